@@ -31,6 +31,15 @@ AreaModule area_module() {
   // The attendance and pay rules page.
   m.pages.push_back({"/staff/rules", "qrc:/qt/qml/Palvo/Team/RulesPage.qml"});
   m.capabilities.insert(m.capabilities.end(), {"hr.rules.edit", "hr.rules.view", "hr.roster.settings"});
+  // The attendance log.
+  m.pages.push_back({"/staff/attendance", "qrc:/qt/qml/Palvo/Team/AttendancePage.qml"});
+  m.capabilities.insert(m.capabilities.end(), {"hr.attendance.read", "hr.attendance.create", "hr.attendance.edit"});
+  // The approvals queue.
+  m.pages.push_back({"/staff/approvals", "qrc:/qt/qml/Palvo/Team/ApprovalsPage.qml"});
+  m.capabilities.insert(m.capabilities.end(), {"hr.leave.edit", "hr.advances.decide", "hr.shift_cover.confirm", "hr.overtime.approve"});
+  // The requests inbox.
+  m.pages.push_back({"/staff/requests", "qrc:/qt/qml/Palvo/Team/RequestsPage.qml"});
+  m.capabilities.insert(m.capabilities.end(), {"hr.leave.read", "hr.leave.create"});
   return m;
 }
 

@@ -94,6 +94,8 @@ void register_team_mocks(MockServer& server, MockDb& db) {
   register_roster_mocks(server, db);
   register_payroll_mocks(server, db);
   register_rules_mocks(server, db);
+  register_attendance_mocks(server, db);
+  register_approvals_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

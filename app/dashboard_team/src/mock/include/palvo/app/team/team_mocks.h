@@ -103,6 +103,10 @@ void register_shifts_mocks(MockServer& server, MockDb& db);
 void load_schedule_seed(MockDb& db);
 // The weekly roster read, publishing, public holidays and open shifts.
 void register_roster_mocks(MockServer& server, MockDb& db);
+// The attendance log: its list and totals, the manual record and the correction.
+void register_attendance_mocks(MockServer& server, MockDb& db);
+// Staff requests as the caller sees them and their decisions; swaps, claims, covers and overtime decisions.
+void register_approvals_mocks(MockServer& server, MockDb& db);
 // The area's registrar: the seed, then every handler group in order.
 void register_team_mocks(MockServer& server, MockDb& db);
 

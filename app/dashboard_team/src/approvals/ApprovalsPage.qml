@@ -1,0 +1,210 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// Everything that waits for a manager's decision: requests, money and shift
+// items in one list, newest first, with approve and reject on each row and a
+// batch bar for the simple ones. Leaves and permissions are approved with
+// their pay; advances are reviewed on the payroll page.
+DashPageScaffold {
+    id: page
+    objectName: "approvalsPage"
+    property var shell: null
+    title: Tr.lang.t("kelmo.approvals")
+    subtitle: Tr.lang.t("kelmo.approvalsSubtitle")
+
+    ApprovalsPageModel {
+        id: queue
+        // A mission over days the person punched in asks first.
+        onMissionChecked: (key, who, days) => {
+            if (days.length === 0) queue.approve(key)
+            else missionConfirm.ask(key, who, days)
+        }
+    }
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) queue.resumed() }
+    }
+
+    function toneOf(word) { return word === "success" ? Theme.Success : word === "warning" ? Theme.Warning : Theme.Neutral }
+
+    function approveItem(item) {
+        if (item.mode === "withPay") payDialog.openFor(queue.requestOf(item.key))
+        else if (item.mode === "review") { if (page.shell) page.shell.navigate("/staff/payroll") }
+        else if (item.mode === "mission") queue.checkMission(item.key)
+        else queue.approve(item.key)
+    }
+    function rejectItem(item) {
+        if (item.needsReason || item.takesNote) rejectDialog.ask(item)
+        else rejectConfirm.ask(item)
+    }
+
+    actions: Component {
+        DashIconButton {
+            objectName: "approvals-refresh"
+            visible: gate.open
+            icon.name: "refresh-cw"
+            label: queue.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+            variant: Kit.Outline
+            onClicked: queue.refetch()
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.leave.edit", "hr.attendance.edit", "hr.advances.decide", "hr.schedule.edit", "hr.shift_cover.confirm", "hr.overtime.approve", "hr.payroll.run"]
+            titleKey: "kelmo.approvals"
+            bodyKey: "kelmo.approvalsNoAccess"
+        }
+
+        DashSegmentedControl {
+            objectName: "approvals-sections"
+            visible: gate.open
+            options: queue.sections
+            value: queue.section
+            semanticLabel: Tr.lang.t("kelmo.approvals")
+            onChanged: (v) => queue.section = v
+        }
+
+        Repeater {
+            model: gate.open ? queue.loadErrors : []
+            delegate: DashErrorState {
+                required property var modelData
+                width: parent.width
+                title: modelData.title
+                message: modelData.message
+                canRetry: true
+                retrying: modelData.retrying
+                onRetry: queue.retry(modelData.label)
+            }
+        }
+
+        DashSkeleton {
+            visible: gate.open && queue.loading && queue.items.length === 0
+            width: parent.width
+            height: 192
+            radius: 16
+        }
+
+        // The batch bar: select all, then approve the picked ones.
+        Rectangle {
+            objectName: "approvals-batch"
+            visible: gate.open && queue.showBatch && queue.items.length > 0
+            width: parent.width
+            height: batchRow.implicitHeight + 8
+            radius: 12
+            color: Theme.transparent
+            border.width: 1
+            border.color: Theme.divider
+            Flow {
+                id: batchRow
+                x: 16; y: 4
+                width: parent.width - 32
+                spacing: 12
+                DashCheckbox {
+                    objectName: "approvals-select-all"
+                    value: queue.picked === 0 ? false : (queue.picked === queue.eligible ? true : undefined)
+                    label: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
+                    onChanged: queue.pickAll(queue.picked !== queue.eligible)
+                }
+                Text {
+                    objectName: "approvals-select-all-label"
+                    height: 36
+                    verticalAlignment: Text.AlignVCenter
+                    text: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
+                    font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                    TapHandler { onTapped: queue.pickAll(queue.picked !== queue.eligible) }
+                }
+                Text { visible: queue.picked === 0; height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("kelmoOps.pickToBatch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                DashButton {
+                    objectName: "approvals-approve-picked"
+                    icon.name: "check"
+                    size: Kit.Compact
+                    enabled: queue.picked > 0 && queue.busyKey.length === 0
+                    loading: queue.busyKey === "bulk"
+                    text: queue.picked > 0 ? Tr.lang.t("kelmoOps.approveCount", "", { count: queue.picked }, queue.picked) : Tr.lang.t("kelmoOps.approveSelected")
+                    onClicked: bulkConfirm.ask()
+                }
+            }
+        }
+
+        DashListCard {
+            objectName: "approvals-list"
+            visible: gate.open && queue.items.length > 0
+            width: parent.width
+            Repeater {
+                model: queue.items
+                delegate: PendingRow {
+                    required property var modelData
+                    objectName: "pending-" + modelData.key
+                    item: modelData
+                    busy: queue.busyKey.length > 0
+                    onPick: (on) => queue.pick(modelData.key, on)
+                    onApprove: page.approveItem(modelData)
+                    onReject: page.rejectItem(modelData)
+                }
+            }
+        }
+
+        DashEmptyState {
+            objectName: "approvals-empty"
+            visible: gate.open && !queue.loading && queue.items.length === 0
+            width: parent.width
+            icon: "inbox"
+            title: Tr.lang.t("kelmo.nothingWaiting")
+            message: Tr.lang.t("kelmo.nothingWaitingHint")
+        }
+    }
+
+    DashConfirmDialog {
+        id: rejectConfirm
+        objectName: "approvals-reject-confirm"
+        property string key
+        destructive: true
+        confirmLabel: Tr.lang.t("common.reject")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(item) {
+            key = item.key
+            title = Tr.lang.t("kelmo.rejectTitle", "", { name: item.who, kind: item.kindLabel })
+            message = Tr.lang.t("kelmo.rejectHint")
+            open()
+        }
+        onAnswered: (yes) => { if (yes) queue.reject(key, "") }
+    }
+    DashConfirmDialog {
+        id: missionConfirm
+        objectName: "approvals-mission-confirm"
+        property string key
+        confirmLabel: Tr.lang.t("common.approve")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(k, who, days) {
+            key = k
+            title = Tr.lang.t("staff.missionOverPunchesTitle", "", { name: who })
+            message = Tr.lang.t("staff.workedOn", "", { dates: days }) + " " + Tr.lang.t("staff.missionOverPunchesHint")
+            open()
+        }
+        onAnswered: (yes) => { if (yes) queue.approve(key) }
+    }
+    DashConfirmDialog {
+        id: bulkConfirm
+        objectName: "approvals-bulk-confirm"
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask() {
+            title = Tr.lang.t("kelmoOps.bulkTitle", "", { count: queue.picked }, queue.picked)
+            message = queue.bulkSummary()
+            confirmLabel = Tr.lang.t("kelmoOps.approveCount", "", { count: queue.picked }, queue.picked)
+            open()
+        }
+        onAnswered: (yes) => { if (yes) queue.approvePicked() }
+    }
+    ApprovalsRejectDialog { id: rejectDialog; onSubmitted: (key, note) => queue.reject(key, note) }
+    ApproveWithPayDialog { id: payDialog }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// One waiting item: its tile (and, with the batch bar, its tick), who and
+// what with its marks, what is asked and what approving does, then approve
+// (unless it may only be rejected) and reject.
+Item {
+    id: row
+    property var item: ({})
+    property bool busy: false
+    signal pick(bool on)
+    signal approve()
+    signal reject()
+    readonly property bool wide: Window.window ? Window.window.width >= 640 : true
+    width: parent ? parent.width : 0
+    implicitHeight: Math.max(56, body.implicitHeight + 20)
+
+    Row {
+        id: body
+        x: row.wide ? 20 : 16
+        y: 10
+        width: row.width - 2 * x
+        spacing: 12
+        Item {
+            visible: !!row.item.selectable
+            width: 44; height: 36
+            DashCheckbox {
+                visible: !!row.item.pickable
+                anchors.centerIn: parent
+                value: !!row.item.picked
+                Accessible.name: row.item.pickLabel || ""
+                onChanged: (v) => row.pick(v)
+            }
+        }
+        Rectangle {
+            width: 36; height: 36; radius: 10
+            color: Theme.surfaceSunken
+            DashIcon { anchors.centerIn: parent; name: row.item.icon || "inbox"; size: 16; color: Theme.textMuted }
+        }
+        Column {
+            id: texts
+            width: body.width - 36 - actions.width - (row.item.selectable ? 44 + body.spacing : 0) - 2 * body.spacing
+            spacing: 2
+            Flow {
+                width: parent.width
+                spacing: 8
+                Text { text: row.item.who || "—"; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText; width: Math.min(implicitWidth, texts.width) }
+                DashBadge { label: row.item.kindLabel || "" }
+                Repeater {
+                    model: row.item.badges || []
+                    delegate: Item {
+                        required property var modelData
+                        width: modelData.kind === "note" && modelData.fullLine ? texts.width : shown.width
+                        height: shown.height
+                        Loader {
+                            id: shown
+                            sourceComponent: modelData.kind === "pill" ? pill : modelData.kind === "note" ? note : outline
+                        }
+                        Component { id: outline; DashBadge { label: modelData.text; outlined: true } }
+                        Component { id: pill; DashStatusPill { label: modelData.text; tone: modelData.tone === "success" ? Theme.Success : Theme.Warning; compact: true } }
+                        Component { id: note; Text { text: modelData.text; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText } }
+                    }
+                }
+            }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: row.item.detail || ""; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+            Text { visible: (row.item.means || "").length > 0; width: parent.width; wrapMode: Text.Wrap; text: row.item.means || ""; font: Theme.small; color: Theme.textPrimary; opacity: 0.8; textFormat: Text.PlainText }
+        }
+        Row {
+            id: actions
+            spacing: 4
+            anchors.verticalCenter: parent.verticalCenter
+            DashButton {
+                objectName: "approve-" + (row.item.key || "")
+                visible: !row.item.rejectOnly
+                variant: Kit.Outline
+                size: Kit.Compact
+                icon.name: "check"
+                enabled: !row.busy
+                text: Tr.lang.t("common.approve")
+                onClicked: row.approve()
+            }
+            DashButton {
+                objectName: "reject-" + (row.item.key || "")
+                variant: Kit.Ghost
+                size: Kit.Compact
+                icon.name: "x"
+                enabled: !row.busy
+                text: Tr.lang.t("common.reject")
+                onClicked: row.reject()
+            }
+        }
+    }
+}

@@ -1,0 +1,243 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The staff requests with what became of them, by status and kind: pending
+// ones are approved (leaves and permissions with their pay) or rejected by
+// whoever may decide them, and one that may still be cancelled is cancelled
+// with a note.
+DashPageScaffold {
+    id: page
+    objectName: "requestsPage"
+    property var shell: null
+    title: Tr.lang.t("staff.requests")
+    subtitle: Tr.lang.t("staff.requestsSubtitle")
+
+    RequestsPageModel { id: inbox }
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) inbox.resumed() }
+    }
+
+    function toneOf(word) {
+        return word === "success" ? Theme.Success : word === "warning" ? Theme.Warning : word === "danger" ? Theme.Danger : Theme.Neutral
+    }
+
+    actions: Component {
+        DashIconButton {
+            objectName: "requests-refresh"
+            visible: gate.open
+            icon.name: "refresh-cw"
+            label: inbox.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+            variant: Kit.Outline
+            onClicked: inbox.retry()
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.leave.read"]
+            titleKey: "staff.requests"
+            bodyKey: "staff.requestsNoAccess"
+        }
+
+        Flow {
+            visible: gate.open
+            width: parent.width
+            spacing: 8
+            DashSegmentedControl {
+                objectName: "requests-status"
+                options: inbox.statusOptions
+                value: inbox.status
+                semanticLabel: Tr.lang.t("staff.attendanceStatus")
+                onChanged: (v) => inbox.status = v
+            }
+            DashFilterSelect {
+                objectName: "requests-kind"
+                width: 200
+                label: Tr.lang.t("staff.kind")
+                allLabel: Tr.lang.t("staff.allKinds")
+                filterOptions: inbox.kindOptions
+                filterValue: inbox.kind.length > 0 ? inbox.kind : undefined
+                onFilterChanged: (v) => inbox.kind = (v === undefined || v === null ? "" : v)
+            }
+        }
+
+        DashErrorState {
+            objectName: "requests-error"
+            visible: gate.open && inbox.state === "error"
+            width: parent.width
+            title: Tr.lang.t("staff.requestsLoadError")
+            message: inbox.loadError
+            canRetry: true
+            retrying: inbox.loading
+            onRetry: inbox.retry()
+        }
+        DashListCard {
+            visible: gate.open && inbox.state === "loading"
+            width: parent.width
+            DashListSkeletonRow {}
+            DashListSkeletonRow {}
+            DashListSkeletonRow {}
+            DashListSkeletonRow {}
+        }
+        DashEmptyState {
+            objectName: "requests-no-pending"
+            visible: gate.open && inbox.state === "noPending"
+            width: parent.width
+            icon: "check"
+            title: Tr.lang.t("kelmoOps.noPendingTitle")
+            message: Tr.lang.t("kelmoOps.noPendingHint")
+        }
+        DashEmptyState {
+            objectName: "requests-empty"
+            visible: gate.open && inbox.state === "empty"
+            width: parent.width
+            icon: "calendar-off"
+            title: Tr.lang.t("staff.noRequestsTitle")
+            message: Tr.lang.t("staff.noRequestsHint")
+            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.showPending"); onClicked: inbox.showPending() }
+        }
+
+        DashListCard {
+            objectName: "requests-list"
+            visible: gate.open && inbox.state === "list"
+            width: parent.width
+            Repeater {
+                model: inbox.rows
+                delegate: Item {
+                    id: row
+                    required property var modelData
+                    objectName: "request-" + modelData.id
+                    width: parent ? parent.width : 0
+                    implicitHeight: Math.max(56, body.implicitHeight + 20)
+                    Row {
+                        id: body
+                        x: 20; y: 10
+                        width: row.width - 40
+                        spacing: 12
+                        Rectangle {
+                            width: 36; height: 36; radius: 10
+                            color: Theme.surfaceSunken
+                            DashIcon { anchors.centerIn: parent; name: row.modelData.icon; size: 16; color: Theme.textMuted }
+                        }
+                        Column {
+                            width: body.width - 36 - controls.width - 2 * body.spacing
+                            spacing: 2
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                Text { text: row.modelData.who; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                DashBadge { label: row.modelData.kindLabel }
+                                Repeater {
+                                    model: row.modelData.marks
+                                    delegate: DashBadge { required property var modelData; label: modelData; outlined: true }
+                                }
+                            }
+                            Text { visible: row.modelData.detail.length > 0; width: parent.width; wrapMode: Text.Wrap; text: row.modelData.detail; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { visible: row.modelData.means.length > 0; width: parent.width; wrapMode: Text.Wrap; text: row.modelData.means; font: Theme.small; color: Theme.textPrimary; opacity: 0.8; textFormat: Text.PlainText }
+                        }
+                        Row {
+                            id: controls
+                            spacing: 4
+                            anchors.verticalCenter: parent.verticalCenter
+                            DashStatusPill { anchors.verticalCenter: parent.verticalCenter; label: row.modelData.statusText; tone: page.toneOf(row.modelData.statusTone); compact: true }
+                            DashButton {
+                                objectName: "request-approve-" + row.modelData.id
+                                visible: row.modelData.canApprove
+                                variant: Kit.Outline
+                                size: Kit.Compact
+                                icon.name: "check"
+                                enabled: inbox.approving.length === 0
+                                text: Tr.lang.t("common.approve")
+                                onClicked: row.modelData.withPay ? payDialog.openFor(inbox.requestOf(row.modelData.id)) : inbox.approve(row.modelData.id)
+                            }
+                            DashIconButton {
+                                objectName: "request-reject-" + row.modelData.id
+                                visible: row.modelData.canReject
+                                icon.name: "x"
+                                label: Tr.lang.t("common.reject")
+                                onClicked: noteDialog.ask(row.modelData, false)
+                            }
+                            DashIconButton {
+                                objectName: "request-cancel-" + row.modelData.id
+                                visible: row.modelData.canCancel
+                                icon.name: "ban"
+                                label: Tr.lang.t("staff.cancelRequest")
+                                onClicked: noteDialog.ask(row.modelData, true)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The note of a rejection (optional) or a cancellation (needed for someone else's or an approved request).
+    TeamDialogFrame {
+        id: noteDialog
+        objectName: "requestNoteDialog"
+        maxWidth: 448
+        property var row: ({})
+        property bool cancelling: false
+        property string note
+        property bool tried: false
+        readonly property string problem: {
+            const t = note.trim()
+            if (cancelling && row.noteRequired && t.length === 0) return Tr.lang.t("staff.reasonRequired")
+            if (t.length > 500) return Tr.lang.t("staff.noteTooLong")
+            return ""
+        }
+        function ask(r, cancel) { row = r; cancelling = cancel; note = ""; tried = false; open() }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            readonly property real inner: width - 48
+            Text {
+                width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("staff.rejectRequestTitle", "", { name: noteDialog.row.who || "" })
+            }
+            Text {
+                width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequestHint") : Tr.lang.t("staff.rejectRequestHint")
+            }
+            DashTextAreaField {
+                objectName: "request-note"
+                width: parent.inner
+                label: Tr.lang.t("staff.note")
+                value: noteDialog.note
+                errorText: noteDialog.tried ? noteDialog.problem : ""
+                onChanged: (t) => noteDialog.note = t
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                spacing: 8
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: noteDialog.close() }
+                DashButton {
+                    objectName: "request-note-submit"
+                    variant: Kit.Destructive
+                    text: noteDialog.cancelling ? Tr.lang.t("staff.cancelRequest") : Tr.lang.t("common.reject")
+                    onClicked: {
+                        noteDialog.tried = true
+                        if (noteDialog.problem.length > 0) return
+                        if (noteDialog.cancelling) inbox.cancel(noteDialog.row.id, noteDialog.note)
+                        else inbox.reject(noteDialog.row.id, noteDialog.note)
+                        noteDialog.close()
+                    }
+                }
+            }
+        }
+    }
+    ApproveWithPayDialog { id: payDialog }
+}

@@ -1,0 +1,165 @@
+// The demo approvals through MockServer: requests as the caller sees them and
+// their decisions (never one's own), swaps, open-shift claims, covers and
+// overtime, each decided once.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/team/team_mocks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace palvo::app::mock {
+namespace approvals_demo_test {
+
+struct Reply {
+  int status = 0;
+  Json body;
+  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
+  std::string code() const { return body.is_object() ? text_of(body, "code").value_or("") : ""; }
+};
+
+class ApprovalsDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_team_mocks(*server, *db);
+  }
+  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+             std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    for (const auto& [k, v] : query) r.query.set(k, {v});
+    const MockResponse m = server->dispatch(r, as);
+    Reply out{m.status, Json()};
+    if (!m.body.empty()) {
+      auto parsed = json::parse(m.body);
+      if (parsed.ok()) out.body = parsed.value();
+    }
+    return out;
+  }
+  static Json decision(const char* status, std::optional<bool> paid = std::nullopt) {
+    Json b = Json::object();
+    b.add("status", status);
+    if (paid) b.add("is_paid", *paid);
+    return b;
+  }
+  static Json approve(bool yes) {
+    Json b = Json::object();
+    b.add("approve", yes);
+    return b;
+  }
+  const Json* pending_request(const Reply& list, const char* kind) {
+    for (const Json& r : list.body.items())
+      if (text_of(r, "kind") == kind && text_of(r, "status") == "pending") return &r;
+    return nullptr;
+  }
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(ApprovalsDemo, ARequestIsNeverDecidedByItsOwnPerson) {
+  const Reply list = call("GET", "/staff/requests", std::nullopt, {{"status", "pending"}});
+  ASSERT_EQ(list.status, 200);
+  const Json* leave = pending_request(list, "leave");
+  ASSERT_TRUE(leave);
+  const std::string id = text_of(*leave, "id").value();
+  const std::string employee = text_of(*leave, "employee_id").value();
+  EXPECT_TRUE(member(*leave, "can_decide")->as_bool());
+  EXPECT_FALSE(member(*leave, "is_own")->as_bool());
+  // The same request once its person is the signed-in owner: listed as their own, not decidable.
+  set_member(*db->table("employees").find(employee), "user_id", persona_user_id(Persona::owner));
+  const Reply mine = call("GET", "/staff/requests", std::nullopt, {{"status", "pending"}});
+  for (const Json& r : mine.body.items()) {
+    if (text_of(r, "id") != id) continue;
+    EXPECT_TRUE(member(r, "is_own")->as_bool());
+    EXPECT_FALSE(member(r, "can_decide")->as_bool());
+  }
+  const Reply own = call("PATCH", "/staff/requests/" + id + "/decision", decision("approved", true));
+  EXPECT_EQ(own.status, 403);
+  EXPECT_EQ(own.code(), "OWN_REQUEST");
+  EXPECT_EQ(text_of(*db->table("staff_requests").find(id), "status"), "pending");
+  set_member(*db->table("employees").find(employee), "user_id", Json());
+
+  struct Case {
+    Json body;
+    int status;
+    std::string code;
+  };
+  const std::vector<Case> cases = {
+      {decision("maybe"), 400, "STATUS_UNKNOWN"},
+      {decision("approved"), 400, "LEAVE_PAY_REQUIRED"},
+      {decision("approved", false), 200, ""},
+      {decision("approved", true), 409, "REQUEST_ALREADY_DECIDED"},
+      {decision("rejected"), 409, "REQUEST_ALREADY_DECIDED"},
+  };
+  for (const auto& c : cases) {
+    const Reply r = call("PATCH", "/staff/requests/" + id + "/decision", c.body);
+    EXPECT_EQ(r.status, c.status) << r.error();
+    EXPECT_EQ(r.code(), c.code);
+  }
+  const Row* stored = db->table("staff_requests").find(id);
+  EXPECT_EQ(text_of(*stored, "status"), "approved");
+  EXPECT_FALSE(member(*stored, "is_paid")->as_bool());
+  EXPECT_EQ(call("PATCH", "/staff/requests/nope/decision", decision("rejected")).code(), "REQUEST_NOT_FOUND");
+}
+
+TEST_F(ApprovalsDemo, SwapsClaimsCoversAndOvertimeAreDecidedOnce) {
+  const Reply swaps = call("GET", "/staff/swaps");
+  ASSERT_EQ(swaps.status, 200);
+  std::string pending_swap, waiting_swap;
+  for (const Json& s : swaps.body.items()) {
+    if (text_of(s, "status") == "pending") pending_swap = text_of(s, "id").value();
+    if (text_of(s, "status") == "awaiting_peer") waiting_swap = text_of(s, "id").value();
+  }
+  ASSERT_FALSE(pending_swap.empty());
+  EXPECT_EQ(call("PATCH", "/staff/swaps/" + pending_swap + "/decision", approve(true)).status, 204);
+  const Reply again = call("PATCH", "/staff/swaps/" + pending_swap + "/decision", approve(false));
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.error(), "This was already decided (approved).");
+  EXPECT_EQ(call("PATCH", "/staff/swaps/" + waiting_swap + "/decision", approve(true)).code(), "NO_SWAP_WAITING");
+
+  const std::string claimed = TeamSeedIds::open_shift("zamalek-morning");
+  const Reply declined = call("PATCH", "/staff/open-shifts/" + claimed + "/decision", approve(false));
+  ASSERT_EQ(declined.status, 200) << declined.error();
+  EXPECT_EQ(text_of(declined.body, "status"), "rejected");
+  EXPECT_EQ(text_of(*db->table("open_shifts").find(claimed), "status"), "open");
+  EXPECT_EQ(call("PATCH", "/staff/open-shifts/" + claimed + "/decision", approve(true)).error(),
+            "This was already decided (declined).");
+
+  std::string cover_id, overtime_id;
+  for (const Row& a : db->table("attendance_records").view()) {
+    if (text_of(a, "org_id") != SeedIds::cafe_org()) continue;
+    if (text_of(a, "cover_status") == "pending") cover_id = text_of(a, "id").value();
+    if (text_of(a, "overtime_status") == "pending" && text_of(a, "business_date") >= std::string("2026-10-01"))
+      overtime_id = text_of(a, "id").value();
+  }
+  ASSERT_FALSE(cover_id.empty());
+  ASSERT_FALSE(overtime_id.empty());
+  const Reply cover = call("PATCH", "/staff/attendance/" + cover_id + "/cover", approve(true));
+  ASSERT_EQ(cover.status, 200) << cover.error();
+  EXPECT_EQ(text_of(cover.body, "cover_status"), "confirmed");
+  EXPECT_EQ(call("PATCH", "/staff/attendance/" + cover_id + "/cover", approve(true)).code(), "NO_COVER_WAITING");
+  const Reply ot = call("PATCH", "/staff/attendance/" + overtime_id + "/overtime", approve(false));
+  ASSERT_EQ(ot.status, 200) << ot.error();
+  EXPECT_EQ(text_of(ot.body, "overtime_status"), "rejected");
+  EXPECT_EQ(call("PATCH", "/staff/attendance/" + overtime_id + "/overtime", approve(true)).code(), "ALREADY_DECIDED");
+  // Approving overtime in a paid month is refused; rejecting is not checked against the month.
+  for (const Row& a : db->table("attendance_records").view()) {
+    if (text_of(a, "org_id") != SeedIds::cafe_org()) continue;
+    if (text_of(a, "business_date") < std::string("2026-09-30") && text_of(a, "business_date") >= std::string("2026-09-01")) {
+      Json patch = Json::object();
+      patch.add("overtime_status", "pending");
+      const std::string id = text_of(a, "id").value();
+      db->table("attendance_records").update(id, patch);
+      const Reply closed = call("PATCH", "/staff/attendance/" + id + "/overtime", approve(true));
+      EXPECT_EQ(closed.code(), "PERIOD_CLOSED");
+      EXPECT_EQ(call("PATCH", "/staff/attendance/" + id + "/overtime", approve(false)).status, 200);
+      break;
+    }
+  }
+}
+
+}  // namespace approvals_demo_test
+}  // namespace palvo::app::mock

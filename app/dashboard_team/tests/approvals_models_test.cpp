@@ -1,0 +1,236 @@
+// The approvals queue: which requests may be offered (never one's own, never
+// one whose owner is unknown), the items of each source and their order, and
+// the page over the demo service: decisions, the batch and approve-with-pay.
+#include "approvals/approvals_models.h"
+#include "team_world.h"
+
+#include "palvo/json.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/app/display/display_providers.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::team::approvals_models {
+namespace {
+
+using team::testing::TeamWorld;
+
+constexpr int64_t kDemoNow = 1791442800000;  // 2026-10-08 07:00 UTC
+
+api::StaffRequest request(const std::string& extra) {
+  auto parsed = json::parse(R"({"id":"r1","org_id":"o","employee_id":"e1","employee_name":"Mona","kind":"leave","status":"pending",
+    "on_date":"2026-10-12","is_half_day":false,"created_at":"2026-10-01T08:00:00Z","updated_at":"2026-10-01T08:00:00Z")" + extra + "}");
+  EXPECT_TRUE(parsed.ok());
+  return api::StaffRequest::from_json(parsed.value());
+}
+
+PendingWords plain_words() {
+  PendingWords w;
+  w.text = [](const std::string& k, const Json& a) {
+    std::string out = k;
+    if (const Json* c = mock::member(a, "count"); c && c->as_i64()) out += "#" + std::to_string(*c->as_i64());
+    return out;
+  };
+  w.date = [](const std::string& d) { return d; };
+  w.time = [](const std::optional<DateTime>& t) { return t ? iso_string(*t).substr(11, 5) : std::string("—"); };
+  w.money = [](int64_t p) { return std::to_string(p / 100); };
+  w.wire_time = [](const std::string& t) { return t.substr(0, 5); };
+  return w;
+}
+
+TEST(ApprovalsData, NobodyIsOfferedTheirOwnRequestAndUnknownOwnersWait) {
+  struct Case {
+    const char* what;
+    std::string extra;
+    std::set<std::string> mine;
+    bool owners_known;
+    bool offered;
+  };
+  const std::vector<Case> cases = {
+      {"the service says no", R"(,"can_decide":false)", {}, true, false},
+      {"the service says yes, even for one's own", R"(,"can_decide":true,"is_own":true)", {"e1"}, true, true},
+      {"marked as one's own", R"(,"is_own":true)", {}, true, false},
+      {"marked as someone else's", R"(,"is_own":false)", {"e1"}, true, true},
+      {"one of the user's people", "", {"e1"}, true, false},
+      {"someone else's", "", {"e9"}, true, true},
+      {"owner not known yet", "", {}, false, false},
+  };
+  for (const auto& c : cases) {
+    PendingSources s;
+    s.requests = std::vector<api::StaffRequest>{request(c.extra)};
+    const auto items = build_pending(s, c.mine, c.owners_known, false, plain_words());
+    EXPECT_EQ(items.size(), c.offered ? 1u : 0u) << c.what;
+  }
+}
+
+TEST(ApprovalsData, ItemsOfEverySourceNewestFirstWithTheirMarks) {
+  PendingSources s;
+  s.requests = std::vector<api::StaffRequest>{
+      request(R"(,"can_decide":true,"is_paid":false,"end_date":"2026-10-14")"),
+      request(R"(,"can_decide":true,"to_time":"08:30:00","month_closed":true)")};
+  s.requests->back().id = "r2";
+  s.requests->back().kind = "late_arrival";
+  s.requests->back().created_at = s.requests->back().created_at + std::chrono::hours(48);
+  auto parsed = json::parse(R"([{"id":"w1","created_at":"2026-10-02T08:00:00Z","requester_id":"a","requester_name":"A","requester_shift_id":"s",
+    "requester_shift_name":"Morning","requester_date":"2026-10-10","peer_id":"b","peer_name":"B","peer_shift_id":"t",
+    "peer_shift_name":"Evening","peer_date":"2026-10-10","status":"pending"}])");
+  ASSERT_TRUE(parsed.ok());
+  s.swaps = std::vector<api::Swap>{api::Swap::from_json(parsed.value().items()[0])};
+  auto claim = json::parse(R"({"id":"o1","branch_id":"b","on_date":"2026-10-11","shift_name":"Morning","status":"claimed",
+    "claimed_by_name":"C","work_shift_id":"s"})");
+  auto open = json::parse(R"({"id":"o2","branch_id":"b","on_date":"2026-10-11","shift_name":"Morning","status":"open","work_shift_id":"s"})");
+  s.claims = std::vector<api::OpenShift>{api::OpenShift::from_json(claim.value()), api::OpenShift::from_json(open.value())};
+  const auto items = build_pending(s, {}, true, false, plain_words());
+  ASSERT_EQ(items.size(), 4u);
+  // The claim's date text sorts above the timed items of earlier days.
+  EXPECT_EQ(items[0].key, "o|o1");
+  EXPECT_EQ(items[1].key, "q|r2");
+  EXPECT_EQ(items[2].key, "w|w1");
+  EXPECT_EQ(items[3].key, "q|r1");
+  const Pending& late = items[1];
+  EXPECT_TRUE(late.reject_only);
+  EXPECT_FALSE(late.batchable);
+  EXPECT_EQ(late.mode, "oneClick");
+  EXPECT_EQ(late.badges.back().text, "staff.monthClosedRejectOnly");
+  const Pending& leave = items[3];
+  EXPECT_EQ(leave.mode, "withPay");
+  EXPECT_EQ(leave.badges.front().text, "staff.unpaidBadge");
+  EXPECT_NE(leave.detail.find("2026-10-12 → 2026-10-14"), std::string::npos);
+  EXPECT_TRUE(items[2].batchable);
+  EXPECT_EQ(items[2].who, "A ↔ B");
+}
+
+TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  // The owner's sign-in is one of the café's people, who asked for a leave.
+  mock::load_people_tables(*w.db);
+  const std::string own = mock::text_of(mock::team_roster().front().employee, "id").value();
+  mock::set_member(*w.db->table("employees").find(own), "user_id", mock::persona_user_id(mock::Persona::owner));
+  for (mock::Row& r : w.db->table("staff_requests").rows())
+    if (mock::text_of(r, "status") == "pending" && mock::text_of(r, "kind") == "leave") {
+      mock::set_member(r, "employee_id", own);
+      break;
+    }
+  auto page = std::make_unique<ApprovalsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->set_today("2026-10-08");
+  page->attach(w.container);
+  w.settle();
+  const auto items = page->visible();
+  ASSERT_FALSE(items.empty());
+  for (const auto& p : items)
+    if (p.request) {
+      EXPECT_NE(p.request->employee_id, own) << p.key;
+    }
+  // A swap approved at once leaves the list; the same decision again is refused by the service.
+  std::string swap;
+  for (const auto& p : items)
+    if (p.type == "swap") swap = p.key;
+  ASSERT_FALSE(swap.empty());
+  page->approve(QString::fromStdString(swap));
+  w.settle();
+  EXPECT_EQ(w.notices->successes.size(), 1u);
+  for (const auto& p : page->visible()) EXPECT_NE(p.key, swap);
+}
+
+TEST(ApprovalsPage, AMissionOverPunchedDaysIsFoundBeforeItIsApproved) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  auto page = std::make_unique<ApprovalsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->set_today("2026-10-08");
+  page->attach(w.container);
+  w.settle();
+  std::string mission;
+  for (const auto& p : page->visible())
+    if (p.mode == "mission") mission = p.key;
+  ASSERT_FALSE(mission.empty());
+  std::vector<QString> found;
+  QObject::connect(page.get(), &ApprovalsPageModel::missionChecked,
+                   [&](const QString&, const QString&, const QString& days) { found.push_back(days); });
+  // The seeded mission is today's; its person punched in this morning (or not): the answer says which.
+  page->checkMission(QString::fromStdString(mission));
+  w.settle();
+  ASSERT_EQ(found.size(), 1u);
+  std::optional<api::StaffRequest> r;
+  for (const auto& p : page->visible())
+    if (p.key == mission) r = p.request;
+  ASSERT_TRUE(r);
+  bool punched = false;
+  for (const mock::Row& a : w.db->table("attendance_records").view())
+    punched = punched || (mock::text_of(a, "employee_id") == r->employee_id && mock::text_of(a, "business_date") == r->on_date &&
+                          mock::member(a, "check_in_at") && !mock::member(a, "check_in_at")->is_null());
+  EXPECT_EQ(found.front().isEmpty(), !punched);
+}
+
+TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  mock::load_people_tables(*w.db);
+  const std::string own = mock::text_of(mock::team_roster().front().employee, "id").value();
+  mock::set_member(*w.db->table("employees").find(own), "user_id", mock::persona_user_id(mock::Persona::owner));
+  std::string own_id;
+  for (mock::Row& r : w.db->table("staff_requests").rows())
+    if (mock::text_of(r, "status") == "pending" && mock::text_of(r, "kind") == "late_arrival") {
+      mock::set_member(r, "employee_id", own);
+      own_id = mock::text_of(r, "id").value();
+    }
+  auto page = std::make_unique<RequestsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(w.container);
+  w.settle();
+  EXPECT_EQ(page->state(), "list");
+  bool seen = false;
+  for (const auto& r : page->list()) {
+    const QVariantMap row = page->row_of(r);
+    EXPECT_EQ(row["statusText"].toString(), "Pending");
+    if (r.id != own_id) continue;
+    seen = true;
+    EXPECT_FALSE(row["canApprove"].toBool());
+    EXPECT_FALSE(row["canReject"].toBool());
+    EXPECT_TRUE(row["canCancel"].toBool());
+    EXPECT_TRUE(row["marks"].toList().contains(QStringLiteral("Your request")));
+  }
+  EXPECT_TRUE(seen);
+  // Cancelling one's own pending request needs no note; the list follows.
+  page->cancel(QString::fromStdString(own_id), QString());
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("staff_requests").find(own_id), "status"), "cancelled");
+  for (const auto& r : page->list()) EXPECT_NE(r.id, own_id);
+  page->setStatus("cancelled");
+  w.settle();
+  bool cancelled = false;
+  for (const auto& r : page->list()) cancelled = cancelled || r.id == own_id;
+  EXPECT_TRUE(cancelled);
+}
+
+TEST(ApproveWithPay, SendsTheLeavesPayAndKeepsAPermissionsUnlessMoved) {
+  TeamWorld w;
+  ApproveWithPayModel pay;
+  pay.attach(w.container);
+  pay.open_request(request(R"(,"paid_default":false)"));
+  EXPECT_FALSE(pay.paid());
+  EXPECT_NE(json::write(pay.body().to_json()).find(R"("is_paid":false)"), std::string::npos);
+  pay.open_request(request(""));
+  EXPECT_NE(json::write(pay.body().to_json()).find(R"("is_paid":true)"), std::string::npos);
+  EXPECT_NE(json::write(pay.body().to_json()).find(R"("note":null)"), std::string::npos);
+  api::StaffRequest excuse = request(R"(,"paid_default":true)");
+  excuse.kind = "excuse";
+  pay.open_request(excuse);
+  EXPECT_EQ(json::write(pay.body().to_json()).find("is_paid"), std::string::npos);
+  pay.setPaid(false);
+  EXPECT_NE(json::write(pay.body().to_json()).find(R"("is_paid":false)"), std::string::npos);
+  pay.setNote(QString(501, 'x'));
+  pay.approve();
+  EXPECT_FALSE(pay.noteError().isEmpty());
+  EXPECT_FALSE(pay.busy());
+  pay.setNote(QString(500, 'x'));
+  EXPECT_TRUE(pay.noteError().isEmpty());
+}
+
+}  // namespace
+}  // namespace palvo::app::team::approvals_models

@@ -1,0 +1,112 @@
+// The approvals page loaded offscreen over the team demo: the waiting items
+// with their controls, and screenshots of the page and its dialogs in both
+// themes and both languages.
+#include "team_world.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_team.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/app/display/display_providers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::team::approvals_page {
+namespace {
+
+using team::testing::TeamWorld;
+
+constexpr int64_t kDemoNow = 1791442800000;  // 2026-10-08 07:00 UTC
+
+class ApprovalsView : public app::testing::PageView {
+ public:
+  explicit ApprovalsView(TeamWorld& w)
+      : PageView(w.container, [&w] { w.settle(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load(int width = 1280, int height = 1300) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
+                                  QByteArray("DashOverlayMirroring {} ApprovalsPage { anchors.fill: parent }")),
+                          width, height);
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QObject* queue_of(ApprovalsView& view) {
+  for (QObject* o : view.root->findChildren<QObject*>())
+    if (QByteArray(o->metaObject()->className()).contains("ApprovalsPageModel")) return o;
+  return nullptr;
+}
+
+TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      ApprovalsView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      ASSERT_TRUE(view.find("approvals-list"));
+      EXPECT_TRUE(view.find("approvals-list")->isVisible());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approvals-" + tag + ".png"));
+
+      QObject* queue = queue_of(view);
+      ASSERT_TRUE(queue);
+      QString leave;
+      for (const QVariant& v : queue->property("items").toList()) {
+        const QVariantMap item = v.toMap();
+        if (item["mode"].toString() == "withPay" && leave.isEmpty()) leave = item["key"].toString();
+      }
+      ASSERT_FALSE(leave.isEmpty());
+      QVariantMap request;
+      QMetaObject::invokeMethod(queue, "requestOf", Q_RETURN_ARG(QVariantMap, request), Q_ARG(QString, leave));
+      auto* pay = view.root->findChild<QObject*>("approveWithPayDialog");
+      ASSERT_TRUE(pay);
+      QMetaObject::invokeMethod(pay, "openFor", Q_ARG(QVariant, request));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approve-with-pay-" + tag + ".png"));
+      QMetaObject::invokeMethod(pay, "close");
+      view.pump();
+    }
+  }
+}
+
+TEST(RequestsPageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      app::testing::PageView view(w.container, [&w] { w.settle(); },
+                                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team});
+      ASSERT_TRUE(view.load(view.surface("import Palvo.Kit\nimport Palvo.Team",
+                                         QByteArray("DashOverlayMirroring {} RequestsPage { anchors.fill: parent }")),
+                            1280, 1000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      ASSERT_TRUE(view.find("requests-list"));
+      EXPECT_TRUE(view.find("requests-list")->isVisible());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/requests-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::team::approvals_page

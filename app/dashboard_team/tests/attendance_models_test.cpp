@@ -1,0 +1,316 @@
+// The attendance log over the demo service's handlers: the local date-time
+// texts (a day not on the calendar is refused), the words and the coverer,
+// the page's filters, rows, totals and resume refresh, the add and correct
+// dialogs' checks and bodies, and the workbook of an export.
+#include "attendance/attendance_data.h"
+#include "attendance/attendance_models.h"
+#include "team_world.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
+#include "palvo/json.h"
+#include "palvo/testing/app/native_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::team::attendance_models {
+namespace {
+
+using team::testing::TeamWorld;
+
+constexpr int64_t kDemoNow = 1791442800000;  // 2026-10-08 07:00 UTC, the demo's instant
+
+std::string org() { return mock::SeedIds::cafe_org(); }
+
+// The program sets the native zone rules at boot; the tests do the same.
+void with_rules(TeamWorld& w) { w.container->override_value(zoneRulesProvider, app::testing::native_rules()); }
+
+template <typename M>
+std::unique_ptr<M> attached(TeamWorld& w) {
+  auto m = std::make_unique<M>();
+  m->setOrgId(QString::fromStdString(org()));
+  m->set_today("2026-10-08");
+  m->attach(w.container);
+  w.settle();
+  return m;
+}
+
+api::AttendanceRecord record(const std::string& json_text) {
+  auto parsed = json::parse(json_text);
+  EXPECT_TRUE(parsed.ok());
+  return api::AttendanceRecord::from_json(parsed.value());
+}
+
+std::string rec_json(const std::string& id, const std::string& employee, const std::string& extra) {
+  return R"({"id":")" + id + R"(","org_id":"o","branch_id":"b","business_date":"2026-10-07","employee_id":")" + employee +
+         R"(","employee_name":")" + employee + R"(","status":"absent","late_minutes":0,"early_leave_minutes":0,
+    "overtime_minutes":0,"worked_minutes":0,"is_manual":false,"tracking_off":false,
+    "created_at":"2026-10-07T05:00:00Z","updated_at":"2026-10-07T05:00:00Z")" + extra + "}";
+}
+
+TEST(AttendanceData, LocalTextsAreReadInTheZoneAndImpossibleDaysAreRefused) {
+  TeamWorld w;
+  with_rules(w);
+  const ZoneRules& rules = w.container->read(formatProvider).rules();
+  struct Case {
+    std::string text;
+    std::optional<std::string> utc;
+  };
+  const std::vector<Case> cases = {
+      {"2026-10-08T09:00", "2026-10-08T06:00:00.000Z"},   // Cairo in summer: UTC+3
+      {"2026-12-08T09:00", "2026-12-08T07:00:00.000Z"},   // and in winter: UTC+2
+      {" 2026-10-08T09:00 ", "2026-10-08T06:00:00.000Z"}, // blanks around are fine
+      {"2026-02-30T09:00", std::nullopt},                 // no such day: never March 2nd
+      {"2026-04-31T09:00", std::nullopt},
+      {"2026-13-01T09:00", std::nullopt},
+      {"2026-10-08T24:00", std::nullopt},
+      {"2026-10-08T09:60", std::nullopt},
+      {"2026-10-08 09:00", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto at = from_zoned_input(rules, c.text, "Africa/Cairo");
+    EXPECT_EQ(at ? std::optional<std::string>(iso_string(*at)) : std::nullopt, c.utc) << c.text;
+  }
+  // A zone the rules do not know is read as Cairo.
+  EXPECT_EQ(iso_string(*from_zoned_input(rules, "2026-10-08T09:00", "Mars/Olympus")), "2026-10-08T06:00:00.000Z");
+  EXPECT_EQ(to_zoned_input(rules, from_zoned_input(rules, "2026-10-08T21:05", "Africa/Cairo"), "Africa/Cairo"), "2026-10-08T21:05");
+  EXPECT_EQ(to_zoned_input(rules, std::nullopt, "Africa/Cairo"), "");
+  EXPECT_TRUE(stamp_readable(rules, "", "Africa/Cairo"));
+  EXPECT_FALSE(stamp_readable(rules, "2026-02-29T10:00", "Africa/Cairo"));  // 2026 is not a leap year
+  EXPECT_TRUE(stamp_readable(rules, "2028-02-29T10:00", "Africa/Cairo"));
+
+  // Over midnight passes; the same times on one date, and equal texts, do not.
+  EXPECT_TRUE(out_after_in("2026-10-07T22:00", "2026-10-08T06:00"));
+  EXPECT_FALSE(out_after_in("2026-10-08T22:00", "2026-10-08T06:00"));
+  EXPECT_FALSE(out_after_in("2026-10-08T09:00", "2026-10-08T09:00"));
+  EXPECT_TRUE(out_after_in("", "2026-10-08T06:00"));
+  EXPECT_EQ(split_date_time("2026-10-08T09:00:00"), (std::pair<std::string, std::string>{"2026-10-08", "09:00"}));
+  EXPECT_EQ(split_date_time("2026-10-08"), (std::pair<std::string, std::string>{"2026-10-08", ""}));
+  EXPECT_EQ(join_date_time("2026-10-08", ""), "");
+  EXPECT_EQ(join_date_time("", "09:00"), "");
+}
+
+TEST(AttendanceData, WordsTonesTotalsAndTheCoverer) {
+  const TextOf text = [](const std::string& k) { return k == "staff.att_late" ? std::string("Late") : k; };
+  EXPECT_EQ(attendance_status_text(text, "late"), "Late");
+  EXPECT_EQ(attendance_status_text(text, "holiday"), "holiday");  // no word: the status itself
+  EXPECT_EQ(attendance_status_tone("holiday"), "neutral");
+  EXPECT_EQ(attendance_status_tone("half_day"), "warning");
+  EXPECT_EQ(punch_method_text(text, std::string("kiosk")), "staff.method_kiosk");
+  EXPECT_EQ(punch_method_text(text, std::string("mobile_gps")), "");
+  EXPECT_EQ(punch_method_text(text, std::nullopt), "");
+
+  std::vector<api::AttendanceSummary> sums(2);
+  sums[0].present_days = 3;
+  sums[0].late_days = 1;
+  sums[0].total_overtime_minutes = 30;
+  sums[1].absent_days = 2;
+  sums[1].total_overtime_minutes = 15;
+  const AttendanceTotals t = attendance_totals(sums);
+  EXPECT_EQ(t.present, 3);
+  EXPECT_EQ(t.late, 1);
+  EXPECT_EQ(t.absent, 2);
+  EXPECT_EQ(t.overtime_minutes, 45);
+  EXPECT_EQ(attendance_totals({}).present, 0);
+
+  const auto missed = record(rec_json("r1", "A", R"(,"work_shift_id":"s1")"));
+  const auto cover = record(rec_json("r2", "B", R"(,"work_shift_id":"s1","covered_employee_id":"A","cover_status":"confirmed",
+    "check_in_at":"2026-10-07T05:00:00Z")"));
+  const auto rejected = record(rec_json("r3", "C", R"(,"work_shift_id":"s1","covered_employee_id":"A","cover_status":"rejected")"));
+  const auto other_shift = record(rec_json("r4", "D", R"(,"work_shift_id":"s2","covered_employee_id":"A","cover_status":"pending")"));
+  EXPECT_EQ(record_coverer({missed, cover}, missed), "B");
+  EXPECT_EQ(record_coverer({missed, rejected, other_shift}, missed), std::nullopt);
+  EXPECT_EQ(record_coverer({missed, cover}, cover), std::nullopt);  // a cover row has none
+}
+
+TEST(AttendanceData, TheWorkbookHoldsEveryRecordWithTheMinuteColumnsTotalled) {
+  const TextOf text = [](const std::string& k) { return k == "staff.att_late" ? std::string("Late") : k; };
+  const auto with_distance = record(rec_json("r1", "A", R"(,"check_in_at":"2026-10-07T05:00:00Z","check_in_distance_meters":12.6,
+    "check_in_method":"kiosk")"));
+  auto no_out = record(rec_json("r2", "B", R"(,"check_out_method":null)"));
+  no_out.late_minutes = 7;
+  const AttendanceKey key{std::nullopt, std::nullopt, "2026-10-01", std::nullopt, "2026-10-08"};
+  ExcelConfig c = attendance_workbook(text, {with_distance, no_out}, key, std::nullopt);
+  EXPECT_EQ(c.file_base_name, "Palvo-Attendance");
+  EXPECT_EQ(c.subtitle, "2026-10-01 → 2026-10-08");
+  ASSERT_EQ(c.sheets.size(), 1u);
+  const ExcelSheet& s = c.sheets[0];
+  EXPECT_EQ(s.subtitle, "staff.allStatuses");
+  ASSERT_EQ(s.columns.size(), 16u);
+  std::vector<std::string> summed;
+  for (const auto& col : s.columns)
+    if (col.sum) summed.push_back(col.header);
+  EXPECT_EQ(summed, (std::vector<std::string>{"staff.workedMinutes", "staff.lateMinutes", "kelmoOps.leftEarlyMinutes",
+                                              "staff.overtimeMinutes"}));
+  ASSERT_EQ(s.raw_rows.size(), 2u);
+  EXPECT_EQ(std::get<int64_t>(s.raw_rows[0][5]), 13);  // 12.6 metres
+  EXPECT_EQ(std::get<std::string>(s.raw_rows[0][8]), "staff.method_kiosk");
+  EXPECT_EQ(std::get<std::string>(s.raw_rows[1][6]), "");  // no check-out
+  EXPECT_FALSE(std::get<bool>(s.raw_rows[1][7]));
+  EXPECT_EQ(std::get<std::string>(s.raw_rows[1][9]), "");
+  EXPECT_EQ(std::get<std::string>(s.raw_rows[0][1]), "staff.unscheduled");
+  EXPECT_EQ(attendance_workbook(text, {}, AttendanceKey{std::nullopt, std::nullopt, "a", std::string("late"), "b"}, std::nullopt)
+                .sheets[0]
+                .subtitle,
+            "Late");
+}
+
+TEST(AttendancePage, ShowsTheLastSevenDaysWithTotalsAndFollowsTheFilters) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto page = attached<AttendancePageModel>(w);
+  EXPECT_EQ(page->from(), "2026-10-02");
+  EXPECT_EQ(page->to(), "2026-10-08");
+  ASSERT_FALSE(page->firstLoad());
+  ASSERT_GT(page->count(), 10);
+  EXPECT_EQ(page->rows()->count(), page->count());
+  const QVariantList stats = page->stats();
+  ASSERT_EQ(stats.size(), 4);
+  EXPECT_NE(stats[0].toMap()["text"].toString(), "0");
+  EXPECT_EQ(page->personOptions().front().toMap()["value"].toString(), "__all__");
+  // Every row of the seed's closed September has no correct action; an open October row has one.
+  for (const auto& r : page->list()) {
+    const QVariantMap row = page->row_of(r);
+    EXPECT_EQ(row["canCorrect"].toBool(), !r.month_closed.value_or(false)) << r.id;
+    if (r.late_minutes < 1) {
+      EXPECT_EQ(row["late"].toString(), "");
+    }
+  }
+
+  // One person, then one status; the filters are remembered.
+  const std::string person = page->list().front().employee_id;
+  page->setPerson(QString::fromStdString(person));
+  w.settle();
+  for (const auto& r : page->list()) EXPECT_EQ(r.employee_id, person);
+  page->setPerson("__all__");
+  page->setStatus("late");
+  w.settle();
+  ASSERT_GT(page->count(), 0);
+  for (const auto& r : page->list()) EXPECT_EQ(r.status, "late");
+  auto again = attached<AttendancePageModel>(w);
+  EXPECT_EQ(again->status(), "late");
+  EXPECT_EQ(again->person(), "");
+
+  // A remembered person who is gone is let go.
+  page->setStatus("");
+  page->setPerson("someone-gone");
+  w.settle();
+  EXPECT_EQ(page->person(), "");
+  EXPECT_GT(page->count(), 10);
+}
+
+TEST(AttendancePage, WithoutTheEditRightNoRowOffersACorrection) {
+  TeamWorld w(mock::Persona::limited);
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto page = attached<AttendancePageModel>(w);
+  EXPECT_FALSE(page->canEdit());
+  EXPECT_FALSE(page->canCreate());
+  for (const auto& r : page->list()) EXPECT_FALSE(page->row_of(r)["canCorrect"].toBool());
+}
+
+TEST(AttendanceAddDialog, ChecksThenSendsTheTimesAsInstantsOfTheBranchZone) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto page = attached<AttendancePageModel>(w);
+  auto add = attached<AttendanceAddDialogModel>(w);
+  add->openFor(QString());
+  w.settle();
+  add->save();
+  auto problems = add->problem_map();
+  EXPECT_TRUE(problems.count("employee"));
+  EXPECT_TRUE(problems.count("reason"));
+  EXPECT_FALSE(problems.count("date"));
+  EXPECT_TRUE(w.notices->successes.empty());
+
+  const auto& slot = mock::team_roster().front();
+  const std::string person = mock::text_of(slot.employee, "id").value();
+  add->set("person", QString::fromStdString(person));
+  // A person with one branch uses it without asking.
+  EXPECT_FALSE(add->showBranch());
+  EXPECT_EQ(add->resolved_branch(), slot.branch_id());
+  add->set("date", "2026-10-20");
+  w.settle();
+  add->set("in", "2026-10-20T22:00");
+  add->set("out", "2026-10-20T06:00");
+  add->set("reason", "  Phone was dead  ");
+  EXPECT_EQ(add->problem_map().count("out"), 1u);
+  add->set("out", "2026-10-21T06:00");  // over midnight
+  add->set("in", "2026-02-30T22:00");   // no such day
+  EXPECT_EQ(add->problem_map().count("time"), 1u);
+  add->set("in", "2026-10-20T22:00");
+  EXPECT_TRUE(add->problem_map().empty());
+  const api::ManualRecordRequest body = add->body();
+  const std::string sent = json::write(body.to_json());
+  EXPECT_NE(sent.find(R"("check_in_at":"2026-10-20T19:00:00)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("status":null)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("work_shift_id":null)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("reason":"Phone was dead")"), std::string::npos) << sent;
+  add->save();
+  w.settle();
+  ASSERT_EQ(w.notices->successes.size(), 1u) << (w.notices->errors.empty() ? "" : w.notices->errors.back());
+  // The page's list reads again and finds nothing new in its range (the 20th is later); the record is stored.
+  bool stored = false;
+  for (const auto& row : w.db->table("attendance_records").view())
+    stored = stored || (mock::text_of(row, "business_date") == "2026-10-20" && mock::text_of(row, "employee_id") == person);
+  EXPECT_TRUE(stored);
+
+  // A day in a closed month is not offered for saving.
+  add->openFor(QString());
+  add->set("person", QString::fromStdString(person));
+  add->set("date", "2026-09-25");
+  w.settle();
+  EXPECT_TRUE(add->monthClosed());
+  EXPECT_FALSE(add->canSave());
+}
+
+TEST(AttendanceCorrectDialog, SendsOnlyWhatChangedAndFollowsTheRecordUntilEdited) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto page = attached<AttendancePageModel>(w);
+  const api::AttendanceRecord* target = nullptr;
+  for (const auto& r : page->list())
+    if (!r.month_closed.value_or(false) && r.check_in_at && r.check_out_at && !r.covered_employee_id) target = &r;
+  ASSERT_TRUE(target);
+  const api::AttendanceRecord chosen = *target;
+  auto fix = attached<AttendanceCorrectDialogModel>(w);
+  fix->open_record(chosen, page->key());
+  w.settle();
+  const QVariantMap v = fix->values();
+  EXPECT_EQ(v["in"].toString().size(), 16);
+  // Only the reason: times and status go as null.
+  fix->set("reason", "Checked the camera");
+  std::string sent = json::write(fix->body().to_json());
+  EXPECT_NE(sent.find(R"("check_in_at":null)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("check_out_at":null)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("status":null)"), std::string::npos) << sent;
+  // A new check-out a minute later than the check-in's day start goes as its instant.
+  const std::string in_text = v["in"].toString().toStdString();
+  fix->set("out", QString::fromStdString(in_text.substr(0, 11) + "23:30"));
+  fix->set("status", "present");
+  sent = json::write(fix->body().to_json());
+  EXPECT_EQ(sent.find(R"("check_out_at":null)"), std::string::npos) << sent;
+  fix->set("out", QString::fromStdString(in_text));
+  EXPECT_EQ(fix->problem_map().count("out"), 1u);
+  fix->set("out", QString::fromStdString(in_text.substr(0, 11) + "23:30"));
+  fix->save();
+  w.settle();
+  ASSERT_EQ(w.notices->successes.size(), 1u) << (w.notices->errors.empty() ? "" : w.notices->errors.back());
+  const mock::Row* row = w.db->table("attendance_records").find(chosen.id);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::text_of(*row, "check_out_method"), "correction");
+  EXPECT_EQ(mock::text_of(*row, "edit_reason"), "Checked the camera");
+
+  // Untouched, the dialog takes the record as the list reads it again.
+  auto fresh = attached<AttendanceCorrectDialogModel>(w);
+  fresh->open_record(chosen, page->key());
+  w.settle();
+  EXPECT_EQ(fresh->values()["out"].toString().toStdString(), in_text.substr(0, 11) + "23:30");
+}
+
+}  // namespace
+}  // namespace palvo::app::team::attendance_models

@@ -1,0 +1,132 @@
+// The attendance page loaded offscreen over the team demo: the records of the
+// last week, the totals and the controls by right, a language switch that
+// keeps the filters, and screenshots of the page and both dialogs in both
+// themes and both languages.
+#include "team_world.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_team.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/app/display/display_providers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::team::attendance_page {
+namespace {
+
+using team::testing::TeamWorld;
+
+constexpr int64_t kDemoNow = 1791442800000;  // 2026-10-08 07:00 UTC
+
+class AttendanceView : public app::testing::PageView {
+ public:
+  explicit AttendanceView(TeamWorld& w)
+      : PageView(w.container, [&w] { w.settle(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load(int width = 1440, int height = 1300) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
+                                  QByteArray("DashOverlayMirroring {} AttendancePage { anchors.fill: parent }")),
+                          width, height);
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QObject* page_model(AttendanceView& view) {
+  for (QObject* o : view.root->findChildren<QObject*>())
+    if (QByteArray(o->metaObject()->className()).contains("AttendancePageModel")) return o;
+  return nullptr;
+}
+
+TEST(AttendancePageView, ShowsTheWeekWithTheControlsByRights) {
+  {
+    TeamWorld w;
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    AttendanceView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("attendance-table"));
+    EXPECT_TRUE(view.find("attendance-table")->isVisible());
+    EXPECT_TRUE(view.find("attendance-add")->isVisible());
+    EXPECT_TRUE(view.find("attendance-export")->property("enabled").toBool());
+    QObject* model = page_model(view);
+    ASSERT_TRUE(model);
+    EXPECT_GT(model->property("count").toInt(), 10);
+    // The filters survive a language switch, and the table stays shown.
+    QMetaObject::invokeMethod(model, "setStatus", Q_ARG(QString, QStringLiteral("late")));
+    view.pump();
+    w.container->notifier(localeProvider).set("ar");
+    view.pump();
+    EXPECT_EQ(model->property("status").toString(), "late");
+    EXPECT_FALSE(model->property("firstLoad").toBool());
+    EXPECT_TRUE(view.find("attendance-table")->isVisible());
+  }
+  {
+    TeamWorld w(mock::Persona::limited);
+    w.clock.set_now(kDemoNow);
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    AttendanceView view(w);
+    ASSERT_TRUE(view.load());
+    auto* add = view.find("attendance-add");
+    EXPECT_TRUE(add == nullptr || !add->isVisible());
+  }
+}
+
+TEST(AttendancePageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      AttendanceView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-" + tag + ".png"));
+
+      auto* add = view.root->findChild<QObject*>("attendanceAddDialog");
+      ASSERT_TRUE(add);
+      QMetaObject::invokeMethod(add, "openFor", Q_ARG(QVariant, QString()));
+      view.pump();
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("att-add-save"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-add-" + tag + ".png"));
+      QMetaObject::invokeMethod(add, "close");
+      view.pump();
+
+      QObject* model = page_model(view);
+      ASSERT_TRUE(model);
+      QObject* rows = model->property("rows").value<QObject*>();
+      ASSERT_TRUE(rows);
+      QVariantMap row;
+      QMetaObject::invokeMethod(rows, "get", Q_RETURN_ARG(QVariantMap, row), Q_ARG(int, 0));
+      QVariantMap record;
+      QMetaObject::invokeMethod(model, "recordOf", Q_RETURN_ARG(QVariantMap, record), Q_ARG(QString, row["id"].toString()));
+      auto* fix = view.root->findChild<QObject*>("attendanceCorrectDialog");
+      ASSERT_TRUE(fix);
+      QMetaObject::invokeMethod(fix, "openFor", Q_ARG(QVariant, record), Q_ARG(QVariant, QVariant::fromValue(model)));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/attendance-correct-" + tag + ".png"));
+      QMetaObject::invokeMethod(fix, "close");
+      view.pump();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::team::attendance_page
