@@ -1,0 +1,235 @@
+#include "quick_add_model.h"
+
+#include "onb_providers.h"
+#include "onb_steps.h"
+
+#include "palvo/api/branches_api.h"
+#include "palvo/api/payment_methods_api.h"
+#include "palvo/app/catalog_menu/menu_providers.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace palvo::app::onboarding {
+
+namespace {
+// A new payment method's look until the user changes it on the settings page.
+constexpr const char* kMethodColor = "#10B981";
+constexpr const char* kMethodIcon = "money";
+}  // namespace
+
+std::string QuickAddModel::identifier_of(const std::string& typed) {
+  std::string out;
+  for (size_t i = 0; i < typed.size();) {
+    const auto c = static_cast<unsigned char>(typed[i]);
+    // One "_" for each character, however many bytes it takes.
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (c < 0x80 && (std::isalnum(c) || c == '_')) {
+      out += static_cast<char>(std::tolower(c));
+    } else {
+      out += '_';
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string QuickAddModel::capability_of(const std::string& kind) {
+  if (kind == "branch") return "branches.create";
+  if (kind == "payment_methods") return "payment_methods.create";
+  if (kind == "ingredients") return "inventory.items.create";
+  if (kind == "categories") return "menu.categories.create";
+  if (kind == "menu_items") return "menu.items.create";
+  return {};
+}
+
+void QuickAddModel::edit() {
+  mark_edited();
+  clear_errors();
+  emit formChanged();
+}
+
+void QuickAddModel::setKind(const QString& v) {
+  kind_ = v.toStdString();
+  emit formChanged();
+  refresh_reads();
+}
+void QuickAddModel::setName(const QString& v) {
+  name_ = v.toStdString();
+  edit();
+}
+void QuickAddModel::setNameAr(const QString& v) {
+  name_ar_ = v.toStdString();
+  edit();
+}
+void QuickAddModel::setIdentifier(const QString& v) {
+  identifier_ = identifier_of(v.toStdString());
+  edit();
+}
+void QuickAddModel::setIsCash(bool v) {
+  is_cash_ = v;
+  edit();
+}
+void QuickAddModel::setAddress(const QString& v) {
+  address_ = v.toStdString();
+  edit();
+}
+void QuickAddModel::setUnit(const QString& v) {
+  if (!units().contains(v)) return;
+  unit_ = v.toStdString();
+  edit();
+}
+void QuickAddModel::setCost(const QString& v) {
+  cost_ = v.toStdString();
+  edit();
+}
+void QuickAddModel::setCategoryId(const QString& v) {
+  category_id_ = v.toStdString();
+  category_chosen_ = true;
+  edit();
+}
+void QuickAddModel::setPrice(const QString& v) {
+  price_ = v.toStdString();
+  edit();
+}
+
+bool QuickAddModel::canSave() const {
+  if (!can(capability_of(kind_))) return false;
+  if (kind_ == "ingredients") return !trim_blanks(name_).empty();
+  return true;
+}
+
+void QuickAddModel::reload() {
+  if (org().empty()) return;
+  auto take = [this](QVariantList list, const std::string& preferred) {
+    categories_ = std::move(list);
+    // The first choice is made once; a later reload does not move it.
+    if (!category_chosen_ && !categories_.isEmpty()) {
+      category_id_ = preferred.empty() ? categories_.first().toMap().value("value").toString().toStdString() : preferred;
+      category_chosen_ = true;
+      emit formChanged();
+    }
+    emit categoriesChanged();
+  };
+  if (kind_ == "menu_items") {
+    follow(menu::menuCategoriesProvider, org(), [this, take](const AsyncValue<std::vector<api::Category>>& v) {
+      if (!v.has_value()) return;
+      QVariantList list;
+      for (const auto& c : *v.value) {
+        const BilingualName n = BilingualName::of(c.name, &c.name_translations);
+        list.push_back(QVariantMap{{"value", QString::fromStdString(c.id)}, {"label", QString::fromStdString(n.shown(lang()))}});
+      }
+      take(std::move(list), {});
+    });
+  } else if (kind_ == "ingredients") {
+    follow(menu::ingredientCategoriesProvider, org(), [take](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
+      if (!v.has_value()) return;
+      QVariantList list;
+      std::string general;
+      for (const auto& c : *v.value) {
+        if (general.empty() && c.slug == "general") general = c.id;
+        list.push_back(QVariantMap{{"value", QString::fromStdString(c.id)}, {"label", QString::fromStdString(c.name)}});
+      }
+      take(std::move(list), general);
+    });
+  }
+}
+
+void QuickAddModel::save() {
+  if (saving() || !attached() || org().empty()) return;
+  if (!can(capability_of(kind_))) return;
+  const std::string org_id = org();
+  const std::string name = trim_blanks(name_);
+  std::function<Future<std::string>()> create;
+  Invalidates changed = {onb_status_path(org_id)};
+  if (kind_ == "payment_methods") {
+    bool ok = require("identifier", identifier_);
+    ok = require("name", name) && ok;
+    if (ok && identifier_.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
+      set_error("identifier", "onboarding.quick.idError");
+      ok = false;
+    }
+    if (!ok) return;
+    api::CreatePaymentMethodRequest body;
+    body.color = kMethodColor;
+    body.icon = kMethodIcon;
+    body.is_active = true;
+    body.is_cash = is_cash_;
+    body.label_translations = {{"en", name}, {"ar", trim_blanks(name_ar_)}};
+    body.name = identifier_;
+    body.visible_in_integrations = true;
+    create = [this, body] {
+      return api().payment_methods().create_payment_method(body).then([](const api::OrgPaymentMethod& m) { return m.id; });
+    };
+    changed.push_back("/payment-methods");
+  } else if (kind_ == "branch") {
+    if (!require("name", name)) return;
+    api::CreateBranchRequest body;
+    body.kind = api::BranchKind::branch;
+    body.name = name;
+    body.org_id = org_id;
+    if (const std::string a = trim_blanks(address_); !a.empty()) body.address = a;
+    create = [this, body] { return api().branches().create_branch(body).then([](const api::Branch& b) { return b.id; }); };
+    changed.push_back("/branches");
+  } else if (kind_ == "ingredients") {
+    if (name.empty()) return;
+    api::CreateCatalogItemRequest body;
+    body.name = name;
+    body.unit = unit_;
+    if (!category_id_.empty()) body.category_id = category_id_;
+    else body.explicit_nulls.insert("category_id");
+    // A cost that does not read as an amount is sent as "no cost", not refused.
+    if (const auto amount = parse_amount(cost_)) {
+      body.cost_per_unit = std::floor(*amount * 100.0 + 0.5);
+    } else {
+      body.explicit_nulls.insert("cost_per_unit");
+    }
+    create = [this, body, org_id] {
+      return api().inventory().create_catalog_item(body, org_id).then([](const api::OrgIngredient& i) { return i.id; });
+    };
+    for (const auto& p : menu::MenuInvalidator::recipes_prefixes()) changed.push_back(p);
+  } else if (kind_ == "categories") {
+    if (!require("name", name_)) return;
+    api::CreateCategoryRequest body;
+    body.name = name_;
+    body.name_translations = BilingualName{name_, trim_blanks(name_ar_)}.translations();
+    body.org_id = org_id;
+    create = [this, body] { return api().menu().create_category(body).then([](const api::Category& c) { return c.id; }); };
+    for (const auto& p : menu::MenuInvalidator::catalog_prefixes()) changed.push_back(p);
+  } else if (kind_ == "menu_items") {
+    bool ok = require("name", name);
+    const auto piastres = parse_piastres(price_);
+    if (!piastres) {
+      set_error("price", price_.empty() ? "common.requiredField" : "onboarding.quick.priceError");
+      ok = false;
+    }
+    if (category_id_.empty()) {
+      set_error("category", "common.requiredField");
+      ok = false;
+    }
+    if (!ok) return;
+    api::CreateMenuItemRequest body;
+    body.base_price = *piastres;
+    body.category_id = category_id_;
+    body.name = name;
+    body.name_translations = BilingualName{name, trim_blanks(name_ar_)}.translations();
+    body.org_id = org_id;
+    create = [this, body] {
+      return api().menu().create_menu_item(body).then([](const api::MenuItemFull& i) { return i.id; });
+    };
+    for (const auto& p : menu::MenuInvalidator::catalog_prefixes()) changed.push_back(p);
+  } else {
+    return;
+  }
+  run_steps({{"create",
+              [this, create] {
+                return create().then([this](const std::string& id) {
+                  created_id_ = id;
+                  return Done{};
+                });
+              },
+              changed}},
+            [this] { emit saved(); });
+}
+
+}  // namespace palvo::app::onboarding

@@ -1,0 +1,165 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Onboarding
+
+// The small form of a step (a branch, a payment method, an ingredient, a
+// category or a menu item), centred over a scrim; `finished()` when it
+// closes, saved or not.
+T.Popup {
+    id: dialog
+    objectName: "onbQuickAdd"
+    property string kind
+    signal finished()
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(512, (parent ? parent.width : 512) - 32)
+    height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 32)
+    implicitHeight: contentItem ? contentItem.implicitHeight : 0
+    padding: 0
+    clip: true
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    onClosed: finished()
+
+    contentItem: Loader {
+        // A fresh form each time the dialog opens.
+        active: dialog.visible
+        sourceComponent: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            readonly property real inner: dialog.width - 48
+
+            QuickAddModel {
+                id: form
+                kind: dialog.kind
+                onSaved: dialog.close()
+            }
+
+            Text {
+                width: parent.inner
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("onboarding.quick." + dialog.kind + ".title")
+                font: Theme.paneTitle; color: Theme.textPrimary
+            }
+            // Payment methods: the identifier the tills use.
+            DashTextField {
+                visible: dialog.kind === "payment_methods"
+                objectName: "pm-id"
+                width: parent.inner
+                label: Tr.lang.t("onboarding.quick.identifier")
+                description: Tr.lang.t("onboarding.quick.identifierHint")
+                mono: true
+                textDirection: Kit.LeftToRight
+                value: form.identifier
+                errorText: form.errors.identifier ? form.errors.identifier : ""
+                onChanged: (text) => form.identifier = text
+            }
+            Row {
+                width: parent.inner
+                spacing: 12
+                DashTextField {
+                    objectName: "quickName"
+                    width: dialog.kind === "branch" || dialog.kind === "ingredients" ? parent.width : (parent.width - 12) / 2
+                    label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelEn" : "common.name")
+                    value: form.name
+                    autofocus: true
+                    errorText: form.errors.name ? form.errors.name : ""
+                    onChanged: (text) => form.name = text
+                    onSubmitted: form.save()
+                }
+                DashTextField {
+                    visible: dialog.kind !== "branch" && dialog.kind !== "ingredients"
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelAr" : "onboarding.quick.arabicName")
+                    value: form.nameAr
+                    textDirection: Kit.RightToLeft
+                    onChanged: (text) => form.nameAr = text
+                    onSubmitted: form.save()
+                }
+            }
+            DashTextField {
+                visible: dialog.kind === "branch"
+                width: parent.inner
+                label: Tr.lang.t("onboarding.quick.address")
+                value: form.address
+                onChanged: (text) => form.address = text
+            }
+            DashSelectField {
+                visible: dialog.kind === "ingredients" || dialog.kind === "menu_items"
+                objectName: "quickCategory"
+                width: parent.inner
+                label: Tr.lang.t("onboarding.quick.category")
+                placeholder: Tr.lang.t("onboarding.quick.category")
+                options: form.categories
+                value: form.categoryId
+                errorText: form.errors.category ? form.errors.category : ""
+                onChanged: (v) => form.categoryId = v
+            }
+            Row {
+                visible: dialog.kind === "ingredients"
+                width: parent.inner
+                spacing: 12
+                DashSelectField {
+                    objectName: "quickUnit"
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("onboarding.quick.unit")
+                    options: form.units.map(function (u) { return { value: u, label: Tr.lang.t("onboarding.units." + u) } })
+                    value: form.unit
+                    onChanged: (v) => form.unit = v
+                }
+                DashTextField {
+                    objectName: "quickCost"
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("onboarding.quick.costPerUnit")
+                    placeholder: "—"
+                    textDirection: Kit.LeftToRight
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    value: form.cost
+                    onChanged: (text) => form.cost = text
+                }
+            }
+            DashTextField {
+                visible: dialog.kind === "menu_items"
+                objectName: "quickPrice"
+                width: parent.inner
+                label: Tr.lang.t("onboarding.quick.price")
+                textDirection: Kit.LeftToRight
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                value: form.price
+                errorText: form.errors.price ? form.errors.price : ""
+                onChanged: (text) => form.price = text
+                onSubmitted: form.save()
+            }
+            DashSwitchField {
+                visible: dialog.kind === "payment_methods"
+                width: parent.inner
+                title: Tr.lang.t("onboarding.quick.acceptsCash")
+                value: form.isCash
+                onChanged: (on) => form.isCash = on
+            }
+            Row {
+                width: parent.inner
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                DashButton {
+                    objectName: "quickSave"
+                    text: Tr.lang.t("common.save")
+                    loading: form.saving
+                    enabled: form.canSave
+                    onClicked: form.save()
+                }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            }
+        }
+    }
+}

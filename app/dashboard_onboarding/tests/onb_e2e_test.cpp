@@ -1,0 +1,131 @@
+// Onboarding end to end, offscreen: the real boot and corelink against the
+// local demo service on a free port, the shell's QML over the booted
+// container. The administrator of an organisation that has not finished
+// onboarding signs in and lands on the checklist; names the café; adds a
+// category, an ingredient, a menu item and a payment method through the
+// steps' forms; sees the preview fill in; opens the café and sees the
+// celebration, then the dashboard; and after signing out and in again lands
+// on the dashboard, not the checklist.
+#include "onboarding_page_model.h"
+#include "quick_add_model.h"
+
+#include "palvo/app/format/zone.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include "running_app.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::onboarding {
+namespace {
+
+struct Running : app::testing::RunningApp {
+  QQuickItem* find(const QString& name) const { return control(name); }
+  OnboardingPageModel* page() const {
+    QQuickItem* p = control("onboardingPage");
+    return p ? p->findChild<OnboardingPageModel*>() : nullptr;
+  }
+  void type(const char* field, const QString& text) const {
+    QQuickItem* item = control(field);
+    ASSERT_TRUE(item) << field;
+    QMetaObject::invokeMethod(item, "changed", Q_ARG(QString, text));
+  }
+  // Opens the current step's form, fills it, saves it and waits for it to close.
+  void add(const std::function<void()>& fill) const {
+    click("onbAdd");
+    ASSERT_TRUE(wait([&] { return control("quickSave") && control("quickSave")->isVisible(); }));
+    fill();
+    ASSERT_TRUE(wait([&] { return control("quickSave")->isEnabled(); }));
+    click("quickSave");
+    ASSERT_TRUE(wait([&] { return !control("quickSave") || !control("quickSave")->isVisible(); }));
+  }
+  // Moves to a step through the navigator and waits for its body.
+  void step(const char* key) const {
+    click(QStringLiteral("onb-nav-") + key);
+    ASSERT_TRUE(wait([&] { return page() && page()->currentKey() == key; }));
+  }
+};
+
+int count_of(OnboardingPageModel* page, const char* key) {
+  for (const auto& v : page->rows()) {
+    if (v.toMap().value("key").toString() == key) return v.toMap().value("count").toInt();
+  }
+  return -1;
+}
+
+TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  const std::string admin = mock::persona_email(mock::Persona::kelmoOnly);
+
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(admin, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.page() != nullptr && app.page()->ready(); })) << app.shell()->location().toStdString();
+  OnboardingPageModel* page = app.page();
+  EXPECT_EQ(page->currentKey(), "org_profile");
+  EXPECT_FALSE(page->canComplete());
+
+  // The café's identity: saved, then the page moves on.
+  app.type("onb-org-name", QStringLiteral("Crumb & Co"));
+  app.click("onbOrgSave");
+  ASSERT_TRUE(app.wait([&] { return page->currentKey() == "branch"; }));
+  ASSERT_TRUE(app.wait([&] { return page->orgName() == "Crumb & Co"; })) << "the preview's header follows";
+
+  app.step("categories");
+  app.add([&] { app.type("quickName", QStringLiteral("Hot drinks")); });
+  ASSERT_TRUE(app.wait([&] { return count_of(page, "categories") == 1; }));
+
+  app.step("ingredients");
+  app.add([&] {
+    app.type("quickName", QStringLiteral("Milk"));
+    app.type("quickCost", QStringLiteral("0.05"));
+  });
+  ASSERT_TRUE(app.wait([&] { return count_of(page, "ingredients") == 1; }));
+
+  app.step("menu_items");
+  ASSERT_TRUE(app.wait([&] { return app.find("onbAdd")->isEnabled(); })) << "the category is there";
+  app.add([&] {
+    app.type("quickName", QStringLiteral("Flat white"));
+    app.type("quickPrice", QStringLiteral("55"));
+  });
+  ASSERT_TRUE(app.wait([&] { return count_of(page, "menu_items") == 1; }));
+
+  app.step("payment_methods");
+  app.add([&] {
+    app.type("pm-id", QStringLiteral("cash"));
+    app.type("quickName", QStringLiteral("Cash"));
+  });
+
+  // The preview filled in; the service now allows opening.
+  ASSERT_TRUE(app.wait([&] { return page->canComplete(); }));
+  EXPECT_TRUE(app.find("onb-tile-categories-live"));
+  EXPECT_TRUE(app.find("onb-tile-menu_items-live"));
+  EXPECT_TRUE(app.find("onb-tile-ingredients-live"));
+  EXPECT_EQ(page->percent(), 100);
+
+  app.step("go_live");
+  app.click("onbFinish");
+  ASSERT_TRUE(app.wait([&] { return app.find("onb-celebration") && app.find("onb-celebration")->isVisible(); }));
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+
+  // Signed out and in again: the dashboard, not the checklist.
+  app.shell()->signOut();
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(admin, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  EXPECT_EQ(app.find("onboardingPage"), nullptr);
+}
+
+}  // namespace
+}  // namespace palvo::app::onboarding

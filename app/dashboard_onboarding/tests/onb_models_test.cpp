@@ -1,0 +1,300 @@
+// The onboarding's view-models over the real demo handlers, as the
+// administrator of an organisation that has not finished onboarding: the page
+// follows the service's status, every step's form creates what the step
+// counts, the organisation's identity is saved and its logo checked before it
+// is sent, finishing needs the service's consent, and every write is gated
+// by its capability.
+#include "onboarding_page_model.h"
+#include "org_identity_model.h"
+#include "quick_add_model.h"
+
+#include "onb_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace palvo::app::onboarding {
+namespace {
+
+using namespace testing;
+
+QString status_path(const OnbWorld& w) { return QString::fromStdString("/orgs/" + w.org + "/onboarding"); }
+
+int row_count(const OnboardingPageModel& page, const char* key) {
+  for (const auto& v : page.rows()) {
+    const auto m = v.toMap();
+    if (m.value("key").toString() == key) return m.value("count").toInt();
+  }
+  return -1;
+}
+
+// Creates one thing through the step's form; true when it was saved.
+bool add(OnbWorld& w, const char* kind, const std::function<void(QuickAddModel&)>& fill) {
+  auto form = w.make<QuickAddModel>();
+  form->setKind(kind);
+  w.settle();
+  QSignalSpy saved(form.get(), &QuickAddModel::saved);
+  fill(*form);
+  form->save();
+  w.settle();
+  return saved.size() == 1;
+}
+
+TEST(OnboardingPage, FollowsTheStatusUntilTheUserMoves) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_TRUE(page->ready());
+  EXPECT_FALSE(page->failed());
+  EXPECT_FALSE(page->canComplete());
+  // The new organisation has its branches already: the identity is the first step still to do.
+  EXPECT_EQ(page->currentKey(), "org_profile");
+  EXPECT_EQ(row_count(*page, "branch"), 2);
+  EXPECT_EQ(page->rows().size(), kStepCount);
+  EXPECT_EQ(page->percent(), 25) << "one required step (branch) of four is done";
+  EXPECT_EQ(page->cheerKey(), "onboarding.cheer.start");
+
+  // Moving: Back and Continue stay within the steps; the locked go-live row takes no tap.
+  page->back();
+  EXPECT_EQ(page->currentIndex(), 0);
+  page->goTo(99);
+  EXPECT_EQ(page->currentIndex(), kGoLive);
+  page->goTo(2);
+  page->select(kGoLive);
+  EXPECT_EQ(page->currentIndex(), 2) << "go-live is locked while the service says it cannot complete";
+  page->next();
+  EXPECT_EQ(page->currentKey(), "ingredients");
+  // The finish is not even sent while the status refuses it.
+  page->finish();
+  w.settle();
+  EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 0u);
+}
+
+TEST(OnboardingPage, SkippingSendsNothingAndTurnsTheRedirectOff) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  const size_t before = w.requests->sent.size();
+  page->skip();
+  w.settle();
+  EXPECT_TRUE(w.container->read(onboardingSkippedProvider));
+  EXPECT_FALSE(w.container->read(sendsToOnboardingProvider));
+  for (size_t i = before; i < w.requests->sent.size(); ++i) EXPECT_EQ(w.requests->sent[i].first, "GET");
+}
+
+// Every step's form creates its record, the status follows (counts, done,
+// readiness), and the organisation can then be opened: the celebration shows
+// the status the finish returned.
+TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_TRUE(page->ready());
+  EXPECT_FALSE(page->categoriesLoaded() && page->categoryCount() > 0);
+
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) {
+    f.setName("Hot drinks");
+    f.setNameAr("مشروبات سخنة");
+  }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
+    f.setName("  Milk  ");
+    f.setUnit("ml");
+    f.setCost("١٢٫٥");
+  }));
+  ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
+    f.setIdentifier("Visa Card");
+    f.setName("Visa card");
+    f.setIsCash(false);
+  }));
+  ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) {
+    f.setName("Flat white");
+    f.setPrice("45.50");
+  }));
+  EXPECT_EQ(page->categoryCount(), 1);
+
+  // What reached the service, as the forms typed it.
+  const auto ingredient = w.rows("org_ingredients");
+  ASSERT_EQ(ingredient.size(), 1u);
+  EXPECT_EQ(mock::text_of(ingredient[0], "name"), "Milk");
+  EXPECT_EQ(mock::text_of(ingredient[0], "unit"), "ml");
+  EXPECT_DOUBLE_EQ(mock::member(ingredient[0], "cost_per_unit")->as_double(), 1250.0);
+  const auto methods = w.rows("payment_methods");
+  ASSERT_FALSE(methods.empty());
+  EXPECT_EQ(mock::text_of(methods.back(), "name"), "visa_card");
+  const auto items = w.rows("menu_items");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(mock::member(items[0], "base_price")->as_int(), 4550);
+  EXPECT_EQ(mock::text_of(items[0], "category_id"), mock::text_of(w.rows("categories").at(0), "id"));
+
+  EXPECT_EQ(row_count(*page, "categories"), 1);
+  EXPECT_EQ(row_count(*page, "menu_items"), 1);
+  EXPECT_EQ(page->percent(), 100);
+  ASSERT_TRUE(page->canComplete());
+  const auto tiles = page->tiles();
+  EXPECT_TRUE(tiles.at(2).toMap().value("live").toBool()) << "the categories tile turned live";
+
+  QSignalSpy changed(page.get(), &OnboardingPageModel::changed);
+  page->goTo(kGoLive);
+  page->finish();
+  EXPECT_TRUE(page->finishing());
+  page->finish();  // a second press while the first runs sends nothing more
+  w.settle();
+  EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 1u);
+  EXPECT_TRUE(page->celebrating());
+  EXPECT_TRUE(page->finishing()) << "the button keeps its spinner until the page leaves";
+  EXPECT_TRUE(w.container->read(onboardingSkippedProvider));
+  // The service now reports the organisation onboarded.
+  const auto status = w.container->read(onboardingStatusProvider, w.org);
+  w.settle();
+  EXPECT_FALSE(w.container->read(sendsToOnboardingProvider));
+  (void)status;
+}
+
+TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
+  ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
+    f.setIdentifier("cash");
+    f.setName("Cash");
+  }));
+  ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) { f.setPrice("30"), f.setName("Brownie"); }));
+  ASSERT_TRUE(page->canComplete());
+  // Meanwhile the only payment method goes away at the service.
+  w.db->table("payment_methods").remove_where([&](const mock::Row& r) {
+    return mock::text_of(r, "org_id") == std::optional<std::string>(w.org);
+  });
+  const size_t errors = w.notices->count(NoticeKind::Error);
+  page->finish();
+  w.settle();
+  EXPECT_FALSE(page->finishing());
+  EXPECT_FALSE(page->celebrating());
+  EXPECT_EQ(w.notices->count(NoticeKind::Error), errors + 1);
+  EXPECT_TRUE(w.notices->seen.back().second.contains("payment_methods")) << w.notices->seen.back().second.toStdString();
+}
+
+TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
+  OnbWorld w;
+  struct Case {
+    const char* kind;
+    std::function<void(QuickAddModel&)> fill;
+    const char* field;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"categories", [](QuickAddModel&) {}, "name", "common.requiredField"},
+      {"payment_methods", [](QuickAddModel& f) { f.setName("Cash"); }, "identifier", "common.requiredField"},
+      {"payment_methods", [](QuickAddModel& f) { f.setIdentifier("cash"); }, "name", "common.requiredField"},
+      {"menu_items", [](QuickAddModel& f) { f.setName("Tea"); }, "price", "common.requiredField"},
+      {"menu_items", [](QuickAddModel& f) { f.setName("Tea"), f.setPrice("12.345"); }, "price", "onboarding.quick.priceError"},
+      {"branch", [](QuickAddModel& f) { f.setName("   "); }, "name", "common.requiredField"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.field);
+    auto form = w.make<QuickAddModel>();
+    form->setKind(c.kind);
+    w.settle();
+    const size_t sent = w.requests->sent.size();
+    c.fill(*form);
+    form->save();
+    w.settle();
+    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error);
+    for (size_t i = sent; i < w.requests->sent.size(); ++i) EXPECT_EQ(w.requests->sent[i].first, "GET");
+  }
+  // The identifier keeps only what the tills accept, one "_" per other character.
+  struct Id {
+    const char* typed;
+    const char* kept;
+  };
+  for (const auto& c : {Id{"Visa Card", "visa_card"}, Id{"Café 2", "caf__2"}, Id{"A-B", "a_b"}, Id{"كاش", "___"}}) {
+    EXPECT_EQ(QuickAddModel::identifier_of(c.typed), c.kept) << c.typed;
+  }
+  // An ingredient without a name cannot be saved; a cost that is not a number goes as "no cost".
+  auto form = w.make<QuickAddModel>();
+  form->setKind("ingredients");
+  w.settle();
+  EXPECT_FALSE(form->canSave());
+  form->setName("Sugar");
+  form->setCost(".");
+  EXPECT_TRUE(form->canSave());
+  form->save();
+  w.settle();
+  EXPECT_NE(w.requests->last_body("POST", "/inventory/orgs/" + w.org + "/catalog").find("\"cost_per_unit\":null"),
+            std::string::npos);
+}
+
+TEST(QuickAdd, WritesNeedTheirCapability) {
+  OnbWorld w("en", mock::Persona::limited);
+  w.org = mock::SeedIds::cafe_org();
+  for (const char* kind : {"categories", "menu_items", "ingredients", "payment_methods", "branch"}) {
+    SCOPED_TRACE(kind);
+    auto form = w.make<QuickAddModel>();
+    form->setKind(kind);
+    form->setName("Anything");
+    form->setIdentifier("anything");
+    form->setPrice("10");
+    w.settle();
+    EXPECT_FALSE(form->canSave());
+    const size_t sent = w.requests->sent.size();
+    form->save();
+    w.settle();
+    for (size_t i = sent; i < w.requests->sent.size(); ++i) EXPECT_EQ(w.requests->sent[i].first, "GET");
+  }
+  auto page = w.make<OnboardingPageModel>();
+  EXPECT_FALSE(page->canAdd("categories"));
+  auto identity = w.make<OrgIdentityModel>();
+  EXPECT_FALSE(identity->canEdit());
+}
+
+TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
+  OnbWorld w;
+  auto form = w.make<OrgIdentityModel>();
+  EXPECT_FALSE(form->name().isEmpty()) << "the organisation's own name shows until the user types";
+  EXPECT_EQ(form->currency(), "EGP");
+  QSignalSpy saved(form.get(), &OrgIdentityModel::saved);
+
+  // A name of blanks sends only the currency.
+  form->setName("   ");
+  form->setCurrency("USD");
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  const std::string patch = "/orgs/" + w.org;
+  EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD"})");
+
+  form->setName("  Crumb & Co  ");
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 2);
+  EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD","name":"Crumb & Co"})");
+  EXPECT_EQ(mock::text_of(w.db->table("orgs").get(w.org), "name"), "Crumb & Co");
+  EXPECT_EQ(w.notices->count(NoticeKind::Success), 2u);
+}
+
+TEST(OrgIdentity, TheLogoIsCheckedByItsBytesBeforeItIsSent) {
+  OnbWorld w;
+  auto form = w.make<OrgIdentityModel>();
+  const std::string put = "/orgs/" + w.org + "/logo";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool sent;
+  };
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(32, '\0');
+  const Case cases[] = {
+      {"logo.png", "GIF89a not a picture we take", false},
+      {"logo.png", std::string(OrgIdentityModel::kLogoMaxBytes + 1, '\xFF'), false},
+      {"../../secret/Logo.PNG", png, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    const size_t before = w.requests->count("PUT", put);
+    w.files->next = PickedFile{c.name, QByteArray::fromStdString(c.bytes)};
+    form->pickLogo();
+    w.settle();
+    EXPECT_EQ(w.requests->count("PUT", put) - before, c.sent ? 1u : 0u);
+    EXPECT_EQ(form->uploadError().isEmpty(), c.sent) << form->uploadError().toStdString();
+  }
+  EXPECT_TRUE(form->logoUrl().startsWith("data:image/png") || form->logoUrl().startsWith("http")) << form->logoUrl().toStdString();
+}
+
+}  // namespace
+}  // namespace palvo::app::onboarding
