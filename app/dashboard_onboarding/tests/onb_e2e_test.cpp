@@ -15,8 +15,11 @@
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
 
+#include "onb_world.h"
 #include "running_app.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -68,7 +71,16 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
   const std::string admin = mock::persona_email(mock::Persona::kelmoOnly);
 
   Running app;
-  ASSERT_TRUE(app.boot(service.base_url()));
+  // The file picker answers a small PNG (the operating system's dialog is stood in for).
+  auto files = std::make_shared<testing::OnePicture>();
+  QImage logo(16, 16, QImage::Format_RGB32);
+  logo.fill(Qt::darkYellow);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  logo.save(&buffer, "PNG");
+  files->next = PickedFile{"crumb.png", png};
+  ASSERT_TRUE(app.boot(service.base_url(), [files](BootDeps& deps) { deps.file_gateway = files; }));
   ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
   app.sign_in(admin, service.access_code());
   ASSERT_TRUE(app.wait([&] { return app.page() != nullptr && app.page()->ready(); })) << app.shell()->location().toStdString();
@@ -76,11 +88,14 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
   EXPECT_EQ(page->currentKey(), "org_profile");
   EXPECT_FALSE(page->canComplete());
 
-  // The café's identity: saved, then the page moves on.
-  app.type("onb-org-name", QStringLiteral("Crumb & Co"));
-  app.click("onbOrgSave");
-  ASSERT_TRUE(app.wait([&] { return page->currentKey() == "branch"; }));
-  ASSERT_TRUE(app.wait([&] { return page->orgName() == "Crumb & Co"; })) << "the preview's header follows";
+  // The café's identity: its logo goes as soon as it is picked, and the step is done.
+  QMetaObject::invokeMethod(app.find("onb-logo"), "pickRequested");
+  ASSERT_TRUE(app.wait([&] { return page->logoUrl().startsWith("data:image/png"); })) << "the preview's header follows";
+  ASSERT_TRUE(app.wait([&] { return page->orgProfileDone(); }));
+  // Until the user moves, the page follows the status: the demo organisation
+  // has its branches, so the payment methods are next.
+  ASSERT_TRUE(app.wait([&] { return page->currentKey() == "payment_methods"; }));
+  EXPECT_TRUE(app.find("onb-tile-branch-live"));
 
   app.step("categories");
   app.add([&] { app.type("quickName", QStringLiteral("Hot drinks")); });

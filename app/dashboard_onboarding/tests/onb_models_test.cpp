@@ -115,13 +115,13 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   ASSERT_EQ(ingredient.size(), 1u);
   EXPECT_EQ(mock::text_of(ingredient[0], "name"), "Milk");
   EXPECT_EQ(mock::text_of(ingredient[0], "unit"), "ml");
-  EXPECT_DOUBLE_EQ(mock::member(ingredient[0], "cost_per_unit")->as_double(), 1250.0);
+  EXPECT_DOUBLE_EQ(mock::member(ingredient[0], "cost_per_unit")->as_double().value_or(0), 1250.0);
   const auto methods = w.rows("payment_methods");
   ASSERT_FALSE(methods.empty());
   EXPECT_EQ(mock::text_of(methods.back(), "name"), "visa_card");
   const auto items = w.rows("menu_items");
   ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(mock::member(items[0], "base_price")->as_int(), 4550);
+  EXPECT_EQ(mock::member(items[0], "base_price")->as_i64().value_or(0), 4550);
   EXPECT_EQ(mock::text_of(items[0], "category_id"), mock::text_of(w.rows("categories").at(0), "id"));
 
   EXPECT_EQ(row_count(*page, "categories"), 1);
@@ -245,9 +245,12 @@ TEST(QuickAdd, WritesNeedTheirCapability) {
 }
 
 TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
-  OnbWorld w;
+  // The demo lets only the platform change an organisation's name and currency.
+  OnbWorld w("en", mock::Persona::platform);
+  w.org = mock::SeedIds::bakehouse_org();
   auto form = w.make<OrgIdentityModel>();
-  EXPECT_FALSE(form->name().isEmpty()) << "the organisation's own name shows until the user types";
+  EXPECT_EQ(form->name().toStdString(), mock::text_of(w.db->table("orgs").get(w.org), "name"))
+      << "the organisation's own name shows until the user types";
   EXPECT_EQ(form->currency(), "EGP");
   QSignalSpy saved(form.get(), &OrgIdentityModel::saved);
 
@@ -256,7 +259,7 @@ TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
   form->setCurrency("USD");
   form->save();
   w.settle();
-  ASSERT_EQ(saved.size(), 1);
+  ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
   const std::string patch = "/orgs/" + w.org;
   EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD"})");
 
@@ -267,6 +270,20 @@ TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
   EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD","name":"Crumb & Co"})");
   EXPECT_EQ(mock::text_of(w.db->table("orgs").get(w.org), "name"), "Crumb & Co");
   EXPECT_EQ(w.notices->count(NoticeKind::Success), 2u);
+}
+
+TEST(OrgIdentity, ARefusedSaveKeepsWhatWasTyped) {
+  OnbWorld w;  // an organisation's administrator: the demo keeps the name for the platform
+  auto form = w.make<OrgIdentityModel>();
+  QSignalSpy saved(form.get(), &OrgIdentityModel::saved);
+  form->setName("Crumb & Co");
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.size(), 0);
+  EXPECT_FALSE(form->saving());
+  EXPECT_EQ(form->name(), "Crumb & Co");
+  ASSERT_EQ(w.notices->count(NoticeKind::Error), 1u);
+  EXPECT_TRUE(w.notices->seen.back().second.contains("Super admin")) << w.notices->seen.back().second.toStdString();
 }
 
 TEST(OrgIdentity, TheLogoIsCheckedByItsBytesBeforeItIsSent) {

@@ -61,9 +61,12 @@ TEST(OnboardingScreen, AStepsFormAddsARecordAndTheCountFollows) {
   vm->goTo(4);  // categories
   view.pump();
   ASSERT_TRUE(shown(view, "onbCountEmpty"));
+  ASSERT_TRUE(shown(view, "onbAdd"));
   QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
   view.pump();
-  auto* dialog = view.root->window()->contentItem()->findChild<QuickAddModel*>();
+  ASSERT_TRUE(shown(view, "quickSave")) << "the step's form opened";
+  auto* dialog = view.root->findChild<QuickAddModel*>();
+  if (dialog == nullptr) dialog = view.harness.window()->contentItem()->findChild<QuickAddModel*>();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->kind(), "categories");
   // Typing several characters keeps the field (the form is not rebuilt per key).

@@ -7,6 +7,7 @@
 
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -15,6 +16,7 @@
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"

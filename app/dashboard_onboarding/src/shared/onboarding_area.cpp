@@ -8,7 +8,8 @@ namespace palvo::app::onboarding {
 
 AreaModule area_module() {
   AreaModule m;
-  m.id = "onboarding";
+  // The shell lists "/onboarding" among the administration routes.
+  m.id = "admin";
   m.pages = {{"/onboarding", "qrc:/qt/qml/Palvo/Onboarding/OnboardingPage.qml"}};
   m.warm_ups = {{"/onboarding", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;
