@@ -126,11 +126,45 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-ingredients-" + tag + ".png"));
     }
   }
-  // The narrow layout and the celebration, once each.
+  // The narrow layout once.
   OnbWorld w;
   OnbView view(w);
   ASSERT_TRUE(view.open(720, 1400));
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/narrow-light-en.png"));
+}
+
+TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
+  for (const char* lang : {"en", "ar"}) {
+    OnbWorld w(lang);
+    // What the required steps need, created through the steps' forms.
+    auto add = [&w](const char* kind, const std::function<void(QuickAddModel&)>& fill) {
+      QuickAddModel form;
+      form.setOrgId(QString::fromStdString(w.org));
+      form.setKind(kind);
+      form.attach(w.container);
+      w.settle();
+      fill(form);
+      form.save();
+      w.settle();
+    };
+    add("categories", [](QuickAddModel& f) { f.setName("Cakes"); });
+    add("payment_methods", [](QuickAddModel& f) { f.setIdentifier("cash"), f.setName("Cash"); });
+    add("menu_items", [](QuickAddModel& f) { f.setName("Brownie"), f.setPrice("30"); });
+    OnbView view(w);
+    ASSERT_TRUE(view.open());
+    auto* vm = model_of(view);
+    ASSERT_TRUE(vm->canComplete());
+    EXPECT_EQ(vm->currentKey(), "org_profile") << "the optional steps are still to do";
+    vm->goTo(kGoLive);
+    view.pump();
+    EXPECT_TRUE(shown(view, "onb-nav-go_live")->property("interactive").toBool());
+    EXPECT_TRUE(shown(view, "onb-tile-menu_items-live"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/go-live-ready-light-%1.png").arg(lang)));
+    QMetaObject::invokeMethod(shown(view, "onbFinish"), "clicked");
+    view.pump();
+    EXPECT_TRUE(shown(view, "onb-celebration"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/celebration-light-%1.png").arg(lang)));
+  }
 }
 
 }  // namespace

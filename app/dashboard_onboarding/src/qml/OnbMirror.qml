@@ -26,10 +26,11 @@ DashCard {
             height: 64
             color: Theme.alpha(Theme.surfaceSunken, 0.6)
             Row {
-                x: 16
+                anchors.left: parent.left
+                anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
-                width: parent.width - 32 - previewText.width
+                width: parent.width - 48 - previewText.width
                 Rectangle {
                     width: 36; height: 36; radius: 10
                     anchors.verticalCenter: parent.verticalCenter
@@ -94,7 +95,7 @@ DashCard {
                         readonly property var spec: mirror.model.tiles[index]
                         objectName: "onb-tile-" + spec.key + (spec.live ? "-live" : "-locked")
                         width: grid.cell
-                        height: 84
+                        height: tileContent.height + 20
                         radius: 12
                         color: spec.live ? Theme.surface : Theme.alpha(Theme.surfaceSunken, 0.4)
                         border.width: spec.live ? 1 : 0
@@ -110,6 +111,7 @@ DashCard {
                             : spec.accent === "success" ? Theme.successSoft : Theme.warningSoft
                         DashedOutline { anchors.fill: parent; radius: 12; visible: !tile.spec.live; color: Theme.border }
                         Column {
+                            id: tileContent
                             x: 10; y: 10
                             width: parent.width - 20
                             spacing: 4
@@ -149,7 +151,8 @@ DashCard {
                 border.width: 1
                 border.color: Theme.divider
                 Row {
-                    x: 12
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 16
                     Canvas {

@@ -22,7 +22,8 @@ Column {
         DashImageUploader {
             id: logo
             objectName: "onb-logo"
-            width: Math.max(96, Math.min(200, step.width * 0.45))
+            // The kit's picture box is 200 wide.
+            width: 200
             square: true
             imageUrl: org.logoUrl
             hint: Tr.lang.t("onboarding.steps.org_profile.logoHint")

@@ -108,13 +108,14 @@ Item {
                 }
             }
 
-            // The step view.
-            Item {
+            // The step view: navigator, panel and preview side by side in a
+            // wide window (mirrored in Arabic), else the panel over the preview.
+            Grid {
                 id: stepView
                 visible: vm.ready && !vm.failed
                 width: parent.width
-                height: page.wide ? Math.max(navigator.height, panel.height, mirror.height)
-                                  : panel.height + 16 + mirror.height
+                columns: page.wide ? 3 : 1
+                spacing: 16
                 readonly property real rest: page.wide ? width - 220 - 32 : width
 
                 OnbNavigator {
@@ -125,14 +126,11 @@ Item {
                 }
                 OnbStepPanel {
                     id: panel
-                    x: page.wide ? 220 + 16 : 0
                     width: page.wide ? stepView.rest * 100 / 205 : stepView.width
                     model: vm
                 }
                 OnbMirror {
                     id: mirror
-                    x: page.wide ? panel.x + panel.width + 16 : 0
-                    y: page.wide ? 0 : panel.height + 16
                     width: page.wide ? stepView.rest - panel.width : stepView.width
                     model: vm
                     columns: page.width >= 640 ? 3 : 2
