@@ -108,7 +108,14 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
     f.setName("Flat white");
     f.setPrice("45.50");
   }));
+  ASSERT_TRUE(add(w, "branch", [](QuickAddModel& f) {
+    f.setName("Zamalek kiosk");
+    f.setAddress("  26th of July St.  ");
+  }));
   EXPECT_EQ(page->categoryCount(), 1);
+  EXPECT_EQ(row_count(*page, "branch"), 3);
+  EXPECT_NE(w.requests->last_body("POST", "/branches").find(R"("address":"26th of July St.")"), std::string::npos)
+      << w.requests->last_body("POST", "/branches");
 
   // What reached the service, as the forms typed it.
   const auto ingredient = w.rows("org_ingredients");

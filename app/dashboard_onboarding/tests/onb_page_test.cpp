@@ -92,6 +92,24 @@ TEST(OnboardingScreen, AStepsFormAddsARecordAndTheCountFollows) {
   EXPECT_TRUE(shown(view, "onbCountAdded"));
 }
 
+TEST(OnboardingScreen, ClosingAStepsFormReadsTheStatusAgain) {
+  OnbWorld w;
+  OnbView view(w);
+  ASSERT_TRUE(view.open());
+  model_of(view)->goTo(4);
+  view.pump();
+  const std::string status = "/orgs/" + w.org + "/onboarding";
+  QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+  view.pump();
+  ASSERT_TRUE(shown(view, "quickSave"));
+  const size_t reads = w.requests->count("GET", status);
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("onbQuickAdd"), "close");
+  view.pump();
+  EXPECT_FALSE(shown(view, "quickSave"));
+  EXPECT_EQ(w.requests->count("GET", status), reads + 1) << "a cancelled form still refreshes the count";
+  EXPECT_EQ(w.rows("categories").size(), 0u);
+}
+
 TEST(OnboardingScreen, TheMenuItemsStepNeedsACategoryFirst) {
   OnbWorld w;
   OnbView view(w);
