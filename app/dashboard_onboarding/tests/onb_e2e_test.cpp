@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace palvo::app::onboarding {
 namespace {
 
@@ -106,15 +108,43 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
     app.type("quickName", QStringLiteral("Milk"));
     app.type("quickCost", QStringLiteral("0.05"));
   });
-  ASSERT_TRUE(app.wait([&] { return count_of(page, "ingredients") == 1; }));
+  app.add([&] {
+    app.type("quickName", QStringLiteral("Espresso beans"));
+    app.type("quickCost", QStringLiteral("1.2"));
+  });
+  ASSERT_TRUE(app.wait([&] { return count_of(page, "ingredients") == 2; }));
 
+  // A menu item with a two-line recipe.
   app.step("menu_items");
   ASSERT_TRUE(app.wait([&] { return app.find("onbAdd")->isEnabled(); })) << "the category is there";
   app.add([&] {
     app.type("quickName", QStringLiteral("Flat white"));
     app.type("quickPrice", QStringLiteral("55"));
+    auto* form = app.root->findChild<QuickAddModel*>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(app.wait([&] { return form->ingredients().size() == 2; }));
+    for (int line = 0; line < 2; ++line) {
+      app.click("recipeAddLine");
+      const QString n = QString::number(line);
+      ASSERT_TRUE(app.wait([&] { return app.find("recipeQty-" + n) != nullptr; }));
+      QMetaObject::invokeMethod(app.find("recipeIngredient-" + n), "changed",
+                                Q_ARG(QVariant, form->ingredients().at(line).toMap().value("value")));
+      app.type(("recipeQty-" + n).toUtf8().constData(), line == 0 ? QStringLiteral("180") : QStringLiteral("18"));
+    }
   });
   ASSERT_TRUE(app.wait([&] { return count_of(page, "menu_items") == 1; }));
+  const size_t lines = service.with_server([](mock::MockServer& s) {
+    std::set<std::string> items;
+    for (const auto& r : s.db().table("menu_items").view()) {
+      if (mock::text_of(r, "org_id") == std::optional<std::string>(mock::SeedIds::bakehouse_org()))
+        items.insert(mock::text_of(r, "id").value_or(""));
+    }
+    size_t n = 0;
+    for (const auto& r : s.db().table("size_recipe_lines").view()) n += items.count(mock::text_of(r, "menu_item_id").value_or(""));
+    return n;
+  });
+  EXPECT_EQ(lines, 2u);
+  ASSERT_TRUE(app.wait([&] { return page->coveragePercent() == 100; })) << "the one item has its recipe";
 
   app.step("payment_methods");
   app.add([&] {

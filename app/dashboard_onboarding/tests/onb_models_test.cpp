@@ -178,6 +178,79 @@ TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
   EXPECT_TRUE(w.notices->seen.back().second.contains("payment_methods")) << w.notices->seen.back().second.toStdString();
 }
 
+// A menu item with a two-line recipe: the item is created once; when its
+// recipe fails, the next save writes the same item again (never a second
+// one) and then the recipe.
+TEST(QuickAdd, AMenuItemWithItsRecipeIsCreatedOnceWhateverFails) {
+  OnbWorld w;
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Hot drinks"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
+    f.setName("Milk");
+    f.setUnit("ml");
+    f.setCost("0.05");
+  }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
+    f.setName("Espresso beans");
+    f.setUnit("g");
+    f.setCost("1.2");
+  }));
+  std::string milk, beans;
+  for (const auto& r : w.rows("org_ingredients")) {
+    (mock::text_of(r, "name") == std::optional<std::string>("Milk") ? milk : beans) = mock::text_of(r, "id").value_or("");
+  }
+  auto form = w.make<QuickAddModel>();
+  form->setKind("menu_items");
+  w.settle();
+  EXPECT_EQ(form->ingredients().size(), 2);
+  QSignalSpy saved(form.get(), &QuickAddModel::saved);
+  form->setName("Flat white");
+  form->setPrice("55");
+  form->addRecipeLine();
+  form->addRecipeLine();
+  form->setRecipeIngredient(0, QString::fromStdString(milk));
+  form->setRecipeQuantity(0, "180");
+  form->setRecipeIngredient(1, QString::fromStdString(milk));
+  form->setRecipeQuantity(1, "18");
+  form->save();
+  w.settle();
+  EXPECT_EQ(form->errorKey("recipe").toStdString(), "onboarding.quick.recipeDuplicate");
+  EXPECT_TRUE(w.rows("menu_items").empty()) << "nothing is sent before the lines are right";
+
+  // The second ingredient goes away at the service: the item is created, its recipe refused.
+  form->setRecipeIngredient(1, QString::fromStdString(beans));
+  w.db->table("org_ingredients").remove(beans);
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.size(), 0);
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_TRUE(w.notices->seen.back().second.contains("Ingredient")) << w.notices->seen.back().second.toStdString();
+  ASSERT_EQ(w.rows("menu_items").size(), 1u);
+  const std::string item = form->created_item();
+  ASSERT_FALSE(item.empty());
+
+  // The user changes the price and the line, then saves again: the same item.
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Espresso beans"), f.setUnit("g"); }));
+  w.settle();
+  std::string beans2;
+  for (const auto& r : w.rows("org_ingredients")) {
+    if (mock::text_of(r, "name") == std::optional<std::string>("Espresso beans")) beans2 = mock::text_of(r, "id").value_or("");
+  }
+  form->setPrice("60");
+  form->setRecipeIngredient(1, QString::fromStdString(beans2));
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1) << form->errorKey("recipe").toStdString() << " "
+                             << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
+  const auto items = w.rows("menu_items");
+  ASSERT_EQ(items.size(), 1u) << "a retry never creates a second item";
+  EXPECT_EQ(mock::text_of(items[0], "id"), item);
+  EXPECT_EQ(mock::member(items[0], "base_price")->as_i64().value_or(0), 6000);
+  size_t lines = 0;
+  for (const auto& r : w.db->table("size_recipe_lines").view()) lines += mock::text_of(r, "menu_item_id") == std::optional<std::string>(item);
+  EXPECT_EQ(lines, 2u);
+  EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u);
+}
+
 TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
   OnbWorld w;
   struct Case {

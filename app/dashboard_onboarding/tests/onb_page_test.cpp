@@ -168,11 +168,24 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
     add("categories", [](QuickAddModel& f) { f.setName("Cakes"); });
     add("payment_methods", [](QuickAddModel& f) { f.setIdentifier("cash"), f.setName("Cash"); });
     add("menu_items", [](QuickAddModel& f) { f.setName("Brownie"), f.setPrice("30"); });
+    add("ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"); });
     OnbView view(w);
     ASSERT_TRUE(view.open());
     auto* vm = model_of(view);
-    ASSERT_TRUE(vm->canComplete());
     EXPECT_EQ(vm->currentKey(), "org_profile") << "the optional steps are still to do";
+    // The menu item form with a recipe line.
+    vm->goTo(5);
+    view.pump();
+    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+    view.pump();
+    ASSERT_TRUE(shown(view, "recipeAddLine"));
+    QMetaObject::invokeMethod(shown(view, "recipeAddLine"), "clicked");
+    view.pump();
+    EXPECT_TRUE(shown(view, "recipeQty-0"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/dialog-menu-item-light-%1.png").arg(lang)));
+    QMetaObject::invokeMethod(view.root->findChild<QObject*>("onbQuickAdd"), "close");
+    view.pump();
+    ASSERT_TRUE(vm->canComplete());
     vm->goTo(kGoLive);
     view.pump();
     EXPECT_TRUE(shown(view, "onb-nav-go_live")->property("interactive").toBool());

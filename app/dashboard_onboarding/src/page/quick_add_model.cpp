@@ -8,6 +8,8 @@
 #include "palvo/app/catalog_menu/menu_providers.h"
 
 #include <cctype>
+#include <set>
+#include <stdexcept>
 #include <cmath>
 
 namespace palvo::app::onboarding {
@@ -93,6 +95,47 @@ void QuickAddModel::setPrice(const QString& v) {
   edit();
 }
 
+QVariantList QuickAddModel::recipe() const {
+  QVariantList out;
+  for (const auto& l : lines_) {
+    const auto unit = ingredient_units_.find(l.ingredient_id);
+    out.push_back(QVariantMap{{"ingredientId", QString::fromStdString(l.ingredient_id)},
+                              {"quantity", QString::fromStdString(l.quantity)},
+                              {"unit", unit == ingredient_units_.end() ? QString() : QString::fromStdString(unit->second)}});
+  }
+  return out;
+}
+
+void QuickAddModel::addRecipeLine() {
+  lines_.push_back({});
+  mark_edited();
+  emit recipeChanged();
+}
+
+void QuickAddModel::removeRecipeLine(int index) {
+  if (index < 0 || index >= recipeCount()) return;
+  lines_.erase(lines_.begin() + index);
+  mark_edited();
+  clear_errors();
+  emit recipeChanged();
+}
+
+void QuickAddModel::setRecipeIngredient(int index, const QString& ingredientId) {
+  if (index < 0 || index >= recipeCount()) return;
+  lines_[static_cast<size_t>(index)].ingredient_id = ingredientId.toStdString();
+  mark_edited();
+  clear_errors();
+  emit recipeChanged();
+}
+
+void QuickAddModel::setRecipeQuantity(int index, const QString& quantity) {
+  if (index < 0 || index >= recipeCount()) return;
+  lines_[static_cast<size_t>(index)].quantity = quantity.toStdString();
+  mark_edited();
+  clear_errors();
+  emit recipeChanged();
+}
+
 bool QuickAddModel::canSave() const {
   if (!can(capability_of(kind_))) return false;
   if (kind_ == "ingredients") return !trim_blanks(name_).empty();
@@ -120,6 +163,18 @@ void QuickAddModel::reload() {
         list.push_back(QVariantMap{{"value", QString::fromStdString(c.id)}, {"label", QString::fromStdString(n.shown(lang()))}});
       }
       take(std::move(list), {});
+    });
+    follow(menu::ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+      if (!v.has_value()) return;
+      ingredients_.clear();
+      ingredient_units_.clear();
+      for (const auto& i : *v.value) {
+        ingredient_units_[i.id] = i.unit;
+        ingredients_.push_back(QVariantMap{{"value", QString::fromStdString(i.id)},
+                                           {"label", QString::fromStdString(i.name + " (" + i.unit + ")")}});
+      }
+      emit categoriesChanged();
+      emit recipeChanged();
     });
   } else if (kind_ == "ingredients") {
     follow(menu::ingredientCategoriesProvider, org(), [take](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
@@ -197,27 +252,8 @@ void QuickAddModel::save() {
     create = [this, body] { return api().menu().create_category(body).then([](const api::Category& c) { return c.id; }); };
     for (const auto& p : menu::MenuInvalidator::catalog_prefixes()) changed.push_back(p);
   } else if (kind_ == "menu_items") {
-    bool ok = require("name", name);
-    const auto piastres = parse_piastres(price_);
-    if (!piastres) {
-      set_error("price", price_.empty() ? "common.requiredField" : "onboarding.quick.priceError");
-      ok = false;
-    }
-    if (category_id_.empty()) {
-      set_error("category", "common.requiredField");
-      ok = false;
-    }
-    if (!ok) return;
-    api::CreateMenuItemRequest body;
-    body.base_price = *piastres;
-    body.category_id = category_id_;
-    body.name = name;
-    body.name_translations = BilingualName{name, trim_blanks(name_ar_)}.translations();
-    body.org_id = org_id;
-    create = [this, body] {
-      return api().menu().create_menu_item(body).then([](const api::MenuItemFull& i) { return i.id; });
-    };
-    for (const auto& p : menu::MenuInvalidator::catalog_prefixes()) changed.push_back(p);
+    save_item(name, std::move(changed));
+    return;
   } else {
     return;
   }
@@ -230,6 +266,92 @@ void QuickAddModel::save() {
               },
               changed}},
             [this] { emit saved(); });
+}
+
+void QuickAddModel::save_item(const std::string& name, Invalidates changed) {
+  const std::string org_id = org();
+  bool ok = require("name", name);
+  const auto piastres = parse_piastres(price_);
+  if (!piastres) {
+    set_error("price", price_.empty() ? "common.requiredField" : "onboarding.quick.priceError");
+    ok = false;
+  }
+  if (category_id_.empty()) {
+    set_error("category", "common.requiredField");
+    ok = false;
+  }
+  // Every recipe line names an ingredient once, with a quantity above 0.
+  std::vector<api::RecipeLineInput> lines;
+  std::set<std::string> seen;
+  for (const auto& l : lines_) {
+    const auto quantity = parse_amount(l.quantity);
+    const auto unit = ingredient_units_.find(l.ingredient_id);
+    if (l.ingredient_id.empty() || unit == ingredient_units_.end() || !quantity || *quantity <= 0) {
+      set_error("recipe", "onboarding.quick.recipeLineError");
+      ok = false;
+      break;
+    }
+    if (!seen.insert(l.ingredient_id).second) {
+      set_error("recipe", "onboarding.quick.recipeDuplicate");
+      ok = false;
+      break;
+    }
+    lines.push_back({l.ingredient_id, *quantity, unit->second});
+  }
+  if (!ok) return;
+  const BilingualName shown{name, trim_blanks(name_ar_)};
+  std::vector<Step> steps;
+  // The item: created once; a later save (after a failed recipe, or an edit)
+  // writes the same item again instead of creating a second one.
+  steps.push_back({"item",
+                   [this, name, shown, org_id, base = *piastres, category = category_id_]() -> Future<Done> {
+                     if (!item_id_.empty()) {
+                       api::UpdateMenuItemRequest body;
+                       body.base_price = base;
+                       body.category_id = category;
+                       body.is_active = true;
+                       body.name = name;
+                       body.name_translations = shown.translations();
+                       return api().menu().update_menu_item(body, item_id_).then([](const api::MenuItem&) { return Done{}; });
+                     }
+                     api::CreateMenuItemRequest body;
+                     body.base_price = base;
+                     body.category_id = category;
+                     body.name = name;
+                     body.name_translations = shown.translations();
+                     body.org_id = org_id;
+                     return api().menu().create_menu_item(body).then([this](const api::MenuItemFull& item) {
+                       item_id_ = item.id;
+                       created_id_ = item.id;
+                       // A new item has its one size (listed among all of its sizes).
+                       size_id_.clear();
+                       for (const auto* list : {item.all_sizes ? &*item.all_sizes : nullptr, &item.sizes}) {
+                         if (list == nullptr || !size_id_.empty()) continue;
+                         for (const auto& size : *list) {
+                           if (size_id_.empty() || size.label == "one_size") size_id_ = size.id;
+                         }
+                       }
+                       return Done{};
+                     });
+                   },
+                   changed});
+  if (!lines.empty()) {
+    Invalidates recipes = {onb_status_path(org_id)};
+    for (const auto& p : menu::MenuInvalidator::recipes_prefixes()) recipes.push_back(p);
+    steps.push_back({"recipe",
+                     [this, lines]() -> Future<Done> {
+                       if (size_id_.empty()) {
+                         return Future<Done>::failed_with(std::runtime_error(text("onboarding.quick.noSize")));
+                       }
+                       api::PutRecipeRequest body;
+                       body.lines = lines;
+                       return api().menu().put_size_recipe(body, size_id_).then([](const api::RecipeCostResult&) {
+                         return Done{};
+                       });
+                     },
+                     recipes});
+  }
+  run_steps(std::move(steps), [this] { emit saved(); });
 }
 
 }  // namespace palvo::app::onboarding

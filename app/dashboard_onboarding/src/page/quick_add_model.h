@@ -7,6 +7,9 @@
 
 #include <QVariantList>
 
+#include <map>
+#include <vector>
+
 namespace palvo::app::onboarding {
 
 class QuickAddModel : public FormModel {
@@ -31,6 +34,11 @@ class QuickAddModel : public FormModel {
   // Menu items: the price as typed.
   Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  // Menu items: the recipe of the item's one size, one row per ingredient
+  // ({ingredientId, quantity, unit}), and the ingredients to choose from ({value, label}).
+  Q_PROPERTY(QVariantList recipe READ recipe NOTIFY recipeChanged)
+  Q_PROPERTY(int recipeCount READ recipeCount NOTIFY recipeChanged)
+  Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY categoriesChanged)
 
  public:
   explicit QuickAddModel(QObject* parent = nullptr) : FormModel(parent) {}
@@ -59,6 +67,16 @@ class QuickAddModel : public FormModel {
   void setPrice(const QString& v);
   bool canSave() const;
 
+  QVariantList recipe() const;
+  int recipeCount() const { return static_cast<int>(lines_.size()); }
+  QVariantList ingredients() const { return ingredients_; }
+  Q_INVOKABLE void addRecipeLine();
+  Q_INVOKABLE void removeRecipeLine(int index);
+  Q_INVOKABLE void setRecipeIngredient(int index, const QString& ingredientId);
+  Q_INVOKABLE void setRecipeQuantity(int index, const QString& quantity);
+  // The item the save created (kept, so that a retry never creates it twice).
+  const std::string& created_item() const { return item_id_; }
+
   // The payment method identifier of a typed text: lower case, every other character "_".
   static std::string identifier_of(const std::string& typed);
   // The capability that creates a kind ("" for an unknown kind).
@@ -69,6 +87,7 @@ class QuickAddModel : public FormModel {
  signals:
   void formChanged();
   void categoriesChanged();
+  void recipeChanged();
   // The record was created.
   void saved();
 
@@ -77,12 +96,21 @@ class QuickAddModel : public FormModel {
 
  private:
   void edit();
+  void save_item(const std::string& name, Invalidates changed);
   std::string kind_, name_, name_ar_, identifier_, address_, unit_ = "g", cost_, category_id_, price_;
   bool is_cash_ = false;
   bool category_chosen_ = false;
   QVariantList categories_;
+  QVariantList ingredients_;
+  std::map<std::string, std::string> ingredient_units_;
+  struct Line {
+    std::string ingredient_id;
+    std::string quantity;
+  };
+  std::vector<Line> lines_;
   // What the save created, kept so that a retry never creates it twice.
   std::string created_id_;
+  std::string item_id_, size_id_;
 };
 
 }  // namespace palvo::app::onboarding

@@ -140,6 +140,70 @@ T.Popup {
                 onChanged: (text) => form.price = text
                 onSubmitted: form.save()
             }
+            // Menu items: the recipe of the item's one size, a row per ingredient.
+            Column {
+                visible: dialog.kind === "menu_items"
+                width: parent.inner
+                spacing: 8
+                Text { text: Tr.lang.t("onboarding.quick.recipe"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("onboarding.quick.recipeHint")
+                    font: Theme.small; color: Theme.textMuted
+                }
+                // By count: typing in a row does not rebuild the rows.
+                Repeater {
+                    model: form.recipeCount
+                    Row {
+                        id: line
+                        required property int index
+                        readonly property var row: form.recipe[index]
+                        width: parent.width
+                        spacing: 8
+                        DashSelectField {
+                            objectName: "recipeIngredient-" + line.index
+                            width: parent.width - qty.width - remove.width - 16
+                            label: Tr.lang.t("onboarding.quick.ingredient")
+                            options: form.ingredients
+                            value: line.row ? line.row.ingredientId : ""
+                            onChanged: (v) => form.setRecipeIngredient(line.index, v)
+                        }
+                        DashTextField {
+                            id: qty
+                            objectName: "recipeQty-" + line.index
+                            width: 110
+                            label: Tr.lang.t("onboarding.quick.quantity") + (line.row && line.row.unit.length > 0 ? " (" + line.row.unit + ")" : "")
+                            textDirection: Kit.LeftToRight
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            value: line.row ? line.row.quantity : ""
+                            onChanged: (text) => form.setRecipeQuantity(line.index, text)
+                        }
+                        DashIconButton {
+                            id: remove
+                            anchors.bottom: parent.bottom
+                            icon.name: "x"
+                            label: Tr.lang.t("onboarding.quick.removeLine")
+                            onClicked: form.removeRecipeLine(line.index)
+                        }
+                    }
+                }
+                Text {
+                    visible: text.length > 0
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: form.errors.recipe ? form.errors.recipe : ""
+                    font: Theme.small; color: Theme.errorText
+                }
+                DashButton {
+                    objectName: "recipeAddLine"
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("onboarding.quick.addLine")
+                    enabled: form.ingredients.length > 0
+                    onClicked: form.addRecipeLine()
+                }
+            }
             DashSwitchField {
                 visible: dialog.kind === "payment_methods"
                 width: parent.inner
