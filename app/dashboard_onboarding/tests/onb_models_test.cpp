@@ -251,6 +251,46 @@ TEST(QuickAdd, AMenuItemWithItsRecipeIsCreatedOnceWhateverFails) {
   EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u);
 }
 
+// The recipes step: an existing item gets its recipe; opened again, the form
+// shows the lines the item holds (a save never starts from an empty recipe).
+TEST(QuickAdd, TheRecipesStepGivesAnItemItsRecipe) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Flour"), f.setUnit("g"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Sugar"), f.setUnit("g"); }));
+  ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) { f.setName("Brownie"), f.setPrice("30"); }));
+  ASSERT_EQ(page->recipeItems().size(), 1) << "the list follows the new item";
+  EXPECT_EQ(page->coveragePercent(), 0);
+  const QString item = page->recipeItems().at(0).toMap().value("id").toString();
+
+  auto form = w.make<QuickAddModel>();
+  form->setKind("recipes");
+  form->setItemId(item);
+  w.settle();
+  EXPECT_EQ(form->name(), "Brownie");
+  EXPECT_EQ(form->recipeCount(), 0);
+  ASSERT_EQ(form->ingredients().size(), 2);
+  QSignalSpy saved(form.get(), &QuickAddModel::saved);
+  for (int i = 0; i < 2; ++i) {
+    form->addRecipeLine();
+    form->setRecipeIngredient(i, form->ingredients().at(i).toMap().value("value").toString());
+    form->setRecipeQuantity(i, i == 0 ? "٨٠" : "40");
+  }
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
+  EXPECT_EQ(page->coveragePercent(), 100);
+  EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u);
+
+  auto again = w.make<QuickAddModel>();
+  again->setKind("recipes");
+  again->setItemId(item);
+  w.settle();
+  ASSERT_EQ(again->recipeCount(), 2);
+  EXPECT_EQ(again->recipe().at(0).toMap().value("quantity").toString(), "80");
+}
+
 TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
   OnbWorld w;
   struct Case {

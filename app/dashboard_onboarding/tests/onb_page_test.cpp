@@ -185,6 +185,11 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
     EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/dialog-menu-item-light-%1.png").arg(lang)));
     QMetaObject::invokeMethod(view.root->findChild<QObject*>("onbQuickAdd"), "close");
     view.pump();
+    // The recipes step lists the item with its button.
+    vm->goTo(7);
+    view.pump();
+    EXPECT_TRUE(shown(view, "onbRecipeFor-0"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/step-recipes-items-light-%1.png").arg(lang)));
     ASSERT_TRUE(vm->canComplete());
     vm->goTo(kGoLive);
     view.pump();

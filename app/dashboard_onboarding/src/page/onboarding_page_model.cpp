@@ -4,6 +4,7 @@
 
 #include "palvo/app/catalog_menu/menu_providers.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/services/permissions.h"
 
 #include <QTimer>
@@ -135,6 +136,19 @@ void OnboardingPageModel::reload() {
     category_count_ = v.has_value() ? static_cast<int>(v.value->size()) : 0;
     emit categoriesChanged();
   });
+  follow(menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()},
+         [this](const AsyncValue<api::PaginatedMenuItems>& v) {
+           if (!v.has_value()) return;
+           recipe_items_.clear();
+           for (const auto& item : v.value->data) {
+             if (recipe_items_.size() >= kRecipeItems) break;
+             const BilingualName name = BilingualName::of(item.name, &item.name_translations);
+             recipe_items_.push_back(QVariantMap{{"id", QString::fromStdString(item.id)},
+                                                 {"name", QString::fromStdString(name.shown(lang()))}});
+           }
+           items_loaded_ = true;
+           emit itemsChanged();
+         });
 }
 
 void OnboardingPageModel::goTo(int index) {
@@ -195,6 +209,7 @@ std::string OnboardingPageModel::add_capability(const std::string& step_key) {
   if (step_key == "ingredients") return "inventory.items.create";
   if (step_key == "categories") return "menu.categories.create";
   if (step_key == "menu_items") return "menu.items.create";
+  if (step_key == "recipes") return "menu.items.edit";
   return {};
 }
 

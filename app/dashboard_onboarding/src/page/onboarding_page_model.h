@@ -47,6 +47,9 @@ class OnboardingPageModel : public ScreenModel {
   Q_PROPERTY(bool categoriesLoaded READ categoriesLoaded NOTIFY categoriesChanged)
   Q_PROPERTY(bool categoriesFailed READ categoriesFailed NOTIFY categoriesChanged)
   Q_PROPERTY(int categoryCount READ categoryCount NOTIFY categoriesChanged)
+  // The recipes step: the first items of the menu ({id, name}, the Arabic name in Arabic).
+  Q_PROPERTY(QVariantList recipeItems READ recipeItems NOTIFY itemsChanged)
+  Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY itemsChanged)
 
  public:
   explicit OnboardingPageModel(QObject* parent = nullptr);
@@ -74,6 +77,10 @@ class OnboardingPageModel : public ScreenModel {
   bool categoriesLoaded() const { return categories_loaded_; }
   bool categoriesFailed() const { return categories_failed_; }
   int categoryCount() const { return category_count_; }
+  QVariantList recipeItems() const { return recipe_items_; }
+  bool itemsLoaded() const { return items_loaded_; }
+  // How many items the recipes step lists.
+  static constexpr int kRecipeItems = 8;
 
   // Makes a step current (kept within the steps).
   Q_INVOKABLE void goTo(int index);
@@ -99,6 +106,7 @@ class OnboardingPageModel : public ScreenModel {
   void changed();
   void orgChanged();
   void categoriesChanged();
+  void itemsChanged();
 
  protected:
   void reload() override;
@@ -118,6 +126,8 @@ class OnboardingPageModel : public ScreenModel {
   bool org_loaded_ = false;
   bool categories_loaded_ = false, categories_failed_ = false;
   int category_count_ = 0;
+  QVariantList recipe_items_;
+  bool items_loaded_ = false;
 };
 
 }  // namespace palvo::app::onboarding

@@ -6,6 +6,7 @@
 #include "palvo/api/branches_api.h"
 #include "palvo/api/payment_methods_api.h"
 #include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog_menu/menu_text.h"
 
 #include <cctype>
 #include <set>
@@ -42,6 +43,7 @@ std::string QuickAddModel::capability_of(const std::string& kind) {
   if (kind == "ingredients") return "inventory.items.create";
   if (kind == "categories") return "menu.categories.create";
   if (kind == "menu_items") return "menu.items.create";
+  if (kind == "recipes") return "menu.items.edit";
   return {};
 }
 
@@ -95,6 +97,13 @@ void QuickAddModel::setPrice(const QString& v) {
   edit();
 }
 
+void QuickAddModel::setItemId(const QString& id) {
+  item_id_ = id.toStdString();
+  size_id_.clear();
+  emit formChanged();
+  refresh_reads();
+}
+
 QVariantList QuickAddModel::recipe() const {
   QVariantList out;
   for (const auto& l : lines_) {
@@ -142,8 +151,54 @@ bool QuickAddModel::canSave() const {
   return true;
 }
 
+void QuickAddModel::follow_ingredients() {
+  follow(menu::ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+    if (!v.has_value()) return;
+    ingredients_.clear();
+    ingredient_units_.clear();
+    for (const auto& i : *v.value) {
+      ingredient_units_[i.id] = i.unit;
+      ingredients_.push_back(QVariantMap{{"value", QString::fromStdString(i.id)},
+                                         {"label", QString::fromStdString(i.name + " (" + i.unit + ")")}});
+    }
+    emit categoriesChanged();
+    emit recipeChanged();
+  });
+}
+
 void QuickAddModel::reload() {
   if (org().empty()) return;
+  if (kind_ == "recipes") {
+    follow_ingredients();
+    if (item_id_.empty()) return;
+    // The item's one size and the recipe it holds, shown until the user edits.
+    follow(menu::menuItemFullProvider, item_id_, [this](const AsyncValue<api::MenuItemFull>& v) {
+      if (!v.has_value()) return;
+      const auto& item = *v.value;
+      name_ = BilingualName::of(item.name, &item.name_translations).shown(lang());
+      size_id_.clear();
+      std::string label;
+      for (const auto* list : {item.all_sizes ? &*item.all_sizes : nullptr, &item.sizes}) {
+        if (list == nullptr || !size_id_.empty()) continue;
+        for (const auto& size : *list) {
+          if (size_id_.empty() || size.label == "one_size") {
+            size_id_ = size.id;
+            label = size.label;
+          }
+        }
+      }
+      if (!edited()) {
+        lines_.clear();
+        for (const auto& r : item.recipes) {
+          if (r.size_label != label || !r.org_ingredient_id) continue;
+          lines_.push_back({*r.org_ingredient_id, menu::js_number_text(r.usable_quantity)});
+        }
+      }
+      emit formChanged();
+      emit recipeChanged();
+    });
+    return;
+  }
   auto take = [this](QVariantList list, const std::string& preferred) {
     categories_ = std::move(list);
     // The first choice is made once; a later reload does not move it.
@@ -164,18 +219,7 @@ void QuickAddModel::reload() {
       }
       take(std::move(list), {});
     });
-    follow(menu::ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
-      if (!v.has_value()) return;
-      ingredients_.clear();
-      ingredient_units_.clear();
-      for (const auto& i : *v.value) {
-        ingredient_units_[i.id] = i.unit;
-        ingredients_.push_back(QVariantMap{{"value", QString::fromStdString(i.id)},
-                                           {"label", QString::fromStdString(i.name + " (" + i.unit + ")")}});
-      }
-      emit categoriesChanged();
-      emit recipeChanged();
-    });
+    follow_ingredients();
   } else if (kind_ == "ingredients") {
     follow(menu::ingredientCategoriesProvider, org(), [take](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
       if (!v.has_value()) return;
@@ -254,6 +298,11 @@ void QuickAddModel::save() {
   } else if (kind_ == "menu_items") {
     save_item(name, std::move(changed));
     return;
+  } else if (kind_ == "recipes") {
+    std::vector<api::RecipeLineInput> lines;
+    if (item_id_.empty() || !checked_lines(lines)) return;
+    run_steps({recipe_step(std::move(lines))}, [this] { emit saved(); });
+    return;
   } else {
     return;
   }
@@ -268,8 +317,44 @@ void QuickAddModel::save() {
             [this] { emit saved(); });
 }
 
+bool QuickAddModel::checked_lines(std::vector<api::RecipeLineInput>& out) {
+  // Every recipe line names an ingredient once, with a quantity above 0.
+  std::set<std::string> seen;
+  for (const auto& l : lines_) {
+    const auto quantity = parse_amount(l.quantity);
+    const auto unit = ingredient_units_.find(l.ingredient_id);
+    if (l.ingredient_id.empty() || unit == ingredient_units_.end() || !quantity || *quantity <= 0) {
+      set_error("recipe", "onboarding.quick.recipeLineError");
+      return false;
+    }
+    if (!seen.insert(l.ingredient_id).second) {
+      set_error("recipe", "onboarding.quick.recipeDuplicate");
+      return false;
+    }
+    out.push_back({l.ingredient_id, *quantity, unit->second});
+  }
+  return true;
+}
+
+FormModel::Step QuickAddModel::recipe_step(std::vector<api::RecipeLineInput> lines) {
+  Invalidates recipes = {onb_status_path(org())};
+  for (const auto& p : menu::MenuInvalidator::recipes_prefixes()) recipes.push_back(p);
+  if (!item_id_.empty()) recipes.push_back(menu::MenuPaths::menu_item(item_id_));
+  return {"recipe",
+          [this, lines]() -> Future<Done> {
+            if (size_id_.empty()) {
+              return Future<Done>::failed_with(std::runtime_error(text("onboarding.quick.noSize")));
+            }
+            api::PutRecipeRequest body;
+            body.lines = lines;
+            return api().menu().put_size_recipe(body, size_id_).then([](const api::RecipeCostResult&) { return Done{}; });
+          },
+          recipes};
+}
+
 void QuickAddModel::save_item(const std::string& name, Invalidates changed) {
   const std::string org_id = org();
+  for (const auto& p : menu::MenuInvalidator::catalog_prefixes()) changed.push_back(p);
   bool ok = require("name", name);
   const auto piastres = parse_piastres(price_);
   if (!piastres) {
@@ -280,24 +365,8 @@ void QuickAddModel::save_item(const std::string& name, Invalidates changed) {
     set_error("category", "common.requiredField");
     ok = false;
   }
-  // Every recipe line names an ingredient once, with a quantity above 0.
   std::vector<api::RecipeLineInput> lines;
-  std::set<std::string> seen;
-  for (const auto& l : lines_) {
-    const auto quantity = parse_amount(l.quantity);
-    const auto unit = ingredient_units_.find(l.ingredient_id);
-    if (l.ingredient_id.empty() || unit == ingredient_units_.end() || !quantity || *quantity <= 0) {
-      set_error("recipe", "onboarding.quick.recipeLineError");
-      ok = false;
-      break;
-    }
-    if (!seen.insert(l.ingredient_id).second) {
-      set_error("recipe", "onboarding.quick.recipeDuplicate");
-      ok = false;
-      break;
-    }
-    lines.push_back({l.ingredient_id, *quantity, unit->second});
-  }
+  if (!checked_lines(lines)) ok = false;
   if (!ok) return;
   const BilingualName shown{name, trim_blanks(name_ar_)};
   std::vector<Step> steps;
@@ -335,22 +404,7 @@ void QuickAddModel::save_item(const std::string& name, Invalidates changed) {
                      });
                    },
                    changed});
-  if (!lines.empty()) {
-    Invalidates recipes = {onb_status_path(org_id)};
-    for (const auto& p : menu::MenuInvalidator::recipes_prefixes()) recipes.push_back(p);
-    steps.push_back({"recipe",
-                     [this, lines]() -> Future<Done> {
-                       if (size_id_.empty()) {
-                         return Future<Done>::failed_with(std::runtime_error(text("onboarding.quick.noSize")));
-                       }
-                       api::PutRecipeRequest body;
-                       body.lines = lines;
-                       return api().menu().put_size_recipe(body, size_id_).then([](const api::RecipeCostResult&) {
-                         return Done{};
-                       });
-                     },
-                     recipes});
-  }
+  if (!lines.empty()) steps.push_back(recipe_step(std::move(lines)));
   run_steps(std::move(steps), [this] { emit saved(); });
 }
 

@@ -3,6 +3,7 @@
 // ingredient, a menu category or a menu item. Each creates one record; the
 // step's count then comes back with the status, which is read again.
 
+#include "palvo/api/menu_api.h"
 #include "palvo/app/scaffold/form_model.h"
 
 #include <QVariantList>
@@ -15,7 +16,8 @@ namespace palvo::app::onboarding {
 class QuickAddModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
-  // "branch", "payment_methods", "ingredients", "categories" or "menu_items".
+  // "branch", "payment_methods", "ingredients", "categories", "menu_items", or
+  // "recipes" (the recipe of the existing item `itemId`).
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY formChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
   Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY formChanged)
@@ -34,6 +36,7 @@ class QuickAddModel : public FormModel {
   // Menu items: the price as typed.
   Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY formChanged)
   // Menu items: the recipe of the item's one size, one row per ingredient
   // ({ingredientId, quantity, unit}), and the ingredients to choose from ({value, label}).
   Q_PROPERTY(QVariantList recipe READ recipe NOTIFY recipeChanged)
@@ -67,6 +70,8 @@ class QuickAddModel : public FormModel {
   void setPrice(const QString& v);
   bool canSave() const;
 
+  QString itemId() const { return QString::fromStdString(item_id_); }
+  void setItemId(const QString& id);
   QVariantList recipe() const;
   int recipeCount() const { return static_cast<int>(lines_.size()); }
   QVariantList ingredients() const { return ingredients_; }
@@ -97,6 +102,10 @@ class QuickAddModel : public FormModel {
  private:
   void edit();
   void save_item(const std::string& name, Invalidates changed);
+  // The recipe lines as the service takes them; false (with the error shown) when one is wrong.
+  bool checked_lines(std::vector<api::RecipeLineInput>& out);
+  Step recipe_step(std::vector<api::RecipeLineInput> lines);
+  void follow_ingredients();
   std::string kind_, name_, name_ar_, identifier_, address_, unit_ = "g", cost_, category_id_, price_;
   bool is_cash_ = false;
   bool category_chosen_ = false;

@@ -12,6 +12,8 @@ T.Popup {
     id: dialog
     objectName: "onbQuickAdd"
     property string kind
+    // The recipes step: the item whose recipe the form edits.
+    property string itemId
     signal finished()
 
     parent: T.Overlay.overlay
@@ -42,13 +44,14 @@ T.Popup {
             QuickAddModel {
                 id: form
                 kind: dialog.kind
+                itemId: dialog.itemId
                 onSaved: dialog.close()
             }
 
             Text {
                 width: parent.inner
                 wrapMode: Text.Wrap
-                text: Tr.lang.t("onboarding.quick." + dialog.kind + ".title")
+                text: Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
             // Payment methods: the identifier the tills use.
@@ -65,6 +68,7 @@ T.Popup {
                 onChanged: (text) => form.identifier = text
             }
             Row {
+                visible: dialog.kind !== "recipes"
                 width: parent.inner
                 spacing: 12
                 DashTextField {
@@ -142,10 +146,10 @@ T.Popup {
             }
             // Menu items: the recipe of the item's one size, a row per ingredient.
             Column {
-                visible: dialog.kind === "menu_items"
+                visible: dialog.kind === "menu_items" || dialog.kind === "recipes"
                 width: parent.inner
                 spacing: 8
-                Text { text: Tr.lang.t("onboarding.quick.recipe"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                Text { visible: dialog.kind === "menu_items"; text: Tr.lang.t("onboarding.quick.recipe"); font: Theme.bodyStrong; color: Theme.textPrimary }
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap

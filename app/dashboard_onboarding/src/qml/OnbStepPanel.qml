@@ -83,7 +83,9 @@ DashCard {
     Component {
         id: recipes
         Column {
+            id: recipesBody
             spacing: 12
+            property string itemId
             Text {
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -94,6 +96,67 @@ DashCard {
                 width: parent.width
                 count: panel.model.currentCount
                 stepKey: "recipes"
+            }
+            DashSkeleton { visible: !panel.model.itemsLoaded; width: parent.width; height: 48 }
+            OnbDashedNote {
+                objectName: "onbNoItems"
+                visible: panel.model.itemsLoaded && panel.model.recipeItems.length === 0
+                width: parent.width
+                text: Tr.lang.t("onboarding.steps.recipes.noItems")
+            }
+            // The first items of the menu, each with its recipe button.
+            Rectangle {
+                visible: panel.model.recipeItems.length > 0
+                width: parent.width
+                height: itemRows.height
+                radius: 12
+                color: Theme.transparent
+                border.width: 1
+                border.color: Theme.divider
+                Column {
+                    id: itemRows
+                    width: parent.width
+                    Repeater {
+                        model: panel.model.recipeItems.length
+                        Item {
+                            id: itemRow
+                            required property int index
+                            readonly property var item: panel.model.recipeItems[index]
+                            width: itemRows.width
+                            height: 52
+                            Rectangle { visible: itemRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                            Text {
+                                anchors.left: parent.left
+                                anchors.leftMargin: 12
+                                anchors.right: addFor.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                elide: Text.ElideRight
+                                text: itemRow.item ? itemRow.item.name : ""
+                                font: Theme.body; color: Theme.textPrimary
+                            }
+                            DashButton {
+                                id: addFor
+                                objectName: "onbRecipeFor-" + itemRow.index
+                                visible: panel.model.canAdd("recipes")
+                                anchors.right: parent.right
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                variant: Kit.Outline; size: Kit.Compact
+                                text: Tr.lang.t("onboarding.steps.recipes.addFor")
+                                onClicked: {
+                                    recipeDialog.itemId = itemRow.item.id
+                                    recipeDialog.open()
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            OnbQuickAddDialog {
+                id: recipeDialog
+                kind: "recipes"
+                onFinished: panel.model.refreshStatus()
             }
         }
     }
