@@ -104,6 +104,10 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
     f.setName("Visa card");
     f.setIsCash(false);
   }));
+  // The body: the default look, both labels always, the switches as set.
+  EXPECT_EQ(w.requests->last_body("POST", "/payment-methods"),
+            R"({"color":"#10B981","icon":"money","is_active":true,"is_cash":false,)"
+            R"("label_translations":{"en":"Visa card","ar":""},"name":"visa_card","visible_in_integrations":true})");
   ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) {
     f.setName("Flat white");
     f.setPrice("45.50");

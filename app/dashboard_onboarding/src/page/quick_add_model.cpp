@@ -74,6 +74,14 @@ void QuickAddModel::setIsCash(bool v) {
   is_cash_ = v;
   edit();
 }
+void QuickAddModel::setIsActive(bool v) {
+  is_active_ = v;
+  edit();
+}
+void QuickAddModel::setVisibleInIntegrations(bool v) {
+  visible_ = v;
+  edit();
+}
 void QuickAddModel::setAddress(const QString& v) {
   address_ = v.toStdString();
   edit();
@@ -252,11 +260,11 @@ void QuickAddModel::save() {
     api::CreatePaymentMethodRequest body;
     body.color = kMethodColor;
     body.icon = kMethodIcon;
-    body.is_active = true;
+    body.is_active = is_active_;
     body.is_cash = is_cash_;
     body.label_translations = {{"en", name}, {"ar", trim_blanks(name_ar_)}};
     body.name = identifier_;
-    body.visible_in_integrations = true;
+    body.visible_in_integrations = visible_;
     create = [this, body] {
       return api().payment_methods().create_payment_method(body).then([](const api::OrgPaymentMethod& m) { return m.id; });
     };

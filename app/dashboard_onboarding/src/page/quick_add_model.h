@@ -24,6 +24,8 @@ class QuickAddModel : public FormModel {
   // Payment methods: the identifier (lower case, [a-z0-9_]) and the cash switch.
   Q_PROPERTY(QString identifier READ identifier WRITE setIdentifier NOTIFY formChanged)
   Q_PROPERTY(bool isCash READ isCash WRITE setIsCash NOTIFY formChanged)
+  Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY formChanged)
+  Q_PROPERTY(bool visibleInIntegrations READ visibleInIntegrations WRITE setVisibleInIntegrations NOTIFY formChanged)
   // Branches: the address (optional).
   Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY formChanged)
   // Ingredients: unit and cost per unit as typed.
@@ -56,6 +58,10 @@ class QuickAddModel : public FormModel {
   void setIdentifier(const QString& v);
   bool isCash() const { return is_cash_; }
   void setIsCash(bool v);
+  bool isActive() const { return is_active_; }
+  void setIsActive(bool v);
+  bool visibleInIntegrations() const { return visible_; }
+  void setVisibleInIntegrations(bool v);
   QString address() const { return QString::fromStdString(address_); }
   void setAddress(const QString& v);
   QString unit() const { return QString::fromStdString(unit_); }
@@ -108,6 +114,8 @@ class QuickAddModel : public FormModel {
   void follow_ingredients();
   std::string kind_, name_, name_ar_, identifier_, address_, unit_ = "g", cost_, category_id_, price_;
   bool is_cash_ = false;
+  bool is_active_ = true;
+  bool visible_ = true;
   bool category_chosen_ = false;
   QVariantList categories_;
   QVariantList ingredients_;

@@ -215,6 +215,20 @@ T.Popup {
                 value: form.isCash
                 onChanged: (on) => form.isCash = on
             }
+            DashSwitchField {
+                visible: dialog.kind === "payment_methods"
+                width: parent.inner
+                title: Tr.lang.t("common.active")
+                value: form.isActive
+                onChanged: (on) => form.isActive = on
+            }
+            DashSwitchField {
+                visible: dialog.kind === "payment_methods"
+                width: parent.inner
+                title: Tr.lang.t("onboarding.quick.visibleInIntegrations")
+                value: form.visibleInIntegrations
+                onChanged: (on) => form.visibleInIntegrations = on
+            }
             Row {
                 width: parent.inner
                 spacing: 8
