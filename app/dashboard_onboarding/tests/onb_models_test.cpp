@@ -64,6 +64,12 @@ TEST(OnboardingPage, FollowsTheStatusUntilTheUserMoves) {
   EXPECT_EQ(page->currentIndex(), 2) << "go-live is locked while the service says it cannot complete";
   page->next();
   EXPECT_EQ(page->currentKey(), "ingredients");
+  // The user's intent on the ingredients button warms what its form reads.
+  const std::string categories = "/inventory/orgs/" + w.org + "/categories";
+  EXPECT_EQ(w.requests->count("GET", categories), 0u);
+  page->warm("ingredients", true);
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", categories), 1u);
   // The finish is not even sent while the status refuses it.
   page->finish();
   w.settle();

@@ -6,6 +6,8 @@
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/prefetch.h"
+#include "palvo/app/services/query_cache.h"
 
 #include <QTimer>
 
@@ -200,6 +202,21 @@ void OnboardingPageModel::refreshStatus() {
   if (!container() || org().empty()) return;
   refresh_status(*container(), org());
   if (failed_) container()->invalidate(onboardingStatusProvider, org());
+}
+
+void OnboardingPageModel::warm(const QString& stepKey, bool form) {
+  if (!container() || org().empty()) return;
+  Container& c = *container();
+  const std::string key = stepKey.toStdString();
+  if (key == "org_profile") {
+    dash_warm(c, onbOrgProvider, org());
+  } else if (key == "menu_items" || key == "recipes") {
+    dash_warm(c, menu::menuCategoriesProvider, org());
+    if (key == "recipes") prefetch(c, menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()});
+    if (form) dash_warm(c, menu::ingredientCatalogProvider, org());
+  } else if (key == "ingredients" && form) {
+    dash_warm(c, menu::ingredientCategoriesProvider, org());
+  }
 }
 
 std::string OnboardingPageModel::add_capability(const std::string& step_key) {

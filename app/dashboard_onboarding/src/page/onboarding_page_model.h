@@ -94,6 +94,9 @@ class OnboardingPageModel : public ScreenModel {
   Q_INVOKABLE void finish();
   // Reads the status again (after a dialog closed, or from the load error's button).
   Q_INVOKABLE void refreshStatus();
+  // Warms what a step's body (or its form, `form` true) reads first, on the
+  // user's intent (hover, focus, press) before moving or opening.
+  Q_INVOKABLE void warm(const QString& stepKey, bool form = false);
   // The user may add what a step holds (its create capability).
   Q_INVOKABLE bool canAdd(const QString& stepKey) const;
 

@@ -45,6 +45,7 @@ Column {
         icon.name: "plus"
         text: Tr.lang.t("onboarding.steps." + body.stepKey + (body.count < 1 ? ".cta" : ".addAnother"))
         enabled: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
+        onIntent: body.model.warm(body.stepKey, true)
         onClicked: dialog.open()
     }
 

@@ -42,6 +42,7 @@ Column {
                                .filter(function (s) { return s.length > 0 }).join(", ")
                 opacity: entry.row.locked ? 0.5 : 1
                 onActivated: nav.model.select(entry.row.index)
+                onIntent: if (!entry.row.locked) nav.model.warm(entry.row.key)
                 contentItem: Rectangle {
                     radius: 10
                     color: entry.row.current ? Theme.alpha(Theme.accent, 0.10)

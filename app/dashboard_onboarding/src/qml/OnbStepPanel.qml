@@ -59,6 +59,7 @@ DashCard {
                 text: Tr.lang.t("onboarding.back")
                 enabled: panel.model && panel.model.currentIndex > 0
                 onClicked: panel.model.back()
+                onIntent: if (panel.model.currentIndex > 0) panel.model.warm(panel.model.rows[panel.model.currentIndex - 1].key)
             }
             DashButton {
                 id: continueButton
@@ -68,6 +69,7 @@ DashCard {
                 trailingIcon: Kit.lang.arrowForward()
                 text: Tr.lang.t("onboarding.continue")
                 onClicked: panel.model.next()
+                onIntent: if (panel.model.currentIndex < panel.model.stepCount - 1) panel.model.warm(panel.model.rows[panel.model.currentIndex + 1].key)
             }
         }
     }
@@ -144,6 +146,7 @@ DashCard {
                                 anchors.verticalCenter: parent.verticalCenter
                                 variant: Kit.Outline; size: Kit.Compact
                                 text: Tr.lang.t("onboarding.steps.recipes.addFor")
+                                onIntent: panel.model.warm("recipes", true)
                                 onClicked: {
                                     recipeDialog.itemId = itemRow.item.id
                                     recipeDialog.open()
