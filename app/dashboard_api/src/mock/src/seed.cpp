@@ -93,7 +93,15 @@ MockSeed::MockSeed(Instant now) : now_(now) {
   bakehouse_org_.add("name", kBakehouseName);
   bakehouse_org_.add("slug", "crumb-house");
   bakehouse_org_.add("currency_code", "EGP");
+  // The terms every organisation record carries, at a new organisation's defaults.
+  bakehouse_org_.add("custom_branding", false);
   bakehouse_org_.add("is_active", true);
+  bakehouse_org_.add("require_table_for_orders", false);
+  bakehouse_org_.add("service_charge_rate", 0);
+  bakehouse_org_.add("service_charge_taxable", false);
+  bakehouse_org_.add("social_links", Json::object());
+  bakehouse_org_.add("tax_inclusive", true);
+  bakehouse_org_.add("tax_rate", 0.14);
   bakehouse_org_.add("timezone", "Africa/Cairo");
 
   int k = 0;

@@ -1,0 +1,57 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Onboarding
+
+// A step that adds things one at a time: what it holds, and the button that
+// opens its small form. The status is read again whenever the form closes.
+Column {
+    id: body
+    property OnboardingPageModel model
+    property string stepKey
+    readonly property int count: model ? model.currentCount : 0
+    // The menu items step needs a category first.
+    readonly property bool needsCategory: stepKey === "menu_items"
+    readonly property bool hasForm: ["branch", "payment_methods", "ingredients", "categories", "menu_items"].indexOf(stepKey) >= 0
+    spacing: 12
+
+    OnbDashedNote {
+        objectName: "onbNeedCategory"
+        visible: body.needsCategory && body.model.categoriesLoaded && body.model.categoryCount === 0
+        width: parent.width
+        warn: true
+        text: Tr.lang.t("onboarding.steps.menu_items.needCategory")
+    }
+    DashErrorState {
+        visible: body.needsCategory && body.model.categoriesFailed
+        width: parent.width
+    }
+    OnbCountLine {
+        visible: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
+        width: parent.width
+        stepKey: body.stepKey
+        count: body.count
+    }
+    OnbDashedNote {
+        visible: !body.hasForm
+        width: parent.width
+        text: Tr.lang.t("onboarding.laterNote")
+    }
+    DashButton {
+        objectName: "onbAdd"
+        visible: body.hasForm && body.model.canAdd(body.stepKey)
+        variant: body.count < 1 ? Kit.Primary : Kit.Outline
+        icon.name: "plus"
+        text: Tr.lang.t("onboarding.steps." + body.stepKey + (body.count < 1 ? ".cta" : ".addAnother"))
+        enabled: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
+        onIntent: body.model.warm(body.stepKey, true)
+        onClicked: dialog.open()
+    }
+
+    OnbQuickAddDialog {
+        id: dialog
+        kind: body.stepKey
+        onFinished: body.model.refreshStatus()
+    }
+}

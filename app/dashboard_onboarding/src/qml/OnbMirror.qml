@@ -1,0 +1,257 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Onboarding
+
+// A miniature of the dashboard the organisation will get: each tile stays
+// locked until the service reports its step done, then shows the step's
+// count; the recipe coverage gauge and the sales tile (live after the first
+// order) sit under the tiles. It only reads.
+DashCard {
+    id: mirror
+    objectName: "onbMirror"
+    property OnboardingPageModel model
+    property int columns: 3
+    insets: 0
+    clip: true
+    height: body.height
+
+    Column {
+        id: body
+        width: mirror.width
+        // Header band.
+        Rectangle {
+            width: parent.width
+            height: 64
+            color: Theme.alpha(Theme.surfaceSunken, 0.6)
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                width: parent.width - 48 - previewText.width
+                Rectangle {
+                    width: 36; height: 36; radius: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: mirror.model && mirror.model.orgProfileDone ? Theme.alpha(Theme.accent, 0.12) : Theme.surface
+                    clip: true
+                    DashIcon {
+                        anchors.centerIn: parent
+                        visible: logoImage.status !== Image.Ready
+                        name: "store"; size: 18
+                        color: mirror.model && mirror.model.orgProfileDone ? Theme.accent : Theme.textMuted
+                    }
+                    Image {
+                        id: logoImage
+                        anchors.fill: parent
+                        fillMode: Image.PreserveAspectCrop
+                        source: mirror.model ? mirror.model.logoUrl : ""
+                        visible: status === Image.Ready
+                        asynchronous: true
+                    }
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 48
+                    Text {
+                        objectName: "onbMirrorTitle"
+                        width: parent.width
+                        elide: Text.ElideRight
+                        text: mirror.model && mirror.model.orgName.length > 0 ? mirror.model.orgName : Tr.lang.t("onboarding.mirror.yourCafe")
+                        font: Theme.bodyStrong; color: Theme.textPrimary
+                    }
+                    Text { text: Tr.lang.t("onboarding.mirror.dashboard"); font: Theme.meta; color: Theme.textMuted }
+                }
+            }
+            Text {
+                id: previewText
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("onboarding.mirror.preview")
+                font: Theme.meta; color: Theme.textMuted
+            }
+        }
+
+        Column {
+            x: 16
+            width: parent.width - 32
+            topPadding: 16
+            bottomPadding: 16
+            spacing: 12
+
+            Grid {
+                id: grid
+                width: parent.width
+                columns: mirror.columns
+                columnSpacing: 8
+                rowSpacing: 8
+                readonly property real cell: (width - (columns - 1) * 8) / columns
+                Repeater {
+                    model: mirror.model ? mirror.model.tiles.length : 0
+                    Rectangle {
+                        id: tile
+                        readonly property var spec: mirror.model.tiles[index]
+                        objectName: "onb-tile-" + spec.key + (spec.live ? "-live" : "-locked")
+                        width: grid.cell
+                        height: tileContent.height + 20
+                        radius: 12
+                        color: spec.live ? Theme.surface : Theme.alpha(Theme.surfaceSunken, 0.4)
+                        border.width: spec.live ? 1 : 0
+                        border.color: Theme.divider
+                        readonly property color glyphColor: spec.accent === "primary" ? Theme.textPrimary
+                            : spec.accent === "info" ? Theme.toneForeground(Theme.Info)
+                            : spec.accent === "brand" ? Theme.accent
+                            : spec.accent === "success" ? Theme.toneForeground(Theme.Success)
+                            : Theme.toneForeground(Theme.Warning)
+                        readonly property color badgeColor: spec.accent === "primary" ? Theme.alpha(Theme.textPrimary, 0.10)
+                            : spec.accent === "info" ? Theme.infoSoft
+                            : spec.accent === "brand" ? Theme.alpha(Theme.accent, 0.10)
+                            : spec.accent === "success" ? Theme.successSoft : Theme.warningSoft
+                        DashedOutline { anchors.fill: parent; radius: 12; visible: !tile.spec.live; color: Theme.border }
+                        Column {
+                            id: tileContent
+                            x: 10; y: 10
+                            width: parent.width - 20
+                            spacing: 4
+                            Rectangle {
+                                width: 24; height: 24; radius: 8
+                                color: tile.spec.live ? tile.badgeColor : Theme.transparent
+                                DashIcon {
+                                    anchors.centerIn: parent
+                                    name: tile.spec.live ? tile.spec.icon : "lock"
+                                    size: 14
+                                    color: tile.spec.live ? tile.glyphColor : Theme.textMuted
+                                }
+                            }
+                            Text {
+                                width: parent.width
+                                elide: Text.ElideRight
+                                text: Tr.lang.t(tile.spec.labelKey)
+                                font: Theme.meta; color: Theme.textSecondary
+                            }
+                            Text {
+                                text: tile.spec.live ? Kit.lang.number(tile.spec.count) : "—"
+                                font: Theme.statFigure(20)
+                                color: tile.spec.live ? Theme.textPrimary : Theme.textMuted
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Recipe coverage.
+            Rectangle {
+                objectName: "onb-coverage"
+                width: parent.width
+                height: 100
+                radius: 12
+                color: Theme.transparent
+                border.width: 1
+                border.color: Theme.divider
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 16
+                    Canvas {
+                        id: ring
+                        width: 76; height: 76
+                        Accessible.ignored: true
+                        property real shown: mirror.model ? mirror.model.coverage : 0
+                        property bool first: true
+                        readonly property bool rtl: Tr.rightToLeft
+                        Behavior on shown {
+                            enabled: !ring.first && !Theme.reducedMotion
+                            NumberAnimation { duration: 700; easing.type: Easing.OutCubic }
+                        }
+                        Component.onCompleted: first = false
+                        onShownChanged: requestPaint()
+                        onRtlChanged: requestPaint()
+                        onPaint: {
+                            const ctx = getContext("2d")
+                            ctx.reset()
+                            const r = (width - 8) / 2
+                            ctx.lineWidth = 8
+                            ctx.strokeStyle = Theme.surfaceSunken
+                            ctx.beginPath()
+                            ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI)
+                            ctx.stroke()
+                            if (shown > 0) {
+                                ctx.strokeStyle = Theme.accent
+                                ctx.lineCap = "round"
+                                ctx.beginPath()
+                                const start = -Math.PI / 2
+                                const sweep = shown * 2 * Math.PI
+                                ctx.arc(width / 2, height / 2, r, start, rtl ? start - sweep : start + sweep, rtl)
+                                ctx.stroke()
+                            }
+                        }
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Text { text: Tr.lang.t("onboarding.mirror.coverage"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                        Text { text: Tr.lang.t("onboarding.mirror.coverageHint"); font: Theme.meta; color: Theme.textMuted }
+                        Text {
+                            objectName: "onbCoveragePct"
+                            text: Kit.lang.number(mirror.model ? mirror.model.coveragePercent : 0) + "%"
+                            font: Theme.statFigure(18); color: Theme.textPrimary
+                        }
+                    }
+                }
+            }
+
+            // Sales.
+            Rectangle {
+                id: sales
+                objectName: mirror.model && mirror.model.salesLive ? "onb-sales-live" : "onb-sales-locked"
+                width: parent.width
+                height: 92
+                radius: 12
+                readonly property bool live: mirror.model && mirror.model.salesLive
+                color: live ? Theme.surface : Theme.alpha(Theme.surfaceSunken, 0.4)
+                border.width: live ? 1 : 0
+                border.color: Theme.divider
+                DashedOutline { anchors.fill: parent; radius: 12; visible: !sales.live; color: Theme.border }
+                Column {
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 6
+                    Row {
+                        spacing: 8
+                        DashIcon { visible: !sales.live; name: "lock"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: Tr.lang.t("onboarding.mirror.sales"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                        DashIcon { visible: sales.live; name: "sparkles"; size: 14; color: Theme.success; anchors.verticalCenter: parent.verticalCenter }
+                        Text { visible: sales.live; text: Tr.lang.t("onboarding.mirror.firstSale"); font: Theme.meta; color: Theme.success }
+                    }
+                    Text {
+                        visible: !sales.live
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: Tr.lang.t("onboarding.mirror.salesLocked")
+                        font: Theme.meta; color: Theme.textMuted
+                    }
+                    // A fixed sketch of bars, not data.
+                    Row {
+                        visible: sales.live
+                        height: 36
+                        spacing: 6
+                        Accessible.ignored: true
+                        Repeater {
+                            model: [0.4, 0.65, 0.5, 0.8, 0.55, 0.7, 0.45]
+                            Rectangle {
+                                width: 14
+                                height: 36 * modelData
+                                anchors.bottom: parent.bottom
+                                radius: 3
+                                color: Theme.accent
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

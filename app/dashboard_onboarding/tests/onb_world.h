@@ -1,0 +1,186 @@
+#pragma once
+// A container over the real demo handlers (the administration's onboarding
+// status, the menu, the setup and the inventory demos) signed in as the
+// administrator of an organisation that is still onboarding, with the area's
+// tables and a sink that keeps the toasts; and the view that loads the page
+// offscreen over it.
+
+#include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/settings/setup_mocks.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_onboarding.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/page_view.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace palvo::app::onboarding::testing {
+
+// The toasts the screens raise, in order.
+class SeenNotices final : public NoticeSink {
+ public:
+  void notice(NoticeKind kind, const QString& text) override { seen.emplace_back(kind, text); }
+  size_t count(NoticeKind kind) const {
+    return static_cast<size_t>(std::count_if(seen.begin(), seen.end(), [&](const auto& n) { return n.first == kind; }));
+  }
+  std::vector<std::pair<NoticeKind, QString>> seen;
+};
+
+// Hands every request on to the demo server and keeps its method and path.
+class SentRequests final : public ApiTransport {
+ public:
+  explicit SentRequests(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    sent.emplace_back(request.method, request.path);
+    bodies.push_back(request.body ? json::write(*request.body) : std::string());
+    return inner_->send(request);
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  size_t count(const std::string& method, const std::string& path) const {
+    return static_cast<size_t>(std::count(sent.begin(), sent.end(), std::make_pair(method, path)));
+  }
+  // The body of the last request with this method and path ("" when none).
+  std::string last_body(const std::string& method, const std::string& path) const {
+    for (size_t i = sent.size(); i-- > 0;) {
+      if (sent[i] == std::make_pair(method, path)) return bodies[i];
+    }
+    return {};
+  }
+  std::vector<std::pair<std::string, std::string>> sent;
+  std::vector<std::string> bodies;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
+// A picker that answers the given file once.
+class OnePicture final : public FileGateway {
+ public:
+  std::optional<PickedFile> next;
+  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string&, const std::string&) override {
+    return Future<std::optional<std::string>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    auto out = next;
+    next.reset();
+    return Future<std::optional<PickedFile>>::ready(out);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+};
+
+// The administrator of the second demo organisation, which has not finished onboarding.
+inline constexpr mock::Persona kNewOrgAdmin = mock::Persona::kelmoOnly;
+
+struct OnbWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock, web_retry);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, kNewOrgAdmin);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::shared_ptr<SeenNotices> notices = std::make_shared<SeenNotices>();
+  std::shared_ptr<SentRequests> requests = std::make_shared<SentRequests>(server);
+  std::shared_ptr<OnePicture> files = std::make_shared<OnePicture>();
+  std::string org = mock::SeedIds::bakehouse_org();
+
+  explicit OnbWorld(const std::string& lang = "en", mock::Persona persona = kNewOrgAdmin) {
+    server->persona = persona;
+    mock::register_core_mocks(*server, *db);
+    mock::register_admin_mocks(*server, *db);
+    mock::register_catalog_menu_mocks(*server, *db);
+    mock::register_setup_mocks(*server, *db);
+    mock::register_inventory_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = mock::persona_user_id(persona);
+    s.user.name = "Admin";
+    s.user.role = mock::persona_role(persona);
+    s.user.org_id = mock::persona_org_id(persona).value_or(org);
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(requests));
+    MyAuthz a;
+    a.user_id = mock::persona_user_id(persona);
+    a.capabilities = mock::persona_capability_list(persona);
+    c.override_value(authzProvider, Authz::from(a));
+    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
+                                          qt_asset_reader(), {{"onboarding", area_text_files("dashboard_onboarding")}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
+    c.override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
+    c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    c.notifier(localeProvider).set(lang);
+    settle();
+  }
+
+  template <typename M>
+  std::unique_ptr<M> make() {
+    auto m = std::make_unique<M>();
+    m->setOrgId(QString::fromStdString(org));
+    m->attach(container);
+    settle();
+    return m;
+  }
+  void settle() {
+    for (int i = 0; i < 8; ++i) clock.run_pending();
+  }
+  // The rows of a demo table that belong to the organisation.
+  std::vector<mock::Row> rows(const std::string& table) const {
+    std::vector<mock::Row> out;
+    if (!db->has_table(table)) return out;
+    for (const auto& r : db->table(table).view()) {
+      if (mock::text_of(r, "org_id") == std::optional<std::string>(org)) out.push_back(r);
+    }
+    return out;
+  }
+};
+
+class OnbView : public app::testing::PageView {
+ public:
+  explicit OnbView(OnbWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_onboarding}) {}
+  QQuickItem* open(int width = 1280, int height = 1000) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Onboarding",
+                                  "DashOverlayMirroring {} OnboardingPage { anchors.fill: parent }"),
+                          width, height);
+  }
+};
+
+inline QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_ONB_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+}  // namespace palvo::app::onboarding::testing
