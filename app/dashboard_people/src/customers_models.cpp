@@ -233,7 +233,10 @@ std::string customer_sheet_location(const std::string& id, bool read_only) {
 }
 
 QString location_query(const QString& location, const QString& key) {
-  return QUrlQuery(QUrl(location).query()).queryItemValue(key, QUrl::FullyDecoded);
+  // The router writes queries form-encoded: '+' is a blank (a '+' itself is %2B).
+  QString query = QUrl(location).query(QUrl::FullyEncoded);
+  query.replace(QLatin1Char('+'), QStringLiteral("%20"));
+  return QUrlQuery(query).queryItemValue(key, QUrl::FullyDecoded);
 }
 
 QString location_without(const QString& location, const QStringList& keys) {

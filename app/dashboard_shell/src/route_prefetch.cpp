@@ -35,9 +35,14 @@ std::function<void(Container&)> go_to(std::string path) {
 
 AreaOpeners shell_area_openers() {
   AreaOpeners o;
+  // The customers page opens the sheet its address names (read only when asked).
   o.customer_sheet = CustomerSheetOpener{
-      [open = go_to("/customers")](Container& c, const std::string&, bool, const std::optional<std::string>&) {
-        open(c);
+      [](Container& c, const std::string& id, bool read_only, const std::optional<std::string>&) {
+        Location to;
+        to.path = "/customers";
+        to.query.push_back({"customer", id});
+        if (read_only) to.query.push_back({"readOnly", "1"});
+        c.notifier(routerLocationProvider).go(to.str());
       },
       [](Container& c, const std::string&, const std::optional<std::string>&) { prefetch_route(c, "/customers"); }};
   o.order_sheet = OrderSheetOpener{[open = go_to("/orders")](Container& c, const std::string&) { open(c); },

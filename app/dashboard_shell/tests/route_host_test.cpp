@@ -228,8 +228,10 @@ TEST(AreaOpeners, EmptyUnlessInstalledAndTheShellsOpenTheOwningPage) {
   openers.order_sheet->warm(installed.c, "o9");
   openers.customer_sheet->warm(installed.c, "c4", std::nullopt);
   EXPECT_EQ(installed.warmed, (std::map<std::string, int>{{"/orders", 1}}));  // customers declare no warm-up
-  openers.customer_sheet->open(installed.c, "c4", true, std::string("b1"));
-  EXPECT_EQ(installed.at(), "/customers");
+  openers.customer_sheet->open(installed.c, "c 4/x", true, std::string("b1"));
+  EXPECT_EQ(installed.at(), "/customers?customer=c+4%2Fx&readOnly=1");
+  openers.customer_sheet->open(installed.c, "c4", false, std::nullopt);
+  EXPECT_EQ(installed.at(), "/customers?customer=c4");
   openers.order_sheet->open(installed.c, "o9");
   EXPECT_EQ(installed.at(), "/orders");
   EXPECT_TRUE(openers.add_employee->open(installed.c, std::nullopt).is_ready());
