@@ -5,6 +5,7 @@
 // screenshots in both themes and languages.
 #include "delivery/delivery_models.h"
 #include "staffpool/staff_pool_model.h"
+#include "combos/combo_settings_model.h"
 
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -350,6 +351,103 @@ TEST(StaffPoolSettingsPage, Screenshots) {
       p.view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(p.view.harness.save_png(shots_dir() + "/staff-pool-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings
+
+namespace palvo::app::settings {
+namespace {
+
+TEST(ComboRules, MarginAndOverrides) {
+  const struct {
+    std::optional<std::string> rate;
+    const char* percent;
+  } shown[] = {{"0.2500", "25"}, {"0.1234", "12.34"}, {"0.12345", "12.35"}, {std::nullopt, ""}, {"abc", ""}};
+  for (const auto& c : shown) EXPECT_EQ(rate_to_percent(c.rate), c.percent) << c.rate.value_or("none");
+  EXPECT_EQ(percent_to_rate("25"), "0.2500");
+  EXPECT_EQ(percent_to_rate("12.345"), "0.1235");
+  EXPECT_EQ(percent_to_rate("-5"), "-0.0500");
+  EXPECT_EQ(percent_to_rate("  "), std::nullopt);
+  for (const char* ok : {"", "0", "99.99"}) EXPECT_TRUE(margin_ok(ok)) << ok;
+  for (const char* bad : {"100", "-1", "abc"}) EXPECT_FALSE(margin_ok(bad)) << bad;
+
+  // An empty margin is sent as null; a channel without a value sells.
+  api::ComboSettings s;
+  s.channels.delivery = false;
+  const ComboForm f = ComboForm::from(s);
+  EXPECT_EQ(f.channels, (std::array<bool, 4>{true, true, true, false}));
+  EXPECT_EQ(json::write(f.to_wire().to_json()),
+            R"({"channels":{"delivery":false,"online":true,"pos":true,"qr":true},"min_margin":null})");
+
+  // The body always names the four channels; the ones left to follow are null.
+  api::ChannelOverride none;
+  EXPECT_EQ(json::write(override_with(none, 0, true).to_json()), R"({"delivery":null,"online":null,"pos":true,"qr":null})");
+  api::ChannelOverride two{.delivery = true, .pos = false};
+  EXPECT_EQ(json::write(override_with(two, 0, std::nullopt).to_json()), R"({"delivery":true,"online":null,"pos":null,"qr":null})");
+}
+
+struct CombosPage {
+  SettingsWorld w;
+  SettingsView view{w};
+  ComboSettingsModel* combos = nullptr;
+  explicit CombosPage(const std::string& lang = "en") : w(lang) {
+    EXPECT_TRUE(view.open("ComboSettingsPage", "/settings/combos", 1280, 1300));
+    view.pump();
+    combos = view.model<ComboSettingsModel>();
+  }
+  QString cell(const std::string& branch, int channel) {
+    for (const auto& b : combos->branches()) {
+      const QVariantMap m = b.toMap();
+      if (m.value("id").toString().toStdString() == branch) return m.value("cells").toList()[channel].toMap().value("value").toString();
+    }
+    return "missing";
+  }
+};
+
+TEST(ComboSettingsPage, FormAndBranchCells) {
+  CombosPage p;
+  ASSERT_TRUE(p.combos && p.combos->loaded());
+  EXPECT_EQ(p.combos->margin(), "55");
+  EXPECT_FALSE(p.combos->channels()[3].toMap().value("on").toBool());
+  EXPECT_EQ(p.combos->branches().size(), 4);
+  const std::string first = mock::SeedIds::cafe_branches()[0], fourth = mock::SeedIds::cafe_branches()[3];
+  EXPECT_EQ(p.cell(fourth, 1), "off");
+  EXPECT_EQ(p.cell(first, 1), "inherit");
+
+  p.combos->setMargin("100");
+  p.combos->save();
+  p.view.pump();
+  EXPECT_FALSE(p.combos->marginError().isEmpty());
+  p.combos->setMargin("12.345");
+  p.combos->setChannel(3, true);
+  p.combos->save();
+  p.view.pump();
+  EXPECT_EQ(p.combos->margin(), "12.35");
+  EXPECT_FALSE(p.combos->dirty());
+  EXPECT_EQ(mock::text_of(*p.w.db->table("offers_org_settings").find(mock::SeedIds::cafe_org()), "combo_min_margin"), "0.1235");
+
+  // A branch cell is saved at once; following again on every channel removes the override.
+  p.combos->setBranch(QString::fromStdString(first), 0, "off");
+  p.view.pump();
+  EXPECT_EQ(p.cell(first, 0), "off");
+  EXPECT_TRUE(p.combos->busyBranch().isEmpty());
+  p.combos->setBranch(QString::fromStdString(first), 0, "inherit");
+  p.view.pump();
+  EXPECT_EQ(p.w.db->table("combo_channel_branch_overrides").find(first), nullptr);
+  EXPECT_EQ(p.w.requests->count("DELETE", "/settings/combos/branches/" + first), 1u);
+}
+
+TEST(ComboSettingsPage, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      CombosPage p(lang);
+      p.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      p.view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(p.view.harness.save_png(shots_dir() + "/combo-settings-" + tag + ".png"));
     }
   }
 }

@@ -131,6 +131,7 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_loyalty_analytics_mocks(server, db);
   register_loyalty_extras_mocks(server, db);
   register_qr_mocks(server, db);
+  register_combo_settings_mocks(server, db);
   register_links_mocks(server, db);
   register_whatsapp_mocks(server, db);
   register_payment_methods_mocks(server, db);

@@ -209,3 +209,50 @@ TEST_F(DeliveryDemo, StaffPoolInheritsAndOverrides) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+TEST_F(DeliveryDemo, ComboSettingsMarginAndOverrides) {
+  const Reply seeded = call("GET", "/settings/combos");
+  ASSERT_EQ(seeded.status, 200) << seeded.error();
+  EXPECT_EQ(text_of(seeded.body, "min_margin"), "0.5500");
+  EXPECT_EQ(member(seeded.body, "branch_overrides")->items().size(), 2u);
+  const struct {
+    Json margin;
+    int status;
+    const char* stored_or_error;
+  } margins[] = {
+      {Json("0.12345"), 200, "0.1235"},
+      {Json(" 0.5 "), 200, "0.5000"},
+      {Json("1"), 200, "1.0000"},
+      {Json("1.5"), 400, "Bad request: min_margin must be between 0 and 1"},
+      {Json("-0.1"), 400, "Bad request: min_margin must be between 0 and 1"},
+      {Json("abc"), 400, "Bad request: min_margin must be a decimal fraction"},
+      {Json(0.5), 400, "Bad request: Json deserialize error: min_margin: expected a string"},
+  };
+  for (const auto& c : margins) {
+    Json body = Json::object();
+    body.add("min_margin", c.margin);
+    const Reply r = call("PUT", "/settings/combos", body);
+    EXPECT_EQ(r.status, c.status) << json::write(c.margin);
+    EXPECT_EQ(c.status == 200 ? text_of(r.body, "min_margin").value_or("") : r.error(), c.stored_or_error) << json::write(c.margin);
+  }
+  Json only_qr = Json::object();
+  Json channels = Json::object();
+  channels.add("qr", false);
+  only_qr.add("channels", channels);
+  const Reply switched = call("PUT", "/settings/combos", only_qr);
+  EXPECT_TRUE(member(switched.body, "min_margin")->is_null());
+  EXPECT_TRUE(member(switched.body, "channels")->find("delivery")->as_bool());
+  EXPECT_FALSE(member(switched.body, "channels")->find("qr")->as_bool());
+
+  Json nulls = Json::object();
+  for (const char* c : {"pos", "qr", "online", "delivery"}) nulls.add(c, Json());
+  EXPECT_EQ(call("PUT", "/settings/combos/branches/" + fourth, nulls).status, 204);
+  EXPECT_EQ(member(call("GET", "/settings/combos").body, "branch_overrides")->items().size(), 1u);
+  EXPECT_EQ(call("DELETE", "/settings/combos/branches/no-such-branch").error(), "Not found: Branch not found");
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

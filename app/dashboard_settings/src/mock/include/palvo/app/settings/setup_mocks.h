@@ -66,6 +66,8 @@ void register_payment_methods_mocks(MockServer& server, MockDb& db);
 void register_kitchen_mocks(MockServer& server, MockDb& db);
 // Delivery settings, zones, and the discounts the channels may use when no offers demo serves them.
 void register_delivery_mocks(MockServer& server, MockDb& db);
+// The organisation's combo margin and channels, and the branches' own channel switches.
+void register_combo_settings_mocks(MockServer& server, MockDb& db);
 // The staff pool's organisation settings and its branch overrides.
 void register_staff_pool_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
