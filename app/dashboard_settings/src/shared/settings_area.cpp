@@ -23,7 +23,8 @@ AreaModule area_module() {
              {"/settings/delivery", "qrc:/qt/qml/Palvo/Settings/DeliverySettingsPage.qml"},
              {"/settings/delivery-zones", "qrc:/qt/qml/Palvo/Settings/DeliveryZonesPage.qml"},
              {"/settings/staff-pool", "qrc:/qt/qml/Palvo/Settings/StaffPoolSettingsPage.qml"},
-             {"/settings/combos", "qrc:/qt/qml/Palvo/Settings/ComboSettingsPage.qml"}};
+             {"/settings/combos", "qrc:/qt/qml/Palvo/Settings/ComboSettingsPage.qml"},
+             {"/settings/integrations", "qrc:/qt/qml/Palvo/Settings/IntegrationsPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
                  }},
@@ -46,7 +47,7 @@ AreaModule area_module() {
                     "payment_methods.read", "payment_methods.create", "payment_methods.edit",
                     "kitchen.stations.read", "kitchen.stations.create", "kitchen.stations.edit",
                     "kitchen.stations.delete", "delivery.settings.read", "delivery.settings.create",
-                    "delivery.settings.edit", "delivery.settings.delete", "org.settings.read", "menu.combos.edit"};
+                    "delivery.settings.edit", "delivery.settings.delete", "org.settings.read", "menu.combos.edit", "integrations.read"};
   return m;
 }
 

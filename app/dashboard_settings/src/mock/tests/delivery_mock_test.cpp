@@ -256,3 +256,54 @@ TEST_F(DeliveryDemo, ComboSettingsMarginAndOverrides) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+TEST_F(DeliveryDemo, CredentialsIssuedRotatedRevoked) {
+  auto as_platform = [&](const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    r.headers.set("X-Org-Id", SeedIds::cafe_org());
+    const MockResponse m = server->dispatch(r, Persona::platform);
+    Reply out{m.status, Json()};
+    if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
+    return out;
+  };
+  const Reply list = call("GET", "/integrations/credentials");
+  ASSERT_EQ(list.status, 200) << list.error();
+  ASSERT_EQ(list.body.items().size(), 3u);
+  EXPECT_EQ(text_of(list.body.items()[0], "name"), "Ridewise Insights");
+  EXPECT_EQ(member(list.body.items()[0], "secret"), nullptr);
+
+  Json body = Json::object();
+  body.add("branch_id", first);
+  body.add("name", " Partner ");
+  body.add("username", "  ridewise-insights-P4X9TN ");
+  EXPECT_EQ(as_platform("POST", "/integrations/credentials", body).status, 409);
+  set_member(body, "username", "ab");
+  EXPECT_EQ(as_platform("POST", "/integrations/credentials", body).error(), "Bad request: `username` must be 3\xE2\x80\x93" "64 characters");
+  set_member(body, "username", "partner-abc234");
+  // Only platform staff issue credentials.
+  EXPECT_EQ(call("POST", "/integrations/credentials", body).status, 403);
+  const Reply made = as_platform("POST", "/integrations/credentials", body);
+  ASSERT_EQ(made.status, 201) << made.error();
+  const std::string secret = text_of(made.body, "secret").value_or("");
+  EXPECT_EQ(secret.size(), 64u);
+  EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos);
+  const std::string id = text_of(made.body, "id").value_or("");
+  // The password is never stored.
+  EXPECT_EQ(json::write(*db->table("integration_credentials").find(id)).find(secret), std::string::npos);
+
+  const Reply rotated = as_platform("POST", "/integrations/credentials/" + id + "/rotate");
+  ASSERT_EQ(rotated.status, 200);
+  EXPECT_NE(text_of(rotated.body, "secret"), secret);
+  EXPECT_EQ(as_platform("DELETE", "/integrations/credentials/" + id).status, 204);
+  const std::string revoked_at = text_of(*db->table("integration_credentials").find(id), "revoked_at").value_or("");
+  EXPECT_FALSE(revoked_at.empty());
+  EXPECT_EQ(as_platform("POST", "/integrations/credentials/" + id + "/rotate").status, 404);
+  EXPECT_EQ(as_platform("DELETE", "/integrations/credentials/" + id).status, 204);
+  EXPECT_EQ(text_of(*db->table("integration_credentials").find(id), "revoked_at"), revoked_at);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
