@@ -4,7 +4,9 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/prefetch.h"
 #include "payments/pm_data.h"
+#include "palvo/app/services/providers.h"
 #include "staffpool/staff_pool_model.h"
+#include "whatsapp/whatsapp_model.h"
 
 namespace palvo::app::settings {
 
@@ -38,6 +40,14 @@ AreaModule area_module() {
                    const Authz authz = warm.container().read(authzProvider);
                    if (!authz.can("org.settings.read") && !authz.can("org.settings.edit")) return;
                    prefetch(warm.container(), staffPoolSettingsProvider, scope.branch_id.value_or(""));
+                 }},
+                {"/settings/whatsapp",
+                 [](const DashPrefetcher& warm, const PrefetchScope&) {
+                   // The gateway's status is read ahead for platform staff only.
+                   const auto& session = warm.container().read(sessionProvider);
+                   if (session.value && *session.value && (*session.value)->is_platform()) {
+                     prefetch(warm.container(), whatsappStatusProvider, std::string());
+                   }
                  }},
                 {"/settings/links", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_links(warm.container(), scope.org_id.value_or(""));
