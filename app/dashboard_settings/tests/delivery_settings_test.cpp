@@ -146,11 +146,17 @@ TEST(DeliverySettingsPage, ChecksSavesAndKeepsEdits) {
   // A discount list: no discount first, then the organisation's seven.
   EXPECT_EQ(p.form->discountOptions().size(), 8);
 
-  // Edits survive a refetch.
+  // Edits survive a refetch and a change of language.
   p.form->setFee(0, 12.5);
   p.w.container->read(realtimeBusProvider)->invalidate({"/delivery/settings"});
   p.view.pump();
   EXPECT_DOUBLE_EQ(p.form->channels()[0].toMap().value("fee").toDouble(), 12.5);
+  p.w.container->notifier(localeProvider).set("ar");
+  p.view.pump();
+  EXPECT_TRUE(p.form->loaded());
+  EXPECT_DOUBLE_EQ(p.form->channels()[0].toMap().value("fee").toDouble(), 12.5);
+  p.w.container->notifier(localeProvider).set("en");
+  p.view.pump();
 
   // A distance typed and cleared again is refused on screen; nothing is sent.
   p.form->setDistance(QVariant());
@@ -311,6 +317,13 @@ TEST(StaffPoolSettingsPage, BranchOverrideAndRevert) {
   EXPECT_EQ(p.pool->chosen()[0].toMap().value("name").toString(), "Americano");
   EXPECT_EQ(p.pool->summary(), "8 drinks chosen");
 
+  // A change of language keeps the typed allowance.
+  p.pool->setAllowance("9");
+  p.w.container->notifier(localeProvider).set("ar");
+  p.view.pump();
+  EXPECT_EQ(p.pool->allowance(), "9");
+  p.w.container->notifier(localeProvider).set("en");
+  p.view.pump();
   p.pool->setAllowance("1001");
   p.pool->save();
   p.view.pump();
@@ -417,6 +430,12 @@ TEST(ComboSettingsPage, FormAndBranchCells) {
   EXPECT_EQ(p.cell(fourth, 1), "off");
   EXPECT_EQ(p.cell(first, 1), "inherit");
 
+  p.combos->setMargin("42");
+  p.w.container->notifier(localeProvider).set("ar");
+  p.view.pump();
+  EXPECT_EQ(p.combos->margin(), "42");
+  p.w.container->notifier(localeProvider).set("en");
+  p.view.pump();
   p.combos->setMargin("100");
   p.combos->save();
   p.view.pump();

@@ -132,9 +132,14 @@ ComboSettingsModel::ComboSettingsModel(QObject* parent) : FormModel(parent) {
 }
 
 void ComboSettingsModel::reload() {
-  settings_.reset();
+  // A change of language keeps the form and its edits; another organisation starts afresh.
+  if (org() != form_org_) {
+    settings_.reset();
+    form_ = baseline_ = ComboForm{};
+    submitted_ = false;
+    form_org_ = org();
+  }
   branches_.clear();
-  submitted_ = false;
   emit formChanged();
   emit branchesChanged();
   if (!mayRead() || org().empty()) return;

@@ -81,6 +81,7 @@ class ComboSettingsModel : public FormModel {
   std::optional<api::ComboSettings> settings_;
   std::vector<BranchRecord> branches_;
   ComboForm form_, baseline_;
+  std::string form_org_ = "-";
   bool submitted_ = false;
   std::string busy_branch_;
 };

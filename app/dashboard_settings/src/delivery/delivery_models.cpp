@@ -161,11 +161,15 @@ std::string discount_label(const api::Discount& d, const std::string& language, 
 }
 
 void DeliverySettingsModel::reload() {
-  form_.reset();
+  // A change of language keeps the working copy; another branch starts afresh.
+  if (branch() != form_branch_) {
+    form_.reset();
+    attempted_ = false;
+    clear_errors();
+    clear_edited();
+    form_branch_ = branch();
+  }
   discounts_.clear();
-  attempted_ = false;
-  clear_errors();
-  clear_edited();
   emit formChanged();
   emit discountsChanged();
   if (branch().empty()) return;

@@ -106,6 +106,7 @@ class DeliverySettingsModel : public FormModel {
   void edit(F change);
   bool check();
   std::optional<DeliveryForm> form_;
+  std::string form_branch_;
   std::vector<api::Discount> discounts_;
   bool attempted_ = false;
 };

@@ -80,14 +80,21 @@ StaffPoolSettingsModel::StaffPoolSettingsModel(QObject* parent) : FormModel(pare
 }
 
 void StaffPoolSettingsModel::reload() {
-  settings_.reset();
+  // A change of language keeps the form and its edits; another scope starts afresh.
+  const std::string scope = org() + "|" + branch();
+  if (scope != scope_) {
+    settings_.reset();
+    form_ = baseline_ = StaffPoolForm{};
+    attempted_ = false;
+    scope_ = scope;
+  }
   menu_.clear();
   emit formChanged();
   emit menuChanged();
   if (!mayRead() || org().empty()) return;
   watch(staffPoolSettingsProvider, branch(), [this](const AsyncValue<api::StaffPoolSettings>& v) {
     if (!v.has_value() || v.has_error()) return;
-    const bool dirty = settings_ && form_ != baseline_;
+    const bool dirty = form_ != baseline_;
     settings_ = *v.value;
     // The user's edits win over refetched settings.
     if (!dirty) form_ = baseline_ = StaffPoolForm::from(*settings_);

@@ -99,6 +99,7 @@ class StaffPoolSettingsModel : public FormModel {
   std::optional<api::StaffPoolSettings> settings_;
   std::vector<api::MenuItem> menu_;
   StaffPoolForm form_, baseline_;
+  std::string scope_ = "-";
   bool attempted_ = false;
 };
 
