@@ -473,3 +473,67 @@ TEST(ComboSettingsPage, Screenshots) {
 
 }  // namespace
 }  // namespace palvo::app::settings
+
+#include "bookings/booking_rules_model.h"
+
+namespace palvo::app::settings {
+namespace {
+
+TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
+  SettingsWorld w("en");
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BookingSettingsPage", "/settings/bookings", 1280, 1400));
+  view.pump();
+  auto* branches = view.model<BookingBranchesModel>();
+  ASSERT_TRUE(branches);
+  EXPECT_EQ(branches->branches().size(), 4);
+  auto* rules = view.root->findChild<BookingRulesModel*>();
+  ASSERT_TRUE(rules);
+  EXPECT_FALSE(rules->loaded());  // no branch is chosen at first
+  const std::string branch = mock::SeedIds::cafe_branches()[0];
+  view.find("page")->setProperty("chosen", QString::fromStdString(branch));
+  view.pump();
+  ASSERT_TRUE(rules->loaded()) << rules->branchId().toStdString() << " " << rules->errorText().toStdString()
+                               << view.find("page")->property("chosen").toString().toStdString();
+  // Unticking a day removes it; ticking it again opens it from noon to 11 pm; days stay in order.
+  rules->setDay(3, false);
+  rules->setDay(3, true);
+  const QVariantMap wednesday = rules->hours()[3].toMap();
+  EXPECT_EQ(wednesday.value("open").toString(), "12:00");
+  EXPECT_EQ(wednesday.value("close").toString(), "23:00");
+  std::vector<int64_t> order;
+  for (const auto& h : rules->working()->hours) order.push_back(h.dow);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  rules->setNumber("max_party", QVariant());
+  rules->setNumber("max_covers_per_slot", QVariant());
+  EXPECT_TRUE(rules->addBlackout("2026-01-02"));
+  EXPECT_FALSE(rules->addBlackout("2026-01-02"));
+  EXPECT_EQ(rules->blackouts().front(), "2026-01-02");
+  rules->save();
+  view.pump();
+  const mock::Row* stored = w.db->table("booking_settings").first_where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; });
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(mock::int_of(*stored, "max_party"), 0);
+  EXPECT_TRUE(mock::is_none(mock::member(*stored, "max_covers_per_slot")));
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 1u);
+
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      w.container->notifier(localeProvider).set(lang);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-settings-" + tag + ".png"));
+      QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-rules-dialog-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings

@@ -26,7 +26,8 @@ AreaModule area_module() {
              {"/settings/delivery-zones", "qrc:/qt/qml/Palvo/Settings/DeliveryZonesPage.qml"},
              {"/settings/staff-pool", "qrc:/qt/qml/Palvo/Settings/StaffPoolSettingsPage.qml"},
              {"/settings/combos", "qrc:/qt/qml/Palvo/Settings/ComboSettingsPage.qml"},
-             {"/settings/integrations", "qrc:/qt/qml/Palvo/Settings/IntegrationsPage.qml"}};
+             {"/settings/integrations", "qrc:/qt/qml/Palvo/Settings/IntegrationsPage.qml"},
+             {"/settings/bookings", "qrc:/qt/qml/Palvo/Settings/BookingSettingsPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
                  }},
@@ -57,7 +58,7 @@ AreaModule area_module() {
                     "payment_methods.read", "payment_methods.create", "payment_methods.edit",
                     "kitchen.stations.read", "kitchen.stations.create", "kitchen.stations.edit",
                     "kitchen.stations.delete", "delivery.settings.read", "delivery.settings.create",
-                    "delivery.settings.edit", "delivery.settings.delete", "org.settings.read", "menu.combos.edit", "integrations.read"};
+                    "delivery.settings.edit", "delivery.settings.delete", "org.settings.read", "menu.combos.edit", "integrations.read", "bookings.edit"};
   return m;
 }
 

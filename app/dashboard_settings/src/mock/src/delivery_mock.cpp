@@ -2,6 +2,7 @@
 // fees and discounts, the branch-wide rules, and the zones that price the
 // branch's own delivery by road distance. The discounts the channels may use
 // are served here only when the offers demo is not installed.
+#include "palvo/api/bookings_api.h"
 #include "palvo/api/delivery_api.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -328,6 +329,77 @@ void register_delivery_mocks(MockServer& server, MockDb& db) {
       return name_before(text_of(a, "name").value_or(""), text_of(b, "name").value_or(""));
     });
     return MockResponse::ok(Json(json::Array(list.begin(), list.end())));
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+// A branch's booking rules before it saved any; a stored row's keys override them.
+Json booking_defaults(const std::string& branch) {
+  Json out = Json::object();
+  out.add("branch_id", branch);
+  out.add("enabled", false);
+  Json hours = Json::array();
+  for (int dow = 0; dow < 7; ++dow) {
+    Json day = Json::object();
+    day.add("dow", dow);
+    day.add("open", "12:00");
+    day.add("close", "23:00");
+    hours.push(day);
+  }
+  out.add("hours", hours);
+  out.add("slot_minutes", 30);
+  out.add("default_duration_minutes", 90);
+  out.add("min_party", 1);
+  out.add("max_party", 12);
+  out.add("lead_time_minutes", 60);
+  out.add("horizon_days", 30);
+  out.add("hold_minutes", 15);
+  out.add("auto_no_show_minutes", 30);
+  out.add("reminder_lead_minutes", 120);
+  out.add("require_otp", true);
+  out.add("max_covers_per_slot", Json());
+  out.add("blackout_dates", Json::array());
+  return out;
+}
+
+Json booking_rules(MockDb& db, const std::string& branch) {
+  Json out = booking_defaults(branch);
+  if (const Row* row = db.table("booking_settings").first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; })) {
+    for (const auto& [k, v] : row->members()) {
+      if (k != "id") set_member(out, k, v);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// The booking rules of a branch, served only while no bookings demo is installed.
+void register_booking_settings_mocks(MockServer& server, MockDb&) {
+  on_if_absent(server, "GET", "/bookings/settings", [](MockRequest& r) {
+    r.require_any_cap({"bookings.read", "bookings.edit"});
+    const std::string branch = branch_query(r);
+    branch_access(r, branch);
+    return MockResponse::ok(booking_rules(*r.db, branch));
+  });
+  on_if_absent(server, "PUT", "/bookings/settings", [](MockRequest& r) {
+    r.require_cap("bookings.edit");
+    const auto in = r.body_as([](const Json& j) { return api::BookingSettings::from_json(j); });
+    branch_access(r, in.branch_id);
+    if (in.slot_minutes != 15 && in.slot_minutes != 30 && in.slot_minutes != 60) r.bad_request("slot_minutes must be 15, 30 or 60");
+    if (in.min_party < 1 || in.max_party < in.min_party) r.bad_request("Party sizes are out of range");
+    Row row = in.to_json();
+    for (const char* k : {"auto_no_show_minutes", "reminder_lead_minutes", "max_covers_per_slot"}) {
+      if (!member(row, k)) row.add(k, Json());
+    }
+    set_member(row, "id", in.branch_id);
+    r.db->table("booking_settings").put(row);
+    return MockResponse::ok(booking_rules(*r.db, in.branch_id));
   });
 }
 

@@ -137,6 +137,7 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_payment_methods_mocks(server, db);
   register_kitchen_mocks(server, db);
   register_delivery_mocks(server, db);
+  register_booking_settings_mocks(server, db);
   register_integrations_mocks(server, db);
   register_staff_pool_settings_mocks(server, db);
 }
