@@ -224,3 +224,61 @@ TEST(KitchenRoutingPage, RoutesACategoryAndRemovesIt) {
 
 }  // namespace
 }  // namespace palvo::app::settings
+
+namespace palvo::app::settings {
+namespace {
+
+TEST(KitchenRoutingPage, DishesFollowTheirCategoryUnlessRoutedThemselves) {
+  for (const char* lang : {"en", "ar"}) {
+    SettingsWorld w(lang);
+    const std::string branch = mock::SeedIds::cafe_branches()[3];
+    w.container->notifier(scopeProvider).set_branch(branch);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("KitchenRoutingPage", "/settings/kitchen-routing", 1280, 1400));
+    view.pump();
+    auto* routing = view.model<KitchenRoutingModel>();
+    ASSERT_TRUE(routing);
+    routing->setTab("items");
+    view.pump();
+    ASSERT_TRUE(routing->itemsLoaded());
+    auto item_of = [&](const std::string& key) {
+      routing->setItemSearch("");
+      for (int p = 0; p < routing->itemPageCount(); ++p) {
+        routing->setItemPage(p);
+        for (const auto& v : routing->items()) {
+          const QVariantMap m = v.toMap();
+          if (m.value("id").toString().toStdString() == mock::MockSeed::menu_item_id(key)) return m;
+        }
+      }
+      return QVariantMap();
+    };
+    const QString kitchen = QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "kitchen"));
+    // Routed itself to the kitchen; routed to the switched-off pastry station: an empty choice, still its own route.
+    EXPECT_EQ(item_of("croissant").value("station").toString(), kitchen);
+    EXPECT_EQ(item_of("cookie").value("station").toString(), QString());
+    EXPECT_EQ(item_of("cookie").value("meta").toString(), routing->qtext("kitchen.overridden"));
+    // The latte follows its category's bar.
+    const QVariantMap latte = item_of("latte");
+    EXPECT_EQ(latte.value("station").toString(), "__none__");
+    EXPECT_TRUE(latte.value("meta").toString().contains("Bar")) << latte.value("meta").toString().toStdString();
+    routing->setItemRoute(QString::fromStdString(mock::MockSeed::menu_item_id("latte")), kitchen);
+    view.pump();
+    EXPECT_EQ(item_of("latte").value("station").toString(), kitchen);
+    routing->setItemRoute(QString::fromStdString(mock::MockSeed::menu_item_id("latte")), "__none__");
+    view.pump();
+    EXPECT_EQ(item_of("latte").value("station").toString(), "__none__");
+    routing->setItemSearch("croiss");
+    EXPECT_EQ(routing->items().size(), 3);  // the three croissants of the menu
+    EXPECT_EQ(routing->itemPageCount(), 1);
+    routing->setItemSearch("");
+    for (const bool dark : {false, true}) {
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/kitchen-routing-items-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings

@@ -5,7 +5,8 @@
 // and find it stored; add a link to the public links page and see it in the
 // live preview; change the loyalty earning rate, add a reward item and
 // adjust a member's balance; add a payment method, switch it off and keep
-// the branch to cash; add a kitchen station with its printer. Only the save
+// the branch to cash; add a kitchen station with its printer; add a delivery
+// zone. Only the save
 // panel is stood in for.
 
 #include "brand/brand_page_model.h"
@@ -231,6 +232,24 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
       const mock::Row* row = s.db().table("kitchen_stations").first_where(
           [&](const mock::Row& r) { return mock::text_of(r, "name") == "Grill"; });
       return row && mock::text_of(*row, "printer_ip") == "192.168.1.77" && mock::int_of(*row, "printer_port") == 9100 &&
+             mock::text_of(*row, "branch_id") == branch;
+    });
+  }));
+
+  // A delivery zone for the branch, a kilometre beyond its farthest, named by its number.
+  app.shell()->navigate("/settings/delivery-zones");
+  ASSERT_TRUE(app.wait([&] { return app.find("zonesNew") && app.find("zonesNew")->isVisible(); }));
+  app.click("zonesNew");
+  QObject* zone = app.find("deliveryZonesPage")->findChild<QObject*>("zoneDialog");
+  ASSERT_TRUE(zone);
+  ASSERT_TRUE(app.wait([&] { return zone->property("opened").toBool(); }));
+  QMetaObject::invokeMethod(zone->findChild<QQuickItem*>("zoneFee"), "changed", Q_ARG(QVariant, QVariant(12.5)));
+  QMetaObject::invokeMethod(zone->findChild<QQuickItem*>("zoneSave"), "clicked");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const mock::Row* row = s.db().table("delivery_zones").first_where(
+          [&](const mock::Row& r) { return mock::int_of(r, "max_road_distance_meters") == 7000; });
+      return row && mock::text_of(*row, "name") == "Zone 4" && mock::int_of(*row, "fee") == 1250 &&
              mock::text_of(*row, "branch_id") == branch;
     });
   }));

@@ -4,6 +4,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "staffpool/staff_pool_model.h"
 
 #include <QString>
 
@@ -198,6 +199,106 @@ void KitchenRoutingModel::reload() {
     routes_ = *v.value;
     emit routingChanged();
   });
+  // The dishes: every menu item of the organisation, searched and paged here.
+  follow(staffPoolMenuProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value() || v.has_error()) return;
+    menu_ = *v.value;
+    items_loaded_ = true;
+    emit routingChanged();
+  });
+}
+
+void KitchenRoutingModel::setTab(const QString& t) {
+  tab_ = t == "items" ? QStringLiteral("items") : QStringLiteral("categories");
+  emit routingChanged();
+}
+
+void KitchenRoutingModel::setItemSearch(const QString& t) {
+  search_ = t.trimmed();
+  page_ = 0;
+  emit routingChanged();
+}
+
+void KitchenRoutingModel::setItemPage(int p) {
+  page_ = std::clamp(p, 0, itemPageCount() - 1);
+  emit routingChanged();
+}
+
+std::vector<const api::MenuItem*> KitchenRoutingModel::matching() const {
+  std::vector<const api::MenuItem*> out;
+  const QString needle = search_.toLower();
+  for (const auto& m : menu_) {
+    if (m.deleted_at) continue;
+    QString hay = qs(m.name).toLower();
+    if (const Json* ar = m.name_translations.is_object() ? m.name_translations.find("ar") : nullptr; ar && ar->is_string()) {
+      hay += " " + qs(ar->text()).toLower();
+    }
+    if (needle.isEmpty() || hay.contains(needle)) out.push_back(&m);
+  }
+  return out;
+}
+
+int KitchenRoutingModel::itemPageCount() const {
+  return std::max(1, static_cast<int>((matching().size() + kPageSize - 1) / kPageSize));
+}
+
+// An active station's name; "" for none, or for one switched off or gone.
+QString KitchenRoutingModel::station_name(const std::string& id) const {
+  for (const auto& s : stations_) {
+    if (s.is_active && s.id == id) return qs(s.name);
+  }
+  return {};
+}
+
+QVariantList KitchenRoutingModel::itemChoices() const {
+  QVariantList out{QVariantMap{{"value", QStringLiteral("__none__")}, {"label", qtext("kitchen.inheritCategory")}}};
+  for (const auto& s : stations_) {
+    if (s.is_active) out.push_back(QVariantMap{{"value", qs(s.id)}, {"label", qs(s.name)}});
+  }
+  return out;
+}
+
+QVariantList KitchenRoutingModel::items() const {
+  std::map<std::string, std::string> by_category, by_item;
+  if (routes_) {
+    for (const auto& r : routes_->categories) by_category[r.category_id] = r.station_id;
+    for (const auto& r : routes_->items) by_item[r.menu_item_id] = r.station_id;
+  }
+  const auto hits = matching();
+  QVariantList out;
+  for (size_t i = static_cast<size_t>(page_) * kPageSize; i < hits.size() && i < static_cast<size_t>(page_ + 1) * kPageSize; ++i) {
+    const auto& m = *hits[i];
+    std::string name = m.name;
+    if (lang() == "ar" && m.name_translations.is_object()) {
+      if (const Json* ar = m.name_translations.find("ar"); ar && ar->is_string() && !ar->text().empty()) name = ar->text();
+    }
+    QString meta, station = QStringLiteral("__none__");
+    if (auto it = by_item.find(m.id); it != by_item.end()) {
+      meta = qtext("kitchen.overridden");
+      station = station_name(it->second).isEmpty() ? QString() : qs(it->second);
+    } else if (m.category_id && by_category.count(*m.category_id) && !station_name(by_category[*m.category_id]).isEmpty()) {
+      Json args = Json::object();
+      args.add("station", station_name(by_category[*m.category_id]).toStdString());
+      meta = qtext("kitchen.inheritsStation", args);
+    } else {
+      meta = qtext("kitchen.noInheritedStation");
+    }
+    out.push_back(QVariantMap{{"id", qs(m.id)}, {"name", qs(name)}, {"meta", meta}, {"station", station}});
+  }
+  return out;
+}
+
+void KitchenRoutingModel::setItemRoute(const QString& item, const QString& station) {
+  if (branch().empty() || item.isEmpty() || station.isEmpty() || !can("kitchen.stations.edit")) return;
+  const std::string b = branch(), i = item.toStdString(), s = station.toStdString();
+  if (s == "__none__") {
+    write<Done>([b, i](api::DashboardApi& a) { return a.kitchen().delete_item_route(b, i); }, routing_changed(), {},
+                WriteNotice::none());
+    return;
+  }
+  write<Done>([b, i, s](api::DashboardApi& a) {
+    return a.kitchen().put_item_route({.branch_id = b, .menu_item_id = i, .station_id = s});
+  }, routing_changed(), {}, WriteNotice::none());
 }
 
 bool KitchenRoutingModel::hasActiveStation() const {

@@ -74,7 +74,8 @@ class KitchenStationsPageModel : public ListScreenModel {
 };
 
 // Which station receives each menu category of the organisation in the
-// branch in scope. A route to a station that is off or gone counts as none.
+// branch in scope, and each dish that has a route of its own (it overrides
+// its category's). A route to a station that is off or gone counts as none.
 class KitchenRoutingModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -84,9 +85,31 @@ class KitchenRoutingModel : public ScreenModel {
   // The choices of every select: no route, then the active stations.
   Q_PROPERTY(QVariantList choices READ choices NOTIFY routingChanged)
   Q_PROPERTY(bool hasActiveStation READ hasActiveStation NOTIFY routingChanged)
+  // "categories" or "items".
+  Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY routingChanged)
+  Q_PROPERTY(QString itemSearch READ itemSearch WRITE setItemSearch NOTIFY routingChanged)
+  Q_PROPERTY(int itemPage READ itemPage WRITE setItemPage NOTIFY routingChanged)
+  Q_PROPERTY(int itemPageCount READ itemPageCount NOTIFY routingChanged)
+  Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY routingChanged)
+  // The dishes of the page: {id, name, meta, station}; station "__none__" follows the category.
+  Q_PROPERTY(QVariantList items READ items NOTIFY routingChanged)
+  // The choices of a dish's select: its category's route first, then the active stations.
+  Q_PROPERTY(QVariantList itemChoices READ itemChoices NOTIFY routingChanged)
 
  public:
   explicit KitchenRoutingModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString tab() const { return tab_; }
+  void setTab(const QString& t);
+  QString itemSearch() const { return search_; }
+  void setItemSearch(const QString& t);
+  int itemPage() const { return page_; }
+  void setItemPage(int p);
+  int itemPageCount() const;
+  bool itemsLoaded() const { return items_loaded_; }
+  QVariantList items() const;
+  QVariantList itemChoices() const;
+  // "__none__" hands the dish back to its category's station.
+  Q_INVOKABLE void setItemRoute(const QString& item_id, const QString& station);
   bool hasBranch() const { return !branch().empty(); }
   QVariantList categories() const;
   QVariantList choices() const;
@@ -105,6 +128,12 @@ class KitchenRoutingModel : public ScreenModel {
   std::vector<api::KitchenStation> stations_;
   std::vector<api::Category> categories_;
   std::optional<api::StationRoutes> routes_;
+  std::vector<api::MenuItem> menu_;
+  bool items_loaded_ = false;
+  QString tab_ = QStringLiteral("categories"), search_;
+  int page_ = 0;
+  std::vector<const api::MenuItem*> matching() const;
+  QString station_name(const std::string& id) const;
 };
 
 class StationDialogModel : public FormModel {

@@ -21,6 +21,8 @@ DashPageScaffold {
     maxContentWidth: 1600
 
     SettingsFrameRules { id: rules }
+    // A password returned once (a credential issued or rotated) is handed over on whichever settings page is shown.
+    HandoffDialog { id: handoffDialog }
 
     function go(target) { if (frame.shell) frame.shell.replace(target) }
     function warm(target) { if (frame.shell) frame.shell.prefetch(target) }

@@ -60,6 +60,9 @@ SettingsShell {
                     height: Math.max(head.implicitHeight, badge.implicitHeight)
                     Row {
                         id: head
+                        // Anchored, so the head sits at the start edge in Arabic too, clear of the badge.
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
                         spacing: 10
                         DashIcon { name: "message-circle"; size: 20; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                         Column {
@@ -160,15 +163,43 @@ SettingsShell {
             }
         }
 
-        DashSwitchField {
+        Rectangle {
             objectName: "whatsapp-pause"
             visible: gateway.hasStatus && gateway.configured
             width: parent.width
-            title: Tr.lang.t("whatsapp.pauseTitle") + (gateway.paused ? " · " + Tr.lang.t("whatsapp.paused") : "")
-            description: Tr.lang.t("whatsapp.pauseHint")
-            value: gateway.paused
-            enabled: !gateway.pausing
-            onChanged: (on) => gateway.setPaused(on)
+            height: pauseRow.implicitHeight + 32
+            radius: 12; color: Theme.surface; border.width: 1; border.color: Theme.divider
+            Row {
+                id: pauseRow
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 12
+                DashIcon { name: "pause-circle"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 28 - pauseSwitch.width - 12 - (pausedPill.visible ? pausedPill.width + 12 : 0)
+                    spacing: 2
+                    Text { width: parent.width; text: Tr.lang.t("whatsapp.pauseTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("whatsapp.pauseHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                }
+                DashStatusPill {
+                    id: pausedPill
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: gateway.paused
+                    compact: true
+                    tone: Theme.Warning
+                    label: Tr.lang.t("whatsapp.paused")
+                }
+                DashSwitch {
+                    id: pauseSwitch
+                    objectName: "whatsapp-pause-switch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: Tr.lang.t("whatsapp.pauseTitle")
+                    value: gateway.paused
+                    enabled: !gateway.pausing
+                    onChanged: (on) => gateway.setPaused(on)
+                }
+            }
         }
     }
 }

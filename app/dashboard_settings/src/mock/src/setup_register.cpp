@@ -131,10 +131,15 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_loyalty_analytics_mocks(server, db);
   register_loyalty_extras_mocks(server, db);
   register_qr_mocks(server, db);
+  register_combo_settings_mocks(server, db);
   register_links_mocks(server, db);
   register_whatsapp_mocks(server, db);
   register_payment_methods_mocks(server, db);
   register_kitchen_mocks(server, db);
+  register_delivery_mocks(server, db);
+  register_booking_settings_mocks(server, db);
+  register_integrations_mocks(server, db);
+  register_staff_pool_settings_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

@@ -64,6 +64,16 @@ void register_links_mocks(MockServer& server, MockDb& db);
 void register_whatsapp_mocks(MockServer& server, MockDb& db);
 void register_payment_methods_mocks(MockServer& server, MockDb& db);
 void register_kitchen_mocks(MockServer& server, MockDb& db);
+// Delivery settings, zones, and the discounts the channels may use when no offers demo serves them.
+void register_delivery_mocks(MockServer& server, MockDb& db);
+// The organisation's combo margin and channels, and the branches' own channel switches.
+void register_combo_settings_mocks(MockServer& server, MockDb& db);
+// A branch's booking rules, only where no bookings demo serves them.
+void register_booking_settings_mocks(MockServer& server, MockDb& db);
+// The analytics API credentials: listed, issued, rotated and revoked.
+void register_integrations_mocks(MockServer& server, MockDb& db);
+// The staff pool's organisation settings and its branch overrides.
+void register_staff_pool_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_members_mocks(MockServer& server, MockDb& db);
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);

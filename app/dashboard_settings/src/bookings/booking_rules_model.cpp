@@ -1,0 +1,199 @@
+#include "bookings/booking_rules_model.h"
+
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+
+namespace palvo::app::settings {
+
+namespace {
+
+const char* kPath = "/bookings/settings";
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+int64_t* whole(api::BookingSettings& s, const QString& key) {
+  if (key == "default_duration_minutes") return &s.default_duration_minutes;
+  if (key == "min_party") return &s.min_party;
+  if (key == "max_party") return &s.max_party;
+  if (key == "lead_time_minutes") return &s.lead_time_minutes;
+  if (key == "horizon_days") return &s.horizon_days;
+  if (key == "hold_minutes") return &s.hold_minutes;
+  return nullptr;
+}
+std::optional<int64_t>* optional_rule(api::BookingSettings& s, const QString& key) {
+  if (key == "auto_no_show_minutes") return &s.auto_no_show_minutes;
+  if (key == "reminder_lead_minutes") return &s.reminder_lead_minutes;
+  if (key == "max_covers_per_slot") return &s.max_covers_per_slot;
+  return nullptr;
+}
+
+}  // namespace
+
+FutureProvider<api::BookingSettings> bookingRulesProvider("bookingRulesProvider", [](Ref& ref) {
+  const std::string branch = ref.key();
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(kPath));
+  return ref.read(apiProvider)->bookings().get_booking_settings(branch);
+});
+
+void BookingBranchesModel::reload() {
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    branches_.clear();
+    if (v.has_value() && *v.value) {
+      for (const auto& b : **v.value) {
+        if (b.selling()) branches_.push_back(b);
+      }
+    }
+    emit branchesChanged();
+  });
+}
+
+QVariantList BookingBranchesModel::branches() const {
+  QVariantList out;
+  for (const auto& b : branches_) out.push_back(QVariantMap{{"value", qs(b.id)}, {"label", qs(b.name)}});
+  return out;
+}
+
+void BookingRulesModel::reload() {
+  working_.reset();
+  clear_edited();
+  emit formChanged();
+  if (branch().empty()) return;
+  watch(bookingRulesProvider, branch(), [this](const AsyncValue<api::BookingSettings>& v) {
+    if (!v.has_value() || v.has_error()) return;
+    // A record that arrives after the first edit does not overwrite the edits.
+    if (working_ && FormModel::edited()) return;
+    working_ = *v.value;
+    emit formChanged();
+  });
+}
+
+template <typename F>
+void BookingRulesModel::edit(F change) {
+  if (!working_) return;
+  mark_edited();
+  change(*working_);
+  emit formChanged();
+}
+
+QVariantMap BookingRulesModel::numbers() const {
+  QVariantMap out;
+  if (!working_) return out;
+  api::BookingSettings s = *working_;
+  for (const char* k : {"default_duration_minutes", "min_party", "max_party", "lead_time_minutes", "horizon_days", "hold_minutes"}) {
+    out.insert(k, QVariant::fromValue<qlonglong>(*whole(s, k)));
+  }
+  for (const char* k : {"auto_no_show_minutes", "reminder_lead_minutes", "max_covers_per_slot"}) {
+    const auto* v = optional_rule(s, k);
+    out.insert(k, *v ? QVariant::fromValue<qlonglong>(**v) : QVariant());
+  }
+  return out;
+}
+
+QVariantList BookingRulesModel::hours() const {
+  QVariantList out;
+  for (int dow = 0; dow < 7; ++dow) {
+    QVariantMap day{{"dow", dow}, {"on", false}, {"open", QString()}, {"close", QString()}};
+    if (working_) {
+      for (const auto& h : working_->hours) {
+        if (h.dow != dow) continue;
+        day = {{"dow", dow}, {"on", true}, {"open", qs(h.open)}, {"close", qs(h.close)}};
+      }
+    }
+    out.push_back(day);
+  }
+  return out;
+}
+
+QStringList BookingRulesModel::blackouts() const {
+  QStringList out;
+  if (working_) {
+    for (const auto& d : working_->blackout_dates) out << qs(d);
+  }
+  return out;
+}
+
+void BookingRulesModel::setSwitch(const QString& key, bool on) {
+  edit([&](api::BookingSettings& s) { (key == "require_otp" ? s.require_otp : s.enabled) = on; });
+}
+
+void BookingRulesModel::setSlot(int minutes) {
+  if (minutes != 15 && minutes != 30 && minutes != 60) return;
+  edit([&](api::BookingSettings& s) { s.slot_minutes = minutes; });
+}
+
+void BookingRulesModel::setNumber(const QString& key, const QVariant& value) {
+  bool ok = value.isValid() && !value.isNull();
+  const double d = ok ? value.toDouble(&ok) : 0;
+  ok = ok && std::isfinite(d);
+  const int64_t n = ok ? static_cast<int64_t>(std::llround(d)) : 0;
+  edit([&](api::BookingSettings& s) {
+    if (int64_t* w = whole(s, key)) *w = n;  // cleared: 0
+    if (auto* o = optional_rule(s, key)) *o = ok ? std::optional<int64_t>(n) : std::nullopt;  // cleared: off
+  });
+}
+
+void BookingRulesModel::setDay(int dow, bool open) {
+  if (dow < 0 || dow > 6) return;
+  edit([&](api::BookingSettings& s) {
+    auto& h = s.hours;
+    h.erase(std::remove_if(h.begin(), h.end(), [dow](const auto& e) { return e.dow == dow; }), h.end());
+    // A day ticked again opens from noon to 11 pm, not at its earlier times.
+    if (open) h.push_back({.close = "23:00", .dow = dow, .open = "12:00"});
+    std::stable_sort(h.begin(), h.end(), [](const auto& a, const auto& b) { return a.dow < b.dow; });
+  });
+}
+
+void BookingRulesModel::setDayTime(int dow, bool closing, const QString& hhmm) {
+  if (hhmm.isEmpty()) return;
+  edit([&](api::BookingSettings& s) {
+    for (auto& e : s.hours) {
+      if (e.dow == dow) (closing ? e.close : e.open) = hhmm.left(5).toStdString();
+    }
+  });
+}
+
+bool BookingRulesModel::addBlackout(const QString& ymd) {
+  if (!working_ || ymd.size() != 10) return false;
+  const std::string d = ymd.toStdString();
+  auto& list = working_->blackout_dates;
+  if (std::find(list.begin(), list.end(), d) != list.end()) return false;
+  edit([&](api::BookingSettings& s) {
+    s.blackout_dates.push_back(d);
+    std::sort(s.blackout_dates.begin(), s.blackout_dates.end());
+  });
+  return true;
+}
+
+void BookingRulesModel::removeBlackout(const QString& ymd) {
+  edit([&](api::BookingSettings& s) {
+    auto& l = s.blackout_dates;
+    l.erase(std::remove(l.begin(), l.end(), ymd.toStdString()), l.end());
+  });
+}
+
+void BookingRulesModel::save() {
+  if (saving() || !working_ || branch().empty() || !can("bookings.edit")) return;
+  api::BookingSettings body = *working_;
+  body.branch_id = branch();
+  // The three rules that may be off are always sent, as null when off.
+  body.explicit_nulls = {"auto_no_show_minutes", "reminder_lead_minutes", "max_covers_per_slot"};
+  run_steps({{"save",
+              [this, body] {
+                return api().bookings().put_booking_settings(body).then([](const api::BookingSettings&) { return Done{}; });
+              },
+              {"/bookings", "/floor"}}},
+            [this] {
+              clear_edited();
+              emit saved();
+            },
+            WriteNotice{"bookings.saved"});
+}
+
+}  // namespace palvo::app::settings

@@ -1,0 +1,86 @@
+#pragma once
+// A selling branch's booking rules: whether bookings are taken and need a
+// one-time code, the opening hours per weekday, the numeric rules and the
+// days without bookings. The whole record is written back in one request.
+
+#include "palvo/api/bookings_api.h"
+#include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/services/scope.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace palvo::app::settings {
+
+// A branch's booking rules (keyed by branch id).
+extern FutureProvider<api::BookingSettings> bookingRulesProvider;
+
+// The selling branches of the organisation to choose from.
+class BookingBranchesModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
+ public:
+  explicit BookingBranchesModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QVariantList branches() const;
+ signals:
+  void branchesChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::vector<BranchRecord> branches_;
+};
+
+class BookingRulesModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool loaded READ loaded NOTIFY formChanged)
+  Q_PROPERTY(bool enabled READ enabled NOTIFY formChanged)
+  Q_PROPERTY(bool requireOtp READ requireOtp NOTIFY formChanged)
+  Q_PROPERTY(int slot READ slot NOTIFY formChanged)
+  // Wire key to the number shown (undefined for none).
+  Q_PROPERTY(QVariantMap numbers READ numbers NOTIFY formChanged)
+  // Seven entries, Sunday first: {dow, on, open, close}.
+  Q_PROPERTY(QVariantList hours READ hours NOTIFY formChanged)
+  Q_PROPERTY(QStringList blackouts READ blackouts NOTIFY formChanged)
+
+ public:
+  explicit BookingRulesModel(QObject* parent = nullptr) : FormModel(parent) {}
+  bool loaded() const { return working_.has_value(); }
+  bool enabled() const { return working_ && working_->enabled; }
+  bool requireOtp() const { return working_ && working_->require_otp; }
+  int slot() const { return working_ ? static_cast<int>(working_->slot_minutes) : 30; }
+  QVariantMap numbers() const;
+  QVariantList hours() const;
+  QStringList blackouts() const;
+  const std::optional<api::BookingSettings>& working() const { return working_; }
+
+  // "enabled" or "require_otp".
+  Q_INVOKABLE void setSwitch(const QString& key, bool on);
+  Q_INVOKABLE void setSlot(int minutes);
+  // Cleared: 0, or none for the three rules that may be off.
+  Q_INVOKABLE void setNumber(const QString& key, const QVariant& value);
+  Q_INVOKABLE void setDay(int dow, bool open);
+  Q_INVOKABLE void setDayTime(int dow, bool closing, const QString& hhmm);
+  // yyyy-mm-dd; a date listed already is not added twice.
+  Q_INVOKABLE bool addBlackout(const QString& ymd);
+  Q_INVOKABLE void removeBlackout(const QString& ymd);
+  Q_INVOKABLE void save();
+
+ signals:
+  void formChanged();
+  void saved();
+
+ protected:
+  void reload() override;
+
+ private:
+  template <typename F>
+  void edit(F change);
+  std::optional<api::BookingSettings> working_;
+};
+
+}  // namespace palvo::app::settings

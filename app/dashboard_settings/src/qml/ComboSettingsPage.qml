@@ -1,0 +1,177 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// Where combos and deals are sold, for the whole organisation and branch by
+// branch, and the margin under which a combo is warned about.
+SettingsShell {
+    id: page
+    objectName: "comboSettingsPage"
+    pageTitle: Tr.lang.t("combos.settings.title")
+    pageSubtitle: Tr.lang.t("combos.settings.subtitle")
+
+    ComboSettingsModel { id: combos }
+
+    DashEmptyState {
+        objectName: "combosRefused"
+        visible: !combos.mayRead
+        width: parent.width
+        icon: "lock"
+        title: Tr.lang.t("common.restrictedTitle")
+        message: Tr.lang.t("combos.settings.noAccess")
+    }
+
+    DashErrorState {
+        visible: combos.mayRead && !combos.loaded && combos.status === ViewModel.Error
+        width: parent.width
+        title: Tr.lang.t("combos.settings.loadFailed")
+        message: combos.errorText
+        canRetry: true
+        onRetry: combos.retry()
+    }
+
+    Column {
+        visible: combos.mayRead && !combos.loaded && combos.status !== ViewModel.Error
+        width: parent.width
+        spacing: 16
+        Accessible.name: Tr.lang.t("common.loading")
+        DashSkeleton { width: parent.width; height: 160; radius: 16 }
+        DashSkeleton { width: parent.width; height: 112; radius: 16 }
+    }
+
+    Column {
+        id: body
+        objectName: "combosForm"
+        visible: combos.mayRead && combos.loaded
+        width: Math.min(parent.width, 880)
+        spacing: 16
+
+        SetupNote { visible: !combos.editable; width: parent.width; text: Tr.lang.t("combos.settings.readOnly") }
+
+        DashCard {
+            width: body.width
+            Column {
+                width: parent.width
+                spacing: 12
+                DashSectionHeader { width: parent.width; title: Tr.lang.t("combos.settings.channelsTitle"); subtitle: Tr.lang.t("combos.settings.channelsHint") }
+                Repeater {
+                    model: combos.channels.length
+                    Row {
+                        id: channelRow
+                        readonly property var row: combos.channels[index]
+                        width: parent.width
+                        spacing: 12
+                        DashIcon { name: channelRow.row.icon; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                        LinksSwitchRow {
+                            objectName: "combosChannel-" + channelRow.row.key
+                            width: parent.width - 28
+                            enabled: combos.editable
+                            title: Tr.lang.t("combos.channels." + channelRow.row.key)
+                            description: Tr.lang.t("combos.channels." + channelRow.row.key + "Hint")
+                            value: channelRow.row.on
+                            onChanged: (on) => combos.setChannel(index, on)
+                        }
+                    }
+                }
+            }
+        }
+
+        DashCard {
+            width: body.width
+            Column {
+                width: parent.width
+                spacing: 8
+                Text { width: parent.width; text: Tr.lang.t("combos.settings.minMargin"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Flow {
+                    width: parent.width
+                    Row {
+                        spacing: 8
+                        DashTextInput {
+                            objectName: "combosMargin"
+                            width: 144
+                            enabled: combos.editable
+                            value: combos.margin
+                            placeholder: Tr.lang.t("combos.settings.noWarning")
+                            textDirection: Kit.LeftToRight
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            onEdited: (text) => combos.margin = text
+                            onSubmitted: if (combos.editable && combos.dirty) combos.save()
+                        }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: "%"; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    }
+                }
+                Text {
+                    width: parent.width
+                    text: combos.marginError.length > 0 ? combos.marginError : Tr.lang.t("combos.settings.minMarginHint")
+                    font: Theme.small
+                    color: combos.marginError.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
+                    wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+        }
+
+        Row {
+            visible: combos.editable
+            width: parent.width
+            DashButton {
+                objectName: "combosSave"
+                text: Tr.lang.t("common.save")
+                enabled: combos.dirty
+                loading: combos.saving
+                onClicked: combos.save()
+            }
+        }
+
+        DashCard {
+            width: body.width
+            Column {
+                id: grid
+                width: parent.width
+                spacing: 8
+                readonly property real nameWidth: (width - 12 * 4) * 1.4 / 5.4
+                readonly property real cellWidth: (width - 12 * 4) / 5.4
+                DashSectionHeader { width: parent.width; title: Tr.lang.t("combos.settings.branchesTitle"); subtitle: Tr.lang.t("combos.settings.branchesHint") }
+                Text {
+                    visible: combos.branches.length === 0
+                    text: Tr.lang.t("combos.settings.noBranches")
+                    font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+                }
+                Row {
+                    visible: combos.branches.length > 0
+                    width: parent.width
+                    spacing: 12
+                    Text { width: grid.nameWidth; text: Tr.lang.t("combos.settings.branch").toUpperCase(); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Repeater {
+                        model: combos.channels
+                        Text { required property var modelData; width: grid.cellWidth; text: Tr.lang.t("combos.channels." + modelData.key).toUpperCase(); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    }
+                }
+                Repeater {
+                    model: combos.branches
+                    Row {
+                        id: branchRow
+                        required property var modelData
+                        width: grid.width
+                        spacing: 12
+                        Text { width: grid.nameWidth; anchors.verticalCenter: parent.verticalCenter; text: branchRow.modelData.name; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Repeater {
+                            model: branchRow.modelData.cells
+                            DashSelect {
+                                required property var modelData
+                                objectName: "combosCell-" + branchRow.modelData.id + "-" + modelData.channel
+                                width: grid.cellWidth
+                                enabled: combos.editable && combos.busyBranch !== branchRow.modelData.id
+                                semanticLabel: Tr.lang.t("combos.settings.branchChannel", "", { branch: branchRow.modelData.name, channel: Tr.lang.t("combos.channels." + combos.channels[modelData.channel].key) })
+                                value: modelData.value
+                                options: modelData.options
+                                onChanged: (v) => combos.setBranch(branchRow.modelData.id, modelData.channel, v)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

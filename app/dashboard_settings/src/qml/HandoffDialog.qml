@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// Hands a new or rotated password over: the archive (encrypted with the
+// passphrase shown here) is offered for saving at once; archive and
+// passphrase travel to the partner by two different channels. Shown by the
+// settings frame whenever a password waits, so it reaches the user even when
+// the integrations page was left while the request ran.
+DashDialog {
+    id: dialog
+    objectName: "handoffDialog"
+    maxWidth: 560
+    barrierDismissible: false
+    // Every way out goes through requestClose (Done): nothing closes it by accident.
+    closePolicy: T.Popup.NoAutoClose
+
+    HandoffDialogModel {
+        id: handoff
+        onHandoffChanged: if (handoff.pending && !dialog.opened) dialog.open()
+    }
+    Component.onCompleted: if (handoff.pending) dialog.open()
+
+    property bool asking: false
+    function requestClose() {
+        if (asking) return
+        if (handoff.saves === 0) {
+            asking = true
+            closeConfirm.open()
+            return
+        }
+        handoff.close()
+        dialog.close()
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 16
+        readonly property real inner: width - 48
+        Column {
+            width: parent.inner
+            spacing: 4
+            Text {
+                width: parent.width
+                text: Tr.lang.t(handoff.rotated ? "integrations.handoff.rotatedTitle" : "integrations.handoff.createdTitle", "", { name: handoff.credentialName })
+                font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            Text {
+                width: parent.width; wrapMode: Text.Wrap
+                text: Tr.lang.t(handoff.rotated ? "integrations.handoff.rotatedHint" : "integrations.handoff.createdHint")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+            }
+        }
+        Rectangle {
+            objectName: "handoffFailed"
+            visible: handoff.status === "failed"
+            width: parent.inner
+            height: failedBox.implicitHeight + 24
+            radius: 8
+            color: Theme.toneSoft(Theme.Danger)
+            Column {
+                id: failedBox
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 8
+                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedTitle"); font: Theme.bodyStrong; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: handoff.failure; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                DashButton { objectName: "handoffRetry"; text: Tr.lang.t("integrations.handoff.retry"); onClicked: handoff.build() }
+            }
+        }
+        Column {
+            visible: handoff.status !== "failed"
+            width: parent.inner
+            spacing: 16
+            Column {
+                width: parent.width
+                spacing: 6
+                Text { text: Tr.lang.t("integrations.handoff.passphrase"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Rectangle {
+                        objectName: "handoffPassphrase"
+                        width: parent.width - copyButton.width - 8
+                        height: 44
+                        radius: 8
+                        color: Theme.surfaceSunken
+                        border.width: 1; border.color: Theme.border
+                        TextEdit {
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 12
+                            width: parent.width - 24
+                            readOnly: true
+                            selectByMouse: true
+                            LayoutMirroring.enabled: false
+                            horizontalAlignment: Text.AlignLeft
+                            text: handoff.status === "building" ? Tr.lang.t("integrations.handoff.building") : handoff.passphrase
+                            font.family: Theme.mono.family
+                            font.pixelSize: Theme.body.pixelSize + 2
+                            font.letterSpacing: (Theme.body.pixelSize + 2) / 10
+                            color: Theme.textPrimary
+                            textFormat: TextEdit.PlainText
+                        }
+                    }
+                    DashIconButton {
+                        id: copyButton
+                        objectName: "handoffCopy"
+                        anchors.verticalCenter: parent.verticalCenter
+                        enabled: handoff.status === "ready"
+                        icon.name: handoff.copied ? "check" : "copy"
+                        color: handoff.copied ? Theme.toneForeground(Theme.Success) : Theme.textPrimary
+                        label: Tr.lang.t("common.copy")
+                        onClicked: handoff.copy()
+                    }
+                }
+            }
+            Column {
+                width: parent.width
+                spacing: 6
+                Repeater {
+                    model: 3
+                    Text {
+                        required property int index
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: "\u2066" + (index + 1) + ".\u2069 " + Tr.lang.t("integrations.handoff.step" + (index + 1))
+                        font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                    }
+                }
+            }
+            Rectangle {
+                width: parent.width
+                height: warning.implicitHeight + 24
+                radius: 8
+                color: Theme.toneSoft(Theme.Warning)
+                Row {
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 8
+                    DashIcon { name: "triangle-alert"; size: 16; color: Theme.toneForeground(Theme.Warning) }
+                    Text { id: warning; width: parent.width - 24; text: Tr.lang.t("integrations.handoff.warning"); font: Theme.small; color: Theme.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                }
+            }
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.inner
+            DashButton { objectName: "handoffDone"; text: Tr.lang.t("common.done"); onClicked: dialog.requestClose() }
+            DashButton {
+                objectName: "handoffDownload"
+                variant: Kit.Outline
+                icon.name: "download"
+                enabled: handoff.status === "ready"
+                loading: handoff.status === "building"
+                text: Tr.lang.t("integrations.handoff.downloadAgain")
+                onClicked: handoff.downloadAgain()
+            }
+        }
+    }
+
+    DashConfirmDialog {
+        id: closeConfirm
+        objectName: "handoffCloseConfirm"
+        title: Tr.lang.t("integrations.handoff.closeTitle")
+        message: Tr.lang.t("integrations.handoff.closeHint")
+        confirmLabel: Tr.lang.t("integrations.handoff.closeAnyway")
+        destructive: true
+        onAnswered: (yes) => {
+            dialog.asking = false
+            if (yes) {
+                handoff.close()
+                dialog.close()
+            }
+        }
+    }
+}
