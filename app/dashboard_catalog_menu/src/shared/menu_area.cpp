@@ -8,6 +8,7 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "catalog_menu";
   m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"},
+             {"/menu/items/:itemId", "qrc:/qt/qml/Palvo/Menu/MenuStudioPage.qml"},
              {"/menu/groups", "qrc:/qt/qml/Palvo/Menu/MenuGroupsPage.qml"},
              {"/menu/pricing", "qrc:/qt/qml/Palvo/Menu/MenuPricingPage.qml"}};
   m.warm_ups = {{"/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
@@ -20,7 +21,7 @@ AreaModule area_module() {
   m.capabilities = {"menu.items.read",        "menu.items.create",      "menu.items.edit",
                     "menu.items.delete",      "menu.categories.read",   "menu.categories.create",
                     "menu.categories.edit",   "menu.categories.delete", "menu.addons.edit",
-                    "recipes.read",           "inventory.items.create"};
+                    "recipes.read",           "recipes.edit",           "inventory.items.create"};
   return m;
 }
 
