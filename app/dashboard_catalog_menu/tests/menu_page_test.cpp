@@ -5,6 +5,7 @@
 #include "groups/group_editor_model.h"
 #include "items/categories_tab_model.h"
 #include "pricing/pricing_page_model.h"
+#include "studio/studio_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
@@ -721,6 +722,47 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       EXPECT_EQ(pricing->dirtyCount(), 1);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
+    }
+  }
+}
+
+
+// ---- Item studio -----------------------------------------------------------------------------
+
+TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+      ASSERT_TRUE(studio);
+      studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+      view.pump(12);
+      ASSERT_EQ(studio->state(), "ready");
+      for (const char* section : {"studio-section-item", "studio-section-sizes", "studio-section-steps",
+                                  "studio-section-modifiers", "studio-section-options", "studio-section-preview"}) {
+        ASSERT_TRUE(view.find(section)) << section;
+        EXPECT_TRUE(view.find(section)->isVisible()) << section;
+      }
+      EXPECT_FALSE(view.find_prefix("studio-save-bar")) << "no bar while nothing changed";
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-" + tag + ".png"));
+      // A changed price shows the bar; the language switch keeps the edit.
+      studio->setSizePrice(0, "31");
+      view.pump();
+      ASSERT_TRUE(view.find_prefix("studio-save-bar"));
+      w.container->notifier(localeProvider).set(std::string(lang) == "en" ? "ar" : "en");
+      view.pump(6);
+      EXPECT_EQ(studio->size_blocks()[0].price, "31");
+      EXPECT_EQ(studio->dirtyCount(), 1);
+      // Further down: the choice groups, options and preview.
+      auto* frame = view.find("studioFrame");
+      ASSERT_TRUE(frame);
+      frame->setProperty("contentY", 1500);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-lower-" + tag + ".png"));
     }
   }
 }

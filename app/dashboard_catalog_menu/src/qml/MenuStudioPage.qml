@@ -169,7 +169,7 @@ MenuUnsavedBarHost {
                         onRemoveRequested: { studio.removeImage(); imageField.removeFinished(true, "") }
                     }
                     Column {
-                        width: sections.wide ? basics.inner - 176 - 24 : basics.inner
+                        width: sections.wide ? basics.inner - imageField.width - 24 : basics.inner
                         spacing: 16
                         MenuBilingualField {
                             objectName: "studioName"
@@ -333,6 +333,7 @@ MenuUnsavedBarHost {
                         width: sizesSection.inner
                         text: Tr.lang.t("menu.studio.sizes.fixedLine", "", { size: modelData.size, name: modelData.name, quantity: modelData.quantity, unit: modelData.unit, source: Tr.lang.t("menu.studio.sizes.source." + modelData.source) })
                         font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                     }
                 }
                 Text {
@@ -544,6 +545,7 @@ MenuUnsavedBarHost {
                                     text: modelData.name + "  +" + Kit.lang.money(modelData.price) + "  ·  " + modelData.stock
                                           + (modelData.cost === undefined ? "" : "  ·  " + Tr.lang.t("menu.groups.studio.cost") + " " + Kit.lang.money(modelData.cost) + (modelData.costIncomplete ? "+" : ""))
                                     font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignLeft
                                 }
                             }
                             Rectangle { width: parent.width; height: 1; color: Theme.divider }
@@ -834,6 +836,7 @@ MenuUnsavedBarHost {
                         width: previewSection.inner
                         text: "\u2022 " + modelData.name + " \u2066" + modelData.quantity + "\u2069 " + modelData.unit + (modelData.skipped ? " (" + Tr.lang.t("modeling.preview.skipped") + ")" : "")
                         font: Theme.small; color: modelData.skipped ? Theme.textMuted : Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
                     }
                 }
                 Repeater {

@@ -26,6 +26,7 @@ Rectangle {
             width: parent.width
             spacing: 4
             Row {
+                width: parent.width
                 spacing: 8
                 Text { text: section.title; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Rectangle {

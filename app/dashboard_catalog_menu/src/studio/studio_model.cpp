@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,8 @@ void StudioModel::setItemId(const QString& id) {
   const std::string path = id.toStdString();
   // "<id>" or "<id>?tab=<section>": the route hands the whole tail.
   const auto mark = path.find('?');
-  std::string next = path.substr(0, mark);
+  // The id may come percent-encoded from a link.
+  std::string next = QUrl::fromPercentEncoding(QByteArray::fromStdString(path.substr(0, mark))).toStdString();
   std::string tab;
   if (mark != std::string::npos) {
     const auto at = path.find("tab=", mark);
