@@ -155,7 +155,7 @@ MenuUnsavedBarHost {
                     DashImageUploader {
                         id: imageField
                         objectName: "studioImage"
-                        width: 176
+                        width: 200
                         square: true
                         enabled: studio.caps.canEditItems
                         imageUrl: studio.imageUrl
