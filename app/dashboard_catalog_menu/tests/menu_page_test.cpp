@@ -767,5 +767,30 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
   }
 }
 
+// ---- Recipe bases ----------------------------------------------------------------------------
+
+TEST(MenuBasesPage, ListsTheBasesAndOpensTheEditorWithScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuBasesPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      const QString espresso = QString::fromStdString(mock::MenuSeedIds::base("espresso"));
+      ASSERT_TRUE(view.find("base-row-" + espresso));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bases-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("baseEdit-" + espresso), "clicked");
+      view.pump(8);
+      auto* editor = view.root->findChild<QObject*>("menuBaseEditor");
+      ASSERT_TRUE(editor);
+      EXPECT_TRUE(editor->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/base-editor-" + tag + ".png"));
+      QMetaObject::invokeMethod(editor, "close");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::menu

@@ -8,6 +8,7 @@
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/bridge/bridge.h"
+#include "bases/bases_model.h"
 #include "studio/studio_model.h"
 
 #include <gtest/gtest.h>
@@ -486,6 +487,120 @@ TEST(StudioModelDemo, InvalidDraftsSendNothingAndThePreviewFollowsPicks) {
   m->previewToggle(group.value("groupId").toString(), paid);
   d.settle();
   EXPECT_GT(m->preview().value("total").toLongLong(), before.value("total").toLongLong());
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+// ---- Recipe bases -----------------------------------------------------------------------------
+
+namespace palvo::app::menu {
+namespace {
+
+std::unique_ptr<BaseEditorModel> open_base(StudioDemo& d, const std::string& id) {
+  auto m = std::make_unique<BaseEditorModel>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->attach(d.c);
+  m->start(QString::fromStdString(id));
+  d.settle();
+  return m;
+}
+
+TEST(RecipeBasesDemo, ANewBaseNeedsANameAndIsCreatedWithItsLines) {
+  StudioDemo d;
+  auto m = open_base(d, "");
+  QSignalSpy saved(m.get(), &BaseEditorModel::saved);
+  m->save();
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+  EXPECT_EQ(m->nameError(), "This field is required");
+  const QString milk = QString::fromStdString(mock::MenuSeedIds::ingredient("full_milk"));
+  m->setName("  Milk base ");
+  m->gridAddRow(milk);
+  m->gridSetCell("*", milk, "150");
+  m->gridAddLabel("Large");
+  m->gridSetCell("L:Large", milk, "220");
+  m->save();
+  d.settle();
+  ASSERT_EQ(saved.size(), 1);
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "POST /recipe-bases");
+  const mock::Row* made = d.db->table("recipe_bases").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Milk base"); });
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(mock::member(*made, "name_ar") == nullptr || mock::member(*made, "name_ar")->is_null());
+}
+
+TEST(RecipeBasesDemo, AnEditSendsOnlyTheWriteItNeeds) {
+  StudioDemo d;
+  const std::string espresso = mock::MenuSeedIds::base("espresso");
+  struct Case {
+    const char* what;
+    std::function<void(BaseEditorModel&)> edit;
+    std::vector<std::string> writes;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](BaseEditorModel&) {}, {}},
+      {"the name", [](BaseEditorModel& m) { m.setName(m.name() + " (house)"); }, {"PATCH /recipe-bases/" + espresso}},
+      {"a quantity",
+       [](BaseEditorModel& m) {
+         const auto& b = m.blocks().front();
+         m.gridSetCell(QString::fromStdString(b.key), QString::fromStdString(b.lines.front().key), "19");
+       },
+       {"PUT /recipe-bases/" + espresso + "/lines"}},
+      {"both",
+       [](BaseEditorModel& m) {
+         m.setActive(!m.active());
+         const auto& b = m.blocks().front();
+         m.gridSetCell(QString::fromStdString(b.key), QString::fromStdString(b.lines.front().key), "21");
+       },
+       {"PATCH /recipe-bases/" + espresso, "PUT /recipe-bases/" + espresso + "/lines"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = open_base(d, espresso);
+    ASSERT_TRUE(m->editing());
+    ASSERT_FALSE(m->blocks().empty());
+    ASSERT_FALSE(m->blocks().front().lines.empty());
+    QSignalSpy saved(m.get(), &BaseEditorModel::saved);
+    QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+    d.transport->log.clear();
+    c.edit(*m);
+    m->save();
+    d.settle();
+    EXPECT_EQ(d.transport->log, c.writes);
+    EXPECT_EQ(saved.size(), 1);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last().at(0).toInt(), testing::kSuccess);
+  }
+}
+
+TEST(RecipeBasesDemo, ThePageListsTheBasesAndDeletesOne) {
+  StudioDemo d;
+  auto page = std::make_unique<BasesPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(d.c);
+  d.settle();
+  ASSERT_EQ(page->state(), "ready");
+  const int before = static_cast<int>(page->rows().size());
+  ASSERT_GT(before, 0);
+  EXPECT_TRUE(page->rows().front().toMap().value("subtitle").toString().contains("·"));
+  const QString last = page->rows().back().toMap().value("id").toString();
+  page->remove(last);
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "DELETE /recipe-bases/" + last.toStdString());
+
+  std::vector<std::string> viewer = {"menu.items.read"};
+  StudioDemo r(viewer);
+  auto read_only = std::make_unique<BasesPageModel>();
+  read_only->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  read_only->attach(r.c);
+  r.settle();
+  EXPECT_FALSE(read_only->canEdit());
+  read_only->remove(last);
+  r.settle();
+  EXPECT_TRUE(r.transport->log.empty()) << "nothing is sent without the capability";
 }
 
 }  // namespace

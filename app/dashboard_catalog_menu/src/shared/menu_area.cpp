@@ -10,6 +10,7 @@ AreaModule area_module() {
   m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"},
              {"/menu/items/:itemId", "qrc:/qt/qml/Palvo/Menu/MenuStudioPage.qml"},
              {"/menu/groups", "qrc:/qt/qml/Palvo/Menu/MenuGroupsPage.qml"},
+             {"/menu/bases", "qrc:/qt/qml/Palvo/Menu/MenuBasesPage.qml"},
              {"/menu/pricing", "qrc:/qt/qml/Palvo/Menu/MenuPricingPage.qml"}};
   m.warm_ups = {{"/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_menu_items(warm.container(), scope.org_id);
