@@ -6,6 +6,7 @@
 #include "items/categories_tab_model.h"
 #include "pricing/pricing_page_model.h"
 #include "studio/studio_model.h"
+#include "bases/packaging_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
@@ -787,6 +788,34 @@ TEST(MenuBasesPage, ListsTheBasesAndOpensTheEditorWithScreenshots) {
       ASSERT_TRUE(editor);
       EXPECT_TRUE(editor->property("opened").toBool());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/base-editor-" + tag + ".png"));
+      QMetaObject::invokeMethod(editor, "close");
+    }
+  }
+}
+
+// ---- Packaging rules -------------------------------------------------------------------------
+
+TEST(MenuPackagingPage, ListsTheRulesAndOpensTheEditorWithScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuPackagingPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      auto* page = qobject_cast<PackagingPageModel*>(view.find("menuPackagingPage")->property("model").value<QObject*>());
+      ASSERT_TRUE(page);
+      ASSERT_EQ(page->state(), "ready");
+      const QString first = page->rows().front().toMap().value("id").toString();
+      ASSERT_TRUE(view.find("rule-row-" + first));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/packaging-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("ruleEdit-" + first), "clicked");
+      view.pump(8);
+      auto* editor = view.root->findChild<QObject*>("menuRuleEditor");
+      ASSERT_TRUE(editor);
+      EXPECT_TRUE(editor->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/rule-editor-" + tag + ".png"));
       QMetaObject::invokeMethod(editor, "close");
     }
   }

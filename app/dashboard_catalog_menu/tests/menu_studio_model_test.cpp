@@ -9,6 +9,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/bridge/bridge.h"
 #include "bases/bases_model.h"
+#include "bases/packaging_model.h"
 #include "studio/studio_model.h"
 
 #include <gtest/gtest.h>
@@ -601,6 +602,81 @@ TEST(RecipeBasesDemo, ThePageListsTheBasesAndDeletesOne) {
   read_only->remove(last);
   r.settle();
   EXPECT_TRUE(r.transport->log.empty()) << "nothing is sent without the capability";
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+// ---- Packaging rules --------------------------------------------------------------------------
+
+namespace palvo::app::menu {
+namespace {
+
+TEST(PackagingRules, TheSummaryNamesTheConditionsAndTheLines) {
+  api::PackagingRuleOut rule;
+  rule.lines = {{.ingredient_id = "cup", .ingredient_name = "Cup 12oz", .quantity = " 1.000 "},
+                {.ingredient_id = "lid", .ingredient_name = "Lid", .quantity = ""}};
+  EXPECT_EQ(packaging_rule_line("Every size", false, rule, std::nullopt, std::nullopt),
+            "Every size → \u2068Cup 12oz 1\u2069, \u2068Lid 0\u2069");
+  rule.match_size_label = "Large";
+  rule.lines.clear();
+  EXPECT_EQ(packaging_rule_line("Every size", true, rule, std::nullopt, std::string("Hot drinks")),
+            "\u2068Hot drinks\u2069 · \u2068Large\u2069 ← —");
+}
+
+TEST(PackagingRules, ARuleIsSavedWithItsNullsAndTheRulesAreApplied) {
+  StudioDemo d({"menu.items.read", "menu.items.edit", "menu.packaging_rules.apply"});
+  auto editor = std::make_unique<RuleEditorModel>();
+  editor->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  editor->attach(d.c);
+  editor->start("");
+  d.settle();
+  QSignalSpy saved(editor.get(), &RuleEditorModel::saved);
+  editor->save();
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+  EXPECT_EQ(editor->nameError(), "This field is required");
+  const QString cup = QString::fromStdString(mock::MenuSeedIds::ingredient("cup_8oz"));
+  editor->setName("Small cups");
+  editor->setSizeLabel("   ");
+  editor->gridAddRow(cup);
+  editor->gridSetCell("qty", cup, "0");
+  // The demo refuses a rule without any condition: the editor keeps its values.
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  editor->save();
+  d.settle();
+  EXPECT_EQ(saved.size(), 0);
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
+  EXPECT_FALSE(editor->saving());
+  EXPECT_EQ(editor->name(), "Small cups");
+  ASSERT_GT(editor->categoryOptions().size(), 1);
+  editor->setCategory(editor->categoryOptions().at(1).toMap().value("value").toString());
+  editor->save();
+  d.settle();
+  ASSERT_EQ(saved.size(), 1);
+  ASSERT_EQ(d.transport->log.size(), 2u);
+  EXPECT_EQ(d.transport->log[1], "POST /packaging-rules");
+  const mock::Row* made = d.db->table("packaging_rules").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Small cups"); });
+  ASSERT_NE(made, nullptr);
+  for (const char* key : {"match_size_label", "match_item_id"}) {
+    EXPECT_TRUE(mock::member(*made, key) == nullptr || mock::member(*made, key)->is_null()) << key;
+  }
+  ASSERT_TRUE(mock::member(*made, "lines") && mock::member(*made, "lines")->items().size() == 1u)
+      << "a line of quantity 0 is kept";
+
+  auto page = std::make_unique<PackagingPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(d.c);
+  d.settle();
+  ASSERT_EQ(page->state(), "ready");
+  EXPECT_TRUE(page->canApply());
+  page->apply();
+  d.settle();
+  EXPECT_FALSE(page->applying());
+  EXPECT_TRUE(page->appliedText().startsWith("Sizes looked at:")) << page->appliedText().toStdString();
+  EXPECT_EQ(d.transport->log.back(), "POST /packaging-rules/apply");
 }
 
 }  // namespace

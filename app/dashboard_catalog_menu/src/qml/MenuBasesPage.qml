@@ -99,6 +99,7 @@ Flickable {
                         Text {
                             width: parent.width
                             text: row.modelData.subtitle
+                            horizontalAlignment: Text.AlignLeft
                             font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         }
                     }
