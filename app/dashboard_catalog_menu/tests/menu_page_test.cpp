@@ -7,6 +7,7 @@
 #include "pricing/pricing_page_model.h"
 #include "studio/studio_model.h"
 #include "bases/packaging_model.h"
+#include "groups/group_usage_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
@@ -817,6 +818,34 @@ TEST(MenuPackagingPage, ListsTheRulesAndOpensTheEditorWithScreenshots) {
       EXPECT_TRUE(editor->property("opened").toBool());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/rule-editor-" + tag + ".png"));
       QMetaObject::invokeMethod(editor, "close");
+    }
+  }
+}
+
+// The where-used count of a group opens its usage dialog with every item.
+TEST(MenuGroupsPage, TheUsageDialogListsTheItemsWithScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuGroupsPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      const QString extras = QString::fromStdString(mock::MenuSeedIds::group("extras"));
+      QQuickItem* link = view.find("groupUsage-" + extras);
+      ASSERT_TRUE(link);
+      QMetaObject::invokeMethod(link, "clicked");
+      view.pump(10);
+      auto* dialog = view.root->findChild<QObject*>("menuGroupUsage");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+      auto* usage = qobject_cast<GroupUsageModel*>(dialog->property("form").value<QObject*>());
+      ASSERT_TRUE(usage);
+      EXPECT_EQ(usage->state(), "ready");
+      EXPECT_GT(usage->rows().size(), 10);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-usage-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "palvo/app/bridge/bridge.h"
 #include "bases/bases_model.h"
 #include "bases/packaging_model.h"
+#include "groups/group_usage_model.h"
 #include "studio/studio_model.h"
 
 #include <gtest/gtest.h>
@@ -677,6 +678,77 @@ TEST(PackagingRules, ARuleIsSavedWithItsNullsAndTheRulesAreApplied) {
   EXPECT_FALSE(page->applying());
   EXPECT_TRUE(page->appliedText().startsWith("Sizes looked at:")) << page->appliedText().toStdString();
   EXPECT_EQ(d.transport->log.back(), "POST /packaging-rules/apply");
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+// ---- Where a group is used --------------------------------------------------------------------
+
+namespace palvo::app::menu {
+namespace {
+
+TEST(GroupUsage, RewritingAnItemsGroupsKeepsTheirSettingsAndRenumbers) {
+  const auto r = record();  // extras (sort 1, one option left out), milk (sort 0, required)
+  api::GroupOut syrups;
+  syrups.id = "g-syrups";
+  syrups.is_required = false;
+  syrups.min_selections = 0;
+  const auto attach = [](const std::vector<api::GroupAttachInput>& in) {
+    api::PutModifierGroupsRequest body{.groups = in};
+    return json::write(body.to_json());
+  };
+  EXPECT_EQ(attach(rewrite_attachments(r.modifier_groups, syrups, true)),
+            R"({"groups":[{"group_id":"g-milk","included_option_ids":null,"is_required_override":true,"max_override":1,)"
+            R"("min_override":1,"sort":0},{"group_id":"g-extras","included_option_ids":["o-shot"],)"
+            R"("is_required_override":false,"max_override":null,"min_override":0,"sort":1},)"
+            R"({"group_id":"g-syrups","included_option_ids":null,"is_required_override":false,"max_override":null,)"
+            R"("min_override":0,"sort":2}]})");
+  api::GroupOut milk;
+  milk.id = "g-milk";
+  EXPECT_EQ(rewrite_attachments(r.modifier_groups, milk, true).size(), 2u) << "attached already: nothing appended";
+  const auto detached = rewrite_attachments(r.modifier_groups, milk, false);
+  ASSERT_EQ(detached.size(), 1u);
+  EXPECT_EQ(detached[0].group_id, "g-extras");
+  EXPECT_EQ(detached[0].sort, 0);
+}
+
+TEST(GroupUsage, MarksAreAppliedItemByItem) {
+  StudioDemo d;
+  const std::string extras = mock::MenuSeedIds::group("extras");
+  auto m = std::make_unique<GroupUsageModel>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->attach(d.c);
+  m->start(QString::fromStdString(extras));
+  d.settle();
+  ASSERT_EQ(m->state(), "ready");
+  EXPECT_FALSE(m->changed());
+  QString marked, unmarked;
+  for (const auto& row : m->rows()) {
+    const auto r = row.toMap();
+    if (r.value("selected").toBool() && marked.isEmpty()) marked = r.value("id").toString();
+    if (!r.value("selected").toBool() && unmarked.isEmpty()) unmarked = r.value("id").toString();
+  }
+  ASSERT_FALSE(marked.isEmpty());
+  ASSERT_FALSE(unmarked.isEmpty());
+  m->toggle(marked);
+  m->toggle(unmarked);
+  EXPECT_TRUE(m->changed());
+  QSignalSpy applied(m.get(), &GroupUsageModel::applied);
+  m->apply();
+  d.settle();
+  ASSERT_EQ(applied.size(), 1);
+  EXPECT_EQ(d.transport->log, (std::vector<std::string>{"PUT /menu-items/" + unmarked.toStdString() + "/modifier-groups",
+                                                        "PUT /menu-items/" + marked.toStdString() + "/modifier-groups"}));
+  d.settle();
+  bool now_marked = false, now_unmarked = true;
+  for (const auto& row : m->rows()) {
+    const auto r = row.toMap();
+    if (r.value("id") == unmarked) now_marked = r.value("selected").toBool();
+    if (r.value("id") == marked) now_unmarked = r.value("selected").toBool();
+  }
+  EXPECT_TRUE(now_marked) << "the reloaded usage marks the newly attached item";
+  EXPECT_FALSE(now_unmarked);
 }
 
 }  // namespace

@@ -866,6 +866,8 @@ void StudioModel::save() {
   auto next = std::make_shared<std::function<void()>>();
   *next = [this, g, run, next] {
     if (run->steps.empty()) {
+      // The chain ends: this call holds it until it returns.
+      const auto self = std::move(*next);
       run->invalidator.studio();
       run->invalidator.catalog();
       if (!g.alive()) return;
@@ -889,6 +891,7 @@ void StudioModel::save() {
         (*next)();
         return;
       }
+      const auto end = std::move(*next);  // the chain ends here
       if (!g.alive()) return;
       saving_ = false;
       emit savingChanged();
@@ -897,7 +900,6 @@ void StudioModel::save() {
       args.add("section", section);
       args.add("error", error_text(done.error()).toStdString());
       notify(NoticeKind::Error, qtext("menu.studio.saveFailedIn", args));
-      *next = nullptr;  // the chain ends here
     });
   };
   (*next)();
