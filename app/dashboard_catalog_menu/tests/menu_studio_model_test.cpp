@@ -17,6 +17,8 @@
 
 #include <QSignalSpy>
 
+#include <set>
+
 namespace palvo::app::menu {
 namespace {
 
@@ -463,6 +465,37 @@ TEST(StudioModelDemo, EachWriteNeedsItsCapability) {
   viewer->save();
   r.settle();
   EXPECT_TRUE(r.transport->log.empty()) << "nothing is sent without the capability";
+}
+
+// The base picker writes every saved size's base, one after another.
+TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
+  StudioDemo d;
+  auto m = d.open();
+  const std::string espresso = mock::MenuSeedIds::base("espresso");
+  ASSERT_EQ(m->baseValue().toStdString(), espresso) << "the latte's sizes share the espresso base";
+  const auto bases_of_sizes = [&] {
+    std::set<std::string> out;
+    for (const auto& s : d.db->table("item_sizes").view()) {
+      if (mock::text_of(s, "menu_item_id") == d.item_id) out.insert(mock::text_of(s, "base_id").value_or("none"));
+    }
+    return out;
+  };
+  m->applyBase("__none");
+  d.settle();
+  EXPECT_EQ(bases_of_sizes(), std::set<std::string>{"none"});
+  EXPECT_EQ(m->baseValue(), "__none");
+  EXPECT_FALSE(m->baseBusy());
+  const size_t sizes = m->size_blocks().size();
+  EXPECT_EQ(d.transport->log.size(), sizes);
+  m->applyBase(QString::fromStdString(espresso));
+  d.settle();
+  EXPECT_EQ(bases_of_sizes(), std::set<std::string>{espresso});
+  // With unsaved sizes the picker waits for the save.
+  d.transport->log.clear();
+  m->setSizePrice(0, "99");
+  m->applyBase("__none");
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
 }
 
 TEST(StudioModelDemo, InvalidDraftsSendNothingAndThePreviewFollowsPicks) {

@@ -305,6 +305,32 @@ MenuUnsavedBarHost {
                     text: Tr.lang.t("menu.addSize")
                     onClicked: studio.addSize()
                 }
+                // The recipe base every saved size takes its base lines from.
+                Flow {
+                    width: sizesSection.inner
+                    spacing: 8
+                    Text { height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("modeling.base.label"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    DashSelect {
+                        objectName: "studio-base-picker"
+                        width: 240
+                        enabled: studio.caps.canEditItems && !studio.sizesDirty && !studio.baseBusy && studio.sizes.length > 0
+                        options: studio.baseOptions
+                        value: studio.baseValue
+                        semanticLabel: Tr.lang.t("modeling.base.label")
+                        onChanged: (v) => studio.applyBase(v)
+                    }
+                    DashButton {
+                        variant: Kit.Ghost; size: Kit.Compact
+                        text: Tr.lang.t("modeling.base.manage")
+                        onClicked: studio.openBases()
+                    }
+                    Text {
+                        visible: studio.sizesDirty
+                        height: 36; verticalAlignment: Text.AlignVCenter
+                        text: Tr.lang.t("modeling.base.saveFirst")
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                }
                 Text {
                     visible: studio.recipeSourceName.length > 0
                     width: sizesSection.inner

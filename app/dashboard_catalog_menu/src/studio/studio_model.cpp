@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <set>
 
 namespace palvo::app::menu {
 
@@ -171,6 +172,11 @@ void StudioModel::reload() {
   follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     if (!v.has_value()) return;
     category_options_ = category_options_of(*v.value, lang());
+    emit readsChanged();
+  });
+  follow(recipeBasesProvider, org(), [this](const AsyncValue<std::vector<api::RecipeBaseOut>>& v) {
+    if (!v.has_value()) return;
+    bases_ = *v.value;
     emit readsChanged();
   });
   follow(modifierGroupsProvider, GroupListKey{.org_id = org()}, [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
@@ -946,6 +952,10 @@ void StudioModel::openPricing() {
   container()->notifier(routerLocationProvider).go("/menu/pricing");
 }
 
+void StudioModel::openBases() {
+  if (attached()) container()->notifier(routerLocationProvider).go("/menu/bases");
+}
+
 void StudioModel::openGroup(const QString& groupId) {
   if (!attached()) return;
   container()->notifier(routerLocationProvider).go("/menu/groups?edit=" + groupId.toStdString());
@@ -973,6 +983,84 @@ void StudioModel::answerScopeChange(bool leave) {
     container()->notifier(scopeProvider).set_branch(branch().empty() ? std::nullopt
                                                                       : std::optional<std::string>(branch()));
   }
+}
+
+// --- Recipe base -------------------------------------------------------------
+
+QString StudioModel::baseValue() const {
+  if (!record_) return "__none";
+  std::set<std::optional<std::string>> distinct;
+  for (const auto& s : record_->sizes) {
+    if (s.is_active) distinct.insert(s.base_id);
+  }
+  if (distinct.empty()) return "__none";
+  if (distinct.size() > 1) return "__mixed";
+  return distinct.begin()->has_value() ? q(**distinct.begin()) : QString("__none");
+}
+
+QVariantList StudioModel::baseOptions() const {
+  QVariantList out{QVariantMap{{"value", "__none"}, {"label", qtext("modeling.base.none")}}};
+  if (baseValue() == "__mixed") {
+    out.push_back(QVariantMap{{"value", "__mixed"}, {"label", qtext("modeling.base.mixed")}, {"disabled", true}});
+  }
+  std::set<std::string> used;
+  if (record_) {
+    for (const auto& s : record_->sizes) {
+      if (s.base_id) used.insert(*s.base_id);
+    }
+  }
+  for (const auto& b : bases_) {
+    if (b.is_active || used.contains(b.id)) out.push_back(QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}});
+  }
+  return out;
+}
+
+void StudioModel::applyBase(const QString& value) {
+  if (!record_ || base_busy_ || !attached() || !can(caps::kItemsEdit) || sizesDirty()) return;
+  if (value == "__mixed" || value == baseValue()) return;
+  const std::optional<std::string> base =
+      value == "__none" ? std::nullopt : std::optional<std::string>(value.toStdString());
+  auto ids = std::make_shared<std::deque<std::string>>();
+  for (const auto& s : record_->sizes) {
+    if (s.is_active) ids->push_back(s.id);
+  }
+  if (ids->empty()) return;
+  const int64_t count = static_cast<int64_t>(ids->size());
+  base_busy_ = true;
+  emit loadChanged();
+  auto api = api_ptr();
+  auto next = std::make_shared<std::function<void()>>();
+  *next = [this, g = guard(), api, ids, base, count, next, inv = menu_invalidate(*container())] {
+    if (ids->empty()) {
+      const auto self = std::move(*next);
+      inv.studio();
+      if (!g.alive()) return;
+      base_busy_ = false;
+      emit loadChanged();
+      Json args = Json::object();
+      args.add("count", count);
+      notify_success(base ? "modeling.base.applied" : "modeling.base.cleared", args);
+      return;
+    }
+    const std::string id = ids->front();
+    ids->pop_front();
+    api::PutSizeBaseRequest body{.base_id = base};
+    body.explicit_nulls = {"base_id"};
+    api->menu().put_size_base(body, id).on_complete([this, g, next, inv](const Future<api::SizeBaseResult>& f) {
+      if (!f.has_error()) {
+        (*next)();
+        return;
+      }
+      // The remaining sizes are not sent.
+      const auto end = std::move(*next);
+      inv.studio();
+      if (!g.alive()) return;
+      base_busy_ = false;
+      emit loadChanged();
+      notify_error(f.error());
+    });
+  };
+  (*next)();
 }
 
 // --- Preview -----------------------------------------------------------------

@@ -88,6 +88,11 @@ class StudioModel : public MenuScreenModel {
   Q_PROPERTY(bool canEditRecipes READ canEditRecipes NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReadMenu READ canReadMenu NOTIFY permissionsChanged)
 
+  // The recipe base of every saved size: "__none", "__mixed" or a base id; the bases to pick from.
+  Q_PROPERTY(QString baseValue READ baseValue NOTIFY loadChanged)
+  Q_PROPERTY(QVariantList baseOptions READ baseOptions NOTIFY readsChanged)
+  Q_PROPERTY(bool baseBusy READ baseBusy NOTIFY loadChanged)
+
   // The preview: the sizes and groups offered, what is picked, and the service's answer.
   Q_PROPERTY(QVariantMap preview READ preview NOTIFY previewChanged)
 
@@ -153,6 +158,11 @@ class StudioModel : public MenuScreenModel {
   bool canEditRecipes() const { return can("recipes.edit"); }
   bool canReadMenu() const { return can("menu.items.read"); }
   QVariantMap preview() const;
+  QString baseValue() const;
+  QVariantList baseOptions() const;
+  bool baseBusy() const { return base_busy_; }
+  // Sets (or clears, with "__none") the base of every saved size, one after another.
+  Q_INVOKABLE void applyBase(const QString& value);
 
   // The picture: from the platform's picker or a file (checked by its first
   // bytes: PNG, JPEG or WebP, at most 5 MiB); sent with the next save.
@@ -211,6 +221,7 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE void goBack();
   Q_INVOKABLE void warmBack();
   Q_INVOKABLE void openPricing();
+  Q_INVOKABLE void openBases();
   Q_INVOKABLE void openGroup(const QString& groupId);
   // The branch picker moved while edits were open: leave (drop them) or stay.
   Q_INVOKABLE void answerScopeChange(bool leave);
@@ -287,6 +298,8 @@ class StudioModel : public MenuScreenModel {
   std::vector<api::OrgIngredient> ingredients_;
   std::map<std::string, api::OrgIngredient> ingredients_by_id_;
   std::vector<api::GroupOut> groups_;
+  std::vector<api::RecipeBaseOut> bases_;
+  bool base_busy_ = false;
   QVariantList category_options_, ingredient_options_, preset_options_;
 
   // The preview's order.
