@@ -498,6 +498,33 @@ TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
   EXPECT_TRUE(d.transport->log.empty());
 }
 
+// An ingredient of the recipe without a cost gets one from the studio.
+TEST(StudioModelDemo, AnIngredientWithoutACostGetsOne) {
+  StudioDemo d;
+  const std::string oat = mock::MenuSeedIds::ingredient("oat_milk");
+  for (mock::Row& row : d.db->table("org_ingredients").rows()) {
+    if (mock::text_of(row, "id") == oat) mock::set_member(row, "cost_per_unit", Json());
+  }
+  auto m = d.open();
+  m->gridAddRow(QString::fromStdString(oat));
+  ASSERT_EQ(m->missingCosts().size(), 1);
+  EXPECT_EQ(m->missingCosts().front().toMap().value("id").toString().toStdString(), oat);
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->setIngredientCost(QString::fromStdString(oat), "free");
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kError);
+  m->setIngredientCost(QString::fromStdString(oat), "1.25");
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "PATCH /inventory/orgs/" + mock::SeedIds::cafe_org() + "/catalog/" + oat);
+  const mock::Row* row = d.db->table("org_ingredients").find(oat);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(mock::member(*row, "cost_per_unit")->as_double().value_or(-1), 125.0);
+  EXPECT_TRUE(m->missingCosts().isEmpty()) << "the catalogue read again";
+}
+
 TEST(StudioModelDemo, InvalidDraftsSendNothingAndThePreviewFollowsPicks) {
   StudioDemo d;
   auto m = d.open();

@@ -352,6 +352,43 @@ MenuUnsavedBarHost {
                     onRowRemoved: (ingredient) => studio.gridRemoveRow(ingredient)
                     onSubmitted: studio.save()
                 }
+                // Ingredients of the recipe without a cost: set one here.
+                Repeater {
+                    model: studio.caps.canEditItems ? studio.missingCosts : []
+                    delegate: Flow {
+                        id: costRow
+                        required property var modelData
+                        objectName: "fixCost-" + modelData.id
+                        width: sizesSection.inner
+                        spacing: 8
+                        Text {
+                            height: 36; verticalAlignment: Text.AlignVCenter
+                            text: Tr.lang.t("menu.studio.recipe.noCost", "", { name: costRow.modelData.name })
+                            font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
+                        }
+                        DashTextField {
+                            id: costField
+                            width: 136
+                            placeholder: "0.00"
+                            mono: true
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            property string typed: ""
+                            value: typed
+                            onChanged: (t) => typed = t
+                            onSubmitted: studio.setIngredientCost(costRow.modelData.id, costField.typed)
+                        }
+                        Text {
+                            height: 36; verticalAlignment: Text.AlignVCenter
+                            text: Tr.lang.t("menu.studio.recipe.costPerUnit", "", { unit: costRow.modelData.unit })
+                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        }
+                        DashButton {
+                            size: Kit.Compact
+                            text: Tr.lang.t("common.save")
+                            onClicked: studio.setIngredientCost(costRow.modelData.id, costField.typed)
+                        }
+                    }
+                }
                 Repeater {
                     model: studio.fixedLines
                     delegate: Text {

@@ -985,6 +985,47 @@ void StudioModel::answerScopeChange(bool leave) {
   }
 }
 
+// --- Missing costs -----------------------------------------------------------
+
+QVariantList StudioModel::missingCosts() const {
+  QVariantList out;
+  std::set<std::string> seen;
+  for (const auto& s : sizes_) {
+    for (const auto& l : s.block.lines) {
+      const auto* ing = ingredient(l.key);
+      if (!ing || ing->cost_per_unit || !seen.insert(l.key).second) continue;
+      out.push_back(QVariantMap{{"id", q(ing->id)}, {"name", q(ing->name)}, {"unit", unit_text(ing->unit)}});
+    }
+  }
+  return out;
+}
+
+void StudioModel::setIngredientCost(const QString& ingredientId, const QString& text) {
+  if (org().empty() || !attached()) return;
+  const std::string typed = text.toStdString();
+  const double amount = js_parse_float(typed);
+  const auto piastres = std::isfinite(amount) && amount >= 0 ? egp_text_to_piastres(typed) : std::nullopt;
+  if (!piastres) {
+    notify(NoticeKind::Error, qtext("menu.studio.recipe.invalidCost"));
+    return;
+  }
+  api::UpdateCatalogItemRequest body;
+  body.cost_per_unit = static_cast<double>(*piastres);
+  const std::string org_id = org();
+  const std::string id = ingredientId.toStdString();
+  auto inv = menu_invalidate(*container());
+  api().inventory().update_catalog_item(body, org_id, id).on_complete(
+      [this, g = guard(), inv, org_id](const Future<api::OrgIngredient>& f) {
+        if (!f.has_error()) inv.ingredient_costs(org_id);
+        if (!g.alive()) return;
+        if (f.has_error()) {
+          notify_error(f.error());
+        } else {
+          notify_success("menu.studio.recipe.costSet");
+        }
+      });
+}
+
 // --- Recipe base -------------------------------------------------------------
 
 QString StudioModel::baseValue() const {

@@ -88,6 +88,8 @@ class StudioModel : public MenuScreenModel {
   Q_PROPERTY(bool canEditRecipes READ canEditRecipes NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReadMenu READ canReadMenu NOTIFY permissionsChanged)
 
+  // The recipe's ingredients that have no cost per unit: [{id, name, unit}].
+  Q_PROPERTY(QVariantList missingCosts READ missingCosts NOTIFY draftChanged)
   // The recipe base of every saved size: "__none", "__mixed" or a base id; the bases to pick from.
   Q_PROPERTY(QString baseValue READ baseValue NOTIFY loadChanged)
   Q_PROPERTY(QVariantList baseOptions READ baseOptions NOTIFY readsChanged)
@@ -158,6 +160,9 @@ class StudioModel : public MenuScreenModel {
   bool canEditRecipes() const { return can("recipes.edit"); }
   bool canReadMenu() const { return can("menu.items.read"); }
   QVariantMap preview() const;
+  QVariantList missingCosts() const;
+  // Sets an ingredient's cost per unit in the catalogue (pounds as typed; 0 allowed).
+  Q_INVOKABLE void setIngredientCost(const QString& ingredientId, const QString& text);
   QString baseValue() const;
   QVariantList baseOptions() const;
   bool baseBusy() const { return base_busy_; }
