@@ -525,6 +525,35 @@ TEST(StudioModelDemo, AnIngredientWithoutACostGetsOne) {
   EXPECT_TRUE(m->missingCosts().isEmpty()) << "the catalogue read again";
 }
 
+// The recipe link: a follower names its source and can be cut loose; the
+// source names its followers.
+TEST(StudioModelDemo, TheRecipeLinkShowsBothEndsAndIsCut) {
+  StudioDemo d;
+  const std::string latte = d.item_id;
+  const std::string cappuccino = mock::MenuSeedIds::item("cappuccino");
+  for (mock::Row& row : d.db->table("menu_items").rows()) {
+    if (mock::text_of(row, "id") == cappuccino) mock::set_member(row, "recipe_source_item_id", latte);
+  }
+  auto source = d.open();
+  ASSERT_EQ(source->recipeLink().value("follows"), false);
+  const QVariantList copies = source->recipeLink().value("copies").toList();
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(copies.front().toMap().value("id").toString().toStdString(), cappuccino);
+  EXPECT_EQ(copies.front().toMap().value("name").toString(), "Cappuccino");
+
+  d.item_id = cappuccino;
+  auto follower = d.open();
+  const QVariantMap link = follower->recipeLink();
+  ASSERT_EQ(link.value("follows"), true);
+  EXPECT_EQ(link.value("sourceId").toString().toStdString(), latte);
+  EXPECT_FALSE(link.value("sourceName").toString().isEmpty());
+  follower->unlinkRecipe();
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "DELETE /menu-items/" + cappuccino + "/recipe-link");
+  EXPECT_TRUE(follower->recipeLink().isEmpty()) << "the studio read again: no link";
+}
+
 TEST(StudioModelDemo, InvalidDraftsSendNothingAndThePreviewFollowsPicks) {
   StudioDemo d;
   auto m = d.open();

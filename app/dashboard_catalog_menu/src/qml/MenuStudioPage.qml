@@ -74,6 +74,15 @@ MenuUnsavedBarHost {
         cancelLabel: Tr.lang.t("common.cancel")
         onAnswered: (yes) => { if (yes) studio.duplicate() }
     }
+    DashConfirmDialog {
+        id: unlinkConfirm
+        objectName: "studio-unlink-confirm"
+        function ask(name) { message = Tr.lang.t("modeling.linked.unlinkDesc", "", { name: name }); open() }
+        title: Tr.lang.t("modeling.linked.unlinkTitle")
+        confirmLabel: Tr.lang.t("modeling.linked.unlink")
+        cancelLabel: Tr.lang.t("common.cancel")
+        onAnswered: (yes) => { if (yes) studio.unlinkRecipe() }
+    }
     MenuGroupEditor {
         id: groupEditor
         onSavedGroup: (id) => studio.attachCreatedGroup(id)
@@ -331,11 +340,46 @@ MenuUnsavedBarHost {
                         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                     }
                 }
-                Text {
-                    visible: studio.recipeSourceName.length > 0
+                // The recipe link: the item this one follows, or the items following it.
+                Flow {
+                    objectName: "studioRecipeLink"
+                    readonly property var link: studio.recipeLink
+                    visible: link.follows !== undefined
                     width: sizesSection.inner
-                    text: Tr.lang.t("menu.studio.sizes.follows")
-                    font: Theme.small; color: Theme.warning; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    spacing: 8
+                    Item {
+                        width: 16; height: 36
+                        DashIcon { anchors.centerIn: parent; name: "link-2"; size: 16; color: Theme.textMuted }
+                    }
+                    Text {
+                        height: 36; verticalAlignment: Text.AlignVCenter
+                        text: parent.link.follows ? Tr.lang.t("modeling.linked.follows") : Tr.lang.t("modeling.linked.copies")
+                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
+                    DashButton {
+                        visible: parent.link.follows === true
+                        variant: Kit.Ghost; size: Kit.Compact
+                        text: parent.link.sourceName || ""
+                        onClicked: studio.openItem(parent.link.sourceId)
+                    }
+                    DashBadge { visible: parent.link.outOfSync === true; label: Tr.lang.t("modeling.linked.outOfSync"); outlined: true }
+                    DashButton {
+                        objectName: "studioUnlink"
+                        visible: parent.link.follows === true && studio.caps.canEditItems
+                        variant: Kit.Ghost; size: Kit.Compact
+                        icon.name: "unlink"
+                        text: Tr.lang.t("modeling.linked.unlink")
+                        onClicked: unlinkConfirm.ask(parent.link.sourceName || "")
+                    }
+                    Repeater {
+                        model: parent.link.follows === false ? parent.link.copies : []
+                        delegate: DashButton {
+                            required property var modelData
+                            variant: Kit.Ghost; size: Kit.Compact
+                            text: modelData.name
+                            onClicked: studio.openItem(modelData.id)
+                        }
+                    }
                 }
                 Text {
                     text: Tr.lang.t("menu.studio.sizes.recipeTitle")

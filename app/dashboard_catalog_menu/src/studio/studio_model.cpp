@@ -37,6 +37,13 @@ FutureProvider<std::vector<api::RecipeStepPreset>> stepPresetsProvider("stepPres
   return api_of(ref)->recipes().list_step_presets();
 });
 
+FutureProvider<api::RecipeLinkInfo> recipeLinkProvider("recipeLinkProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, MenuPaths::recipe_link(ref.key()));
+  watch_studio_paths(ref, ref.key());
+  return api_of(ref)->menu().get_recipe_link(ref.key());
+});
+
 FutureProvider<api::PreviewResponse> studioPreviewProvider("studioPreviewProvider", [](Ref& ref) {
   const std::string& key = ref.key();
   const auto cut = key.find('\n');
@@ -122,6 +129,9 @@ QString StudioModel::title() const {
 }
 
 void StudioModel::reload() {
+  following_link_ = false;
+  link_.reset();
+  copy_names_.clear();
   if (item_id_.empty()) return;
   watch(menuStudioProvider, item_id_, [this](const AsyncValue<api::StudioAggregate>& v) {
     if (v.has_value()) {
@@ -130,6 +140,24 @@ void StudioModel::reload() {
       load_failed_ = false;
       seed(*record_, fresh);
       emit loadChanged();
+      const bool linked = record_->recipe_source_item_id || !record_->linked_copy_ids.value_or(std::vector<std::string>{}).empty();
+      if (linked && !following_link_) {
+        following_link_ = true;
+        follow(recipeLinkProvider, item_id_, [this](const AsyncValue<api::RecipeLinkInfo>& l) {
+          if (!l.has_value()) return;
+          link_ = *l.value;
+          for (const auto& id : link_->linked_copy_ids) {
+            if (copy_names_.contains(id)) continue;
+            copy_names_[id] = "";
+            follow(menuItemFullProvider, id, [this, id](const AsyncValue<api::MenuItemFull>& item) {
+              if (!item.has_value()) return;
+              copy_names_[id] = item.value->name;
+              emit linkChanged();
+            });
+          }
+          emit linkChanged();
+        });
+      }
       if (!scrolled_) {
         scrolled_ = true;
         const std::string section = studio_section_of_tab(tab_);
@@ -983,6 +1011,45 @@ void StudioModel::answerScopeChange(bool leave) {
     container()->notifier(scopeProvider).set_branch(branch().empty() ? std::nullopt
                                                                       : std::optional<std::string>(branch()));
   }
+}
+
+// --- Recipe link -------------------------------------------------------------
+
+QVariantMap StudioModel::recipeLink() const {
+  if (!record_) return {};
+  if (record_->recipe_source_item_id) {
+    return QVariantMap{{"follows", true},
+                       {"sourceId", q(*record_->recipe_source_item_id)},
+                       {"sourceName", q(link_ ? link_->recipe_source_item_name.value_or("—") : "—")},
+                       {"outOfSync", link_ && link_->in_sync == std::optional<bool>(false)}};
+  }
+  const auto copies = record_->linked_copy_ids.value_or(std::vector<std::string>{});
+  if (copies.empty()) return {};
+  QVariantList out;
+  int n = 0;
+  for (const auto& id : copies) {
+    ++n;
+    const auto it = copy_names_.find(id);
+    Json args = Json::object();
+    args.add("n", static_cast<int64_t>(n));
+    out.push_back(QVariantMap{{"id", q(id)},
+                              {"name", it != copy_names_.end() && !it->second.empty() ? q(it->second)
+                                                                                       : qtext("modeling.linked.copyN", args)}});
+  }
+  return QVariantMap{{"follows", false}, {"copies", out}};
+}
+
+void StudioModel::unlinkRecipe() {
+  if (!attached() || !can(caps::kItemsEdit) || !record_ || !record_->recipe_source_item_id) return;
+  write<api::RecipeLinkInfo>([id = item_id_](api::DashboardApi& a) { return a.menu().delete_recipe_link(id); },
+                             MenuInvalidator::studio_prefixes(), {}, WriteNotice{"modeling.linked.unlinked"});
+}
+
+void StudioModel::openItem(const QString& id) {
+  if (!attached() || id.isEmpty()) return;
+  const std::string to = "/menu/items/" + id.toStdString();
+  dash_opened_from(*container(), to);
+  container()->notifier(routerLocationProvider).go(to);
 }
 
 // --- Missing costs -----------------------------------------------------------

@@ -26,6 +26,8 @@ namespace palvo::app::menu {
 
 // The step library, keyed by organisation id.
 extern FutureProvider<std::vector<api::RecipeStepPreset>> stepPresetsProvider;
+// The recipe link of one item (the item it follows, the items following it), keyed by the item id.
+extern FutureProvider<api::RecipeLinkInfo> recipeLinkProvider;
 // The service's preview of one order, keyed by the item id, a newline and the body's text.
 extern FutureProvider<api::PreviewResponse> studioPreviewProvider;
 
@@ -88,6 +90,8 @@ class StudioModel : public MenuScreenModel {
   Q_PROPERTY(bool canEditRecipes READ canEditRecipes NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReadMenu READ canReadMenu NOTIFY permissionsChanged)
 
+  // The recipe link: {follows, sourceId, sourceName, outOfSync, copies: [{id, name}]}; empty without one.
+  Q_PROPERTY(QVariantMap recipeLink READ recipeLink NOTIFY linkChanged)
   // The recipe's ingredients that have no cost per unit: [{id, name, unit}].
   Q_PROPERTY(QVariantList missingCosts READ missingCosts NOTIFY draftChanged)
   // The recipe base of every saved size: "__none", "__mixed" or a base id; the bases to pick from.
@@ -161,6 +165,11 @@ class StudioModel : public MenuScreenModel {
   bool canReadMenu() const { return can("menu.items.read"); }
   QVariantMap preview() const;
   QVariantList missingCosts() const;
+  QVariantMap recipeLink() const;
+  // Cuts this item's recipe from the item it follows (the page asks first).
+  Q_INVOKABLE void unlinkRecipe();
+  // Opens another item's studio, remembered as opened from here.
+  Q_INVOKABLE void openItem(const QString& id);
   // Sets an ingredient's cost per unit in the catalogue (pounds as typed; 0 allowed).
   Q_INVOKABLE void setIngredientCost(const QString& ingredientId, const QString& text);
   QString baseValue() const;
@@ -247,6 +256,7 @@ class StudioModel : public MenuScreenModel {
   void readsChanged();
   void savingChanged();
   void previewChanged();
+  void linkChanged();
   // The section to bring into view once the record is in ("item", "sizes", ...).
   void scrollTo(const QString& section);
   // The branch picker moved while edits were open: the page asks.
@@ -304,6 +314,9 @@ class StudioModel : public MenuScreenModel {
   std::map<std::string, api::OrgIngredient> ingredients_by_id_;
   std::vector<api::GroupOut> groups_;
   std::vector<api::RecipeBaseOut> bases_;
+  std::optional<api::RecipeLinkInfo> link_;
+  std::map<std::string, std::string> copy_names_;
+  bool following_link_ = false;
   bool base_busy_ = false;
   QVariantList category_options_, ingredient_options_, preset_options_;
 
