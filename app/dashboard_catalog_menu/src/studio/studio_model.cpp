@@ -1068,7 +1068,7 @@ QVariantList StudioModel::missingCosts() const {
 }
 
 void StudioModel::setIngredientCost(const QString& ingredientId, const QString& text) {
-  if (org().empty() || !attached()) return;
+  if (org().empty() || !attached() || !canEditItem()) return;
   const std::string typed = text.toStdString();
   const double amount = js_parse_float(typed);
   const auto piastres = std::isfinite(amount) && amount >= 0 ? egp_text_to_piastres(typed) : std::nullopt;
