@@ -12,6 +12,7 @@
 #include "items/item_dialog_model.h"
 #include "items/items_tab_model.h"
 #include "pricing/pricing_page_model.h"
+#include "studio/studio_model.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/export/gateways.h"
@@ -362,6 +363,51 @@ TEST(MenuEndToEnd, AChoiceGroupAndAChannelPriceAreKept) {
   ASSERT_EQ(form->options().size(), 2);
   EXPECT_TRUE(form->options().front().toMap().value("labelled").toBool());
   QMetaObject::invokeMethod(editor, "close");
+
+  // The item studio: the group is attached to the latte and its first size
+  // takes more milk; once saved, the preview's cost moves with it.
+  const QString latte_id = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  app.shell()->navigate("/menu/items/" + latte_id);
+  ASSERT_TRUE(app.wait([&] { return app.find("menuStudioPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* studio = qobject_cast<menu::StudioModel*>(app.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  ASSERT_TRUE(app.wait([&] { return studio->state() == "ready" && studio->preview().contains("cost"); }));
+  ASSERT_TRUE(app.wait([&] {
+    for (const auto& g : studio->attachableGroups()) {
+      if (g.toMap().value("value") == group_id) return true;
+    }
+    return false;
+  }));
+  const qlonglong cost_before = studio->preview().value("cost").toLongLong();
+  studio->attachGroup(group_id);
+  const auto& first = studio->size_blocks().front();
+  std::string milk;
+  for (const auto& l : first.block.lines) {
+    if (l.source == menu::LineSource::own) milk = l.key;
+  }
+  ASSERT_FALSE(milk.empty());
+  studio->gridSetCell(QString::fromStdString(first.block.key), QString::fromStdString(milk), "400");
+  EXPECT_EQ(studio->dirtyCount(), 2);
+  studio->save();
+  ASSERT_TRUE(app.wait([&] { return studio->dirtyCount() == 0 && !studio->saving(); }));
+  ASSERT_TRUE(app.wait([&] { return studio->preview().value("cost").toLongLong() > cost_before; }))
+      << cost_before << " " << studio->preview().value("cost").toLongLong();
+  // Read again from the service: the group and the recipe are kept.
+  app.shell()->navigate("/menu/items");
+  ASSERT_TRUE(app.wait([&] { return app.find("menuItemsPage") != nullptr; }));
+  app.shell()->navigate("/menu/items/" + latte_id);
+  ASSERT_TRUE(app.wait([&] { return app.find("menuStudioPage") != nullptr; }));
+  studio = qobject_cast<menu::StudioModel*>(app.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  ASSERT_TRUE(app.wait([&] { return studio->state() == "ready"; }));
+  bool attached = false;
+  for (const auto& a : studio->attach_drafts()) attached = attached || a.group_id == group_id.toStdString();
+  EXPECT_TRUE(attached);
+  std::string kept;
+  for (const auto& l : studio->size_blocks().front().block.lines) {
+    if (l.key == milk && l.source == menu::LineSource::own) kept = l.quantity;
+  }
+  EXPECT_EQ(kept, "400");
 
   // The price matrix: the latte's first size gets its own price outside, in one branch.
   ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));

@@ -5,6 +5,9 @@
 #include "groups/group_editor_model.h"
 #include "items/categories_tab_model.h"
 #include "pricing/pricing_page_model.h"
+#include "studio/studio_model.h"
+#include "bases/packaging_model.h"
+#include "groups/group_usage_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
@@ -721,6 +724,128 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       EXPECT_EQ(pricing->dirtyCount(), 1);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
+    }
+  }
+}
+
+
+// ---- Item studio -----------------------------------------------------------------------------
+
+TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+      ASSERT_TRUE(studio);
+      studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+      view.pump(12);
+      ASSERT_EQ(studio->state(), "ready");
+      for (const char* section : {"studio-section-item", "studio-section-sizes", "studio-section-steps",
+                                  "studio-section-modifiers", "studio-section-options", "studio-section-preview"}) {
+        ASSERT_TRUE(view.find(section)) << section;
+        EXPECT_TRUE(view.find(section)->isVisible()) << section;
+      }
+      EXPECT_FALSE(view.find_prefix("studio-save-bar")) << "no bar while nothing changed";
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-" + tag + ".png"));
+      // A changed price shows the bar; the language switch keeps the edit.
+      studio->setSizePrice(0, "31");
+      view.pump();
+      ASSERT_TRUE(view.find_prefix("studio-save-bar"));
+      w.container->notifier(localeProvider).set(std::string(lang) == "en" ? "ar" : "en");
+      view.pump(6);
+      EXPECT_EQ(studio->size_blocks()[0].price, "31");
+      EXPECT_EQ(studio->dirtyCount(), 1);
+      // Further down: the choice groups, options and preview.
+      auto* frame = view.find("studioFrame");
+      ASSERT_TRUE(frame);
+      frame->setProperty("contentY", 1500);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-lower-" + tag + ".png"));
+    }
+  }
+}
+
+// ---- Recipe bases ----------------------------------------------------------------------------
+
+TEST(MenuBasesPage, ListsTheBasesAndOpensTheEditorWithScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuBasesPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      const QString espresso = QString::fromStdString(mock::MenuSeedIds::base("espresso"));
+      ASSERT_TRUE(view.find("base-row-" + espresso));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bases-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("baseEdit-" + espresso), "clicked");
+      view.pump(8);
+      auto* editor = view.root->findChild<QObject*>("menuBaseEditor");
+      ASSERT_TRUE(editor);
+      EXPECT_TRUE(editor->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/base-editor-" + tag + ".png"));
+      QMetaObject::invokeMethod(editor, "close");
+    }
+  }
+}
+
+// ---- Packaging rules -------------------------------------------------------------------------
+
+TEST(MenuPackagingPage, ListsTheRulesAndOpensTheEditorWithScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuPackagingPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      auto* page = qobject_cast<PackagingPageModel*>(view.find("menuPackagingPage")->property("model").value<QObject*>());
+      ASSERT_TRUE(page);
+      ASSERT_EQ(page->state(), "ready");
+      const QString first = page->rows().front().toMap().value("id").toString();
+      ASSERT_TRUE(view.find("rule-row-" + first));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/packaging-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("ruleEdit-" + first), "clicked");
+      view.pump(8);
+      auto* editor = view.root->findChild<QObject*>("menuRuleEditor");
+      ASSERT_TRUE(editor);
+      EXPECT_TRUE(editor->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/rule-editor-" + tag + ".png"));
+      QMetaObject::invokeMethod(editor, "close");
+    }
+  }
+}
+
+// The where-used count of a group opens its usage dialog with every item.
+TEST(MenuGroupsPage, TheUsageDialogListsTheItemsWithScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuGroupsPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      const QString extras = QString::fromStdString(mock::MenuSeedIds::group("extras"));
+      QQuickItem* link = view.find("groupUsage-" + extras);
+      ASSERT_TRUE(link);
+      QMetaObject::invokeMethod(link, "clicked");
+      view.pump(10);
+      auto* dialog = view.root->findChild<QObject*>("menuGroupUsage");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+      auto* usage = qobject_cast<GroupUsageModel*>(dialog->property("form").value<QObject*>());
+      ASSERT_TRUE(usage);
+      EXPECT_EQ(usage->state(), "ready");
+      EXPECT_GT(usage->rows().size(), 10);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-usage-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
     }
   }
 }

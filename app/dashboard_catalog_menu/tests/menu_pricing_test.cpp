@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/scope.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +295,41 @@ TEST_F(PricingPageTest, AnotherBranchStartsWithoutDrafts) {
   m->setPrice("s-s|in_store", "20");
   m->setBranchId("b2");
   h.settle();
+  EXPECT_EQ(m->dirtyCount(), 0);
+}
+
+// Moving the header's branch with unsaved cells asks first: staying keeps the
+// cells and puts the header back; leaving drops them.
+TEST_F(PricingPageTest, MovingTheBranchWithUnsavedCellsAsksFirst) {
+  service.install(h);
+  h.c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+  h.c->read(scopeProvider);
+  h.c->notifier(scopeProvider).set_branch(std::string("b1"));
+  auto m = std::make_unique<PricingPageModel>();
+  m->setOrgId("o1");
+  m->attach(h.c);
+  h.settle();
+  m->toggle("i1");
+  h.settle();
+  ASSERT_EQ(m->branchId(), "b1");
+  QSignalSpy asked(m.get(), &PricingPageModel::scopeLeaveAsked);
+  m->setPrice("s-s|in_store", "20");
+  h.c->notifier(scopeProvider).set_branch(std::string("b2"));
+  h.settle();
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_EQ(m->branchId(), "b1");
+  EXPECT_EQ(m->dirtyCount(), 1);
+  m->answerScopeChange(false);
+  h.settle();
+  EXPECT_EQ(h.c->read(scopeProvider).branch_id.value_or(""), "b1") << "the header shows the edited branch again";
+  EXPECT_EQ(m->dirtyCount(), 1);
+  h.c->notifier(scopeProvider).set_branch(std::string("b2"));
+  h.settle();
+  ASSERT_EQ(asked.size(), 2);
+  m->answerScopeChange(true);
+  h.settle();
+  EXPECT_EQ(m->branchId(), "b2");
   EXPECT_EQ(m->dirtyCount(), 0);
 }
 

@@ -241,7 +241,10 @@ void ItemsTabModel::openEditor(const QString& id) {
 
 void ItemsTabModel::warmEditor(const QString& id) {
   if (id.isEmpty() || !container()) return;
-  warm_route(*container(), editor_location(id.toStdString()));
+  const std::string location = editor_location(id.toStdString());
+  warm_route(*container(), location);
+  // The studio opens with the item's studio record.
+  if (location.rfind("/menu/items/", 0) == 0) prefetch(*container(), menuStudioProvider, id.toStdString());
 }
 
 void ItemsTabModel::warmDialog() {

@@ -1,5 +1,7 @@
 #include "pricing/pricing_page_model.h"
 
+#include "palvo/app/services/scope.h"
+
 #include "palvo/app/catalog_menu/menu_text.h"
 
 #include <QStringList>
@@ -57,6 +59,27 @@ QStringList PricingPageModel::columns() const {
   QStringList out{qtext("menu.pricing.catalog")};
   for (const auto& c : pricing_columns()) out.push_back(qtext(pricing_col_key(c)));
   return out;
+}
+
+bool PricingPageModel::branch_may_change(const std::string& next) {
+  // One question at a time; the header's later moves wait for its answer.
+  if (asked_branch_) return false;
+  if (drafts_.empty()) return true;
+  asked_branch_ = next;
+  emit scopeLeaveAsked();
+  return false;
+}
+
+void PricingPageModel::answerScopeChange(bool leave) {
+  if (!asked_branch_ || !container()) return;
+  asked_branch_.reset();
+  if (leave) {
+    move_to_branch(container()->read(scopeProvider).branch_id.value_or(""));
+    return;
+  }
+  // The header shows the branch whose prices are still being edited again.
+  container()->notifier(scopeProvider).set_branch(branch().empty() ? std::nullopt
+                                                                    : std::optional<std::string>(branch()));
 }
 
 void PricingPageModel::scope_changed(bool organisation) {

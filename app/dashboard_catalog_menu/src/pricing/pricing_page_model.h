@@ -57,17 +57,23 @@ class PricingPageModel : public MenuScreenModel {
   Q_INVOKABLE void clear(const QString& key);
   Q_INVOKABLE void save();
   Q_INVOKABLE void discard();
+  // The header's branch moved while cells were unsaved: leave (drop them) or stay.
+  Q_INVOKABLE void answerScopeChange(bool leave);
 
  signals:
   void queryChanged();
   void rowsChanged();
   void draftsChanged();
+  // The header's branch is about to move with unsaved cells: the page asks.
+  void scopeLeaveAsked();
 
  protected:
   void reload() override;
   void scope_changed(bool organisation) override;
+  bool branch_may_change(const std::string& next) override;
 
  private:
+  std::optional<std::string> asked_branch_;
   struct Located {
     PricingTarget target;
     PricingColumn column;

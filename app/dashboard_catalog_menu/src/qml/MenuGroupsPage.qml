@@ -21,6 +21,18 @@ Flickable {
         editor.item.groupId = id
         editor.item.open()
     }
+    // Where a group is used, with its items to attach or detach.
+    function openUsage(id) {
+        usageDialog.active = true
+        usageDialog.item.groupId = id
+        usageDialog.item.open()
+    }
+    Loader {
+        id: usageDialog
+        active: false
+        visible: false
+        sourceComponent: MenuGroupUsageDialog {}
+    }
     Loader {
         id: editor
         active: false
@@ -169,9 +181,11 @@ Flickable {
                             DashBadge { label: row.modelData.effect; tone: row.modelData.effectFilled ? Theme.Accent : Theme.Neutral }
                             DashBadge { label: row.modelData.optionCount }
                             DashBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); outlined: true }
-                            Text {
+                            DashButton {
+                                objectName: "groupUsage-" + row.modelData.id
+                                variant: Kit.Ghost; size: Kit.Compact
                                 text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"
-                                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                onClicked: groupsPage.openUsage(row.modelData.id)
                             }
                         }
                         Row {
@@ -194,7 +208,7 @@ Flickable {
                         DashBadge { label: row.modelData.effect; tone: row.modelData.effectFilled ? Theme.Accent : Theme.Neutral }
                         DashBadge { label: row.modelData.optionCount }
                         DashBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); outlined: true }
-                        Text { text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; onClicked: groupsPage.openUsage(row.modelData.id) }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
                         DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id) }

@@ -28,6 +28,30 @@ MenuUnsavedBarHost {
         onSave: pricing.save()
     }
 
+    // Unsaved cells are never dropped unasked: leaving the page and moving the
+    // header's branch both ask first.
+    DashLeaveGuard {
+        id: leaveGuard
+        dirty: pricing.dirtyCount > 0
+        onConfirmRequested: leaveConfirm.ask(true)
+    }
+    Connections {
+        target: pricing
+        function onScopeLeaveAsked() { leaveConfirm.ask(false) }
+    }
+    DashConfirmDialog {
+        id: leaveConfirm
+        objectName: "pricing-leave-confirm"
+        property bool forRoute: false
+        function ask(route) { forRoute = route; open() }
+        title: Tr.lang.t("menu.pricing.leaveTitle")
+        message: Tr.lang.t("menu.pricing.leaveBody")
+        confirmLabel: Tr.lang.t("menu.studio.leave")
+        cancelLabel: Tr.lang.t("common.cancel")
+        destructive: true
+        onAnswered: (yes) => { if (forRoute) leaveGuard.answer(yes); else pricing.answerScopeChange(yes) }
+    }
+
     page: Flickable {
         id: scroller
         contentHeight: body.implicitHeight + 48 + 64

@@ -8,7 +8,10 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "catalog_menu";
   m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"},
+             {"/menu/items/:itemId", "qrc:/qt/qml/Palvo/Menu/MenuStudioPage.qml"},
              {"/menu/groups", "qrc:/qt/qml/Palvo/Menu/MenuGroupsPage.qml"},
+             {"/menu/bases", "qrc:/qt/qml/Palvo/Menu/MenuBasesPage.qml"},
+             {"/menu/packaging", "qrc:/qt/qml/Palvo/Menu/MenuPackagingPage.qml"},
              {"/menu/pricing", "qrc:/qt/qml/Palvo/Menu/MenuPricingPage.qml"}};
   m.warm_ups = {{"/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_menu_items(warm.container(), scope.org_id);
@@ -20,7 +23,7 @@ AreaModule area_module() {
   m.capabilities = {"menu.items.read",        "menu.items.create",      "menu.items.edit",
                     "menu.items.delete",      "menu.categories.read",   "menu.categories.create",
                     "menu.categories.edit",   "menu.categories.delete", "menu.addons.edit",
-                    "recipes.read",           "inventory.items.create"};
+                    "recipes.read",           "recipes.edit",           "inventory.items.create", "menu.packaging_rules.apply"};
   return m;
 }
 

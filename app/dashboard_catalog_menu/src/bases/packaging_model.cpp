@@ -1,0 +1,384 @@
+#include "bases/packaging_model.h"
+
+#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/query_cache.h"
+
+#include <cmath>
+#include <set>
+
+namespace palvo::app::menu {
+
+FutureProvider<std::vector<api::PackagingRuleOut>> packagingRulesProvider("packagingRulesProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, api::menu_paths::list_rules);
+  return ref.read(apiProvider)->menu().list_rules();
+});
+
+FutureProvider<api::PaginatedMenuItems> packagingItemOptionsProvider("packagingItemOptionsProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, api::menu_paths::list_menu_catalog);
+  return ref.read(apiProvider)->menu().list_menu_catalog(ref.key(), 500);
+});
+
+namespace {
+QString pq(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string pack_trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+// A stored decimal text as a number's text; empty reads as 0.
+std::string quantity_of(const std::string& text) {
+  const std::string t = pack_trim(text);
+  const double n = t.empty() ? 0 : js_parse_float(t);
+  return js_number_text(std::isfinite(n) ? n : 0.0);
+}
+std::string isolated(const std::string& s) {
+  return "\u2068" + s + "\u2069";
+}
+std::string category_label(const api::Category& c, const std::string& language) {
+  if (language.rfind("ar", 0) == 0 && c.name_translations.is_object()) {
+    if (const Json* ar = c.name_translations.find("ar"); ar && ar->is_string()) return ar->text();
+  }
+  return c.name;
+}
+const Invalidates& rules_path() {
+  static const Invalidates paths = {api::menu_paths::list_rules};
+  return paths;
+}
+}  // namespace
+
+std::string packaging_rule_line(const std::string& match_all, bool rtl, const api::PackagingRuleOut& rule,
+                                const std::optional<std::string>& item_label,
+                                const std::optional<std::string>& category_label) {
+  std::string match;
+  for (const auto& label : {item_label, category_label, rule.match_size_label}) {
+    if (!label || label->empty()) continue;
+    if (!match.empty()) match += " · ";
+    match += isolated(*label);
+  }
+  if (match.empty()) match = match_all;
+  std::string lines;
+  for (const auto& l : rule.lines) {
+    if (!lines.empty()) lines += ", ";
+    lines += isolated(l.ingredient_name + " " + quantity_of(l.quantity));
+  }
+  if (lines.empty()) lines = "—";
+  return match + (rtl ? " ← " : " → ") + lines;
+}
+
+// ---- The page ---------------------------------------------------------------------------------
+
+QString PackagingPageModel::state() const {
+  if (rules_) return rules_->empty() ? "empty" : "ready";
+  return failed_ ? "failed" : "loading";
+}
+
+void PackagingPageModel::reload() {
+  rules_.reset();
+  failed_ = false;
+  emit rowsChanged();
+  if (org().empty()) return;
+  follow(ingredientCatalogProvider, org(), [](const AsyncValue<std::vector<api::OrgIngredient>>&) {});
+  follow(packagingItemOptionsProvider, org(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
+    if (!v.has_value()) return;
+    items_ = v.value->data;
+    rebuild();
+  });
+  follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
+    categories_ = *v.value;
+    rebuild();
+  });
+  watch(packagingRulesProvider, org(), [this](const AsyncValue<std::vector<api::PackagingRuleOut>>& v) {
+    if (v.has_value()) {
+      rules_ = *v.value;
+      failed_ = false;
+    } else if (v.has_error() && !rules_) {
+      failed_ = true;
+      load_error_ = error_text(v.error);
+    }
+    rebuild();
+  });
+}
+
+void PackagingPageModel::rebuild() {
+  rows_.clear();
+  if (rules_) {
+    const std::string match_all = text("modeling.packaging.matchAll");
+    for (const auto& r : *rules_) {
+      std::optional<std::string> item, category;
+      if (r.match_item_id) {
+        item = "—";
+        for (const auto& i : items_) {
+          if (i.id == *r.match_item_id) item = i.name;
+        }
+      }
+      if (r.match_category_id) {
+        category = "—";
+        for (const auto& c : categories_) {
+          if (c.id == *r.match_category_id) category = category_label(c, lang());
+        }
+      }
+      rows_.push_back(QVariantMap{{"id", pq(r.id)},
+                                  {"name", pq(r.name)},
+                                  {"inactive", !r.is_active},
+                                  {"subtitle", pq(packaging_rule_line(match_all, rightToLeft(), r, item, category))}});
+    }
+  }
+  emit rowsChanged();
+}
+
+QString PackagingPageModel::appliedText() const {
+  if (!applied_) return {};
+  Json args = Json::object();
+  args.add("seen", applied_->sizes_seen);
+  args.add("withRule", applied_->sizes_with_rule);
+  args.add("changed", applied_->sizes_changed);
+  args.add("manual", applied_->sizes_with_manual_packaging);
+  return qtext("modeling.packaging.appliedBody", args);
+}
+
+QString PackagingPageModel::nameOf(const QString& id) const {
+  for (const auto& r : rows_) {
+    if (r.toMap().value("id") == id) return r.toMap().value("name").toString();
+  }
+  return {};
+}
+
+void PackagingPageModel::apply() {
+  if (!canApply() || applying_) return;
+  applying_ = true;
+  emit appliedChanged();
+  write<api::ApplyPackagingRulesResult>(
+      [](api::DashboardApi& a) { return a.menu().apply_rules(); }, catalog(),
+      [this](const api::ApplyPackagingRulesResult& r) {
+        applied_ = r;
+        applying_ = false;
+        emit appliedChanged();
+      },
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        applying_ = false;
+        emit appliedChanged();
+      });
+}
+
+void PackagingPageModel::remove(const QString& id) {
+  if (!canEdit()) return;
+  write<Done>([&](api::DashboardApi& a) { return a.menu().delete_rule(id.toStdString()); }, rules_path(), {},
+              WriteNotice::none());
+}
+
+void PackagingPageModel::retry() {
+  invalidate(rules_path());
+}
+
+// ---- The rule editor --------------------------------------------------------------------------
+
+void RuleEditorModel::start(const QString& id) {
+  rule_id_ = id.toStdString();
+  rule_.reset();
+  edited_ = tried_ = saving_ = false;
+  seed();
+  if (attached()) refresh_reads();
+}
+
+void RuleEditorModel::reload() {
+  if (org().empty()) return;
+  follow(ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+    if (!v.has_value()) return;
+    ingredients_by_id_ = ingredients_by_id(*v.value);
+    ingredient_options_.clear();
+    for (const auto& i : *v.value) {
+      if (!i.is_active) continue;
+      ingredient_options_.push_back(QVariantMap{{"value", pq(i.id)},
+                                                {"label", pq(i.name)},
+                                                {"description", unit_text(i.unit)},
+                                                {"search", pq(i.category_name)}});
+    }
+    emit draftChanged();
+  });
+  follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
+    category_options_ = {QVariantMap{{"value", QString()}, {"label", qtext("modeling.packaging.any")}}};
+    for (const auto& c : *v.value) category_options_.push_back(QVariantMap{{"value", pq(c.id)}, {"label", pq(category_label(c, lang()))}});
+    emit readsChanged();
+  });
+  follow(packagingItemOptionsProvider, org(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
+    if (!v.has_value()) return;
+    item_options_ = {QVariantMap{{"value", QString()}, {"label", qtext("modeling.packaging.any")}}};
+    for (const auto& i : v.value->data) item_options_.push_back(QVariantMap{{"value", pq(i.id)}, {"label", pq(i.name)}});
+    emit readsChanged();
+  });
+  if (rule_id_.empty()) return;
+  // A fresher copy of the rule re-seeds the editor until the user changes something.
+  follow(packagingRulesProvider, org(), [this](const AsyncValue<std::vector<api::PackagingRuleOut>>& v) {
+    if (!v.has_value() || edited_) return;
+    for (const auto& r : *v.value) {
+      if (r.id == rule_id_) {
+        rule_ = r;
+        seed();
+      }
+    }
+  });
+}
+
+void RuleEditorModel::seed() {
+  name_ = rule_ ? rule_->name : "";
+  category_ = rule_ ? rule_->match_category_id.value_or("") : "";
+  size_label_ = rule_ ? rule_->match_size_label.value_or("") : "";
+  item_ = rule_ ? rule_->match_item_id.value_or("") : "";
+  active_ = rule_ ? rule_->is_active : true;
+  GridBlock block{.key = "qty", .label = text("common.quantity")};
+  if (rule_) {
+    for (const auto& l : rule_->lines) {
+      block.lines.push_back(GridLine{l.ingredient_id, quantity_of(l.usable_quantity), l.unit, LineSource::own});
+    }
+  }
+  blocks_ = {block};
+  emit draftChanged();
+}
+
+void RuleEditorModel::edit() {
+  edited_ = true;
+  emit draftChanged();
+}
+
+void RuleEditorModel::setName(const QString& v) {
+  name_ = v.toStdString();
+  edit();
+}
+void RuleEditorModel::setCategory(const QString& v) {
+  category_ = v.toStdString();
+  edit();
+}
+void RuleEditorModel::setSizeLabel(const QString& v) {
+  size_label_ = v.toStdString();
+  edit();
+}
+void RuleEditorModel::setItem(const QString& v) {
+  item_ = v.toStdString();
+  edit();
+}
+void RuleEditorModel::setActive(bool v) {
+  active_ = v;
+  edit();
+}
+
+QString RuleEditorModel::nameError() const {
+  return tried_ && pack_trim(name_).empty() ? qtext("common.requiredField") : QString();
+}
+
+QString RuleEditorModel::unit_text(const std::string& unit) const {
+  const std::string key = "units." + unit;
+  const std::string shown = text(key);
+  return pq(shown.empty() || shown == key ? unit : shown);
+}
+
+QVariantMap RuleEditorModel::grid() const {
+  QVariantList columns;
+  for (const auto& b : blocks_) columns.push_back(QVariantMap{{"key", pq(b.key)}, {"label", pq(b.label)}, {"removable", false}});
+  QVariantList rows;
+  std::set<std::string> used;
+  for (const auto& r : build_grid_rows(blocks_)) {
+    used.insert(r.ingredient_id);
+    QVariantList cells;
+    for (const auto& b : blocks_) {
+      const auto it = r.quantities.find(b.key);
+      cells.push_back(it == r.quantities.end() ? QString() : pq(it->second));
+    }
+    const auto ing = ingredients_by_id_.find(r.ingredient_id);
+    const bool known = ing != ingredients_by_id_.end();
+    rows.push_back(QVariantMap{{"ingredientId", pq(r.ingredient_id)},
+                               {"name", known ? pq(ing->second.name) : qtext("modeling.grid.unknownIngredient")},
+                               {"ariaName", known ? pq(ing->second.name) : QString()},
+                               {"unit", unit_text(r.unit)},
+                               {"cells", cells}});
+  }
+  QVariantList addable;
+  for (const auto& opt : ingredient_options_) {
+    if (!used.contains(opt.toMap().value("value").toString().toStdString())) addable.push_back(opt);
+  }
+  return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
+}
+
+void RuleEditorModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {
+  const std::string id = ingredientId.toStdString();
+  const auto ing = ingredients_by_id_.find(id);
+  blocks_ = set_grid_cell(blocks_, blockKey.toStdString(), id, clean_decimal(text.toStdString()),
+                          ing == ingredients_by_id_.end() ? "g" : ing->second.unit);
+  edit();
+}
+
+void RuleEditorModel::gridAddRow(const QString& ingredientId) {
+  const std::string id = ingredientId.toStdString();
+  const auto ing = ingredients_by_id_.find(id);
+  blocks_ = add_grid_row(blocks_, id, ing == ingredients_by_id_.end() ? "g" : ing->second.unit);
+  edit();
+}
+
+void RuleEditorModel::gridRemoveRow(const QString& ingredientId) {
+  blocks_ = remove_grid_row(blocks_, ingredientId.toStdString());
+  edit();
+}
+
+void RuleEditorModel::save() {
+  if (saving_ || !attached()) return;
+  tried_ = true;
+  const std::string name = pack_trim(name_);
+  if (name.empty()) {
+    emit draftChanged();
+    return;
+  }
+  if (!can(caps::kItemsEdit)) return;
+  const auto none_if_empty = [](const std::string& s) {
+    return s.empty() ? std::nullopt : std::optional<std::string>(s);
+  };
+  std::vector<api::PackagingRuleLineInput> lines;
+  if (!blocks_.empty()) {
+    for (const auto& l : own_payload(blocks_.front().lines)) {
+      lines.push_back(api::PackagingRuleLineInput{.ingredient_id = l.ingredient_id, .quantity = l.quantity, .unit = l.unit});
+    }
+  }
+  const api::KeySet nulls = {"match_category_id", "match_size_label", "match_item_id"};
+  saving_ = true;
+  emit draftChanged();
+  const auto done = [this](const Done&) {
+    saving_ = false;
+    emit saved();
+  };
+  const auto failed = [this](std::exception_ptr) {
+    saving_ = false;
+    emit draftChanged();
+  };
+  if (!rule_) {
+    api::CreatePackagingRuleRequest body{.is_active = active_,
+                                         .lines = lines,
+                                         .match_category_id = none_if_empty(category_),
+                                         .match_item_id = none_if_empty(item_),
+                                         .match_size_label = none_if_empty(pack_trim(size_label_)),
+                                         .name = name};
+    body.explicit_nulls = nulls;
+    write<Done>([body](api::DashboardApi& a) { return a.menu().create_rule(body).then([](const auto&) { return Done{}; }); },
+                rules_path(), done, WriteNotice{"modeling.packaging.saved"}, failed);
+    return;
+  }
+  api::PatchPackagingRuleRequest body{.is_active = active_,
+                                      .lines = lines,
+                                      .match_category_id = none_if_empty(category_),
+                                      .match_item_id = none_if_empty(item_),
+                                      .match_size_label = none_if_empty(pack_trim(size_label_)),
+                                      .name = name};
+  body.explicit_nulls = nulls;
+  write<Done>(
+      [body, id = rule_->id](api::DashboardApi& a) {
+        return a.menu().patch_rule(body, id).then([](const auto&) { return Done{}; });
+      },
+      rules_path(), done, WriteNotice{"modeling.packaging.saved"}, failed);
+}
+
+}  // namespace palvo::app::menu

@@ -1,0 +1,173 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The packaging rules: which packaging ingredients go with which item sizes,
+// each summed up on one line; new, edit and delete for editors, and applying
+// every rule to the menu (with what the service changed) for those allowed.
+Flickable {
+    id: packagingPage
+    objectName: "menuPackagingPage"
+    property var shell: null
+    property alias model: page
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    PackagingPageModel { id: page }
+    function openEditor(id) {
+        editor.active = true
+        editor.item.ruleId = id
+        editor.item.open()
+    }
+    Loader {
+        id: editor
+        active: false
+        visible: false
+        sourceComponent: MenuRuleEditor {}
+    }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: packagingPage.width - 48
+        spacing: 16
+        Item {
+            width: body.width
+            height: Math.max(titles.implicitHeight, newRule.implicitHeight)
+            Column {
+                id: titles
+                width: body.width - (newRule.visible ? newRule.width + 16 : 0) - (applyRules.visible ? applyRules.width + 8 : 0)
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("modeling.packaging.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("modeling.packaging.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            DashButton {
+                id: applyRules
+                objectName: "applyRules"
+                anchors.right: newRule.visible ? newRule.left : parent.right
+                anchors.rightMargin: newRule.visible ? 8 : 0
+                visible: page.canApply && page.orgId.length > 0
+                variant: Kit.Outline; size: Kit.Compact
+                icon.name: "play"
+                loading: page.applying
+                text: Tr.lang.t("modeling.packaging.apply")
+                onClicked: page.apply()
+            }
+            DashButton {
+                id: newRule
+                objectName: "newRule"
+                anchors.right: parent.right
+                visible: page.canEdit
+                size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("modeling.packaging.new")
+                onClicked: packagingPage.openEditor("")
+            }
+        }
+        // What the last apply changed.
+        Rectangle {
+            objectName: "appliedNotice"
+            visible: page.appliedText.length > 0
+            width: body.width
+            height: notice.implicitHeight + 24
+            radius: 12
+            color: Theme.surfaceSunken
+            border.width: 1
+            border.color: Theme.divider
+            Column {
+                id: notice
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("modeling.packaging.appliedTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: page.appliedText; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+        }
+        DashEmptyState {
+            visible: page.orgId.length === 0 || page.state === "empty"
+            width: body.width
+            icon: "package"
+            title: Tr.lang.t("modeling.packaging.empty")
+            message: Tr.lang.t("modeling.packaging.emptyHint")
+        }
+        DashErrorState {
+            visible: page.orgId.length > 0 && page.state === "failed"
+            width: body.width
+            title: Tr.lang.t("modeling.packaging.loadError")
+            message: page.loadError
+            canRetry: true
+            onRetry: page.retry()
+        }
+        Column {
+            visible: page.orgId.length > 0 && page.state === "loading"
+            width: body.width
+            spacing: 8
+            Repeater { model: 4; delegate: DashSkeleton { width: body.width; height: 56 } }
+        }
+        Repeater {
+            model: page.state === "ready" ? page.rows : []
+            delegate: DashCard {
+                id: row
+                required property var modelData
+                objectName: "rule-row-" + modelData.id
+                width: body.width
+                insets: 10
+                Row {
+                    width: row.width - 20
+                    spacing: 12
+                    Column {
+                        width: parent.width - (buttons.visible ? buttons.width + 12 : 0)
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Text { text: row.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            DashBadge { visible: row.modelData.inactive; label: Tr.lang.t("common.inactive"); outlined: true }
+                        }
+                        Text {
+                            width: parent.width
+                            text: row.modelData.subtitle
+                            horizontalAlignment: Text.AlignLeft
+                            font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                    }
+                    Row {
+                        id: buttons
+                        visible: page.canEdit
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        DashButton {
+                            objectName: "ruleEdit-" + row.modelData.id
+                            variant: Kit.Ghost; size: Kit.Compact
+                            icon.name: "pencil"
+                            text: Tr.lang.t("common.edit")
+                            onClicked: packagingPage.openEditor(row.modelData.id)
+                        }
+                        DashButton {
+                            objectName: "ruleDelete-" + row.modelData.id
+                            variant: Kit.Ghost; size: Kit.Compact
+                            icon.name: "trash-2"
+                            text: Tr.lang.t("common.delete")
+                            onClicked: {
+                                confirm.ruleId = row.modelData.id
+                                confirm.heading = Tr.lang.t("modeling.packaging.deleteTitle", "", { name: page.nameOf(row.modelData.id) })
+                                confirm.open()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    MenuConfirm {
+        id: confirm
+        objectName: "ruleDeleteConfirm"
+        property string ruleId
+        message: Tr.lang.t("modeling.packaging.deleteDesc")
+        confirmLabel: Tr.lang.t("common.delete")
+        onAnswered: (yes) => { if (yes) page.remove(confirm.ruleId) }
+    }
+}

@@ -1,0 +1,969 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The item studio: the whole menu item on one page (basics and picture, sizes
+// with a recipe grid, preparation steps, modifier groups, the item's own
+// options) and a preview of an order of it. Each changed section is saved by
+// the bar at the bottom; leaving or moving branch with unsaved edits asks.
+MenuUnsavedBarHost {
+    id: host
+    objectName: "menuStudioPage"
+    property var shell: null
+    property alias model: studio
+    onShellChanged: if (shell) {
+        const at = String(shell.location)
+        studio.itemId = at.startsWith("/menu/items/") ? at.substring(12) : ""
+    }
+
+    StudioModel {
+        id: studio
+        onScrollTo: (section) => Qt.callLater(host.scrollTo, section)
+    }
+    function scrollTo(section) {
+        const target = { item: basics, sizes: sizesSection, steps: stepsSection, modifiers: modsSection, options: optionsSection }[section]
+        if (!target) return
+        const y = target.mapToItem(frame.contentItem, 0, 0).y
+        frame.contentY = Math.max(0, Math.min(y, frame.contentHeight - frame.height))
+    }
+
+    bar: studio.dirtyCount > 0 ? unsaved : null
+    MenuUnsavedBar {
+        id: unsaved
+        objectName: "studio-save-bar"
+        visible: false
+        message: Tr.lang.t("menu.studio.unsavedN", "", { count: studio.dirtyCount }, studio.dirtyCount)
+        discardLabel: Tr.lang.t("menu.studio.discard")
+        saveLabel: Tr.lang.t("common.save")
+        saving: studio.saving
+        onDiscard: studio.discard()
+        onSave: studio.save()
+    }
+
+    // Unsaved edits are never dropped unasked: leaving the page and moving the
+    // header's branch both ask first.
+    DashLeaveGuard {
+        id: leaveGuard
+        dirty: studio.dirtyCount > 0
+        onConfirmRequested: leaveConfirm.ask(true)
+    }
+    Connections {
+        target: studio
+        function onScopeLeaveAsked() { leaveConfirm.ask(false) }
+    }
+    DashConfirmDialog {
+        id: leaveConfirm
+        objectName: "studio-leave-confirm"
+        property bool forRoute: false
+        function ask(route) { forRoute = route; open() }
+        title: Tr.lang.t("menu.studio.leaveTitle")
+        message: Tr.lang.t("menu.studio.leaveBody")
+        confirmLabel: Tr.lang.t("menu.studio.leave")
+        cancelLabel: Tr.lang.t("common.cancel")
+        destructive: true
+        onAnswered: (yes) => { if (forRoute) leaveGuard.answer(yes); else studio.answerScopeChange(yes) }
+    }
+    DashConfirmDialog {
+        id: duplicateConfirm
+        objectName: "studio-duplicate-confirm"
+        title: Tr.lang.t("menu.studio.duplicateTitle")
+        message: Tr.lang.t("menu.studio.duplicateDesc")
+        confirmLabel: Tr.lang.t("menu.grid.duplicate")
+        cancelLabel: Tr.lang.t("common.cancel")
+        onAnswered: (yes) => { if (yes) studio.duplicate() }
+    }
+    DashConfirmDialog {
+        id: unlinkConfirm
+        objectName: "studio-unlink-confirm"
+        function ask(name) { message = Tr.lang.t("modeling.linked.unlinkDesc", "", { name: name }); open() }
+        title: Tr.lang.t("modeling.linked.unlinkTitle")
+        confirmLabel: Tr.lang.t("modeling.linked.unlink")
+        cancelLabel: Tr.lang.t("common.cancel")
+        onAnswered: (yes) => { if (yes) studio.unlinkRecipe() }
+    }
+    MenuGroupEditor {
+        id: groupEditor
+        onSavedGroup: (id) => studio.attachCreatedGroup(id)
+    }
+
+    page: DashPageScaffold {
+        id: frame
+        objectName: "studioFrame"
+        title: studio.state === "ready" ? studio.title : studio.state === "failed" ? Tr.lang.t("menu.studio.itemTitle") : ""
+        canGoBack: true
+        onBack: studio.goBack()
+        onBackIntent: studio.warmBack()
+        maxContentWidth: 1040
+        actions: Component {
+            Row {
+                spacing: 8
+                visible: studio.state === "ready"
+                DashButton {
+                    objectName: "studioPricingLink"
+                    variant: Kit.Ghost; size: Kit.Compact
+                    trailingIcon: Tr.rightToLeft ? "arrow-left" : "arrow-right"
+                    text: Tr.lang.t("menu.studio.pricingLink")
+                    onClicked: studio.openPricing()
+                }
+                DashButton {
+                    objectName: "studioDuplicate"
+                    visible: studio.caps.canCreateItems
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "copy"
+                    text: Tr.lang.t("menu.grid.duplicate")
+                    onClicked: duplicateConfirm.open()
+                }
+            }
+        }
+
+        Column {
+            objectName: "studioSkeleton"
+            visible: studio.state === "loading"
+            width: parent.width
+            spacing: 24
+            DashSkeleton { objectName: "studio-title-skeleton"; width: 224; height: 28; radius: 8 }
+            DashSkeleton { width: parent.width; height: 200 }
+            DashSkeleton { width: parent.width; height: 288 }
+        }
+        DashErrorState {
+            objectName: "studioLoadError"
+            visible: studio.state === "failed"
+            width: parent.width
+            title: Tr.lang.t("menu.studio.loadError")
+            message: studio.loadError
+            canRetry: true
+            onRetry: studio.retry()
+        }
+
+        Column {
+            id: sections
+            visible: studio.state === "ready"
+            width: parent.width
+            spacing: 24
+            readonly property bool wide: width >= 640
+
+            DashStatusPill {
+                visible: studio.storedInactive
+                label: Tr.lang.t("common.inactive")
+                tone: Theme.Neutral
+            }
+
+            // --- Basics ---------------------------------------------------
+            MenuStudioSection {
+                id: basics
+                objectName: "studio-section-item"
+                width: sections.width
+                title: Tr.lang.t("menu.studio.basics.title")
+                description: Tr.lang.t("menu.studio.basics.desc")
+                dirty: studio.itemDirty
+                Flow {
+                    width: basics.inner
+                    spacing: 24
+                    DashImageUploader {
+                        id: imageField
+                        objectName: "studioImage"
+                        width: 200
+                        square: true
+                        enabled: studio.caps.canEditItems
+                        imageUrl: studio.imageUrl
+                        localUrl: studio.pickedImageUrl
+                        uploading: studio.imageProcessing && studio.pickedImageUrl.length === 0
+                        maxBytes: 5242880
+                        hint: Tr.lang.t("menu.imageHint")
+                        error: studio.imageError
+                        canRemove: studio.canRemoveImage
+                        onPickRequested: studio.chooseImage()
+                        onRemoveRequested: { studio.removeImage(); imageField.removeFinished(true, "") }
+                    }
+                    Column {
+                        width: sections.wide ? basics.inner - imageField.width - 24 : basics.inner
+                        spacing: 16
+                        MenuBilingualField {
+                            objectName: "studioName"
+                            width: parent.width
+                            enabled: studio.caps.canEditItems
+                            label: Tr.lang.t("common.name")
+                            value: studio.name
+                            arabicValue: studio.nameAr
+                            onEdited: (t) => studio.name = t
+                            onArabicEdited: (t) => studio.nameAr = t
+                        }
+                        MenuBilingualField {
+                            objectName: "studioDescription"
+                            width: parent.width
+                            enabled: studio.caps.canEditItems
+                            multiline: true
+                            label: Tr.lang.t("common.description")
+                            value: studio.description
+                            arabicValue: studio.descriptionAr
+                            onEdited: (t) => studio.description = t
+                            onArabicEdited: (t) => studio.descriptionAr = t
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 16
+                            DashFormField {
+                                width: sections.wide ? (parent.width - 16) / 2 : parent.width
+                                label: Tr.lang.t("common.category")
+                                DashSelect {
+                                    objectName: "studioCategory"
+                                    width: parent.width
+                                    enabled: studio.caps.canEditItems
+                                    searchable: true
+                                    options: studio.categoryOptions
+                                    value: studio.categoryId.length > 0 ? studio.categoryId : undefined
+                                    placeholder: Tr.lang.t("menu.selectCategory")
+                                    semanticLabel: Tr.lang.t("common.category")
+                                    searchHint: Tr.lang.t("common.search")
+                                    emptyText: Tr.lang.t("common.noResults")
+                                    onChanged: (v) => studio.categoryId = v
+                                }
+                            }
+                            Row {
+                                spacing: 8
+                                topPadding: sections.wide ? 24 : 0
+                                DashSwitch {
+                                    objectName: "studioActive"
+                                    value: studio.active
+                                    changeable: studio.caps.canEditItems
+                                    label: Tr.lang.t("common.active")
+                                    onChanged: (on) => studio.active = on
+                                }
+                                Column {
+                                    spacing: 2
+                                    Text { text: Tr.lang.t("common.active"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text { text: Tr.lang.t("menu.studio.basics.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // --- Sizes and recipes -----------------------------------------
+            MenuStudioSection {
+                id: sizesSection
+                objectName: "studio-section-sizes"
+                width: sections.width
+                title: Tr.lang.t("menu.studio.sections.sizesTitle")
+                description: Tr.lang.t("menu.studio.sections.sizesDesc")
+                dirty: studio.sizesDirty
+                Repeater {
+                    // By count: typing in a field must not rebuild its row.
+                    model: studio.sizes.length
+                    delegate: Flow {
+                        id: sizeRow
+                        required property int index
+                        readonly property var size: studio.sizes[index] || ({})
+                        objectName: "studioSize-" + index
+                        width: sizesSection.inner
+                        spacing: 12
+                        DashTextField {
+                            objectName: "studioSizeLabel-" + sizeRow.index
+                            width: sections.wide ? 200 : sizesSection.inner
+                            enabled: studio.caps.canEditItems
+                            label: Tr.lang.t("menu.sizeLabel")
+                            placeholder: Tr.lang.t("menu.sizeLabelPlaceholder")
+                            value: sizeRow.size.label || ""
+                            onChanged: (t) => studio.setSizeLabel(sizeRow.index, t)
+                        }
+                        DashTextField {
+                            objectName: "studioSizePrice-" + sizeRow.index
+                            width: 136
+                            enabled: studio.caps.canEditItems
+                            label: Tr.lang.t("common.price")
+                            mono: true
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            value: sizeRow.size.price || ""
+                            onChanged: (t) => studio.setSizePrice(sizeRow.index, t)
+                        }
+                        Column {
+                            topPadding: 22
+                            spacing: 2
+                            Text {
+                                objectName: "studioSizeCost-" + sizeRow.index
+                                text: sizeRow.size.cost === undefined ? Tr.lang.t("menu.studio.sizes.noCost")
+                                      : Tr.lang.t("menu.studio.sizes.cost", "", { cost: Kit.lang.money(sizeRow.size.cost) }) + (sizeRow.size.costIncomplete ? "+" : "")
+                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                            Text {
+                                visible: sizeRow.size.margin !== undefined
+                                text: Tr.lang.t("menu.studio.sizes.margin", "", { margin: Kit.lang.number(sizeRow.size.margin || 0) })
+                                font: Theme.small
+                                color: sizeRow.size.tone === "poor" ? Theme.danger : sizeRow.size.tone === "fair" ? Theme.warning : Theme.success
+                                textFormat: Text.PlainText
+                            }
+                        }
+                        DashIconButton {
+                            visible: studio.caps.canEditItems && studio.sizes.length > 1
+                            y: 22
+                            icon.name: "trash-2"; iconSize: 16
+                            color: Theme.danger
+                            label: Tr.lang.t("menu.removeSize")
+                            onClicked: studio.removeSize(sizeRow.index)
+                        }
+                    }
+                }
+                DashButton {
+                    objectName: "studioAddSize"
+                    visible: studio.caps.canEditItems
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("menu.addSize")
+                    onClicked: studio.addSize()
+                }
+                // The recipe base every saved size takes its base lines from.
+                Flow {
+                    width: sizesSection.inner
+                    spacing: 8
+                    Text { height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("modeling.base.label"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    DashSelect {
+                        objectName: "studio-base-picker"
+                        width: 240
+                        enabled: studio.caps.canEditItems && !studio.sizesDirty && !studio.baseBusy && studio.sizes.length > 0
+                        options: studio.baseOptions
+                        value: studio.baseValue
+                        semanticLabel: Tr.lang.t("modeling.base.label")
+                        onChanged: (v) => studio.applyBase(v)
+                    }
+                    DashButton {
+                        variant: Kit.Ghost; size: Kit.Compact
+                        text: Tr.lang.t("modeling.base.manage")
+                        onClicked: studio.openBases()
+                    }
+                    Text {
+                        visible: studio.sizesDirty
+                        height: 36; verticalAlignment: Text.AlignVCenter
+                        text: Tr.lang.t("modeling.base.saveFirst")
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                }
+                // The recipe link: the item this one follows, or the items following it.
+                Flow {
+                    objectName: "studioRecipeLink"
+                    readonly property var link: studio.recipeLink
+                    visible: link.follows !== undefined
+                    width: sizesSection.inner
+                    spacing: 8
+                    Item {
+                        width: 16; height: 36
+                        DashIcon { anchors.centerIn: parent; name: "link-2"; size: 16; color: Theme.textMuted }
+                    }
+                    Text {
+                        height: 36; verticalAlignment: Text.AlignVCenter
+                        text: parent.link.follows ? Tr.lang.t("modeling.linked.follows") : Tr.lang.t("modeling.linked.copies")
+                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
+                    DashButton {
+                        visible: parent.link.follows === true
+                        variant: Kit.Ghost; size: Kit.Compact
+                        text: parent.link.sourceName || ""
+                        onClicked: studio.openItem(parent.link.sourceId)
+                    }
+                    DashBadge { visible: parent.link.outOfSync === true; label: Tr.lang.t("modeling.linked.outOfSync"); outlined: true }
+                    DashButton {
+                        objectName: "studioUnlink"
+                        visible: parent.link.follows === true && studio.caps.canEditItems
+                        variant: Kit.Ghost; size: Kit.Compact
+                        icon.name: "unlink"
+                        text: Tr.lang.t("modeling.linked.unlink")
+                        onClicked: unlinkConfirm.ask(parent.link.sourceName || "")
+                    }
+                    Repeater {
+                        model: parent.link.follows === false ? parent.link.copies : []
+                        delegate: DashButton {
+                            required property var modelData
+                            variant: Kit.Ghost; size: Kit.Compact
+                            text: modelData.name
+                            onClicked: studio.openItem(modelData.id)
+                        }
+                    }
+                }
+                Text {
+                    text: Tr.lang.t("menu.studio.sizes.recipeTitle")
+                    font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+                MenuLabelGrid {
+                    objectName: "studioRecipeGrid"
+                    width: sizesSection.inner
+                    grid: studio.grid
+                    editable: studio.canEditRecipes && studio.recipeSourceName.length === 0
+                    canAddLabels: false
+                    onCellEdited: (key, ingredient, text) => studio.gridSetCell(key, ingredient, text)
+                    onRowAdded: (ingredient) => studio.gridAddRow(ingredient)
+                    onRowRemoved: (ingredient) => studio.gridRemoveRow(ingredient)
+                    onSubmitted: studio.save()
+                }
+                // Ingredients of the recipe without a cost: set one here.
+                Repeater {
+                    model: studio.caps.canEditItems ? studio.missingCosts : []
+                    delegate: Flow {
+                        id: costRow
+                        required property var modelData
+                        objectName: "fixCost-" + modelData.id
+                        width: sizesSection.inner
+                        spacing: 8
+                        Text {
+                            height: 36; verticalAlignment: Text.AlignVCenter
+                            text: Tr.lang.t("menu.studio.recipe.noCost", "", { name: costRow.modelData.name })
+                            font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
+                        }
+                        DashTextField {
+                            id: costField
+                            width: 136
+                            placeholder: "0.00"
+                            mono: true
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            property string typed: ""
+                            value: typed
+                            onChanged: (t) => typed = t
+                            onSubmitted: studio.setIngredientCost(costRow.modelData.id, costField.typed)
+                        }
+                        Text {
+                            height: 36; verticalAlignment: Text.AlignVCenter
+                            text: Tr.lang.t("menu.studio.recipe.costPerUnit", "", { unit: costRow.modelData.unit })
+                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        }
+                        DashButton {
+                            size: Kit.Compact
+                            text: Tr.lang.t("common.save")
+                            onClicked: studio.setIngredientCost(costRow.modelData.id, costField.typed)
+                        }
+                    }
+                }
+                Repeater {
+                    model: studio.fixedLines
+                    delegate: Text {
+                        required property var modelData
+                        width: sizesSection.inner
+                        text: Tr.lang.t("menu.studio.sizes.fixedLine", "", { size: modelData.size, name: modelData.name, quantity: modelData.quantity, unit: modelData.unit, source: Tr.lang.t("menu.studio.sizes.source." + modelData.source) })
+                        font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                }
+                Text {
+                    width: sizesSection.inner
+                    text: Tr.lang.t("menu.studio.sizes.hint")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+
+            // --- Preparation steps -----------------------------------------
+            MenuStudioSection {
+                id: stepsSection
+                objectName: "studio-section-steps"
+                width: sections.width
+                title: Tr.lang.t("menu.studio.sections.stepsTitle")
+                description: Tr.lang.t("menu.studio.sections.stepsDesc")
+                dirty: studio.stepsDirty
+                Text {
+                    visible: studio.steps.length === 0
+                    text: Tr.lang.t("menu.studio.steps.empty")
+                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+                Repeater {
+                    model: studio.steps.length
+                    delegate: Rectangle {
+                        id: stepCard
+                        required property int index
+                        readonly property var step: studio.steps[index] || ({})
+                        readonly property bool editable: studio.canEditRecipes
+                        objectName: "studioStep-" + index
+                        width: stepsSection.inner
+                        height: stepColumn.implicitHeight + 24
+                        radius: 12
+                        color: Theme.transparent
+                        border.width: 1
+                        border.color: Theme.divider
+                        Column {
+                            id: stepColumn
+                            x: 12; y: 12
+                            width: parent.width - 24
+                            spacing: 8
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                Text {
+                                    width: parent.width - 3 * 40
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: Kit.lang.number(stepCard.index + 1) + ". " + (stepCard.step.kind === "preset" ? stepCard.step.presetName : Tr.lang.t("menu.studio.steps.custom"))
+                                    font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                }
+                                DashIconButton {
+                                    visible: stepCard.editable
+                                    enabled: stepCard.index > 0
+                                    icon.name: "arrow-up"; iconSize: 16
+                                    label: Tr.lang.t("menu.studio.steps.moveUp")
+                                    onClicked: studio.moveStep(stepCard.index, stepCard.index - 1)
+                                }
+                                DashIconButton {
+                                    visible: stepCard.editable
+                                    enabled: stepCard.index < studio.steps.length - 1
+                                    icon.name: "arrow-down"; iconSize: 16
+                                    label: Tr.lang.t("menu.studio.steps.moveDown")
+                                    onClicked: studio.moveStep(stepCard.index, stepCard.index + 1)
+                                }
+                                DashIconButton {
+                                    visible: stepCard.editable
+                                    icon.name: "trash-2"; iconSize: 16
+                                    color: Theme.danger
+                                    label: Tr.lang.t("common.remove")
+                                    onClicked: studio.removeStep(stepCard.index)
+                                }
+                            }
+                            MenuBilingualField {
+                                visible: stepCard.step.kind !== "preset"
+                                width: parent.width
+                                enabled: stepCard.editable
+                                label: Tr.lang.t("menu.studio.steps.title")
+                                value: stepCard.step.title || ""
+                                arabicValue: stepCard.step.titleAr || ""
+                                onEdited: (t) => studio.setStepField(stepCard.index, "title", t)
+                                onArabicEdited: (t) => studio.setStepField(stepCard.index, "titleAr", t)
+                            }
+                            MenuBilingualField {
+                                width: parent.width
+                                enabled: stepCard.editable
+                                label: Tr.lang.t("menu.studio.steps.note")
+                                value: stepCard.step.note || ""
+                                arabicValue: stepCard.step.noteAr || ""
+                                onEdited: (t) => studio.setStepField(stepCard.index, "note", t)
+                                onArabicEdited: (t) => studio.setStepField(stepCard.index, "noteAr", t)
+                            }
+                            Text {
+                                visible: stepCard.step.kind === "preset" && (stepCard.step.presetNote || "").length > 0 && (stepCard.step.note || "").length === 0
+                                width: parent.width
+                                text: Tr.lang.t("menu.studio.steps.presetNote", "", { note: stepCard.step.presetNote || "" })
+                                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+                Flow {
+                    visible: studio.canEditRecipes
+                    width: stepsSection.inner
+                    spacing: 8
+                    DashSelect {
+                        objectName: "studioAddPreset"
+                        width: 256
+                        searchable: true
+                        enabled: studio.presetOptions.length > 0
+                        options: studio.presetOptions
+                        placeholder: Tr.lang.t("menu.studio.steps.addPreset")
+                        semanticLabel: Tr.lang.t("menu.studio.steps.addPreset")
+                        searchHint: Tr.lang.t("common.search")
+                        emptyText: Tr.lang.t("common.noResults")
+                        onChanged: (v) => { studio.addStep(v); value = undefined }
+                    }
+                    DashButton {
+                        objectName: "studioAddCustomStep"
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "plus"
+                        text: Tr.lang.t("menu.studio.steps.addCustom")
+                        onClicked: studio.addStep("")
+                    }
+                }
+            }
+
+            // --- Modifier groups -------------------------------------------
+            MenuStudioSection {
+                id: modsSection
+                objectName: "studio-section-modifiers"
+                width: sections.width
+                title: Tr.lang.t("menu.studio.tabs.modifiers")
+                description: Tr.lang.t("menu.studio.modifiers.desc")
+                dirty: studio.modifiersDirty
+                DashEmptyState {
+                    visible: studio.attachments.length === 0
+                    width: modsSection.inner
+                    icon: "layers"
+                    title: Tr.lang.t("menu.studio.modifiers.empty")
+                }
+                Repeater {
+                    model: studio.attachments.length
+                    delegate: Rectangle {
+                        id: groupCard
+                        required property int index
+                        readonly property var group: studio.attachments[index] || ({})
+                        objectName: "studioGroup-" + index
+                        width: modsSection.inner
+                        height: groupColumn.implicitHeight + 24
+                        radius: 12
+                        color: Theme.transparent
+                        border.width: 1
+                        border.color: Theme.divider
+                        Column {
+                            id: groupColumn
+                            x: 12; y: 12
+                            width: parent.width - 24
+                            spacing: 12
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                Column {
+                                    width: parent.width - 8 - editGroup.width - detach.width - 8
+                                    Text { width: parent.width; text: groupCard.group.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    Text { text: groupCard.group.kind || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                }
+                                DashButton {
+                                    id: editGroup
+                                    visible: studio.caps.canEditItems
+                                    variant: Kit.Ghost; size: Kit.Compact
+                                    icon.name: "pencil"
+                                    text: Tr.lang.t("menu.groups.editGroup")
+                                    onClicked: studio.openGroup(groupCard.group.groupId)
+                                }
+                                DashIconButton {
+                                    id: detach
+                                    visible: studio.caps.canEditItems
+                                    icon.name: "trash-2"; iconSize: 16
+                                    color: Theme.danger
+                                    label: Tr.lang.t("menu.studio.modifiers.detach")
+                                    onClicked: studio.detachGroup(groupCard.index)
+                                }
+                            }
+                            Text {
+                                visible: (groupCard.group.options || []).length === 0
+                                text: Tr.lang.t("menu.studio.modifiers.noOptions")
+                                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                            }
+                            Flow {
+                                width: parent.width
+                                spacing: 6
+                                Repeater {
+                                    model: groupCard.group.options || []
+                                    delegate: DashChoiceChip {
+                                        required property var modelData
+                                        objectName: "chip-" + groupCard.group.groupId + "-" + modelData.id
+                                        enabled: studio.caps.canEditItems
+                                        text: modelData.name + (modelData.price >= 1 ? " +" + Kit.lang.money(modelData.price) : "")
+                                        isSelected: modelData.selected
+                                        onChosen: studio.toggleGroupOption(groupCard.index, modelData.id)
+                                    }
+                                }
+                            }
+                            Repeater {
+                                model: groupCard.group.details || []
+                                delegate: Text {
+                                    required property var modelData
+                                    width: groupColumn.width
+                                    text: modelData.name + "  +" + Kit.lang.money(modelData.price) + "  ·  " + modelData.stock
+                                          + (modelData.cost === undefined ? "" : "  ·  " + Tr.lang.t("menu.groups.studio.cost") + " " + Kit.lang.money(modelData.cost) + (modelData.costIncomplete ? "+" : ""))
+                                    font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                            }
+                            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                            Flow {
+                                width: parent.width
+                                spacing: 24
+                                Row {
+                                    spacing: 4
+                                    DashSwitch {
+                                        objectName: "studioGroupRequired-" + groupCard.index
+                                        value: groupCard.group.required === true
+                                        changeable: studio.caps.canEditItems
+                                        label: Tr.lang.t("menu.studio.modifiers.required")
+                                        onChanged: (on) => studio.setGroupRequired(groupCard.index, on)
+                                    }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("menu.studio.modifiers.required"); font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                }
+                                DashTextField {
+                                    objectName: "studioGroupMin-" + groupCard.index
+                                    width: 96
+                                    enabled: studio.caps.canEditItems
+                                    label: Tr.lang.t("menu.studio.modifiers.min")
+                                    inputMethodHints: Qt.ImhDigitsOnly
+                                    value: groupCard.group.min || "0"
+                                    onChanged: (t) => studio.setGroupMin(groupCard.index, t)
+                                }
+                                DashTextField {
+                                    objectName: "studioGroupMax-" + groupCard.index
+                                    width: 96
+                                    enabled: studio.caps.canEditItems
+                                    label: Tr.lang.t("menu.studio.modifiers.max")
+                                    placeholder: Tr.lang.t("menu.studio.modifiers.unlimited")
+                                    inputMethodHints: Qt.ImhDigitsOnly
+                                    value: groupCard.group.max || ""
+                                    onChanged: (t) => studio.setGroupMax(groupCard.index, t)
+                                }
+                            }
+                        }
+                    }
+                }
+                Flow {
+                    visible: studio.caps.canEditItems
+                    width: modsSection.inner
+                    spacing: 8
+                    DashSelect {
+                        objectName: "studio-attach-group"
+                        width: 256
+                        searchable: true
+                        enabled: studio.attachableGroups.length > 0
+                        options: studio.attachableGroups
+                        placeholder: Tr.lang.t("menu.studio.modifiers.attach")
+                        semanticLabel: Tr.lang.t("menu.studio.modifiers.attach")
+                        searchHint: Tr.lang.t("common.search")
+                        emptyText: Tr.lang.t("common.noResults")
+                        onChanged: (v) => { studio.attachGroup(v); value = undefined }
+                    }
+                    DashButton {
+                        objectName: "studioNewGroup"
+                        enabled: studio.orgId.length > 0
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "plus"
+                        text: Tr.lang.t("menu.groups.new")
+                        onClicked: { groupEditor.groupId = ""; groupEditor.open() }
+                    }
+                }
+            }
+
+            // --- The item's own options ------------------------------------
+            MenuStudioSection {
+                id: optionsSection
+                objectName: "studio-section-options"
+                width: sections.width
+                title: Tr.lang.t("menu.studio.tabs.options")
+                description: Tr.lang.t("menu.studio.options.desc")
+                dirty: studio.optionsDirty
+                Text {
+                    visible: !studio.caps.canEditItems && studio.options.length === 0
+                    text: Tr.lang.t("menu.studio.options.empty")
+                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+                Repeater {
+                    model: studio.options.length
+                    delegate: Rectangle {
+                        id: optionCard
+                        required property int index
+                        readonly property var option: studio.options[index] || ({})
+                        readonly property bool editable: studio.caps.canEditItems
+                        objectName: "studio-option-" + index
+                        width: optionsSection.inner
+                        height: optionColumn.implicitHeight + 24
+                        radius: 12
+                        color: Theme.transparent
+                        border.width: 1
+                        border.color: Theme.divider
+                        Column {
+                            id: optionColumn
+                            x: 12; y: 12
+                            width: parent.width - 24
+                            spacing: 12
+                            Flow {
+                                width: parent.width
+                                spacing: 12
+                                readonly property bool oneRow: width >= 464
+                                DashTextField {
+                                    objectName: "studioOptionName-" + optionCard.index
+                                    width: parent.oneRow ? parent.width - 128 - 120 - 36 - 36 : parent.width - 128 - 12
+                                    enabled: optionCard.editable
+                                    label: Tr.lang.t("common.name")
+                                    placeholder: Tr.lang.t("menu.studio.options.namePh")
+                                    value: optionCard.option.name || ""
+                                    onChanged: (t) => studio.setOptionField(optionCard.index, "name", t)
+                                }
+                                DashTextField {
+                                    objectName: "studioOptionPrice-" + optionCard.index
+                                    width: 128
+                                    enabled: optionCard.editable
+                                    label: Tr.lang.t("common.price")
+                                    mono: true
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    value: optionCard.option.price || ""
+                                    onChanged: (t) => studio.setOptionField(optionCard.index, "price", t)
+                                }
+                                Row {
+                                    spacing: 4
+                                    height: 64
+                                    DashSwitch {
+                                        anchors.bottom: parent.bottom; anchors.bottomMargin: 8
+                                        value: optionCard.option.active === true
+                                        changeable: optionCard.editable
+                                        label: Tr.lang.t("common.active")
+                                        onChanged: (on) => studio.setOptionActive(optionCard.index, on)
+                                    }
+                                    Text { anchors.bottom: parent.bottom; anchors.bottomMargin: 12; text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                }
+                                DashIconButton {
+                                    visible: optionCard.editable
+                                    y: 28
+                                    icon.name: "trash-2"; iconSize: 16
+                                    color: Theme.danger
+                                    label: Tr.lang.t("common.remove")
+                                    onClicked: studio.removeOption(optionCard.index)
+                                }
+                            }
+                            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                            Flow {
+                                width: parent.width
+                                spacing: 12
+                                Text { height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("menu.studio.options.deducts"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                DashSelect {
+                                    width: 224
+                                    enabled: optionCard.editable
+                                    searchable: true
+                                    options: studio.ingredientOptions
+                                    value: (optionCard.option.ingredientId || "").length > 0 ? optionCard.option.ingredientId : undefined
+                                    placeholder: Tr.lang.t("menu.studio.options.noDeduction")
+                                    semanticLabel: Tr.lang.t("menu.studio.options.deducts")
+                                    searchHint: Tr.lang.t("common.search")
+                                    emptyText: Tr.lang.t("common.noResults")
+                                    onChanged: (v) => studio.setOptionIngredient(optionCard.index, v)
+                                }
+                                DashTextField {
+                                    visible: (optionCard.option.ingredientId || "").length > 0
+                                    width: 144
+                                    enabled: optionCard.editable
+                                    placeholder: "0.000"
+                                    mono: true
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    value: optionCard.option.quantity || ""
+                                    onChanged: (t) => studio.setOptionField(optionCard.index, "quantity", t)
+                                }
+                                Text {
+                                    visible: (optionCard.option.ingredientId || "").length > 0
+                                    height: 36; verticalAlignment: Text.AlignVCenter
+                                    text: optionCard.option.unit || ""
+                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                }
+                                Text {
+                                    visible: optionCard.option.cost !== undefined
+                                    height: 36; verticalAlignment: Text.AlignVCenter
+                                    text: Tr.lang.t("menu.studio.options.cost", "", { cost: Kit.lang.money(optionCard.option.cost || 0) })
+                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                }
+                                DashButton {
+                                    visible: optionCard.editable && (optionCard.option.ingredientId || "").length > 0
+                                    variant: Kit.Ghost; size: Kit.Compact
+                                    text: Tr.lang.t("menu.studio.options.clear")
+                                    onClicked: studio.setOptionIngredient(optionCard.index, "")
+                                }
+                            }
+                        }
+                    }
+                }
+                DashButton {
+                    objectName: "studioAddOption"
+                    visible: studio.caps.canEditItems
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("menu.studio.options.add")
+                    onClicked: studio.addOption()
+                }
+            }
+
+            // --- Preview -----------------------------------------------------
+            MenuStudioSection {
+                id: previewSection
+                objectName: "studio-section-preview"
+                visible: studio.canReadMenu
+                width: sections.width
+                title: Tr.lang.t("modeling.preview.title")
+                description: Tr.lang.t("modeling.preview.desc")
+                readonly property var pv: studio.preview
+                Flow {
+                    width: previewSection.inner
+                    spacing: 6
+                    Repeater {
+                        model: previewSection.pv.sizes || []
+                        delegate: DashChoiceChip {
+                            required property var modelData
+                            text: modelData.label
+                            isSelected: modelData.selected
+                            onChosen: studio.previewSize(modelData.selected ? "" : modelData.label)
+                        }
+                    }
+                }
+                Repeater {
+                    model: previewSection.pv.groups || []
+                    delegate: Column {
+                        id: pvGroup
+                        required property var modelData
+                        width: previewSection.inner
+                        spacing: 6
+                        Text { text: pvGroup.modelData.name + (pvGroup.modelData.required ? " *" : ""); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        Flow {
+                            width: parent.width
+                            spacing: 6
+                            Repeater {
+                                model: pvGroup.modelData.options
+                                delegate: DashChoiceChip {
+                                    required property var modelData
+                                    text: modelData.name + (modelData.price >= 1 ? " +" + Kit.lang.money(modelData.price) : "")
+                                    isSelected: modelData.selected
+                                    onChosen: studio.previewToggle(pvGroup.modelData.groupId, modelData.id)
+                                }
+                            }
+                        }
+                    }
+                }
+                Flow {
+                    visible: (previewSection.pv.optionals || []).length > 0
+                    width: previewSection.inner
+                    spacing: 6
+                    Repeater {
+                        model: previewSection.pv.optionals || []
+                        delegate: DashChoiceChip {
+                            required property var modelData
+                            text: modelData.name + (modelData.price >= 1 ? " +" + Kit.lang.money(modelData.price) : "")
+                            isSelected: modelData.selected
+                            onChosen: studio.previewToggleOptional(modelData.id)
+                        }
+                    }
+                }
+                DashSegmentedControl {
+                    options: [{ value: "takeaway", label: Tr.lang.t("modeling.preview.takeaway") }, { value: "dine_in", label: Tr.lang.t("modeling.preview.dineIn") }]
+                    value: previewSection.pv.service || "takeaway"
+                    semanticLabel: Tr.lang.t("modeling.preview.service")
+                    onChanged: (v) => studio.previewService(v)
+                }
+                Text {
+                    objectName: "studioPreviewPrice"
+                    visible: previewSection.pv.priceLine !== undefined
+                    width: previewSection.inner
+                    text: Tr.lang.t("modeling.preview.price", "", { line: previewSection.pv.priceLine || "" })
+                    font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+                Text {
+                    objectName: "studioPreviewCost"
+                    visible: previewSection.pv.cost !== undefined
+                    width: previewSection.inner
+                    text: Tr.lang.t("modeling.preview.cost", "", { cost: Kit.lang.money(previewSection.pv.cost || 0) })
+                          + (previewSection.pv.costMissing ? " +" : "")
+                          + (previewSection.pv.margin === undefined ? "" : "  ·  " + Tr.lang.t("modeling.preview.margin", "", { margin: Kit.lang.number(previewSection.pv.margin) }))
+                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+                Repeater {
+                    model: previewSection.pv.deductions || []
+                    delegate: Text {
+                        required property var modelData
+                        width: previewSection.inner
+                        text: "\u2022 " + modelData.name + " \u2066" + modelData.quantity + "\u2069 " + modelData.unit + (modelData.skipped ? " (" + Tr.lang.t("modeling.preview.skipped") + ")" : "")
+                        font: Theme.small; color: modelData.skipped ? Theme.textMuted : Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                }
+                Repeater {
+                    model: previewSection.pv.warnings || []
+                    delegate: Text {
+                        required property var modelData
+                        width: previewSection.inner
+                        text: modelData
+                        font: Theme.small; color: Theme.warning; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                }
+                Text {
+                    visible: (previewSection.pv.error || "").length > 0
+                    width: previewSection.inner
+                    text: Tr.lang.t("modeling.preview.failed", "", { error: previewSection.pv.error || "" })
+                    font: Theme.small; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+            // Room so that the save bar never covers the last section.
+            Item { width: 1; height: 64 }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// One section of the item studio: a title with a dot while the section holds
+// unsaved edits, a line saying what it is for, and the section's controls.
+Rectangle {
+    id: section
+    property string title
+    property string description
+    property bool dirty: false
+    default property alias content: body.data
+    readonly property real inner: width - 40
+    height: column.implicitHeight + 40
+    radius: 12
+    color: Theme.surface
+    border.width: 1
+    border.color: Theme.divider
+
+    Column {
+        id: column
+        x: 20; y: 20
+        width: section.inner
+        spacing: 16
+        Column {
+            width: parent.width
+            spacing: 4
+            Row {
+                width: parent.width
+                spacing: 8
+                Text { text: section.title; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Rectangle {
+                    objectName: "sectionDirty"
+                    visible: section.dirty
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 8; height: 8; radius: 4
+                    color: Theme.accent
+                }
+            }
+            Text {
+                width: parent.width
+                visible: text.length > 0
+                text: section.description
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+        }
+        Column {
+            id: body
+            width: parent.width
+            spacing: 12
+        }
+    }
+}

@@ -1,0 +1,844 @@
+// The item studio: its drafts, signatures, write bodies and checks as pure
+// tables, and its view-model against the menu demo: a whole item edited and
+// saved section by section, a save that fails at each write and is saved
+// again (nothing made twice), reloads that keep the user's edits, and the
+// capability each write needs.
+#include "menu_harness.h"
+#include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/bridge/bridge.h"
+#include "bases/bases_model.h"
+#include "bases/packaging_model.h"
+#include "groups/group_usage_model.h"
+#include "studio/studio_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <set>
+
+namespace palvo::app::menu {
+namespace {
+
+// ---- Pure model ------------------------------------------------------------------------------
+
+constexpr const char* kStudioRecord = R"({
+  "availability": {"branches": [], "org_active": true}, "catalog_revision": 1,
+  "category_id": null, "description": null, "id": "item-1", "image": null, "image_url": null,
+  "is_active": true, "name": "Latte", "name_translations": {"ar": "لاتيه"}, "org_id": "o1",
+  "recipe_source_item_id": null,
+  "sizes": [
+    {"id": "s-large", "label": "Large", "price": 1250, "sort": 1, "is_active": true, "base_id": null,
+     "cost_incomplete": false, "cost_piastres": 300, "recipe": [
+       {"id": "l1", "ingredient_id": "milk", "ingredient_name": "Milk", "quantity": "250", "usable_quantity": "240.000 ml",
+        "unit": "ml", "source": null},
+       {"id": "l2", "ingredient_id": "cup", "ingredient_name": "Cup", "quantity": "1", "usable_quantity": "1",
+        "unit": "pcs", "source": "rule"}]},
+    {"id": "s-off", "label": "Old", "price": 900, "sort": 0, "is_active": false, "base_id": null,
+     "cost_incomplete": false, "cost_piastres": null, "recipe": []},
+    {"id": "s-reg", "label": "Regular", "price": 1200, "sort": 0, "is_active": true, "base_id": null,
+     "cost_incomplete": true, "cost_piastres": null, "recipe": []},
+    {"id": "s-mid", "label": "Medium", "price": 1225, "sort": 1, "is_active": true, "base_id": null,
+     "cost_incomplete": false, "cost_piastres": null, "recipe": []}],
+  "modifier_groups": [
+    {"attachment_id": "a2", "group_id": "g-extras", "name": "Extras", "name_translations": {}, "legacy_addon_type": null,
+     "selection_type": "multi", "min": 0, "max": null, "is_required": false, "sort": 1, "options": [
+       {"id": "o-shot", "name": "Shot", "price": 500, "included": true, "is_active": true, "is_default": false,
+        "cost_incomplete": false, "cost_piastres": 120, "replaces_ingredient_id": null, "recipe": []},
+       {"id": "o-syrup", "name": "Syrup", "price": 0, "included": false, "is_active": true, "is_default": false,
+        "cost_incomplete": false, "cost_piastres": null, "replaces_ingredient_id": null, "recipe": []}]},
+    {"attachment_id": "a1", "group_id": "g-milk", "name": "Milk", "name_translations": {}, "legacy_addon_type": "milk_type",
+     "selection_type": "single", "min": 1, "max": 1, "is_required": true, "sort": 0, "options": [
+       {"id": "o-full", "name": "Full", "price": 0, "included": true, "is_active": true, "is_default": true,
+        "cost_incomplete": false, "cost_piastres": null, "replaces_ingredient_id": null, "recipe": []}]}],
+  "options": [
+    {"id": "io-1", "name": "Extra foam", "price": 250, "is_active": false, "cost_incomplete": false,
+     "cost_piastres": null, "recipe": [{"id": "r", "ingredient_id": "milk", "ingredient_name": "Milk",
+       "quantity": "15", "usable_quantity": "15.000", "unit": "ml", "source": null}]},
+    {"id": "io-2", "name": "Lid", "price": 0, "is_active": true, "cost_incomplete": false, "cost_piastres": null,
+     "recipe": []}],
+  "recipe_steps": [
+    {"kind": "preset", "preset_slug": "steam-milk", "name": "Steam milk", "name_ar": "", "note": "To 65 degrees",
+     "note_ar": null, "position": 1, "animation_is_global": true},
+    {"kind": "custom", "preset_slug": null, "name": "Pour", "name_ar": "Pour", "note": null, "note_ar": null,
+     "position": 0, "animation_is_global": false}]
+})";
+
+api::StudioAggregate record() {
+  return api::StudioAggregate::from_json(json::parse(kStudioRecord).value());
+}
+
+std::vector<api::RecipeStepPreset> presets() {
+  api::RecipeStepPreset p;
+  p.slug = "steam-milk";
+  p.name = "Steam milk";
+  p.note = "To 65 degrees";
+  return {p};
+}
+
+TEST(StudioDrafts, AreMadeFromTheStudioRecord) {
+  const auto r = record();
+  const ItemDraft item = to_item_draft(r);
+  EXPECT_EQ(item.name, "Latte");
+  EXPECT_EQ(item.name_ar, "لاتيه");
+  EXPECT_EQ(item.description_ar, "");
+
+  // Active sizes only, by sort; equal sorts keep the record's order.
+  const auto sizes = to_size_blocks(r);
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[0].block.label, "Regular");
+  EXPECT_EQ(sizes[1].block.label, "Large");
+  EXPECT_EQ(sizes[2].block.label, "Medium");
+  EXPECT_EQ(sizes[1].price, "12.5");
+  EXPECT_EQ(sizes[0].price, "12");
+  ASSERT_EQ(sizes[1].block.lines.size(), 2u);
+  EXPECT_EQ(sizes[1].block.lines[0].quantity, "240");  // the usable quantity, read as a number
+  EXPECT_EQ(sizes[1].block.lines[1].source, LineSource::rule);
+
+  const auto groups = to_attach_drafts(r);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].group_id, "g-milk");
+  EXPECT_FALSE(groups[0].included_option_ids.has_value()) << "every option included: none";
+  EXPECT_EQ(groups[1].included_option_ids, std::vector<std::string>{"o-shot"});
+
+  const auto options = to_option_rows(r);
+  ASSERT_EQ(options.size(), 2u);
+  EXPECT_EQ(options[0].quantity, "15");
+  EXPECT_EQ(options[0].unit, "ml");
+  EXPECT_FALSE(options[0].is_active);
+  EXPECT_EQ(options[1].ingredient_id, "");
+  EXPECT_EQ(options[1].unit, "g");
+
+  const auto steps = to_step_drafts(r, presets());
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].note, "") << "the preset's own note is not the item's";
+  EXPECT_EQ(to_step_drafts(r, {})[0].note, "To 65 degrees") << "kept while the presets are unknown";
+  EXPECT_EQ(steps[1].title_ar, "") << "an Arabic title equal to the title is none";
+}
+
+TEST(StudioDrafts, WriteBodiesCarryTheirExplicitNulls) {
+  const auto r = record();
+  EXPECT_EQ(json::write(item_payload(to_item_draft(r), false).to_json()),
+            R"({"category_id":null,"description":null,"is_active":true,"name":"Latte","name_translations":{"ar":"لاتيه"}})");
+  ItemDraft blank = to_item_draft(r);
+  blank.description = " ";
+  blank.name_ar = "";
+  EXPECT_EQ(json::write(item_payload(blank, true).to_json()),
+            R"({"category_id":null,"description":" ","image_url":null,"is_active":true,"name":"Latte","name_translations":{}})");
+
+  auto sizes = to_size_blocks(r);
+  sizes[0].price = " 12.5";
+  sizes[1].price = "12.5 EGP";
+  sizes[2].block.label = " Medium ";
+  EXPECT_EQ(json::write(sizes_payload(sizes).to_json()),
+            R"({"sizes":[{"is_active":true,"label":"Regular","price":1250,"sort":0},)"
+            R"({"is_active":true,"label":"Large","price":1250,"sort":1},)"
+            R"({"is_active":true,"label":"Medium","price":1225,"sort":2}]})");
+  EXPECT_EQ(json::write(recipe_payload(sizes[1].block.lines).to_json()),
+            R"({"lines":[{"ingredient_id":"milk","quantity":240.0,"unit":"ml"}]})")
+      << "only own lines are the size's recipe";
+
+  auto groups = to_attach_drafts(r);
+  EXPECT_EQ(json::write(modifiers_payload(groups).to_json()),
+            R"({"groups":[{"group_id":"g-milk","included_option_ids":null,"is_required_override":true,)"
+            R"("max_override":1,"min_override":1,"sort":0},{"group_id":"g-extras","included_option_ids":["o-shot"],)"
+            R"("is_required_override":false,"max_override":null,"min_override":0,"sort":1}]})");
+
+  auto options = to_option_rows(r);
+  options[0].quantity = "a little";
+  options.push_back(OptionRow{.name = " Oat ", .price = "5", .ingredient_id = "oat", .quantity = "15", .unit = "ml"});
+  EXPECT_EQ(json::write(options_payload(options).to_json()),
+            R"({"options":[{"id":"io-1","is_active":false,"name":"Extra foam","price":250,"recipe":null},)"
+            R"({"id":"io-2","is_active":true,"name":"Lid","price":0,"recipe":[]},)"
+            R"({"is_active":true,"name":"Oat","price":500,"recipe":[{"ingredient_id":"oat","quantity":15.0,"unit":"ml"}]}]})");
+
+  auto steps = to_step_drafts(r, presets());
+  steps[1].note = "  ";
+  EXPECT_EQ(json::write(steps_payload(steps).to_json()),
+            R"({"steps":[{"kind":"preset","note":null,"note_ar":null,"preset_slug":"steam-milk"},)"
+            R"({"kind":"custom","note":null,"note_ar":null,"title":"Pour","title_ar":null}]})");
+}
+
+TEST(StudioDrafts, SignaturesTellWhatChanged) {
+  const auto r = record();
+  auto steps = to_step_drafts(r, presets());
+  const std::string steps_before = steps_sig(steps);
+  steps[1].title = "  Pour ";
+  EXPECT_EQ(steps_sig(steps), steps_before) << "blanks around a step's text change nothing";
+
+  auto options = to_option_rows(r);
+  const std::string options_before = options_sig(options);
+  options[1].name = "Lid ";
+  EXPECT_NE(options_sig(options), options_before);
+
+  auto groups = to_attach_drafts(r);
+  groups[1].included_option_ids = std::vector<std::string>{"b", "a"};
+  const std::string ba = modifiers_sig(groups);
+  groups[1].included_option_ids = std::vector<std::string>{"a", "b"};
+  EXPECT_EQ(modifiers_sig(groups), ba) << "the order of the included ids does not count";
+
+  auto sizes = to_size_blocks(r);
+  std::swap(sizes[0], sizes[1]);
+  EXPECT_NE(sizes_sig(sizes), sizes_sig(to_size_blocks(r))) << "reordering sizes is a change";
+}
+
+TEST(StudioDrafts, ToggleKeepsNoneForEveryOption) {
+  AttachDraft g{.group_id = "g", .options = {{.id = "a"}, {.id = "b"}}};
+  const AttachDraft one_off = g.toggle("a");
+  EXPECT_EQ(one_off.included_option_ids, std::vector<std::string>{"b"});
+  EXPECT_FALSE(one_off.toggle("a").included_option_ids.has_value());
+  EXPECT_EQ(one_off.toggle("b").included_option_ids, std::vector<std::string>{}) << "none offered is not every one";
+  AttachDraft stale = g;
+  stale.included_option_ids = std::vector<std::string>{"gone"};
+  EXPECT_FALSE(stale.toggle("a").included_option_ids.has_value()) << "as many ids as options: none";
+}
+
+TEST(StudioDrafts, ValidationRefusesTheFirstProblemBeforeAnyWrite) {
+  const auto r = record();
+  struct Case {
+    const char* what;
+    std::function<void(ItemDraft&, std::vector<SizeBlock>&, std::vector<OptionRow>&, std::vector<StepDraft>&,
+                       std::vector<AttachDraft>&)>
+        change;
+    std::string key;
+    std::string args;
+  };
+  const std::vector<Case> cases = {
+      {"valid", [](auto&, auto&, auto&, auto&, auto&) {}, "", "{}"},
+      {"blank name before the sizes", [](auto& i, auto& s, auto&, auto&, auto&) { i.name = "  "; s[0].block.label = ""; },
+       "menu.studio.validate.nameRequired", "{}"},
+      {"blank size", [](auto&, auto& s, auto&, auto&, auto&) { s[1].block.label = " "; }, "menu.studio.validate.sizeLabel", "{}"},
+      {"same label", [](auto&, auto& s, auto&, auto&, auto&) { s[1].block.label = " Regular "; },
+       "menu.studio.validate.sizeLabelDup", R"({"label":"Regular"})"},
+      {"labels differ by case", [](auto&, auto& s, auto&, auto&, auto&) { s[1].block.label = "regular"; }, "", "{}"},
+      {"empty price", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = ""; }, "menu.studio.validate.priceFor",
+       R"({"name":"Regular"})"},
+      {"word price", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "free"; }, "menu.studio.validate.priceFor",
+       R"({"name":"Regular"})"},
+      {"negative price", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "-1"; }, "menu.studio.validate.priceFor",
+       R"({"name":"Regular"})"},
+      {"price beyond piastres", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "99999999999999999999"; },
+       "menu.studio.validate.priceFor", R"({"name":"Regular"})"},
+      {"zero price", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "0"; }, "", "{}"},
+      {"untitled custom step", [](auto&, auto&, auto&, auto& st, auto&) { st[1].title = " "; },
+       "menu.studio.validate.stepName", "{}"},
+      {"nameless option", [](auto&, auto&, auto& o, auto&, auto&) { o[1].name = ""; }, "menu.studio.validate.optionName", "{}"},
+      {"option price", [](auto&, auto&, auto& o, auto&, auto&) { o[1].price = "x"; }, "menu.studio.validate.priceFor",
+       R"({"name":"Lid"})"},
+      {"max below min", [](auto&, auto&, auto&, auto&, auto& g) { g[1].min = 2; g[1].max = 1; },
+       "menu.studio.validate.groupMaxBelowMin", R"({"name":"Extras"})"},
+      {"required with every option off", [](auto&, auto&, auto&, auto&, auto& g) { g[0] = g[0].toggle("o-full"); },
+       "menu.studio.validate.groupNoOptions", R"({"name":"Milk"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ItemDraft item = to_item_draft(r);
+    auto sizes = to_size_blocks(r);
+    auto options = to_option_rows(r);
+    auto steps = to_step_drafts(r, presets());
+    auto groups = to_attach_drafts(r);
+    c.change(item, sizes, options, steps, groups);
+    const auto problem = validate_studio(sizes, item, options, steps, groups);
+    EXPECT_EQ(problem ? problem->key : "", c.key);
+    if (problem) {
+      EXPECT_EQ(json::write(problem->args), c.args);
+    }
+  }
+}
+
+TEST(StudioDrafts, TabValuesAndThePriceLine) {
+  EXPECT_EQ(studio_section_of_tab("recipe"), "sizes");
+  EXPECT_EQ(studio_section_of_tab("basics"), "item");
+  EXPECT_EQ(studio_section_of_tab("meal"), "");
+  api::PreviewPrice p;
+  p.base = 1250;
+  p.options = {{.name = "Shot", .option_id = "o", .price_delta = 500, .reason = "x"},
+               {.name = "Free", .option_id = "f", .price_delta = 0, .reason = "x"}};
+  p.total = 3500;
+  EXPECT_EQ(studio_price_line(p, 2), "\u2066(12.5 + 5) \u00d7 2 = 35\u2069");
+}
+
+// ---- Against the menu demo --------------------------------------------------------------------
+
+// The demo service behind a transport that can fail one write (counted from 0).
+class FailingDemo final : public ApiTransport {
+ public:
+  explicit FailingDemo(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  int fail_at = -1;
+  int writes = 0;
+  std::vector<std::string> log;
+  Future<ApiResponse> send(const ApiRequest& r) override {
+    // The preview is a read sent as a POST.
+    const bool read = r.method == "GET" || r.path.ends_with("/preview");
+    if (!read) {
+      log.push_back(r.method + " " + r.path);
+      if (writes++ == fail_at) return Future<ApiResponse>::failed_with(testing::server_error("Boom"));
+    }
+    return inner_->send(r);
+  }
+  Stream<std::string> stream(const ApiRequest& r) override { return inner_->stream(r); }
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
+struct StudioDemo {
+  ManualClock clock;
+  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<FailingDemo> transport = std::make_shared<FailingDemo>(server);
+  std::shared_ptr<testing::NoticeRecorder> notices = std::make_shared<testing::NoticeRecorder>();
+  std::string item_id = mock::MenuSeedIds::item("latte");
+
+  explicit StudioDemo(std::vector<std::string> caps = {}) {
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+    mock::register_core_mocks(*server, *db);
+    mock::register_catalog_menu_mocks(*server, *db);
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
+    MyAuthz a;
+    a.capabilities = caps.empty() ? testing::kAllMenuCaps : caps;
+    if (caps.empty()) a.capabilities.push_back("recipes.edit");
+    a.user_id = "u1";
+    c->override_value(authzProvider, Authz::from(a));
+    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(Translator(testing::menu_strings(), ref.watch(testing::harnessLanguageProvider)));
+    });
+  }
+  std::unique_ptr<StudioModel> open() {
+    auto m = std::make_unique<StudioModel>();
+    m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    m->setItemId(QString::fromStdString(item_id));
+    m->attach(c);
+    settle();
+    return m;
+  }
+  void settle() {
+    for (int i = 0; i < 6; ++i) clock.advance(StudioModel::kPreviewPauseMs);
+  }
+  size_t count(const char* table, const char* key) const {
+    size_t n = 0;
+    for (const auto& r : db->table(table).view()) n += mock::text_of(r, key) == item_id;
+    return n;
+  }
+};
+
+// Every section edited: the name, a new size with its recipe, a changed
+// recipe, a group attached, an option and a step added.
+void edit_everything(StudioModel& m) {
+  m.setNameAr("لاتيه كبير");
+  m.addSize();
+  const int xl = static_cast<int>(m.size_blocks().size()) - 1;
+  m.setSizeLabel(xl, "XL");
+  m.setSizePrice(xl, "70");
+  const std::string milk = mock::MenuSeedIds::ingredient("full_milk");
+  m.gridSetCell(QString::fromStdString(m.size_blocks()[xl].block.key), QString::fromStdString(milk), "300");
+  m.gridSetCell(QString::fromStdString(m.size_blocks()[0].block.key), QString::fromStdString(milk), "190");
+  ASSERT_FALSE(m.attachableGroups().isEmpty());
+  m.attachGroup(m.attachableGroups().front().toMap().value("value").toString());
+  m.addOption();
+  const int opt = static_cast<int>(m.option_rows().size()) - 1;
+  m.setOptionField(opt, "name", "Extra foam");
+  m.setOptionField(opt, "price", "3.5");
+  m.addStep("");
+  m.setStepField(static_cast<int>(m.step_drafts().size()) - 1, "title", "Dust with cocoa");
+}
+
+TEST(StudioModelDemo, EditsEverySectionAndSavesThemInOrder) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_EQ(m->state(), "ready");
+  EXPECT_EQ(m->dirtyCount(), 0);
+  const size_t sizes_before = m->size_blocks().size();
+  const size_t groups_before = m->attach_drafts().size();
+  edit_everything(*m);
+  EXPECT_EQ(m->dirtyCount(), 5);
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->save();
+  d.settle();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kSuccess) << notices[0].at(1).toString().toStdString();
+  ASSERT_GE(d.transport->log.size(), 6u);
+  EXPECT_EQ(d.transport->log[0], "PATCH /menu-items/" + d.item_id);
+  EXPECT_EQ(d.transport->log[1], "PUT /menu-items/" + d.item_id + "/sizes");
+  EXPECT_NE(d.transport->log[2].find("/recipe"), std::string::npos);
+  EXPECT_NE(d.transport->log[3].find("/recipe"), std::string::npos) << "the changed and the new size";
+  EXPECT_EQ(d.transport->log.back(), "PUT /menu-items/" + d.item_id + "/options");
+  EXPECT_EQ(m->dirtyCount(), 0);
+  // Reloaded from the demo: everything kept.
+  EXPECT_EQ(m->item_draft().name_ar, "لاتيه كبير");
+  ASSERT_EQ(m->size_blocks().size(), sizes_before + 1);
+  EXPECT_EQ(m->size_blocks().back().block.label, "XL");
+  EXPECT_EQ(m->size_blocks().back().price, "70");
+  EXPECT_TRUE(m->size_blocks().back().block.id.has_value());
+  const auto own = own_payload(m->size_blocks().back().block.lines);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].quantity, 300);
+  EXPECT_EQ(m->attach_drafts().size(), groups_before + 1);
+  EXPECT_EQ(m->option_rows().back().name, "Extra foam");
+  EXPECT_EQ(m->step_drafts().back().title, "Dust with cocoa");
+}
+
+// A save that fails at write N leaves that section and the later ones
+// changed; saved again, it writes only what is left and makes nothing twice.
+TEST(StudioModelDemo, ASaveFailingAtEachWriteResumesWithoutMakingAnythingTwice) {
+  for (int fail_at = 0; fail_at < 7; ++fail_at) {
+    SCOPED_TRACE(fail_at);
+    StudioDemo d;
+    auto m = d.open();
+    const size_t groups_before = m->attach_drafts().size();
+    edit_everything(*m);
+    d.transport->fail_at = fail_at;
+    QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+    m->save();
+    d.settle();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].at(0).toInt(), testing::kError);
+    EXPECT_TRUE(notices[0].at(1).toString().contains("Boom"));
+    EXPECT_FALSE(m->saving());
+    EXPECT_GT(m->dirtyCount(), 0);
+    const size_t written = d.transport->log.size();
+    d.transport->fail_at = -1;
+    m->save();
+    d.settle();
+    EXPECT_EQ(m->dirtyCount(), 0);
+    EXPECT_EQ(notices.back().at(0).toInt(), testing::kSuccess);
+    // The retry starts at the failed write (a size's recipe goes with the
+    // sizes list again, which the service matches by label): nothing before
+    // it is sent again.
+    ASSERT_GT(d.transport->log.size(), written);
+    const std::string failed = d.transport->log[static_cast<size_t>(fail_at)];
+    const std::string sizes = "PUT /menu-items/" + d.item_id + "/sizes";
+    EXPECT_EQ(d.transport->log[written], failed.ends_with("/recipe") ? sizes : failed);
+    size_t xl = 0;
+    for (const auto& s : m->size_blocks()) xl += s.block.label == "XL";
+    EXPECT_EQ(xl, 1u);
+    EXPECT_EQ(m->attach_drafts().size(), groups_before + 1);
+    EXPECT_EQ(m->option_rows().back().name, "Extra foam");
+    EXPECT_EQ(std::count_if(m->option_rows().begin(), m->option_rows().end(),
+                            [](const OptionRow& o) { return o.name == "Extra foam"; }),
+              1);
+  }
+}
+
+TEST(StudioModelDemo, AReloadKeepsEditedSectionsAndRefreshesTheOthers) {
+  StudioDemo d;
+  auto m = d.open();
+  m->addOption();
+  m->setOptionField(0, "name", "Kept");
+  // Another screen renames the item meanwhile.
+  for (mock::Row& row : d.db->table("menu_items").rows()) {
+    if (mock::text_of(row, "id") == d.item_id) mock::set_member(row, "name", "Latte (renamed)");
+  }
+  d.c->invalidate(menuStudioProvider, d.item_id);
+  d.settle();
+  EXPECT_EQ(m->item_draft().name, "Latte (renamed)") << "a clean section takes the new data";
+  EXPECT_EQ(m->option_rows().front().name, "Kept") << "an edited one keeps the edits";
+  EXPECT_TRUE(m->optionsDirty());
+  EXPECT_FALSE(m->itemDirty());
+  m->discard();
+  EXPECT_EQ(m->dirtyCount(), 0);
+}
+
+TEST(StudioModelDemo, EachWriteNeedsItsCapability) {
+  std::vector<std::string> caps = testing::kAllMenuCaps;  // no "recipes.edit"
+  StudioDemo d(caps);
+  auto m = d.open();
+  EXPECT_FALSE(m->canEditRecipes());
+  m->setName("Latte deluxe");
+  m->addStep("");
+  m->setStepField(static_cast<int>(m->step_drafts().size()) - 1, "title", "Stir");
+  m->save();
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "PATCH /menu-items/" + d.item_id);
+  EXPECT_TRUE(m->stepsDirty()) << "a section the user may not write stays changed";
+  EXPECT_FALSE(m->itemDirty());
+
+  std::vector<std::string> read_only = {"menu.items.read", "recipes.read"};
+  StudioDemo r(read_only);
+  auto viewer = r.open();
+  viewer->setName("Nope");
+  viewer->save();
+  r.settle();
+  EXPECT_TRUE(r.transport->log.empty()) << "nothing is sent without the capability";
+}
+
+// The base picker writes every saved size's base, one after another.
+TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
+  StudioDemo d;
+  auto m = d.open();
+  const std::string espresso = mock::MenuSeedIds::base("espresso");
+  ASSERT_EQ(m->baseValue().toStdString(), espresso) << "the latte's sizes share the espresso base";
+  const auto bases_of_sizes = [&] {
+    std::set<std::string> out;
+    for (const auto& s : d.db->table("item_sizes").view()) {
+      if (mock::text_of(s, "menu_item_id") == d.item_id) out.insert(mock::text_of(s, "base_id").value_or("none"));
+    }
+    return out;
+  };
+  m->applyBase("__none");
+  d.settle();
+  EXPECT_EQ(bases_of_sizes(), std::set<std::string>{"none"});
+  EXPECT_EQ(m->baseValue(), "__none");
+  EXPECT_FALSE(m->baseBusy());
+  const size_t sizes = m->size_blocks().size();
+  EXPECT_EQ(d.transport->log.size(), sizes);
+  m->applyBase(QString::fromStdString(espresso));
+  d.settle();
+  EXPECT_EQ(bases_of_sizes(), std::set<std::string>{espresso});
+  // With unsaved sizes the picker waits for the save.
+  d.transport->log.clear();
+  m->setSizePrice(0, "99");
+  m->applyBase("__none");
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+}
+
+// An ingredient of the recipe without a cost gets one from the studio.
+TEST(StudioModelDemo, AnIngredientWithoutACostGetsOne) {
+  StudioDemo d;
+  const std::string oat = mock::MenuSeedIds::ingredient("oat_milk");
+  for (mock::Row& row : d.db->table("org_ingredients").rows()) {
+    if (mock::text_of(row, "id") == oat) mock::set_member(row, "cost_per_unit", Json());
+  }
+  auto m = d.open();
+  m->gridAddRow(QString::fromStdString(oat));
+  ASSERT_EQ(m->missingCosts().size(), 1);
+  EXPECT_EQ(m->missingCosts().front().toMap().value("id").toString().toStdString(), oat);
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->setIngredientCost(QString::fromStdString(oat), "free");
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(0).toInt(), testing::kError);
+  m->setIngredientCost(QString::fromStdString(oat), "1.25");
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "PATCH /inventory/orgs/" + mock::SeedIds::cafe_org() + "/catalog/" + oat);
+  const mock::Row* row = d.db->table("org_ingredients").find(oat);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(mock::member(*row, "cost_per_unit")->as_double().value_or(-1), 125.0);
+  EXPECT_TRUE(m->missingCosts().isEmpty()) << "the catalogue read again";
+}
+
+// The recipe link: a follower names its source and can be cut loose; the
+// source names its followers.
+TEST(StudioModelDemo, TheRecipeLinkShowsBothEndsAndIsCut) {
+  StudioDemo d;
+  const std::string latte = d.item_id;
+  const std::string cappuccino = mock::MenuSeedIds::item("cappuccino");
+  for (mock::Row& row : d.db->table("menu_items").rows()) {
+    if (mock::text_of(row, "id") == cappuccino) mock::set_member(row, "recipe_source_item_id", latte);
+  }
+  auto source = d.open();
+  ASSERT_EQ(source->recipeLink().value("follows"), false);
+  const QVariantList copies = source->recipeLink().value("copies").toList();
+  ASSERT_EQ(copies.size(), 1);
+  EXPECT_EQ(copies.front().toMap().value("id").toString().toStdString(), cappuccino);
+  EXPECT_EQ(copies.front().toMap().value("name").toString(), "Cappuccino");
+
+  d.item_id = cappuccino;
+  auto follower = d.open();
+  const QVariantMap link = follower->recipeLink();
+  ASSERT_EQ(link.value("follows"), true);
+  EXPECT_EQ(link.value("sourceId").toString().toStdString(), latte);
+  EXPECT_FALSE(link.value("sourceName").toString().isEmpty());
+  follower->unlinkRecipe();
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "DELETE /menu-items/" + cappuccino + "/recipe-link");
+  EXPECT_TRUE(follower->recipeLink().isEmpty()) << "the studio read again: no link";
+}
+
+TEST(StudioModelDemo, InvalidDraftsSendNothingAndThePreviewFollowsPicks) {
+  StudioDemo d;
+  auto m = d.open();
+  m->setName(" ");
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  m->save();
+  d.settle();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_EQ(notices[0].at(1).toString(), "The item needs a name");
+  EXPECT_TRUE(d.transport->log.empty());
+
+  const QVariantMap before = m->preview();
+  ASSERT_TRUE(before.contains("total")) << "the preview answered after the pause";
+  const QVariantList groups = before.value("groups").toList();
+  ASSERT_FALSE(groups.isEmpty());
+  const QVariantMap group = groups.back().toMap();
+  QString paid;
+  for (const auto& o : group.value("options").toList()) {
+    if (o.toMap().value("price").toLongLong() > 0 && !o.toMap().value("selected").toBool()) paid = o.toMap().value("id").toString();
+  }
+  ASSERT_FALSE(paid.isEmpty());
+  m->previewToggle(group.value("groupId").toString(), paid);
+  d.settle();
+  EXPECT_GT(m->preview().value("total").toLongLong(), before.value("total").toLongLong());
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+// ---- Recipe bases -----------------------------------------------------------------------------
+
+namespace palvo::app::menu {
+namespace {
+
+std::unique_ptr<BaseEditorModel> open_base(StudioDemo& d, const std::string& id) {
+  auto m = std::make_unique<BaseEditorModel>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->attach(d.c);
+  m->start(QString::fromStdString(id));
+  d.settle();
+  return m;
+}
+
+TEST(RecipeBasesDemo, ANewBaseNeedsANameAndIsCreatedWithItsLines) {
+  StudioDemo d;
+  auto m = open_base(d, "");
+  QSignalSpy saved(m.get(), &BaseEditorModel::saved);
+  m->save();
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+  EXPECT_EQ(m->nameError(), "This field is required");
+  const QString milk = QString::fromStdString(mock::MenuSeedIds::ingredient("full_milk"));
+  m->setName("  Milk base ");
+  m->gridAddRow(milk);
+  m->gridSetCell("*", milk, "150");
+  m->gridAddLabel("Large");
+  m->gridSetCell("L:Large", milk, "220");
+  m->save();
+  d.settle();
+  ASSERT_EQ(saved.size(), 1);
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "POST /recipe-bases");
+  const mock::Row* made = d.db->table("recipe_bases").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Milk base"); });
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(mock::member(*made, "name_ar") == nullptr || mock::member(*made, "name_ar")->is_null());
+}
+
+TEST(RecipeBasesDemo, AnEditSendsOnlyTheWriteItNeeds) {
+  StudioDemo d;
+  const std::string espresso = mock::MenuSeedIds::base("espresso");
+  struct Case {
+    const char* what;
+    std::function<void(BaseEditorModel&)> edit;
+    std::vector<std::string> writes;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](BaseEditorModel&) {}, {}},
+      {"the name", [](BaseEditorModel& m) { m.setName(m.name() + " (house)"); }, {"PATCH /recipe-bases/" + espresso}},
+      {"a quantity",
+       [](BaseEditorModel& m) {
+         const auto& b = m.blocks().front();
+         m.gridSetCell(QString::fromStdString(b.key), QString::fromStdString(b.lines.front().key), "19");
+       },
+       {"PUT /recipe-bases/" + espresso + "/lines"}},
+      {"both",
+       [](BaseEditorModel& m) {
+         m.setActive(!m.active());
+         const auto& b = m.blocks().front();
+         m.gridSetCell(QString::fromStdString(b.key), QString::fromStdString(b.lines.front().key), "21");
+       },
+       {"PATCH /recipe-bases/" + espresso, "PUT /recipe-bases/" + espresso + "/lines"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = open_base(d, espresso);
+    ASSERT_TRUE(m->editing());
+    ASSERT_FALSE(m->blocks().empty());
+    ASSERT_FALSE(m->blocks().front().lines.empty());
+    QSignalSpy saved(m.get(), &BaseEditorModel::saved);
+    QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+    d.transport->log.clear();
+    c.edit(*m);
+    m->save();
+    d.settle();
+    EXPECT_EQ(d.transport->log, c.writes);
+    EXPECT_EQ(saved.size(), 1);
+    ASSERT_FALSE(notices.isEmpty());
+    EXPECT_EQ(notices.last().at(0).toInt(), testing::kSuccess);
+  }
+}
+
+TEST(RecipeBasesDemo, ThePageListsTheBasesAndDeletesOne) {
+  StudioDemo d;
+  auto page = std::make_unique<BasesPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(d.c);
+  d.settle();
+  ASSERT_EQ(page->state(), "ready");
+  const int before = static_cast<int>(page->rows().size());
+  ASSERT_GT(before, 0);
+  EXPECT_TRUE(page->rows().front().toMap().value("subtitle").toString().contains("·"));
+  const QString last = page->rows().back().toMap().value("id").toString();
+  page->remove(last);
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 1u);
+  EXPECT_EQ(d.transport->log[0], "DELETE /recipe-bases/" + last.toStdString());
+
+  std::vector<std::string> viewer = {"menu.items.read"};
+  StudioDemo r(viewer);
+  auto read_only = std::make_unique<BasesPageModel>();
+  read_only->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  read_only->attach(r.c);
+  r.settle();
+  EXPECT_FALSE(read_only->canEdit());
+  read_only->remove(last);
+  r.settle();
+  EXPECT_TRUE(r.transport->log.empty()) << "nothing is sent without the capability";
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+// ---- Packaging rules --------------------------------------------------------------------------
+
+namespace palvo::app::menu {
+namespace {
+
+TEST(PackagingRules, TheSummaryNamesTheConditionsAndTheLines) {
+  api::PackagingRuleOut rule;
+  rule.lines = {{.ingredient_id = "cup", .ingredient_name = "Cup 12oz", .quantity = " 1.000 "},
+                {.ingredient_id = "lid", .ingredient_name = "Lid", .quantity = ""}};
+  EXPECT_EQ(packaging_rule_line("Every size", false, rule, std::nullopt, std::nullopt),
+            "Every size → \u2068Cup 12oz 1\u2069, \u2068Lid 0\u2069");
+  rule.match_size_label = "Large";
+  rule.lines.clear();
+  EXPECT_EQ(packaging_rule_line("Every size", true, rule, std::nullopt, std::string("Hot drinks")),
+            "\u2068Hot drinks\u2069 · \u2068Large\u2069 ← —");
+}
+
+TEST(PackagingRules, ARuleIsSavedWithItsNullsAndTheRulesAreApplied) {
+  StudioDemo d({"menu.items.read", "menu.items.edit", "menu.packaging_rules.apply"});
+  auto editor = std::make_unique<RuleEditorModel>();
+  editor->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  editor->attach(d.c);
+  editor->start("");
+  d.settle();
+  QSignalSpy saved(editor.get(), &RuleEditorModel::saved);
+  editor->save();
+  d.settle();
+  EXPECT_TRUE(d.transport->log.empty());
+  EXPECT_EQ(editor->nameError(), "This field is required");
+  const QString cup = QString::fromStdString(mock::MenuSeedIds::ingredient("cup_8oz"));
+  editor->setName("Small cups");
+  editor->setSizeLabel("   ");
+  editor->gridAddRow(cup);
+  editor->gridSetCell("qty", cup, "0");
+  // The demo refuses a rule without any condition: the editor keeps its values.
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  editor->save();
+  d.settle();
+  EXPECT_EQ(saved.size(), 0);
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
+  EXPECT_FALSE(editor->saving());
+  EXPECT_EQ(editor->name(), "Small cups");
+  ASSERT_GT(editor->categoryOptions().size(), 1);
+  editor->setCategory(editor->categoryOptions().at(1).toMap().value("value").toString());
+  editor->save();
+  d.settle();
+  ASSERT_EQ(saved.size(), 1);
+  ASSERT_EQ(d.transport->log.size(), 2u);
+  EXPECT_EQ(d.transport->log[1], "POST /packaging-rules");
+  const mock::Row* made = d.db->table("packaging_rules").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Small cups"); });
+  ASSERT_NE(made, nullptr);
+  for (const char* key : {"match_size_label", "match_item_id"}) {
+    EXPECT_TRUE(mock::member(*made, key) == nullptr || mock::member(*made, key)->is_null()) << key;
+  }
+  ASSERT_TRUE(mock::member(*made, "lines") && mock::member(*made, "lines")->items().size() == 1u)
+      << "a line of quantity 0 is kept";
+
+  auto page = std::make_unique<PackagingPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(d.c);
+  d.settle();
+  ASSERT_EQ(page->state(), "ready");
+  EXPECT_TRUE(page->canApply());
+  page->apply();
+  d.settle();
+  EXPECT_FALSE(page->applying());
+  EXPECT_TRUE(page->appliedText().startsWith("Sizes looked at:")) << page->appliedText().toStdString();
+  EXPECT_EQ(d.transport->log.back(), "POST /packaging-rules/apply");
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+// ---- Where a group is used --------------------------------------------------------------------
+
+namespace palvo::app::menu {
+namespace {
+
+TEST(GroupUsage, RewritingAnItemsGroupsKeepsTheirSettingsAndRenumbers) {
+  const auto r = record();  // extras (sort 1, one option left out), milk (sort 0, required)
+  api::GroupOut syrups;
+  syrups.id = "g-syrups";
+  syrups.is_required = false;
+  syrups.min_selections = 0;
+  const auto attach = [](const std::vector<api::GroupAttachInput>& in) {
+    api::PutModifierGroupsRequest body{.groups = in};
+    return json::write(body.to_json());
+  };
+  EXPECT_EQ(attach(rewrite_attachments(r.modifier_groups, syrups, true)),
+            R"({"groups":[{"group_id":"g-milk","included_option_ids":null,"is_required_override":true,"max_override":1,)"
+            R"("min_override":1,"sort":0},{"group_id":"g-extras","included_option_ids":["o-shot"],)"
+            R"("is_required_override":false,"max_override":null,"min_override":0,"sort":1},)"
+            R"({"group_id":"g-syrups","included_option_ids":null,"is_required_override":false,"max_override":null,)"
+            R"("min_override":0,"sort":2}]})");
+  api::GroupOut milk;
+  milk.id = "g-milk";
+  EXPECT_EQ(rewrite_attachments(r.modifier_groups, milk, true).size(), 2u) << "attached already: nothing appended";
+  const auto detached = rewrite_attachments(r.modifier_groups, milk, false);
+  ASSERT_EQ(detached.size(), 1u);
+  EXPECT_EQ(detached[0].group_id, "g-extras");
+  EXPECT_EQ(detached[0].sort, 0);
+}
+
+TEST(GroupUsage, MarksAreAppliedItemByItem) {
+  StudioDemo d;
+  const std::string extras = mock::MenuSeedIds::group("extras");
+  auto m = std::make_unique<GroupUsageModel>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->attach(d.c);
+  m->start(QString::fromStdString(extras));
+  d.settle();
+  ASSERT_EQ(m->state(), "ready");
+  EXPECT_FALSE(m->changed());
+  QString marked, unmarked;
+  for (const auto& row : m->rows()) {
+    const auto r = row.toMap();
+    if (r.value("selected").toBool() && marked.isEmpty()) marked = r.value("id").toString();
+    if (!r.value("selected").toBool() && unmarked.isEmpty()) unmarked = r.value("id").toString();
+  }
+  ASSERT_FALSE(marked.isEmpty());
+  ASSERT_FALSE(unmarked.isEmpty());
+  m->toggle(marked);
+  m->toggle(unmarked);
+  EXPECT_TRUE(m->changed());
+  QSignalSpy applied(m.get(), &GroupUsageModel::applied);
+  m->apply();
+  d.settle();
+  ASSERT_EQ(applied.size(), 1);
+  EXPECT_EQ(d.transport->log, (std::vector<std::string>{"PUT /menu-items/" + unmarked.toStdString() + "/modifier-groups",
+                                                        "PUT /menu-items/" + marked.toStdString() + "/modifier-groups"}));
+  d.settle();
+  bool now_marked = false, now_unmarked = true;
+  for (const auto& row : m->rows()) {
+    const auto r = row.toMap();
+    if (r.value("id") == unmarked) now_marked = r.value("selected").toBool();
+    if (r.value("id") == marked) now_unmarked = r.value("selected").toBool();
+  }
+  EXPECT_TRUE(now_marked) << "the reloaded usage marks the newly attached item";
+  EXPECT_FALSE(now_unmarked);
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
