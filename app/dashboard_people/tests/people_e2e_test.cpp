@@ -19,6 +19,7 @@
 #include "running_app.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 
@@ -95,7 +96,8 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
 
   // Another area's customer link (the customers page's address naming the
   // customer): the sheet opens read-only.
-  QObject* panel = page->findChild<QObject*>("customerSheet");
+  // Held weakly: the message of a failed wait below must not read a sheet the page dropped.
+  QPointer<QObject> panel = page->findChild<QObject*>("customerSheet");
   ASSERT_TRUE(panel);
   QMetaObject::invokeMethod(panel, "close");
   ASSERT_TRUE(app.wait([&] { return !panel->property("opened").toBool(); }));
@@ -110,7 +112,8 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
        << (app.control("customersPage") && app.control("customersPage")->findChild<people::CustomerSheetModel*>()
                ? app.control("customersPage")->findChild<people::CustomerSheetModel*>()->customerId().toStdString()
                : std::string("none"))
-       << " " << panel->property("opened").toBool() << " " << panel->property("readOnly").toBool();
+       << " " << (panel ? panel->property("opened").toBool() : false) << " "
+       << (panel ? panel->property("readOnly").toBool() : false);
 }
 
 // The customers of a search, every page of them, in a workbook that reads back
@@ -193,6 +196,11 @@ TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {
   auto* bookings = page->findChild<people::BookingsPageModel*>();
   ASSERT_TRUE(bookings);
   ASSERT_TRUE(app.wait([&] { return bookings->hasBranch() && bookings->dayLoaded() && bookings->hasBookings(); }))
+      << bookings->date().toStdString() << " " << bookings->dayError().toStdString();
+  // Tomorrow: today's times are all past when the test runs late in the evening.
+  const QString today = bookings->date();
+  bookings->nextDay();
+  ASSERT_TRUE(app.wait([&] { return bookings->date() != today && bookings->dayLoaded(); }))
       << bookings->date().toStdString() << " " << bookings->dayError().toStdString();
   const QString day = bookings->date();
 
