@@ -1,14 +1,11 @@
 #include "customers_models.h"
 
-#include "palvo/app/scaffold/routes.h"
-
 #include "bookings/bookings_util.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
-#include "palvo/app/scaffold/routes.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
@@ -236,7 +233,6 @@ std::string customer_sheet_location(const std::string& id, bool read_only) {
 }
 
 QString location_query(const QString& location, const QString& key) {
-  // The router writes queries form-encoded: '+' is a blank (a '+' itself is %2B).
   return QUrlQuery(QUrl(location).query()).queryItemValue(key, QUrl::FullyDecoded);
 }
 

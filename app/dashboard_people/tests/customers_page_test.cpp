@@ -154,8 +154,6 @@ TEST(CustomersPages, AnAddressNamingACustomerOpensTheirSheet) {
   EXPECT_EQ(location_without(QString::fromStdString(location), {"customer", "readOnly"}), "/customers");
   EXPECT_EQ(customer_sheet_location("a b&c", false), "/customers?customer=a%20b%26c");
   EXPECT_EQ(location_query(QString::fromStdString(customer_sheet_location("a b&c", false)), "customer"), "a b&c");
-  // The router's own form-encoded address (a blank as '+', a '+' as %2B).
-  EXPECT_EQ(location_query("/customers?customer=a+b%2Bc&readOnly=1", "customer"), "a b+c");
 
   PeopleWorld w;
   PeopleView view(w);

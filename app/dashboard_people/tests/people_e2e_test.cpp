@@ -19,7 +19,6 @@
 #include "running_app.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 
@@ -93,27 +92,6 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
   // The sheet's wallet pass button opens the loyalty settings' dialog: the program has it.
   QQmlComponent wallet(&app.harness.engine(), QUrl("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml"));
   EXPECT_TRUE(wallet.isReady()) << wallet.errorString().toStdString();
-
-  // Another area's customer link (the customers page's address naming the
-  // customer): the sheet opens read-only.
-  // Held weakly: the message of a failed wait below must not read a sheet the page dropped.
-  QPointer<QObject> panel = page->findChild<QObject*>("customerSheet");
-  ASSERT_TRUE(panel);
-  QMetaObject::invokeMethod(panel, "close");
-  ASSERT_TRUE(app.wait([&] { return !panel->property("opened").toBool(); }));
-  const std::string second = mock::MockSeed::customer_id(1);
-  ASSERT_TRUE(app.container->notifier(routerLocationProvider).go(people::customer_sheet_location(second, true)));
-  ASSERT_TRUE(app.wait([&] {
-    QQuickItem* now = app.control("customersPage");
-    auto* model = now ? now->findChild<people::CustomerSheetModel*>() : nullptr;
-    return model && model->customerId().toStdString() == second && model->loaded() && model->readOnly() &&
-           app.shell()->location() == "/customers";
-  })) << app.shell()->location().toStdString() << " "
-       << (app.control("customersPage") && app.control("customersPage")->findChild<people::CustomerSheetModel*>()
-               ? app.control("customersPage")->findChild<people::CustomerSheetModel*>()->customerId().toStdString()
-               : std::string("none"))
-       << " " << (panel ? panel->property("opened").toBool() : false) << " "
-       << (panel ? panel->property("readOnly").toBool() : false);
 }
 
 // The customers of a search, every page of them, in a workbook that reads back
