@@ -329,10 +329,7 @@ Column {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: tableState
-            // Cells that hold the caller's views (drawn cells, a row slot) are not
-            // pooled: a pooled cell taken back could keep a view built for the row
-            // it showed before. Rows shown are paged, so little is ever scrolled away.
-            reuseItems: !(table.trailing || table.cellViews)
+            reuseItems: true
             // Right to left the grid's column c is the header's column last - c.
             // The last column is counted from the widths themselves: a change of
             // columns lays the grid out as soon as they change, possibly before

@@ -386,38 +386,14 @@ void DashTableModel::recompute(bool columns_edited) {
   const auto page = tablePage(mode(), static_cast<int>(searched.size()), page_size_, client_page_,
                               server_page_, server_page_count_);
   const bool pagingMoved = page.page != shown_page_.page || page.pageCount != shown_page_.pageCount;
-  if (columnsMoved || columns_edited) {
-    beginResetModel();
-    visible_ = std::move(visible);
-    searched_ = std::move(searched);
-    shown_page_ = page;
-    endResetModel();
-  } else {
-    // Same columns: the rows a search, a sort or a page shows replace those
-    // shown in place (the grid keeps its cells and takes their new values),
-    // and only the rows past the shorter count come or go. A reset would have
-    // the grid throw away and build every cell again on each key typed.
-    const int before = shown_page_.count;
-    const int after = page.count;
-    // Rows past the new count go first, while the kept rows still show what
-    // they showed; rows past the old count come last, once the kept rows
-    // show their new values (each step leaves the untouched rows as they were).
-    if (after < before) {
-      beginRemoveRows({}, after, before - 1);
-      shown_page_.count = after;
-      endRemoveRows();
-    }
-    searched_ = std::move(searched);
-    shown_page_ = page;
-    shown_page_.count = std::min(before, after);
-    if (shown_page_.count > 0 && columnCount() > 0)
-      emit dataChanged(index(0, 0), index(shown_page_.count - 1, columnCount() - 1));
-    if (after > before) {
-      beginInsertRows({}, before, after - 1);
-      shown_page_.count = after;
-      endInsertRows();
-    }
-  }
+  // A reset, also when only the rows change: changing cells in place left the
+  // grid's columns where an earlier layout had put them (right to left, cells
+  // stood apart from their headers).
+  beginResetModel();
+  visible_ = std::move(visible);
+  searched_ = std::move(searched);
+  shown_page_ = page;
+  endResetModel();
   emit rowsShownChanged();
   if (pagingMoved) emit pagingChanged();
   if (columnsMoved || columns_edited) emit columnsShownChanged();

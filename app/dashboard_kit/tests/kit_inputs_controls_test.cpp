@@ -502,11 +502,11 @@ TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
   }
 }
 
-// A search, a sort or another page that keeps the number of shown rows
-// changes the cells in place: every text cell, drawn cell and row slot then
-// shows its new row (a slot that read its record once from its row would act
-// on the row shown there before: the wrong order, the wrong person).
-TEST(DashDataTableTest, RowsReplacedInPlaceShowTheirNewRecordsEverywhere) {
+// A search, a sort or another page (also one that keeps the number of shown
+// rows): every text cell, drawn cell and row slot then shows its new row (a
+// slot that kept the record it read once from its row would act on the row
+// shown there before: the wrong order, the wrong person).
+TEST(DashDataTableTest, RowsReplacedShowTheirNewRecordsEverywhere) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));
     auto* model = rowsModel(40, &h.harness.engine());
