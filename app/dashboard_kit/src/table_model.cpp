@@ -386,14 +386,23 @@ void DashTableModel::recompute(bool columns_edited) {
   const auto page = tablePage(mode(), static_cast<int>(searched.size()), page_size_, client_page_,
                               server_page_, server_page_count_);
   const bool pagingMoved = page.page != shown_page_.page || page.pageCount != shown_page_.pageCount;
-  // A reset, also when only the rows change: changing cells in place left the
-  // grid's columns where an earlier layout had put them (right to left, cells
-  // stood apart from their headers).
-  beginResetModel();
-  visible_ = std::move(visible);
-  searched_ = std::move(searched);
-  shown_page_ = page;
-  endResetModel();
+  if (!columnsMoved && !columns_edited && page.count == shown_page_.count && page.count > 0 && !visible_.empty()) {
+    // The same columns and as many rows (most keys typed into a search, a
+    // sort, a full page turned): the grid keeps its cells and takes their new
+    // values. Rows that come or go reset the grid instead: inserted or removed
+    // in place, the grid laid the new rows out from its own estimate of the
+    // columns, and a wide table right to left showed its cells apart from
+    // their headers.
+    searched_ = std::move(searched);
+    shown_page_ = page;
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  } else {
+    beginResetModel();
+    visible_ = std::move(visible);
+    searched_ = std::move(searched);
+    shown_page_ = page;
+    endResetModel();
+  }
   emit rowsShownChanged();
   if (pagingMoved) emit pagingChanged();
   if (columnsMoved || columns_edited) emit columnsShownChanged();

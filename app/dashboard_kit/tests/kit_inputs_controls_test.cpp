@@ -625,6 +625,94 @@ TEST(DashDataTableTest, AWideGridStartsAtTheRowsStart) {
   }
 }
 
+// A table wider than its window, as the employees table is, keeps every cell
+// under its header in both directions while its rows come and go: the rows
+// arriving after the first layout, a search that leaves none and then some,
+// a search that leaves fewer, and the whole list again.
+TEST(DashDataTableTest, AWideTableKeepsItsCellsUnderTheirHeadersAsRowsComeAndGo) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = QByteArray(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    constexpr int kColumns = 8;
+    auto* model = new QStandardItemModel(&h.harness.engine());
+    QHash<int, QByteArray> roles{{Qt::UserRole, "id"}};
+    for (int c = 0; c < kColumns; ++c) roles[Qt::UserRole + 1 + c] = QByteArray("c") + QByteArray::number(c);
+    model->setItemRoleNames(roles);
+    QStringList columns;
+    for (int c = 0; c < kColumns; ++c)
+      columns << QStringLiteral("{id: \"c%1\", label: \"Col%1\", width: 180}").arg(c);
+    ASSERT_TRUE(h.load(QStringLiteral(R"(
+      DashDataTable { objectName: "t"; width: 700; pageSize: 10; searchHint: "Search"; rowKeyRole: "id"
+        columns: [%1] })").arg(columns.join(u',')), 900, 900));
+    auto* table = h.find("t");
+    auto* state = table->property("state_").value<DashTableModel*>();
+    ASSERT_NE(state, nullptr);
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    // The rows arrive after the table was laid out empty.
+    for (int i = 0; i < 30; ++i) {
+      auto* it = new QStandardItem;
+      it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole);
+      for (int c = 0; c < kColumns; ++c) it->setData(QStringLiteral("Row %1 %2").arg(i).arg(c), Qt::UserRole + 1 + c);
+      model->appendRow(it);
+    }
+    settle(h);
+    auto check = [&](const char* what, int rows) {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      EXPECT_EQ(state->rowCount(), rows) << lang << " " << what;
+      std::map<QString, QRectF> headers;
+      std::map<std::pair<int, int>, QRectF> cells;  // (shown row, column) -> place
+      auto* grid = findItem(h.root, "tableGrid");
+      const QRectF view = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->property("logicalColumn").isValid()) {
+          if (r.intersects(view)) cells[{item->property("shownRow").toInt(), item->property("logicalColumn").toInt()}] = r;
+        } else if (item->property("text").toString().startsWith("COL")) {
+          headers[item->property("text").toString()] = r;
+        }
+        for (auto* child : item->childItems()) walk(child);
+      };
+      walk(h.harness.window()->contentItem());
+      ASSERT_FALSE(cells.empty()) << lang << " " << what;
+      int shown_rows = 0;
+      for (const auto& [at, cell] : cells) {
+        shown_rows = std::max(shown_rows, at.first + 1);
+        const QString label = QStringLiteral("COL%1").arg(at.second);
+        ASSERT_TRUE(headers.count(label)) << lang << " " << what << " " << label.toStdString();
+        const QRectF& header = headers[label];
+        if (rtl) {
+          EXPECT_NEAR(header.right() + 8, cell.right(), 1.0) << lang << " " << what << " " << label.toStdString();
+        } else {
+          EXPECT_NEAR(header.left() - 8, cell.left(), 1.0) << lang << " " << what << " " << label.toStdString();
+        }
+      }
+      EXPECT_EQ(shown_rows, rows) << lang << " " << what;
+      // The row starts at the table's reading side: its first column is shown.
+      EXPECT_TRUE(cells.count({0, 0})) << lang << " " << what;
+    };
+    check("rows arrived", 10);
+    state->setQuery("row 1");  // 1, 10..19: as many rows, changed in place
+    settle(h);
+    check("searched", 10);
+    state->setQuery("nobody");
+    settle(h);
+    state->setQuery("row 2");  // 2, 20..29: a page of ten
+    settle(h);
+    check("none, then some", 10);
+    state->setQuery("row 3");  // one row
+    settle(h);
+    check("fewer", 1);
+    state->setQuery("row 1");  // 1, 10..19
+    settle(h);
+    check("more", 10);
+    state->setQuery(QString());
+    settle(h);
+    check("all again", 10);
+  }
+}
+
 TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   KitHarness h;
   auto memory = std::make_shared<app::DashListMemory>([] { return app::ScopeNow{}; });
