@@ -26,7 +26,7 @@ constexpr const char* kItem =
     R"({"base_price":4500,"created_at":"2025-03-01T08:00:00.000Z","description_translations":{},"id":"m1",)"
     R"("is_active":true,"name":"Latte","name_translations":{"ar":"لاتيه"},"org_id":"o1",)"
     R"("updated_at":"2025-03-01T08:00:00.000Z"})";
-constexpr const char* kCategory =
+constexpr const char* kCatalogueCategory =
     R"({"created_at":"2025-03-01T08:00:00.000Z","display_order":1,"id":"c1","is_active":true,"name":"Hot",)"
     R"("name_translations":{},"org_id":"o1","updated_at":"2025-03-01T08:00:00.000Z"})";
 constexpr const char* kStudio =
@@ -36,15 +36,15 @@ constexpr const char* kStudio =
     R"("price":4500,"sort":0}]})";
 constexpr const char* kOverride = R"({"id":"p1","scope":"branch","target_id":"s1","target_type":"menu_item_size"})";
 
-struct Sent {
+struct CatalogueSent {
   std::string method;
   std::string path;
   std::string query;
   std::string body;
 };
 
-Sent sent_of(const ApiRequest& r) {
-  Sent s{r.method, r.path, "", r.body ? text_of(*r.body) : ""};
+CatalogueSent catalogue_sent_of(const ApiRequest& r) {
+  CatalogueSent s{r.method, r.path, "", r.body ? text_of(*r.body) : ""};
   for (const auto& [k, v] : r.query) {
     if (!s.query.empty()) s.query += "&";
     s.query += k + "=" + v.at(0);
@@ -62,7 +62,7 @@ struct RequestCase {
   const char* name;
   std::string answer;
   std::function<void(DashboardApi&)> call;
-  Sent want;
+  CatalogueSent want;
 };
 
 TEST_F(CatalogueClients, EachOperationSendsItsRequest) {
@@ -121,11 +121,11 @@ TEST_F(CatalogueClients, EachOperationSendsItsRequest) {
        [](auto& a) { await(a.menu().list_categories("o1")); },
        {"GET", "/categories", "org_id=o1", ""}},
       {"create category",
-       kCategory,
+       kCatalogueCategory,
        [](auto& a) { await(a.menu().create_category({.name = "Hot", .org_id = "o1"})); },
        {"POST", "/categories", "", R"({"name":"Hot","org_id":"o1"})"}},
       {"deactivate category",
-       kCategory,
+       kCatalogueCategory,
        [](auto& a) { await(a.menu().update_category({.is_active = false}, "c1")); },
        {"PATCH", "/categories/c1", "", R"({"is_active":false})"}},
       {"delete category",
@@ -133,7 +133,7 @@ TEST_F(CatalogueClients, EachOperationSendsItsRequest) {
        [](auto& a) { await(a.menu().delete_category("c1")); },
        {"DELETE", "/categories/c1", "", ""}},
       {"reorder",
-       std::string("[") + kCategory + "]",
+       std::string("[") + kCatalogueCategory + "]",
        [](auto& a) {
          await(a.menu().reorder_categories({.ordered_ids = {"c2", "c1"}, .org_id = "o1"}));
        },
@@ -255,7 +255,7 @@ TEST_F(CatalogueClients, EachOperationSendsItsRequest) {
     SCOPED_TRACE(c.name);
     transport->answer(200, c.answer);
     c.call(api);
-    const Sent got = sent_of(transport->sent.back());
+    const CatalogueSent got = catalogue_sent_of(transport->sent.back());
     EXPECT_EQ(got.method, c.want.method);
     EXPECT_EQ(got.path, c.want.path);
     EXPECT_EQ(got.query, c.want.query);
@@ -311,7 +311,7 @@ TEST_F(CatalogueClients, ItemRecordsReadAndWriteByTheConventions) {
             R"({"cost_missing":true,"item_name":"Latte","menu_item_id":"m1","price":4500,"size_label":"one_size"})");
 
   // Times with an offset are held in UTC.
-  const auto cat = Category::from_json(parse(std::string(kCategory).replace(15, 24, "2025-03-01T08:00:00+02:00")));
+  const auto cat = Category::from_json(parse(std::string(kCatalogueCategory).replace(15, 24, "2025-03-01T08:00:00+02:00")));
   EXPECT_EQ(cat.to_json().find("created_at")->text(), "2025-03-01T06:00:00.000Z");
 }
 

@@ -41,15 +41,15 @@ constexpr const char* kRole =
     R"({"editable":true,"id":"r1","is_system":false,"key":"k","kind":"teller","members":2,"name_ar":"a","name_en":"e"})";
 constexpr const char* kPlanView = R"({"branch_id":"b1","plan":{},"routing_mode":"kds","saved":false,"version":0})";
 
-struct Sent {
+struct ClientSent {
   std::string method;
   std::string path;
   std::string query;  // "k=v&k2=v2" in order
   std::string body;   // JSON text, "" for none
 };
 
-Sent sent_of(const ApiRequest& r) {
-  Sent s{r.method, r.path, "", r.body ? text_of(*r.body) : ""};
+ClientSent client_sent_of(const ApiRequest& r) {
+  ClientSent s{r.method, r.path, "", r.body ? text_of(*r.body) : ""};
   for (const auto& [k, v] : r.query) {
     if (!s.query.empty()) s.query += "&";
     s.query += k + "=" + v.at(0);
@@ -64,15 +64,15 @@ struct ApiClients : ::testing::Test {
 
   // Answers the next call with `body`, runs it, and returns what it sent.
   template <typename F>
-  Sent call(std::string body, F f) {
+  ClientSent call(std::string body, F f) {
     transport->answer(200, std::move(body));
     f();
     EXPECT_TRUE(transport->sent.back().headers.empty());
-    return sent_of(transport->sent.back());
+    return client_sent_of(transport->sent.back());
   }
 };
 
-void expect_sent(const Sent& got, const Sent& want) {
+void expect_sent(const ClientSent& got, const ClientSent& want) {
   EXPECT_EQ(got.method, want.method);
   EXPECT_EQ(got.path, want.path);
   EXPECT_EQ(got.query, want.query);

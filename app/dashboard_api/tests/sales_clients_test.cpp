@@ -41,8 +41,8 @@ struct SalesClients : ::testing::Test {
 };
 
 // 2026-06-01T08:00:00Z and the end of that day.
-const DateTime kFrom = DateTime(std::chrono::seconds(1780300800));
-const DateTime kTo = kFrom + std::chrono::hours(16);
+const DateTime kSalesFrom = DateTime(std::chrono::seconds(1780300800));
+const DateTime kSalesTo = kSalesFrom + std::chrono::hours(16);
 
 // ---- Orders --------------------------------------------------------------------------------------
 
@@ -68,14 +68,14 @@ TEST_F(SalesClients, OrdersOperations) {
       {
           {"list, required only",
            kPage,
-           [](auto& a) { await(a.orders().list_orders(1, kFrom, kTo)); },
+           [](auto& a) { await(a.orders().list_orders(1, kSalesFrom, kSalesTo)); },
            {"GET", "/orders", "page=1&per_page=20&from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z", ""},
            Result::record,
            "list_orders"},
           {"list, a till's cash orders",
            kPage,
            [](auto& a) {
-             await(a.orders().list_orders(3, kFrom, kTo, std::nullopt, "t1", std::nullopt, std::nullopt, "cash"));
+             await(a.orders().list_orders(3, kSalesFrom, kSalesTo, std::nullopt, "t1", std::nullopt, std::nullopt, "cash"));
            },
            {"GET", "/orders",
             "till_id=t1&page=3&per_page=20&payment_method=cash&from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00."
@@ -86,7 +86,7 @@ TEST_F(SalesClients, OrdersOperations) {
           {"list, every filter",
            kPage,
            [](auto& a) {
-             await(a.orders().list_orders(2, kFrom, kTo, "b1", std::nullopt, "mo", "sa", "card", "voided", "delivery",
+             await(a.orders().list_orders(2, kSalesFrom, kSalesTo, "b1", std::nullopt, "mo", "sa", "card", "voided", "delivery",
                                           "outside", "m1,m2"));
            },
            {"GET", "/orders",
@@ -112,14 +112,14 @@ TEST_F(SalesClients, OrdersOperations) {
            "void_order"},
           {"export, period only",
            kExport,
-           [](auto& a) { await(a.orders().export_orders(kFrom, kTo)); },
+           [](auto& a) { await(a.orders().export_orders(kSalesFrom, kSalesTo)); },
            {"GET", "/orders/export", "from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z", ""},
            Result::record,
            "export_orders"},
           {"export, a till's voided orders",
            kExport,
            [](auto& a) {
-             await(a.orders().export_orders(kFrom, kTo, std::nullopt, "t1", std::nullopt, std::nullopt, std::nullopt,
+             await(a.orders().export_orders(kSalesFrom, kSalesTo, std::nullopt, "t1", std::nullopt, std::nullopt, std::nullopt,
                                             "voided"));
            },
            {"GET", "/orders/export",
@@ -141,7 +141,7 @@ TEST_F(SalesClients, OrdersRead) {
   EXPECT_EQ(Order::from_json(parse(with(kOrder, "delivery_lat", "30"))).delivery_lat, 30.0);
   // An offset is read as the UTC instant and written back in UTC.
   const Order shifted = Order::from_json(parse(with(kOrder, "created_at", R"("2026-06-01T10:00:00+02:00")")));
-  EXPECT_EQ(shifted.created_at, kFrom);
+  EXPECT_EQ(shifted.created_at, kSalesFrom);
   EXPECT_EQ(shifted.to_json().find("created_at")->text(), "2026-06-01T08:00:00.000Z");
 
   // A full order without deals and delivery has neither and writes neither.
@@ -178,13 +178,13 @@ TEST_F(SalesClients, OrdersRead) {
         [](auto& a) { await(a.orders().get_order("o1")); }, "PaymentLeg.amount", "an integer"},
        {"second order without id",
         with(kPage, "data", ("[" + kOrder + "," + with(kOrder, "id", nullptr) + "]").c_str()),
-        [](auto& a) { await(a.orders().list_orders(1, kFrom, kTo)); }, "Order.id", "a string"},
+        [](auto& a) { await(a.orders().list_orders(1, kSalesFrom, kSalesTo)); }, "Order.id", "a string"},
        {"an ingredient cost as text", with(kExport, "ingredient_costs", R"({"i1":"12"})"),
-        [](auto& a) { await(a.orders().export_orders(kFrom, kTo)); }, "ExportResponse.ingredient_costs{}",
+        [](auto& a) { await(a.orders().export_orders(kSalesFrom, kSalesTo)); }, "ExportResponse.ingredient_costs{}",
         "an integer"},
        {"an exported order with a bad line",
         with(kExport, "data", ("[" + with(kOrder, "items", R"([{"id":"l1"}])") + "]").c_str()),
-        [](auto& a) { await(a.orders().export_orders(kFrom, kTo)); }, "OrderItemFull.cost_missing", "true or false"}});
+        [](auto& a) { await(a.orders().export_orders(kSalesFrom, kSalesTo)); }, "OrderItemFull.cost_missing", "true or false"}});
 }
 
 TEST_F(SalesClients, ExportReads) {
@@ -222,7 +222,7 @@ const std::string kPreview = R"({"expected_cash":100000,"methods":[{"is_cash":tr
                              R"("system_total":0}],"till":)" +
                              kTill + "}";
 const std::string kClosed = R"({"reconciliation":[],"till":)" + kTill + "}";
-const std::string kMovement =
+const std::string kSalesMovement =
     R"({"amount":-500,"created_at":"2026-06-01T09:00:00.000Z","id":"m1","kind":"pay_out","moved_by":"u1",)"
     R"("moved_by_name":"Mona","note":"milk","shift_id":"t1","till_id":"t1"})";
 const std::string kSpot =
@@ -270,7 +270,7 @@ TEST_F(SalesClients, TillsOperations) {
            "list_tills"},
           {"list, every filter",
            R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
-           [](auto& a) { await(a.tills().list_tills("b1", "closed", "u1", "d1", true, kFrom)); },
+           [](auto& a) { await(a.tills().list_tills("b1", "closed", "u1", "d1", true, kSalesFrom)); },
            {"GET", "/tills/branches/b1",
             "status=closed&teller_id=u1&device_id=d1&flagged=true&from=2026-06-01T08:00:00.000Z", ""},
            Result::record,
@@ -293,7 +293,7 @@ TEST_F(SalesClients, TillsOperations) {
            Result::record,
            "close_till"},
           {"cash movement",
-           kMovement,
+           kSalesMovement,
            [](auto& a) { await(a.tills().add_cash_movement({.amount = -500, .note = "milk"}, "t1")); },
            {"POST", "/tills/t1/cash-movements", "", R"({"amount":-500,"note":"milk"})"},
            Result::record,
@@ -398,7 +398,7 @@ const std::string kBooking =
     R"("guest_name":"Hala","guest_phone":"201001234567","held_from":"2026-06-01T08:45:00.000Z","id":"k1",)"
     R"("locale":"ar","needs_table":false,"party_size":2,"phone_verified":true,"source":"host",)"
     R"("starts_at":"2026-06-01T09:00:00.000Z","status":"confirmed","updated_at":"2026-06-01T08:00:00.000Z"})";
-const std::string kSettings =
+const std::string kSalesSettings =
     R"({"branch_id":"b1","default_duration_minutes":90,"enabled":true,"hold_minutes":15,"horizon_days":30,)"
     R"("lead_time_minutes":60,"max_party":8,"min_party":1,"require_otp":false,"slot_minutes":30})";
 
@@ -498,7 +498,7 @@ TEST_F(SalesClients, CustomersAndBookingsOperations) {
                         Result::record,
                         "booking_availability"},
                        {"settings",
-                        kSettings,
+                        kSalesSettings,
                         [](auto& a) { await(a.bookings().get_booking_settings("b1")); },
                         {"GET", "/bookings/settings", "branch_id=b1", ""},
                         Result::record,
@@ -515,7 +515,7 @@ TEST_F(SalesClients, CustomersAndBookingsRead) {
   EXPECT_TRUE(BookingView::from_json(parse(kBooking)).table_labels.empty());
   EXPECT_TRUE(AvailabilityResponse::from_json(parse(R"({"date":"d","timezone":"z"})")).slots_.empty());
   // Settings read and written back keep only what came.
-  const std::string settings = text_of(BookingSettings::from_json(parse(kSettings)).to_json());
+  const std::string settings = text_of(BookingSettings::from_json(parse(kSalesSettings)).to_json());
   EXPECT_EQ(settings.find("auto_no_show_minutes"), std::string::npos);
   EXPECT_NE(settings.find(R"("hours":[])"), std::string::npos);
   check_written({
@@ -524,7 +524,7 @@ TEST_F(SalesClients, CustomersAndBookingsRead) {
                             .guest_name = "g",
                             .guest_phone = "p",
                             .party_size = 2,
-                            .starts_at = kFrom,
+                            .starts_at = kSalesFrom,
                             .explicit_nulls = {"table_ids"}}
            .to_json(),
        R"({"branch_id":"b1","guest_name":"g","guest_phone":"p","party_size":2,"starts_at":"2026-06-01T08:00:00.000Z","table_ids":null})"},
@@ -550,7 +550,7 @@ const std::string kSection =
 const std::string kHistory =
     R"({"average_bill_minor":0,"average_minutes":0,"covers":0,"from":"2026-06-01T08:00:00.000Z","label":"T1",)"
     R"("settled_count":0,"table_id":"f1","to":"2026-06-02T00:00:00.000Z","total_minor":0,"turns_per_day_x100":0})";
-const std::string kTransfer =
+const std::string kSalesTransfer =
     R"({"branch_id":"b1","created_at":"2026-06-01T08:00:00.000Z","id":"x1","occupant_id":"k1",)"
     R"("occupant_kind":"open_ticket","status":"waiting","updated_at":"2026-06-01T08:00:00.000Z"})";
 const std::string kTicket =
@@ -625,7 +625,7 @@ TEST_F(SalesClients, FloorOperations) {
            "table_history"},
           {"history, from only",
            kHistory,
-           [](auto& a) { await(a.floor().table_history("f1", kFrom)); },
+           [](auto& a) { await(a.floor().table_history("f1", kSalesFrom)); },
            {"GET", "/floor/tables/f1/history", "from=2026-06-01T08:00:00.000Z", ""},
            Result::record,
            "table_history"},
@@ -636,13 +636,13 @@ TEST_F(SalesClients, FloorOperations) {
            Result::record,
            "list_floor_transfers"},
           {"fulfil",
-           kTransfer,
+           kSalesTransfer,
            [](auto& a) { await(a.floor_transfers().fulfill_transfer({.table_id = "f2"}, "x1")); },
            {"POST", "/floor/transfers/x1/fulfill", "", R"({"table_id":"f2"})"},
            Result::record,
            "fulfill_transfer"},
           {"cancel transfer",
-           kTransfer,
+           kSalesTransfer,
            [](auto& a) { await(a.floor_transfers().cancel_transfer("x1")); },
            {"POST", "/floor/transfers/x1/cancel", "", ""},
            Result::record,

@@ -41,8 +41,8 @@ struct SetupClients : ::testing::Test {
 };
 
 // 2025-03-01T08:00:00Z and a week later.
-const DateTime kFrom = DateTime(std::chrono::seconds(1740816000));
-const DateTime kTo = DateTime(std::chrono::seconds(1740816000 + 7 * 86400));
+const DateTime kSetupFrom = DateTime(std::chrono::seconds(1740816000));
+const DateTime kSetupTo = DateTime(std::chrono::seconds(1740816000 + 7 * 86400));
 
 // ---- Loyalty -----------------------------------------------------------------------------------
 
@@ -140,14 +140,14 @@ TEST_F(SetupClients, LoyaltyOperations) {
            {"GET", "/loyalty/wallet-status", "", ""}, Result::record, "get_loyalty_wallet_status"},
           {"analytics", kAnalytics, [](auto& a) { await(a.loyalty().get_loyalty_analytics("b1")); },
            {"GET", "/loyalty/analytics", "branch_id=b1", ""}, Result::record, "get_loyalty_analytics"},
-          {"behaviour", kBehavior, [](auto& a) { await(a.loyalty().get_loyalty_behavior(kFrom, kTo, "b1")); },
+          {"behaviour", kBehavior, [](auto& a) { await(a.loyalty().get_loyalty_behavior(kSetupFrom, kSetupTo, "b1")); },
            {"GET", "/loyalty/behavior",
             "branch_id=b1&from=2025-03-01T08:00:00.000Z&to=2025-03-08T08:00:00.000Z", ""},
            Result::record, "get_loyalty_behavior"},
-          {"campaigns", kCampaigns, [](auto& a) { await(a.loyalty().get_loyalty_campaign_effectiveness(kFrom, kTo)); },
+          {"campaigns", kCampaigns, [](auto& a) { await(a.loyalty().get_loyalty_campaign_effectiveness(kSetupFrom, kSetupTo)); },
            {"GET", "/loyalty/campaign-effectiveness", "from=2025-03-01T08:00:00.000Z&to=2025-03-08T08:00:00.000Z", ""},
            Result::record, "get_loyalty_campaign_effectiveness"},
-          {"liability trend", kTrend, [](auto& a) { await(a.loyalty().get_loyalty_liability_trend(kFrom, kTo)); },
+          {"liability trend", kTrend, [](auto& a) { await(a.loyalty().get_loyalty_liability_trend(kSetupFrom, kSetupTo)); },
            {"GET", "/loyalty/liability-trend", "from=2025-03-01T08:00:00.000Z&to=2025-03-08T08:00:00.000Z", ""},
            Result::record, "get_loyalty_liability_trend"},
       });
@@ -214,10 +214,10 @@ TEST_F(SetupClients, LoyaltyRecords) {
           {"member without phone", with(kMember, "phone", nullptr),
            [](auto& a) { await(a.loyalty().loyalty_adjust({})); }, "MemberView.phone", "a string"},
           {"half a member", with(kBehavior, "active_members", "3.5"),
-           [](auto& a) { await(a.loyalty().get_loyalty_behavior(kFrom, kTo)); }, "LoyaltyBehavior.active_members",
+           [](auto& a) { await(a.loyalty().get_loyalty_behavior(kSetupFrom, kSetupTo)); }, "LoyaltyBehavior.active_members",
            "an integer"},
           {"trend points as text", with(kTrend, "points", R"("many")"),
-           [](auto& a) { await(a.loyalty().get_loyalty_liability_trend(kFrom, kTo)); }, "LiabilityTrend.points",
+           [](auto& a) { await(a.loyalty().get_loyalty_liability_trend(kSetupFrom, kSetupTo)); }, "LiabilityTrend.points",
            "a list"},
           {"object as a list", with(kDump, "object", "[]"),
            [](auto& a) { await(a.loyalty().get_loyalty_google_object("c1")); }, "GoogleObjectDump.object",
@@ -366,7 +366,7 @@ const std::string kDeliverySettings =
 const std::string kZone =
     R"({"branch_id":"b1","fee":1500,"id":"z1","is_active":true,"max_road_distance_meters":3000,"name":"Near",)"
     R"("name_translations":{"en":"Near"}})";
-const std::string kOrder =
+const std::string kSetupOrder =
     R"({"branch_id":"b1","cart":{},"channel":"outside","created_at":"2025-03-01T08:00:00.000Z","customer_name":"Ali",)"
     R"("customer_phone":"+20100","delivery_fee":2500,"extra_prep_minutes":0,"id":"d1","org_id":"o1",)"
     R"("otp_verified":false,"status":"handed_over","subtotal":10000,"total":12500,"updated_at":"2025-03-01T08:00:00.000Z"})";
@@ -414,16 +414,16 @@ TEST_F(SetupClients, DeliverySettingsZonesAndOrders) {
            [](auto& a) { await(a.delivery().list_channel_addon_overrides("b1", "pickup")); },
            {"GET", "/delivery/channel-addon-overrides", "branch_id=b1&channel=pickup", ""}, Result::list,
            "list_channel_addon_overrides"},
-          {"delivery order", kOrder, [](auto& a) { await(a.delivery().get_delivery_order("d1")); },
+          {"delivery order", kSetupOrder, [](auto& a) { await(a.delivery().get_delivery_order("d1")); },
            {"GET", "/delivery-orders/d1", "", ""}, Result::record, "get_delivery_order"},
       });
   const auto settings = BranchDeliverySettings::from_json(parse(with(kDeliverySettings, "pickup_fee", "1500.0")));
   EXPECT_EQ(settings.pickup_fee, 1500);
   EXPECT_FALSE(BranchDeliverySettings::from_json(parse(with(kDeliverySettings, "auto_reject_minutes", "null")))
                    .auto_reject_minutes.has_value());
-  const auto order = DeliveryOrder::from_json(parse(kOrder));
+  const auto order = DeliveryOrder::from_json(parse(kSetupOrder));
   EXPECT_EQ(order.status, "handed_over");
-  EXPECT_EQ(text_of(order.to_json()), kOrder);
+  EXPECT_EQ(text_of(order.to_json()), kSetupOrder);
   check_decode_failures(
       *transport, api,
       {
@@ -432,11 +432,11 @@ TEST_F(SetupClients, DeliverySettingsZonesAndOrders) {
            "an integer"},
           {"names as a list", "[" + with(kZone, "name_translations", "[]") + "]",
            [](auto& a) { await(a.delivery().list_zones("b1")); }, "DeliveryZone.name_translations", "an object"},
-          {"cart null", with(kOrder, "cart", "null"), [](auto& a) { await(a.delivery().get_delivery_order("d1")); },
+          {"cart null", with(kSetupOrder, "cart", "null"), [](auto& a) { await(a.delivery().get_delivery_order("d1")); },
            "DeliveryOrder.cart", "an object"},
-          {"fee as text", with(kOrder, "delivery_fee", R"("2500")"),
+          {"fee as text", with(kSetupOrder, "delivery_fee", R"("2500")"),
            [](auto& a) { await(a.delivery().get_delivery_order("d1")); }, "DeliveryOrder.delivery_fee", "an integer"},
-          {"latitude as text", with(kOrder, "customer_lat", R"("30.1")"),
+          {"latitude as text", with(kSetupOrder, "customer_lat", R"("30.1")"),
            [](auto& a) { await(a.delivery().get_delivery_order("d1")); }, "DeliveryOrder.customer_lat", "a number"},
       });
 }

@@ -531,20 +531,20 @@ TEST_F(StockClients, SupplierRecords) {
 
 // ---- Purchase orders, receipts, reorder suggestions --------------------------------------------
 
-const std::string kOrder =
+const std::string kStockOrder =
     R"({"branch_id":"b1","created_at":"2025-03-01T08:00:00.000Z","created_by":"u1","id":"po1","org_id":"o1",)"
     R"("status":"draft","supplier_id":"sp1","updated_at":"2025-03-01T08:00:00.000Z"})";
 const std::string kOrderLine =
     R"({"id":"pl1","ingredient_name":"Milk","line_cost":1250,"org_ingredient_id":"i1","purchase_order_id":"po1",)"
     R"("purchase_unit":"carton","quantity_ordered":2.0,"quantity_received":0.0,"unit":"ml","unit_cost":625,)"
     R"("unit_cost_exact":625.0,"units_per_purchase_unit":1000.0})";
-const std::string kOrderFull = with(kOrder, "lines", ("[" + kOrderLine + "]").c_str());
+const std::string kOrderFull = with(kStockOrder, "lines", ("[" + kOrderLine + "]").c_str());
 
 TEST_F(StockClients, PurchaseOrderOperations) {
   check_operations(
       *transport, api,
       {
-          {"branch orders", "[" + kOrder + "]", [](auto& a) { await(a.purchasing().list_purchase_orders("b1")); },
+          {"branch orders", "[" + kStockOrder + "]", [](auto& a) { await(a.purchasing().list_purchase_orders("b1")); },
            {"GET", "/purchasing/branches/b1/orders", "", ""}, Result::list, "list_purchase_orders"},
           {"branch orders by status", "[]",
            [](auto& a) { await(a.purchasing().list_purchase_orders("b1", "ordered")); },
@@ -570,9 +570,9 @@ TEST_F(StockClients, PurchaseOrderOperations) {
             R"({"expected_at":null,"lines":[{"line_cost":1250,"org_ingredient_id":"i1","purchase_unit":"carton",)"
             R"("quantity_ordered":2.0,"units_per_purchase_unit":null}],"reference":null,"supplier_id":null})"},
            Result::record, "create_purchase_order"},
-          {"place", kOrder, [](auto& a) { await(a.purchasing().submit_purchase_order("po1")); },
+          {"place", kStockOrder, [](auto& a) { await(a.purchasing().submit_purchase_order("po1")); },
            {"POST", "/purchasing/orders/po1/submit", "", ""}, Result::record, "submit_purchase_order"},
-          {"cancel", kOrder, [](auto& a) { await(a.purchasing().cancel_purchase_order("po1")); },
+          {"cancel", kStockOrder, [](auto& a) { await(a.purchasing().cancel_purchase_order("po1")); },
            {"POST", "/purchasing/orders/po1/cancel", "", ""}, Result::record, "cancel_purchase_order"},
           {"receive", kOrderFull,
            [](auto& a) {
@@ -596,9 +596,9 @@ TEST_F(StockClients, PurchaseOrderRecords) {
   const PurchaseOrderFull full = PurchaseOrderFull::from_json(parse(kOrderFull));
   EXPECT_EQ(full.lines.at(0).units_per_purchase_unit, 1000.0);
   EXPECT_EQ(text_of(full.to_json()), kOrderFull);  // the order's keys, then its lines
-  EXPECT_TRUE(PurchaseOrderFull::from_json(parse(kOrder)).lines.empty());
+  EXPECT_TRUE(PurchaseOrderFull::from_json(parse(kStockOrder)).lines.empty());
   EXPECT_EQ(PurchaseOrderLine::from_json(parse(with(kOrderLine, "line_cost", "1250.0"))).line_cost, 1250);
-  const auto odd = PurchaseOrder::from_json(parse(with(kOrder, "status", R"("on_hold")")));
+  const auto odd = PurchaseOrder::from_json(parse(with(kStockOrder, "status", R"("on_hold")")));
   EXPECT_EQ(odd.to_json().find("status")->text(), "on_hold");
   const auto receipt = GoodsReceipt::from_json(
       parse(R"({"branch_id":"b1","id":"gr1","is_return":false,"lines":[],"purchase_order_id":null,)"

@@ -37,7 +37,7 @@ constexpr const char* kOption =
     R"({"id":"x","is_active":true,"is_default":false,"name":"x","name_translations":{},"price":0,"sort":0})";
 constexpr const char* kOverrideOut = R"({"id":"p","scope":"branch","target_id":"x","target_type":"modifier_option"})";
 
-std::vector<QString> toasts_of(const QSignalSpy& spy) {
+std::vector<QString> addons_toasts_of(const QSignalSpy& spy) {
   std::vector<QString> out;
   for (const auto& call : spy) out.push_back(call.at(1).toString());
   return out;
@@ -49,7 +49,7 @@ std::vector<QString> ids_of(RecordListModel* rows) {
 }
 
 template <typename M>
-std::unique_ptr<M> make(MenuHarness& h, const char* branch = "") {
+std::unique_ptr<M> make_addons(MenuHarness& h, const char* branch = "") {
   auto m = std::make_unique<M>();
   m->setOrgId("o1");
   m->setBranchId(branch);
@@ -147,7 +147,7 @@ TEST(AddonsTab, TheCostFixOpensTheAddonsRecipe) {
 TEST(AddonsTab, TypeFilterAndSearchNarrowTheRows) {
   MenuHarness h;
   h.serve("/addon-items", kAddons, 1);
-  auto m = make<AddonsTabModel>(h);
+  auto m = make_addons<AddonsTabModel>(h);
   const struct {
     const char* type;
     const char* search;
@@ -172,7 +172,7 @@ TEST(AddonsTab, TypeFilterAndSearchNarrowTheRows) {
 TEST(AddonsTab, AFilterOnATypeThatWentAwayIsDropped) {
   MenuHarness h;
   h.serve("/addon-items", kAddons, 1);
-  auto m = make<AddonsTabModel>(h);
+  auto m = make_addons<AddonsTabModel>(h);
   m->setAddonType("milk_type");
   m->setPage(3);
   h.serve("/addon-items", list({addon("shot", "Extra shot", "extra")}), 1);
@@ -189,7 +189,7 @@ TEST(AddonsTab, FirstLoadFailureShowsTheErrorAndRetryReadsAgain) {
   h.t->refuse_on("/addon-items", server_error("Down"));
   h.t->refuse_on("/costing/addon-items", server_error("No costs"));
   h.t->refuse_on("/costing/addon-items", server_error("No costs"));
-  auto m = make<AddonsTabModel>(h);
+  auto m = make_addons<AddonsTabModel>(h);
   h.clock.advance(1000);
   EXPECT_EQ(m->status(), ViewModel::Status::Error);
   EXPECT_EQ(m->errorText(), "Down");
@@ -204,7 +204,7 @@ TEST(AddonsTab, FirstLoadFailureShowsTheErrorAndRetryReadsAgain) {
 TEST(AddonsTab, InlineEditsSendOnlyTheCommittedKey) {
   MenuHarness h;
   h.serve("/addon-items", kAddons);
-  auto m = make<AddonsTabModel>(h);
+  auto m = make_addons<AddonsTabModel>(h);
   QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   const struct {
     const char* field;
@@ -239,13 +239,13 @@ TEST(AddonsTab, InlineEditsSendOnlyTheCommittedKey) {
   }
   toasts.clear();
   m->commit("oat", "default_price", QString("92233720368547758.08"));  // beyond piastres
-  EXPECT_EQ(toasts_of(toasts), (std::vector<QString>{"That price is too large"}));
+  EXPECT_EQ(addons_toasts_of(toasts), (std::vector<QString>{"That price is too large"}));
 }
 
 TEST(AddonsTab, FailedWritesInvalidateNothingAndDeletesAreOptionDeletes) {
   MenuHarness h;
   h.serve("/addon-items", kAddons);
-  auto m = make<AddonsTabModel>(h);
+  auto m = make_addons<AddonsTabModel>(h);
   QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->refuse(server_error("Refused"));
   m->commit("oat", "is_active", false);
@@ -257,14 +257,14 @@ TEST(AddonsTab, FailedWritesInvalidateNothingAndDeletesAreOptionDeletes) {
   h.settle();
   EXPECT_EQ(h.writes().back(), "DELETE /modifier-options/shot");
   EXPECT_EQ(h.invalidations.size(), 1u);
-  EXPECT_EQ(toasts_of(toasts), (std::vector<QString>{"Refused", "Saved changes"}));
+  EXPECT_EQ(addons_toasts_of(toasts), (std::vector<QString>{"Refused", "Saved changes"}));
 }
 
 TEST(AddonsTab, WritesNeedTheAddonCapability) {
   MenuHarness h({"menu.items.read", "menu.items.edit"});
   h.serve("/addon-items", kAddons);
   h.serve("/branch-addon-overrides", "[]");
-  auto m = make<AddonsTabModel>(h, "b1");
+  auto m = make_addons<AddonsTabModel>(h, "b1");
   m->commit("oat", "is_active", false);
   m->remove("oat");
   m->setAvailable("oat", false);
@@ -279,7 +279,7 @@ TEST(AddonsTab, BranchSwitchWritesTheOverride) {
           R"("updated_at":"2026-01-01T00:00:00Z"},)"
           R"({"addon_item_id":"cream","branch_id":"b1","is_available":false,"updated_at":"2026-01-01T00:00:00Z"}])");
   h.serve("/costing/addon-items", "[]");
-  auto m = make<AddonsTabModel>(h, "b1");
+  auto m = make_addons<AddonsTabModel>(h, "b1");
   EXPECT_TRUE(m->showsBranchSwitch());
   EXPECT_TRUE(m->rows()->get(0).value("available").toBool());  // no override: available
   EXPECT_FALSE(m->rows()->get(1).value("available").toBool());
@@ -417,7 +417,7 @@ TEST(AddonDialog, EditFollowsTheListUntilTouchedAndKeepsTheArabicNameWhenCleared
   h.settle();
   EXPECT_EQ(h.writes().back(), R"(PATCH /modifier-options/oat {"is_active":true,"name":"Oat","price":650})");
   EXPECT_FALSE(d->saving());
-  EXPECT_EQ(toasts_of(toasts), (std::vector<QString>{"Refused"}));
+  EXPECT_EQ(addons_toasts_of(toasts), (std::vector<QString>{"Refused"}));
   EXPECT_EQ(d->name(), "Oat");  // what was typed stays
   EXPECT_EQ(h.invalidations.size(), 0u);
 }
@@ -502,7 +502,7 @@ TEST(MenuControls, TheTaxHintModelReadsTheOrganisationOnce) {
           R"("require_table_for_orders":false,"service_charge_rate":0,"service_charge_taxable":false,)"
           R"("social_links":{},"tax_inclusive":true,"tax_rate":0.14,"timezone":"Africa/Cairo"})",
           1);
-  auto m = make<PriceTaxHintModel>(h);
+  auto m = make_addons<PriceTaxHintModel>(h);
   EXPECT_TRUE(m->text().startsWith("Prices include"));
   EXPECT_EQ(h.t->sent.size(), 1u);
 }

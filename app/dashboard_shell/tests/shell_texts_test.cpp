@@ -209,11 +209,11 @@ TEST(ShellTexts, EveryKeyTheShellShowsHasEnglishAndArabicText) {
   }
 }
 
-QQuickItem* in_scene(QQuickItem* from, const QString& name) {
+QQuickItem* texts_in_scene(QQuickItem* from, const QString& name) {
   if (!from) return nullptr;
   if (from->objectName() == name) return from;
   for (auto* child : from->childItems()) {
-    if (auto* hit = in_scene(child, name)) return hit;
+    if (auto* hit = texts_in_scene(child, name)) return hit;
   }
   return nullptr;
 }
@@ -272,28 +272,28 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
     w.c.notifier(sessionProvider).sign_in("Mona Adel", "pw");
     pump();
     QQuickItem* scene = harness.window()->contentItem();
-    ASSERT_TRUE(in_scene(scene, "bottom-more"));
-    QMetaObject::invokeMethod(in_scene(scene, "bottom-more"), "activated");
+    ASSERT_TRUE(texts_in_scene(scene, "bottom-more"));
+    QMetaObject::invokeMethod(texts_in_scene(scene, "bottom-more"), "activated");
     pump();
-    QQuickItem* drawer = in_scene(scene, "drawerSidebar");
+    QQuickItem* drawer = texts_in_scene(scene, "drawerSidebar");
     ASSERT_TRUE(drawer);
     auto label = [&](const char* name) {
-      auto* row = in_scene(drawer, QString::fromLatin1(name));
+      auto* row = texts_in_scene(drawer, QString::fromLatin1(name));
       return row ? row->property("label").toString().toStdString() : std::string("<no ") + name + ">";
     };
     EXPECT_EQ(label("nav-/reports/operations"), c.operations);
     EXPECT_EQ(label("nav-/reports/financial"), c.financial);
     EXPECT_EQ(label("nav-more-nav.reports"), c.more);
     EXPECT_TRUE(harness.save_png(shots + "/texts-drawer-" + c.lang + ".png"));
-    ASSERT_TRUE(in_scene(scene, "dashShell"));
-    in_scene(scene, "dashShell")->setProperty("drawerOpen", false);
+    ASSERT_TRUE(texts_in_scene(scene, "dashShell"));
+    texts_in_scene(scene, "dashShell")->setProperty("drawerOpen", false);
     pump();
 
-    QQuickItem* menu = in_scene(in_scene(scene, "phoneBar"), "user-menu");
+    QQuickItem* menu = texts_in_scene(texts_in_scene(scene, "phoneBar"), "user-menu");
     ASSERT_TRUE(menu);
     QMetaObject::invokeMethod(menu, "activated");
     pump();
-    QQuickItem* role = in_scene(scene, "user-role");
+    QQuickItem* role = texts_in_scene(scene, "user-role");
     ASSERT_TRUE(role);
     EXPECT_EQ(role->property("text").toString().toStdString(), c.role);
     EXPECT_TRUE(harness.save_png(shots + "/texts-user-menu-" + c.lang + ".png"));

@@ -10,7 +10,7 @@
 namespace palvo::app::overview {
 namespace {
 
-Json parse(const char* text) {
+Json signals_parse(const char* text) {
   return palvo::json::parse(text).value();
 }
 
@@ -60,7 +60,7 @@ TEST(HomeSignals, ReasonsAreWordedByKindFromTheirParams) {
       {"seasonal_dip", R"({})", "seasonal_dip"},  // an unknown kind shows itself
   };
   for (const auto& c : cases) {
-    Signal s{c.kind, "", parse(c.params)};
+    Signal s{c.kind, "", signals_parse(c.params)};
     EXPECT_EQ(signal_reason(t, f, s), c.expected) << c.kind << " " << c.params;
   }
 }

@@ -1,4 +1,5 @@
 #include "orders_models.h"
+#include "shared/sell_text.h"
 
 #include "order_lines.h"
 #include "palvo/app/display/display_providers.h"
@@ -23,10 +24,6 @@ namespace palvo::app::sell {
 
 namespace {
 
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
 std::optional<std::string> non_empty(const std::string& s) {
   if (s.empty()) return std::nullopt;
   return s;
@@ -34,13 +31,6 @@ std::optional<std::string> non_empty(const std::string& s) {
 
 DateTime instant_of(const std::string& iso) {
   return *parse_iso_date_time(iso);
-}
-
-// The shown label of an open value ("payments.cash"), or the value itself.
-std::string label_of(const ScreenModel& m, const std::string& prefix, const std::string& value) {
-  const std::string key = prefix + value;
-  const std::string shown = m.text(key);
-  return shown == key ? value : shown;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "tills_models.h"
+#include "shared/sell_text.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
@@ -27,20 +28,10 @@ namespace palvo::app::sell {
 
 namespace {
 
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
 std::string trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(" \t\r\n"));
   s.erase(s.find_last_not_of(" \t\r\n") + 1);
   return s;
-}
-
-std::string label_of(const ScreenModel& m, const std::string& prefix, const std::string& value) {
-  const std::string key = prefix + value;
-  const std::string shown = m.text(key);
-  return shown == key ? value : shown;
 }
 
 // Reads the page after `got` until every till of the answer is in.

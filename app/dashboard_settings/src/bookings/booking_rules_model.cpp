@@ -1,4 +1,5 @@
 #include "bookings/booking_rules_model.h"
+#include "shared/settings_text.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -14,9 +15,7 @@ namespace palvo::app::settings {
 
 namespace {
 
-const char* kPath = "/bookings/settings";
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
+const char* kBookingRulesPath = "/bookings/settings";
 int64_t* whole(api::BookingSettings& s, const QString& key) {
   if (key == "default_duration_minutes") return &s.default_duration_minutes;
   if (key == "min_party") return &s.min_party;
@@ -38,7 +37,7 @@ std::optional<int64_t>* optional_rule(api::BookingSettings& s, const QString& ke
 FutureProvider<api::BookingSettings> bookingRulesProvider("bookingRulesProvider", [](Ref& ref) {
   const std::string branch = ref.key();
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string(kPath));
+  ref.watch(realtimeEpochProvider, std::string(kBookingRulesPath));
   return ref.read(apiProvider)->bookings().get_booking_settings(branch);
 });
 

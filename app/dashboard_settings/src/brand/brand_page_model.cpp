@@ -1,4 +1,5 @@
 #include "brand_page_model.h"
+#include "shared/settings_text.h"
 
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/providers.h"
@@ -13,10 +14,6 @@
 namespace palvo::app::settings {
 
 namespace {
-
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
 
 #ifndef PALVO_API_BASE_URL
 #define PALVO_API_BASE_URL ""
@@ -72,18 +69,18 @@ void BrandPageModel::fill_social_from(const api::Org& org) {
 }
 
 QString BrandPageModel::logoUrl() const {
-  return brand_ && brand_->logo_url ? q(*brand_->logo_url) : QString();
+  return brand_ && brand_->logo_url ? qs(*brand_->logo_url) : QString();
 }
 
 QString BrandPageModel::cardImageUrl() const {
-  return brand_ && brand_->brand_card_image ? q(*brand_->brand_card_image) : QString();
+  return brand_ && brand_->brand_card_image ? qs(*brand_->brand_card_image) : QString();
 }
 
 QVariantList BrandPageModel::addresses() const {
   QVariantList out;
   if (!brand_) return out;
   for (const auto& [key, url] : shop_addresses(brand_->slug, root_)) {
-    out.push_back(QVariantMap{{"key", q(key)}, {"url", q(url)}});
+    out.push_back(QVariantMap{{"key", qs(key)}, {"url", qs(url)}});
   }
   return out;
 }
@@ -91,13 +88,13 @@ QVariantList BrandPageModel::addresses() const {
 QVariantMap BrandPageModel::card() const {
   const Json org = brand_ ? brand_->to_json() : Json();
   const CardBrand b = resolve_card_brand(brand_ ? &org : nullptr, card_title_.toStdString());
-  return {{"name", q(b.name)},
-          {"title", q(b.title)},
-          {"logo", q(b.logo.value_or(""))},
-          {"cardImage", q(b.card_image.value_or(""))},
-          {"background", q(b.background)},
-          {"foreground", q(b.foreground)},
-          {"accent", q(b.accent)},
+  return {{"name", qs(b.name)},
+          {"title", qs(b.title)},
+          {"logo", qs(b.logo.value_or(""))},
+          {"cardImage", qs(b.card_image.value_or(""))},
+          {"background", qs(b.background)},
+          {"foreground", qs(b.foreground)},
+          {"accent", qs(b.accent)},
           {"lightText", b.light_text}};
 }
 
@@ -112,7 +109,7 @@ QVariantList BrandPageModel::socialFields() const {
                               {"icon", p.icon},
                               {"label", p.label},
                               {"example", p.example},
-                              {"value", q(value)},
+                              {"value", qs(value)},
                               {"valid", social_link_valid(value)}});
   }
   return out;
@@ -170,7 +167,7 @@ bool BrandPageModel::upload_picture(const std::string& field, const std::string&
   }
   api::ApiFilePart part{field, clean_file_name(file_name), std::move(bytes), *type};
   const std::string org_id = org();
-  uploading_ = q(field);
+  uploading_ = qs(field);
   emit uploadChanged();
   auto finish = [this, field](const api::Org& saved) {
     uploading_.clear();

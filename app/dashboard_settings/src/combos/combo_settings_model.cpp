@@ -1,4 +1,5 @@
 #include "combos/combo_settings_model.h"
+#include "shared/settings_text.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -14,15 +15,13 @@ namespace palvo::app::settings {
 
 namespace {
 
-const char* kPath = "/settings/combos";
-const char* kKeys[] = {"pos", "qr", "online", "delivery"};
+const char* kComboSettingsPath = "/settings/combos";
+const char* kComboSettingsKeys[] = {"pos", "qr", "online", "delivery"};
 const char* kIcons[] = {"store", "qr-code", "globe", "truck"};
 // What a change of where combos sell touches.
 const Invalidates kChanged = {"/combos", "/deals", "/settings/combos", "/reports/bundles", "/menu-items", "/costing"};
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::optional<double> number_of(const std::string& text) {
+std::optional<double> combo_settings_number_of(const std::string& text) {
   const QString t = QString::fromStdString(text).trimmed();
   if (t.isEmpty()) return std::nullopt;
   bool ok = false;
@@ -63,13 +62,13 @@ api::ChannelOverride branch_override(const std::optional<api::ComboSettings>& s,
 
 FutureProvider<api::ComboSettings> comboSettingsProvider("comboSettingsProvider", [](Ref& ref) {
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string(kPath));
+  ref.watch(realtimeEpochProvider, std::string(kComboSettingsPath));
   return ref.read(apiProvider)->menu().get_settings();
 });
 
 std::string rate_to_percent(const std::optional<std::string>& rate) {
   if (!rate) return {};
-  const auto v = number_of(*rate);
+  const auto v = combo_settings_number_of(*rate);
   if (!v) return {};
   const double percent = half_away(*v * 10000) / 100;
   if (percent == std::floor(percent)) return std::to_string(static_cast<int64_t>(percent));
@@ -83,7 +82,7 @@ std::string rate_to_percent(const std::optional<std::string>& rate) {
 }
 
 std::optional<std::string> percent_to_rate(const std::string& percent) {
-  const auto v = number_of(percent);
+  const auto v = combo_settings_number_of(percent);
   if (!v) return std::nullopt;
   char text[40];
   std::snprintf(text, sizeof text, "%.4f", half_away(*v * 100) / 10000);
@@ -92,7 +91,7 @@ std::optional<std::string> percent_to_rate(const std::string& percent) {
 
 bool margin_ok(const std::string& percent) {
   if (QString::fromStdString(percent).trimmed().isEmpty()) return true;
-  const auto v = number_of(percent);
+  const auto v = combo_settings_number_of(percent);
   return v && *v >= 0 && *v < 100;
 }
 
@@ -120,7 +119,7 @@ api::ChannelOverride override_with(const api::ChannelOverride& current, int chan
     default: o.delivery = value; break;
   }
   for (int i = 0; i < 4; ++i) {
-    if (!override_of(o, i)) o.explicit_nulls.insert(kKeys[i]);
+    if (!override_of(o, i)) o.explicit_nulls.insert(kComboSettingsKeys[i]);
   }
   return o;
 }
@@ -165,7 +164,7 @@ void ComboSettingsModel::reload() {
 QVariantList ComboSettingsModel::channels() const {
   QVariantList out;
   for (size_t i = 0; i < 4; ++i) {
-    out.push_back(QVariantMap{{"key", QString(kKeys[i])}, {"icon", QString(kIcons[i])}, {"on", form_.channels[i]}});
+    out.push_back(QVariantMap{{"key", QString(kComboSettingsKeys[i])}, {"icon", QString(kIcons[i])}, {"on", form_.channels[i]}});
   }
   return out;
 }
@@ -257,6 +256,6 @@ void ComboSettingsModel::setBranch(const QString& qbranch, int channel, const QS
       });
 }
 
-void ComboSettingsModel::retry() { invalidate({kPath}); }
+void ComboSettingsModel::retry() { invalidate({kComboSettingsPath}); }
 
 }  // namespace palvo::app::settings

@@ -1,4 +1,5 @@
 #include "delivery/delivery_models.h"
+#include "shared/settings_text.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
@@ -17,13 +18,11 @@ namespace palvo::app::settings {
 
 namespace {
 
-constexpr int kPageSize = 10;
-const char* kSettingsPath = "/delivery/settings";
+constexpr int kDeliveryPageSize = 10;
+const char* kDeliverySettingsPath = "/delivery/settings";
 const char* kZonesPath = "/delivery/zones";
 const char* kKeys[] = {"inMall", "outside", "umbrella", "pickup"};
-const char* kIcons[] = {"store", "bike", "umbrella", "shopping-bag"};
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+const char* kDeliveryIcons[] = {"store", "bike", "umbrella", "shopping-bag"};
 
 // A number field's value: none for an empty field (undefined or null); NaN for text that is
 // not a number, which every check refuses.
@@ -62,7 +61,7 @@ int64_t round_half_away(double v) { return static_cast<int64_t>(v < 0 ? -std::fl
 FutureProvider<api::BranchDeliverySettings> deliverySettingsProvider("deliverySettingsProvider", [](Ref& ref) {
   const std::string branch = ref.key();
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string(kSettingsPath));
+  ref.watch(realtimeEpochProvider, std::string(kDeliverySettingsPath));
   return ref.read(apiProvider)->delivery().get_branch_settings(branch);
 });
 
@@ -195,7 +194,7 @@ QVariantList DeliverySettingsModel::channels() const {
     const auto& c = form_->channels[i];
     out.push_back(QVariantMap{{"key", QString(kKeys[i])},
                               {"wire", QString(DeliveryForm::kWire[i])},
-                              {"icon", QString(kIcons[i])},
+                              {"icon", QString(kDeliveryIcons[i])},
                               {"enabled", c.enabled},
                               {"open", shown_time(c.open)},
                               {"close", shown_time(c.close)},
@@ -289,7 +288,7 @@ void DeliverySettingsModel::save() {
               [this, body] {
                 return api().delivery().put_branch_settings(body).then([](const api::BranchDeliverySettings&) { return Done{}; });
               },
-              {kSettingsPath}}},
+              {kDeliverySettingsPath}}},
             [this] {
               // The refetched record then replaces the working copy.
               clear_edited();
@@ -299,7 +298,7 @@ void DeliverySettingsModel::save() {
             WriteNotice{"delivery.branchSettingsSaved"});
 }
 
-void DeliverySettingsModel::retry() { invalidate({kSettingsPath}); }
+void DeliverySettingsModel::retry() { invalidate({kDeliverySettingsPath}); }
 
 // ---- Zones -----------------------------------------------------------------------------------
 
@@ -346,11 +345,11 @@ void DeliveryZonesModel::rebuild() {
     }
   }
   const auto numbered = number_zones(list_);
-  const int pages = std::max(1, static_cast<int>((numbered.size() + kPageSize - 1) / kPageSize));
+  const int pages = std::max(1, static_cast<int>((numbered.size() + kDeliveryPageSize - 1) / kDeliveryPageSize));
   const int shown = std::min(page(), pages - 1);
   std::vector<QVariantMap> rows;
-  for (size_t i = static_cast<size_t>(shown) * kPageSize;
-       i < numbered.size() && i < static_cast<size_t>(shown + 1) * kPageSize; ++i) {
+  for (size_t i = static_cast<size_t>(shown) * kDeliveryPageSize;
+       i < numbered.size() && i < static_cast<size_t>(shown + 1) * kDeliveryPageSize; ++i) {
     const auto& [n, z] = numbered[i];
     const QString label = qtext("delivery.zoneWord") + " " + QString::number(n);
     const double km = static_cast<double>(z.max_road_distance_meters) / 1000.0;

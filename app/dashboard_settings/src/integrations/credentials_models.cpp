@@ -1,4 +1,5 @@
 #include "integrations/credentials_models.h"
+#include "shared/settings_text.h"
 
 #include "integrations/handoff.h"
 #include "palvo/app/display/display_providers.h"
@@ -18,10 +19,8 @@ namespace palvo::app::settings {
 
 namespace {
 
-constexpr int kPageSize = 10;
+constexpr int kCredentialsPageSize = 10;
 const char* kPath = "/integrations/credentials";
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 std::string stamp_of(const Json& record, const char* key) {
   const Json* v = record.find(key);
   return v && v->is_string() ? v->text() : std::string();
@@ -149,10 +148,10 @@ void IntegrationsPageModel::rebuild() {
                     {"active", !c.revoked_at},
                     {"statusText", qtext(c.revoked_at ? "integrations.revokedStatus" : "common.active")}});
   }
-  const int pages = std::max(1, static_cast<int>((hits.size() + kPageSize - 1) / kPageSize));
+  const int pages = std::max(1, static_cast<int>((hits.size() + kCredentialsPageSize - 1) / kCredentialsPageSize));
   const int shown = std::min(page(), pages - 1);
   std::vector<QVariantMap> rows;
-  for (size_t i = static_cast<size_t>(shown) * kPageSize; i < hits.size() && i < static_cast<size_t>(shown + 1) * kPageSize; ++i) {
+  for (size_t i = static_cast<size_t>(shown) * kCredentialsPageSize; i < hits.size() && i < static_cast<size_t>(shown + 1) * kCredentialsPageSize; ++i) {
     rows.push_back(hits[i]);
   }
   show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);

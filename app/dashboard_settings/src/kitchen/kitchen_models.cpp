@@ -1,4 +1,5 @@
 #include "kitchen/kitchen_models.h"
+#include "shared/settings_text.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -16,8 +17,6 @@ namespace palvo::app::settings {
 namespace {
 
 constexpr int kPageSize = 10;
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 Invalidates stations_changed() { return {api::kitchen_prefixes::kitchen_stations}; }
 Invalidates routing_changed() { return {"/kitchen/routes", "/kitchen/routing-mode"}; }
 

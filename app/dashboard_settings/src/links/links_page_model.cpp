@@ -21,7 +21,7 @@ QString q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-std::string trimmed(const std::optional<std::string>& s) {
+std::string links_trimmed(const std::optional<std::string>& s) {
   return s ? QString::fromStdString(*s).trimmed().toStdString() : std::string();
 }
 
@@ -131,7 +131,7 @@ QVariantList LinksPageModel::items() const {
     const std::string kind = item.kind.wire();
     QString title, subtitle;
     if (custom) {
-      const std::string t = trimmed(item.title_en);
+      const std::string t = links_trimmed(item.title_en);
       title = t.empty() ? qtext("links.editor.newLink") : q(t);
       subtitle = item.url && !item.url->empty() ? q(*item.url) : qtext("links.editor.customHint");
     } else {
@@ -408,7 +408,7 @@ QVariantMap LinksPageModel::preview() const {
   const std::string background = p.brand.background_color.empty() ? "#0D6273" : p.brand.background_color;
   const std::string foreground = p.brand.foreground_color.empty() ? "#FFFFFF" : p.brand.foreground_color;
   const bool arabic = rightToLeft();
-  const std::string name = trimmed(p.brand.name);
+  const std::string name = links_trimmed(p.brand.name);
   QString monogram;
   if (!name.empty()) {
     const QString n = q(name);
@@ -416,16 +416,16 @@ QVariantMap LinksPageModel::preview() const {
     const qsizetype end = f.toNextBoundary();
     monogram = n.left(end > 0 ? end : 1).toUpper();
   }
-  std::string about = arabic ? trimmed(p.tagline_ar) : std::string();
-  if (about.empty()) about = trimmed(p.tagline_en);
+  std::string about = arabic ? links_trimmed(p.tagline_ar) : std::string();
+  if (about.empty()) about = links_trimmed(p.tagline_en);
 
   QVariantList items;
   for (const auto& item : p.items) {
     const std::string kind = item.kind.wire();
     QString title, hint;
     if (kind == "custom") {
-      std::string t = arabic ? trimmed(item.title_ar) : std::string();
-      if (t.empty()) t = trimmed(item.title_en);
+      std::string t = arabic ? links_trimmed(item.title_ar) : std::string();
+      if (t.empty()) t = links_trimmed(item.title_en);
       if (t.empty()) t = links_host_of(item.href);
       title = q(t);
       hint = q(links_host_of(item.href));

@@ -1,4 +1,5 @@
 #include "payments/pm_models.h"
+#include "shared/settings_text.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
@@ -17,9 +18,7 @@ namespace palvo::app::settings {
 
 namespace {
 
-constexpr int kPageSize = 10;
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+constexpr int kPmPageSize = 10;
 
 QString fingerprint(const api::OrgPaymentMethod& m) { return qs(json::write(m.to_json())); }
 
@@ -87,11 +86,11 @@ void PaymentMethodsPageModel::rebuild() {
   for (const auto& m : list_) {
     if (needle.isEmpty() || qs(m.name).toLower().contains(needle)) hits.push_back(&m);
   }
-  const int pages = std::max(1, static_cast<int>((hits.size() + kPageSize - 1) / kPageSize));
+  const int pages = std::max(1, static_cast<int>((hits.size() + kPmPageSize - 1) / kPmPageSize));
   const int shown = std::min(page(), pages - 1);
   std::vector<QVariantMap> rows;
-  for (size_t i = static_cast<size_t>(shown) * kPageSize;
-       i < hits.size() && i < static_cast<size_t>(shown + 1) * kPageSize; ++i) {
+  for (size_t i = static_cast<size_t>(shown) * kPmPageSize;
+       i < hits.size() && i < static_cast<size_t>(shown + 1) * kPmPageSize; ++i) {
     const auto& m = *hits[i];
     rows.push_back({{"id", qs(m.id)},
                     {"name", qs(m.name)},

@@ -1,4 +1,5 @@
 #include "staffpool/staff_pool_model.h"
+#include "shared/settings_text.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -14,8 +15,6 @@ namespace palvo::app::settings {
 
 namespace {
 const char* kSettingsPath = "/staff-pool/settings";
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 // The allowance's digits as a number (Arabic-Indic digits read too); none for anything else.
 std::optional<int64_t> allowance_value(const std::string& text) {
   const QString t = QString::fromStdString(text).trimmed();

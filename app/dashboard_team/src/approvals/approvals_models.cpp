@@ -1,4 +1,5 @@
 #include "approvals_models.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
@@ -23,7 +24,6 @@ namespace palvo::app::team {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 constexpr const char* kMemoryKey = "team.approvals";
 
 std::string isolate_text(const std::string& s) { return "\u2068" + s + "\u2069"; }

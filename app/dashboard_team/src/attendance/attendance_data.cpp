@@ -1,4 +1,5 @@
 #include "attendance_data.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
@@ -107,12 +108,6 @@ bool is_ymd(const std::string& text) {
 }
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 struct LocalParts {
   int year, month, day, hour, minute;

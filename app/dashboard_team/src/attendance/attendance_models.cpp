@@ -1,4 +1,5 @@
 #include "attendance_models.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
@@ -23,13 +24,12 @@ namespace palvo::app::team {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 std::optional<std::string> opt(const QString& s) {
   if (s.isEmpty()) return std::nullopt;
   return s.toStdString();
 }
 
-constexpr const char* kMemoryKey = "team.attendance";
+constexpr const char* kAttendanceMemoryKey = "team.attendance";
 constexpr const char* kAttendancePath = "/staff/attendance";
 
 Json arg(const char* key, Json value) {
@@ -158,7 +158,7 @@ void AttendancePageModel::remember() const {
   values["to"] = to_;
   values["status"] = status_.value_or("");
   values["person"] = person_.value_or("");
-  container()->read(dashListMemoryProvider)->remember(kMemoryKey, values);
+  container()->read(dashListMemoryProvider)->remember(kAttendanceMemoryKey, values);
 }
 
 void AttendancePageModel::scope_changed(bool organisation) {
@@ -181,7 +181,7 @@ void AttendancePageModel::reload() {
   if (container() == nullptr) return;
   if (!restored_) {
     restored_ = true;
-    const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kMemoryKey);
+    const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kAttendanceMemoryKey);
     auto text_or_none = [&](const char* k) -> std::optional<std::string> {
       auto v = memo.string(k);
       if (!v || v->empty()) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "employee_dialog_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/services/permissions.h"
@@ -19,12 +20,6 @@ size_t points(const std::string& s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 std::optional<std::string> some(const std::string& s) {

@@ -1,4 +1,5 @@
 #include "employee_fields.h"
+#include "shared/team_strings.h"
 
 #include <QVariantMap>
 
@@ -26,12 +27,6 @@ std::optional<std::string> canonical(const std::string& text) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-}
-
-std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "employees_models.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/services/providers.h"
@@ -16,7 +17,6 @@ namespace palvo::app::team {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The phone's canonical digits (country code first), by the native rule.
 std::optional<std::string> canonical_phone_of(const std::string& text) { return rules::phone_canonical(text); }

@@ -17,14 +17,14 @@ namespace palvo::app::team {
 
 namespace {
 
-size_t code_points(const std::string& s) {
+size_t import_code_points(const std::string& s) {
   size_t n = 0;
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
 }
 
-std::string lower(std::string s) {
+std::string import_lower(std::string s) {
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -149,7 +149,7 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
   int columns[4] = {-1, -1, -1, -1};
   for (size_t f = 0; f < 4; ++f) {
     for (size_t c = 0; c < rows[0].size(); ++c) {
-      const std::string h = lower(trim(rows[0][c]));
+      const std::string h = import_lower(trim(rows[0][c]));
       bool hit = false;
       for (const auto& a : aliases()[f]) hit = hit || h == a;
       if (hit) {
@@ -159,7 +159,7 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
     }
   }
   std::map<std::string, std::string> by_name;
-  for (const auto& [id, name] : branches) by_name[lower(trim(name))] = id;
+  for (const auto& [id, name] : branches) by_name[import_lower(trim(name))] = id;
   const std::optional<std::string> default_branch =
       branches.size() == 1 ? std::optional<std::string>(branches.front().first) : std::nullopt;
   std::set<std::string> taken;
@@ -179,7 +179,7 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
       out.errors.push_back({number, reason, std::move(value)});
     };
     bool too_long = false;
-    for (const auto& c : r) too_long = too_long || code_points(c) > kMaxCell;
+    for (const auto& c : r) too_long = too_long || import_code_points(c) > kMaxCell;
     if (too_long) {
       refuse("importCellTooLong", std::nullopt);
       continue;
@@ -200,7 +200,7 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
     std::optional<std::string> branch_id;
     if (branch.empty()) {
       branch_id = default_branch;
-    } else if (auto it = by_name.find(lower(branch)); it != by_name.end()) {
+    } else if (auto it = by_name.find(import_lower(branch)); it != by_name.end()) {
       branch_id = it->second;
     }
     if (!branch_id) {

@@ -1,4 +1,5 @@
 #include "payroll_page_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
@@ -30,8 +31,7 @@ using payroll::SlipRow;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
+std::string payroll_trimmed(const QString& s) { return s.trimmed().toStdString(); }
 
 // A failed payroll write carries the payroll's own text for it, so the
 // write's error toast (shown even after its dialog closed) reads that text.
@@ -51,7 +51,7 @@ std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
   throw ApiException(status, code, payroll::pay_error_text(error, words, reason_for, month_form), details);
 }
 
-constexpr const char* kMemoryKey = "team.payroll";
+constexpr const char* kPayrollMemoryKey = "team.payroll";
 const char* const kTabs[] = {"payslips", "lines", "advances", "expenses", "history"};
 
 }  // namespace
@@ -141,7 +141,7 @@ void PayrollPageModel::reload() {
   lines_error_.clear();
   if (container() != nullptr && tab_ == "payslips" && !month_) {
     // The tab and month come back from the page's memory.
-    const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kMemoryKey);
+    const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kPayrollMemoryKey);
     const auto t = memo.string("tab");
     if (t && std::find(std::begin(kTabs), std::end(kTabs), *t) != std::end(kTabs)) tab_ = *t;
     const auto m = memo.string("month");
@@ -258,7 +258,7 @@ void PayrollPageModel::remember() const {
   MemoValues values;
   values["tab"] = tab_;
   values["month"] = month_.value_or("");
-  container()->read(dashListMemoryProvider)->remember(kMemoryKey, values);
+  container()->read(dashListMemoryProvider)->remember(kPayrollMemoryKey, values);
 }
 
 void PayrollPageModel::setTab(const QString& tab) {
@@ -616,7 +616,7 @@ void PayrollPageModel::approve() {
 
 void PayrollPageModel::reopen(const QString& reason) {
   if (!showReopen()) return;
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (why.empty()) {
     notify(NoticeKind::Error, qtext("kelmo.reasonRequired"));
     return;
@@ -715,7 +715,7 @@ QString PayrollPageModel::overrideDeduction(const QString& id, const QString& am
   if (!canCorrect()) return qtext("errors.unauthorized");
   const auto typed = payroll::read_money(amount.toStdString(), true);
   if (!typed.piastres) return qtext(typed.error);
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::OverrideDeductionRequest body;
   body.amount_piastres = *typed.piastres;
@@ -731,7 +731,7 @@ QString PayrollPageModel::overrideDeduction(const QString& id, const QString& am
 
 QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reason) {
   if (!canCorrect()) return qtext("errors.unauthorized");
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::WaiveDeductionRequest body;
   body.reason = why;
@@ -746,7 +746,7 @@ QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reaso
 
 QString PayrollPageModel::unwaiveDeduction(const QString& id, const QString& reason) {
   if (!canCorrect()) return qtext("errors.unauthorized");
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::WaiveDeductionRequest body;
   body.reason = why;
@@ -781,7 +781,7 @@ QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QSt
   body.employee_id = employeeId.toStdString();
   body.amount_piastres = *typed.piastres;
   body.installments = *count;
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (!why.empty()) body.reason = why;
   else body.explicit_nulls.insert("reason");
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
@@ -811,7 +811,7 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& am
   if (*typed.piastres != it->amount_piastres) body.amount_piastres = *typed.piastres;
   else body.explicit_nulls.insert("amount_piastres");
   body.installments = *count;
-  const std::string why = trimmed(note);
+  const std::string why = payroll_trimmed(note);
   if (!why.empty()) body.note = why;
   else body.explicit_nulls.insert("note");
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
@@ -835,7 +835,7 @@ QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QStrin
   if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
   const auto typed = payroll::read_money(amount.toStdString());
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
-  const std::string what = trimmed(purpose);
+  const std::string what = payroll_trimmed(purpose);
   if (what.empty()) problems["purpose"] = qtext("kelmo.purposeRequired");
   const std::string day = givenOn.toStdString();
   if (!payroll::is_month_text(day.substr(0, 7)) || day.size() != 10 || payroll::month_end(day) < day)
@@ -870,7 +870,7 @@ QVariantMap PayrollPageModel::correctExpense(const QString& id, const QString& m
   const bool clear = mode == "clear";
   const std::string to = employeeId.toStdString();
   if (!clear && (to.empty() || to == it->employee_id)) problems["person"] = qtext("kelmo.pickSomeoneElse");
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (why.empty()) problems["reason"] = qtext("kelmo.reasonRequired");
   if (!problems.isEmpty()) return problems;
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
@@ -1170,7 +1170,7 @@ QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
     else problems["amount"] = qtext(typed.error);
     body.explicit_nulls.insert("percent_of_base");
   }
-  body.reason = trimmed(form.value("reason").toString());
+  body.reason = payroll_trimmed(form.value("reason").toString());
   if (body.reason.empty()) problems["reason"] = qtext("kelmo.reasonRequired");
   const std::string month = form.value("month").toString().toStdString();
   if (!payroll::is_month_text(month)) problems["month"] = qtext("kelmo.monthRequired");
@@ -1207,7 +1207,7 @@ void PayrollPageModel::approveLine(const QString& kind, const QString& id) {
 
 QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, const QString& reason) {
   if (!canRun()) return qtext("errors.unauthorized");
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::DecidePay body;
   body.approve = false;
@@ -1228,7 +1228,7 @@ QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, con
 
 QString PayrollPageModel::stopLine(const QString& kind, const QString& id, const QString& reason) {
   if (!canRecord()) return qtext("errors.unauthorized");
-  const std::string why = trimmed(reason);
+  const std::string why = payroll_trimmed(reason);
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::StopAdjustment body;
   body.reason = why;

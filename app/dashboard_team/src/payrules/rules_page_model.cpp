@@ -1,4 +1,5 @@
 #include "rules_page_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/services/prefetch.h"
 
@@ -22,7 +23,6 @@ using namespace payrules;
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // A number input's value: none when emptied (undefined, null or not a number).
 std::optional<double> number_of(const QVariant& v) {

@@ -1,4 +1,5 @@
 #include "coverage_card_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
@@ -20,7 +21,6 @@ FutureFamily<CoverageKey, api::CoverageView> scheduleCoverageProvider("scheduleC
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 int part(const std::string& text, size_t index) {
   size_t start = 0;
@@ -42,8 +42,8 @@ std::string hour_text(int h) {
   return buf;
 }
 
-const int kWeekFromSaturday[] = {6, 0, 1, 2, 3, 4, 5};
-const char* const kDayKeys[] = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
+const int kCoverageWeekFromSaturday[] = {6, 0, 1, 2, 3, 4, 5};
+const char* const kCoverageDayKeys[] = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
 
 std::vector<int> covered_hours(const api::CoverageNeed& n) {
   std::vector<int> out;
@@ -187,7 +187,7 @@ QString CoverageCardModel::sourceLine() const {
 
 QVariantList CoverageCardModel::columns() const {
   QVariantList out;
-  for (int d : kWeekFromSaturday) out.append(QVariantMap{{"day", d}, {"name", qtext(kDayKeys[d])}});
+  for (int d : kCoverageWeekFromSaturday) out.append(QVariantMap{{"day", d}, {"name", qtext(kCoverageDayKeys[d])}});
   return out;
 }
 
@@ -199,7 +199,7 @@ QVariantList CoverageCardModel::rows() const {
     char label[8];
     std::snprintf(label, sizeof label, "%02d:00", h);
     QVariantList cells;
-    for (int d : kWeekFromSaturday) {
+    for (int d : kCoverageWeekFromSaturday) {
       const std::string key = coverage_key(d, h);
       const auto it = grid_.find(key);
       const auto hint = suggested.find(key);
@@ -207,7 +207,7 @@ QVariantList CoverageCardModel::rows() const {
                                {"hour", h},
                                {"text", it == grid_.end() ? QString() : QString::number(it->second)},
                                {"hint", hint == suggested.end() ? QString() : QString::number(hint->second)},
-                               {"label", qtext(kDayKeys[d]) + " " + label}});
+                               {"label", qtext(kCoverageDayKeys[d]) + " " + label}});
     }
     out.append(QVariantMap{{"hour", h}, {"label", q(ltr(label))}, {"cells", cells}});
   }

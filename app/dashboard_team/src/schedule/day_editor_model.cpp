@@ -1,4 +1,5 @@
 #include "day_editor_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
@@ -14,7 +15,6 @@ namespace palvo::app::team {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string cut5(const std::string& t) { return t.substr(0, std::min<size_t>(5, t.size())); }
 

@@ -1,4 +1,5 @@
 #include "fairness_card_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
@@ -22,7 +23,6 @@ FutureProvider<std::vector<api::FairnessAudit>> scheduleFairnessAuditsProvider("
 });
 
 namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString num(int64_t n) { return q(ltr(std::to_string(n))); }
 }  // namespace
 

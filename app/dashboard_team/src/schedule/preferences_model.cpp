@@ -1,4 +1,5 @@
 #include "preferences_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
@@ -24,7 +25,6 @@ FutureFamily<EmployeeKey, std::vector<api::PreferenceChange>> schedulePreference
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 const char* const kDayKeys[] = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
 const int kWeekFromSaturday[] = {6, 0, 1, 2, 3, 4, 5};
 

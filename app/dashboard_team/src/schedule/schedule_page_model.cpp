@@ -1,4 +1,5 @@
 #include "schedule_page_model.h"
+#include "shared/team_strings.h"
 
 #include "fairness_card_model.h"
 
@@ -23,9 +24,8 @@ namespace palvo::app::team {
 
 namespace {
 
-constexpr const char* kMemoryKey = "team.schedule";
+constexpr const char* kScheduleMemoryKey = "team.schedule";
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 Json args1(const char* key, Json value) {
   Json out = Json::object();
@@ -33,7 +33,7 @@ Json args1(const char* key, Json value) {
   return out;
 }
 
-const char* const kDayKeys[] = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
+const char* const kScheduleDayKeys[] = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
 const char* const kShortKeys[] = {"inputs.daySun", "inputs.dayMon", "inputs.dayTue", "inputs.dayWed",
                                   "inputs.dayThu", "inputs.dayFri", "inputs.daySat"};
 
@@ -43,7 +43,7 @@ std::string join(const std::vector<std::string>& parts, const std::string& by) {
   return out;
 }
 
-std::string hhmm(const std::string& t) { return t.substr(0, std::min<size_t>(5, t.size())); }
+std::string schedule_hhmm(const std::string& t) { return t.substr(0, std::min<size_t>(5, t.size())); }
 
 }  // namespace
 
@@ -146,7 +146,7 @@ void SchedulePageModel::remember() const {
   values["week"] = week_;
   values["branch"] = chosen_branch_.value_or("");
   values["coverage"] = coverage_;
-  container()->read(dashListMemoryProvider)->remember(kMemoryKey, values);
+  container()->read(dashListMemoryProvider)->remember(kScheduleMemoryKey, values);
 }
 
 void SchedulePageModel::reload() {
@@ -160,7 +160,7 @@ void SchedulePageModel::reload() {
   if (container() == nullptr) return;
   if (!restored_) {
     restored_ = true;
-    const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kMemoryKey);
+    const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kScheduleMemoryKey);
     if (auto w = memo.string("week"); w && week_start_of(*w)) week_ = *week_start_of(*w);
     if (auto b = memo.string("branch")) chosen_branch_ = *b;
     coverage_ = memo.get_or<bool>("coverage", false);
@@ -238,7 +238,7 @@ void SchedulePageModel::rebuild() {
       if (p.pref_time == "evening") prefs.push_back(text("kelmo.prefers_evening"));
       if (!p.cant_work_days.empty()) {
         std::vector<std::string> names;
-        for (int64_t d : p.cant_work_days) names.push_back(d >= 0 && d <= 6 ? text(kDayKeys[d]) : std::string());
+        for (int64_t d : p.cant_work_days) names.push_back(d >= 0 && d <= 6 ? text(kScheduleDayKeys[d]) : std::string());
         prefs.push_back(text("kelmo.cantWork", args1("days", join(names, ", "))));
       }
       if (p.prefs_set_by == "manager") prefs.push_back(text("kelmo.setByManager"));
@@ -258,9 +258,9 @@ void SchedulePageModel::rebuild() {
 
 QString SchedulePageModel::times_text(const std::string& start, const std::string& end, bool crosses) const {
   std::string t = "\u200E";
-  t += hhmm(start);
+  t += schedule_hhmm(start);
   t += "\u2013";
-  t += hhmm(end);
+  t += schedule_hhmm(end);
   t += "\u200E";
   if (crosses) {
     t += ' ';

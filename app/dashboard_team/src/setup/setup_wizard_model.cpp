@@ -1,4 +1,5 @@
 #include "setup_wizard_model.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/scaffold/area_module.h"
@@ -20,7 +21,6 @@ namespace palvo::app::team {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::shared_ptr<Words> words_of(Container* c) {
   if (c == nullptr) return std::make_shared<BuiltInWords>();

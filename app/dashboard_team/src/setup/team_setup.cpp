@@ -29,7 +29,7 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-std::string trim(const std::string& t) {
+std::string setup_trim(const std::string& t) {
   size_t a = 0, b = t.size();
   while (a < b && std::isspace(static_cast<unsigned char>(t[a]))) ++a;
   while (b > a && std::isspace(static_cast<unsigned char>(t[b - 1]))) --b;
@@ -85,7 +85,7 @@ PinParse parse_pin(const std::string& raw, const MapHosts& hosts) {
   std::string text = latin_digits(raw);
   text = replace_all(text, "\xD8\x8C", ",");  // Arabic comma
   text = replace_all(text, "\xD9\xAB", ".");  // Arabic decimal separator
-  text = trim(text);
+  text = setup_trim(text);
   if (text.empty()) return {};
   if (auto decoded = percent_decoded(text)) text = *decoded;
 
@@ -162,7 +162,7 @@ bool BranchPinRow::can_save(const BranchRecord& b, bool may_edit) const {
 }
 
 std::optional<std::string> BranchPinRow::paste_error(const MapHosts& hosts) const {
-  if (trim(pasted).empty()) return std::nullopt;
+  if (setup_trim(pasted).empty()) return std::nullopt;
   const PinParse p = parse_pin(pasted, hosts);
   if (p.pin) return std::nullopt;
   switch (p.problem) {
@@ -176,7 +176,7 @@ std::optional<std::string> BranchPinRow::paste_error(const MapHosts& hosts) cons
 void BranchPinRow::paste(const std::string& text, const MapHosts& hosts) {
   edited = true;
   pasted = text;
-  if (trim(text).empty()) return;
+  if (setup_trim(text).empty()) return;
   const PinParse p = parse_pin(text, hosts);
   if (p.pin) pin = p.pin;
 }
@@ -233,13 +233,13 @@ std::optional<SetupTier> tier_from_json(const Json& o) {
   return t;
 }
 
-std::string one_of(const std::string& v, std::initializer_list<const char*> known, const char* fallback) {
+std::string setup_one_of(const std::string& v, std::initializer_list<const char*> known, const char* fallback) {
   for (const char* k : known)
     if (v == k) return v;
   return fallback;
 }
 
-std::string hhmm(const std::string& t) { return t.size() >= 5 ? t.substr(0, 5) : t; }
+std::string setup_hhmm(const std::string& t) { return t.size() >= 5 ? t.substr(0, 5) : t; }
 
 }  // namespace
 
@@ -256,16 +256,16 @@ SetupRules SetupRules::from(const api::AttendanceSettings& s) {
   r.working_days = s.working_days_per_month;
   r.auto_checkout_buffer = s.auto_checkout_buffer_minutes;
   r.excused_time_paid_default = s.excused_time_paid_default;
-  r.overtime_mode = one_of(s.overtime_mode, {"off", "automatic", "approval"}, "off");
+  r.overtime_mode = setup_one_of(s.overtime_mode, {"off", "automatic", "approval"}, "off");
   r.overtime_day_multiplier = s.overtime_day_multiplier;
   r.overtime_night_multiplier = s.overtime_night_multiplier;
   r.holiday_multiplier = s.holiday_multiplier;
   r.advance_cap_percent = s.advance_cap_percent;
   r.period_start_day = s.period_start_day;
   r.half_day_leave_counts = s.half_day_leave_counts == "whole_day" ? "whole_day" : "half_shift";
-  r.night_start = hhmm(s.night_start);
-  r.night_end = hhmm(s.night_end);
-  r.gender_mode = one_of(s.gender_mode, {"off", "soft", "hard"}, "off");
+  r.night_start = setup_hhmm(s.night_start);
+  r.night_end = setup_hhmm(s.night_end);
+  r.gender_mode = setup_one_of(s.gender_mode, {"off", "soft", "hard"}, "off");
   r.limit_day_hours = s.limit_day_hours;
   r.limit_week_hours = s.limit_week_hours;
   r.limit_presence_hours = s.limit_presence_hours;
@@ -355,8 +355,8 @@ std::vector<ShiftRowTexts> shift_rows(const std::vector<api::WorkShift>& shifts,
     r.id = s.id;
     r.name = s.name;
     r.time = wire_time(s.start_time) + " \u2013 " + wire_time(s.end_time);
-    const auto a = minutes_of(hhmm(s.start_time));
-    const auto b = minutes_of(hhmm(s.end_time));
+    const auto a = minutes_of(setup_hhmm(s.start_time));
+    const auto b = minutes_of(setup_hhmm(s.end_time));
     if (a && b) {
       const int span = *b > *a ? *b - *a : *b < *a ? *b - *a + 1440 : 0;
       if (span > 0) r.span = format_span(span, language);

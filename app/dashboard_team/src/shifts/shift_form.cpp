@@ -1,4 +1,5 @@
 #include "shift_form.h"
+#include "shared/team_strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +7,6 @@
 namespace palvo::app::team {
 
 namespace {
-
-std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 bool readable(const std::optional<double>& v) { return v.has_value() && !std::isnan(*v); }
 

@@ -1,4 +1,5 @@
 #include "shifts_models.h"
+#include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
@@ -27,9 +28,8 @@ FutureFamily<OrgKey, std::vector<api::ScheduleAssignment>> shiftsRosterProvider(
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
-Json arg(const char* key, Json value) {
+Json shift_arg(const char* key, Json value) {
   Json out = Json::object();
   out.add(key, std::move(value));
   return out;
@@ -68,7 +68,7 @@ std::string time_run(const std::string& start, const std::string& end) {
   return "\u200E" + start + " \u2013 " + end + "\u200E";
 }
 
-std::string error_message(const std::exception_ptr& error, Container* c) {
+std::string shift_error_message(const std::exception_ptr& error, Container* c) {
   return attendance_error_text(error, *words_in(c));
 }
 
@@ -92,9 +92,9 @@ void WorkShiftsPageModel::reload() {
     const bool had = list_.has_value();
     if (v.has_value()) list_ = *v.value;
     list_error_.clear();
-    if (v.has_error() && !v.retrying && !v.has_value()) list_error_ = q(error_message(v.error, container()));
+    if (v.has_error() && !v.retrying && !v.has_value()) list_error_ = q(shift_error_message(v.error, container()));
     // A failed refetch keeps the older list and says so.
-    if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(error_message(v.error, container())));
+    if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(shift_error_message(v.error, container())));
     refreshing_ = v.loading;
     emit listChanged();
   });
@@ -124,8 +124,8 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
   if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("inputs.endsNextDay"));
-  parts.push_back(text("staff.graceBadge", arg("n", s.grace_minutes)));
-  parts.push_back(text("staff.otBadge", arg("n", js_number(s.overtime_multiplier))));
+  parts.push_back(text("staff.graceBadge", shift_arg("n", s.grace_minutes)));
+  parts.push_back(text("staff.otBadge", shift_arg("n", js_number(s.overtime_multiplier))));
   std::string branch;
   if (!s.branch_id) {
     branch = text("staff.wholeBusiness");
@@ -142,7 +142,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
     names.push_back(text(k));
   parts.push_back(summarize_days(days, lang(), names, text("staff.everyDay"), text("inputs.noDays")));
   if (s.day_times && !s.day_times->empty())
-    parts.push_back(text("staff.ownTimesOn", arg("count", static_cast<int64_t>(s.day_times->size()))));
+    parts.push_back(text("staff.ownTimesOn", shift_arg("count", static_cast<int64_t>(s.day_times->size()))));
   // In Arabic a right-to-left mark first keeps the line right to left, since it starts with the times.
   std::string subtitle = lang() == "ar" ? "\u200F" : "";
   bool first = true;
@@ -334,7 +334,7 @@ QString WorkShiftDialogModel::dayTimesSummary() const {
     names += (names.empty() ? "" : text("common.listSeparator")) + text(day_name_key(d));
   }
   if (names.empty()) return qtext("staff.dayTimesNone");
-  return qtext("staff.dayTimesSome", arg("days", names));
+  return qtext("staff.dayTimesSome", shift_arg("days", names));
 }
 
 void WorkShiftDialogModel::setDayTimesOpen(bool v) {
@@ -495,9 +495,9 @@ void RosterGridModel::reload() {
     if (!v.has_error() || v.loading) return;
     if (!had && !v.has_value()) {
       failed_ = true;
-      load_error_ = q(error_message(v.error, container()));
+      load_error_ = q(shift_error_message(v.error, container()));
     } else if (had) {
-      notify(NoticeKind::Error, q(error_message(v.error, container())));
+      notify(NoticeKind::Error, q(shift_error_message(v.error, container())));
     }
   };
   watch(staffActiveEmployeesProvider, std::string(), [this, on_failure](const AsyncValue<std::vector<api::Employee>>& v) {

@@ -8,7 +8,7 @@
 namespace palvo::app::mock {
 
 namespace {
-const std::set<std::string>& time_zones() {
+const std::set<std::string>& branches_time_zones() {
   static const std::set<std::string> zones = {"Africa/Cairo", "Asia/Dubai",      "Asia/Kuwait",   "Asia/Qatar",
                                               "Asia/Riyadh",  "Europe/Istanbul", "Europe/London", "UTC"};
   return zones;
@@ -21,7 +21,7 @@ ErrorExtras code_extras(const char* code) {
 }
 
 void check_timezone(const MockRequest& r, const std::string& zone) {
-  if (!time_zones().count(zone)) r.bad_request("Unknown timezone '" + zone + "'");
+  if (!branches_time_zones().count(zone)) r.bad_request("Unknown timezone '" + zone + "'");
 }
 
 void check_inet(const MockRequest& r, const std::string& text) {
@@ -304,7 +304,7 @@ void register_branches_mocks(MockServer& server, MockDb& db) {
 
   server.on("GET", "/timezones", [](MockRequest&) {
     Json list = Json::array();
-    for (const auto& zone : time_zones()) list.push(zone);
+    for (const auto& zone : branches_time_zones()) list.push(zone);
     return MockResponse::ok(list);
   });
 

@@ -195,7 +195,7 @@ std::string first_code_points(const std::string& s, size_t n) {
   return s;
 }
 
-std::string trim(const std::string& s) {
+std::string devices_trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t\r\n");
   if (a == std::string::npos) return {};
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
@@ -262,7 +262,7 @@ void register_devices_mocks(MockServer& server, MockDb& db) {
     std::string code = text_of(d, "code").value_or("");
     const Json* sent_code = body.find("code");
     if (sent_code && sent_code->is_string()) {
-      code = trim(sent_code->text());
+      code = devices_trim(sent_code->text());
       for (auto& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       static const std::regex pattern("^[A-Z0-9]{1,6}$");
       if (!std::regex_match(code, pattern)) r.bad_request("Device code must be 1-6 letters or digits");
@@ -282,7 +282,7 @@ void register_devices_mocks(MockServer& server, MockDb& db) {
     patch.add("code", code);
     patch.add("branch_id", target);
     if (const Json* label = body.find("label")) {
-      const std::string text = label->is_string() ? trim(label->text()) : std::string();
+      const std::string text = label->is_string() ? devices_trim(label->text()) : std::string();
       patch.add("label", text.empty() ? Json() : Json(first_code_points(text, 120)));
     }
     if (const Json* retired = body.find("retired"); retired && retired->is_bool()) {
@@ -329,7 +329,7 @@ void register_devices_mocks(MockServer& server, MockDb& db) {
       kind = body.kind ? std::string(body.kind->wire()) : std::string("pos");
     }
     if (kind != "pos" && kind != "kds" && kind != "waiter") r.bad_request("kind must be pos, kds or waiter");
-    std::string label = body.label ? trim(*body.label) : std::string();
+    std::string label = body.label ? devices_trim(*body.label) : std::string();
     if (label.empty() && slot) label = text_of(*slot, "name").value_or("");
     label = first_code_points(label, 120);
     std::set<std::string> free;

@@ -9,7 +9,7 @@ namespace palvo::app::mock {
 
 namespace {
 bool mine(const Row& row, const std::string& org) { return text_of(row, "org_id") == org; }
-bool truthy(const Row& row, const char* key) {
+bool onboarding_truthy(const Row& row, const char* key) {
   const Json* v = member(row, key);
   return v && v->is_bool() && v->as_bool();
 }
@@ -27,12 +27,12 @@ Json onboarding_status(MockDb& db, const std::string& org) {
     for (const Row& r : db.table(table).view()) n += test(r) ? 1 : 0;
     return n;
   };
-  const int64_t payment = count_where("payment_methods", [&](const Row& r) { return mine(r, org) && truthy(r, "is_active"); });
+  const int64_t payment = count_where("payment_methods", [&](const Row& r) { return mine(r, org) && onboarding_truthy(r, "is_active"); });
   const int64_t categories = count_where("categories", [&](const Row& r) { return mine(r, org); });
   std::set<std::string> items;
   if (db.has_table("menu_items")) {
     for (const Row& r : db.table("menu_items").view()) {
-      if (mine(r, org) && is_none(member(r, "deleted_at")) && truthy(r, "is_active")) items.insert(text_of(r, "id").value_or(""));
+      if (mine(r, org) && is_none(member(r, "deleted_at")) && onboarding_truthy(r, "is_active")) items.insert(text_of(r, "id").value_or(""));
     }
   }
   const int64_t ingredients = count_where("org_ingredients", [&](const Row& r) { return mine(r, org); });
@@ -43,7 +43,7 @@ Json onboarding_status(MockDb& db, const std::string& org) {
       if (items.count(item)) with_recipe.insert(item);
     }
   }
-  const int64_t addons = count_where("addon_items", [&](const Row& r) { return mine(r, org) && truthy(r, "is_active"); });
+  const int64_t addons = count_where("addon_items", [&](const Row& r) { return mine(r, org) && onboarding_truthy(r, "is_active"); });
   const int64_t team = count_where("users", [&](const Row& r) { return mine(r, org) && text_of(r, "role") != "org_admin"; });
   int64_t orders = 0;
   if (db.has_table("orders")) {

@@ -87,7 +87,7 @@ MockResponse answer(MockDb& db, const std::string& id, int status = 200) {
   return MockResponse::json(status, api::RoleView::from_json(row).to_json());
 }
 
-Json grant(const std::string& key, Json limits) {
+Json roles_grant(const std::string& key, Json limits) {
   Json g = Json::object();
   g.add("capability", key);
   g.add("limits", std::move(limits));
@@ -109,7 +109,7 @@ Json restrict_limits(const std::optional<api::LimitsView>& limits, const Capabil
   return out;
 }
 
-bool flag(const Row& row, const char* key) {
+bool roles_flag(const Row& row, const char* key) {
   const Json* v = member(row, key);
   return v && v->is_bool() && v->as_bool();
 }
@@ -121,7 +121,7 @@ Json policy_of(MockDb& db, const std::string& org) {
     if (!meta.approval) continue;
     bool ask = false;
     for (const Row& row : table.view()) {
-      if (org_of_row(row) == org && text_of(row, "capability") == meta.key && flag(row, "ask_manager")) ask = true;
+      if (org_of_row(row) == org && text_of(row, "capability") == meta.key && roles_flag(row, "ask_manager")) ask = true;
     }
     Json e = Json::object();
     e.add("ask_manager", ask);
@@ -195,7 +195,7 @@ void register_roles_mocks(MockServer& server, MockDb& db) {
     held(r, caps);
     const std::string id = r.db->new_id("roles");
     Json grants = Json::array();
-    for (const auto& key : caps) grants.push(grant(key, Json::object()));
+    for (const auto& key : caps) grants.push(roles_grant(key, Json::object()));
     Json row = Json::object();
     row.add("id", id);
     row.add("org_id", org);
@@ -233,7 +233,7 @@ void register_roles_mocks(MockServer& server, MockDb& db) {
     const auto body = r.body_as(api::SetGrantRequest::from_json);
     const CapabilityMeta& meta = cap_of(r, body.capability);
     Row& row = role_in(r, org, r.param("id"));
-    if (!flag(row, "editable")) r.conflict("The owner role holds everything and cannot be edited");
+    if (!roles_flag(row, "editable")) r.conflict("The owner role holds everything and cannot be edited");
     const std::string kind = text_of(row, "kind").value_or("");
     const bool core = admin::is_core_for(meta, kind);
     std::vector<std::string> granted;
@@ -256,7 +256,7 @@ void register_roles_mocks(MockServer& server, MockDb& db) {
     } else {
       Json limits = restrict_limits(body.limits, meta);
       if (!core || !limits.members().empty()) {
-        remaining.push(grant(body.capability, std::move(limits)));
+        remaining.push(roles_grant(body.capability, std::move(limits)));
         Json patch = Json::object();
         patch.add("grants", std::move(remaining));
         r.db->table("roles").update(id, patch);
@@ -270,7 +270,7 @@ void register_roles_mocks(MockServer& server, MockDb& db) {
     r.require_cap("staff.roles.manage");
     tidy(*r.db);
     Row& row = role_in(r, org, r.param("id"));
-    if (flag(row, "is_system")) r.conflict("Built-in roles cannot be deleted");
+    if (roles_flag(row, "is_system")) r.conflict("Built-in roles cannot be deleted");
     if (int_of(row, "members") > 0) r.conflict("People still hold this role. Move them to another role first.");
     r.db->table("roles").remove(text_of(row, "id").value_or(""));
     return MockResponse::empty();

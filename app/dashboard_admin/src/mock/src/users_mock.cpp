@@ -34,7 +34,7 @@ std::string role_of(const Row& row) { return text_of(row, "role").value_or(""); 
 bool manager_persona(Persona p) { return persona_role(p) == "branch_manager"; }
 bool owner_persona(Persona p) { return p == Persona::owner || p == Persona::kelmoOnly; }
 const std::string& me(const MockRequest& r) { return persona_user_id(r.persona); }
-std::string org_of_row(const Row& row) { return text_of(row, "org_id").value_or(SeedIds::cafe_org()); }
+std::string users_org_of_row(const Row& row) { return text_of(row, "org_id").value_or(SeedIds::cafe_org()); }
 
 Row& user_in(const MockRequest& r, const std::string& id) {
   Row* row = r.db->table("users").find(id);
@@ -204,7 +204,7 @@ void may_touch(const MockRequest& r, const std::string& id, const Row& user) {
   if (reason == "not_above") r.fail(MockResponse::forbidden("You can only change people whose role is below yours"));
 }
 
-Json restrict_limits(const Json& limits, const CapabilityMeta& meta) {
+Json users_restrict_limits(const Json& limits, const CapabilityMeta& meta) {
   Json out = Json::object();
   for (const char* name : {"max_age_minutes", "max_amount", "max_percent", "max_value", "own"}) {
     const Json* v = limits.find(name);
@@ -295,7 +295,7 @@ Json explain(MockDb& db, const Row& user, const CapabilityMeta& meta, const std:
   bool ask = false;
   if (!eff) {
     for (const Row& p : db.table("authz_policy").view()) {
-      if (org_of_row(p) == text_of(user, "org_id") && text_of(p, "capability") == meta.key) {
+      if (users_org_of_row(p) == text_of(user, "org_id") && text_of(p, "capability") == meta.key) {
         ask = is_true(p, "ask_manager");
         break;
       }
@@ -631,7 +631,7 @@ void register_users_mocks(MockServer& server, MockDb& db) {
       o.add("capability", body.capability);
       o.add("effect", body.effect);
       o.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
-      o.add("limits", body.limits ? restrict_limits(body.limits->to_json(), *meta) : Json());
+      o.add("limits", body.limits ? users_restrict_limits(body.limits->to_json(), *meta) : Json());
       std::string reason = body.reason ? body.reason->substr(0) : std::string();
       const size_t a = reason.find_first_not_of(" \t\r\n");
       reason = a == std::string::npos ? std::string() : reason.substr(a, reason.find_last_not_of(" \t\r\n") - a + 1);
@@ -652,7 +652,7 @@ void register_users_mocks(MockServer& server, MockDb& db) {
     bool keeps_owner = false;
     for (const auto& in : body.assignments) {
       const Row* role = r.db->table("roles").find(in.role_id);
-      if (!role || org_of_row(*role) != org) r.bad_request("Unknown role");
+      if (!role || users_org_of_row(*role) != org) r.bad_request("Unknown role");
       const std::string kind = text_of(*role, "kind").value_or("");
       if (!owner_persona(r.persona) && r.persona != Persona::platform && rank_of(kind) >= rank_of(persona_role(r.persona))) {
         r.fail(MockResponse::forbidden("You can only change people whose role is below yours"));

@@ -29,7 +29,7 @@ struct SeedRecipe {
   const char* ingredient;
   double quantity;
 };
-struct SeedOption {
+struct GroupSeedOption {
   const char* key;
   const char* name;
   const char* name_ar;
@@ -51,7 +51,7 @@ struct SeedGroupRow {
   const char* swap_slug;
   bool active;
   std::vector<const char*> items;
-  std::vector<SeedOption> options;
+  std::vector<GroupSeedOption> options;
 };
 
 const std::vector<SeedGroupRow>& seed_rows() {
@@ -897,7 +897,7 @@ void load_groups_seed(MockDb& db) {
   for (const SeedGroupRow& g : seed_rows()) {
     Json options = Json::array();
     int64_t sort = 0;
-    for (const SeedOption& o : g.options) {
+    for (const GroupSeedOption& o : g.options) {
       Json recipe = Json::array();
       for (const SeedRecipe& line : o.recipe) {
         const Json ing(MenuSeedIds::ingredient(line.ingredient));

@@ -16,12 +16,12 @@ namespace palvo::app::mock {
 
 namespace {
 
-Json value_at(const Json& row, std::string_view key) {
+Json studio_value_at(const Json& row, std::string_view key) {
   const Json* v = member(row, key);
   return v ? *v : Json();
 }
 
-bool is_live(const Row& row) {
+bool studio_is_live(const Row& row) {
   return is_none(member(row, "deleted_at"));
 }
 
@@ -37,7 +37,7 @@ class StudioBackend {
 
   Row& item(const MockRequest& r, std::string_view id) {
     Row* row = db_.table("menu_items").find(id);
-    if (row == nullptr || !is_live(*row)) r.not_found("Menu item not found");
+    if (row == nullptr || !studio_is_live(*row)) r.not_found("Menu item not found");
     r.require_same_org(text_of(*row, "org_id"));
     return *row;
   }
@@ -46,7 +46,7 @@ class StudioBackend {
     Row* s = db_.table("item_sizes").find(size_id);
     const auto item_id = s ? text_of(*s, "menu_item_id") : std::nullopt;
     Row* it = item_id ? db_.table("menu_items").find(*item_id) : nullptr;
-    if (it == nullptr || !is_live(*it)) r.not_found("Size not found");
+    if (it == nullptr || !studio_is_live(*it)) r.not_found("Size not found");
     r.require_same_org(text_of(*it, "org_id"));
     return {it, s};
   }
@@ -55,9 +55,9 @@ class StudioBackend {
   Json copies_of(std::string_view item_id) {
     QueryOptions q;
     q.filters = {{"recipe_source_item_id", Json(std::string(item_id))}};
-    q.where = [](const Row& row) { return is_live(row); };
+    q.where = [](const Row& row) { return studio_is_live(row); };
     Json out = Json::array();
-    for (const Row* r : db_.table("menu_items").query(q, std::string("name"))) out.push(value_at(*r, "id"));
+    for (const Row* r : db_.table("menu_items").query(q, std::string("name"))) out.push(studio_value_at(*r, "id"));
     return out;
   }
 
@@ -87,24 +87,24 @@ class StudioBackend {
       const Row* preset = slug ? db_.table("recipe_step_presets").find(*slug) : nullptr;
       const bool animated = preset != nullptr && not_false(member(*preset, "is_active"));
       const auto from = [&](const char* key, const Row* first, const Row* second) {
-        if (first && !is_none(member(*first, key))) return value_at(*first, key);
-        if (second && !is_none(member(*second, key))) return value_at(*second, key);
+        if (first && !is_none(member(*first, key))) return studio_value_at(*first, key);
+        if (second && !is_none(member(*second, key))) return studio_value_at(*second, key);
         return Json();
       };
       Json e = Json::object();
-      e.add("position", value_at(*s, "position"));
-      e.add("kind", value_at(*s, "kind"));
-      e.add("preset_slug", value_at(*s, "preset_slug"));
+      e.add("position", studio_value_at(*s, "position"));
+      e.add("kind", studio_value_at(*s, "kind"));
+      e.add("preset_slug", studio_value_at(*s, "preset_slug"));
       const Json name = from("name", preset, s);
       e.add("name", name.is_null() ? Json("") : name);
       const Json name_ar = from("name_ar", preset, s);
       e.add("name_ar", name_ar.is_null() ? Json("") : name_ar);
       e.add("note", from("note", s, preset));
       e.add("note_ar", from("note_ar", s, preset));
-      e.add("animation_hash", animated ? value_at(*preset, "animation_hash") : Json());
+      e.add("animation_hash", animated ? studio_value_at(*preset, "animation_hash") : Json());
       e.add("animation_is_global", true);
-      e.add("animation_url", animated ? value_at(*preset, "animation_url") : Json());
-      e.add("animation_sha256", animated ? value_at(*preset, "animation_sha256") : Json());
+      e.add("animation_url", animated ? studio_value_at(*preset, "animation_url") : Json());
+      e.add("animation_sha256", animated ? studio_value_at(*preset, "animation_sha256") : Json());
       out.push(std::move(e));
     }
     return out;
@@ -116,10 +116,10 @@ class StudioBackend {
     Json out = Json::object();
     for (const char* key : {"id", "org_id", "name", "name_translations", "description", "category_id", "is_active",
                             "image_url", "image"}) {
-      out.add(key, value_at(item_row, key));
+      out.add(key, studio_value_at(item_row, key));
     }
     out.add("catalog_revision", revision);
-    out.add("recipe_source_item_id", value_at(item_row, "recipe_source_item_id"));
+    out.add("recipe_source_item_id", studio_value_at(item_row, "recipe_source_item_id"));
     out.add("linked_copy_ids", copies_of(item_id));
 
     const auto sizes = data.sizes_of(item_id);
@@ -135,8 +135,8 @@ class StudioBackend {
       if (entry.first.is_null()) entry.first = Json::array();
       Json e = Json::object();
       e.add("size_id", *target);
-      e.add("price", value_at(o, "price"));
-      e.add("is_available", value_at(o, "is_available"));
+      e.add("price", studio_value_at(o, "price"));
+      e.add("is_available", studio_value_at(o, "is_available"));
       const auto scope = text_of(o, "scope");
       if (scope == std::optional<std::string>("branch")) {
         entry.first.push(std::move(e));
@@ -174,12 +174,12 @@ class StudioBackend {
       Json recipe = Json::array();
       for (const Row* l : lines) recipe.push(studio_line_view(*l, std::nullopt, data));
       Json e = Json::object();
-      e.add("id", value_at(*s, "id"));
-      e.add("label", value_at(*s, "label"));
+      e.add("id", studio_value_at(*s, "id"));
+      e.add("label", studio_value_at(*s, "label"));
       e.add("price", CatalogMenuData::price_of(*s, item_row));
       e.add("is_active", not_false(member(*s, "is_active")));
       e.add("sort", int_of(*s, "sort"));
-      e.add("base_id", value_at(*s, "base_id"));
+      e.add("base_id", studio_value_at(*s, "base_id"));
       e.add("cost_piastres", cost.cost ? Json(*cost.cost) : Json());
       e.add("cost_incomplete", cost.missing);
       e.add("recipe", std::move(recipe));
@@ -217,9 +217,9 @@ class StudioBackend {
           Json recipe = option_recipe_view(o, oid, data);
           Json e = Json::object();
           e.add("id", oid);
-          e.add("name", value_at(o, "name"));
-          e.add("price", value_at(o, "price"));
-          e.add("is_active", value_at(o, "is_active"));
+          e.add("name", studio_value_at(o, "name"));
+          e.add("price", studio_value_at(o, "price"));
+          e.add("is_active", studio_value_at(o, "is_active"));
           e.add("cost_piastres", cost.cost ? Json(*cost.cost) : Json());
           e.add("cost_incomplete", cost.missing);
           e.add("recipe", std::move(recipe));
@@ -273,7 +273,7 @@ class StudioBackend {
       const Json* sort = member(e, "sort");
       const Json* active = member(e, "is_active");
       Json fields = Json::object();
-      fields.add("price_override", value_at(e, "price"));
+      fields.add("price_override", studio_value_at(e, "price"));
       fields.add("sort", (sort && sort->is_number()) ? Json(int_of(e, "sort")) : Json(static_cast<int64_t>(i)));
       fields.add("is_active", is_none(active) ? Json(true) : *active);
       auto match = std::find_if(current.begin(), current.end(), [&](const auto& c) { return c.second == labels[i]; });
@@ -316,13 +316,13 @@ class StudioBackend {
     const std::string size_id = r.param("size_id");
     auto [it, s] = size(r, size_id);
     const Json body = r.json();
-    const Json base = value_at(body, "base_id");
+    const Json base = studio_value_at(body, "base_id");
     if (!base.is_null() && !is_none(member(*it, "recipe_source_item_id"))) {
       r.conflict("This item's recipe follows another item; unlink it first");
     }
     if (!base.is_null()) {
       const Row* row = base.is_string() ? db_.table("recipe_bases").find(base.text()) : nullptr;
-      if (row == nullptr || text_of(*row, "org_id") != text_of(*it, "org_id") || !is_live(*row)) {
+      if (row == nullptr || text_of(*row, "org_id") != text_of(*it, "org_id") || !studio_is_live(*row)) {
         r.bad_request("Recipe base not found in this organization");
       }
     }
@@ -355,7 +355,7 @@ class StudioBackend {
     // Every line is checked before anything is written.
     std::vector<Json> seen;
     for (const Json& l : lines) {
-      const Json ing = value_at(l, "ingredient_id");
+      const Json ing = studio_value_at(l, "ingredient_id");
       if (std::find(seen.begin(), seen.end(), ing) != seen.end()) r.bad_request("Duplicate ingredient in recipe");
       seen.push_back(ing);
       const Row* row = ing.is_string() ? db_.table("org_ingredients").find(ing.text()) : nullptr;
@@ -370,7 +370,7 @@ class StudioBackend {
     for (const Row* l : data.lines_of(size_id)) {
       const Json* src = member(*l, "source");
       const bool own = is_none(src) || (src->is_string() && src->text() == "own");
-      const Json ing = value_at(*l, "ingredient_id");
+      const Json ing = studio_value_at(*l, "ingredient_id");
       if (own) previous[text_form(ing)] = js_number(member(*l, "quantity"));
       if (own || std::find(seen.begin(), seen.end(), ing) != seen.end())
         remove.push_back(text_of(*l, "id").value_or(""));
@@ -379,11 +379,11 @@ class StudioBackend {
     for (const auto& id : remove) table.remove(id);
     int64_t j = 0;
     for (const Json& l : lines) {
-      const Json ing = value_at(l, "ingredient_id");
+      const Json ing = studio_value_at(l, "ingredient_id");
       const double sent = member(l, "quantity")->as_double().value_or(0);
       // The client sends usable quantities; the table keeps gross ones. An unchanged
       // usable amount keeps its stored quantity exactly.
-      const std::string unit = text_form(value_at(l, "unit"));
+      const std::string unit = text_form(studio_value_at(l, "unit"));
       const auto prev = previous.find(text_form(ing));
       const std::optional<double> before = prev == previous.end() ? std::nullopt : std::optional<double>(prev->second);
       const double stored = data.stored_of(&ing, sent, unit, unit, before).value_or(sent);
@@ -392,7 +392,7 @@ class StudioBackend {
       row.add("menu_item_id", item_id);
       row.add("ingredient_id", ing);
       row.add("quantity", js_number_text(round3(stored)));
-      row.add("unit", value_at(l, "unit"));
+      row.add("unit", studio_value_at(l, "unit"));
       row.add("source", "own");
       row.add("sort", j++);
       row.add("id", db_.new_id("size_recipe_lines"));
@@ -462,7 +462,7 @@ class StudioBackend {
         for (const Json& id : included->items()) {
           bool found = false;
           if (options && options->is_array()) {
-            for (const Json& o : options->items()) found = found || value_at(o, "id") == id;
+            for (const Json& o : options->items()) found = found || studio_value_at(o, "id") == id;
           }
           if (!found) r.bad_request("included_option_ids must be options of the group");
         }
@@ -473,7 +473,7 @@ class StudioBackend {
       };
       const Json* required = member(e, "is_required_override");
       Json a = Json::object();
-      a.add("id", current ? value_at(*current, "id") : Json(db_.new_id("item_group_links")));
+      a.add("id", current ? studio_value_at(*current, "id") : Json(db_.new_id("item_group_links")));
       a.add("menu_item_id", item_id);
       a.add("group_id", *gid);
       const Json* sort = member(e, "sort");
@@ -503,8 +503,8 @@ class StudioBackend {
       if (std::find(labels.begin(), labels.end(), label) == labels.end()) continue;
       for (const Row* l : data.lines_of(text_of(*s, "id").value_or(""))) {
         if (!out.empty()) out += ",";
-        out += label + "|" + text_form(value_at(*l, "ingredient_id")) + "|" +
-               js_number_text(js_number(member(*l, "quantity"))) + "|" + text_form(value_at(*l, "unit"));
+        out += label + "|" + text_form(studio_value_at(*l, "ingredient_id")) + "|" +
+               js_number_text(js_number(member(*l, "quantity"))) + "|" + text_form(studio_value_at(*l, "unit"));
       }
     }
     return out;
@@ -516,8 +516,8 @@ class StudioBackend {
     const Row* source = source_id ? db_.table("menu_items").find(*source_id) : nullptr;
     Json out = Json::object();
     out.add("menu_item_id", item_id);
-    out.add("recipe_source_item_id", value_at(item_row, "recipe_source_item_id"));
-    out.add("recipe_source_item_name", source ? value_at(*source, "name") : Json());
+    out.add("recipe_source_item_id", studio_value_at(item_row, "recipe_source_item_id"));
+    out.add("recipe_source_item_name", source ? studio_value_at(*source, "name") : Json());
     out.add("linked_copy_ids", copies_of(item_id));
     if (source == nullptr) {
       out.add("in_sync", Json());
@@ -565,9 +565,9 @@ class StudioBackend {
       Json recipe = option_recipe_view(o, oid, data);
       Json e = Json::object();
       e.add("id", oid);
-      e.add("name", value_at(o, "name"));
-      e.add("price", value_at(o, "price"));
-      e.add("is_active", value_at(o, "is_active"));
+      e.add("name", studio_value_at(o, "name"));
+      e.add("price", studio_value_at(o, "price"));
+      e.add("is_active", studio_value_at(o, "is_active"));
       e.add("cost_piastres", cost.cost ? Json(*cost.cost) : Json());
       e.add("cost_incomplete", cost.missing);
       e.add("recipe", std::move(recipe));
@@ -594,7 +594,7 @@ class StudioBackend {
       if (price == nullptr || !price->is_integer()) r.bad_request("Json deserialize error: invalid type: price");
       std::vector<Json> seen;
       for (const Json& l : menu_rows::list_field(r, o, "recipe").items()) {
-        const Json ing = value_at(l, "ingredient_id");
+        const Json ing = studio_value_at(l, "ingredient_id");
         if (std::find(seen.begin(), seen.end(), ing) != seen.end()) {
           r.bad_request("Duplicate ingredient in an option recipe");
         }
@@ -640,14 +640,14 @@ class StudioBackend {
       db_.table("item_group_links").insert(link, false);
     }
     CatalogMenuData data(db_);
-    const Json current = value_at(*groups.find(group_id), "options");
+    const Json current = studio_value_at(*groups.find(group_id), "options");
     Json next = Json::array();
     int64_t i = 0;
     for (const Json& o : sent) {
       const Json* sent_id = member(o, "id");
       Json opt;
       for (const Json& c : menu_rows::list_or_empty(&current).items()) {
-        if (sent_id != nullptr && sent_id->is_string() && value_at(c, "id") == *sent_id) opt = c;
+        if (sent_id != nullptr && sent_id->is_string() && studio_value_at(c, "id") == *sent_id) opt = c;
       }
       if (opt.is_null()) {
         opt = Json::object();
@@ -657,23 +657,23 @@ class StudioBackend {
         opt.add("replaces_ingredient_id", Json());
         opt.add("recipe", Json::array());
       }
-      set_member(opt, "name", value_at(o, "name"));
-      set_member(opt, "price", value_at(o, "price"));
+      set_member(opt, "name", studio_value_at(o, "name"));
+      set_member(opt, "price", studio_value_at(o, "price"));
       const Json* active = member(o, "is_active");
       set_member(opt, "is_active", (active && active->is_bool()) ? *active : Json(true));
       set_member(opt, "sort", i++);
       if (const Json* lines = member(o, "recipe"); lines && lines->is_array()) {
-        const Json former = value_at(opt, "recipe");
+        const Json former = studio_value_at(opt, "recipe");
         Json recipe = Json::array();
         for (const Json& l : lines->items()) {
-          const Json ing = value_at(l, "ingredient_id");
-          const Json label = value_at(l, "size_label");
-          const std::string unit = text_form(value_at(l, "unit"));
+          const Json ing = studio_value_at(l, "ingredient_id");
+          const Json label = studio_value_at(l, "size_label");
+          const std::string unit = text_form(studio_value_at(l, "unit"));
           const Json* q = member(l, "quantity");
           const double quantity = (q && q->is_number()) ? q->as_double().value_or(0) : 0;
           std::optional<double> previous;
           for (const Json& f : menu_rows::list_or_empty(&former).items()) {
-            if (value_at(f, "ingredient_id") == ing && value_at(f, "size_label") == label) {
+            if (studio_value_at(f, "ingredient_id") == ing && studio_value_at(f, "size_label") == label) {
               previous = js_number(member(f, "quantity"));
               break;
             }
@@ -685,7 +685,7 @@ class StudioBackend {
           line.add("quantity", stored);
           const Json stored_json(stored);
           line.add("usable_quantity", data.usable_of(&ing, &stored_json));
-          line.add("unit", value_at(l, "unit"));
+          line.add("unit", studio_value_at(l, "unit"));
           line.add("size_label", label);
           recipe.push(std::move(line));
         }
@@ -758,7 +758,7 @@ class StudioBackend {
       for (const Json* v : {&note, &note_ar}) {
         if (v->is_string() && utf16_length(v->text()) > 280) r.bad_request(step + "'s note is too long");
       }
-      const Json kind = value_at(e, "kind");
+      const Json kind = studio_value_at(e, "kind");
       Json s = Json::object();
       if (kind == Json("custom")) {
         const Json title = clean(member(e, "title"));
@@ -844,7 +844,7 @@ class StudioBackend {
     const Row* size = nullptr;
     for (const Row* s : data.sizes_of(item_id)) {
       if (!not_false(member(*s, "is_active"))) continue;
-      if (is_none(wanted) || value_at(*s, "label") == *wanted) {
+      if (is_none(wanted) || studio_value_at(*s, "label") == *wanted) {
         size = s;
         break;
       }
@@ -880,7 +880,7 @@ class StudioBackend {
       const auto in_link = [&](const Json& o) {
         if (is_own || included == nullptr || !included->is_array()) return true;
         const auto& ids = included->items();
-        return std::find(ids.begin(), ids.end(), value_at(o, "id")) != ids.end();
+        return std::find(ids.begin(), ids.end(), studio_value_at(o, "id")) != ids.end();
       };
       for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
         if (menu_rows::is_true(member(o, "is_active")) && in_link(o)) {
@@ -909,12 +909,12 @@ class StudioBackend {
         warnings.push(std::move(w));
         continue;
       }
-      const Json line_ing = value_at(*line, "ingredient_id");
+      const Json line_ing = studio_value_at(*line, "ingredient_id");
       for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
         if (!menu_rows::is_true(member(o, "is_active")) || !in_link(o)) continue;
-        bool holds = value_at(o, "replaces_ingredient_id") == line_ing;
+        bool holds = studio_value_at(o, "replaces_ingredient_id") == line_ing;
         for (const Json& rl : menu_rows::list_or_empty(member(o, "recipe")).items()) {
-          holds = holds || value_at(rl, "ingredient_id") == line_ing;
+          holds = holds || studio_value_at(rl, "ingredient_id") == line_ing;
         }
         if (holds) {
           defaults[*gid] = text_of(o, "id").value_or("");
@@ -941,7 +941,7 @@ class StudioBackend {
       const auto def = defaults.find(gid);
       Json entry = Json::object();
       entry.add("option_id", oid);
-      entry.add("name", value_at(option, "name"));
+      entry.add("name", studio_value_at(option, "name"));
       if (!slug || def == defaults.end()) {
         const int64_t delta = int_of(option, "price");
         if (__builtin_add_overflow(deltas, delta, &deltas)) r.bad_request("Price is too large");
@@ -979,7 +979,7 @@ class StudioBackend {
       d.add("name", data.ingredient_name(&ingredient_id));
       d.add("category_slug", slug_of(&ingredient_id));
       d.add("quantity", amount);
-      d.add("unit", value_at(line, "unit"));
+      d.add("unit", studio_value_at(line, "unit"));
       d.add("source", packaging ? "packaging" : source);
       d.add("note", skipped ? Json("skipped on dine-in") : note);
       d.add("skipped", skipped);
@@ -994,15 +994,15 @@ class StudioBackend {
       }
     };
     for (const Row* l : recipe) {
-      const Json ing = value_at(*l, "ingredient_id");
+      const Json ing = studio_value_at(*l, "ingredient_id");
       const auto swap = swaps.find(slug_of(&ing));
       if (swap != swaps.end()) {
-        add(value_at(swap->second, "ingredient_id"), *l, "swap", Json("swapped from " + data.ingredient_name(&ing)));
+        add(studio_value_at(swap->second, "ingredient_id"), *l, "swap", Json("swapped from " + data.ingredient_name(&ing)));
       } else {
         add(ing, *l, "recipe", Json());
       }
     }
-    for (const Json& l : option_lines) add(value_at(l, "ingredient_id"), l, "option", Json());
+    for (const Json& l : option_lines) add(studio_value_at(l, "ingredient_id"), l, "option", Json());
 
     // Stored prices are whole piastres of any size; a sum that does not fit is refused, not wrapped.
     int64_t unit_price = 0, total = 0;
@@ -1021,7 +1021,7 @@ class StudioBackend {
                                    ? Json()
                                    : Json(static_cast<double>(total - cost_total) / static_cast<double>(total)));
     Json out = Json::object();
-    out.add("size_label", size ? value_at(*size, "label") : Json());
+    out.add("size_label", size ? studio_value_at(*size, "label") : Json());
     out.add("quantity", quantity);
     out.add("price", std::move(price));
     out.add("deductions", std::move(deductions));
@@ -1039,9 +1039,9 @@ class StudioBackend {
     Json all = Json::array(), named = Json::array();
     for (const Row* s : data.sizes_of(item_id)) {
       Json e = Json::object();
-      e.add("id", value_at(*s, "id"));
-      e.add("menu_item_id", value_at(*s, "menu_item_id"));
-      e.add("label", value_at(*s, "label"));
+      e.add("id", studio_value_at(*s, "id"));
+      e.add("menu_item_id", studio_value_at(*s, "menu_item_id"));
+      e.add("label", studio_value_at(*s, "label"));
       e.add("price_override", CatalogMenuData::price_of(*s, it));
       e.add("is_active", not_false(member(*s, "is_active")));
       if (text_of(*s, "label") != std::optional<std::string>("one_size")) named.push(e);
@@ -1064,7 +1064,7 @@ class StudioBackend {
     QueryOptions q;
     q.filters = {{"org_id", org ? Json(*org) : Json()}};
     if (const auto category = r.q("category_id")) q.filters.emplace_back("category_id", Json(*category));
-    q.where = [](const Row& row) { return is_live(row); };
+    q.where = [](const Row& row) { return studio_is_live(row); };
     const bool full = r.q_bool("full").value_or(false);
     Json out = Json::array();
     for (const Row* row : db_.table("menu_items").query(q, std::string("name"))) {
@@ -1214,10 +1214,10 @@ class StudioBackend {
   MockResponse put_meal(MockRequest& r) {
     r.require_cap(cap::menu_combos_edit);
     Row* it = db_.table("menu_items").find(r.param("id"));
-    if (it == nullptr || text_of(*it, "org_id") != r.org_id() || !is_live(*it)) r.not_found("Menu item not found");
+    if (it == nullptr || text_of(*it, "org_id") != r.org_id() || !studio_is_live(*it)) r.not_found("Menu item not found");
     const Json body = r.json();
-    const Json combo_id = value_at(body, "combo_id");
-    const Json slot_id = value_at(body, "slot_id");
+    const Json combo_id = studio_value_at(body, "combo_id");
+    const Json slot_id = studio_value_at(body, "slot_id");
     const std::string code = "MEAL_TARGET_INVALID";
     if (combo_id.is_null() != slot_id.is_null()) r.bad_request("Give both the combo and its slot, or neither.", code);
     Json meal;
@@ -1227,16 +1227,16 @@ class StudioBackend {
       const Row* spec = combo_id.is_string() ? db_.table("combo_specs").find(combo_id.text()) : nullptr;
       const Json* slot = nullptr;
       for (const Json& s : menu_rows::list_or_empty(spec ? member(*spec, "slots") : nullptr).items()) {
-        if (slot == nullptr && value_at(s, "id") == slot_id) slot = &s;
+        if (slot == nullptr && studio_value_at(s, "id") == slot_id) slot = &s;
       }
       bool fits = false;
-      if (combo != nullptr && text_of(*combo, "kind") == std::optional<std::string>("combo") && is_live(*combo) &&
+      if (combo != nullptr && text_of(*combo, "kind") == std::optional<std::string>("combo") && studio_is_live(*combo) &&
           text_of(*combo, "org_id") == text_of(*it, "org_id") && slot != nullptr) {
         const auto category = text_of(*it, "category_id");
         for (const Json& choice : menu_rows::list_or_empty(member(*slot, "choices")).items()) {
           const Json* chosen = member(choice, "menu_item_id");
           if (!is_none(chosen)) {
-            fits = fits || *chosen == value_at(*it, "id");
+            fits = fits || *chosen == studio_value_at(*it, "id");
           } else {
             fits = fits || (category && text_of(choice, "category_id") == category);
           }
@@ -1287,13 +1287,13 @@ class StudioBackend {
       fixed = fixed && menu_rows::list_or_empty(member(s, "choices")).items().size() < 2;
     const Json* tr = member(row, "name_translations");
     Json out = Json::object();
-    out.add("id", value_at(row, "id"));
-    out.add("name", value_at(row, "name"));
+    out.add("id", studio_value_at(row, "id"));
+    out.add("name", studio_value_at(row, "name"));
     out.add("name_translations", (tr && tr->is_object()) ? *tr : Json::object());
-    out.add("category_id", value_at(row, "category_id"));
-    out.add("image_url", value_at(row, "image_url"));
-    out.add("price", value_at(row, "base_price"));
-    out.add("is_active", value_at(row, "is_active"));
+    out.add("category_id", studio_value_at(row, "category_id"));
+    out.add("image_url", studio_value_at(row, "image_url"));
+    out.add("price", studio_value_at(row, "base_price"));
+    out.add("is_active", studio_value_at(row, "is_active"));
     out.add("is_fixed", fixed);
     out.add("available_now", menu_rows::is_true(member(row, "is_active")));
     out.add("slot_count", static_cast<int64_t>(slots.items().size()));
@@ -1311,7 +1311,7 @@ class StudioBackend {
     QueryOptions q;
     q.filters = {{"org_id", org ? Json(*org) : Json()}};
     q.where = [&](const Row& row) {
-      return org && text_of(row, "kind") == std::optional<std::string>("combo") && is_live(row);
+      return org && text_of(row, "kind") == std::optional<std::string>("combo") && studio_is_live(row);
     };
     const auto combos = db_.table("menu_items").query(q, std::string("name"));
     const auto total = static_cast<int64_t>(combos.size());
@@ -1331,7 +1331,7 @@ class StudioBackend {
   MockResponse get_combo(MockRequest& r) {
     r.require_cap(cap::menu_items_read);
     const Row* row = db_.table("menu_items").find(r.param("id"));
-    if (row == nullptr || text_of(*row, "kind") != std::optional<std::string>("combo") || !is_live(*row)) {
+    if (row == nullptr || text_of(*row, "kind") != std::optional<std::string>("combo") || !studio_is_live(*row)) {
       r.not_found("Combo not found");
     }
     r.require_same_org(text_of(*row, "org_id"));
@@ -1340,10 +1340,10 @@ class StudioBackend {
     const Row* spec = db_.table("combo_specs").find(text_of(*row, "id").value_or(""));
     const int64_t price = int_of(*row, "base_price");
     out.add("kind", "combo");
-    out.add("description", value_at(*row, "description"));
+    out.add("description", studio_value_at(*row, "description"));
     out.add("description_translations", (dtr && dtr->is_object()) ? *dtr : Json::object());
-    out.add("created_at", value_at(*row, "created_at"));
-    out.add("updated_at", value_at(*row, "updated_at"));
+    out.add("created_at", studio_value_at(*row, "created_at"));
+    out.add("updated_at", studio_value_at(*row, "updated_at"));
     out.add("slots", spec ? menu_rows::list_or_empty(member(*spec, "slots")) : Json::array());
     out.add("windows", Json::array());
     Json economics = Json::object();

@@ -11,13 +11,13 @@ namespace palvo::app::mock {
 
 namespace {
 
-std::string trim(const std::string& s) {
+std::string deals_trim(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r\n");
   if (a == std::string::npos) return "";
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-std::vector<const Json*> maps_of(const Json* list) {
+std::vector<const Json*> deals_maps_of(const Json* list) {
   std::vector<const Json*> out;
   if (!list || !list->is_array()) return out;
   for (const Json& v : list->items()) {
@@ -26,7 +26,7 @@ std::vector<const Json*> maps_of(const Json* list) {
   return out;
 }
 
-Json or_null(const Json& o, const char* key) {
+Json deals_or_null(const Json& o, const char* key) {
   const Json* v = member(o, key);
   return v ? *v : Json();
 }
@@ -97,7 +97,7 @@ bool org_row(MockDb& db, const char* table, const std::string& id, const std::st
   return row && text_of(*row, "org_id") == std::optional<std::string>(org) && is_none(member(*row, "deleted_at"));
 }
 
-void validate(const MockRequest& r, const std::string& org, const Json& body) {
+void deals_validate(const MockRequest& r, const std::string& org, const Json& body) {
   if (!text_of(body, "name")) bad_json(r, "missing field `name`");
   if (!text_of(body, "kind")) bad_json(r, "missing field `kind`");
   const Json* pool = member(body, "pool");
@@ -107,9 +107,9 @@ void validate(const MockRequest& r, const std::string& org, const Json& body) {
   const auto get_qty = read_int(r, body, "get_qty", false);
   const auto get_percent = read_int(r, body, "get_percent", false);
   const auto max_per_order = read_int(r, body, "max_per_order", false);
-  if (trim(*text_of(body, "name")).empty()) invalid(r, "name");
+  if (deals_trim(*text_of(body, "name")).empty()) invalid(r, "name");
   const std::string kind = *text_of(body, "kind");
-  const auto rewards = maps_of(member(body, "reward_pool"));
+  const auto rewards = deals_maps_of(member(body, "reward_pool"));
   if (kind == "n_for_price") {
     if (qty < 2 || qty > 20) invalid(r, "qty");
     if (!price || *price < 0) invalid(r, "price");
@@ -125,12 +125,12 @@ void validate(const MockRequest& r, const std::string& org, const Json& body) {
     invalid(r, "kind");
   }
   if (max_per_order && *max_per_order < 1) invalid(r, "max_per_order");
-  if (maps_of(pool).empty()) invalid(r, "pool");
+  if (deals_maps_of(pool).empty()) invalid(r, "pool");
   for (const char* list : {"pool", "reward_pool"}) {
-    for (const Json* e : maps_of(member(body, list))) {
+    for (const Json* e : deals_maps_of(member(body, list))) {
       const bool has_item = !is_none(member(*e, "menu_item_id")), has_cat = !is_none(member(*e, "category_id"));
       if (has_item == has_cat) invalid(r, list);
-      if (auto s = text_of(*e, "size_label"); s && trim(*s).empty()) invalid(r, list);
+      if (auto s = text_of(*e, "size_label"); s && deals_trim(*s).empty()) invalid(r, list);
       if (auto id = text_of(*e, "menu_item_id")) {
         const Row* row = r.db->table("menu_items").find(*id);
         if (!row || text_of(*row, "org_id") != std::optional<std::string>(org) ||
@@ -143,7 +143,7 @@ void validate(const MockRequest& r, const std::string& org, const Json& body) {
   }
   static const std::regex date(R"(^\d{4}-\d{2}-\d{2}$)");
   static const std::regex time(R"(^([01]\d|2[0-3]):([0-5]\d)(:([0-5]\d))?$)");
-  const auto windows = maps_of(member(body, "windows"));
+  const auto windows = deals_maps_of(member(body, "windows"));
   for (size_t k = 0; k < windows.size(); ++k) {
     const Json& w = *windows[k];
     for (const char* key : {"valid_from", "valid_to"}) {
@@ -172,33 +172,33 @@ void validate(const MockRequest& r, const std::string& org, const Json& body) {
 
 Json fields(MockDb& db, const Json& body) {
   Json f = Json::object();
-  f.add("name", trim(text_of(body, "name").value_or("")));
+  f.add("name", deals_trim(text_of(body, "name").value_or("")));
   const Json* tr = member(body, "name_translations");
   f.add("name_translations", is_none(tr) ? Json::object() : *tr);
-  for (const char* k : {"kind", "qty", "price", "get_qty", "get_percent", "max_per_order"}) f.add(k, or_null(body, k));
+  for (const char* k : {"kind", "qty", "price", "get_qty", "get_percent", "max_per_order"}) f.add(k, deals_or_null(body, k));
   f.add("sort", is_none(member(body, "sort")) ? Json(int64_t{0}) : *member(body, "sort"));
   f.add("is_active", is_none(member(body, "is_active")) ? Json(true) : *member(body, "is_active"));
   for (const char* list : {"pool", "reward_pool"}) {
     Json out = Json::array();
-    for (const Json* e : maps_of(member(body, list))) {
+    for (const Json* e : deals_maps_of(member(body, list))) {
       Json p = Json::object();
-      for (const char* k : {"menu_item_id", "category_id", "size_label"}) p.add(k, or_null(*e, k));
+      for (const char* k : {"menu_item_id", "category_id", "size_label"}) p.add(k, deals_or_null(*e, k));
       out.push(std::move(p));
     }
     f.add(list, std::move(out));
   }
   Json windows = Json::array();
-  for (const Json* w : maps_of(member(body, "windows"))) {
+  for (const Json* w : deals_maps_of(member(body, "windows"))) {
     Json o = Json::object();
     o.add("id", db.new_id("sale_windows"));
-    o.add("branch_id", or_null(*w, "branch_id"));
+    o.add("branch_id", deals_or_null(*w, "branch_id"));
     o.add("weekdays", is_none(member(*w, "weekdays")) ? Json(int64_t{127}) : *member(*w, "weekdays"));
     for (const char* k : {"starts_at", "ends_at"}) {
       const auto t = text_of(*w, k);
       o.add(k, t && t->size() >= 5 ? Json(t->substr(0, 5)) : Json());
     }
-    o.add("valid_from", or_null(*w, "valid_from"));
-    o.add("valid_to", or_null(*w, "valid_to"));
+    o.add("valid_from", deals_or_null(*w, "valid_from"));
+    o.add("valid_to", deals_or_null(*w, "valid_to"));
     windows.push(std::move(o));
   }
   f.add("windows", std::move(windows));
@@ -207,7 +207,7 @@ Json fields(MockDb& db, const Json& body) {
 
 Json overrides_without(const Row& row, const std::string& branch) {
   Json out = Json::array();
-  for (const Json* o : maps_of(member(row, "branch_overrides"))) {
+  for (const Json* o : deals_maps_of(member(row, "branch_overrides"))) {
     if (text_of(*o, "branch_id") != std::optional<std::string>(branch)) out.push(*o);
   }
   return out;
@@ -236,7 +236,7 @@ Json read_value(const MockRequest& r, const Json* raw) {
   if (raw && raw->is_number()) return *raw;
   if (raw && raw->is_string()) {
     static const std::regex number(R"(^\s*-?\d+(\.\d+)?\s*$)");
-    if (std::regex_match(raw->text(), number)) return Json::number_from_text(trim(raw->text()));
+    if (std::regex_match(raw->text(), number)) return Json::number_from_text(deals_trim(raw->text()));
   }
   r.bad_request("Json deserialize error: invalid value");
 }
@@ -305,7 +305,7 @@ void register_deals_mocks(MockServer& server, MockDb& /*db*/) {
     r.require_cap("menu.deals.edit");
     const std::string org = claims_org(r);
     const Json body = r.json();
-    validate(r, org, body);
+    deals_validate(r, org, body);
     const std::string now = r.db->now_iso();
     Json row = Json::object();
     row.add("id", r.db->new_id("deals"));
@@ -322,7 +322,7 @@ void register_deals_mocks(MockServer& server, MockDb& /*db*/) {
     const std::string org = claims_org(r);
     Row& row = live_deal(r, r.param("id"));
     const Json body = r.json();
-    validate(r, org, body);
+    deals_validate(r, org, body);
     const Json taken = fields(*r.db, body);
     for (const auto& [k, v] : taken.members()) set_member(row, k, v);
     set_member(row, "updated_at", r.db->now_iso());

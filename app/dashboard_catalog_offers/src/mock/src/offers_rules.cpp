@@ -15,7 +15,7 @@ namespace palvo::app::mock {
 
 namespace {
 
-std::vector<const Json*> maps_of(const Json* list) {
+std::vector<const Json*> rules_maps_of(const Json* list) {
   std::vector<const Json*> out;
   if (!list || !list->is_array()) return out;
   for (const Json& v : list->items()) {
@@ -127,8 +127,8 @@ Json analyse_combo(MockDb& db, const std::optional<std::string>& branch_id, cons
     return o;
   };
 
-  for (const Json* slot : maps_of(&slots)) {
-    const auto choices = maps_of(member(*slot, "choices"));
+  for (const Json* slot : rules_maps_of(&slots)) {
+    const auto choices = rules_maps_of(member(*slot, "choices"));
     for (const Json* c : choices) {
       if (auto id = text_of(*c, "menu_item_id"); id && !live_item(items.find(*id), org_id)) {
         warn("CHOICE_INACTIVE", *id, one_var("menu_item_id", *id));
@@ -320,7 +320,7 @@ bool window_matches(const Json& window, Instant wall) {
 
 bool windows_open(const Json& windows, const std::optional<std::string>& branch_id, Instant wall) {
   bool any = false;
-  for (const Json* w : maps_of(&windows)) {
+  for (const Json* w : rules_maps_of(&windows)) {
     if (!is_none(member(*w, "branch_id"))) {
       if (!branch_id || text_of(*w, "branch_id") != branch_id) continue;
     }
@@ -331,11 +331,11 @@ bool windows_open(const Json& windows, const std::optional<std::string>& branch_
 }
 
 bool is_fixed_slots(const Json& slots) {
-  const auto list = maps_of(&slots);
+  const auto list = rules_maps_of(&slots);
   if (list.empty()) return false;
   for (const Json* s : list) {
     if (int_of(*s, "min") != int_of(*s, "max")) return false;
-    const auto choices = maps_of(member(*s, "choices"));
+    const auto choices = rules_maps_of(member(*s, "choices"));
     if (choices.size() != 1) return false;
     if (!text_of(*choices[0], "menu_item_id") || !is_none(member(*choices[0], "category_id"))) return false;
   }
@@ -355,9 +355,9 @@ Json combo_json(MockDb& db, const Row& row, const std::optional<std::string>& br
   const std::string id = text_of(row, "id").value_or("");
   const Json spec = combo_spec(db, id);
   Json slots = Json::array();
-  for (const Json* s : maps_of(member(spec, "slots"))) slots.push(*s);
+  for (const Json* s : rules_maps_of(member(spec, "slots"))) slots.push(*s);
   Json windows = Json::array();
-  for (const Json* w : maps_of(member(spec, "windows"))) windows.push(*w);
+  for (const Json* w : rules_maps_of(member(spec, "windows"))) windows.push(*w);
   std::set<std::string> empty;
   const int64_t price = whole(member(row, "base_price")).value_or(0);
   Json economics = analyse_combo(db, branch_id, text_of(row, "org_id").value_or(""), price, slots, &empty);
@@ -365,7 +365,7 @@ Json combo_json(MockDb& db, const Row& row, const std::optional<std::string>& br
   const Json* active = member(row, "is_active");
   const bool is_active = !(active && active->is_bool() && !active->as_bool());
   bool available = is_active && windows_open(windows, branch_id, MockClock::wall(db.clock.now));
-  for (const Json* s : maps_of(&slots)) {
+  for (const Json* s : rules_maps_of(&slots)) {
     if (int_of(*s, "min") > 0 && empty.count(text_of(*s, "id").value_or(""))) available = false;
   }
   auto copy = [&](const char* key, Json fallback = Json()) {

@@ -38,7 +38,7 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string trim(std::string_view s) {
+std::string order_trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return "";
   const auto e = s.find_last_not_of(" \t\r\n");
@@ -50,7 +50,7 @@ std::vector<std::string> split_list(const std::string& text) {
   size_t start = 0;
   while (start <= text.size()) {
     const size_t comma = text.find(',', start);
-    const std::string piece = trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::string piece = order_trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (!piece.empty()) out.push_back(piece);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -65,7 +65,7 @@ int64_t whole(const Json& row, const char* key) {
 }
 
 // Sets a key of a row, in place when it is there.
-void put(Json& row, const std::string& key, Json value) {
+void order_put(Json& row, const std::string& key, Json value) {
   if (Json* slot = row.find(key))
     *slot = std::move(value);
   else
@@ -82,7 +82,7 @@ Json own_total(Json line) {
   if (addons == nullptr || !addons->is_array()) return line;
   int64_t extras = 0;
   for (const Json& a : addons->items()) extras += whole(a, "line_total");
-  if (extras != 0) put(line, "line_total", Json(whole(line, "line_total") - extras));
+  if (extras != 0) order_put(line, "line_total", Json(whole(line, "line_total") - extras));
   return line;
 }
 
@@ -293,12 +293,12 @@ struct Orders {
       const Json* v = details ? details->find(key) : nullptr;
       return v ? *v : Json();
     };
-    put(out, "items", lines_of(id));
-    put(out, "warnings", Json::array());
-    put(out, "delivery", detail("delivery"));
+    order_put(out, "items", lines_of(id));
+    order_put(out, "warnings", Json::array());
+    order_put(out, "delivery", detail("delivery"));
     const Json deals = detail("deals");
-    put(out, "deals", deals.is_null() ? Json::array() : deals);
-    put(out, "loyalty_redemption_refused", detail("loyalty_redemption_refused"));
+    order_put(out, "deals", deals.is_null() ? Json::array() : deals);
+    order_put(out, "loyalty_redemption_refused", detail("loyalty_redemption_refused"));
     return out;
   }
 
@@ -468,7 +468,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
         }
       }
       Json entry = *row;
-      put(entry, "items", lines);
+      order_put(entry, "items", lines);
       Json payments = Json::array();
       if (const Json* legs = row->find("payment_legs"); legs && legs->is_array()) {
         int i = 0;
@@ -487,7 +487,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
           payments.push(p.to_json());
         }
       }
-      put(entry, "payments", std::move(payments));
+      order_put(entry, "payments", std::move(payments));
       data.push(std::move(entry));
     }
     Json out = Json::object();
@@ -624,8 +624,8 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     const bool known = reasons.contains(body.reason);
     const std::string reason = known ? body.reason : "other";
     std::optional<std::string> note;
-    if (body.note && !trim(*body.note).empty())
-      note = trim(*body.note);
+    if (body.note && !order_trim(*body.note).empty())
+      note = order_trim(*body.note);
     else if (!known)
       note = body.reason;
     if (reason == "other" && !note) r.bad_request("A note is required when void reason is 'other'");
@@ -642,7 +642,7 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     patch.add("voided_at", at);
     patch.add("voided_by", persona_user_id(r.persona));
     patch.add("updated_at", at);
-    for (const auto& [k, v] : patch.members()) put(order, k, v);
+    for (const auto& [k, v] : patch.members()) order_put(order, k, v);
     return MockResponse::ok(order);
   });
 }

@@ -41,7 +41,7 @@ void merge(Json& row, const Json& extra) {
   for (const auto& [k, v] : extra.members()) set(row, k, v);
 }
 
-int64_t whole(const Json& row, const char* key) {
+int64_t orders_seed_whole(const Json& row, const char* key) {
   const Json* v = row.find(key);
   if (v == nullptr || !v->is_number()) return 0;
   return static_cast<int64_t>(v->as_double().value_or(0));
@@ -159,9 +159,9 @@ struct OrdersSeed {
   }
 
   static int64_t line_sum(const Json& l) {
-    int64_t sum = whole(l, "line_total");
+    int64_t sum = orders_seed_whole(l, "line_total");
     if (const Json* addons = l.find("addons"); addons && addons->is_array()) {
-      for (const Json& a : addons->items()) sum += whole(a, "line_total");
+      for (const Json& a : addons->items()) sum += orders_seed_whole(a, "line_total");
     }
     return sum;
   }
@@ -621,7 +621,7 @@ struct OrdersSeed {
         if (const Json* legs = s->find("payment_legs"); legs && legs->is_array()) {
           for (const Json& leg : legs->items()) {
             const Json* c = leg.find("is_cash");
-            if (c && c->is_bool() && c->as_bool()) cash += whole(leg, "amount");
+            if (c && c->is_bool() && c->as_bool()) cash += orders_seed_whole(leg, "amount");
           }
         }
       }

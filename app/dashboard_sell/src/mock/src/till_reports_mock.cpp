@@ -35,7 +35,7 @@ Use milk(double ml) {
 }
 
 // One unit of a drink: its ingredients, then its cup.
-std::vector<Use> recipe(const std::string& key, bool iced) {
+std::vector<Use> till_reports_recipe(const std::string& key, bool iced) {
   std::vector<Use> out;
   auto is = [&](std::initializer_list<const char*> keys) {
     return std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; });
@@ -128,7 +128,7 @@ std::vector<Use> uses_of(const MockSeed& seed, const std::string& order_id) {
         }
       }
     }
-    for (Use u : recipe(item->key, std::string_view(item->category) == "iced")) {
+    for (Use u : till_reports_recipe(item->key, std::string_view(item->category) == "iced")) {
       if (u.key == "milk" && choice) {
         std::string key = *choice;
         std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {

@@ -23,7 +23,7 @@ using namespace sell;
 
 namespace {
 
-constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
+constexpr const char* kTillsAllBranches = "00000000-0000-0000-0000-000000000000";
 
 std::string persona_name_of(const MockRequest& r) {
   return text_of(persona_user(*r.db, r.persona), "name").value_or("");
@@ -310,7 +310,7 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     r.require_cap(cap::till_read);
     const std::string& branch = r.param("branch_id");
     std::set<std::string> branches;
-    if (branch == kAllBranches) {
+    if (branch == kTillsAllBranches) {
       const auto org = r.org_id();
       if (!org) r.fail(MockResponse::forbidden("No organization in scope"));
       for (const Row& b : r.db->table("branches").rows()) {

@@ -11,7 +11,7 @@ namespace palvo::app::mock {
 
 namespace {
 
-Row& live(MockRequest& r, const std::string& id) {
+Row& brand_live(MockRequest& r, const std::string& id) {
   Row* row = r.db->table("orgs").find(id);
   if (row == nullptr) throw MockHttpError(MockResponse::not_found("Org not found"));
   return *row;
@@ -22,7 +22,7 @@ MockResponse upload(MockRequest& r, const char* field, const char* target, const
   r.require_cap("org.settings.edit");
   const std::string id = r.param("id");
   if (r.persona != Persona::platform && r.org_id() != id) throw MockHttpError(MockResponse::forbidden(wrong_org));
-  live(r, id);
+  brand_live(r, id);
   const ApiFilePart* file = r.file(field);
   if (file == nullptr) throw MockHttpError(MockResponse::bad_request(missing));
   // A picture is what its bytes say, whatever its name or claimed type.
@@ -72,7 +72,7 @@ void register_brand_appearance_mocks(MockServer& server, MockDb&) {
   on_if_absent(server, "PATCH", "/orgs/{id}", [](MockRequest& r) {
     const std::string id = r.param("id");
     MockServer::require_org_patch(r, id);
-    live(r, id);
+    brand_live(r, id);
     const Json body = r.json();
     Json patch = Json::object();
     if (const Json* links = body.find("social_links"); links != nullptr && !links->is_null()) {

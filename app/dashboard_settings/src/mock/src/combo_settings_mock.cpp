@@ -17,7 +17,7 @@ namespace {
 
 const char* const kChannels[] = {"pos", "qr", "online", "delivery"};
 
-std::string org_of(const MockRequest& r) {
+std::string combo_org_of(const MockRequest& r) {
   const auto org = r.org_id();
   if (!org) r.fail(MockResponse::forbidden("A super admin must scope this to an org"));
   return *org;
@@ -38,7 +38,7 @@ Json org_switches(MockDb& db, const std::string& org) {
   return out;
 }
 
-Json wire(MockDb& db, const std::string& org) {
+Json combo_wire(MockDb& db, const std::string& org) {
   Json out = Json::object();
   const Row* margin = db.table("offers_org_settings").find(org);
   const Json* m = margin ? member(*margin, "combo_min_margin") : nullptr;
@@ -120,12 +120,12 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
 
   server.on("GET", "/settings/combos", [](MockRequest& r) {
     r.require_any_cap({"org.settings.read", "menu.combos.edit"});
-    return MockResponse::ok(wire(*r.db, org_of(r)));
+    return MockResponse::ok(combo_wire(*r.db, combo_org_of(r)));
   });
 
   server.on("PUT", "/settings/combos", [](MockRequest& r) {
     r.require_cap("menu.combos.edit");
-    const std::string org = org_of(r);
+    const std::string org = combo_org_of(r);
     const Json body = r.json();
     Json margin;
     if (const Json* m = member(body, "min_margin"); !is_none(m)) {
@@ -159,13 +159,13 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
       }
       r.db->table("combo_channel_settings").put(row);
     }
-    return MockResponse::ok(wire(*r.db, org));
+    return MockResponse::ok(combo_wire(*r.db, org));
   });
 
   server.on("PUT", "/settings/combos/branches/{branch_id}", [](MockRequest& r) {
     const std::string branch = r.param("branch_id");
     r.require_cap("menu.combos.edit", branch);
-    const std::string org = org_of(r);
+    const std::string org = combo_org_of(r);
     branch_of_org(r, org, branch);
     const Json body = r.json();
     Row row = Json::object();
@@ -190,7 +190,7 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
   server.on("DELETE", "/settings/combos/branches/{branch_id}", [](MockRequest& r) {
     const std::string branch = r.param("branch_id");
     r.require_cap("menu.combos.edit", branch);
-    const std::string org = org_of(r);
+    const std::string org = combo_org_of(r);
     branch_of_org(r, org, branch);
     r.db->table("combo_channel_branch_overrides").remove(branch);
     return MockResponse::empty();

@@ -17,7 +17,7 @@ namespace palvo::app::mock {
 
 namespace {
 
-bool live(const Row& r) { return is_none(member(r, "deleted_at")); }
+bool delivery_live(const Row& r) { return is_none(member(r, "deleted_at")); }
 
 MockTable& settings_table(MockDb& db) { return db.table("delivery_settings"); }
 MockTable& zones_table(MockDb& db) { return db.table("delivery_zones"); }
@@ -28,10 +28,10 @@ std::string branch_query(const MockRequest& r) {
   return *b;
 }
 
-void branch_access(const MockRequest& r, const std::string& branch) {
+void delivery_branch_access(const MockRequest& r, const std::string& branch) {
   if (r.persona == Persona::platform) return;
   const Row* b = r.db->has_table("branches") ? r.db->table("branches").find(branch) : nullptr;
-  if (b == nullptr || !live(*b)) r.not_found("Branch not found");
+  if (b == nullptr || !delivery_live(*b)) r.not_found("Branch not found");
   if (text_of(*b, "org_id") != r.org_id()) r.fail(MockResponse::forbidden("Branch belongs to a different org"));
   r.require_branch(branch);
 }
@@ -132,7 +132,7 @@ std::vector<Row> seed_discounts() {
 // The zone's body, checked: the reader's own refusal, the branch, then the distance and the fee.
 api::ZoneInput zone_body(const MockRequest& r) {
   auto in = r.body_as([](const Json& j) { return api::ZoneInput::from_json(j); });
-  branch_access(r, in.branch_id);
+  delivery_branch_access(r, in.branch_id);
   if (in.max_road_distance_meters < 1) r.bad_request("max_road_distance_meters must be > 0");
   if (in.fee < 0) r.bad_request("fee must be >= 0");
   return in;
@@ -187,7 +187,7 @@ void register_delivery_mocks(MockServer& server, MockDb& db) {
   server.on("GET", "/delivery/settings", [](MockRequest& r) {
     r.require_any_cap({"delivery.settings.read", "delivery.orders.read"});
     const std::string branch = branch_query(r);
-    branch_access(r, branch);
+    delivery_branch_access(r, branch);
     if (const Row* row = settings_row(*r.db, branch)) {
       Row out = *row;
       // The demo keeps the branch as the row's id; the record has none.
@@ -201,7 +201,7 @@ void register_delivery_mocks(MockServer& server, MockDb& db) {
   server.on("PUT", "/delivery/settings", [](MockRequest& r) {
     r.require_cap("delivery.settings.edit");
     const auto in = r.body_as([](const Json& j) { return api::BranchSettingsInput::from_json(j); });
-    branch_access(r, in.branch_id);
+    delivery_branch_access(r, in.branch_id);
     for (const auto* t : {&in.in_mall_open_time, &in.in_mall_close_time, &in.outside_open_time, &in.outside_close_time,
                           &in.umbrella_open_time, &in.umbrella_close_time, &in.pickup_open_time, &in.pickup_close_time}) {
       if (*t && !naive_time(**t)) r.bad_request("Json deserialize error: input contains invalid characters");
@@ -276,7 +276,7 @@ void register_delivery_mocks(MockServer& server, MockDb& db) {
   server.on("GET", "/delivery/zones", [](MockRequest& r) {
     r.require_cap("delivery.settings.read");
     const std::string branch = branch_query(r);
-    branch_access(r, branch);
+    delivery_branch_access(r, branch);
     std::vector<Row> list;
     for (const Row& z : zones_table(*r.db).view()) {
       if (text_of(z, "branch_id") == branch) list.push_back(zone_wire(z));
@@ -310,7 +310,7 @@ void register_delivery_mocks(MockServer& server, MockDb& db) {
   server.on("DELETE", "/delivery/zones/{id}", [](MockRequest& r) {
     r.require_cap("delivery.settings.delete");
     const std::string branch = branch_query(r);
-    branch_access(r, branch);
+    delivery_branch_access(r, branch);
     const std::string id = text_of(zone_of(r, branch), "id").value_or("");
     zones_table(*r.db).remove(id);
     return MockResponse::empty();
@@ -384,13 +384,13 @@ void register_booking_settings_mocks(MockServer& server, MockDb&) {
   on_if_absent(server, "GET", "/bookings/settings", [](MockRequest& r) {
     r.require_any_cap({"bookings.read", "bookings.edit"});
     const std::string branch = branch_query(r);
-    branch_access(r, branch);
+    delivery_branch_access(r, branch);
     return MockResponse::ok(booking_rules(*r.db, branch));
   });
   on_if_absent(server, "PUT", "/bookings/settings", [](MockRequest& r) {
     r.require_cap("bookings.edit");
     const auto in = r.body_as([](const Json& j) { return api::BookingSettings::from_json(j); });
-    branch_access(r, in.branch_id);
+    delivery_branch_access(r, in.branch_id);
     if (in.slot_minutes != 15 && in.slot_minutes != 30 && in.slot_minutes != 60) r.bad_request("slot_minutes must be 15, 30 or 60");
     if (in.min_party < 1 || in.max_party < in.min_party) r.bad_request("Party sizes are out of range");
     Row row = in.to_json();

@@ -25,7 +25,7 @@ std::string scope_org(const MockRequest& r) {
   return *org;
 }
 
-const Row* branch_of(MockDb& db, const std::string& org, const std::string& id) {
+const Row* integrations_branch_of(MockDb& db, const std::string& org, const std::string& id) {
   if (!db.has_table("branches")) return nullptr;
   return db.table("branches").first_where([&](const Row& b) {
     return text_of(b, "id") == id && text_of(b, "org_id") == org && is_none(member(b, "deleted_at"));
@@ -62,7 +62,7 @@ std::string lower(std::string t) {
   return t;
 }
 
-std::string trimmed(const Json* v) {
+std::string integrations_trimmed(const Json* v) {
   if (!v || !v->is_string()) return {};
   const std::string& s = v->text();
   const auto a = s.find_first_not_of(" \t\r\n");
@@ -70,7 +70,7 @@ std::string trimmed(const Json* v) {
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-Row seed_row(const char* key, size_t branch, const char* name, const char* username, const char* created,
+Row integrations_seed_row(const char* key, size_t branch, const char* name, const char* username, const char* created,
              const char* last_used, const char* revoked) {
   Row row = Json::object();
   row.add("id", mock_uuid(std::string("integration-credential:") + key));
@@ -85,11 +85,11 @@ Row seed_row(const char* key, size_t branch, const char* name, const char* usern
 }
 
 std::vector<Row> seed_rows() {
-  return {seed_row("bean-bi", 3, "Bean & Co. Zamalek BI", "bean-co-zamalek-bi-k7m2qa", "2026-08-28T07:00:00.000Z",
+  return {integrations_seed_row("bean-bi", 3, "Bean & Co. Zamalek BI", "bean-co-zamalek-bi-k7m2qa", "2026-08-28T07:00:00.000Z",
                    "2026-10-08T05:00:00.000Z", nullptr),
-          seed_row("ridewise", 0, "Ridewise Insights", "ridewise-insights-p4x9tn", "2026-09-26T07:00:00.000Z", nullptr,
+          integrations_seed_row("ridewise", 0, "Ridewise Insights", "ridewise-insights-p4x9tn", "2026-09-26T07:00:00.000Z", nullptr,
                    nullptr),
-          seed_row("nilemetrics", 1, "Nile Metrics", "nile-metrics-h3v8wd", "2026-07-04T07:00:00.000Z",
+          integrations_seed_row("nilemetrics", 1, "Nile Metrics", "nile-metrics-h3v8wd", "2026-07-04T07:00:00.000Z",
                    "2026-08-11T07:00:00.000Z", "2026-08-17T07:00:00.000Z")};
 }
 
@@ -123,12 +123,12 @@ void register_integrations_mocks(MockServer& server, MockDb& db) {
     r.require_platform();
     const std::string org = scope_org(r);
     const Json body = r.json();
-    const std::string name = trimmed(member(body, "name"));
+    const std::string name = integrations_trimmed(member(body, "name"));
     if (name.empty()) r.bad_request("`name` is required");
-    const std::string username = trimmed(member(body, "username"));
+    const std::string username = integrations_trimmed(member(body, "username"));
     const size_t length = QString::fromStdString(username).size();
     if (length < 3 || length > 64) r.bad_request("`username` must be 3\xE2\x80\x93" "64 characters");
-    const Row* branch = branch_of(*r.db, org, text_of(body, "branch_id").value_or(""));
+    const Row* branch = integrations_branch_of(*r.db, org, text_of(body, "branch_id").value_or(""));
     if (branch == nullptr) r.not_found("Branch not found");
     const std::string wanted = lower(username);
     if (credentials(*r.db).first_where([&](const Row& c) { return lower(text_of(c, "username").value_or("")) == wanted; })) {

@@ -14,7 +14,7 @@ namespace palvo::app::mock {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
+std::string kitchen_trimmed(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r\n");
   if (a == std::string::npos) return {};
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
@@ -69,7 +69,7 @@ void clear_default(MockDb& db, const std::string& branch, const std::string& exc
 // A printer's address is kept without surrounding spaces; a port is 1 to 65535.
 Json printer_ip(const std::optional<std::string>& ip) {
   if (!ip) return Json();
-  const std::string t = trimmed(*ip);
+  const std::string t = kitchen_trimmed(*ip);
   return t.empty() ? Json() : Json(t);
 }
 Json printer_port(const MockRequest& r, const std::optional<int64_t>& port) {
@@ -241,7 +241,7 @@ void register_kitchen_mocks(MockServer& server, MockDb& db) {
     r.require_cap("kitchen.stations.create");
     const auto body = r.body_as([](const Json& j) { return api::CreateStationRequest::from_json(j); });
     const Row& branch = branch_access(r, body.branch_id);
-    const std::string name = trimmed(body.name);
+    const std::string name = kitchen_trimmed(body.name);
     if (name.empty()) r.bad_request("Station name is required");
     const Json ip = printer_ip(body.printer_ip);
     const Json port = printer_port(r, body.printer_port);
@@ -267,12 +267,12 @@ void register_kitchen_mocks(MockServer& server, MockDb& db) {
     const std::string branch = text_of(station, "branch_id").value_or("");
     branch_access(r, branch);
     const Json raw = r.json();
-    if (const Json* n = member(raw, "name"); n && n->is_string() && trimmed(n->text()).empty()) {
+    if (const Json* n = member(raw, "name"); n && n->is_string() && kitchen_trimmed(n->text()).empty()) {
       r.bad_request("Station name cannot be empty");
     }
     const auto body = r.body_as([](const Json& j) { return api::UpdateStationRequest::from_json(j); });
     Json patch = Json::object();
-    if (body.name) patch.add("name", trimmed(*body.name));
+    if (body.name) patch.add("name", kitchen_trimmed(*body.name));
     if (body.sort_order) patch.add("sort_order", *body.sort_order);
     if (member(raw, "printer_brand")) patch.add("printer_brand", body.printer_brand ? Json(body.printer_brand->wire()) : Json());
     if (member(raw, "printer_ip")) patch.add("printer_ip", printer_ip(body.printer_ip));

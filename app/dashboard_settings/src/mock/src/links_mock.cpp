@@ -19,9 +19,9 @@ namespace palvo::app::mock {
 namespace {
 
 constexpr const char* kPublicDomain = "palvo.app";
-constexpr const char* kOrderSite = "https://order.palvo.app";
-constexpr const char* kLoyaltySite = "https://rewards.palvo.app";
-constexpr const char* kReservationsSite = "https://book.palvo.app";
+constexpr const char* kLinksOrderSite = "https://order.palvo.app";
+constexpr const char* kLinksLoyaltySite = "https://rewards.palvo.app";
+constexpr const char* kLinksReservationsSite = "https://book.palvo.app";
 constexpr const char* kMapsSearch = "https://maps.palvo.app/search";
 constexpr int kMaxOwnLinks = 20;
 constexpr int kMaxTitle = 60;
@@ -36,7 +36,7 @@ constexpr std::array<Module, 4> kModules = {{{"order", "/order/"}, {"menu", "/or
 constexpr std::array<std::pair<const char*, const char*>, 8> kPlatforms = {
     {{"instagram", "Instagram"}, {"facebook", "Facebook"}, {"tiktok", "TikTok"}, {"x", "X"},
      {"youtube", "YouTube"}, {"whatsapp", "WhatsApp"}, {"talabat", "Talabat"}, {"website", "Website"}}};
-constexpr std::array<std::pair<const char*, const char*>, 4> kChannels = {
+constexpr std::array<std::pair<const char*, const char*>, 4> kLinksChannels = {
     {{"pickup", "pickup_enabled"}, {"delivery", "outside_enabled"}, {"in_mall", "in_mall_enabled"},
      {"umbrella", "umbrella_enabled"}}};
 
@@ -94,10 +94,10 @@ std::string module_href(const std::optional<std::string>& origin, const std::str
       if (kind == m.kind) return *origin + m.path;
     }
   }
-  if (kind == "order") return std::string(kOrderSite) + "/order/" + org;
-  if (kind == "menu") return std::string(kOrderSite) + "/order/" + org + "/menu";
-  if (kind == "rewards") return std::string(kLoyaltySite) + "/" + org;
-  return std::string(kReservationsSite) + "/" + org;
+  if (kind == "order") return std::string(kLinksOrderSite) + "/order/" + org;
+  if (kind == "menu") return std::string(kLinksOrderSite) + "/order/" + org + "/menu";
+  if (kind == "rewards") return std::string(kLinksLoyaltySite) + "/" + org;
+  return std::string(kLinksReservationsSite) + "/" + org;
 }
 
 std::vector<Row*> active_branches(MockDb& db, const std::string& org) {
@@ -358,7 +358,7 @@ Json public_page(MockDb& db, const Row& org) {
   const auto modules = SetupSeed::links_modules(db, id);
   const auto branches = active_branches(db, id);
   std::vector<std::string> channels;
-  for (const auto& [channel, key] : kChannels) {
+  for (const auto& [channel, key] : kLinksChannels) {
     bool on = false;
     for (Row* b : branches) {
       const std::string bid = text_of(*b, "id").value_or("");
@@ -478,7 +478,7 @@ std::vector<Json> links_modules(MockDb& db, const std::string& org) {
     all.push_back(name);
     if (const Row* d = db.table("delivery_settings").first_where([&](const Row& r) { return text_of(r, "branch_id") == bid; })) {
       bool any = false;
-      for (const auto& c : kChannels) any = any || flag(d->find(c.second), false);
+      for (const auto& c : kLinksChannels) any = any || flag(d->find(c.second), false);
       if (any) order.push_back(name);
     }
     if (const Row* s = db.table("booking_settings").first_where([&](const Row& r) { return text_of(r, "branch_id") == bid; })) {

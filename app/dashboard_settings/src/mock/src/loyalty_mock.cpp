@@ -102,7 +102,7 @@ namespace palvo::app::mock {
 
 namespace {
 
-std::string lower(std::string s) {
+std::string loyalty_lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
@@ -167,15 +167,15 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     const std::string org = r.org_id().value_or("");
     const int64_t limit = std::clamp<int64_t>(q.limit.value_or(50), 1, 200);
     const int64_t offset = std::max<int64_t>(0, q.offset.value_or(0));
-    std::string search = lower(q.q.value_or(""));
+    std::string search = loyalty_lower(q.q.value_or(""));
     while (!search.empty() && std::isspace(static_cast<unsigned char>(search.back()))) search.pop_back();
     while (!search.empty() && std::isspace(static_cast<unsigned char>(search.front()))) search.erase(0, 1);
     std::vector<const Row*> rows;
     for (const Row& c : r.db->table("customers").view()) {
       const Json* member = c.find("is_member");
       if (!member || !member->is_bool() || !member->as_bool()) continue;
-      if (!search.empty() && lower(text_of(c, "name").value_or("")).find(search) == std::string::npos &&
-          lower(text_of(c, "phone").value_or("")).find(search) == std::string::npos) {
+      if (!search.empty() && loyalty_lower(text_of(c, "name").value_or("")).find(search) == std::string::npos &&
+          loyalty_lower(text_of(c, "phone").value_or("")).find(search) == std::string::npos) {
         continue;
       }
       rows.push_back(&c);

@@ -172,7 +172,7 @@ struct Pm {
   }
 };
 
-std::string branch_query(const MockRequest& r) {
+std::string payment_methods_branch_query(const MockRequest& r) {
   const auto branch = r.q("branch_id");
   if (!branch || branch->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
   return *branch;
@@ -318,7 +318,7 @@ void register_payment_methods_mocks(MockServer& server, MockDb& db) {
   server.on("GET", "/payment-methods/availability", [](MockRequest& r) {
     r.require_cap("payment_methods.read");
     const std::string org = org_of(r);
-    const std::string branch = branch_query(r);
+    const std::string branch = payment_methods_branch_query(r);
     Pm pm{*r.db};
     if (!pm.owner_exists("branch", branch, org)) r.not_found("Branch not found");
     const auto branch_ids = pm.ids_for("branch", branch);
@@ -370,7 +370,7 @@ void register_payment_methods_mocks(MockServer& server, MockDb& db) {
     return MockResponse::ok(Json(json::Array(list.begin(), list.end())));
   });
   on_if_absent(server, "GET", "/devices", [](MockRequest& r) {
-    const std::string branch = branch_query(r);
+    const std::string branch = payment_methods_branch_query(r);
     r.require_cap("branches.read");
     if (r.persona != Persona::platform) {
       const Row* b = r.db->has_table("branches") ? r.db->table("branches").find(branch) : nullptr;

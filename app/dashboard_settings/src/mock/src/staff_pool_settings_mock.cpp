@@ -31,14 +31,14 @@ bool uuid_form(const std::string& t) {
   return std::regex_match(t, pattern);
 }
 
-std::optional<std::string> branch_param(const MockRequest& r) {
+std::optional<std::string> staff_pool_branch_param(const MockRequest& r) {
   const auto b = r.q("branch_id");
   if (!b || b->empty()) return std::nullopt;
   if (!uuid_form(*b)) r.bad_request("Query deserialize error: UUID parsing failed");
   return b;
 }
 
-std::string scope_org(const MockRequest& r, const std::optional<std::string>& branch) {
+std::string staff_pool_scope_org(const MockRequest& r, const std::optional<std::string>& branch) {
   if (!branch) {
     const auto org = r.org_id();
     if (!org) r.bad_request("Pick an organisation first");
@@ -52,7 +52,7 @@ std::string scope_org(const MockRequest& r, const std::optional<std::string>& br
   return text_of(*b, "org_id").value_or("");
 }
 
-void branch_access(const MockRequest& r, const std::string& org, const std::string& branch) {
+void staff_pool_branch_access(const MockRequest& r, const std::string& org, const std::string& branch) {
   r.require_same_org(org);
   r.require_branch(branch);
 }
@@ -98,7 +98,7 @@ Row seed_row(const std::string& key, std::optional<std::string> branch, bool ena
   return row;
 }
 
-std::vector<Row> seed_rows() {
+std::vector<Row> staff_pool_seed_rows() {
   const auto& b = seed_branches();
   return {seed_row("cafe", std::nullopt, true, 3),
           seed_row(b[0].key, MockSeed::branch_id_of(b[0].key), true, 4),
@@ -109,13 +109,13 @@ std::vector<Row> seed_rows() {
 }  // namespace
 
 void register_staff_pool_settings_mocks(MockServer& server, MockDb& db) {
-  seed_table_if_absent(db, "staff_pool_settings", [] { return seed_rows(); });
+  seed_table_if_absent(db, "staff_pool_settings", [] { return staff_pool_seed_rows(); });
 
   server.on("GET", "/staff-pool/settings", [](MockRequest& r) {
-    const auto branch = branch_param(r);
-    const std::string org = scope_org(r, branch);
+    const auto branch = staff_pool_branch_param(r);
+    const std::string org = staff_pool_scope_org(r, branch);
     r.require_cap("orders.staff_drink.record", branch);
-    if (branch) branch_access(r, org, *branch);
+    if (branch) staff_pool_branch_access(r, org, *branch);
     if (const Row* row = own(*r.db, org, branch)) return MockResponse::ok(wire(*row));
     if (branch) {
       if (const Row* row = own(*r.db, org, std::nullopt)) return MockResponse::ok(wire(*row, branch));
@@ -156,9 +156,9 @@ void register_staff_pool_settings_mocks(MockServer& server, MockDb& db) {
       if (!e->is_bool()) r.bad_request("Json deserialize error: invalid type: expected a boolean");
       enabled = e->as_bool();
     }
-    const std::string org = scope_org(r, branch);
+    const std::string org = staff_pool_scope_org(r, branch);
     r.require_cap("org.settings.edit", branch);
-    if (branch) branch_access(r, org, *branch);
+    if (branch) staff_pool_branch_access(r, org, *branch);
     if (allowance < 0) r.bad_request("A daily allowance cannot be less than zero");
     std::set<std::string> wanted;
     for (const Json& id : ids.items()) wanted.insert(id.text());
@@ -185,11 +185,11 @@ void register_staff_pool_settings_mocks(MockServer& server, MockDb& db) {
   });
 
   server.on("DELETE", "/staff-pool/settings", [](MockRequest& r) {
-    const auto branch = branch_param(r);
-    const std::string org = scope_org(r, branch);
+    const auto branch = staff_pool_branch_param(r);
+    const std::string org = staff_pool_scope_org(r, branch);
     r.require_cap("org.settings.edit", branch);
     if (!branch) r.bad_request("Name the branch whose override you want to remove");
-    branch_access(r, org, *branch);
+    staff_pool_branch_access(r, org, *branch);
     pool(*r.db).remove_where([&](const Row& x) {
       const Json* b = member(x, "branch_id");
       return text_of(x, "org_id") == org && b && b->is_string() && b->text() == *branch;

@@ -13,7 +13,7 @@
 namespace palvo::app::mock {
 namespace {
 
-struct Reply {
+struct DeliveryReply {
   int status = 0;
   Json body;
   std::string error() const { return text_of(body, "error").value_or(""); }
@@ -27,12 +27,12 @@ class DeliveryDemo : public ::testing::Test {
     register_core_mocks(*server, *db);
     register_setup_mocks(*server, *db);
   }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+  DeliveryReply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
              const std::string& branch = "", Persona as = Persona::owner) {
     ApiRequest r{method, path, {}, std::move(body), {}, {}};
     if (!branch.empty()) r.query.set("branch_id", {branch});
     const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
+    DeliveryReply out{m.status, Json()};
     if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
     return out;
   }
@@ -55,7 +55,7 @@ class DeliveryDemo : public ::testing::Test {
   }
   std::vector<int64_t> distances(const std::string& branch) {
     std::vector<int64_t> out;
-    const Reply list = call("GET", "/delivery/zones", std::nullopt, branch);
+    const DeliveryReply list = call("GET", "/delivery/zones", std::nullopt, branch);
     for (const auto& z : list.body.items()) {
       out.push_back(int_of(z, "max_road_distance_meters"));
     }
@@ -70,13 +70,13 @@ class DeliveryDemo : public ::testing::Test {
 };
 
 TEST_F(DeliveryDemo, SettingsSaveReplacesTheRecordAndKeepsTheOverrides) {
-  const Reply read = call("GET", "/delivery/settings", std::nullopt, first);
+  const DeliveryReply read = call("GET", "/delivery/settings", std::nullopt, first);
   ASSERT_EQ(read.status, 200);
   EXPECT_EQ(member(read.body, "id"), nullptr);
   Json body = settings_body(first);
   body.add("pickup_open_time", "07:30");
   body.add("pickup_close_time", "23:59:59");
-  const Reply saved = call("PUT", "/delivery/settings", body);
+  const DeliveryReply saved = call("PUT", "/delivery/settings", body);
   ASSERT_EQ(saved.status, 200) << saved.error();
   // What the body left out is gone; what it did not name falls back to the service's defaults.
   EXPECT_EQ(member(saved.body, "in_mall_open_time"), nullptr);
@@ -106,7 +106,7 @@ TEST_F(DeliveryDemo, SettingsSaveReplacesTheRecordAndKeepsTheOverrides) {
   for (const auto& c : refused) {
     Json b = settings_body(first);
     set_member(b, c.key, c.value);
-    const Reply r = call("PUT", "/delivery/settings", b);
+    const DeliveryReply r = call("PUT", "/delivery/settings", b);
     EXPECT_EQ(r.status, 400) << c.key;
     EXPECT_EQ(r.error(), c.error) << c.key;
   }
@@ -121,10 +121,10 @@ TEST_F(DeliveryDemo, ZonesByDistanceOneToADistance) {
   EXPECT_EQ(distances(first), (std::vector<int64_t>{2000, 4000, 6000}));
   EXPECT_TRUE(distances(fourth).empty());
   // The inactive zone of the second branch still holds its distance.
-  const Reply taken = call("POST", "/delivery/zones", zone(second, 5000, 100));
+  const DeliveryReply taken = call("POST", "/delivery/zones", zone(second, 5000, 100));
   EXPECT_EQ(taken.status, 409);
   EXPECT_EQ(taken.error(), "Conflict: A zone with this distance already exists for the branch");
-  const Reply made = call("POST", "/delivery/zones", zone(fourth, 2500, 1250));
+  const DeliveryReply made = call("POST", "/delivery/zones", zone(fourth, 2500, 1250));
   ASSERT_EQ(made.status, 201) << made.error();
   EXPECT_EQ(made.body.members().size(), 7u);
   EXPECT_TRUE(member(made.body, "is_active")->as_bool());
@@ -155,12 +155,12 @@ TEST_F(DeliveryDemo, DiscountsFallbackInNameOrder) {
 
 TEST_F(DeliveryDemo, StaffPoolInheritsAndOverrides) {
   auto get = [&](const std::string& branch) { return call("GET", "/staff-pool/settings", std::nullopt, branch); };
-  const Reply org = get("");
+  const DeliveryReply org = get("");
   ASSERT_EQ(org.status, 200) << org.error();
   EXPECT_EQ(int_of(org.body, "daily_allowance"), 3);
   EXPECT_TRUE(is_none(member(org.body, "branch_id")));
   EXPECT_FALSE(member(org.body, "inherited")->as_bool());
-  const Reply inherited = get(second);
+  const DeliveryReply inherited = get(second);
   EXPECT_EQ(text_of(inherited.body, "branch_id"), second);
   EXPECT_TRUE(member(inherited.body, "inherited")->as_bool());
   EXPECT_FALSE(member(get(third).body, "enabled")->as_bool());
@@ -174,7 +174,7 @@ TEST_F(DeliveryDemo, StaffPoolInheritsAndOverrides) {
   Json ids = Json::array();
   ids.push(MockSeed::menu_item_id("latte"));
   body.add("eligible_item_ids", ids);
-  const Reply saved = call("PUT", "/staff-pool/settings", body);
+  const DeliveryReply saved = call("PUT", "/staff-pool/settings", body);
   ASSERT_EQ(saved.status, 200) << saved.error();
   EXPECT_EQ(int_of(get(second).body, "daily_allowance"), 6);
   EXPECT_FALSE(member(get(second).body, "inherited")->as_bool());
@@ -196,7 +196,7 @@ TEST_F(DeliveryDemo, StaffPoolInheritsAndOverrides) {
   for (const auto& c : refused) {
     Json b = body;
     set_member(b, c.key, c.value);
-    const Reply r = call("PUT", "/staff-pool/settings", b);
+    const DeliveryReply r = call("PUT", "/staff-pool/settings", b);
     EXPECT_EQ(r.error(), c.error) << c.key;
   }
   Json unknown = body;
@@ -214,7 +214,7 @@ namespace palvo::app::mock {
 namespace {
 
 TEST_F(DeliveryDemo, ComboSettingsMarginAndOverrides) {
-  const Reply seeded = call("GET", "/settings/combos");
+  const DeliveryReply seeded = call("GET", "/settings/combos");
   ASSERT_EQ(seeded.status, 200) << seeded.error();
   EXPECT_EQ(text_of(seeded.body, "min_margin"), "0.5500");
   EXPECT_EQ(member(seeded.body, "branch_overrides")->items().size(), 2u);
@@ -234,7 +234,7 @@ TEST_F(DeliveryDemo, ComboSettingsMarginAndOverrides) {
   for (const auto& c : margins) {
     Json body = Json::object();
     body.add("min_margin", c.margin);
-    const Reply r = call("PUT", "/settings/combos", body);
+    const DeliveryReply r = call("PUT", "/settings/combos", body);
     EXPECT_EQ(r.status, c.status) << json::write(c.margin);
     EXPECT_EQ(c.status == 200 ? text_of(r.body, "min_margin").value_or("") : r.error(), c.stored_or_error) << json::write(c.margin);
   }
@@ -242,7 +242,7 @@ TEST_F(DeliveryDemo, ComboSettingsMarginAndOverrides) {
   Json channels = Json::object();
   channels.add("qr", false);
   only_qr.add("channels", channels);
-  const Reply switched = call("PUT", "/settings/combos", only_qr);
+  const DeliveryReply switched = call("PUT", "/settings/combos", only_qr);
   EXPECT_TRUE(member(switched.body, "min_margin")->is_null());
   EXPECT_TRUE(member(switched.body, "channels")->find("delivery")->as_bool());
   EXPECT_FALSE(member(switched.body, "channels")->find("qr")->as_bool());
@@ -265,11 +265,11 @@ TEST_F(DeliveryDemo, CredentialsIssuedRotatedRevoked) {
     ApiRequest r{method, path, {}, std::move(body), {}, {}};
     r.headers.set("X-Org-Id", SeedIds::cafe_org());
     const MockResponse m = server->dispatch(r, Persona::platform);
-    Reply out{m.status, Json()};
+    DeliveryReply out{m.status, Json()};
     if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
     return out;
   };
-  const Reply list = call("GET", "/integrations/credentials");
+  const DeliveryReply list = call("GET", "/integrations/credentials");
   ASSERT_EQ(list.status, 200) << list.error();
   ASSERT_EQ(list.body.items().size(), 3u);
   EXPECT_EQ(text_of(list.body.items()[0], "name"), "Ridewise Insights");
@@ -285,7 +285,7 @@ TEST_F(DeliveryDemo, CredentialsIssuedRotatedRevoked) {
   set_member(body, "username", "partner-abc234");
   // Only platform staff issue credentials.
   EXPECT_EQ(call("POST", "/integrations/credentials", body).status, 403);
-  const Reply made = as_platform("POST", "/integrations/credentials", body);
+  const DeliveryReply made = as_platform("POST", "/integrations/credentials", body);
   ASSERT_EQ(made.status, 201) << made.error();
   const std::string secret = text_of(made.body, "secret").value_or("");
   EXPECT_EQ(secret.size(), 64u);
@@ -294,7 +294,7 @@ TEST_F(DeliveryDemo, CredentialsIssuedRotatedRevoked) {
   // The password is never stored.
   EXPECT_EQ(json::write(*db->table("integration_credentials").find(id)).find(secret), std::string::npos);
 
-  const Reply rotated = as_platform("POST", "/integrations/credentials/" + id + "/rotate");
+  const DeliveryReply rotated = as_platform("POST", "/integrations/credentials/" + id + "/rotate");
   ASSERT_EQ(rotated.status, 200);
   EXPECT_NE(text_of(rotated.body, "secret"), secret);
   EXPECT_EQ(as_platform("DELETE", "/integrations/credentials/" + id).status, 204);

@@ -13,7 +13,7 @@
 namespace palvo::app::mock {
 namespace {
 
-struct Reply {
+struct KitchenReply {
   int status = 0;
   Json body;
   std::string error() const { return text_of(body, "error").value_or(""); }
@@ -27,18 +27,18 @@ class KitchenDemo : public ::testing::Test {
     register_core_mocks(*server, *db);
     register_setup_mocks(*server, *db);
   }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+  KitchenReply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
              const std::string& branch = "") {
     ApiRequest r{method, path, {}, std::move(body), {}, {}};
     if (!branch.empty()) r.query.set("branch_id", {branch});
     const MockResponse m = server->dispatch(r, Persona::owner);
-    Reply out{m.status, Json()};
+    KitchenReply out{m.status, Json()};
     if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
     return out;
   }
   std::vector<std::string> names(const std::string& branch) {
     std::vector<std::string> out;
-    const Reply list = call("GET", "/kitchen/stations", std::nullopt, branch);
+    const KitchenReply list = call("GET", "/kitchen/stations", std::nullopt, branch);
     for (const auto& s : list.body.items()) {
       out.push_back(text_of(s, "name").value_or("") + (s.find("is_default")->as_bool() ? "*" : ""));
     }
@@ -60,7 +60,7 @@ TEST_F(KitchenDemo, StationsInOrderWithOneDefault) {
   body.add("printer_brand", "epson");
   body.add("printer_ip", " 192.168.10.30 ");
   body.add("printer_port", 9100);
-  const Reply made = call("POST", "/kitchen/stations", body);
+  const KitchenReply made = call("POST", "/kitchen/stations", body);
   ASSERT_EQ(made.status, 201) << made.error();
   EXPECT_EQ(text_of(made.body, "printer_ip"), "192.168.10.30");
   EXPECT_EQ(names(fourth), (std::vector<std::string>{"Bar", "Grill*", "Kitchen", "Pastry"}));
@@ -97,7 +97,7 @@ TEST_F(KitchenDemo, Refusals) {
       {"a deleted or unknown station", "PATCH", "/kitchen/stations/nobody", blank, 404, "Not found: Station not found"},
   };
   for (const auto& c : cases) {
-    const Reply r = call(c.method, c.path, c.body);
+    const KitchenReply r = call(c.method, c.path, c.body);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.error();
     if (!c.error.empty()) {
       EXPECT_EQ(r.error(), c.error) << c.what;
@@ -107,7 +107,7 @@ TEST_F(KitchenDemo, Refusals) {
 
 TEST_F(KitchenDemo, RoutingModeAndRoutes) {
   EXPECT_EQ(text_of(call("GET", "/kitchen/routing-mode", std::nullopt, first).body, "effective"), "both");
-  const Reply fourth_mode = call("GET", "/kitchen/routing-mode", std::nullopt, fourth);
+  const KitchenReply fourth_mode = call("GET", "/kitchen/routing-mode", std::nullopt, fourth);
   EXPECT_TRUE(fourth_mode.body.find("mode")->is_null());
   EXPECT_EQ(text_of(fourth_mode.body, "effective"), "kds");
   Json set = Json::object();

@@ -12,7 +12,7 @@
 namespace palvo::app::mock {
 namespace {
 
-struct Reply {
+struct LinksReply {
   int status = 0;
   Json body;
   std::string error() const { return text_of(body, "error").value_or(""); }
@@ -26,11 +26,11 @@ class LinksDemo : public ::testing::Test {
     register_core_mocks(*server, *db);
     register_setup_mocks(*server, *db);
   }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+  LinksReply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
              Persona as = Persona::owner, OrderedMap<std::vector<std::string>> query = {}) {
     ApiRequest r{method, path, std::move(query), std::move(body), {}, {}};
     const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
+    LinksReply out{m.status, Json()};
     if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
     return out;
   }
@@ -46,7 +46,7 @@ class LinksDemo : public ::testing::Test {
 };
 
 TEST_F(LinksDemo, SeededPageWithModulesAndBranches) {
-  const Reply r = call("GET", page_path());
+  const LinksReply r = call("GET", page_path());
   ASSERT_EQ(r.status, 200) << r.error();
   EXPECT_EQ(kinds(*r.body.find("items")), "order,menu,custom,rewards,book");
   EXPECT_EQ(text_of(r.body.find("items")->items()[2], "id"), SetupSeed::links_catering_id());
@@ -61,7 +61,7 @@ TEST_F(LinksDemo, SeededPageWithModulesAndBranches) {
   EXPECT_FALSE(r.body.find("branches")->items().empty());
   // The answers read as the client's records.
   EXPECT_NO_THROW(api::LinksPageSettings::from_json(r.body));
-  const Reply pub = call("GET", "/public/orgs/links", std::nullopt, Persona::limited, {{{"slug", {*text_of(db->table("orgs").get(SeedIds::cafe_org()), "slug")}}}});
+  const LinksReply pub = call("GET", "/public/orgs/links", std::nullopt, Persona::limited, {{{"slug", {*text_of(db->table("orgs").get(SeedIds::cafe_org()), "slug")}}}});
   ASSERT_EQ(pub.status, 200) << pub.error();
   EXPECT_NO_THROW(api::PublicLinksPage::from_json(pub.body));
 }
@@ -73,7 +73,7 @@ TEST_F(LinksDemo, SaveNormalisesItemsAndKeepsBranchOverrides) {
       "tagline_en":"  Fresh  ","tagline_ar":null,"show_cover":false,
       "branches":[{"branch_id":")" + branch + R"(","maps_url":null,"visible":false}],
       "social_links":{"instagram":"https://instagram.com/beans","x":""}})").value();
-  const Reply saved = call("PUT", page_path(), body);
+  const LinksReply saved = call("PUT", page_path(), body);
   ASSERT_EQ(saved.status, 200) << saved.error();
   EXPECT_EQ(kinds(*saved.body.find("items")), "book,custom,order,menu,rewards");
   const Json& own = saved.body.find("items")->items()[1];
@@ -89,7 +89,7 @@ TEST_F(LinksDemo, SaveNormalisesItemsAndKeepsBranchOverrides) {
   EXPECT_EQ(palvo::json::write(*saved.body.find("social_links")), R"({"instagram":"https://instagram.com/beans"})");
 
   // The public page follows: hidden book, no cover, the hidden branch left out.
-  const Reply pub = call("GET", "/public/orgs/links", std::nullopt, Persona::limited, {{{"org_id", {SeedIds::cafe_org()}}}});
+  const LinksReply pub = call("GET", "/public/orgs/links", std::nullopt, Persona::limited, {{{"org_id", {SeedIds::cafe_org()}}}});
   ASSERT_EQ(pub.status, 200) << pub.error();
   EXPECT_EQ(kinds(*pub.body.find("items")), "custom,order,menu,rewards");
   EXPECT_EQ(pub.body.find("cover_image_url"), nullptr);
@@ -124,26 +124,26 @@ TEST_F(LinksDemo, RefusalsWriteNothing) {
       {R"({"items":[],"social_links":{"x":"https://x.com/a b"}})", "Bad request: The x link has to be a full https:// address"},
   };
   for (const auto& c : cases) {
-    const Reply r = call("PUT", page_path(), palvo::json::parse(c.body).value());
+    const LinksReply r = call("PUT", page_path(), palvo::json::parse(c.body).value());
     EXPECT_EQ(r.status, 400) << c.body;
     EXPECT_EQ(r.error(), c.error) << c.body;
   }
   // Sixty characters of Arabic are sixty, not their bytes.
   std::string arabic;
   for (int i = 0; i < 60; ++i) arabic += "ب";
-  const Reply ok = call("PUT", page_path(),
+  const LinksReply ok = call("PUT", page_path(),
                         palvo::json::parse(R"({"items":[{"kind":"custom","title_en":"A","title_ar":")" + arabic +
                                            R"(","url":"https://a.example"}]})").value());
   EXPECT_EQ(ok.status, 200) << ok.error();
   EXPECT_NE(palvo::json::write(call("GET", page_path()).body), before);
 
-  const Reply other = call("GET", "/orgs/" + SeedIds::bakehouse_org() + "/links-page");
+  const LinksReply other = call("GET", "/orgs/" + SeedIds::bakehouse_org() + "/links-page");
   EXPECT_EQ(other.status, 403);
   EXPECT_EQ(call("GET", "/public/orgs/links", std::nullopt, Persona::limited, {{{"slug", {"nobody"}}}}).status, 404);
 }
 
 TEST_F(LinksDemo, QrCodeOfThePublicPage) {
-  const Reply r = call("GET", "/orgs/" + SeedIds::cafe_org() + "/links-qr");
+  const LinksReply r = call("GET", "/orgs/" + SeedIds::cafe_org() + "/links-qr");
   ASSERT_EQ(r.status, 200) << r.error();
   EXPECT_EQ(text_of(r.body, "kind"), "org_links");
   EXPECT_EQ(text_of(r.body, "long_url"), text_of(call("GET", page_path()).body, "public_url"));

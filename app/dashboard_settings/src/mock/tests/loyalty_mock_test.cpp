@@ -15,7 +15,7 @@
 namespace palvo::app::mock {
 namespace {
 
-struct Reply {
+struct LoyaltyReply {
   int status = 0;
   Json body;
   std::string error() const { return text_of(body, "error").value_or(""); }
@@ -29,11 +29,11 @@ class LoyaltyDemo : public ::testing::Test {
     register_core_mocks(*server, *db);
     register_setup_mocks(*server, *db);
   }
-  Reply call(const std::string& method, const std::string& path, Persona as = Persona::owner,
+  LoyaltyReply call(const std::string& method, const std::string& path, Persona as = Persona::owner,
              std::optional<Json> body = std::nullopt, OrderedMap<std::vector<std::string>> query = {}) {
     ApiRequest r{method, path, std::move(query), std::move(body), {}, {}};
     const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
+    LoyaltyReply out{m.status, Json()};
     if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
     return out;
   }
@@ -44,7 +44,7 @@ class LoyaltyDemo : public ::testing::Test {
 TEST_F(LoyaltyDemo, SignUpCodesFollowTheProgrammeInForce) {
   const std::string org = SeedIds::cafe_org();
   const std::string branch = SeedIds::cafe_branches()[0];
-  const Reply whole = call("GET", "/orgs/" + org + "/loyalty-qr");
+  const LoyaltyReply whole = call("GET", "/orgs/" + org + "/loyalty-qr");
   ASSERT_EQ(whole.status, 200) << whole.error();
   const auto code = api::QrResponse::from_json(whole.body);
   EXPECT_EQ(code.kind, "org_loyalty");
@@ -54,7 +54,7 @@ TEST_F(LoyaltyDemo, SignUpCodesFollowTheProgrammeInForce) {
   // The same key gives the same code.
   EXPECT_EQ(palvo::json::write(call("GET", "/orgs/" + org + "/loyalty-qr").body), palvo::json::write(whole.body));
 
-  const Reply counter = call("GET", "/branches/" + branch + "/loyalty-qr");
+  const LoyaltyReply counter = call("GET", "/branches/" + branch + "/loyalty-qr");
   ASSERT_EQ(counter.status, 200) << counter.error();
   const auto branch_code = api::QrResponse::from_json(counter.body);
   EXPECT_EQ(branch_code.kind, "branch_loyalty");
@@ -69,7 +69,7 @@ TEST_F(LoyaltyDemo, SignUpCodesFollowTheProgrammeInForce) {
   auto settings = api::LoyaltySettings::from_json(db->table("loyalty_settings").view()[0]);
   settings.enabled = false;
   ASSERT_EQ(call("PUT", "/loyalty/settings", Persona::owner, settings.to_json()).status, 200);
-  const Reply off = call("GET", "/orgs/" + org + "/loyalty-qr");
+  const LoyaltyReply off = call("GET", "/orgs/" + org + "/loyalty-qr");
   EXPECT_EQ(off.status, 409);
   EXPECT_EQ(off.error(), "Conflict: The loyalty program is switched off for this organisation");
   EXPECT_EQ(call("GET", "/branches/" + branch + "/loyalty-qr").error(),
@@ -100,7 +100,7 @@ TEST_F(LoyaltyDemo, BirthdayPreviewFillsTheNameOrWritesItsOwnText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Reply r = call("POST", "/loyalty/birthday-preview", Persona::owner, palvo::json::parse(c.body).value());
+    const LoyaltyReply r = call("POST", "/loyalty/birthday-preview", Persona::owner, palvo::json::parse(c.body).value());
     ASSERT_EQ(r.status, 200) << r.error();
     const auto preview = api::BirthdayPreview::from_json(r.body);
     EXPECT_EQ(preview.en, c.en);
@@ -117,7 +117,7 @@ TEST_F(LoyaltyDemo, WalletChecksAreForPlatformStaffOnly) {
   EXPECT_EQ(call("GET", "/loyalty/members/" + member + "/google-object", Persona::owner).status, 403);
   EXPECT_EQ(call("POST", "/loyalty/members/" + member + "/google-refresh", Persona::owner).status, 403);
 
-  const Reply status = call("GET", "/loyalty/wallet-status", Persona::platform);
+  const LoyaltyReply status = call("GET", "/loyalty/wallet-status", Persona::platform);
   ASSERT_EQ(status.status, 200) << status.error();
   const auto w = api::WalletStatus::from_json(status.body);
   EXPECT_FALSE(w.apns.configured);
@@ -126,7 +126,7 @@ TEST_F(LoyaltyDemo, WalletChecksAreForPlatformStaffOnly) {
   EXPECT_EQ(w.google.reachable, std::optional<bool>(true));
   ASSERT_TRUE(w.google.detail.has_value());
 
-  const Reply dump = call("GET", "/loyalty/members/" + member + "/google-object", Persona::platform);
+  const LoyaltyReply dump = call("GET", "/loyalty/members/" + member + "/google-object", Persona::platform);
   ASSERT_EQ(dump.status, 200) << dump.error();
   const auto d = api::GoogleObjectDump::from_json(dump.body);
   EXPECT_EQ(d.stored_locations, d.expected_locations);
@@ -135,14 +135,14 @@ TEST_F(LoyaltyDemo, WalletChecksAreForPlatformStaffOnly) {
   EXPECT_EQ(text_of(*d.object->find("loyaltyPoints"), "label"), "Stamps");
 
   // The member whose stored pass holds no places.
-  const Reply bare = call("GET", "/loyalty/members/" + MockSeed::customer_id(3) + "/google-object", Persona::platform);
+  const LoyaltyReply bare = call("GET", "/loyalty/members/" + MockSeed::customer_id(3) + "/google-object", Persona::platform);
   if (bare.status == 200) {
     const auto b = api::GoogleObjectDump::from_json(bare.body);
     EXPECT_EQ(b.stored_locations, 0);
     EXPECT_TRUE(b.object->find("locations")->items().empty());
   }
 
-  const Reply refresh = call("POST", "/loyalty/members/" + member + "/google-refresh", Persona::platform);
+  const LoyaltyReply refresh = call("POST", "/loyalty/members/" + member + "/google-refresh", Persona::platform);
   ASSERT_EQ(refresh.status, 200) << refresh.error();
   const auto report = api::GoogleRefreshReport::from_json(refresh.body);
   EXPECT_EQ(report.class_locations, d.expected_locations);
@@ -162,11 +162,11 @@ TEST_F(LoyaltyDemo, WalletChecksAreForPlatformStaffOnly) {
 }
 
 TEST_F(LoyaltyDemo, AnalyticsWindowIsCheckedAndOptional) {
-  const Reply plain = call("GET", "/loyalty/analytics");
+  const LoyaltyReply plain = call("GET", "/loyalty/analytics");
   ASSERT_EQ(plain.status, 200) << plain.error();
   const auto a = api::LoyaltyAnalytics::from_json(plain.body);
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(a.to - a.from).count(), 2592000);
-  const Reply same = call("GET", "/loyalty/analytics", Persona::owner, std::nullopt,
+  const LoyaltyReply same = call("GET", "/loyalty/analytics", Persona::owner, std::nullopt,
                           {{"from", {"2026-01-01T00:00:00Z"}}, {"to", {"2026-01-01T00:00:00Z"}}});
   EXPECT_EQ(same.status, 400);
   EXPECT_EQ(same.error(), "Bad request: `from` must be before `to`");

@@ -15,7 +15,7 @@
 namespace palvo::app::mock {
 namespace {
 
-struct Reply {
+struct PaymentMethodsReply {
   int status = 0;
   Json body;
   std::string error() const { return text_of(body, "error").value_or(""); }
@@ -36,7 +36,7 @@ class PaymentMethodsDemo : public ::testing::Test {
     register_core_mocks(*server, *db);
     register_setup_mocks(*server, *db);
   }
-  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+  PaymentMethodsReply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
              Persona as = Persona::owner) {
     ApiRequest r{method, path, {}, std::move(body), {}, {}};
     // "?name=value" at the end of the path is the query.
@@ -47,7 +47,7 @@ class PaymentMethodsDemo : public ::testing::Test {
       r.query.set(pair.substr(0, eq), {pair.substr(eq + 1)});
     }
     const MockResponse m = server->dispatch(r, as);
-    Reply out{m.status, Json()};
+    PaymentMethodsReply out{m.status, Json()};
     if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
     return out;
   }
@@ -67,7 +67,7 @@ class PaymentMethodsDemo : public ::testing::Test {
 };
 
 TEST_F(PaymentMethodsDemo, ListsTheOrganisationsMethodsOldestFirst) {
-  const Reply r = call("GET", "/payment-methods");
+  const PaymentMethodsReply r = call("GET", "/payment-methods");
   ASSERT_EQ(r.status, 200);
   EXPECT_EQ(texts(&r.body), (std::vector<std::string>{"cash", "card", "digital_wallet", "mixed", "talabat_online",
                                                       "talabat_cash", "instapay", "gift_card"}));
@@ -75,7 +75,7 @@ TEST_F(PaymentMethodsDemo, ListsTheOrganisationsMethodsOldestFirst) {
   register_payment_methods_mocks(*server, *db);
   EXPECT_EQ(db->table("payment_methods").length(), 8u);
   // The second organisation has none of them.
-  const Reply other = call("GET", "/payment-methods", std::nullopt, Persona::kelmoOnly);
+  const PaymentMethodsReply other = call("GET", "/payment-methods", std::nullopt, Persona::kelmoOnly);
   EXPECT_EQ(texts(&other.body).size(), 0u);
 }
 
@@ -88,7 +88,7 @@ TEST_F(PaymentMethodsDemo, WritesAndTheirRefusals) {
   Json labels = Json::object();
   labels.add("en", "Vodafone Cash");
   create.add("label_translations", labels);
-  Reply made = call("POST", "/payment-methods", create);
+  PaymentMethodsReply made = call("POST", "/payment-methods", create);
   ASSERT_EQ(made.status, 201) << made.error();
   const std::string made_id = text_of(made.body, "id").value_or("");
   EXPECT_TRUE(made.body.find("is_active")->as_bool());
@@ -118,7 +118,7 @@ TEST_F(PaymentMethodsDemo, WritesAndTheirRefusals) {
       {"switch off", "POST", "/payment-methods/" + id("cash") + "/deactivate", std::nullopt, Persona::owner, 200, ""},
   };
   for (const auto& c : cases) {
-    const Reply r = call(c.method, c.path, c.body, c.as);
+    const PaymentMethodsReply r = call(c.method, c.path, c.body, c.as);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.error();
     if (!c.error.empty()) {
       EXPECT_EQ(r.error(), c.error) << c.what;
@@ -130,7 +130,7 @@ TEST_F(PaymentMethodsDemo, WritesAndTheirRefusals) {
 }
 
 TEST_F(PaymentMethodsDemo, TheSeededAllowListsOfTheFourthBranch) {
-  const Reply r = call("GET", "/payment-methods/availability?branch_id=" + branch(3));
+  const PaymentMethodsReply r = call("GET", "/payment-methods/availability?branch_id=" + branch(3));
   ASSERT_EQ(r.status, 200) << r.error();
   const auto a = api::PaymentMethodAvailability::from_json(r.body);
   EXPECT_TRUE(a.branch.restricted);
@@ -171,7 +171,7 @@ TEST_F(PaymentMethodsDemo, PuttingAnAllowList) {
       {"unrestricted drops the ids", path, allow({id("cash")}, false), 200, {}, ""},
   };
   for (const auto& c : cases) {
-    const Reply r = call("PUT", c.path, c.body);
+    const PaymentMethodsReply r = call("PUT", c.path, c.body);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.error();
     if (r.status == 200) {
       EXPECT_EQ(texts(r.body.find("payment_method_ids")), c.ids) << c.what;
@@ -188,7 +188,7 @@ TEST_F(PaymentMethodsDemo, PuttingAnAllowList) {
 
 TEST_F(PaymentMethodsDemo, DevicesOfABranchInServiceFirst) {
   // No other area answers devices here, so this area's own table does.
-  const Reply r = call("GET", "/devices?branch_id=" + branch(1));
+  const PaymentMethodsReply r = call("GET", "/devices?branch_id=" + branch(1));
   ASSERT_EQ(r.status, 200) << r.error();
   std::vector<std::string> codes;
   for (const auto& d : r.body.items()) codes.push_back(text_of(d, "code").value_or(""));

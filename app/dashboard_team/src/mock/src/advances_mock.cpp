@@ -14,7 +14,7 @@ using namespace payroll;
 
 namespace {
 
-MockResponse coded(int status, const std::string& message, const char* code, std::optional<Json> vars = std::nullopt) {
+MockResponse advances_coded(int status, const std::string& message, const char* code, std::optional<Json> vars = std::nullopt) {
   return MockResponse::error(status, message, coded_extras(code, std::move(vars)));
 }
 
@@ -42,11 +42,11 @@ void cap_check(const MockRequest& r, const Row& employee, int64_t amount, int64_
   Json vars = Json::object();
   vars.add("over_cap", true);
   if (!persona_can(r.persona, cap::hr_payroll_read))
-    r.fail(coded(409, "That's over the advance cap. Only the owner can approve it.", "ADVANCE_OVER_CAP", vars));
+    r.fail(advances_coded(409, "That's over the advance cap. Only the owner can approve it.", "ADVANCE_OVER_CAP", vars));
   const int64_t more = std::clamp<int64_t>(cap + prior - outstanding, 0, int64_t{1} << 53);
   vars.add("more_piastres", more);
   vars.add("more_egp", more / 100);
-  r.fail(coded(409, "That's over the advance cap — at most " + std::to_string(more / 100) + " EGP more; the owner can approve it.",
+  r.fail(advances_coded(409, "That's over the advance cap — at most " + std::to_string(more / 100) + " EGP more; the owner can approve it.",
                "ADVANCE_OVER_CAP", vars));
 }
 
@@ -91,7 +91,7 @@ MockResponse record_advance(MockRequest& r) {
   r.require_cap(cap::hr_advances_decide);
   const Json body = r.json();
   Row& employee = subject(r, text_of(body, "employee_id"), cap::hr_advances_decide);
-  if (is_self(r, employee)) r.fail(coded(403, "Someone else has to record your advance.", "OWN_ADVANCE"));
+  if (is_self(r, employee)) r.fail(advances_coded(403, "Someone else has to record your advance.", "OWN_ADVANCE"));
   const int64_t amount = whole(member(body, "amount_piastres"));
   const int64_t count = cut(member(body, "installments"), 1);
   const int64_t monthly = installment(r, amount, count);
@@ -119,11 +119,11 @@ MockResponse review_advance(MockRequest& r) {
   r.require_cap(cap::hr_advances_decide);
   Row* row = r.db->table("salary_advances").find(r.param("id"));
   if (row == nullptr || text_of(*row, "org_id") != r.org_id())
-    r.fail(coded(404, "Advance not found", "ADVANCE_NOT_FOUND"));
+    r.fail(advances_coded(404, "Advance not found", "ADVANCE_NOT_FOUND"));
   const std::string status = text_of(*row, "status").value_or("");
   if (status != "pending") already_decided(r, status);
   Row& employee = subject(r, text_of(*row, "employee_id"), cap::hr_advances_decide);
-  if (is_self(r, employee)) r.fail(coded(403, "Someone else has to decide your advance.", "OWN_ADVANCE"));
+  if (is_self(r, employee)) r.fail(advances_coded(403, "Someone else has to decide your advance.", "OWN_ADVANCE"));
   const Json body = r.json();
   const int64_t requested = whole_of(*row, "amount_piastres");
   const int64_t amount = cut(member(body, "amount_piastres"), requested);
@@ -133,7 +133,7 @@ MockResponse review_advance(MockRequest& r) {
   const bool approve = a != nullptr && a->is_bool() && a->as_bool();
   auto note = trimmed(member(body, "reason"));
   if (!note) note = trimmed(member(body, "note"));
-  if (!approve && !note) r.fail(coded(400, "Say why you're rejecting it.", "REASON_REQUIRED"));
+  if (!approve && !note) r.fail(advances_coded(400, "Say why you're rejecting it.", "REASON_REQUIRED"));
   if (approve) cap_check(r, employee, amount, requested);
   const std::string now = r.db->now_iso();
   set_member(*row, "status", approve ? "approved" : "rejected");
@@ -191,14 +191,14 @@ MockResponse log_expense(MockRequest& r) {
   }
   const auto via = text_of(body, "via");
   if (via != std::optional<std::string>("safe") && via != std::optional<std::string>("bank"))
-    r.fail(coded(400, "via is safe or bank — a till pay-out is tagged on the till itself", "EXPENSE_VIA_INVALID"));
+    r.fail(advances_coded(400, "via is safe or bank — a till pay-out is tagged on the till itself", "EXPENSE_VIA_INVALID"));
   const int64_t amount = whole(member(body, "amount_piastres"));
-  if (amount < 1) r.fail(coded(400, "Amount must be positive", "AMOUNT_NOT_POSITIVE"));
+  if (amount < 1) r.fail(advances_coded(400, "Amount must be positive", "AMOUNT_NOT_POSITIVE"));
   const auto purpose = trimmed(member(body, "purpose"));
-  if (!purpose) r.fail(coded(400, "Say what it's for", "PURPOSE_REQUIRED"));
+  if (!purpose) r.fail(advances_coded(400, "Say what it's for", "PURPOSE_REQUIRED"));
   const std::string today = db.clock.today();
   const std::string given = text_of(body, "given_on").value_or(today);
-  if (given > today) r.fail(coded(400, "The date can't be in the future", "DATE_IN_FUTURE"));
+  if (given > today) r.fail(advances_coded(400, "The date can't be in the future", "DATE_IN_FUTURE"));
   Json row = Json::object();
   row.add("employee_id", text_of(employee, "id").value_or(""));
   row.add("employee_name", text_of(employee, "name").value_or(""));
@@ -213,11 +213,11 @@ MockResponse log_expense(MockRequest& r) {
 }
 
 Row& for_correction(const MockRequest& r, const std::string& id, const std::optional<std::string>& reason) {
-  if (!everywhere(r)) r.fail(coded(403, "Only the owner corrects an expense advance.", "OWNER_ONLY"));
+  if (!everywhere(r)) r.fail(advances_coded(403, "Only the owner corrects an expense advance.", "OWNER_ONLY"));
   Row* row = r.db->table("expense_advances").find(id);
   if (row == nullptr || team_org_of_employee(*r.db, text_of(*row, "employee_id")) != r.org_id())
     r.not_found("Expense advance not found");
-  if (!reason) r.fail(coded(400, "Say why you're correcting it.", "REASON_REQUIRED"));
+  if (!reason) r.fail(advances_coded(400, "Say why you're correcting it.", "REASON_REQUIRED"));
   assert_open(r, org_of(r), text_of(*row, "given_on").value_or(""), "this expense advance");
   return *row;
 }
@@ -239,12 +239,12 @@ MockResponse reassign_expense(MockRequest& r) {
   const auto target_id = text_of(body, "employee_id");
   Row* target = team_employee_row(*r.db, target_id);
   if (target == nullptr || text_of(*target, "org_id") != r.org_id())
-    r.fail(coded(404, "Employee not found", "EMPLOYEE_NOT_FOUND"));
+    r.fail(advances_coded(404, "Employee not found", "EMPLOYEE_NOT_FOUND"));
   const std::string status = text_of(*target, "employment_status").value_or("");
   if (status != "active") {
     Json vars = Json::object();
     vars.add("status", status);
-    r.fail(coded(403, "That person isn't an active employee.", "EMPLOYEE_INACTIVE", vars));
+    r.fail(advances_coded(403, "That person isn't an active employee.", "EMPLOYEE_INACTIVE", vars));
   }
   if (text_of(row, "employee_id") == target_id) r.bad_request("It's already theirs.");
   set_member(row, "employee_id", text_of(*target, "id").value_or(""));

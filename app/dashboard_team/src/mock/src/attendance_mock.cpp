@@ -61,7 +61,7 @@ void validate_range(const MockRequest& r, const std::string& from, const std::st
   }
 }
 
-std::string lower(std::string t) {
+std::string attendance_lower(std::string t) {
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return t;
 }
@@ -199,7 +199,7 @@ void register_attendance_mocks(MockServer& server, MockDb& /*db*/) {
       const auto da = text_of(*a, "business_date").value_or("");
       const auto db_ = text_of(*b, "business_date").value_or("");
       if (da != db_) return da > db_;
-      return lower(text_of(*a, "employee_name").value_or("")) < lower(text_of(*b, "employee_name").value_or(""));
+      return attendance_lower(text_of(*a, "employee_name").value_or("")) < attendance_lower(text_of(*b, "employee_name").value_or(""));
     });
     Json out = Json::array();
     for (const Row* row : rows) out.push(record_of(db, *row));
@@ -256,8 +256,8 @@ void register_attendance_mocks(MockServer& server, MockDb& /*db*/) {
       bump("total_worked_minutes", int_of(*row, "worked_minutes"));
     }
     std::stable_sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
-      return lower(text_of(entries[a], "employee_name").value_or("")) <
-             lower(text_of(entries[b], "employee_name").value_or(""));
+      return attendance_lower(text_of(entries[a], "employee_name").value_or("")) <
+             attendance_lower(text_of(entries[b], "employee_name").value_or(""));
     });
     Json out = Json::array();
     for (const auto& id : order) out.push(entries[id]);

@@ -36,7 +36,7 @@ std::string trim_text(const std::string& s) {
 }
 
 // A text value without its surrounding blanks; none for a non-text or an empty one.
-std::optional<std::string> trimmed(const Json* v) {
+std::optional<std::string> employees_trimmed(const Json* v) {
   if (v == nullptr || !v->is_string()) return std::nullopt;
   std::string t = trim_text(v->text());
   if (t.empty()) return std::nullopt;
@@ -68,7 +68,7 @@ bool flag(const Row& row, std::string_view key) {
   return v != nullptr && v->is_bool() && v->as_bool();
 }
 
-std::string org_of(const MockRequest& r) {
+std::string employees_org_of(const MockRequest& r) {
   auto org = r.org_id();
   if (!org) r.fail(MockResponse::forbidden("A super admin must scope this to an org"));
   return *org;
@@ -82,15 +82,15 @@ bool shares_branch(Persona p, const Row& row) {
   return false;
 }
 
-bool everywhere(const MockRequest& r, const char* capability) {
+bool employees_everywhere(const MockRequest& r, const char* capability) {
   return persona_can(r.persona, capability) && !persona_branch_ids(r.persona);
 }
-void require_everywhere(const MockRequest& r, const char* capability) {
-  if (!everywhere(r, capability)) r.fail(MockResponse::denied(capability));
+void employees_require_everywhere(const MockRequest& r, const char* capability) {
+  if (!employees_everywhere(r, capability)) r.fail(MockResponse::denied(capability));
 }
 
 // The employee row in the caller's organisation and branches, for a capability.
-Row& subject(MockRequest& r, const std::string& id, const char* capability) {
+Row& employees_subject(MockRequest& r, const std::string& id, const char* capability) {
   r.require_cap(capability);
   Row* row = team_employee_row(*r.db, id);
   if (row == nullptr || text_of(*row, "org_id") != r.org_id()) r.not_found("Employee not found");
@@ -121,7 +121,7 @@ Json as_read(const MockRequest& r, const Row& row) {
 }
 
 std::optional<std::string> clean_phone(const MockRequest& r, const Json* value) {
-  const auto text = trimmed(value);
+  const auto text = employees_trimmed(value);
   if (!text) return std::nullopt;
   auto canonical = team_canonical_phone(*text);
   if (!canonical) r.bad_request("phone number looks invalid");
@@ -203,7 +203,7 @@ Json department_as_read(MockDb& db, const Row& row) {
 }
 
 std::string department_write_name(MockRequest& r, const Json& body) {
-  const auto name = trimmed(member(body, "name"));
+  const auto name = employees_trimmed(member(body, "name"));
   if (!name) r.bad_request("Department name is required");
   const Json* manager = member(body, "manager_user_id");
   if (manager != nullptr && !manager->is_null()) {
@@ -283,7 +283,7 @@ MockResponse linkable_users(MockRequest& r) {
 MockResponse create_employee(MockRequest& r) {
   r.require_cap(cap::hr_staff_create);
   const Json body = r.json();
-  const std::string org = org_of(r);
+  const std::string org = employees_org_of(r);
   std::vector<std::string> branches;
   if (const Json* b = member(body, "branch_id"); b != nullptr && b->is_string()) branches.push_back(b->text());
   for (const auto& b : texts_of(member(body, "branch_ids"))) branches.push_back(b);
@@ -293,7 +293,7 @@ MockResponse create_employee(MockRequest& r) {
   require_at(r, cap::hr_staff_create, branches);
 
   const Row* user = nullptr;
-  const auto user_id = trimmed(member(body, "user_id"));
+  const auto user_id = employees_trimmed(member(body, "user_id"));
   if (user_id) {
     user = r.db->table("users").find(*user_id);
     if (user == nullptr || text_of(*user, "org_id") != std::optional<std::string>(org) ||
@@ -303,12 +303,12 @@ MockResponse create_employee(MockRequest& r) {
     for (const Row& e : r.db->table("employees").view())
       if (text_of(e, "user_id") == user_id) r.conflict("That user is already an employee.", std::string("ALREADY_EMPLOYEE"));
   }
-  auto name = trimmed(member(body, "name"));
-  if (!name && user) name = trimmed(member(*user, "name"));
+  auto name = employees_trimmed(member(body, "name"));
+  if (!name && user) name = employees_trimmed(member(*user, "name"));
   if (!name) r.bad_request("name is required");
 
   std::optional<std::string> phone;
-  if (trimmed(member(body, "phone"))) {
+  if (employees_trimmed(member(body, "phone"))) {
     phone = clean_phone(r, member(body, "phone"));
   } else if (user) {
     if (auto p = text_of(*user, "phone")) {
@@ -320,7 +320,7 @@ MockResponse create_employee(MockRequest& r) {
   if (access && !phone) r.bad_request("The staff app needs their WhatsApp number.");
   if (access && phone_taken(*r.db, org, *phone, "")) refuse_phone_taken(r, *phone);
   refuse_negative_salary(r, body);
-  const auto salary = everywhere(r, cap::hr_payroll_edit) ? whole_number(member(body, "base_salary_piastres"))
+  const auto salary = employees_everywhere(r, cap::hr_payroll_edit) ? whole_number(member(body, "base_salary_piastres"))
                                                           : std::nullopt;
   const auto dept_name = department_name(r, member(body, "department_id"));
 
@@ -336,8 +336,8 @@ MockResponse create_employee(MockRequest& r) {
   row.add("email", user ? json_or_null(text_of(*user, "email")) : Json());
   row.add("department_id", dept_name ? *member(body, "department_id") : Json());
   row.add("department_name", json_or_null(dept_name));
-  row.add("employee_code", json_or_null(trimmed(member(body, "employee_code"))));
-  row.add("job_title", json_or_null(trimmed(member(body, "job_title"))));
+  row.add("employee_code", json_or_null(employees_trimmed(member(body, "employee_code"))));
+  row.add("job_title", json_or_null(employees_trimmed(member(body, "job_title"))));
   const auto hire = text_of(body, "hire_date");
   row.add("hire_date", hire ? Json(*hire) : Json(MockClock::cairo_date(r.now())));
   row.add("termination_date", Json());
@@ -346,7 +346,7 @@ MockResponse create_employee(MockRequest& r) {
   row.add("salary_set", salary.has_value());
   for (const char* k : {"national_id", "photo_url", "emergency_contact_name", "emergency_contact_phone", "notes"})
     row.add(k, Json());
-  row.add("gender", json_or_null(trimmed(member(body, "gender"))));
+  row.add("gender", json_or_null(employees_trimmed(member(body, "gender"))));
   row.add("pay_method", "cash");
   row.add("pay_account", Json());
   row.add("on_payroll", true);
@@ -365,12 +365,12 @@ MockResponse create_employee(MockRequest& r) {
 }
 
 MockResponse put_employee(MockRequest& r) {
-  Row& row = subject(r, r.param("employee_id"), cap::hr_staff_edit);
+  Row& row = employees_subject(r, r.param("employee_id"), cap::hr_staff_edit);
   const Json body = r.json();
-  const std::string org = org_of(r);
+  const std::string org = employees_org_of(r);
   const std::string status = text_of(body, "employment_status").value_or("active");
   if (!is_status(status)) unknown_status(r, status);
-  const auto termination = trimmed(member(body, "termination_date"));
+  const auto termination = employees_trimmed(member(body, "termination_date"));
   if (status == "terminated" && !termination) r.bad_request("A terminated employee needs a termination date");
   if (status != "terminated" && termination) r.bad_request("Only a terminated employee may carry a termination date");
   const auto dept_name = department_name(r, member(body, "department_id"));
@@ -408,7 +408,7 @@ MockResponse put_employee(MockRequest& r) {
   }
   refuse_negative_salary(r, body);
   const Json* name_in = member(body, "name");
-  const auto name = trimmed(name_in);
+  const auto name = employees_trimmed(name_in);
   if (name_in != nullptr && !name_in->is_null() && !name) r.bad_request("name is required");
 
   // Every check passed: write.
@@ -417,26 +417,26 @@ MockResponse put_employee(MockRequest& r) {
   set_member(row, "app_access", Json(access));
   set_member(row, "department_id", dept_name ? *member(body, "department_id") : Json());
   set_member(row, "department_name", json_or_null(dept_name));
-  set_member(row, "employee_code", json_or_null(trimmed(member(body, "employee_code"))));
-  set_member(row, "job_title", json_or_null(trimmed(member(body, "job_title"))));
+  set_member(row, "employee_code", json_or_null(employees_trimmed(member(body, "employee_code"))));
+  set_member(row, "job_title", json_or_null(employees_trimmed(member(body, "job_title"))));
   const Json* hire = member(body, "hire_date");
   set_member(row, "hire_date", hire ? *hire : Json());
   set_member(row, "termination_date", json_or_null(termination));
   set_member(row, "employment_status", Json(status));
   for (const char* k : {"national_id", "photo_url", "emergency_contact_name", "emergency_contact_phone", "notes"})
-    set_member(row, k, json_or_null(trimmed(member(body, k))));
-  if (auto pay = trimmed(member(body, "pay_method"))) set_member(row, "pay_method", Json(*pay));
-  if (everywhere(r, cap::hr_payroll_edit)) {
+    set_member(row, k, json_or_null(employees_trimmed(member(body, k))));
+  if (auto pay = employees_trimmed(member(body, "pay_method"))) set_member(row, "pay_method", Json(*pay));
+  if (employees_everywhere(r, cap::hr_payroll_edit)) {
     if (auto salary = whole_number(member(body, "base_salary_piastres"))) set_member(row, "base_salary_piastres", Json(*salary));
     if (const Json* p = member(body, "on_payroll"); p != nullptr && p->is_bool()) set_member(row, "on_payroll", *p);
   }
   const Json* salary = member(row, "base_salary_piastres");
   set_member(row, "salary_set", Json(salary != nullptr && !salary->is_null()));
-  if (member(body, "gender") != nullptr) set_member(row, "gender", json_or_null(trimmed(member(body, "gender"))));
+  if (member(body, "gender") != nullptr) set_member(row, "gender", json_or_null(employees_trimmed(member(body, "gender"))));
   if (text_of(row, "pay_method") == std::optional<std::string>("cash")) {
     set_member(row, "pay_account", Json());
   } else if (member(body, "pay_account") != nullptr) {
-    set_member(row, "pay_account", json_or_null(trimmed(member(body, "pay_account"))));
+    set_member(row, "pay_account", json_or_null(employees_trimmed(member(body, "pay_account"))));
   }
   if (branches) set_member(row, "branch_ids", texts_json(*branches));
   set_member(row, "updated_at", Json(r.db->now_iso()));
@@ -445,7 +445,7 @@ MockResponse put_employee(MockRequest& r) {
 }
 
 MockResponse end_employee(MockRequest& r) {
-  Row& row = subject(r, r.param("employee_id"), cap::hr_staff_delete);
+  Row& row = employees_subject(r, r.param("employee_id"), cap::hr_staff_delete);
   if (text_of(row, "employment_status") != std::optional<std::string>("terminated")) {
     std::string today = MockClock::cairo_date(r.now());
     if (auto hire = text_of(row, "hire_date"); hire && *hire > today) today = *hire;
@@ -498,13 +498,13 @@ void register_employees_mocks(MockServer& server, MockDb& db) {
   server.on("GET", "/staff/employees", list_employees);
   server.on("GET", "/staff/employees/linkable", linkable_users);
   server.on("GET", "/staff/employees/{employee_id}", [](MockRequest& r) {
-    return MockResponse::ok(as_read(r, subject(r, r.param("employee_id"), cap::hr_staff_read)));
+    return MockResponse::ok(as_read(r, employees_subject(r, r.param("employee_id"), cap::hr_staff_read)));
   });
   server.on("POST", "/staff/employees", create_employee);
   server.on("PUT", "/staff/employees/{employee_id}", put_employee);
   server.on("DELETE", "/staff/employees/{employee_id}", end_employee);
   server.on("DELETE", "/staff/employees/{employee_id}/device", [](MockRequest& r) {
-    revoke_devices(subject(r, r.param("employee_id"), cap::hr_staff_edit));
+    revoke_devices(employees_subject(r, r.param("employee_id"), cap::hr_staff_edit));
     return MockResponse::empty();
   });
 
@@ -522,13 +522,13 @@ void register_employees_mocks(MockServer& server, MockDb& db) {
     return MockResponse::ok(out);
   });
   server.on("POST", "/staff/departments", [](MockRequest& r) {
-    require_everywhere(r, cap::hr_staff_create);
+    employees_require_everywhere(r, cap::hr_staff_create);
     const Json body = r.json();
     const std::string name = department_write_name(r, body);
     const std::string now = r.db->now_iso();
     Json row = Json::object();
     row.add("id", r.db->new_id("departments"));
-    row.add("org_id", org_of(r));
+    row.add("org_id", employees_org_of(r));
     row.add("name", name);
     const Json* manager = member(body, "manager_user_id");
     row.add("manager_user_id", manager ? *manager : Json());
@@ -540,7 +540,7 @@ void register_employees_mocks(MockServer& server, MockDb& db) {
     return MockResponse::created(out);
   });
   server.on("PATCH", "/staff/departments/{id}", [](MockRequest& r) {
-    require_everywhere(r, cap::hr_staff_edit);
+    employees_require_everywhere(r, cap::hr_staff_edit);
     const Json body = r.json();
     const std::string name = department_write_name(r, body);
     Row* d = r.db->table("departments").find(r.param("id"));
@@ -558,7 +558,7 @@ void register_employees_mocks(MockServer& server, MockDb& db) {
     return MockResponse::ok(out);
   });
   server.on("DELETE", "/staff/departments/{id}", [](MockRequest& r) {
-    require_everywhere(r, cap::hr_staff_delete);
+    employees_require_everywhere(r, cap::hr_staff_delete);
     const std::string id = r.param("id");
     const auto org = r.org_id();
     int64_t members = 0;

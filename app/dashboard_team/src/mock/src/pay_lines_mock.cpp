@@ -17,7 +17,7 @@ const char* cap_of(const std::string& kind) {
   return kind == "bonus" ? cap::hr_adjustments_create : cap::hr_deductions_create;
 }
 
-MockResponse coded(int status, const std::string& message, const char* code) {
+MockResponse pay_lines_coded(int status, const std::string& message, const char* code) {
   return MockResponse::error(status, message, coded_extras(code));
 }
 
@@ -28,14 +28,14 @@ const char* gate_kind(const MockRequest& r, const std::string& kind) {
   }
   if (!persona_can(r.persona, cap::hr_adjustments_create) && !persona_can(r.persona, cap::hr_deductions_create))
     r.fail(MockResponse::denied(cap::hr_adjustments_create));
-  r.fail(coded(400, "kind is bonus or deduction", "ADJUSTMENT_KIND_INVALID"));
+  r.fail(pay_lines_coded(400, "kind is bonus or deduction", "ADJUSTMENT_KIND_INVALID"));
 }
 
 Row& line_of(const MockRequest& r, const std::string& kind, const std::string& id) {
   Row* row = r.db->table("adjustments").find(id);
   if (row == nullptr || text_of(*row, "kind") != kind ||
       team_org_of_employee(*r.db, text_of(*row, "employee_id")) != r.org_id())
-    r.fail(coded(404, "Adjustment not found", "ADJUSTMENT_NOT_FOUND"));
+    r.fail(pay_lines_coded(404, "Adjustment not found", "ADJUSTMENT_NOT_FOUND"));
   return *row;
 }
 
@@ -80,9 +80,9 @@ MockResponse add_line(MockRequest& r) {
   const std::string kind = kind_v && kind_v->is_string() ? kind_v->text() : kind_v ? text_form(*kind_v) : "null";
   const char* capability = gate_kind(r, kind);
   Row& employee = subject(r, text_of(body, "employee_id"), capability);
-  if (is_self(r, employee)) r.fail(coded(403, "You can't add pay lines for yourself.", "OWN_PAY_LINE"));
+  if (is_self(r, employee)) r.fail(pay_lines_coded(403, "You can't add pay lines for yourself.", "OWN_PAY_LINE"));
   const auto reason = trimmed(member(body, "reason"));
-  if (!reason) r.fail(coded(400, "A reason is required", "REASON_REQUIRED"));
+  if (!reason) r.fail(pay_lines_coded(400, "A reason is required", "REASON_REQUIRED"));
   const int64_t base = whole_of(employee, "base_salary_piastres");
   const auto amount = real_of(member(body, "amount_piastres"));
   const auto percent = real_of(member(body, "percent_of_base"));
@@ -92,9 +92,9 @@ MockResponse add_line(MockRequest& r) {
   } else if (!amount && percent && kind == "bonus" && *percent > 0 && *percent <= 100) {
     value = static_cast<int64_t>(std::llround(static_cast<double>(std::max<int64_t>(base, 0)) * *percent / 100.0));
   } else if (!amount && percent && kind == "deduction") {
-    r.fail(coded(400, "A deduction is an amount, not a percentage", "DEDUCTION_IS_AN_AMOUNT"));
+    r.fail(pay_lines_coded(400, "A deduction is an amount, not a percentage", "DEDUCTION_IS_AN_AMOUNT"));
   } else {
-    r.fail(coded(400, "Give a positive amount or a percentage (1–100)", "AMOUNT_OR_PERCENT_REQUIRED"));
+    r.fail(pay_lines_coded(400, "Give a positive amount or a percentage (1–100)", "AMOUNT_OR_PERCENT_REQUIRED"));
   }
   const std::string org = org_of(r);
   const std::string date = text_of(body, "effective_date").value_or(first_open_day(db, org, db.clock.today()));
@@ -130,7 +130,7 @@ MockResponse decide_line(MockRequest& r) {
   const Json* a = member(body, "approve");
   const bool approve = a != nullptr && a->is_bool() && a->as_bool();
   const auto note = trimmed(member(body, "reason"));
-  if (!approve && !note) r.fail(coded(400, "Say why you're rejecting it.", "REASON_REQUIRED"));
+  if (!approve && !note) r.fail(pay_lines_coded(400, "Say why you're rejecting it.", "REASON_REQUIRED"));
   set_member(line, "status", approve ? "approved" : "rejected");
   set_member(line, "decided_by", persona_user_id(r.persona));
   set_member(line, "decided_at", r.db->now_iso());
@@ -144,10 +144,10 @@ MockResponse stop_line(MockRequest& r) {
   Row& line = line_of(r, kind, r.param("id"));
   subject(r, text_of(line, "employee_id"), capability);
   const auto reason = trimmed(member(r.json(), "reason"));
-  if (!reason) r.fail(coded(400, "Stopping a monthly line needs a reason", "REASON_REQUIRED"));
+  if (!reason) r.fail(pay_lines_coded(400, "Stopping a monthly line needs a reason", "REASON_REQUIRED"));
   const Json* rec = member(line, "recurring");
   if (!(rec && rec->is_bool() && rec->as_bool()) || !is_none(member(line, "ends_on")))
-    r.fail(coded(409, "That isn't a running monthly line.", "NOT_A_RUNNING_LINE"));
+    r.fail(pay_lines_coded(409, "That isn't a running monthly line.", "NOT_A_RUNNING_LINE"));
   const std::string end = text_of(payroll_current_period(*r.db, org_of(r)), "end_date").value_or("");
   set_member(line, "ends_on", end);
   set_member(line, "stopped_at", r.db->now_iso());
@@ -175,10 +175,10 @@ MockResponse override_deduction(MockRequest& r) {
   const int64_t amount = whole(member(body, "amount_piastres"));
   if (amount < 0) r.bad_request("Amount cannot be negative");
   if (!is_none(member(row, "waived_at")))
-    r.fail(coded(409, "This deduction was waived — a waiver is final.", "WAIVER_FINAL"));
+    r.fail(pay_lines_coded(409, "This deduction was waived — a waiver is final.", "WAIVER_FINAL"));
   const int64_t current = whole_of(row, "amount_piastres");
   if (amount > current && !everywhere(r) && amount - current > 100000)
-    r.fail(coded(403, "Raising this deduction is above your limit — the owner can override it.", "ABOVE_LIMIT"));
+    r.fail(pay_lines_coded(403, "Raising this deduction is above your limit — the owner can override it.", "ABOVE_LIMIT"));
   if (is_none(member(row, "original_amount_piastres"))) set_member(row, "original_amount_piastres", current);
   set_member(row, "amount_piastres", amount);
   set_member(row, "value_piastres", amount);
@@ -205,7 +205,7 @@ MockResponse unwaive_deduction(MockRequest& r) {
   Row& row = deduction_for(r, r.param("id"), "undoing a waiver");
   const auto reason = trimmed(member(r.json(), "reason"));
   if (!reason) r.bad_request("Undoing a waiver needs a reason");
-  if (is_none(member(row, "waived_at"))) r.fail(coded(409, "This deduction is not waived.", "NOT_WAIVED"));
+  if (is_none(member(row, "waived_at"))) r.fail(pay_lines_coded(409, "This deduction is not waived.", "NOT_WAIVED"));
   set_member(row, "waived_at", Json());
   set_member(row, "waive_reason", Json());
   set_member(row, "unwaive_reason", *reason);
@@ -222,7 +222,7 @@ MockResponse delete_line(MockRequest& r, const std::string& kind) {
     r.not_found("Adjustment not found");
   subject(r, text_of(*row, "employee_id"), capability);
   if (text_of(*row, "source") != std::optional<std::string>("manual"))
-    r.fail(coded(409, "A rule-made line is never deleted: waive or override it, with a reason.", "RULE_LINE_NOT_DELETED"));
+    r.fail(pay_lines_coded(409, "A rule-made line is never deleted: waive or override it, with a reason.", "RULE_LINE_NOT_DELETED"));
   assert_open(r, org_of(r), text_of(*row, "effective_date").value_or(""), "a pay line");
   r.db->table("adjustments").remove(id);
   return MockResponse::empty();

@@ -326,7 +326,7 @@ std::vector<Json> slips_of(MockDb& db, const std::string& period_id) {
   return out;
 }
 
-Json array_of(const std::vector<Json>& list) {
+Json payroll_array_of(const std::vector<Json>& list) {
   Json a = Json::array();
   for (const Json& j : list) a.push(j);
   return a;
@@ -421,8 +421,8 @@ MockResponse current(MockRequest& r) {
   }
   Json out = Json::object();
   out.add("period", m);
-  out.add("preview", array_of(preview));
-  out.add("payslips", array_of(slips));
+  out.add("preview", payroll_array_of(preview));
+  out.add("payslips", payroll_array_of(slips));
   out.add("history", std::move(history));
   out.add("totals", slips.empty() ? totals_of(preview, true) : totals_of(slips, false));
   out.add("paid_count", paid);
@@ -499,7 +499,7 @@ MockResponse generate(MockRequest& r) {
   patch.add("updated_at", now);
   for (const auto& [k, v] : patch.members()) set_member(m, k, v);
   db.table("payroll_periods").reindex();
-  return MockResponse::ok(array_of(slips_of(db, pid)));
+  return MockResponse::ok(payroll_array_of(slips_of(db, pid)));
 }
 
 MockResponse set_status(MockRequest& r) {
@@ -655,7 +655,7 @@ MockResponse preview(MockRequest& r) {
   require_everywhere(r, cap::hr_payroll_read);
   const std::string org = org_of(r);
   const Row& m = period_of(r, r.param("id"));
-  return MockResponse::ok(array_of(preview_of(*r.db, org, m)));
+  return MockResponse::ok(payroll_array_of(preview_of(*r.db, org, m)));
 }
 
 MockResponse payslips(MockRequest& r) {

@@ -23,7 +23,7 @@ namespace palvo::app::mock {
 
 namespace {
 
-ErrorExtras coded(const char* code, std::optional<Json> vars = std::nullopt) {
+ErrorExtras roster_coded(const char* code, std::optional<Json> vars = std::nullopt) {
   ErrorExtras e;
   e.code = code;
   e.vars = std::move(vars);
@@ -60,20 +60,20 @@ int minute_of(const std::string& t) {
 
 bool crosses(const std::string& start, const std::string& end) { return minute_of(end) <= minute_of(start); }
 
-std::string instant_of(const std::string& date, const std::string& time, bool next_day = false) {
+std::string roster_instant_of(const std::string& date, const std::string& time, bool next_day = false) {
   const std::string d = next_day ? team_add_days(date, 1) : date;
   int y = 0, m = 0, day = 0;
   std::sscanf(d.c_str(), "%d-%d-%d", &y, &m, &day);
   return iso(MockClock::from_cairo(y, m, day, minute_of(time) / 60, minute_of(time) % 60));
 }
 
-bool is_date(const std::string& t) {
+bool roster_is_date(const std::string& t) {
   static const std::regex shape("^\\d{4}-\\d{2}-\\d{2}$");
   return std::regex_match(t, shape);
 }
 
 std::string date_or_refuse(const MockRequest& r, const std::optional<std::string>& v) {
-  if (!v || !is_date(*v)) r.bad_request("Query deserialize error: a date is yyyy-mm-dd");
+  if (!v || !roster_is_date(*v)) r.bad_request("Query deserialize error: a date is yyyy-mm-dd");
   return *v;
 }
 
@@ -214,8 +214,8 @@ struct Roster {
       s.add("shift_name", str(*shift, "name"));
       s.add("start_time", start);
       s.add("end_time", end);
-      s.add("start_at", instant_of(date, start));
-      s.add("end_at", instant_of(date, end, over));
+      s.add("start_at", roster_instant_of(date, start));
+      s.add("end_at", roster_instant_of(date, end, over));
       s.add("crosses_midnight", over);
       const Json* edited = member(b, "start_time");
       s.add("times_edited", edited != nullptr && edited->is_string());
@@ -407,7 +407,7 @@ struct Roster {
         vars.add("b", b.label);
         vars.add("date", date);
         r.fail(MockResponse::error(409, a.label + " on " + date + " and " + b.label + " on " + date + " overlap.",
-                                   coded("SHIFTS_OVERLAP", vars)));
+                                   roster_coded("SHIFTS_OVERLAP", vars)));
       }
   }
 
@@ -780,7 +780,7 @@ std::string branch_of(const MockRequest& r, const char* capability, const std::o
 Row& shift_of(const MockRequest& r, const std::optional<std::string>& id) {
   Row* row = id ? r.db->table("work_shifts").find(*id) : nullptr;
   if (row == nullptr || text_of(*row, "org_id") != r.org_id())
-    r.fail(MockResponse::error(404, "Work shift not found", coded("SHIFT_NOT_FOUND")));
+    r.fail(MockResponse::error(404, "Work shift not found", roster_coded("SHIFT_NOT_FOUND")));
   return *row;
 }
 
@@ -789,25 +789,25 @@ void check_block(const MockRequest& r, const Roster& roster, const Row& shift, c
   const std::string name = str(shift, "name");
   const Json* active = member(shift, "is_active");
   if (active != nullptr && active->is_bool() && !active->as_bool())
-    r.fail(MockResponse::error(400, name + " is switched off.", coded("SHIFT_INACTIVE")));
+    r.fail(MockResponse::error(400, name + " is switched off.", roster_coded("SHIFT_INACTIVE")));
   const auto own = text_of(shift, "branch_id");
   if (own && branch && *own != *branch)
-    r.fail(MockResponse::error(400, name + " is another branch's shift.", coded("SHIFT_OTHER_BRANCH")));
+    r.fail(MockResponse::error(400, name + " is another branch's shift.", roster_coded("SHIFT_OTHER_BRANCH")));
   const auto days = roster.valid_days(shift);
   if (std::find(days.begin(), days.end(), team_weekday(date)) == days.end())
-    r.fail(MockResponse::error(400, name + " isn't a shift on that day.", coded("SHIFT_NOT_ON_DAY")));
+    r.fail(MockResponse::error(400, name + " isn't a shift on that day.", roster_coded("SHIFT_NOT_ON_DAY")));
 }
 
 // The roster's settings are for someone who holds them over every branch.
-void require_everywhere(const MockRequest& r) {
+void roster_require_everywhere(const MockRequest& r) {
   r.require_cap(cap::hr_roster_settings);
   if (persona_branch_ids(r.persona)) r.fail(MockResponse::denied(cap::hr_roster_settings));
 }
 
-Row& subject(const MockRequest& r, const std::optional<std::string>& employee_id) {
+Row& roster_subject(const MockRequest& r, const std::optional<std::string>& employee_id) {
   Row* row = team_employee_row(*r.db, employee_id);
   if (row == nullptr || text_of(*row, "org_id") != r.org_id())
-    r.fail(MockResponse::error(404, "Employee not found", coded("EMPLOYEE_NOT_FOUND")));
+    r.fail(MockResponse::error(404, "Employee not found", roster_coded("EMPLOYEE_NOT_FOUND")));
   if (!team_sees_employee(r, *r.db, employee_id)) r.fail(MockResponse::forbidden("Not assigned to this branch"));
   return *row;
 }
@@ -815,7 +815,7 @@ Row& subject(const MockRequest& r, const std::optional<std::string>& employee_id
 void board(const MockRequest& r, const Json& person, const std::string& branch) {
   const auto list = texts(member(person, "branch_ids"));
   if (std::find(list.begin(), list.end(), branch) == list.end())
-    r.fail(MockResponse::error(400, str(person, "name") + " doesn't work at that branch.", coded("EMPLOYEE_NOT_AT_BRANCH")));
+    r.fail(MockResponse::error(400, str(person, "name") + " doesn't work at that branch.", roster_coded("EMPLOYEE_NOT_AT_BRANCH")));
   r.require_branch(branch);
 }
 
@@ -840,11 +840,11 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     const std::string branch = branch_of(r, cap::hr_schedule_read, r.q("branch_id"));
     const std::string from = date_or_refuse(r, r.q("from"));
     const std::string to = date_or_refuse(r, r.q("to"));
-    if (to < from) r.fail(MockResponse::error(400, "`to` is before `from`", coded("RANGE_BACKWARDS")));
+    if (to < from) r.fail(MockResponse::error(400, "`to` is before `from`", roster_coded("RANGE_BACKWARDS")));
     if (dates_between(from, to).size() > 63) {
       Json vars = Json::object();
       vars.add("max_days", 62);
-      r.fail(MockResponse::error(400, "Range too wide \u2014 at most 62 days per request", coded("RANGE_TOO_WIDE", vars)));
+      r.fail(MockResponse::error(400, "Range too wide \u2014 at most 62 days per request", roster_coded("RANGE_TOO_WIDE", vars)));
     }
     return MockResponse::ok(roster->view(r.org_id().value_or(""), branch, from, to));
   });
@@ -868,7 +868,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     const Row& shift = shift_of(r, text_of(body, "work_shift_id"));
     check_block(r, *roster, shift, date, branch);
     const auto [start, end] = roster->times_on(shift, team_weekday(date));
-    const std::string start_at = instant_of(date, start);
+    const std::string start_at = roster_instant_of(date, start);
     if (start_at < iso(r.now())) r.bad_request("That shift has already started.", std::string("OPEN_SHIFT_PAST"));
     Json row = Json::object();
     row.add("id", r.db->new_id("open_shifts"));
@@ -877,7 +877,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     row.add("shift_name", str(shift, "name"));
     row.add("on_date", date);
     row.add("start_at", start_at);
-    row.add("end_at", instant_of(date, end, crosses(start, end)));
+    row.add("end_at", roster_instant_of(date, end, crosses(start, end)));
     row.add("status", "open");
     return MockResponse::created(r.db->table("open_shifts").insert(row));
   });
@@ -898,9 +898,9 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
   // How evenly a month's nights fall on women and men, in all and by branch,
   // with how each branch decided the roster's suggestions over four weeks.
   server.on("GET", "/staff/roster/fairness", [roster](MockRequest& r) {
-    require_everywhere(r);
+    roster_require_everywhere(r);
     const std::string month = r.q("month").value_or("");
-    if (!is_date(month) || month.substr(8) != "01") r.bad_request("Query deserialize error: month is the first of a month");
+    if (!roster_is_date(month) || month.substr(8) != "01") r.bad_request("Query deserialize error: month is the first of a month");
     std::vector<std::string> days;
     for (std::string d = month; d.substr(0, 7) == month.substr(0, 7); d = team_add_days(d, 1)) days.push_back(d);
     const std::string org = r.org_id().value_or("");
@@ -959,7 +959,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
   });
 
   server.on("GET", "/staff/roster/fairness/audits", [](MockRequest& r) {
-    require_everywhere(r);
+    roster_require_everywhere(r);
     std::vector<const Row*> rows;
     for (const Row& a : r.db->table("fairness_audits").view())
       if (str(a, "org_id") == r.org_id()) rows.push_back(&a);
@@ -1055,7 +1055,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     const std::string id = text_of(body, "id").value_or("");
     const auto bar = id.find('|');
     const std::string date = bar == std::string::npos ? std::string() : id.substr(bar + 1, id.find('|', bar + 1) - bar - 1);
-    if (!is_date(date)) r.bad_request("Unknown suggestion");
+    if (!roster_is_date(date)) r.bad_request("Unknown suggestion");
     std::optional<Json> found;
     for (Json& g : roster->suggestions(r.org_id().value_or(""), branch, week_start(date), r.db->clock.today()))
       if (str(g, "id") == id) found = std::move(g);
@@ -1079,7 +1079,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
   server.on("PUT", "/staff/schedules/days", [roster](MockRequest& r) {
     r.require_cap(cap::hr_schedule_edit);
     const Json body = r.json();
-    Row& person = subject(r, text_of(body, "employee_id"));
+    Row& person = roster_subject(r, text_of(body, "employee_id"));
     const std::string date = date_or_refuse(r, text_of(body, "on_date"));
     const auto branch = text_of(body, "branch_id");
     if (branch) board(r, person, *branch);
@@ -1109,7 +1109,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
 
   server.on("DELETE", "/staff/schedules/days", [roster](MockRequest& r) {
     r.require_cap(cap::hr_schedule_edit);
-    Row& person = subject(r, r.q("employee_id"));
+    Row& person = roster_subject(r, r.q("employee_id"));
     const std::string date = date_or_refuse(r, r.q("on_date"));
     if (const auto branch = r.q("branch_id")) board(r, person, *branch);
     roster->set_day(r, person, date, roster->pattern_of(str(person, "id"), date));
@@ -1119,7 +1119,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
   server.on("PUT", "/staff/schedules/days/times", [roster](MockRequest& r) {
     r.require_cap(cap::hr_schedule_edit);
     const Json body = r.json();
-    Row& person = subject(r, text_of(body, "employee_id"));
+    Row& person = roster_subject(r, text_of(body, "employee_id"));
     const std::string date = date_or_refuse(r, text_of(body, "on_date"));
     const std::string shift_id = str(shift_of(r, text_of(body, "work_shift_id")), "id");
     const auto [start, end] = times_of(r, member(body, "start_time"), member(body, "end_time"));
@@ -1131,7 +1131,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       set_member(b, "start_time", start ? Json(*start) : Json());
       set_member(b, "end_time", end ? Json(*end) : Json());
     }
-    if (!found) r.fail(MockResponse::error(404, "That shift isn't on this day.", coded("SHIFT_NOT_ON_DAY")));
+    if (!found) r.fail(MockResponse::error(404, "That shift isn't on this day.", roster_coded("SHIFT_NOT_ON_DAY")));
     roster->set_day(r, person, date, blocks);
     return MockResponse::ok(roster->day_view(person, date));
   });
@@ -1139,7 +1139,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
   // One person's scheduling preferences, set by a manager, and their history.
   server.on("PUT", "/staff/employees/{employee_id}/preferences", [](MockRequest& r) {
     r.require_cap(cap::hr_staff_edit);
-    Row& person = subject(r, r.param("employee_id"));
+    Row& person = roster_subject(r, r.param("employee_id"));
     const Json body = r.json();
     const Json* pref = member(body, "pref_time");
     const bool no_pref = pref == nullptr || pref->is_null();
@@ -1181,7 +1181,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
 
   server.on("GET", "/staff/employees/{employee_id}/preferences/log", [](MockRequest& r) {
     r.require_cap(cap::hr_schedule_read);
-    const Row& person = subject(r, r.param("employee_id"));
+    const Row& person = roster_subject(r, r.param("employee_id"));
     std::vector<const Row*> rows;
     for (const Row& l : r.db->table("preference_log").view())
       if (str(l, "employee_id") == str(person, "id")) rows.push_back(&l);
@@ -1200,7 +1200,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       }
       return !persona_branch_ids(r.persona).has_value();
     }();
-    if (!owner) r.fail(MockResponse::error(403, "Only the owner decides public holidays.", coded("OWNER_ONLY")));
+    if (!owner) r.fail(MockResponse::error(403, "Only the owner decides public holidays.", roster_coded("OWNER_ONLY")));
     const std::string decision = text_of(r.json(), "decision").value_or("");
     if (decision != "holiday" && decision != "dismissed") r.bad_request("decision is holiday or dismissed");
     Row* row = r.db->table("public_holidays").find(r.org_id().value_or("") + "|" + r.param("date"));
@@ -1266,8 +1266,8 @@ void load_schedule_seed(MockDb& db) {
   open.add("work_shift_id", evening);
   open.add("shift_name", "Evening");
   open.add("on_date", "2026-10-09");
-  open.add("start_at", instant_of("2026-10-09", "15:00"));
-  open.add("end_at", instant_of("2026-10-09", "23:00"));
+  open.add("start_at", roster_instant_of("2026-10-09", "15:00"));
+  open.add("end_at", roster_instant_of("2026-10-09", "23:00"));
   open.add("status", "open");
   db.table("open_shifts").insert(open, false);
   for (const std::string& org : {SeedIds::cafe_org(), SeedIds::bakehouse_org()}) {

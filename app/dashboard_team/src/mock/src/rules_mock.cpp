@@ -240,7 +240,7 @@ Json effective_rules(MockDb& db, const std::string& org, const std::optional<std
   return out;
 }
 
-const Row& branch_of(const MockRequest& r, const std::string& org, const std::string& id) {
+const Row& rules_branch_of(const MockRequest& r, const std::string& org, const std::string& id) {
   const Row* b = r.db->table("branches").find(id);
   if (b == nullptr || text_of(*b, "org_id") != org || !is_none(member(*b, "deleted_at"))) r.not_found("Branch not found");
   return *b;
@@ -273,7 +273,7 @@ MockResponse get_rules(MockRequest& r) {
   const auto branch = r.q("branch_id");
   if (branch) {
     if (!persona_sees_branch(r.persona, *branch)) r.fail(MockResponse::forbidden("Not assigned to this branch"));
-    branch_of(r, org, *branch);
+    rules_branch_of(r, org, *branch);
   }
   return MockResponse::ok(effective_rules(*r.db, org, branch));
 }
@@ -322,7 +322,7 @@ MockResponse put_rules(MockRequest& r) {
   MockDb& db = *r.db;
   const Json body = r.json();
   const auto branch = text_of(body, "branch_id");
-  if (branch) branch_of(r, org, *branch);
+  if (branch) rules_branch_of(r, org, *branch);
   if (const Json* t = member(body, "late_deduction_tiers"); t && t->is_array())
     if (auto refusal = tier_refusal(*t)) r.bad_request(*refusal);
   setting_refusal(r, body);
@@ -379,7 +379,7 @@ MockResponse delete_branch_rules(MockRequest& r) {
   const std::string org = org_of(r);
   require_everywhere(r, cap::hr_rules_edit);
   const std::string branch = r.param("branch_id");
-  branch_of(r, org, branch);
+  rules_branch_of(r, org, branch);
   r.db->table("attendance_branch_rules").remove_where([&](const Row& row) {
     return text_of(row, "org_id") == org && text_of(row, "branch_id") == branch;
   });

@@ -15,18 +15,18 @@ namespace palvo::app::mock {
 
 namespace {
 
-std::string lower(std::string s) {
+std::string shifts_lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
-std::string trim_text(const std::string& s) {
+std::string shifts_trim_text(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r\n\f\v");
   if (a == std::string::npos) return "";
   return s.substr(a, s.find_last_not_of(" \t\r\n\f\v") - a + 1);
 }
 
-ErrorExtras coded(const char* code, std::optional<Json> vars = std::nullopt) {
+ErrorExtras shifts_coded(const char* code, std::optional<Json> vars = std::nullopt) {
   ErrorExtras e;
   e.code = code;
   e.vars = std::move(vars);
@@ -150,7 +150,7 @@ Json shift_as_read(MockDb& db, const Row& row) {
   return out;
 }
 
-std::string org_of(const MockRequest& r) {
+std::string shifts_org_of(const MockRequest& r) {
   auto org = r.org_id();
   if (!org) r.fail(MockResponse::forbidden("A super admin must scope this to an org"));
   return *org;
@@ -159,20 +159,20 @@ std::string org_of(const MockRequest& r) {
 Row& block(MockRequest& r, const std::string& id) {
   Row* row = r.db->table("work_shifts").find(id);
   if (row == nullptr || text_of(*row, "org_id") != r.org_id())
-    r.fail(MockResponse::error(404, "Work shift not found", coded("SHIFT_NOT_FOUND")));
+    r.fail(MockResponse::error(404, "Work shift not found", shifts_coded("SHIFT_NOT_FOUND")));
   return *row;
 }
 
-void require_at(MockRequest& r, const char* capability, const std::string& branch_id) {
+void shifts_require_at(MockRequest& r, const char* capability, const std::string& branch_id) {
   Row* branch = r.db->table("branches").find(branch_id);
-  if (branch == nullptr) r.fail(MockResponse::error(404, "Branch not found", coded("BRANCH_NOT_FOUND")));
+  if (branch == nullptr) r.fail(MockResponse::error(404, "Branch not found", shifts_coded("BRANCH_NOT_FOUND")));
   if (text_of(*branch, "org_id") != r.org_id())
     r.fail(MockResponse::forbidden("Branch belongs to a different org"));
   r.require_cap(capability, branch_id);
 }
 
 void require_scope(MockRequest& r, const char* capability, const std::optional<std::string>& branch_id) {
-  if (branch_id) return require_at(r, capability, *branch_id);
+  if (branch_id) return shifts_require_at(r, capability, *branch_id);
   r.require_cap(capability);
   if (persona_branch_ids(r.persona)) {
     r.fail(MockResponse::forbidden("This needs " + capability_label(capability) + " for every branch (" +
@@ -189,7 +189,7 @@ std::optional<std::string> branch_in(const MockRequest& r, const Json* v) {
 [[noreturn]] void invalid_setting(const MockRequest& r, const std::string& field, const std::string& message) {
   Json vars = Json::object();
   vars.add("field", field);
-  r.fail(MockResponse::error(400, field + " " + message, coded("SHIFT_SETTING_INVALID", vars)));
+  r.fail(MockResponse::error(400, field + " " + message, shifts_coded("SHIFT_SETTING_INVALID", vars)));
 }
 
 std::optional<double> number_or_refuse(const MockRequest& r, const Json& body, const char* key) {
@@ -201,7 +201,7 @@ std::optional<double> number_or_refuse(const MockRequest& r, const Json& body, c
 
 std::string validate(const MockRequest& r, const Json& body) {
   const Json* name_in = member(body, "name");
-  const std::string name = trim_text(name_in && name_in->is_string() ? name_in->text() : "");
+  const std::string name = shifts_trim_text(name_in && name_in->is_string() ? name_in->text() : "");
   if (name.empty()) r.bad_request("Shift name is required", std::string("SHIFT_NAME_REQUIRED"));
   const Json* start = member(body, "start_time");
   const Json* end = member(body, "end_time");
@@ -265,7 +265,7 @@ void times_on_days(const MockRequest& r, const std::vector<int>& days, const std
       Json vars = Json::object();
       vars.add("day_of_week", d);
       r.fail(MockResponse::error(400, "day " + std::to_string(d) + " has its own times but isn't one of the block's days",
-                                 coded("SHIFT_DAY_TIMES_OFF_DAY", vars)));
+                                 shifts_coded("SHIFT_DAY_TIMES_OFF_DAY", vars)));
     }
   }
 }
@@ -299,7 +299,7 @@ MockResponse list_shifts(MockRequest& r) {
     const std::string sa = shift_widened(text_of(*a, "start_time").value_or(""));
     const std::string sb = shift_widened(text_of(*b, "start_time").value_or(""));
     if (sa != sb) return sa < sb;
-    return lower(text_of(*a, "name").value_or("")) < lower(text_of(*b, "name").value_or(""));
+    return shifts_lower(text_of(*a, "name").value_or("")) < shifts_lower(text_of(*b, "name").value_or(""));
   });
   Json out = Json::array();
   for (const Row* s : rows) out.push(shift_as_read(*r.db, *s));
@@ -319,7 +319,7 @@ MockResponse create_shift(MockRequest& r) {
   const std::string end = shift_widened(member(body, "end_time")->text());
   Json row = Json::object();
   row.add("id", r.db->new_id("work_shifts"));
-  row.add("org_id", org_of(r));
+  row.add("org_id", shifts_org_of(r));
   row.add("branch_id", branch ? Json(*branch) : Json());
   row.add("name", name);
   row.add("start_time", start);
@@ -380,7 +380,7 @@ MockResponse update_shift(MockRequest& r) {
       r.fail(MockResponse::error(409,
                                  std::to_string(n) + " roster " + assignment_word(n) + " still put " + current +
                                      " on the days you took away — move them first.",
-                                 coded("SHIFT_DAYS_IN_USE", vars)));
+                                 shifts_coded("SHIFT_DAYS_IN_USE", vars)));
     }
   }
 
@@ -426,7 +426,7 @@ MockResponse delete_shift(MockRequest& r) {
     r.fail(MockResponse::error(409,
                                std::to_string(n) + " roster assignment(s) still use " + name +
                                    " — remove them first, or switch the shift off instead",
-                               coded("SHIFT_IN_USE", vars)));
+                               shifts_coded("SHIFT_IN_USE", vars)));
   }
   r.db->table("work_shifts").remove(id);
   return MockResponse::empty();
@@ -437,7 +437,7 @@ MockResponse delete_shift(MockRequest& r) {
 Row& assignment_subject(MockRequest& r, const std::optional<std::string>& employee_id) {
   Row* row = team_employee_row(*r.db, employee_id);
   if (row == nullptr || text_of(*row, "org_id") != r.org_id())
-    r.fail(MockResponse::error(404, "Employee not found", coded("EMPLOYEE_NOT_FOUND")));
+    r.fail(MockResponse::error(404, "Employee not found", shifts_coded("EMPLOYEE_NOT_FOUND")));
   r.require_cap(cap::hr_schedule_edit);
   if (!team_sees_employee(r, *r.db, employee_id)) r.fail(MockResponse::denied(cap::hr_schedule_edit));
   return *row;
@@ -521,7 +521,7 @@ void refuse_overlap(const MockRequest& r, const std::string& employee_id, const 
     vars.add("a_date", a.date);
     vars.add("b_date", b.date);
     r.fail(MockResponse::error(409, a.name + " on " + a.date + " and " + b.name + " on " + b.date + " overlap.",
-                               coded("SHIFTS_OVERLAP", vars)));
+                               shifts_coded("SHIFTS_OVERLAP", vars)));
   }
 }
 
@@ -578,7 +578,7 @@ MockResponse create_assignment(MockRequest& r) {
   const Row& shift = block(r, text_of(body, "work_shift_id").value_or(""));
   const auto shift_branch = text_of(shift, "branch_id");
   const std::string shift_name = text_of(shift, "name").value_or("");
-  if (shift_branch) require_at(r, cap::hr_schedule_edit, *shift_branch);
+  if (shift_branch) shifts_require_at(r, cap::hr_schedule_edit, *shift_branch);
   if (day) {
     const auto valid = days_of(shift);
     if (std::find(valid.begin(), valid.end(), static_cast<int>(*day)) == valid.end())
@@ -591,7 +591,7 @@ MockResponse create_assignment(MockRequest& r) {
   }
   Json row = Json::object();
   row.add("id", r.db->new_id("schedule_assignments"));
-  row.add("org_id", org_of(r));
+  row.add("org_id", shifts_org_of(r));
   row.add("employee_id", *employee_id);
   row.add("work_shift_id", *member(shift, "id"));
   row.add("work_shift_name", shift_name);
@@ -617,7 +617,7 @@ MockResponse delete_assignment(MockRequest& r) {
   const std::string id = r.param("id");
   Row* row = r.db->table("schedule_assignments").find(id);
   if (row == nullptr || text_of(*row, "org_id") != r.org_id())
-    r.fail(MockResponse::error(404, "Assignment not found", coded("ASSIGNMENT_NOT_FOUND")));
+    r.fail(MockResponse::error(404, "Assignment not found", shifts_coded("ASSIGNMENT_NOT_FOUND")));
   assignment_subject(r, text_of(*row, "employee_id"));
   r.db->table("schedule_assignments").remove(id);
   return MockResponse::empty();

@@ -24,7 +24,7 @@ using std::chrono::minutes;
 using std::chrono::seconds;
 
 const char* const kToday = "2026-10-08";
-const char* const kRosterSince = "2026-09-01T09:00:00.000Z";
+const char* const kHistoryRosterSince = "2026-09-01T09:00:00.000Z";
 
 Instant seed_now() { return MockClock::default_now(); }
 
@@ -159,7 +159,7 @@ std::vector<Json> build_assignments() {
       a.add("effective_from", "2026-09-01");
       a.add("work_shift_id", slot.work_shift_id());
       a.add("work_shift_name", shift_name(slot.shift));
-      a.add("created_at", kRosterSince);
+      a.add("created_at", kHistoryRosterSince);
       out.push_back(std::move(a));
     }
   }

@@ -12,7 +12,7 @@ namespace palvo::app::mock {
 
 namespace {
 
-std::vector<std::string> texts_of(const Json* list) {
+std::vector<std::string> scope_texts_of(const Json* list) {
   std::vector<std::string> out;
   if (list == nullptr || !list->is_array()) return out;
   for (const Json& v : list->items())
@@ -59,7 +59,7 @@ bool team_sees_employee(const MockRequest& request, MockDb& db, const std::optio
   if (text_of(*row, "org_id") != request.org_id()) return false;
   const auto pinned = persona_branch_ids(request.persona);
   if (!pinned) return true;
-  const auto branches = texts_of(member(*row, "branch_ids"));
+  const auto branches = scope_texts_of(member(*row, "branch_ids"));
   return std::any_of(branches.begin(), branches.end(), [&](const std::string& b) {
     return std::find(pinned->begin(), pinned->end(), b) != pinned->end();
   });

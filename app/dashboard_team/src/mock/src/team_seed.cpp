@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kRosterSince = "2026-09-01T09:00:00.000Z";
 
-std::string text_or(const Json& row, std::string_view key, std::string fallback = {}) {
+std::string seed_text_or(const Json& row, std::string_view key, std::string fallback = {}) {
   return text_of(row, key).value_or(std::move(fallback));
 }
 
@@ -83,7 +83,7 @@ const std::vector<Json>& team_departments() {
   static const std::vector<Json> departments = [] {
     std::map<std::string, int64_t> counts;
     for (const auto& slot : team_roster()) {
-      ++counts[TeamSeedIds::department(slot.org_key(), team_department_key(text_or(slot.employee, "job_title")))];
+      ++counts[TeamSeedIds::department(slot.org_key(), team_department_key(seed_text_or(slot.employee, "job_title")))];
     }
     const auto& people = seed_employees();
     struct Org {
@@ -94,9 +94,9 @@ const std::vector<Json>& team_departments() {
       std::vector<std::pair<const char*, const char*>> departments;
     };
     const std::vector<Org> orgs{
-        {"cafe", SeedIds::cafe_org(), text_or(people.at(0), "name"), SeedIds::owner(),
+        {"cafe", SeedIds::cafe_org(), seed_text_or(people.at(0), "name"), SeedIds::owner(),
          {{"management", "Management"}, {"bar", "Bar"}, {"front", "Front of house"}, {"kitchen", "Kitchen"}}},
-        {"bakehouse", SeedIds::bakehouse_org(), text_or(people.at(16), "name"), SeedIds::kelmo_owner(),
+        {"bakehouse", SeedIds::bakehouse_org(), seed_text_or(people.at(16), "name"), SeedIds::kelmo_owner(),
          {{"management", "Management"}, {"bakery", "Bakery"}, {"front", "Counter"}}},
     };
     std::vector<Json> out;
@@ -153,14 +153,14 @@ void load_team_seed(MockDb& db) {
   db.table("departments").insert_all(team_departments());
   load_team_history(db);
   std::map<std::string, std::string> names;
-  for (const Json& d : team_departments()) names[text_or(d, "id")] = text_or(d, "name");
+  for (const Json& d : team_departments()) names[seed_text_or(d, "id")] = seed_text_or(d, "name");
   std::map<std::string, std::string> department_of;
   for (const auto& slot : team_roster()) {
-    department_of[text_or(slot.employee, "id")] =
-        TeamSeedIds::department(slot.org_key(), team_department_key(text_or(slot.employee, "job_title")));
+    department_of[seed_text_or(slot.employee, "id")] =
+        TeamSeedIds::department(slot.org_key(), team_department_key(seed_text_or(slot.employee, "job_title")));
   }
   for (Row& row : db.table("employees").rows()) {
-    auto it = department_of.find(text_or(row, "id"));
+    auto it = department_of.find(seed_text_or(row, "id"));
     if (it == department_of.end()) continue;
     set_member(row, "department_id", Json(it->second));
     set_member(row, "department_name", Json(names[it->second]));

@@ -1,0 +1,23 @@
+#pragma once
+// The small text helpers the orders and tills view-models share, kept once
+// here so that the area's sources can be compiled together.
+
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QtCore/QString>
+
+#include <string>
+
+namespace palvo::app::sell {
+
+// A UTF-8 text as the QString a view-model hands to QML.
+inline QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The shown label of an open value ("payments.cash"), or the value itself.
+inline std::string label_of(const ScreenModel& m, const std::string& prefix, const std::string& value) {
+  const std::string key = prefix + value;
+  const std::string shown = m.text(key);
+  return shown == key ? value : shown;
+}
+
+}  // namespace palvo::app::sell
