@@ -130,15 +130,31 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   auto report = w.make<TillReportModel>();
   report->setTillId(till);
   w.settle();
-  ASSERT_FALSE(report->sections().isEmpty());
-  bool variance = false;
-  for (const QVariant& s : report->sections()) {
-    for (const QVariant& l : s.toMap().value("lines").toList()) {
-      if (l.toMap().value("label").toString() == "Difference")
-        variance = l.toMap().value("value").toString().contains("5");
-    }
-  }
-  EXPECT_TRUE(variance);
+  ASSERT_EQ(report->loadState(), "ready");
+  ASSERT_EQ(report->sections().size(), 3);
+  const DashFormat& format = w.container->read(formatProvider);
+  // The cash card: the edited float with its difference and reason, and the discrepancy in the danger tone.
+  const QVariantMap cash = report->sections()[2].toMap();
+  EXPECT_EQ(cash.value("key"), "till-cash");
+  const QVariantMap discrepancy = cash.value("discrepancy").toMap();
+  EXPECT_EQ(discrepancy.value("value").toString().toStdString(), format.fmt_money(-500.0));
+  EXPECT_EQ(discrepancy.value("tone"), "danger");
+  const QVariantMap edited = cash.value("edited").toMap();
+  EXPECT_EQ(edited.value("reason"), "Coins from the safe");
+  const auto* closed_row = w.db->table("tills").find(till.toStdString());
+  const int64_t original = mock::int_of(*closed_row, "opening_cash_original");
+  ASSERT_NE(original, 100050);
+  EXPECT_EQ(edited.value("diff").toString().toStdString(),
+            (100050 - original >= 1 ? "+" : "") + format.fmt_money(static_cast<double>(100050 - original)));
+  // The movement out: its note, a minus glyph and a signed amount.
+  ASSERT_EQ(report->movements().size(), 1);
+  const QVariantMap moved = report->movements()[0].toMap();
+  EXPECT_EQ(moved.value("title"), "Ice");
+  EXPECT_EQ(moved.value("glyph"), "minus");
+  EXPECT_EQ(moved.value("value").toString().toStdString(), format.fmt_money_signed(-2550.0));
+  // Every method was checked at the close.
+  EXPECT_FALSE(report->reconciliation().isEmpty());
+  for (const QVariant& l : report->reconciliation()) EXPECT_EQ(l.toMap().value("declared").toString().isEmpty(), false);
 }
 
 TEST(TillsDialogs, DisputedMethodsNeedAmountAndNote) {
@@ -331,6 +347,29 @@ TEST(TillReport, SummarySpotViewsAndStockOfTheTill) {
   EXPECT_EQ(report->deductions().value("state").toString(), "error");
   EXPECT_FALSE(report->summary().isEmpty());
   EXPECT_FALSE(report->sections().isEmpty());
+}
+
+// A failed first read of the report says so; the retry reads it again.
+TEST(TillReport, FailedFirstReadOffersARetry) {
+  SellWorld w;
+  int reads = 0;
+  w.server->on("GET", api::tills_paths::get_till_report_route, [&reads](mock::MockRequest& r) -> mock::MockResponse {
+    ++reads;
+    r.fail(mock::MockResponse::error(503, "The reports are resting"));
+  });
+  const std::string other = mock::TillIds::zamalek_last_evening();
+  auto failing = w.make<TillReportModel>();
+  failing->setTillId(QString::fromStdString(other));
+  w.settle();
+  EXPECT_EQ(failing->loadState(), "error");
+  EXPECT_EQ(failing->loadError(), "The reports are resting");
+  EXPECT_TRUE(failing->sections().isEmpty());
+  const int first = reads;
+  ASSERT_GT(first, 0);
+  failing->retry();
+  w.settle();
+  EXPECT_GT(reads, first);
+  EXPECT_EQ(failing->loadState(), "error");
 }
 
 TEST(TillsExport, WorkbookColumnsAndCells) {

@@ -281,8 +281,18 @@ class TillReportModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(QString tillId READ tillId WRITE setTillId NOTIFY changed)
   Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
-  // Sections of {title, lines: [{label, value, strong}]}.
+  // The report's cards in order: {key, title, lines: [{label, value, strong,
+  // tone ("danger", "success", "muted" or ""), small}]}; the cash card also
+  // holds `edited` ({diff, reason} when the opening float was edited, else {})
+  // and `discrepancy` (a line, or {}).
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+  // The checks made at the close: [{method, label, note, changed, system, declared, status, tone}].
+  Q_PROPERTY(QVariantList reconciliation READ reconciliation NOTIFY changed)
+  // The cash movements: [{title, subtitle, value, glyph}].
+  Q_PROPERTY(QVariantList movements READ movements NOTIFY changed)
+  // "loading" until the first report, "error" when it failed (with loadError), then "ready".
+  Q_PROPERTY(QString loadState READ loadState NOTIFY changed)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
   // The verification and flag pills of the till ({key, label, tone, icon, link}).
   Q_PROPERTY(QVariantList badges READ badges NOTIFY changed)
   // The sales summary lines ([{label, value, danger}]); empty while loading or failed.
@@ -298,6 +308,12 @@ class TillReportModel : public ScreenModel {
   void setTillId(const QString& v);
   QVariantMap header() const { return header_; }
   QVariantList sections() const { return sections_; }
+  QVariantList reconciliation() const { return reconciliation_; }
+  QVariantList movements() const { return movements_; }
+  QString loadState() const { return load_state_; }
+  QString loadError() const { return load_error_; }
+  // Reads the report again after a failed first load.
+  Q_INVOKABLE void retry();
   QVariantList badges() const { return badges_; }
   QVariantList summary() const { return summary_; }
   QVariantMap spotViews() const { return spot_views_; }
@@ -318,6 +334,10 @@ class TillReportModel : public ScreenModel {
   std::string till_;
   QVariantMap header_;
   QVariantList sections_;
+  QVariantList reconciliation_;
+  QVariantList movements_;
+  QString load_state_ = "loading";
+  QString load_error_;
   QVariantList badges_;
   QVariantList summary_;
   QVariantMap spot_views_;
