@@ -452,5 +452,59 @@ TEST(TillsPage, LiveTillEventReadsTheListAgain) {
   EXPECT_EQ(page->figures().value("total").toInt(), before + 1);
 }
 
+
+// The branch's tills open now and its open bills, beside the list of all tills.
+TEST(TillsPage, OpenNowAndOpenBills) {
+  SellWorld w;
+  auto whole = w.make<TillsPageModel>();
+  EXPECT_FALSE(whole->openNow().value("shown").toBool());  // no branch, no open-now section
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<TillsPageModel>();
+  const QVariantMap now = page->openNow();
+  ASSERT_TRUE(now.value("shown").toBool());
+  ASSERT_EQ(now.value("state"), "ready");
+  const QVariantList rows = now.value("rows").toList();
+  ASSERT_EQ(rows.size(), now.value("count").toInt());
+  ASSERT_FALSE(rows.isEmpty());
+  for (const QVariant& r : rows) {
+    const auto* till = w.db->table("tills").find(r.toMap().value("id").toString().toStdString());
+    ASSERT_NE(till, nullptr);
+    EXPECT_EQ(mock::text_of(*till, "status"), std::optional<std::string>("open"));
+    EXPECT_EQ(mock::text_of(*till, "branch_id"), std::optional<std::string>(mock::SeedIds::heliopolis()));
+  }
+  // The second open till carries its flag, without a link in this list.
+  bool flagged = false;
+  for (const QVariant& r : rows) {
+    for (const QVariant& b : r.toMap().value("badges").toList()) {
+      if (b.toMap().value("key").toString() == QLatin1String("flag-badge")) {
+        flagged = true;
+        EXPECT_TRUE(b.toMap().value("link").toString().isEmpty());
+      }
+    }
+  }
+  EXPECT_TRUE(flagged);
+  const QVariantMap notice = page->notice();
+  EXPECT_FALSE(notice.value("loading").toBool());
+  EXPECT_EQ(notice.value("shown").toBool(), notice.value("billsCount").toInt() > 0);
+  if (notice.value("shown").toBool()) {
+    EXPECT_FALSE(notice.value("text").toString().startsWith("sell."));
+  }
+
+  // A failed first read of the open tills shows its error; the retry reads again.
+  int reads = 0;
+  w.server->on("GET", api::tills_paths::list_open_tills_route, [&reads](mock::MockRequest& r) -> mock::MockResponse {
+    ++reads;
+    r.fail(mock::MockResponse::error(503, "Tills are resting"));
+  });
+  w.branch(mock::SeedIds::zamalek());
+  auto failing = w.make<TillsPageModel>();
+  EXPECT_EQ(failing->openNow().value("state"), "error");
+  EXPECT_EQ(failing->openNow().value("error"), "Tills are resting");
+  const int first = reads;
+  failing->retryOpenNow();
+  w.settle();
+  EXPECT_GT(reads, first);
+}
+
 }  // namespace
 }  // namespace palvo::app::sell

@@ -123,6 +123,19 @@ FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider("tillSpotVi
   return ref.read(apiProvider)->tills().list_spot_views(id);
 });
 
+// A branch's open tills and open bills (keyed by the branch id), refreshed by every till write.
+FutureProvider<std::vector<api::Till>> openTillsProvider("openTillsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  return ref.read(apiProvider)->tills().list_open_tills(ref.key());
+});
+
+FutureProvider<api::OpenBillsNotice> openBillsNoticeProvider("openBillsNoticeProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  return ref.read(apiProvider)->tills().get_open_bills_notice(ref.key());
+});
+
 void warm_till_report(Container& c, const std::string& id, bool spot_views) {
   if (id.empty()) return;
   prefetch(c, tillReportProvider, id);
@@ -294,6 +307,7 @@ TillsQuery TillsPageModel::query() const {
 }
 
 void TillsPageModel::reload() {
+  watch_open_now();
   if (org().empty()) {
     all_.clear();
     show();
@@ -304,6 +318,88 @@ void TillsPageModel::reload() {
     all_ = *v.value;
     show();
   });
+}
+
+void TillsPageModel::watch_open_now() {
+  open_now_ = {{"shown", !branch().empty() && !org().empty()}, {"state", "loading"}, {"rows", QVariantList{}}, {"count", 0}};
+  notice_ = {{"shown", false}, {"billsCount", 0}, {"oldCount", 0}, {"loading", true}};
+  emit openNowChanged();
+  if (branch().empty() || org().empty()) return;
+  // Without a value (first read pending or failed) the figures read 0.
+  follow(openTillsProvider, branch(), [this](const AsyncValue<std::vector<api::Till>>& v) {
+    QVariantMap m = open_now_;
+    if (!v.has_value()) {
+      if (!m.value("rows").toList().isEmpty() || m.value("state") == "ready") return;  // keep the last list
+      m.insert("state", v.has_error() ? "error" : "loading");
+      m.insert("error", v.has_error() ? error_text(v.error) : QString());
+    } else {
+      const DashFormat& format = container()->read(formatProvider);
+      using std::chrono::floor;
+      using std::chrono::milliseconds;
+      const auto now = floor<milliseconds>(format.now());
+      QVariantList rows;
+      for (const auto& t : *v.value) {
+        std::vector<std::string> parts;
+        for (const auto& p : {t.device_code, t.device_label}) {
+          if (p && !p->empty()) parts.push_back(*p);
+        }
+        parts.push_back(format.fmt_elapsed_ms((now - floor<milliseconds>(t.opened_at)).count()));
+        std::string subtitle;
+        for (const auto& p : parts) subtitle += (subtitle.empty() ? "" : " \u00B7 ") + p;
+        std::vector<TillBadge> marks;
+        for (auto& b : till_badges(t, [this](const std::string& k, const Json& a) { return text(k, a); })) {
+          if (b.key == "verification-badge" || b.key == "flag-badge") {
+            b.link.clear();
+            marks.push_back(std::move(b));
+          }
+        }
+        rows.push_back(QVariantMap{{"id", q(t.id)},
+                                   {"title", q(t.teller_name)},
+                                   {"subtitle", q(subtitle)},
+                                   {"value", q(ltr(format.fmt_money(static_cast<double>(t.opening_cash))))},
+                                   {"badges", badge_list(marks)}});
+      }
+      m.insert("state", "ready");
+      m.insert("rows", rows);
+      m.insert("count", static_cast<int>(rows.size()));
+    }
+    open_now_ = m;
+    emit openNowChanged();
+  });
+  follow(openBillsNoticeProvider, branch(), [this](const AsyncValue<api::OpenBillsNotice>& v) {
+    if (!v.has_value()) {
+      if (notice_.value("loading").toBool()) {
+        notice_.insert("loading", !v.has_error());
+        emit openNowChanged();
+      }
+      return;
+    }
+    const auto& n = *v.value;
+    const DashFormat& format = container()->read(formatProvider);
+    Json args = Json::object();
+    args.add("count", n.open_bills_count);
+    if (n.since) args.add("since", format.fmt_date_time(LooseValue(*n.since)));
+    Json old = Json::object();
+    old.add("count", n.old_bills_count);
+    old.add("hours", n.old_bill_hours);
+    notice_ = {{"shown", n.open_bills_count > 0},
+               {"loading", false},
+               {"text", qtext(n.since ? "sell.tills.openBillsNotice" : "sell.tills.openBillsCount", args)},
+               {"amount", q("\u2068(" + format.fmt_money(static_cast<double>(n.open_bills_amount)) + ")\u2069")},
+               {"billsCount", static_cast<int>(n.open_bills_count)},
+               {"billsAmount", q(format.fmt_money(static_cast<double>(n.open_bills_amount)))},
+               {"oldCount", static_cast<int>(n.old_bills_count)},
+               {"oldHours", static_cast<int>(n.old_bill_hours)},
+               {"old", n.old_bills_count > 0 ? qtext("sell.tills.oldBills", old) : QString()}};
+    emit openNowChanged();
+  });
+}
+
+void TillsPageModel::retryOpenNow() {
+  if (branch().empty() || !container()) return;
+  container()->invalidate(openTillsProvider, branch());
+  container()->invalidate(openBillsNoticeProvider, branch());
+  watch_open_now();
 }
 
 ExcelConfig tills_workbook(const std::vector<api::Till>& tills, const std::function<std::string(const std::string&)>& text,

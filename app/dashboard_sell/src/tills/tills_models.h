@@ -43,6 +43,9 @@ extern FutureProvider<api::TillPreFill> tillPreFillProvider;
 extern FutureProvider<api::ShiftSummary> tillSummaryProvider;
 extern FutureProvider<std::vector<api::DeductionLogRow>> tillDeductionsProvider;
 extern FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider;
+// Keyed by the branch id.
+extern FutureProvider<std::vector<api::Till>> openTillsProvider;
+extern FutureProvider<api::OpenBillsNotice> openBillsNoticeProvider;
 
 // One pill that marks a till's state: its element key, label, tone (the
 // theme's tone order: neutral, accent, success, warning, danger, info), icon
@@ -91,9 +94,18 @@ class TillsPageModel : public ListScreenModel {
   // Every till of the answer can be written out: none while there are none or one is being written.
   Q_PROPERTY(bool canExport READ canExport NOTIFY exportingChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // The branch's tills open now: {shown (a branch is in scope), state
+  // ("loading", "error", "ready"), error, count, rows: [{id, title, subtitle, value, badges}]}.
+  Q_PROPERTY(QVariantMap openNow READ openNow NOTIFY openNowChanged)
+  // The branch's open bills: {shown (some are open), loading, text, amount,
+  // billsCount, billsAmount, oldCount, oldHours, old (the pill's text, or "")}.
+  Q_PROPERTY(QVariantMap notice READ notice NOTIFY openNowChanged)
 
  public:
   explicit TillsPageModel(QObject* parent = nullptr);
+  QVariantMap openNow() const { return open_now_; }
+  QVariantMap notice() const { return notice_; }
+  Q_INVOKABLE void retryOpenNow();
   bool exporting() const { return exporting_; }
   bool canExport() const { return !exporting_ && !all_.empty(); }
   // Writes every listed till (all pages, in the answer's order) to a workbook;
@@ -112,6 +124,7 @@ class TillsPageModel : public ListScreenModel {
 
  signals:
   void figuresChanged();
+  void openNowChanged();
   void reportTillChanged();
   void exportingChanged();
   void exported(const QString& path);
@@ -121,6 +134,9 @@ class TillsPageModel : public ListScreenModel {
 
  private:
   void show();
+  void watch_open_now();
+  QVariantMap open_now_;
+  QVariantMap notice_;
   std::vector<api::Till> all_;
   bool exporting_ = false;
   QVariantMap figures_;
