@@ -1,13 +1,15 @@
 #include "orders_models.h"
 
 #include "order_lines.h"
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/sell/sell_area.h"
 #include "palvo/app/sell/sell_money.h"
-#include "palvo/app/bridge/rules.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -1176,6 +1178,8 @@ std::string stem_of(const std::string& id) {
 OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {}
 
 void OrdersExportModel::reload() {
+  // The workbook's logo is the organisation's brand: read ahead of the export.
+  if (!org().empty()) prefetch(*container(), publicBrandProvider, org());
   branches_.clear();
   const auto list = container()->read(branchesProvider);
   if (list.has_value() && *list.value) {
@@ -1339,6 +1343,13 @@ void OrdersExportModel::run() {
     if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "sell.payments.", *pay);
     if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "sell.orderStatus.", *st);
   }
+  // The organisation's logo when its brand has been read; the exporter puts
+  // the product's own in its place otherwise.
+  std::optional<std::string> logo;
+  if (!org().empty()) {
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
   // Counted by the service's export throttle.
   auto counted = api_with_headers(container()->read(transportProvider));
   const auto opt = [&](const char* k) { return effective(k); };
@@ -1347,13 +1358,14 @@ void OrdersExportModel::run() {
       counted->orders()
           .export_orders(instant_of(period.from), instant_of(period.to), branch(), opt("till"), opt("teller"),
                          opt("waiter"), opt("payment"), opt("status"))
-          .then([exporter, base, tr, lang_code, grains, no_orders, meta, counted](const api::ExportResponse& e) {
+          .then([exporter, base, tr, lang_code, grains, no_orders, meta, counted, logo](const api::ExportResponse& e) {
             if (e.data.empty()) {
               *no_orders = true;
               return Future<ExportOutcome>::ready(ExportOutcome{});
             }
             ExcelConfig config = orders_workbook(e.data, tr, lang_code, base, grains);
             for (auto& sheet : config.sheets) sheet.subtitle = meta;
+            config.logo_url = logo;
             return exporter->export_to_excel(config);
           });
   done.on_complete([this, g = guard(), no_orders](const Future<ExportOutcome>& f) {

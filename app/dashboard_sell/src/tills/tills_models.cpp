@@ -320,6 +320,19 @@ void TillsPageModel::reload() {
   });
 }
 
+namespace {
+// Figures keep their order in right-to-left text, unless the text already
+// carries an isolation mark or Arabic script (it then reads as it stands).
+std::string kept_left_to_right(const std::string& text) {
+  if (text.find("\xE2\x81\xA6") != std::string::npos || text.find("\xE2\x81\xA8") != std::string::npos) return text;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xD8 && c <= 0xDB) return text;  // U+0600 to U+06FF
+  }
+  return ltr(text);
+}
+}  // namespace
+
 void TillsPageModel::watch_open_now() {
   open_now_ = {{"shown", !branch().empty() && !org().empty()}, {"state", "loading"}, {"rows", QVariantList{}}, {"count", 0}};
   notice_ = {{"shown", false}, {"billsCount", 0}, {"oldCount", 0}, {"loading", true}};
@@ -356,7 +369,7 @@ void TillsPageModel::watch_open_now() {
         rows.push_back(QVariantMap{{"id", q(t.id)},
                                    {"title", q(t.teller_name)},
                                    {"subtitle", q(subtitle)},
-                                   {"value", q(ltr(format.fmt_money(static_cast<double>(t.opening_cash))))},
+                                   {"value", q(kept_left_to_right(format.fmt_money(static_cast<double>(t.opening_cash))))},
                                    {"badges", badge_list(marks)}});
       }
       m.insert("state", "ready");
