@@ -94,7 +94,7 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   form->setNote("Rang the wrong table");
   ASSERT_TRUE(app.wait([&] { return app.control("void-submit") != nullptr; }));
   app.click("void-submit");
-  // The void closed the sheet first, which rewrote the address: the page is found again.
+  // The page is found again should the address have brought a new one.
   ASSERT_TRUE(app.wait([&] {
     page = app.control("ordersPage");
     orders = page ? page->findChild<sell::OrdersPageModel*>() : nullptr;

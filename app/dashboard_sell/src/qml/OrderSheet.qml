@@ -74,12 +74,9 @@ DashSidePanel {
                     variant: Kit.OutlineDanger
                     icon.name: "ban"
                     text: Tr.lang.t("sell.orders.void")
-                    onClicked: {
-                        const id = om.orderId
-                        const ref = om.order.plainRef
-                        sheet.close()
-                        sheet.voidRequested(id, ref)
-                    }
+                    // The void dialog opens over the sheet; the sheet stays in the
+                    // address, so the page under it is not replaced mid-void.
+                    onClicked: sheet.voidRequested(om.orderId, om.order.plainRef)
                 }
                 DashIconButton {
                     id: closeButton
