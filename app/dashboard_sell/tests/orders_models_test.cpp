@@ -6,6 +6,9 @@
 #include "sell_harness.h"
 
 #include "palvo/app/mock/seed.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/sell/sell_area.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/query_cache.h"
 
 #include <gtest/gtest.h>
@@ -99,9 +102,21 @@ TEST(OrdersPage, SheetCountsAddOnsOnce) {
   w.settle();
   ASSERT_EQ(sheet->status(), ViewModel::Status::Ready);
   ASSERT_EQ(sheet->lines().size(), 1);
-  const QVariantMap subtotal = sheet->totals().first().toMap();
-  EXPECT_EQ(sheet->lines().first().toMap().value("total").toString(), subtotal.value("value").toString());
-  EXPECT_FALSE(sheet->lines().first().toMap().value("extras").toString().isEmpty());
+  // The line's money column is the line alone; its add-ons show their own
+  // totals, and together they make the subtotal.
+  const Json seeded = w.db->seed().order_items(id)[0];
+  int64_t addons = 0;
+  for (const Json& a : seeded.find("addons")->items()) addons += *a.find("line_total")->as_i64();
+  const int64_t alone = *seeded.find("line_total")->as_i64();
+  const DashFormat& format = w.container->read(formatProvider);
+  const QVariantMap first = sheet->lines().first().toMap();
+  EXPECT_EQ(first.value("total").toString().toStdString(), format.fmt_money(static_cast<double>(alone)));
+  EXPECT_FALSE(first.value("addons").toStringList().isEmpty());
+  QString subtotal;
+  for (const QVariant& t : sheet->totals()) {
+    if (t.toMap().value("key").toString() == QLatin1String("subtotal")) subtotal = t.toMap().value("value").toString();
+  }
+  EXPECT_EQ(subtotal.toStdString(), format.fmt_money(static_cast<double>(alone + addons)));
 }
 
 TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
@@ -385,8 +400,9 @@ TEST(OrderDelivery, TimelineAndContact) {
     const QString contact = t.value("contact").toString();
     EXPECT_EQ(!contact.isEmpty(), c.contact);
     if (c.contact) {
+      // Without the customer record the note says only that it is for someone else.
       EXPECT_TRUE(contact.contains("Nadia Fawzy")) << contact.toStdString();
-      EXPECT_TRUE(contact.contains(sheet->order().value("customer").toString())) << contact.toStdString();
+      EXPECT_TRUE(contact.startsWith("Ordered for someone else")) << contact.toStdString();
     }
   }
   // A sale that is no delivery has no progress.
@@ -394,6 +410,242 @@ TEST(OrderDelivery, TimelineAndContact) {
   plain->setOrderId(QString::fromStdString(mock::mock_uuid("order:showcase:combo")));
   w.settle();
   EXPECT_FALSE(plain->timeline().value("shown").toBool());
+}
+
+
+// Finds the line card of a shown line by its id.
+QVariantMap card_of(const OrderSheetModel& sheet, const std::string& line_id) {
+  for (const QVariant& v : sheet.lines()) {
+    if (v.toMap().value("id").toString().toStdString() == line_id) return v.toMap();
+  }
+  return {};
+}
+
+QString total_of(const OrderSheetModel& sheet, const char* key) {
+  for (const QVariant& v : sheet.totals()) {
+    if (v.toMap().value("key").toString() == QLatin1String(key)) return v.toMap().value("value").toString();
+  }
+  return {};
+}
+
+std::string money_text(SellWorld& w, int64_t piastres) {
+  return w.container->read(formatProvider).fmt_money(static_cast<double>(piastres));
+}
+
+// The showcase sales, line by line: a combo with its parts and a deal beside
+// it, a staff drink with its breakdown, a reward, a refused reward.
+TEST(OrderSheet, LineCardsComboDealStaffAndRewards) {
+  SellWorld w;
+  auto sheet = w.make<OrderSheetModel>();
+  auto open = [&](const char* name) {
+    const std::string id = mock::mock_uuid(std::string("order:showcase:") + name);
+    sheet->setOrderId(QString::fromStdString(id));
+    w.settle();
+    EXPECT_EQ(sheet->status(), ViewModel::Status::Ready) << name;
+    return id;
+  };
+  auto line_id = [](const std::string& order, int i) { return mock::mock_uuid("order-item:" + order + ":" + std::to_string(i)); };
+
+  const std::string combo = open("combo");
+  const QVariantList rows = sheet->lines();
+  ASSERT_EQ(rows.size(), 4);
+  const QVariantMap header = rows[0].toMap();
+  EXPECT_EQ(header.value("kind"), "combo");
+  EXPECT_EQ(header.value("total").toString().toStdString(), money_text(w, 11000 + 9000));
+  EXPECT_TRUE(header.value("each").toString().contains(QString::fromStdString(money_text(w, 18500))));
+  const QVariantMap part = card_of(*sheet, line_id(combo, 2));
+  EXPECT_TRUE(part.value("inCombo").toBool());
+  // A part names its slot and its upgrade, never a deal.
+  const QStringList part_details = part.value("details").toStringList();
+  EXPECT_TRUE(part_details.last().startsWith("Pastry")) << part_details.join("|").toStdString();
+  EXPECT_TRUE(part_details.last().contains(QString::fromStdString(money_text(w, 1500))));
+  const QVariantMap dealt = card_of(*sheet, line_id(combo, 3));
+  EXPECT_FALSE(dealt.value("inCombo").toBool());
+  EXPECT_TRUE(dealt.value("last").toBool());
+  EXPECT_EQ(dealt.value("details").toStringList().last().toStdString(), "Morning Duo: " + money_text(w, -1000));
+  EXPECT_EQ(total_of(*sheet, "deal").toStdString(), money_text(w, -1000));
+  EXPECT_FALSE(total_of(*sheet, "before").isEmpty());
+
+  const std::string staff = open("staff");
+  const QVariantMap drink = card_of(*sheet, line_id(staff, 0));
+  EXPECT_TRUE(drink.value("staffDrink").toBool());
+  const QVariantList breakdown = drink.value("staff").toList();
+  ASSERT_EQ(breakdown.size(), 3);
+  // Nothing charged for the drink, the oat milk charged: 25.00; given 160.00.
+  EXPECT_EQ(breakdown[0].toMap().value("value").toString().toStdString(), money_text(w, 2500 + 16000));
+  EXPECT_EQ(breakdown[1].toMap().value("value").toString().toStdString(), money_text(w, -16000));
+  EXPECT_EQ(breakdown[2].toMap().value("value").toString().toStdString(), money_text(w, 2500));
+  const QStringList addons = drink.value("addons").toStringList();
+  ASSERT_EQ(addons.size(), 2);
+  EXPECT_TRUE(addons[1].startsWith("+ Extra shot (")) << addons[1].toStdString();
+  EXPECT_TRUE(addons[1].contains("given")) << addons[1].toStdString();
+  EXPECT_EQ(drink.value("optionals").toStringList(), QStringList{"Less sugar"});
+  EXPECT_EQ(total_of(*sheet, "staff").toStdString(), money_text(w, -16000));
+
+  open("reward");
+  bool rewarded = false;
+  for (const QVariant& v : sheet->lines()) {
+    if (!v.toMap().value("reward").toBool()) continue;
+    rewarded = true;
+    EXPECT_TRUE(v.toMap().value("details").toStringList().first().contains(QString::fromStdString(money_text(w, 11500))));
+  }
+  EXPECT_TRUE(rewarded);
+  EXPECT_EQ(total_of(*sheet, "rewards").toStdString(), money_text(w, -11500));
+  EXPECT_TRUE(sheet->order().value("refusal").toString().isEmpty());
+  open("refused");
+  EXPECT_TRUE(sheet->order().value("refusal").toString().startsWith("Not enough stamps"));
+
+  // A voided order: its card, and its total struck through.
+  open("voided");
+  EXPECT_EQ(sheet->order().value("voided").toMap().value("body"), "Other");
+  const QVariantMap total = sheet->totals().last().toMap();
+  EXPECT_TRUE(total.value("struck").toBool());
+
+  // Paid in two legs: one badge each, with its amount; the starter is named.
+  open("split");
+  for (const QVariant& v : sheet->order().value("info").toList()) {
+    const QVariantMap row = v.toMap();
+    if (row.value("key").toString() == QLatin1String("payment")) {
+      EXPECT_EQ(row.value("badges").toStringList().size(), 2);
+    }
+  }
+  bool started = false;
+  for (const QVariant& v : sheet->order().value("info").toList()) started |= v.toMap().value("key").toString() == QLatin1String("startedBy");
+  EXPECT_TRUE(started);
+  EXPECT_FALSE(total_of(*sheet, "tip").isEmpty());
+}
+
+// Ingredients the snapshot carries no cost for take the catalogue's unit cost;
+// without the catalogue they show none.
+TEST(OrderSheet, IngredientCostsFromTheCatalogue) {
+  SellWorld w;
+  const std::string order = mock::mock_uuid("order:showcase:reward");
+  const std::string latte = mock::mock_uuid("order-item:" + order + ":0");
+  auto costs_of = [&](OrderSheetModel& sheet) {
+    std::map<QString, QString> out;
+    for (const QVariant& v : card_of(sheet, latte).value("ingredients").toList()) {
+      out[v.toMap().value("text").toString()] = v.toMap().value("cost").toString();
+    }
+    return out;
+  };
+  const std::string org = mock::SeedIds::cafe_org();
+  w.server->on("GET", api::inventory_paths::list_catalog_route, [](mock::MockRequest& r) {
+    r.fail(mock::MockResponse::error(503, "The catalogue is resting"));
+    return mock::MockResponse::ok(Json::array());
+  });
+  auto sheet = w.make<OrderSheetModel>();
+  sheet->setOrderId(QString::fromStdString(order));
+  w.settle();
+  const auto before = costs_of(*sheet);
+  ASSERT_FALSE(before.empty());
+  int uncosted = 0;
+  for (const auto& [text, cost] : before) uncosted += cost.isEmpty();
+  ASSERT_GT(uncosted, 0) << "the seeded packaging carries no cost";
+
+  w.server->on("GET", api::inventory_paths::list_catalog_route, [org](mock::MockRequest&) {
+    Json list = Json::array();
+    for (const auto& i : mock::sell_ingredients()) {
+      Json row = Json::object();
+      row.add("category_id", "c").add("category_name", i.category).add("category_slug", "c");
+      row.add("cost_per_unit", i.cost_per_unit ? Json(*i.cost_per_unit) : Json(0.5));
+      row.add("created_at", "2026-01-01T00:00:00Z").add("id", mock::sell_ingredient_id(i.key));
+      row.add("is_active", true).add("name", i.name).add("org_id", org).add("unit", i.unit);
+      row.add("updated_at", "2026-01-01T00:00:00Z");
+      list.push(std::move(row));
+    }
+    return mock::MockResponse::ok(list);
+  });
+  w.container->invalidate(orderCatalogProvider, org);
+  auto again = w.make<OrderSheetModel>();
+  again->setOrderId(QString::fromStdString(order));
+  w.settle();
+  const auto after = costs_of(*again);
+  ASSERT_EQ(after.size(), before.size());
+  // One cup at 1.80 a piece; the quantity reads left to right in every language.
+  EXPECT_EQ(after.at(QString::fromUtf8("12oz paper cup: \u20661 pcs\u2069")).toStdString(), money_text(w, 180));
+  for (const auto& [text, cost] : after) {
+    EXPECT_FALSE(cost.isEmpty()) << text.toStdString();
+    // A cost the snapshot carries is kept as it is.
+    if (!before.at(text).isEmpty()) {
+      EXPECT_EQ(cost, before.at(text));
+    }
+  }
+}
+
+// Someone else takes the delivery: the one who ordered is read from the customer record.
+TEST(OrderSheet, DeliveryOwnerFromTheCustomerRecord) {
+  SellWorld w;
+  int reads = 0;
+  w.server->on("GET", api::customers_paths::get_customer_route, [&reads](mock::MockRequest& r) {
+    ++reads;
+    Json customer = Json::object();
+    customer.add("created_at", "2026-01-01T00:00:00Z").add("id", r.param("id")).add("name", "Karim the Owner");
+    customer.add("orders_count", 3).add("total_spent", 0).add("updated_at", "2026-01-01T00:00:00Z");
+    Json detail = Json::object();
+    detail.add("customer", customer).add("merged_from", Json::array()).add("recent_orders", Json::array());
+    return mock::MockResponse::ok(detail);
+  });
+  auto sheet = w.make<OrderSheetModel>();
+  sheet->setOrderId(QString::fromStdString(mock::mock_uuid("order:delivery:heliopolis:2026-10-08:8")));
+  w.settle();
+  const QString contact = sheet->timeline().value("contact").toString();
+  EXPECT_TRUE(contact.startsWith("Ordered by Karim the Owner for Nadia Fawzy")) << contact.toStdString();
+  EXPECT_EQ(reads, 1);
+  // A delivery the customer takes reads no customer record.
+  auto own = w.make<OrderSheetModel>();
+  own->setOrderId(QString::fromStdString(mock::mock_uuid("order:delivery:heliopolis:2026-10-08:7")));
+  w.settle();
+  EXPECT_EQ(reads, 1);
+}
+
+// Customer names link to the customer sheet only for those who may view
+// customers, through the application's opener; other areas open an order's
+// sheet on the orders page.
+TEST(OrderSheet, CustomerLinksAndTheOrderOpener) {
+  for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
+    SellWorld w(persona);
+    std::vector<std::string> opened;
+    AreaOpeners openers;
+    openers.customer_sheet = CustomerSheetOpener{
+        [&opened](Container&, const std::string& id, bool read_only, const std::optional<std::string>&) {
+          opened.push_back(id + (read_only ? ":ro" : ""));
+        },
+        [](Container&, const std::string&, const std::optional<std::string>&) {}};
+    w.container->override_value(areaOpenersProvider, openers);
+    // An order the persona may open that names its customer.
+    if (const auto pinned = mock::persona_branch_ids(persona); pinned && !pinned->empty()) w.branch(pinned->front());
+    auto page = w.make<OrdersPageModel>();
+    auto sheet = w.make<OrderSheetModel>();
+    QVariantMap customer;
+    for (int i = 0; i < page->rows()->count() && customer.isEmpty(); ++i) {
+      if (page->rows()->get(i).value("customer").toString() == QString::fromUtf8("\u2014")) continue;
+      sheet->setOrderId(page->rows()->get(i).value("id").toString());
+      w.settle();
+      for (const QVariant& v : sheet->order().value("info").toList()) {
+        if (v.toMap().value("key").toString() == QLatin1String("customer")) customer = v.toMap();
+      }
+    }
+    ASSERT_FALSE(customer.isEmpty()) << mock::persona_role(persona);
+    const bool may = sheet->can("customers.view");
+    EXPECT_EQ(customer.value("linkable").toBool(), may) << mock::persona_role(persona);
+    if (may) {
+      sheet->openCustomer(customer.value("id").toString());
+      EXPECT_EQ(opened, std::vector<std::string>{customer.value("id").toString().toStdString() + ":ro"});
+    }
+  }
+
+  SellWorld w;
+  std::vector<std::string> went;
+  w.container->notifier(routerLocationProvider).set_navigator(&went, [&went](const std::string& to) { went.push_back(to); });
+  w.container->override_value(areaOpenersProvider, AreaOpeners{});
+  area_module().install(*w.container);
+  const auto openers = w.container->read(areaOpenersProvider);
+  ASSERT_TRUE(openers.order_sheet.has_value());
+  openers.order_sheet->open(*w.container, "a b&c");
+  EXPECT_EQ(went, std::vector<std::string>{"/orders?order=a%20b%26c"});
+  openers.order_sheet->warm(*w.container, "o1");
+  w.settle();
+  EXPECT_NE(w.container->find(orderDetailProvider, std::string("o1")), nullptr);
 }
 
 }  // namespace

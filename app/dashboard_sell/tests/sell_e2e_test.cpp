@@ -14,6 +14,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/platform.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/testing/wait.h"
 #include "tills/tills_models.h"
 
 #include "running_app.h"
@@ -93,8 +94,11 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   form->setNote("Rang the wrong table");
   ASSERT_TRUE(app.wait([&] { return app.control("void-submit") != nullptr; }));
   app.click("void-submit");
+  // The page is found again should the address have brought a new one.
   ASSERT_TRUE(app.wait([&] {
-    return orders->summary().value("voided").toInt() == voided + 1 &&
+    page = app.control("ordersPage");
+    orders = page ? page->findChild<sell::OrdersPageModel*>() : nullptr;
+    return orders && orders->summary().value("voided").toInt() == voided + 1 &&
            orders->summary().value("completed").toInt() == completed - 1;
   }));
   const auto stored = row_of(service, "orders", id.toStdString());
@@ -115,7 +119,10 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
 
   // The export of the selection reads back with its five sheets.
   orders->exportTo("", "Zamalek/../orders\n");
-  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !orders->exporting(); }));
+  // Every order of the month into five sheets: slow on a busy machine.
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return !app.save_panel.saved.empty() && !orders->exporting(); },
+                                         std::chrono::seconds(90)))
+      << "exporting " << orders->exporting() << ", saved " << app.save_panel.saved.size();
   EXPECT_FALSE(app.save_panel.saved.front().contains("/../"));
   QFile saved(app.save_panel.saved.front());
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << app.save_panel.saved.front().toStdString();

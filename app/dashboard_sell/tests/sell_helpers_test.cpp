@@ -3,6 +3,7 @@
 
 #include "orders/order_lines.h"
 #include "orders/orders_models.h"
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/json.h"
 
@@ -169,6 +170,118 @@ TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
   o.total_amount = 0;
   EXPECT_FALSE(order_cogs(o).margin.has_value());
   EXPECT_EQ(order_cogs(o).gross_profit, -2622);
+}
+
+// The stock snapshot is read leniently: what is not an object is skipped, a
+// field of the wrong type takes its fallback.
+TEST(OrderLines, DeductionsReadLeniently) {
+  auto l = line("a", 100);
+  EXPECT_TRUE(deductions_of(l).empty());  // null snapshot
+  l.deductions_snapshot = Json::object();
+  EXPECT_TRUE(deductions_of(l).empty());
+  Json good = Json::object();
+  good.add("ingredient_name", "Milk").add("quantity", 0.1255).add("unit", "l").add("org_ingredient_id", "i1");
+  good.add("cost", 12.5);
+  Json odd = Json::object();
+  odd.add("ingredient_name", 7).add("quantity", "2").add("cost", "12").add("source", Json());
+  Json list = Json::array();
+  list.push(good);
+  list.push(Json("not an object"));
+  list.push(odd);
+  l.deductions_snapshot = list;
+  const auto d = deductions_of(l);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0].ingredient_name, "Milk");
+  EXPECT_DOUBLE_EQ(d[0].quantity, 0.1255);
+  EXPECT_EQ(d[0].org_ingredient_id, std::optional<std::string>("i1"));
+  EXPECT_EQ(d[0].cost, std::optional<double>(12.5));
+  EXPECT_EQ(d[1].ingredient_name, "7");
+  EXPECT_EQ(d[1].quantity, 0.0);
+  EXPECT_FALSE(d[1].cost.has_value());
+  EXPECT_FALSE(d[1].source.has_value());
+  EXPECT_EQ(d[1].unit, "");
+}
+
+// A staff drink's amounts go through the native price rules.
+TEST(OrderLines, StaffDrinkAmountsRewardsAndDeals) {
+  if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  auto s = line("s", 2000);
+  s.quantity = 2;
+  s.staff_comp_minor = 1500;
+  s.addons.push_back(api::OrderItemAddon{.addon_item_id = "x", .addon_name = "Oat", .id = "ad", .line_total = 500,
+                                         .name_translations = Json::object(), .order_item_id = "s", .quantity = 1,
+                                         .staff_comp_minor = 700, .unit_price = 500});
+  for (int64_t price : {300, 200}) {
+    s.optionals.push_back(api::OrderItemOptional{.field_name = "o", .id = "o", .name_translations = Json::object(),
+                                                 .order_item_id = "s", .price = price});
+  }
+  const auto sd = staff_drink_line(s);
+  ASSERT_TRUE(sd.has_value());
+  EXPECT_EQ(sd->charged, 3500);
+  EXPECT_EQ(sd->normal, 5000);
+  EXPECT_EQ(sd->comp, 1500);
+  EXPECT_EQ(addon_normal_total(s.addons[0]), 1200);
+  // A drink id without compensation is a staff drink given nothing.
+  auto id_only = line("i", 900);
+  id_only.staff_drink_id = "d";
+  ASSERT_TRUE(staff_drink_line(id_only).has_value());
+  EXPECT_EQ(staff_drink_line(id_only)->normal, staff_drink_line(id_only)->charged);
+  EXPECT_FALSE(staff_drink_line(line("p", 900)).has_value());
+
+  api::OrderFull o{};
+  auto r = line("r", 0);
+  r.is_reward = true;
+  r.reward_units = 1;
+  auto covered = line("c", 0);
+  covered.reward_covered = 400;
+  auto negative = line("n", 0);
+  negative.reward_covered = -50;
+  o.items = {r, covered, negative};
+  o.loyalty_member_name = "";
+  o.loyalty_redemption_refused = "Not enough stamps";
+  const OrderRewards rw = order_rewards(o);
+  ASSERT_EQ(rw.lines.size(), 2u);
+  EXPECT_EQ(rw.covered_total, 400);
+  EXPECT_EQ(rw.line("r")->units, std::optional<int64_t>(1));
+  EXPECT_EQ(rw.line("n"), nullptr);
+  EXPECT_FALSE(rw.member_name.has_value());  // empty counts as none
+  EXPECT_EQ(rw.refusal, std::optional<std::string>("Not enough stamps"));
+
+  const std::vector<api::OrderDeal> deals = {
+      api::OrderDeal{.deal_rule_id = "r", .discount = 100, .id = "a", .lines = {{.discount = 100, .order_item_id = "x", .units = 1}},
+                     .name = "A", .name_translations = Json::object(), .times = 1},
+      api::OrderDeal{.deal_rule_id = "r", .discount = 100, .id = "b", .lines = {{.discount = 50, .order_item_id = "y", .units = 1}},
+                     .name = "B", .name_translations = Json::object(), .times = 1}};
+  EXPECT_EQ(deal_of_line(deals, "y")->id, "b");
+  EXPECT_EQ(deal_of_line(deals, "z"), nullptr);
+}
+
+TEST(OrderLines, DiscountTextsAndDirections) {
+  const std::vector<std::pair<std::optional<int64_t>, std::optional<std::string>>> bps = {
+      {1000, "10%"}, {1250, "12.5%"}, {1234, "12.34%"}, {5, "0.05%"}, {0, "0%"}, {-250, "-2.5%"}, {std::nullopt, std::nullopt}};
+  for (const auto& [in, out] : bps) EXPECT_EQ(bps_label(in), out);
+
+  auto text = [](const std::string& key, const Json& args) {
+    const Json* name = args.find("name");
+    return key + (name ? "(" + name->text() + ")" : "");
+  };
+  api::OrderFull o{};
+  EXPECT_FALSE(discount_attribution(text, o).has_value());
+  o.discount_kind = "preset";
+  o.discount_percent_bps = 1000;
+  o.discount_applied_by_name = "Hana";
+  o.discount_approved_by_name = "";
+  EXPECT_EQ(discount_attribution(text, o),
+            std::optional<std::string>("sell.discounts.kind.preset \u00B7 10% \u00B7 sell.discounts.appliedBy(Hana)"));
+  o.discount_kind = "loyalty";
+  o.discount_percent_bps.reset();
+  o.discount_applied_by_name.reset();
+  EXPECT_EQ(discount_attribution(text, o), std::optional<std::string>("sell.discounts.kind.unattributed"));
+
+  EXPECT_EQ(text_direction_of("12 - \u0634\u0627\u064A"), 1);
+  EXPECT_EQ(text_direction_of("#12 Latte \u0634"), -1);
+  EXPECT_EQ(text_direction_of("12,500.00 - 3"), 0);
+  EXPECT_EQ(text_direction_of(""), 0);
 }
 
 }  // namespace

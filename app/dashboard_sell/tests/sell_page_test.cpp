@@ -155,6 +155,16 @@ TEST(SellPages, Screenshots) {
       view.pump(20);
       EXPECT_TRUE(find_prefix(view.root->window()->contentItem(), "order-sheet-timeline"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
+      // The showcase sales: a combo with a deal beside it, a staff drink; a line's ingredients opened.
+      for (const char* name : {"combo", "staff"}) {
+        page->setProperty("order", QString::fromStdString(mock::mock_uuid(std::string("order:showcase:") + name)));
+        view.pump(20);
+        QQuickItem* line = find_prefix(view.root->window()->contentItem(), "order-line-");
+        ASSERT_TRUE(line) << name;
+        line->setProperty("open", true);
+        view.pump(4);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + name + "-" + tag + ".png"));
+      }
       QObject* sheet = page->findChild<QObject*>("orderSheet");
       ASSERT_TRUE(sheet);
       QMetaObject::invokeMethod(sheet, "close");

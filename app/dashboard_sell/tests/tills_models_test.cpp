@@ -130,15 +130,31 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   auto report = w.make<TillReportModel>();
   report->setTillId(till);
   w.settle();
-  ASSERT_FALSE(report->sections().isEmpty());
-  bool variance = false;
-  for (const QVariant& s : report->sections()) {
-    for (const QVariant& l : s.toMap().value("lines").toList()) {
-      if (l.toMap().value("label").toString() == "Difference")
-        variance = l.toMap().value("value").toString().contains("5");
-    }
-  }
-  EXPECT_TRUE(variance);
+  ASSERT_EQ(report->loadState(), "ready");
+  ASSERT_EQ(report->sections().size(), 3);
+  const DashFormat& format = w.container->read(formatProvider);
+  // The cash card: the edited float with its difference and reason, and the discrepancy in the danger tone.
+  const QVariantMap cash = report->sections()[2].toMap();
+  EXPECT_EQ(cash.value("key"), "till-cash");
+  const QVariantMap discrepancy = cash.value("discrepancy").toMap();
+  EXPECT_EQ(discrepancy.value("value").toString().toStdString(), format.fmt_money(-500.0));
+  EXPECT_EQ(discrepancy.value("tone"), "danger");
+  const QVariantMap edited = cash.value("edited").toMap();
+  EXPECT_EQ(edited.value("reason"), "Coins from the safe");
+  const auto* closed_row = w.db->table("tills").find(till.toStdString());
+  const int64_t original = mock::int_of(*closed_row, "opening_cash_original");
+  ASSERT_NE(original, 100050);
+  EXPECT_EQ(edited.value("diff").toString().toStdString(),
+            (100050 - original >= 1 ? "+" : "") + format.fmt_money(static_cast<double>(100050 - original)));
+  // The movement out: its note, a minus glyph and a signed amount.
+  ASSERT_EQ(report->movements().size(), 1);
+  const QVariantMap moved = report->movements()[0].toMap();
+  EXPECT_EQ(moved.value("title"), "Ice");
+  EXPECT_EQ(moved.value("glyph"), "minus");
+  EXPECT_EQ(moved.value("value").toString().toStdString(), format.fmt_money_signed(-2550.0));
+  // Every method was checked at the close.
+  EXPECT_FALSE(report->reconciliation().isEmpty());
+  for (const QVariant& l : report->reconciliation()) EXPECT_EQ(l.toMap().value("declared").toString().isEmpty(), false);
 }
 
 TEST(TillsDialogs, DisputedMethodsNeedAmountAndNote) {
@@ -333,6 +349,29 @@ TEST(TillReport, SummarySpotViewsAndStockOfTheTill) {
   EXPECT_FALSE(report->sections().isEmpty());
 }
 
+// A failed first read of the report says so; the retry reads it again.
+TEST(TillReport, FailedFirstReadOffersARetry) {
+  SellWorld w;
+  int reads = 0;
+  w.server->on("GET", api::tills_paths::get_till_report_route, [&reads](mock::MockRequest& r) -> mock::MockResponse {
+    ++reads;
+    r.fail(mock::MockResponse::error(503, "The reports are resting"));
+  });
+  const std::string other = mock::TillIds::zamalek_last_evening();
+  auto failing = w.make<TillReportModel>();
+  failing->setTillId(QString::fromStdString(other));
+  w.settle();
+  EXPECT_EQ(failing->loadState(), "error");
+  EXPECT_EQ(failing->loadError(), "The reports are resting");
+  EXPECT_TRUE(failing->sections().isEmpty());
+  const int first = reads;
+  ASSERT_GT(first, 0);
+  failing->retry();
+  w.settle();
+  EXPECT_GT(reads, first);
+  EXPECT_EQ(failing->loadState(), "error");
+}
+
 TEST(TillsExport, WorkbookColumnsAndCells) {
   auto till = [](const char* json) { return api::Till::from_json(json::parse(json).value()); };
   const std::vector<api::Till> tills = {
@@ -411,6 +450,60 @@ TEST(TillsPage, LiveTillEventReadsTheListAgain) {
   w.container->read(realtimeBusProvider)->dispatch(frame);
   w.settle();
   EXPECT_EQ(page->figures().value("total").toInt(), before + 1);
+}
+
+
+// The branch's tills open now and its open bills, beside the list of all tills.
+TEST(TillsPage, OpenNowAndOpenBills) {
+  SellWorld w;
+  auto whole = w.make<TillsPageModel>();
+  EXPECT_FALSE(whole->openNow().value("shown").toBool());  // no branch, no open-now section
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<TillsPageModel>();
+  const QVariantMap now = page->openNow();
+  ASSERT_TRUE(now.value("shown").toBool());
+  ASSERT_EQ(now.value("state"), "ready");
+  const QVariantList rows = now.value("rows").toList();
+  ASSERT_EQ(rows.size(), now.value("count").toInt());
+  ASSERT_FALSE(rows.isEmpty());
+  for (const QVariant& r : rows) {
+    const auto* till = w.db->table("tills").find(r.toMap().value("id").toString().toStdString());
+    ASSERT_NE(till, nullptr);
+    EXPECT_EQ(mock::text_of(*till, "status"), std::optional<std::string>("open"));
+    EXPECT_EQ(mock::text_of(*till, "branch_id"), std::optional<std::string>(mock::SeedIds::heliopolis()));
+  }
+  // The second open till carries its flag, without a link in this list.
+  bool flagged = false;
+  for (const QVariant& r : rows) {
+    for (const QVariant& b : r.toMap().value("badges").toList()) {
+      if (b.toMap().value("key").toString() == QLatin1String("flag-badge")) {
+        flagged = true;
+        EXPECT_TRUE(b.toMap().value("link").toString().isEmpty());
+      }
+    }
+  }
+  EXPECT_TRUE(flagged);
+  const QVariantMap notice = page->notice();
+  EXPECT_FALSE(notice.value("loading").toBool());
+  EXPECT_EQ(notice.value("shown").toBool(), notice.value("billsCount").toInt() > 0);
+  if (notice.value("shown").toBool()) {
+    EXPECT_FALSE(notice.value("text").toString().startsWith("sell."));
+  }
+
+  // A failed first read of the open tills shows its error; the retry reads again.
+  int reads = 0;
+  w.server->on("GET", api::tills_paths::list_open_tills_route, [&reads](mock::MockRequest& r) -> mock::MockResponse {
+    ++reads;
+    r.fail(mock::MockResponse::error(503, "Tills are resting"));
+  });
+  w.branch(mock::SeedIds::zamalek());
+  auto failing = w.make<TillsPageModel>();
+  EXPECT_EQ(failing->openNow().value("state"), "error");
+  EXPECT_EQ(failing->openNow().value("error"), "Tills are resting");
+  const int first = reads;
+  failing->retryOpenNow();
+  w.settle();
+  EXPECT_GT(reads, first);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 #include "shared/sell_text.h"
 
 #include "order_lines.h"
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/sell/sell_area.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -18,6 +23,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace palvo::app::sell {
@@ -165,7 +171,7 @@ void OrdersPageModel::warmPage(int index) {
 }
 
 void OrdersPageModel::warmOrder(const QString& id) {
-  if (!id.isEmpty() && container()) prefetch(*container(), orderDetailProvider, id.toStdString());
+  if (container()) warm_order_sheet(*container(), id.toStdString());
 }
 
 QString OrdersPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
@@ -544,9 +550,30 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
 
 // ---- The sheet ---------------------------------------------------------------------------------------
 
+FutureProvider<std::vector<api::OrgIngredient>> orderCatalogProvider("orderCatalogProvider", [](Ref& ref) {
+  // Costs move slowly: the catalogue stays fresh for five minutes.
+  web_cache(ref, 300'000);
+  ref.watch(realtimeEpochProvider, api::inventory_paths::list_catalog_key(ref.key()));
+  return ref.read(apiProvider)->inventory().list_catalog(ref.key());
+});
+
+FutureProvider<api::CustomerDetail> orderOwnerProvider("orderOwnerProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::customers_paths::get_customer_key(ref.key()));
+  return ref.read(apiProvider)->customers().get_customer(ref.key());
+});
+
+OrderSheetModel::OrderSheetModel(QObject* parent) : ScreenModel(parent) {
+  // Links and the void follow what the user may do.
+  connect(this, &ScreenModel::permissionsChanged, this, [this] {
+    if (last_) show();
+  });
+}
+
 void OrderSheetModel::setOrderId(const QString& id) {
   if (id.toStdString() == id_) return;
   id_ = id.toStdString();
+  last_.reset();
   emit orderIdChanged();
   refresh_reads();
 }
@@ -555,28 +582,84 @@ bool OrderSheetModel::canVoid() const {
   return status_ == "completed" && can(cap::orders_void);
 }
 
+bool OrderSheetModel::may_view_customers() const {
+  return can("customers.view");
+}
+
+bool OrderSheetModel::may_open_member() const {
+  return can_any({"customers.view", "loyalty.members.list", "loyalty.read"});
+}
+
+void OrderSheetModel::openCustomer(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  const auto openers = container()->read(areaOpenersProvider);
+  if (openers.customer_sheet) openers.customer_sheet->open(*container(), id.toStdString(), true, std::nullopt);
+}
+
+void OrderSheetModel::warmCustomer(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  const auto openers = container()->read(areaOpenersProvider);
+  if (openers.customer_sheet) openers.customer_sheet->warm(*container(), id.toStdString(), std::nullopt);
+}
+
+int OrderSheetModel::directionOf(const QString& text) const {
+  return text_direction_of(text.toStdString());
+}
+
 void OrderSheetModel::reload() {
   delivery_followed_.clear();
+  owner_followed_.clear();
+  delivery_order_.reset();
+  owner_name_.reset();
   if (!timeline_.isEmpty()) {
     timeline_.clear();
     emit timelineChanged();
   }
   if (id_.empty()) return;
+  // A failed catalogue read leaves the costs the snapshots carry.
+  if (!org().empty()) {
+    follow(orderCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+      if (!v.has_value()) return;
+      IngredientCosts costs;
+      for (const auto& i : *v.value) {
+        if (i.cost_per_unit) costs[i.id] = *i.cost_per_unit;
+      }
+      if (costs == costs_) return;
+      costs_ = std::move(costs);
+      if (last_) show();
+    });
+  }
   watch(orderDetailProvider, id_, [this](const AsyncValue<api::OrderFull>& v) {
     if (!v.has_value()) return;
-    show(*v.value);
+    last_ = *v.value;
+    show();
     // A delivery's progress comes from its delivery order; a failed read shows none.
-    const auto& o = *v.value;
+    const auto& o = *last_;
     if (o.order_type != "delivery" || !o.delivery_order_id || *o.delivery_order_id == delivery_followed_) return;
     delivery_followed_ = *o.delivery_order_id;
-    const std::string owner = o.customer_name.value_or("");
-    follow(orderDeliveryProvider, delivery_followed_, [this, owner](const AsyncValue<api::DeliveryOrder>& d) {
-      if (d.has_value()) show_timeline(*d.value, owner);
+    follow(orderDeliveryProvider, delivery_followed_, [this](const AsyncValue<api::DeliveryOrder>& d) {
+      if (!d.has_value()) return;
+      delivery_order_ = *d.value;
+      show_timeline();
+      // Someone else takes it: the one who ordered is read from the customer record.
+      const auto& customer = last_->customer_id;
+      if (!customer || customer->empty() || !delivery_order_->contact_override.value_or(false) ||
+          !may_view_customers() || *customer == owner_followed_) {
+        return;
+      }
+      owner_followed_ = *customer;
+      follow(orderOwnerProvider, owner_followed_, [this](const AsyncValue<api::CustomerDetail>& c) {
+        if (!c.has_value()) return;
+        owner_name_ = c.value->customer.name;
+        show_timeline();
+      });
     });
   });
 }
 
-void OrderSheetModel::show_timeline(const api::DeliveryOrder& d, const std::string& owner) {
+void OrderSheetModel::show_timeline() {
+  if (!delivery_order_) return;
+  const api::DeliveryOrder& d = *delivery_order_;
   const DashFormat& format = container()->read(formatProvider);
   static const std::vector<std::pair<const char*, const char*>> kSteps = {
       {"received", "sell.timeline.received"},   {"confirmed", "sell.timeline.confirmed"},
@@ -604,15 +687,20 @@ void OrderSheetModel::show_timeline(const api::DeliveryOrder& d, const std::stri
     }
   }
   m.insert("steps", steps);
-  // Someone else takes the delivery: say who ordered it and for whom.
+  // Someone else takes the delivery: say who ordered it (from the customer
+  // record) and for whom; without that record, only that it is for someone else.
   QString contact;
   if (d.contact_override.value_or(false)) {
     std::string who = d.customer_name;
-    if (!d.customer_phone.empty()) who += " \xC2\xB7 \xE2\x80\xAA" + d.customer_phone + "\xE2\x80\xAC";
+    if (!d.customer_phone.empty()) {
+      std::string phone = d.customer_phone;
+      for (size_t at = phone.find(' '); at != std::string::npos; at = phone.find(' ', at)) phone.replace(at, 1, "\xC2\xA0");
+      who += " \xC2\xB7 " + ltr(phone);
+    }
     Json args = Json::object();
     args.add("contact", who);
-    if (!owner.empty()) {
-      args.add("owner", owner);
+    if (owner_name_ && !owner_name_->empty()) {
+      args.add("owner", *owner_name_);
       contact = qtext("sell.timeline.orderedByFor", args);
     } else {
       contact = qtext("sell.timeline.orderedForSomeoneElse", args);
@@ -624,71 +712,292 @@ void OrderSheetModel::show_timeline(const api::DeliveryOrder& d, const std::stri
   emit timelineChanged();
 }
 
-void OrderSheetModel::show(const api::OrderFull& o) {
+namespace {
+
+// Money inside running text keeps its parts on one line.
+std::string unbroken(std::string money) {
+  for (size_t at = money.find(' '); at != std::string::npos; at = money.find(' ', at)) money.replace(at, 1, "\xC2\xA0");
+  return money;
+}
+
+std::string unit_label(const std::string& unit) {
+  if (unit == "l") return "L";
+  return unit;
+}
+
+}  // namespace
+
+QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_combo, bool last, const RewardLine* reward,
+                                       const std::vector<api::OrderDeal>& deals) const {
+  const DashFormat& format = container()->read(formatProvider);
+  auto money = [&](int64_t p) { return format.fmt_money(static_cast<double>(p)); };
+  const std::string language = lang();
+  const auto staff = staff_drink_line(l);
+  QStringList details;
+  if (reward) {
+    Json args = Json::object();
+    args.add("units", reward->units ? std::to_string(*reward->units) : std::string("\xE2\x80\x94"));
+    args.add("amount", money(reward->covered));
+    details << qtext("sell.orders.rewardCovers", args);
+  }
+  details << q("\xC3\x97 " + format.fmt_number(static_cast<double>(l.quantity)) + " \xC2\xB7 " + money(l.unit_price));
+  if (in_combo) {
+    std::vector<std::string> parts;
+    const std::string slot =
+        translated_name(l.combo_slot_name.value_or(""), l.combo_slot_name_translations ? &*l.combo_slot_name_translations : nullptr,
+                        language);
+    if (l.combo_slot_name && !l.combo_slot_name->empty() && !slot.empty()) parts.push_back(slot);
+    if (l.combo_surcharge.value_or(0) > 0) {
+      Json args = Json::object();
+      args.add("amount", money(*l.combo_surcharge));
+      parts.push_back(text("sell.combos.upgrade", args));
+    }
+    std::string note;
+    for (const auto& p : parts) note += (note.empty() ? "" : " \xC2\xB7 ") + p;
+    if (!note.empty()) details << q(note);
+  } else if (l.deal_minor.value_or(0) >= 1) {
+    const api::OrderDeal* deal = deal_of_line(deals, l.id);
+    Json args = Json::object();
+    args.add("deal", deal ? translated_name(deal->name, &deal->name_translations, language) : text("sell.combos.aDeal"));
+    args.add("amount", money(-*l.deal_minor));
+    details << qtext("sell.combos.dealCut", args);
+  }
+  QStringList addons;
+  for (const auto& a : l.addons) {
+    std::string t = "+ " + translated_name(a.addon_name, &a.name_translations, language);
+    if (a.quantity >= 2) t += " \xC3\x97" + std::to_string(a.quantity);
+    const int64_t comp = a.staff_comp_minor.value_or(0);
+    if (comp < 1) {
+      if (a.line_total > 0) t += " (" + unbroken(money(a.line_total)) + ")";
+    } else {
+      Json args = Json::object();
+      args.add("amount", unbroken(money(-comp)));
+      t += " (" + unbroken(money(addon_normal_total(a))) + ") " + text("sell.orders.staffCompAddon", args);
+    }
+    addons << q(t);
+  }
+  QStringList optionals;
+  for (const auto& o : l.optionals) {
+    std::string name = translated_name(o.field_name, &o.name_translations, language);
+    if (name.empty()) continue;
+    if (o.price >= 1) name += " +" + money(o.price);
+    optionals << q(name);
+  }
+  std::string cost = text("sell.orders.cost") + ": " + (l.line_cost ? money(*l.line_cost) : std::string("\xE2\x80\x94"));
+  if (l.cost_missing) cost += " \xC2\xB7 " + text("sell.orders.costMissing");
+  QVariantList staff_rows;
+  if (staff && staff->comp > 0) {
+    staff_rows.push_back(QVariantMap{{"label", qtext("sell.orders.staffLineNormal")}, {"value", q(money(staff->normal))}, {"strong", false}});
+    staff_rows.push_back(QVariantMap{{"label", qtext("sell.orders.staffLineComp")}, {"value", q(money(-staff->comp))}, {"strong", false}});
+    staff_rows.push_back(QVariantMap{{"label", qtext("sell.orders.staffLineCharged")}, {"value", q(money(staff->charged))}, {"strong", true}});
+  }
+  QVariantList ingredients;
+  const auto deductions = deductions_of(l);
+  for (const auto& d : deductions) {
+    std::string quantity = format.fmt_number(d.quantity, NumberOptions{.min_dp = std::nullopt, .max_dp = 3});
+    for (size_t at = quantity.find('-'); at != std::string::npos; at = quantity.find('-', at)) {
+      quantity.replace(at, 1, "\xE2\x88\x92");
+    }
+    const std::string unit = unit_label(d.unit);
+    const std::string amount = "\xE2\x81\xA6" + quantity + (unit.empty() ? "" : " " + unit) + "\xE2\x81\xA9";
+    std::optional<int64_t> piastres;
+    if (d.cost) {
+      piastres = static_cast<int64_t>(std::llround(*d.cost));
+    } else if (d.org_ingredient_id) {
+      if (const auto it = costs_.find(*d.org_ingredient_id); it != costs_.end()) {
+        piastres = rules::line_cost(d.quantity, it->second);
+      }
+    }
+    ingredients.push_back(QVariantMap{{"text", q(d.ingredient_name + ": " + amount)},
+                                      {"cost", piastres ? q(money(*piastres)) : QString()}});
+  }
+  Json count = Json::object();
+  count.add("count", static_cast<int64_t>(deductions.size()));
+  const std::string size = l.size_label.value_or("");
+  return QVariantMap{{"kind", "line"},
+                     {"id", q(l.id)},
+                     {"name", q(translated_name(l.item_name, &l.name_translations, language))},
+                     {"size", q(size == "one_size" ? std::string() : size)},
+                     {"reward", reward != nullptr},
+                     {"staffDrink", staff.has_value()},
+                     {"details", details},
+                     {"addons", addons},
+                     {"optionals", optionals},
+                     {"notes", q(l.notes.value_or(""))},
+                     {"total", q(money(l.line_total))},
+                     {"cost", q(cost)},
+                     {"inCombo", in_combo},
+                     {"last", last},
+                     {"staff", staff_rows},
+                     {"ingredients", ingredients},
+                     {"ingredientsTitle",
+                      q(text("sell.orders.ingredientsUsed") + " (" + std::to_string(deductions.size()) + ")")}};
+}
+
+void OrderSheetModel::show() {
+  const api::OrderFull& o = *last_;
   const DashFormat& format = container()->read(formatProvider);
   auto money = [&](int64_t p) { return q(format.fmt_money(static_cast<double>(p))); };
+  const std::string language = lang();
+  const OrderRewards rewards = order_rewards(o);
   status_ = o.status;
+  const std::string tone = (o.status == "voided" || o.status == "cancelled" || o.status == "rejected" ||
+                            o.status == "refunded")
+                               ? "danger"
+                           : o.status == "pending" ? "warning"
+                                                   : "success";
+  const bool people = may_view_customers();
+  const bool has_customer_opener = container()->read(areaOpenersProvider).customer_sheet.has_value();
+  QVariantList info;
+  auto row = [&](const char* key, const char* label, const std::string& value) {
+    info.push_back(QVariantMap{{"key", key}, {"label", qtext(label)}, {"kind", "text"}, {"value", q(value)}});
+  };
+  if (rewards.loyalty_customer_id) {
+    if (rewards.member_name && may_open_member() && has_customer_opener) {
+      info.push_back(QVariantMap{{"key", "member"},
+                                 {"label", qtext("sell.orders.loyaltyMember")},
+                                 {"kind", "link"},
+                                 {"value", q(*rewards.member_name)},
+                                 {"id", q(*rewards.loyalty_customer_id)},
+                                 {"linkable", true}});
+    } else {
+      row("member", "sell.orders.loyaltyMember",
+          rewards.member_name ? *rewards.member_name : text("sell.orders.loyaltyMemberForgotten"));
+    }
+  }
+  row("date", "sell.orders.col.date", format.fmt_date_time_full(LooseValue(o.created_at)));
+  row("teller", "sell.orders.col.teller", o.teller_name);
+  if (o.started_by_name && o.started_by != std::optional<std::string>(o.teller_id)) {
+    row("startedBy", "sell.orders.startedBy", *o.started_by_name);
+  }
+  if (o.waiter_name && !o.waiter_name->empty()) row("waiter", "sell.orders.col.waiter", *o.waiter_name);
+  if (o.customer_name && !o.customer_name->empty()) {
+    const bool linkable = people && has_customer_opener && o.customer_id && !o.customer_id->empty();
+    info.push_back(QVariantMap{{"key", "customer"},
+                               {"label", qtext("sell.orders.col.customer")},
+                               {"kind", linkable ? "link" : "text"},
+                               {"value", q(*o.customer_name)},
+                               {"id", q(o.customer_id.value_or(""))},
+                               {"linkable", linkable}});
+  }
+  QStringList badges;
+  if (o.payment_legs.size() < 2) {
+    badges << q(label_of(*this, "sell.payments.", o.payment_method));
+  } else {
+    for (const auto& leg : o.payment_legs) {
+      badges << q(label_of(*this, "sell.payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount)));
+    }
+  }
+  info.push_back(QVariantMap{{"key", "payment"}, {"label", qtext("sell.orders.payment")}, {"kind", "badges"}, {"badges", badges}});
+
+  QVariantMap voided;
+  if (o.status == "voided" && o.void_reason) {
+    voided = {{"title", qtext("sell.orderStatus.voided")},
+              {"body", q(label_of(*this, "sell.voidReasons.", *o.void_reason))},
+              {"note", q(o.void_note.value_or(""))}};
+  }
+  QString channel;
+  if (o.order_type == "delivery") {
+    channel = o.delivery ? qtext(o.delivery->channel == "in_mall" ? "sell.delivery.inMall" : "sell.delivery.outside")
+                         : qtext("sell.orderType.delivery");
+  }
   order_ = {{"id", q(o.id)},
+            {"loaded", true},
             {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
             {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
             {"status", q(o.status)},
             {"statusLabel", q(label_of(*this, "sell.orderStatus.", o.status))},
-            {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
-            {"teller", q(o.teller_name)},
-            {"customer", q(o.customer_name.value_or(""))},
-            {"type", q(label_of(*this, "sell.orderType.", o.order_type))},
-            {"payment", q(label_of(*this, "sell.payments.", o.payment_method))},
-            {"voidReason", q(o.void_reason ? label_of(*this, "sell.voidReasons.", *o.void_reason) : "")},
-            {"voidNote", q(o.void_note.value_or(""))}};
+            {"tone", q(tone)},
+            {"date", q(format.fmt_date_time_full(LooseValue(o.created_at)))},
+            {"channel", channel},
+            {"voided", voided},
+            {"refusal", q(rewards.refusal.value_or(""))},
+            {"info", info},
+            {"customer", q(o.customer_name.value_or(""))}};
+
   lines_.clear();
-  for (const OrderRow& r : order_rows(o.items)) {
+  const std::vector<api::OrderDeal> deals = o.deals.value_or(std::vector<api::OrderDeal>{});
+  const auto rows = order_rows(o.items);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const OrderRow& r = rows[i];
     const auto& l = *r.item;
-    QStringList extras;
-    for (const auto& a : l.addons) {
-      extras << q(translated_name(a.addon_name, &a.name_translations, lang()) +
-                  (a.quantity > 1 ? " \xC3\x97" + std::to_string(a.quantity) : ""));
+    if (r.combo) {
+      std::string each;
+      if (l.combo_unit_price) {
+        Json args = Json::object();
+        args.add("price", format.fmt_money(static_cast<double>(*l.combo_unit_price)));
+        each = text("sell.combos.each", args);
+      }
+      lines_.push_back(QVariantMap{
+          {"kind", "combo"},
+          {"id", q(l.id)},
+          {"title", q(ltr(format.fmt_number(static_cast<double>(l.quantity)) + " \xC3\x97") + " " +
+                      translated_name(l.item_name, &l.name_translations, language))},
+          {"each", q(each)},
+          {"notes", q(l.notes.value_or(""))},
+          {"total", money(r.total)}});
+    } else {
+      lines_.push_back(line_card(l, r.in_combo, i + 1 == rows.size(), rewards.line(l.id), deals));
     }
-    for (const auto& opt : l.optionals) extras << q(translated_name(opt.field_name, &opt.name_translations, lang()));
-    lines_.push_back(QVariantMap{{"name", q(translated_name(l.item_name, &l.name_translations, lang()))},
-                                 {"size", q(l.size_label.value_or(""))},
-                                 {"quantity", static_cast<int>(l.quantity)},
-                                 {"total", money(r.combo ? l.combo_unit_price.value_or(r.total) : r.total)},
-                                 {"combo", r.combo},
-                                 {"inCombo", r.in_combo},
-                                 {"extras", extras.join(QStringLiteral(", "))},
-                                 {"notes", q(l.notes.value_or(""))},
-                                 {"staffDrink", is_staff_drink(l)},
-                                 {"reward", l.is_reward.value_or(false)}});
   }
+
   delivery_.clear();
   if (o.delivery) {
     const auto& d = *o.delivery;
     NumberOptions one{.min_dp = 1, .max_dp = 1};
-    const auto rows = delivery_rows(
+    const auto drows = delivery_rows(
         d, [this](const std::string& k) { return text(k); },
         [&](double km) { return format.fmt_number(km, one); });
     QVariantList shown;
-    for (const auto& r : rows) shown.push_back(QVariantMap{{"label", qtext(r.label)}, {"value", q(r.value)}});
+    for (const auto& r : drows) shown.push_back(QVariantMap{{"label", qtext(r.label)}, {"value", q(r.value)}});
     delivery_ = {{"shown", true},
                  {"channel", qtext(d.channel == "in_mall" ? "sell.delivery.inMall" : "sell.delivery.outside")},
                  {"rows", shown},
                  {"maps", q(maps_link(o.delivery_lat, o.delivery_lng))}};
   }
+
   totals_.clear();
-  auto line = [&](const char* key, int64_t piastres, bool strong = false) {
-    totals_.push_back(QVariantMap{{"label", qtext(key)}, {"value", money(piastres)}, {"strong", strong}});
+  auto line = [&](const char* key, const QString& label, int64_t piastres, const QString& note = {}) {
+    totals_.push_back(QVariantMap{{"key", key}, {"label", label}, {"value", money(piastres)}, {"strong", false},
+                                  {"struck", false}, {"note", note}});
   };
-  line("sell.orders.subtotal", o.subtotal);
-  if (const int64_t staff = order_staff_comp(o.items); staff > 0) line("sell.orders.staffDrinks", -staff);
-  if (o.deals) {
-    if (const int64_t deals = order_deals_total(*o.deals); deals > 0) line("sell.orders.deals", -deals);
+  const int64_t staff = order_staff_comp(o.items);
+  const int64_t deals_total = order_deals_total(deals);
+  if (staff > 0 || deals_total > 0) {
+    line("before", qtext("sell.orders.beforeStaffDrinks"), o.subtotal + staff + deals_total);
+    if (staff > 0) line("staff", qtext("sell.orders.staffDrinks"), -staff);
+    for (const auto& d : deals) line("deal", q(translated_name(d.name, &d.name_translations, language)), -d.discount);
   }
-  if (const int64_t covered = reward_covered_total(o.items); covered > 0) line("sell.orders.rewards", -covered);
-  if (o.discount_amount > 0) line("sell.orders.discount", -o.discount_amount);
-  if (o.delivery_fee > 0) line("sell.orders.deliveryFee", o.delivery_fee);
-  line("sell.orders.tax", o.tax_amount);
-  if (o.tip_amount.value_or(0) > 0) line("sell.orders.tip", *o.tip_amount);
-  line("sell.orders.total", o.total_amount, true);
+  line("subtotal", qtext("sell.orders.subtotal"), o.subtotal);
+  if (rewards.covered_total > 0 || rewards.loyalty_customer_id) {
+    Json args = Json::object();
+    if (rewards.member_name) args.add("name", *rewards.member_name);
+    const QString label = rewards.member_name ? qtext("sell.orders.loyaltyRewardsFor", args) : qtext("sell.orders.rewards");
+    totals_.push_back(QVariantMap{{"key", "rewards"}, {"label", label},
+                                  {"value", rewards.covered_total < 1 ? QString("\xE2\x80\x94") : money(-rewards.covered_total)},
+                                  {"strong", false}, {"struck", false}, {"note", QString()}});
+  }
+  if (o.discount_amount > 0) {
+    const auto who = discount_attribution([this](const std::string& k, const Json& a) { return text(k, a); }, o);
+    line("discount", qtext("sell.orders.discount"), -o.discount_amount, q(who.value_or("")));
+  }
+  if (o.tax_amount > 0) line("tax", qtext("sell.orders.tax"), o.tax_amount);
+  if (o.tip_amount.value_or(0) != 0) line("tip", qtext("sell.orders.tip"), *o.tip_amount);
+  if (o.delivery_fee > 0) line("deliveryFee", qtext("sell.orders.deliveryFee"), o.delivery_fee);
+  totals_.push_back(QVariantMap{{"key", "total"}, {"label", qtext("sell.orders.total")}, {"value", money(o.total_amount)},
+                                {"strong", true}, {"struck", o.status == "voided"}, {"note", QString()}});
+
+  cogs_.clear();
+  if (!o.items.empty()) {
+    const OrderCogs c = order_cogs(o);
+    std::string profit = text("sell.orders.grossProfit") + ": " + (c.partial ? "\xE2\x89\xA4 " : "") +
+                         format.fmt_money(static_cast<double>(c.gross_profit));
+    if (c.margin) profit += " (" + format.fmt_percent(*c.margin) + ")";
+    cogs_ = {{"shown", true},
+             {"cost", q(text("sell.orders.cogs") + ": " + (c.partial ? "\xE2\x89\xA5 " : "") +
+                        format.fmt_money(static_cast<double>(c.cogs)))},
+             {"profit", q(profit)}};
+  }
   emit orderChanged();
 }
 
@@ -859,6 +1168,8 @@ std::string stem_of(const std::string& id) {
 OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {}
 
 void OrdersExportModel::reload() {
+  // The workbook's logo is the organisation's brand: read ahead of the export.
+  if (!org().empty()) prefetch(*container(), publicBrandProvider, org());
   branches_.clear();
   const auto list = container()->read(branchesProvider);
   if (list.has_value() && *list.value) {
@@ -1022,6 +1333,13 @@ void OrdersExportModel::run() {
     if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "sell.payments.", *pay);
     if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "sell.orderStatus.", *st);
   }
+  // The organisation's logo when its brand has been read; the exporter puts
+  // the product's own in its place otherwise.
+  std::optional<std::string> logo;
+  if (!org().empty()) {
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
   // Counted by the service's export throttle.
   auto counted = api_with_headers(container()->read(transportProvider));
   const auto opt = [&](const char* k) { return effective(k); };
@@ -1030,13 +1348,14 @@ void OrdersExportModel::run() {
       counted->orders()
           .export_orders(instant_of(period.from), instant_of(period.to), branch(), opt("till"), opt("teller"),
                          opt("waiter"), opt("payment"), opt("status"))
-          .then([exporter, base, tr, lang_code, grains, no_orders, meta, counted](const api::ExportResponse& e) {
+          .then([exporter, base, tr, lang_code, grains, no_orders, meta, counted, logo](const api::ExportResponse& e) {
             if (e.data.empty()) {
               *no_orders = true;
               return Future<ExportOutcome>::ready(ExportOutcome{});
             }
             ExcelConfig config = orders_workbook(e.data, tr, lang_code, base, grains);
             for (auto& sheet : config.sheets) sheet.subtitle = meta;
+            config.logo_url = logo;
             return exporter->export_to_excel(config);
           });
   done.on_complete([this, g = guard(), no_orders](const Future<ExportOutcome>& f) {

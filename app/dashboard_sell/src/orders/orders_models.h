@@ -3,7 +3,10 @@
 // figures over the whole selection and its filters, the order sheet with its
 // lines, the void dialog and the export of the selection to a workbook.
 
+#include "order_lines.h"
+#include "palvo/api/customers_api.h"
 #include "palvo/api/delivery_api.h"
+#include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orders_api.h"
 #include "palvo/api/reports_api.h"
@@ -163,14 +166,34 @@ class OrdersPageModel : public ListScreenModel {
   std::string exclude_search_;
 };
 
+// The organisation's ingredient catalogue (keyed by the organisation id): the
+// unit costs of ingredients a line's stock snapshot carries no cost for.
+extern FutureProvider<std::vector<api::OrgIngredient>> orderCatalogProvider;
+// The customer who placed an order (keyed by the customer id), read when
+// someone else takes the delivery.
+extern FutureProvider<api::CustomerDetail> orderOwnerProvider;
+
+// The ingredient costs the order sheet knows: organisation ingredient id -> cost per unit.
+using IngredientCosts = std::map<std::string, double>;
+
 // One order in full, for its sheet.
 class OrderSheetModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY orderIdChanged)
+  // {id, ref, plainRef, status, statusLabel, tone, date, loaded, channel,
+  //  voided: {title, body, note} or {}, refusal (or ""), info: [{key, label,
+  //  kind: "text" | "link" | "badges", value, id, linkable, badges}]}
   Q_PROPERTY(QVariantMap order READ order NOTIFY orderChanged)
+  // The items card, in shown order: combo headers {kind: "combo", id, title,
+  // each, notes, total} and lines {kind: "line", id, name, size, reward,
+  // staffDrink, details, addons, optionals, notes, total, cost, inCombo, last,
+  // staff: [{label, value, strong}], ingredients: [{text, cost}], ingredientsTitle}.
   Q_PROPERTY(QVariantList lines READ lines NOTIFY orderChanged)
+  // [{key, label, value, strong, struck, note}], the total last.
   Q_PROPERTY(QVariantList totals READ totals NOTIFY orderChanged)
+  // {shown, cost, profit}: the cost of goods and the gross profit of an order with lines.
+  Q_PROPERTY(QVariantMap cogs READ cogs NOTIFY orderChanged)
   Q_PROPERTY(bool canVoid READ canVoid NOTIFY orderChanged)
   // The delivery card: {shown, channel, rows: [{label, value}], maps (an address, or "")}.
   Q_PROPERTY(QVariantMap delivery READ delivery NOTIFY orderChanged)
@@ -179,15 +202,21 @@ class OrderSheetModel : public ScreenModel {
   Q_PROPERTY(QVariantMap timeline READ timeline NOTIFY timelineChanged)
 
  public:
-  explicit OrderSheetModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit OrderSheetModel(QObject* parent = nullptr);
   QVariantMap timeline() const { return timeline_; }
   QString orderId() const { return QString::fromStdString(id_); }
   void setOrderId(const QString& id);
   QVariantMap order() const { return order_; }
   QVariantList lines() const { return lines_; }
   QVariantList totals() const { return totals_; }
+  QVariantMap cogs() const { return cogs_; }
   QVariantMap delivery() const { return delivery_; }
   bool canVoid() const;
+  // The customer sheet of a customer (read only), through the application's openers.
+  Q_INVOKABLE void openCustomer(const QString& id);
+  Q_INVOKABLE void warmCustomer(const QString& id);
+  // 1 right to left, -1 left to right, 0 the surrounding direction.
+  Q_INVOKABLE int directionOf(const QString& text) const;
 
  signals:
   void orderIdChanged();
@@ -198,15 +227,25 @@ class OrderSheetModel : public ScreenModel {
   void reload() override;
 
  private:
-  void show(const api::OrderFull& o);
-  void show_timeline(const api::DeliveryOrder& d, const std::string& owner);
+  void show();
+  void show_timeline();
+  QVariantMap line_card(const api::OrderItemFull& l, bool in_combo, bool last, const RewardLine* reward,
+                        const std::vector<api::OrderDeal>& deals) const;
+  bool may_view_customers() const;
+  bool may_open_member() const;
   std::string delivery_followed_;
+  std::string owner_followed_;
+  std::optional<api::OrderFull> last_;
+  std::optional<api::DeliveryOrder> delivery_order_;
+  std::optional<std::string> owner_name_;
+  IngredientCosts costs_;
   QVariantMap timeline_;
   std::string id_;
   std::string status_;
   QVariantMap order_;
   QVariantList lines_;
   QVariantList totals_;
+  QVariantMap cogs_;
   QVariantMap delivery_;
 };
 

@@ -4,231 +4,455 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Sell
 
-// One order in full: its header, its lines (combos with their parts, add-ons
-// and notes) and the totals; the void action for a completed order.
+// One order in full: who sold it and how it was paid, its lines (combos with
+// their parts, add-ons, deals, staff drinks and the stock each took), its
+// totals down to the cost of goods, its delivery; the void for a completed order.
 DashSidePanel {
     id: sheet
     objectName: "orderSheet"
-    panelWidth: 560
+    panelWidth: 448
     signal voidRequested(string id, string ref)
 
-    function show(id) { model.orderId = id; open() }
+    function show(id) { om.orderId = id; open() }
 
-    OrderSheetModel { id: model }
+    OrderSheetModel { id: om }
+    readonly property bool loaded: om.order.loaded === true
 
-    contentItem: Flickable {
+    contentItem: Item {
         LayoutMirroring.enabled: Tr.rightToLeft
         LayoutMirroring.childrenInherit: true
-        contentHeight: body.implicitHeight + 48
-        clip: true
-        Column {
-            id: body
-            x: 24; y: 24
-            width: parent.width - 48
-            spacing: 12
+
+        // The header: the order's reference and status, when it was made, the void and the close.
+        Rectangle {
+            id: header
+            width: parent.width
+            height: headerRow.implicitHeight + 32
+            color: Theme.background
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
             Row {
-                width: parent.width
+                id: headerRow
+                x: 24; y: 16
+                width: parent.width - 48
                 spacing: 8
-                Text {
-                    text: model.order.ref || ""
-                    font: Theme.paneTitle; color: Theme.textPrimary
-                }
-                DashStatusPill {
-                    anchors.verticalCenter: parent.verticalCenter
-                    label: model.order.statusLabel || ""
-                    tone: model.order.status === "voided" ? Theme.Danger : Theme.Success
-                    compact: true
-                }
-            }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: [model.order.date, model.order.type, model.order.payment, model.order.teller].filter(s => s && s.length > 0).join("  ·  ")
-                font: Theme.small; color: Theme.textMuted
-            }
-            Text {
-                visible: (model.order.customer || "").length > 0
-                text: model.order.customer || ""
-                font: Theme.body; color: Theme.textPrimary
-            }
-            Text {
-                visible: model.order.status === "voided"
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: Tr.lang.t("sell.orders.voidedBecause", "", { reason: model.order.voidReason || "" }) + ((model.order.voidNote || "").length > 0 ? " — " + model.order.voidNote : "")
-                font: Theme.small; color: Theme.danger
-            }
-            Column {
-                objectName: "order-sheet-delivery"
-                visible: model.delivery.shown === true
-                width: parent.width
-                spacing: 8
-                Row {
-                    width: parent.width
-                    spacing: 8
-                    Text { text: Tr.lang.t("sell.delivery.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                    DashBadge { anchors.verticalCenter: parent.verticalCenter; label: model.delivery.channel || "" }
-                }
-                Repeater {
-                    model: model.delivery.rows || []
-                    // Words, not figures: a long address wraps under its own column.
-                    delegate: Item {
-                        required property var modelData
-                        objectName: "order-sheet-delivery-row"
-                        width: body.width
-                        height: Math.max(36, value.implicitHeight + 12)
-                        Text {
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width * 0.3
-                            text: modelData.label
-                            font: Theme.body; color: Theme.textSecondary
-                            elide: Text.ElideRight; textFormat: Text.PlainText
-                        }
-                        Text {
-                            id: value
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width * 0.7 - 12
-                            horizontalAlignment: Text.AlignRight
-                            wrapMode: Text.Wrap
-                            text: modelData.value
-                            font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
-                        }
-                    }
-                }
-                Text {
-                    objectName: "order-sheet-maps"
-                    visible: (model.delivery.maps || "").length > 0
-                    height: 44
-                    verticalAlignment: Text.AlignVCenter
-                    text: Tr.lang.t("sell.delivery.openInMaps")
-                    font.pixelSize: Theme.small.pixelSize; font.underline: true
-                    color: Theme.textSecondary
-                    Accessible.role: Accessible.Link
-                    Accessible.name: text
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: Qt.openUrlExternally(model.delivery.maps)
-                    }
-                }
-            }
-            Text {
-                objectName: "order-sheet-contact-note"
-                visible: (model.timeline.contact || "").length > 0
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: model.timeline.contact || ""
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-            }
-            // The delivery's progress, one step a line.
-            Column {
-                objectName: "order-sheet-timeline"
-                visible: model.timeline.shown === true
-                width: parent.width
-                spacing: 6
-                Row {
-                    width: parent.width
-                    spacing: 6
-                    Text { text: Tr.lang.t("sell.timeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                    DashIcon {
-                        name: "info"
-                        anchors.verticalCenter: parent.verticalCenter
-                        Accessible.name: Tr.lang.t("sell.timeline.hint")
-                    }
-                }
-                DashStatusPill {
-                    visible: (model.timeline.cancelled || "").length > 0
-                    tone: Theme.Danger
-                    label: model.timeline.cancelled || ""
-                }
-                Repeater {
-                    model: model.timeline.steps || []
-                    delegate: Row {
-                        required property var modelData
-                        width: parent ? parent.width : 0
-                        spacing: 10
-                        Column {
-                            width: 12
-                            Rectangle {
-                                width: 12; height: 12; radius: 6
-                                color: modelData.done ? Theme.brandPrimary : Theme.transparent
-                                border.width: 2
-                                border.color: modelData.done ? Theme.brandPrimary : Theme.textMuted
-                            }
-                            Rectangle {
-                                visible: !modelData.last
-                                x: 5; width: 2; height: 18
-                                color: modelData.filled ? Theme.brandPrimary : Theme.alpha(Theme.textMuted, 0.4)
-                            }
-                        }
-                        Column {
-                            Text { text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textMuted }
-                            Text { visible: modelData.time.length > 0; text: modelData.time; font: Theme.small; color: Theme.textMuted }
-                        }
-                    }
-                }
-            }
-            DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.orders.lines") }
-            Repeater {
-                model: model.lines
-                delegate: Column {
-                    required property var modelData
-                    width: body.width
-                    spacing: 2
-                    Row {
+                Column {
+                    width: parent.width - (voidButton.visible ? voidButton.width + 8 : 0) - closeButton.width - 8
+                    spacing: 4
+                    Flow {
                         width: parent.width
+                        spacing: 8
                         Text {
-                            width: parent.width - 120
-                            leftPadding: modelData.inCombo ? 16 : 0
-                            elide: Text.ElideRight
-                            text: (modelData.quantity > 1 ? "\u2066" + modelData.quantity + "\u00d7\u2069 " : "") + modelData.name + (modelData.size.length > 0 ? " (" + modelData.size + ")" : "")
-                            font: modelData.combo ? Theme.bodyStrong : Theme.body; color: Theme.textPrimary
+                            objectName: "order-sheet-title"
+                            text: sheet.loaded ? om.order.ref : Tr.lang.t("sell.orders.order")
+                            font: sheet.loaded ? Theme.font("monoMedium", Theme.sectionTitle.pixelSize) : Theme.sectionTitle
+                            color: Theme.textPrimary
+                            textFormat: Text.PlainText
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
                         }
-                        Text {
-                            width: 120
-                            horizontalAlignment: Text.AlignRight
-                            text: modelData.total
-                            font: Theme.body; color: Theme.textPrimary
+                        DashStatusPill {
+                            visible: sheet.loaded
+                            compact: true
+                            label: om.order.statusLabel || ""
+                            tone: om.order.tone === "danger" ? Theme.Danger : om.order.tone === "warning" ? Theme.Warning : Theme.Success
+                        }
+                        DashBadge {
+                            visible: sheet.loaded && (om.order.channel || "").length > 0
+                            label: om.order.channel || ""
                         }
                     }
                     Text {
-                        visible: modelData.extras.length > 0 || modelData.notes.length > 0 || modelData.staffDrink || modelData.reward
-                        width: parent.width
-                        leftPadding: modelData.inCombo ? 16 : 0
-                        wrapMode: Text.Wrap
-                        text: [modelData.staffDrink ? Tr.lang.t("sell.orders.staffDrink") : "", modelData.reward ? Tr.lang.t("sell.orders.reward") : "", modelData.extras, modelData.notes].filter(s => s.length > 0).join(" · ")
+                        text: sheet.loaded ? om.order.date : Tr.lang.t("sell.orders.loading")
                         font: Theme.small; color: Theme.textMuted
+                        textFormat: Text.PlainText
                     }
                 }
-            }
-            Rectangle { width: parent.width; height: 1; color: Theme.divider }
-            Repeater {
-                model: model.totals
-                delegate: DashSummaryLine {
-                    required property var modelData
-                    width: body.width
-                    label: modelData.label
-                    value: modelData.value
-                    strong: modelData.strong
-                }
-            }
-            Row {
-                spacing: 8
                 DashButton {
+                    id: voidButton
                     objectName: "order-sheet-void"
-                    visible: model.canVoid
+                    visible: om.canVoid
+                    size: Kit.Compact
                     variant: Kit.OutlineDanger
+                    icon.name: "ban"
                     text: Tr.lang.t("sell.orders.void")
-                    onClicked: sheet.voidRequested(model.orderId, model.order.plainRef)
+                    // The void dialog opens over the sheet; the sheet stays in the
+                    // address, so the page under it is not replaced mid-void.
+                    onClicked: sheet.voidRequested(om.orderId, om.order.plainRef)
                 }
-                DashButton {
+                DashIconButton {
+                    id: closeButton
+                    objectName: "order-sheet-close"
+                    icon.name: "x"
                     variant: Kit.Ghost
-                    text: Tr.lang.t("sell.orders.close")
+                    label: Tr.lang.t("sell.orders.close")
                     onClicked: sheet.close()
                 }
             }
         }
+
+        Flickable {
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            contentHeight: body.implicitHeight + 48
+            clip: true
+            Column {
+                id: body
+                x: 24; y: 24
+                width: parent.width - 48
+                spacing: 16
+
+                // Until the order comes (or while its read fails), pulsing blocks.
+                Column {
+                    objectName: "order-sheet-skeleton"
+                    visible: !sheet.loaded
+                    width: parent.width
+                    spacing: 12
+                    Repeater {
+                        model: 4
+                        delegate: DashSkeleton { width: body.width; height: 80 }
+                    }
+                }
+
+                SellToneCard {
+                    objectName: "order-sheet-voided"
+                    visible: sheet.loaded && om.order.voided !== undefined && om.order.voided.title !== undefined
+                    width: parent.width
+                    tone: Theme.Danger
+                    icon: "ban"
+                    title: visible ? om.order.voided.title : ""
+                    body: visible ? om.order.voided.body : ""
+                    note: visible ? om.order.voided.note : ""
+                    direction: om.directionOf(note)
+                }
+                SellToneCard {
+                    objectName: "order-sheet-reward-refused"
+                    visible: sheet.loaded && (om.order.refusal || "").length > 0
+                    width: parent.width
+                    tone: Theme.Warning
+                    icon: "info"
+                    title: Tr.lang.t("sell.orders.rewardRefusedTitle")
+                    body: Tr.lang.t("sell.orders.rewardRefusedBody")
+                    note: visible ? "\u201c" + om.order.refusal + "\u201d" : ""
+                    direction: om.directionOf(om.order.refusal || "")
+                    Accessible.role: Accessible.AlertMessage
+                }
+
+                // Who, when and how it was paid.
+                DashCard {
+                    objectName: "order-sheet-info"
+                    visible: sheet.loaded
+                    width: parent.width
+                    Column {
+                        width: body.width - 32
+                        spacing: 8
+                        Repeater {
+                            model: sheet.loaded ? om.order.info : []
+                            delegate: Item {
+                                id: infoRow
+                                required property var modelData
+                                objectName: "order-sheet-row-" + modelData.key
+                                width: body.width - 32
+                                height: Math.max(28, valueHolder.height)
+                                Text {
+                                    anchors.left: parent.left
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width * 0.4
+                                    text: infoRow.modelData.label
+                                    font: Theme.body; color: Theme.textMuted
+                                    elide: Text.ElideRight; textFormat: Text.PlainText
+                                }
+                                Item {
+                                    id: valueHolder
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width * 0.6 - 8
+                                    height: infoRow.modelData.kind === "badges" ? badges.implicitHeight : valueText.implicitHeight
+                                    Text {
+                                        id: valueText
+                                        objectName: infoRow.modelData.kind === "link" ? "order-sheet-" + infoRow.modelData.key : ""
+                                        visible: infoRow.modelData.kind !== "badges"
+                                        width: parent.width
+                                        horizontalAlignment: Text.AlignRight
+                                        wrapMode: Text.Wrap
+                                        text: infoRow.modelData.value || ""
+                                        font.pixelSize: Theme.body.pixelSize
+                                        font.underline: infoRow.modelData.kind === "link"
+                                        color: infoRow.modelData.kind === "link" ? Theme.primary : Theme.textPrimary
+                                        textFormat: Text.PlainText
+                                        Accessible.role: infoRow.modelData.kind === "link" ? Accessible.Link : Accessible.StaticText
+                                        Accessible.name: text
+                                        MouseArea {
+                                            anchors.fill: parent
+                                            enabled: infoRow.modelData.kind === "link"
+                                            hoverEnabled: enabled
+                                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                                            onContainsMouseChanged: if (containsMouse) om.warmCustomer(infoRow.modelData.id)
+                                            onClicked: om.openCustomer(infoRow.modelData.id)
+                                        }
+                                    }
+                                    Flow {
+                                        id: badges
+                                        visible: infoRow.modelData.kind === "badges"
+                                        width: parent.width
+                                        layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                                        spacing: 6
+                                        Repeater {
+                                            model: infoRow.modelData.badges || []
+                                            delegate: DashBadge { required property var modelData; label: modelData }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                DashCard {
+                    objectName: "order-sheet-delivery"
+                    visible: om.delivery.shown === true
+                    width: parent.width
+                    Column {
+                        width: body.width - 32
+                        spacing: 8
+                        Row {
+                            spacing: 8
+                            Text { text: Tr.lang.t("sell.delivery.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                            DashBadge { anchors.verticalCenter: parent.verticalCenter; label: om.delivery.channel || "" }
+                        }
+                        Rectangle {
+                            objectName: "order-sheet-contact-note"
+                            visible: (om.timeline.contact || "").length > 0
+                            width: parent.width
+                            height: contactText.implicitHeight + 16
+                            radius: 8
+                            color: Theme.alpha(Theme.textMuted, 0.06)
+                            border.width: 1; border.color: Theme.divider
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: contactText.text
+                            Text {
+                                id: contactText
+                                x: 8; y: 8
+                                width: parent.width - 16
+                                wrapMode: Text.Wrap
+                                text: om.timeline.contact || ""
+                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                        }
+                        Repeater {
+                            model: om.delivery.rows || []
+                            // Words, not figures: a long address wraps under its own column.
+                            delegate: Item {
+                                required property var modelData
+                                objectName: "order-sheet-delivery-row"
+                                width: body.width - 32
+                                height: Math.max(28, value.implicitHeight + 8)
+                                Text {
+                                    anchors.left: parent.left
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width * 0.35
+                                    text: modelData.label
+                                    font: Theme.body; color: Theme.textMuted
+                                    elide: Text.ElideRight; textFormat: Text.PlainText
+                                }
+                                Text {
+                                    id: value
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width * 0.65 - 8
+                                    horizontalAlignment: Text.AlignRight
+                                    wrapMode: Text.Wrap
+                                    text: modelData.value
+                                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                        Text {
+                            objectName: "order-sheet-maps"
+                            visible: (om.delivery.maps || "").length > 0
+                            height: 44
+                            verticalAlignment: Text.AlignVCenter
+                            text: Tr.lang.t("sell.delivery.openInMaps")
+                            font.pixelSize: Theme.small.pixelSize; font.underline: true
+                            color: Theme.textSecondary
+                            Accessible.role: Accessible.Link
+                            Accessible.name: text
+                            MouseArea {
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: Qt.openUrlExternally(om.delivery.maps)
+                            }
+                        }
+                    }
+                }
+
+                // The delivery's progress, one step a line.
+                DashCard {
+                    objectName: "order-sheet-timeline"
+                    visible: om.timeline.shown === true
+                    width: parent.width
+                    Column {
+                        width: body.width - 32
+                        spacing: 6
+                        Row {
+                            spacing: 6
+                            Text { text: Tr.lang.t("sell.timeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                            Item {
+                                width: 44; height: 44
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: Tr.lang.t("sell.timeline.hint")
+                                DashIcon { name: "info"; anchors.centerIn: parent }
+                            }
+                        }
+                        DashStatusPill {
+                            visible: (om.timeline.cancelled || "").length > 0
+                            tone: Theme.Danger
+                            label: om.timeline.cancelled || ""
+                        }
+                        Repeater {
+                            model: om.timeline.steps || []
+                            delegate: Row {
+                                required property var modelData
+                                width: body.width - 32
+                                spacing: 10
+                                Column {
+                                    width: 20
+                                    Rectangle {
+                                        width: 20; height: 20; radius: 10
+                                        color: modelData.done ? Theme.accent : Theme.transparent
+                                        border.width: modelData.done ? 0 : 2
+                                        border.color: Theme.divider
+                                        DashIcon { visible: modelData.done; name: "check"; size: 12; color: Theme.onAccent; anchors.centerIn: parent }
+                                    }
+                                    Rectangle {
+                                        visible: !modelData.last
+                                        x: 9; width: 2; height: 16
+                                        color: modelData.filled ? Theme.accent : Theme.divider
+                                    }
+                                }
+                                Column {
+                                    width: parent.width - 30
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textSecondary }
+                                    Text { visible: modelData.time.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.time; font: Theme.font("mono", 12); color: Theme.textSecondary }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // The lines: combo headers with their parts, then each line's card.
+                DashCard {
+                    objectName: "order-sheet-items"
+                    visible: sheet.loaded && om.lines.length > 0
+                    width: parent.width
+                    Column {
+                        width: body.width - 32
+                        spacing: 8
+                        Text { text: Tr.lang.t("sell.orders.lines"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        Repeater {
+                            model: om.lines
+                            delegate: Loader {
+                                required property var modelData
+                                width: body.width - 32
+                                sourceComponent: modelData.kind === "combo" ? comboHeader : lineCard
+                                onLoaded: item.row = modelData
+                            }
+                        }
+                    }
+                }
+
+                // The totals, down to what the goods cost.
+                DashCard {
+                    objectName: "order-sheet-summary"
+                    visible: sheet.loaded
+                    width: parent.width
+                    Column {
+                        width: body.width - 32
+                        Repeater {
+                            model: om.totals
+                            delegate: Column {
+                                required property var modelData
+                                width: body.width - 32
+                                Rectangle { visible: modelData.key === "total"; width: parent.width; height: 1; color: Theme.divider }
+                                DashSummaryLine {
+                                    objectName: modelData.key === "total" ? "order-sheet-total" : ""
+                                    width: parent.width
+                                    label: modelData.label
+                                    value: modelData.value
+                                    strong: modelData.strong
+                                    opacity: modelData.struck ? 0.55 : 1
+                                    // A voided order's total is struck through.
+                                    Rectangle {
+                                        visible: modelData.struck
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width; height: 1
+                                        color: Theme.textMuted
+                                    }
+                                }
+                                Text {
+                                    visible: (modelData.note || "").length > 0
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: modelData.note || ""
+                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                        Rectangle { visible: om.cogs.shown === true; width: parent.width; height: 1; color: Theme.divider }
+                        Item {
+                            objectName: "order-sheet-cogs"
+                            visible: om.cogs.shown === true
+                            width: parent.width
+                            height: visible ? Math.max(cogsText.implicitHeight, profitText.implicitHeight) + 16 : 0
+                            Text {
+                                id: cogsText
+                                anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                                text: om.cogs.cost || ""
+                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                            Text {
+                                id: profitText
+                                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                text: om.cogs.profit || ""
+                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: comboHeader
+        Item {
+            property var row: ({})
+            objectName: "combo-header-" + (row.id || "")
+            implicitHeight: comboText.implicitHeight + 4
+            Column {
+                id: comboText
+                anchors.left: parent.left
+                width: parent.width - comboTotal.width - 12
+                spacing: 2
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Text { text: row.title || ""; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    DashStatusPill { compact: true; tone: Theme.Info; icon: "layers"; label: Tr.lang.t("sell.combos.combo") }
+                }
+                Text { visible: (row.each || "").length > 0; text: row.each || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { visible: (row.notes || "").length > 0; width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: row.notes || ""; font.italic: true; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+            Text {
+                id: comboTotal
+                anchors.right: parent.right
+                text: row.total || ""
+                font: Theme.font("monoMedium", 14); color: Theme.textPrimary
+            }
+        }
+    }
+
+    Component {
+        id: lineCard
+        SellOrderLine {}
     }
 }

@@ -12,7 +12,7 @@ DashSidePanel {
     property string tillId: ""
     // Another till's report was asked for (the flag's link).
     signal openTill(string id)
-    panelWidth: 520
+    panelWidth: 448
     onTillIdChanged: report.tillId = tillId
 
     TillReportModel { id: report }
@@ -31,85 +31,103 @@ DashSidePanel {
             Text {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: [report.header.teller, report.header.status, report.header.opened, report.header.closed].filter(s => s && s.length > 0).join("  ·  ")
-                font: Theme.small; color: Theme.textMuted
+                text: report.header.teller || Tr.lang.t("sell.orders.loading")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
             }
-            DashSummaryLine { visible: (report.header.range || "").length > 0; width: parent.width; label: Tr.lang.t("sell.report.range"); value: report.header.range || "" }
-            Flow {
-                objectName: "till-report-badges"
-                visible: report.badges.length > 0
+            DashErrorState {
+                objectName: "till-report-error"
+                visible: report.loadState === "error"
                 width: parent.width
-                spacing: 6
-                Repeater {
-                    model: report.badges
-                    delegate: Row {
-                        required property var modelData
-                        height: 44
-                        spacing: 6
-                        DashStatusPill {
-                            objectName: modelData.key
-                            anchors.verticalCenter: parent.verticalCenter
-                            label: modelData.label; tone: modelData.tone; icon: modelData.icon; compact: true
-                        }
-                        Text {
-                            id: flagLink
-                            objectName: "flag-link"
-                            visible: modelData.link.length > 0
-                            anchors.verticalCenter: parent.verticalCenter
-                            height: 44
-                            verticalAlignment: Text.AlignVCenter
-                            text: Tr.lang.t("sell.tills.flaggedLink")
-                            font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true
-                            color: linkArea.containsMouse || linkArea.activeFocus ? Theme.textPrimary : Theme.textSecondary
-                            Accessible.role: Accessible.Link
-                            Accessible.name: text
-                            MouseArea {
-                                id: linkArea
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                cursorShape: Qt.PointingHandCursor
-                                onContainsMouseChanged: if (containsMouse) report.warm(modelData.link)
-                                onClicked: panel.openTill(modelData.link)
-                            }
-                        }
-                    }
-                }
+                title: Tr.lang.t("sell.report.loadError")
+                message: report.loadError
+                canRetry: true
+                retryLabel: Tr.lang.t("sell.report.retry")
+                onRetry: report.retry()
             }
             Column {
+                objectName: "till-report-loading"
+                visible: report.loadState === "loading"
+                width: parent.width
+                spacing: 12
+                Repeater { model: 4; delegate: DashSkeleton { width: body.width; height: 80 } }
+            }
+            Repeater { model: report.sections.slice(0, 1); delegate: sectionCard }
+            // The sales of the till, once its summary is there.
+            DashCard {
                 objectName: "till-summary"
                 visible: report.summary.length > 0
                 width: parent.width
-                spacing: 4
-                DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.report.salesSummary") }
-                Repeater {
-                    model: report.summary
-                    delegate: DashSummaryLine {
-                        required property var modelData
-                        width: body.width
-                        label: modelData.label
-                        value: modelData.value
-                    }
-                }
-            }
-            Repeater {
-                model: report.sections
-                delegate: Column {
-                    required property var modelData
-                    width: body.width
-                    spacing: 4
-                    DashSectionHeader { width: parent.width; title: modelData.title }
+                Column {
+                    width: body.width - 32
+                    Text { text: Tr.lang.t("sell.report.salesSummary"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
                     Repeater {
-                        model: modelData.lines
+                        model: report.summary
                         delegate: DashSummaryLine {
                             required property var modelData
-                            width: body.width
+                            width: body.width - 32
                             label: modelData.label
                             value: modelData.value
-                            strong: modelData.strong
                         }
                     }
                 }
             }
+            Repeater { model: report.sections.slice(1, 2); delegate: sectionCard }
+            // The checks made at the close: a table when there is room, else one block per method.
+            DashCard {
+                id: checks
+                objectName: "reconciliation-table"
+                visible: report.reconciliation.length > 0
+                readonly property bool stacked: width - 32 < 400
+                width: parent.width
+                Column {
+                    width: body.width - 32
+                    spacing: 0
+                    Text { text: Tr.lang.t("sell.report.reconciliationTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
+                    Row {
+                        visible: !checks.stacked
+                        width: parent.width
+                        height: 28
+                        Text { width: parent.width - 330; text: Tr.lang.t("sell.report.method"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft }
+                        Text { width: 110; text: Tr.lang.t("sell.report.system"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                        Text { width: 110; text: Tr.lang.t("sell.report.declared"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                        Text { width: 110; text: Tr.lang.t("sell.report.status"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                    }
+                    Repeater {
+                        model: report.reconciliation
+                        delegate: Column {
+                            id: check
+                            required property var modelData
+                            required property int index
+                            objectName: "reconciliation-line-" + modelData.method
+                            width: body.width - 32
+                            spacing: 2
+                            readonly property int pillTone: modelData.tone === "success" ? Theme.Success : modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
+                            Rectangle { visible: !checks.stacked || check.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                            Item { width: 1; height: 4 }
+                            Row {
+                                width: parent.width
+                                Column {
+                                    width: checks.stacked ? parent.width - 120 : parent.width - 330
+                                    Text { width: parent.width; text: check.modelData.label; font: Theme.body; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    Text { visible: check.modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.note; font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    Text { visible: check.modelData.changed.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.changed; font: Theme.small; color: Theme.warning; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                }
+                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.system); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight }
+                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.declared); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight }
+                                Item {
+                                    width: checks.stacked ? 120 : 110
+                                    height: pill.height
+                                    DashStatusPill { id: pill; anchors.right: parent.right; compact: true; label: check.modelData.status; tone: check.pillTone }
+                                }
+                            }
+                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("sell.report.system"); value: check.modelData.system }
+                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("sell.report.declared"); value: check.modelData.declared }
+                            Item { width: 1; height: 4 }
+                        }
+                    }
+                }
+            }
+            Repeater { model: report.sections.slice(2, 3); delegate: sectionCard }
             Column {
                 objectName: "till-spot-views"
                 visible: report.spotViews.shown === true
@@ -181,7 +199,166 @@ DashSidePanel {
                     }
                 }
             }
+            Column {
+                objectName: "till-movements"
+                visible: report.movements.length > 0
+                width: parent.width
+                spacing: 6
+                DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.report.movements"); count: report.movements.length }
+                Repeater {
+                    model: report.movements
+                    delegate: DashListRow {
+                        required property var modelData
+                        width: body.width
+                        glyph: modelData.glyph
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        value: modelData.value
+                        figure: true
+                    }
+                }
+            }
             DashButton { variant: Kit.Ghost; text: Tr.lang.t("sell.orders.close"); onClicked: panel.close() }
         }
     }
+    // One card of the report: its title, its figure lines and, for the cash,
+    // the edited float and the discrepancy; the info card carries the badges.
+    Component {
+        id: sectionCard
+        DashCard {
+                    id: card
+                    required property var modelData
+                    objectName: modelData.key
+                    width: body.width
+                    Column {
+                        width: body.width - 32
+                        spacing: 2
+                        Text {
+                            visible: card.modelData.title.length > 0
+                            text: card.modelData.title
+                            font: Theme.bodyStrong; color: Theme.textPrimary
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                            bottomPadding: 6
+                        }
+                        Repeater {
+                            model: card.modelData.lines
+                            delegate: Item {
+                                required property var modelData
+                                readonly property color tint: modelData.tone === "danger" ? Theme.danger : modelData.tone === "success" ? Theme.success
+                                                              : modelData.tone === "muted" ? Theme.textMuted : Theme.textPrimary
+                                width: body.width - 32
+                                height: modelData.small ? 24 : 32
+                                Text {
+                                    anchors.left: parent.left; anchors.leftMargin: modelData.small ? 12 : 0
+                                    anchors.right: figureText.left; anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignLeft
+                                    text: modelData.label
+                                    font.pixelSize: modelData.small ? Theme.small.pixelSize : Theme.body.pixelSize
+                                    font.weight: modelData.strong ? Font.DemiBold : Font.Normal
+                                    color: modelData.tone === "" ? Theme.textSecondary : parent.tint
+                                    textFormat: Text.PlainText
+                                }
+                                Text {
+                                    id: figureText
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: Kit.lang.dashFigure(modelData.value)
+                                    font: modelData.strong ? Theme.font("monoStrong", 14) : Theme.font("mono", modelData.small ? 12 : 14)
+                                    color: parent.tint
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                        // The opening float was changed from what was expected.
+                        Rectangle {
+                            objectName: "opening-edited"
+                            visible: card.modelData.edited !== undefined && card.modelData.edited.diff !== undefined
+                            width: parent.width
+                            height: visible ? editedText.implicitHeight + 16 : 0
+                            radius: 8
+                            color: Theme.warningSoft
+                            Column {
+                                id: editedText
+                                x: 10; y: 8
+                                width: parent.width - 20
+                                spacing: 2
+                                Row {
+                                    spacing: 6
+                                    DashIcon { name: "alert-triangle"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: Tr.lang.t("sell.report.openingEdited"); font: Theme.small; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: card.modelData.edited ? Kit.lang.dashFigure(card.modelData.edited.diff || "") : ""; font: Theme.font("mono", 12); color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                                }
+                                Text {
+                                    visible: card.modelData.edited !== undefined && (card.modelData.edited.reason || "").length > 0
+                                    width: parent.width; wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignLeft
+                                    text: card.modelData.edited ? (card.modelData.edited.reason || "") : ""
+                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                        Rectangle { visible: card.modelData.discrepancy !== undefined && card.modelData.discrepancy.label !== undefined; width: parent.width; height: 1; color: Theme.divider }
+                        Item {
+                            objectName: "report-discrepancy"
+                            visible: card.modelData.discrepancy !== undefined && card.modelData.discrepancy.label !== undefined
+                            readonly property color tint: visible && card.modelData.discrepancy.tone === "success" ? Theme.success : Theme.danger
+                            width: parent.width
+                            height: visible ? 36 : 0
+                            Text {
+                                anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                                text: parent.visible ? card.modelData.discrepancy.label : ""
+                                font: Theme.bodyStrong; color: parent.tint
+                            }
+                            Text {
+                                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                text: parent.visible ? Kit.lang.dashFigure(card.modelData.discrepancy.value) : ""
+                                font: Theme.font("monoStrong", 14); color: parent.tint
+                            }
+                        }
+                        // The info card carries the till's verification and flag.
+                        Flow {
+                            objectName: "till-report-badges"
+                            visible: card.modelData.key === "till-report-info" && report.badges.length > 0
+                            width: parent.width
+                            spacing: 6
+                            Repeater {
+                                model: card.modelData.key === "till-report-info" ? report.badges : []
+                                delegate: Row {
+                                    required property var modelData
+                                    height: 44
+                                    spacing: 6
+                                    DashStatusPill {
+                                        objectName: modelData.key
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: modelData.label; tone: modelData.tone; icon: modelData.icon; compact: true
+                                    }
+                                    Text {
+                                        objectName: "flag-link"
+                                        visible: modelData.link.length > 0
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        height: 44
+                                        verticalAlignment: Text.AlignVCenter
+                                        text: Tr.lang.t("sell.tills.flaggedLink")
+                                        font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true
+                                        color: linkArea.containsMouse || linkArea.activeFocus ? Theme.textPrimary : Theme.textSecondary
+                                        Accessible.role: Accessible.Link
+                                        Accessible.name: text
+                                        MouseArea {
+                                            id: linkArea
+                                            anchors.fill: parent
+                                            hoverEnabled: true
+                                            cursorShape: Qt.PointingHandCursor
+                                            onContainsMouseChanged: if (containsMouse) report.warm(modelData.link)
+                                            onClicked: panel.openTill(modelData.link)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
 }

@@ -46,17 +46,108 @@ DashPageScaffold {
         width: parent ? parent.width : 0
         spacing: 16
 
+        // The branch's tills and bills at a glance.
         DashLedgerStrip {
-            objectName: "tillsFigures"
+            objectName: "tills-kpis"
             width: parent.width
             items: [
-                { id: "total", label: Tr.lang.t("sell.tills.total"), value: tills.figures.total || 0, format: Kit.Number, icon: "banknote", loading: tills.loading },
-                { id: "open", label: Tr.lang.t("sell.tills.open"), value: tills.figures.open || 0, format: Kit.Number, icon: "lock-open", tone: Theme.Success, loading: tills.loading },
-                { id: "flagged", label: Tr.lang.t("sell.tills.flagged"), value: tills.figures.flagged || 0, format: Kit.Number, icon: "alert-triangle",
-                  tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading },
-                { id: "short", label: Tr.lang.t("sell.tills.short"), text: tills.figures.short || "", icon: "trending-down", loading: tills.loading }
+                { id: "open", label: Tr.lang.t("sell.tills.openNowTitle"), icon: "clock",
+                  value: tills.openNow.shown ? (tills.openNow.count || 0) : (tills.figures.open || 0), format: Kit.Number,
+                  tone: (tills.openNow.shown ? (tills.openNow.count || 0) : (tills.figures.open || 0)) > 0 ? Theme.Success : Theme.Neutral,
+                  loading: tills.openNow.shown ? tills.openNow.state === "loading" : tills.loading },
+                { id: "bills", label: Tr.lang.t("sell.tills.openBills"), icon: "receipt-text",
+                  value: tills.notice.billsCount || 0, format: Kit.Number,
+                  hint: (tills.notice.billsCount || 0) > 0 ? tills.notice.billsAmount : "",
+                  loading: tills.openNow.shown && tills.notice.loading === true },
+                { id: "old", label: Tr.lang.t("sell.tills.oldBillsKpi", "", { hours: tills.notice.oldHours || 3 }), icon: "alert-triangle",
+                  value: tills.notice.oldCount || 0, format: Kit.Number,
+                  tone: (tills.notice.oldCount || 0) > 0 ? Theme.Warning : Theme.Neutral,
+                  loading: tills.openNow.shown && tills.notice.loading === true },
+                { id: "flagged", label: Tr.lang.t("sell.tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
+                  tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading }
             ]
         }
+
+        // The tills open now at the branch, with its open bills.
+        Column {
+            objectName: "open-now"
+            visible: tills.openNow.shown === true
+            width: parent.width
+            spacing: 12
+            DashSectionHeader {
+                width: parent.width
+                title: Tr.lang.t("sell.tills.openNowTitle")
+                count: tills.openNow.count || 0
+                countTone: (tills.openNow.count || 0) > 0 ? Theme.Success : undefined
+            }
+            Flow {
+                objectName: "open-bills-notice"
+                visible: tills.notice.shown === true
+                width: parent.width
+                spacing: 8
+                Text { text: tills.notice.text || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { text: tills.notice.amount || ""; font: Theme.font("mono", 14); color: Theme.textSecondary; textFormat: Text.PlainText }
+                DashStatusPill { objectName: "old-bills"; visible: (tills.notice.old || "").length > 0; compact: true; tone: Theme.Warning; label: tills.notice.old || "" }
+            }
+            DashSkeleton { objectName: "open-now-loading"; visible: tills.openNow.state === "loading"; width: parent.width; height: 112 }
+            DashErrorState {
+                objectName: "open-now-error"
+                visible: tills.openNow.state === "error"
+                width: parent.width
+                message: tills.openNow.error || ""
+                canRetry: true
+                onRetry: tills.retryOpenNow()
+            }
+            DashEmptyState {
+                objectName: "open-now-empty"
+                visible: tills.openNow.state === "ready" && (tills.openNow.count || 0) === 0
+                width: parent.width
+                icon: "wallet"
+                title: Tr.lang.t("sell.tills.noOpenTill")
+                message: Tr.lang.t("sell.tills.noOpenHint")
+            }
+            DashCard {
+                objectName: "open-now-list"
+                visible: tills.openNow.state === "ready" && (tills.openNow.count || 0) > 0
+                width: parent.width
+                insets: 0
+                Column {
+                    width: page.width > 0 ? parent.parent.width : 0
+                    Repeater {
+                        model: tills.openNow.rows || []
+                        delegate: DashListRow {
+                            id: openRow
+                            required property var modelData
+                            readonly property bool wide: Window.window ? Window.window.width >= 640 : true
+                            objectName: "open-now-" + modelData.id
+                            width: parent.width
+                            glyph: "lock-open"
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            value: wide ? "" : modelData.value
+                            figure: true
+                            pressable: true
+                            trailing: wide ? openTrailing : null
+                            onActivated: { tills.reportTill = modelData.id; report.open() }
+                            onIntent: tills.warmReport(modelData.id)
+                            Component {
+                                id: openTrailing
+                                Row {
+                                    spacing: 6
+                                    Repeater {
+                                        model: openRow.modelData.badges
+                                        delegate: DashStatusPill { required property var modelData; anchors.verticalCenter: parent.verticalCenter; compact: true; label: modelData.label; tone: modelData.tone; icon: modelData.icon }
+                                    }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; text: openRow.modelData.value; font: Theme.font("mono", 14); color: Theme.textPrimary }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.tills.history"); count: tills.total }
 
         Flow {
             width: parent.width

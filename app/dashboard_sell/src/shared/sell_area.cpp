@@ -3,9 +3,35 @@
 #include "../orders/orders_models.h"
 #include "../tills/tills_models.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+
+#include <QUrl>
+
+#include <any>
+#include <functional>
 
 namespace palvo::app::sell {
+
+std::string order_sheet_location(const std::string& order_id) {
+  return "/orders?order=" + QUrl::toPercentEncoding(QString::fromStdString(order_id)).toStdString();
+}
+
+void warm_order_sheet(Container& c, const std::string& order_id) {
+  if (order_id.empty()) return;
+  prefetch(c, orderDetailProvider, order_id);
+  if (const auto org = c.read(orgIdProvider); org && !org->empty()) prefetch(c, orderCatalogProvider, *org);
+}
+
+OrderSheetOpener order_sheet_opener() {
+  // The orders page keeps the open order in its address and shows its sheet.
+  return OrderSheetOpener{[](Container& c, const std::string& id) {
+                            if (!id.empty()) c.notifier(routerLocationProvider).go(order_sheet_location(id));
+                          },
+                          &warm_order_sheet};
+}
 
 AreaModule area_module() {
   AreaModule m;
@@ -30,6 +56,17 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_sell");
   m.capabilities = {"orders.read", "orders.void", "till.read", "till.open", "till.operate", "till.force_close"};
+  // Other areas open and warm an order's sheet through the application's openers.
+  // Installed over the openers boot set before (read first, they would keep their old value).
+  m.install = [](Container& c) {
+    const auto* before = c.override_for(areaOpenersProvider);
+    std::function<std::any(Ref&)> earlier = before ? *before : nullptr;
+    c.override_with(areaOpenersProvider, [earlier](Ref& ref) {
+      AreaOpeners openers = earlier ? std::any_cast<AreaOpeners>(earlier(ref)) : AreaOpeners{};
+      openers.order_sheet = order_sheet_opener();
+      return openers;
+    });
+  };
   return m;
 }
 

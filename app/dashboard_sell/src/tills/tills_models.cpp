@@ -114,6 +114,19 @@ FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider("tillSpotVi
   return ref.read(apiProvider)->tills().list_spot_views(id);
 });
 
+// A branch's open tills and open bills (keyed by the branch id), refreshed by every till write.
+FutureProvider<std::vector<api::Till>> openTillsProvider("openTillsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  return ref.read(apiProvider)->tills().list_open_tills(ref.key());
+});
+
+FutureProvider<api::OpenBillsNotice> openBillsNoticeProvider("openBillsNoticeProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  return ref.read(apiProvider)->tills().get_open_bills_notice(ref.key());
+});
+
 void warm_till_report(Container& c, const std::string& id, bool spot_views) {
   if (id.empty()) return;
   prefetch(c, tillReportProvider, id);
@@ -285,6 +298,7 @@ TillsQuery TillsPageModel::query() const {
 }
 
 void TillsPageModel::reload() {
+  watch_open_now();
   if (org().empty()) {
     all_.clear();
     show();
@@ -295,6 +309,101 @@ void TillsPageModel::reload() {
     all_ = *v.value;
     show();
   });
+}
+
+namespace {
+// Figures keep their order in right-to-left text, unless the text already
+// carries an isolation mark or Arabic script (it then reads as it stands).
+std::string kept_left_to_right(const std::string& text) {
+  if (text.find("\xE2\x81\xA6") != std::string::npos || text.find("\xE2\x81\xA8") != std::string::npos) return text;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xD8 && c <= 0xDB) return text;  // U+0600 to U+06FF
+  }
+  return ltr(text);
+}
+}  // namespace
+
+void TillsPageModel::watch_open_now() {
+  open_now_ = {{"shown", !branch().empty() && !org().empty()}, {"state", "loading"}, {"rows", QVariantList{}}, {"count", 0}};
+  notice_ = {{"shown", false}, {"billsCount", 0}, {"oldCount", 0}, {"loading", true}};
+  emit openNowChanged();
+  if (branch().empty() || org().empty()) return;
+  // Without a value (first read pending or failed) the figures read 0.
+  follow(openTillsProvider, branch(), [this](const AsyncValue<std::vector<api::Till>>& v) {
+    QVariantMap m = open_now_;
+    if (!v.has_value()) {
+      if (!m.value("rows").toList().isEmpty() || m.value("state") == "ready") return;  // keep the last list
+      m.insert("state", v.has_error() ? "error" : "loading");
+      m.insert("error", v.has_error() ? error_text(v.error) : QString());
+    } else {
+      const DashFormat& format = container()->read(formatProvider);
+      using std::chrono::floor;
+      using std::chrono::milliseconds;
+      const auto now = floor<milliseconds>(format.now());
+      QVariantList rows;
+      for (const auto& t : *v.value) {
+        std::vector<std::string> parts;
+        for (const auto& p : {t.device_code, t.device_label}) {
+          if (p && !p->empty()) parts.push_back(*p);
+        }
+        parts.push_back(format.fmt_elapsed_ms((now - floor<milliseconds>(t.opened_at)).count()));
+        std::string subtitle;
+        for (const auto& p : parts) subtitle += (subtitle.empty() ? "" : " \u00B7 ") + p;
+        std::vector<TillBadge> marks;
+        for (auto& b : till_badges(t, [this](const std::string& k, const Json& a) { return text(k, a); })) {
+          if (b.key == "verification-badge" || b.key == "flag-badge") {
+            b.link.clear();
+            marks.push_back(std::move(b));
+          }
+        }
+        rows.push_back(QVariantMap{{"id", q(t.id)},
+                                   {"title", q(t.teller_name)},
+                                   {"subtitle", q(subtitle)},
+                                   {"value", q(kept_left_to_right(format.fmt_money(static_cast<double>(t.opening_cash))))},
+                                   {"badges", badge_list(marks)}});
+      }
+      m.insert("state", "ready");
+      m.insert("rows", rows);
+      m.insert("count", static_cast<int>(rows.size()));
+    }
+    open_now_ = m;
+    emit openNowChanged();
+  });
+  follow(openBillsNoticeProvider, branch(), [this](const AsyncValue<api::OpenBillsNotice>& v) {
+    if (!v.has_value()) {
+      if (notice_.value("loading").toBool()) {
+        notice_.insert("loading", !v.has_error());
+        emit openNowChanged();
+      }
+      return;
+    }
+    const auto& n = *v.value;
+    const DashFormat& format = container()->read(formatProvider);
+    Json args = Json::object();
+    args.add("count", n.open_bills_count);
+    if (n.since) args.add("since", format.fmt_date_time(LooseValue(*n.since)));
+    Json old = Json::object();
+    old.add("count", n.old_bills_count);
+    old.add("hours", n.old_bill_hours);
+    notice_ = {{"shown", n.open_bills_count > 0},
+               {"loading", false},
+               {"text", qtext(n.since ? "sell.tills.openBillsNotice" : "sell.tills.openBillsCount", args)},
+               {"amount", q("\u2068(" + format.fmt_money(static_cast<double>(n.open_bills_amount)) + ")\u2069")},
+               {"billsCount", static_cast<int>(n.open_bills_count)},
+               {"billsAmount", q(format.fmt_money(static_cast<double>(n.open_bills_amount)))},
+               {"oldCount", static_cast<int>(n.old_bills_count)},
+               {"oldHours", static_cast<int>(n.old_bill_hours)},
+               {"old", n.old_bills_count > 0 ? qtext("sell.tills.oldBills", old) : QString()}};
+    emit openNowChanged();
+  });
+}
+
+void TillsPageModel::retryOpenNow() {
+  if (branch().empty() || !container()) return;
+  container()->invalidate(openTillsProvider, branch());
+  container()->invalidate(openBillsNoticeProvider, branch());
+  watch_open_now();
 }
 
 ExcelConfig tills_workbook(const std::vector<api::Till>& tills, const std::function<std::string(const std::string&)>& text,
@@ -764,7 +873,16 @@ void TillReportModel::setTillId(const QString& v) {
   till_ = v.toStdString();
   header_.clear();
   sections_.clear();
+  reconciliation_.clear();
+  movements_.clear();
+  load_state_ = "loading";
   emit changed();
+  refresh_reads();
+}
+
+void TillReportModel::retry() {
+  if (till_.empty() || !container()) return;
+  container()->invalidate(tillReportProvider, till_);
   refresh_reads();
 }
 
@@ -855,7 +973,14 @@ void TillReportModel::reload() {
     emit deductionsChanged();
   });
   watch(tillReportProvider, till_, [this](const AsyncValue<api::TillReportResponse>& v) {
-    if (!v.has_value()) return;
+    // The first load's failure shows with a retry; a later one keeps the last report.
+    if (!v.has_value()) {
+      if (!sections_.isEmpty()) return;
+      load_state_ = v.has_error() ? "error" : "loading";
+      load_error_ = v.has_error() ? error_text(v.error) : QString();
+      emit changed();
+      return;
+    }
     const auto& r = *v.value;
     std::vector<TillBadge> marks;
     for (auto& b : till_badges(r.till, [this](const std::string& k, const Json& a) { return text(k, a); })) {
@@ -864,11 +989,13 @@ void TillReportModel::reload() {
     badges_ = badge_list(marks);
     const DashFormat& format = container()->read(formatProvider);
     auto money = [&](int64_t p) { return q(format.fmt_money(static_cast<double>(p))); };
+    auto count = [&](int64_t n) { return q(format.fmt_number(static_cast<double>(n))); };
     QString range;
-    if (r.order_number_range.first && r.order_number_range.last) {
+    if (r.order_number_range.first) {
       const std::string code = r.order_number_range.device_code.value_or("");
-      range = q("\u2066" + code + (code.empty() ? "" : "-") + std::to_string(*r.order_number_range.first) + " \u2013 " +
-                code + (code.empty() ? "" : "-") + std::to_string(*r.order_number_range.last) + "\u2069");
+      auto numbered = [&](int64_t n) { return (code.empty() ? "" : code + "-") + std::to_string(n); };
+      range = q("\u2066" + numbered(*r.order_number_range.first) + " \u2013 " +
+                (r.order_number_range.last ? numbered(*r.order_number_range.last) : std::string()) + "\u2069");
     }
     header_ = {{"teller", q(r.till.teller_name)},
                {"status", q(label_of(*this, "sell.tillStatus.", r.till.status.wire()))},
@@ -876,48 +1003,102 @@ void TillReportModel::reload() {
                {"closed", r.till.closed_at ? q(format.fmt_date_time(LooseValue(*r.till.closed_at))) : QString()},
                {"printed", q(format.fmt_date_time(LooseValue(r.printed_at)))},
                {"range", range}};
-    auto line = [&](const std::string& label, const QString& value, bool strong = false) {
-      return QVariantMap{{"label", q(label)}, {"value", value}, {"strong", strong}};
+    // One figure line: its tone ("danger", "success", "muted" or ""), bold, small and indented forms.
+    auto line = [&](const std::string& label, const QString& value, bool strong = false, const char* tone = "",
+                    bool small = false) {
+      return QVariantMap{{"label", q(label)}, {"value", value}, {"strong", strong}, {"tone", tone}, {"small", small}};
     };
+    QVariantList info{line(text("sell.report.opened"), header_.value("opened").toString())};
+    if (r.till.closed_at) info.push_back(line(text("sell.report.closed"), header_.value("closed").toString()));
+    std::string device;
+    for (const auto& part : {r.till.device_code, r.till.device_label}) {
+      if (part && !part->empty()) device += (device.empty() ? "" : " \u00B7 ") + *part;
+    }
+    if (!device.empty()) info.push_back(line(text("sell.report.device"), q(device)));
+    if (!range.isEmpty()) info.push_back(line(text("sell.report.range"), range));
+    if (r.open_bills_at_close) info.push_back(line(text("sell.report.openBillsAtClose"), count(*r.open_bills_at_close)));
+    if (r.held_orders_left_open.value_or(0) != 0) {
+      QString held = count(*r.held_orders_left_open);
+      if (r.held_orders_left_open_total) held += " \u00B7 " + money(*r.held_orders_left_open_total);
+      info.push_back(line(text("sell.report.heldOrdersLeftOpen"), held));
+    }
+    if (r.old_bills_at_close) info.push_back(line(text("sell.report.oldBillsAtClose"), count(*r.old_bills_at_close)));
+
     QVariantList payments;
+    if (r.payment_summary.empty()) payments.push_back(line(text("sell.report.noPayments"), QString(), false, "muted"));
     for (const auto& p : r.payment_summary) {
       payments.push_back(
           line(label_of(*this, "sell.payments.", p.payment_method) + " (" + std::to_string(p.order_count) + ")",
                money(p.total)));
     }
-    payments.push_back(line(text("sell.report.totalPayments"), money(r.total_payments), true));
-    QVariantList cash{line(text("sell.report.openingCash"), money(r.till.opening_cash)),
-                      line(text("sell.report.movementsIn"), money(r.cash_movements_in)),
-                      line(text("sell.report.movementsOut"), money(-r.cash_movements_out)),
-                      line(text("sell.report.safeDrops"), money(-r.safe_drops)),
-                      line(text("sell.report.expectedCash"), money(r.expected_cash), true)};
-    if (r.till.closing_cash_declared)
+    payments.push_back(line(text("sell.report.netPayments"), money(r.net_payments), true));
+    if (r.total_tips != 0) {
+      payments.push_back(line(text("sell.report.tips"), money(r.total_tips)));
+      if (r.cash_tips != 0) payments.push_back(line(text("sell.report.tipsCash"), money(r.cash_tips), false, "", true));
+    }
+    if (r.voided_amount != 0) payments.push_back(line(text("sell.report.voided"), money(r.voided_amount), false, "danger"));
+
+    QVariantList cash{line(text("sell.report.openingCash"), money(r.till.opening_cash))};
+    QVariantMap edited;
+    if (r.till.opening_cash_was_edited) {
+      if (r.till.opening_cash_original) {
+        cash.push_back(line(text("sell.report.expectedOpening"), money(*r.till.opening_cash_original), false, "muted"));
+      }
+      QString diff;
+      if (r.till.opening_cash_original) {
+        const int64_t d = r.till.opening_cash - *r.till.opening_cash_original;
+        diff = (d >= 1 ? "+" : "") + money(d);
+      }
+      edited = {{"diff", diff}, {"reason", q(r.till.opening_cash_edit_reason.value_or(""))}};
+    }
+    cash.push_back(line(text("sell.report.movementsIn"), money(r.cash_movements_in)));
+    cash.push_back(line(text("sell.report.movementsOut"), money(r.cash_movements_out)));
+    if (r.till.closing_cash_system) cash.push_back(line(text("sell.report.expectedCash"), money(*r.till.closing_cash_system)));
+    if (r.till.closing_cash_declared) {
       cash.push_back(line(text("sell.report.declaredCash"), money(*r.till.closing_cash_declared)));
+    }
+    QVariantMap discrepancy;
     if (r.till.cash_discrepancy) {
-      cash.push_back(line(text("sell.report.variance"),
-                          q(format.fmt_money_signed(static_cast<double>(*r.till.cash_discrepancy))), true));
+      discrepancy = line(text("sell.report.variance"), money(*r.till.cash_discrepancy), true,
+                         *r.till.cash_discrepancy == 0 ? "success" : "danger");
     }
-    if (r.suggested_safe_drop) cash.push_back(line(text("sell.report.suggestedDrop"), money(*r.suggested_safe_drop)));
-    QVariantList other{line(text("sell.report.tips"), money(r.total_tips)),
-                       line(text("sell.report.tax"), money(r.total_tax.value_or(0))),
-                       line(text("sell.report.voided"), money(r.voided_amount))};
-    QVariantList moves;
+
+    movements_.clear();
     for (const auto& m : r.cash_movements) {
-      moves.push_back(
-          line(label_of(*this, "sell.movementKind.", m.kind) + " \u2014 " + m.note + " (" + m.moved_by_name + ")",
-               q(format.fmt_money_signed(static_cast<double>(m.amount)))));
+      const std::string title =
+          !m.note.empty() ? m.note : text(m.amount < 0 ? "sell.report.movementsOut" : "sell.report.movementsIn");
+      movements_.push_back(QVariantMap{
+          {"title", q(title)},
+          {"subtitle", q(m.moved_by_name + " \u00B7 " + format.fmt_date_time(LooseValue(m.created_at)))},
+          {"value", q(format.fmt_money_signed(static_cast<double>(m.amount)))},
+          {"glyph", m.amount < 0 ? "minus" : "plus"}});
     }
-    QVariantList checks;
+    reconciliation_.clear();
     for (const auto& l : r.reconciliation) {
-      checks.push_back(
-          line(label_of(*this, "sell.payments.", l.method) + " \u2014 " + label_of(*this, "sell.check.", l.status),
-               l.declared_amount ? money(*l.declared_amount) : money(l.system_total)));
+      QString changed;
+      if (l.changed_after_close) {
+        Json args = Json::object();
+        args.add("amount", format.fmt_money(static_cast<double>(l.current_system_total)));
+        changed = qtext("sell.report.changedAfterClose", args);
+      }
+      reconciliation_.push_back(QVariantMap{
+          {"method", q(l.method)},
+          {"label", q(label_of(*this, "sell.payments.", l.method))},
+          {"note", q(l.note.value_or(""))},
+          {"changed", changed},
+          {"system", money(l.system_total)},
+          {"declared", l.declared_amount ? money(*l.declared_amount) : QString("\u2014")},
+          {"status", q(label_of(*this, "sell.check.", l.status))},
+          {"tone", q(l.status == "checked" ? "success" : l.status == "disagreed" ? "danger" : "neutral")}});
     }
-    sections_ = {QVariantMap{{"title", qtext("sell.report.payments")}, {"lines", payments}},
-                 QVariantMap{{"title", qtext("sell.report.cash")}, {"lines", cash}},
-                 QVariantMap{{"title", qtext("sell.report.other")}, {"lines", other}}};
-    if (!moves.isEmpty()) sections_.push_back(QVariantMap{{"title", qtext("sell.report.movements")}, {"lines", moves}});
-    if (!checks.isEmpty()) sections_.push_back(QVariantMap{{"title", qtext("sell.report.checks")}, {"lines", checks}});
+    sections_ = {QVariantMap{{"key", "till-report-info"}, {"title", QString()}, {"lines", info}},
+                 QVariantMap{{"key", "till-payments"}, {"title", qtext("sell.report.payments")}, {"lines", payments}},
+                 QVariantMap{{"key", "till-cash"},
+                             {"title", qtext("sell.report.cash")},
+                             {"lines", cash},
+                             {"edited", edited},
+                             {"discrepancy", discrepancy}}};
+    load_state_ = "ready";
     emit changed();
   });
 }

@@ -43,6 +43,9 @@ extern FutureProvider<api::TillPreFill> tillPreFillProvider;
 extern FutureProvider<api::ShiftSummary> tillSummaryProvider;
 extern FutureProvider<std::vector<api::DeductionLogRow>> tillDeductionsProvider;
 extern FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider;
+// Keyed by the branch id.
+extern FutureProvider<std::vector<api::Till>> openTillsProvider;
+extern FutureProvider<api::OpenBillsNotice> openBillsNoticeProvider;
 
 // One pill that marks a till's state: its element key, label, tone (the
 // theme's tone order: neutral, accent, success, warning, danger, info), icon
@@ -91,9 +94,18 @@ class TillsPageModel : public ListScreenModel {
   // Every till of the answer can be written out: none while there are none or one is being written.
   Q_PROPERTY(bool canExport READ canExport NOTIFY exportingChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // The branch's tills open now: {shown (a branch is in scope), state
+  // ("loading", "error", "ready"), error, count, rows: [{id, title, subtitle, value, badges}]}.
+  Q_PROPERTY(QVariantMap openNow READ openNow NOTIFY openNowChanged)
+  // The branch's open bills: {shown (some are open), loading, text, amount,
+  // billsCount, billsAmount, oldCount, oldHours, old (the pill's text, or "")}.
+  Q_PROPERTY(QVariantMap notice READ notice NOTIFY openNowChanged)
 
  public:
   explicit TillsPageModel(QObject* parent = nullptr);
+  QVariantMap openNow() const { return open_now_; }
+  QVariantMap notice() const { return notice_; }
+  Q_INVOKABLE void retryOpenNow();
   bool exporting() const { return exporting_; }
   bool canExport() const { return !exporting_ && !all_.empty(); }
   // Writes every listed till (all pages, in the answer's order) to a workbook;
@@ -112,6 +124,7 @@ class TillsPageModel : public ListScreenModel {
 
  signals:
   void figuresChanged();
+  void openNowChanged();
   void reportTillChanged();
   void exportingChanged();
   void exported(const QString& path);
@@ -121,6 +134,9 @@ class TillsPageModel : public ListScreenModel {
 
  private:
   void show();
+  void watch_open_now();
+  QVariantMap open_now_;
+  QVariantMap notice_;
   std::vector<api::Till> all_;
   bool exporting_ = false;
   QVariantMap figures_;
@@ -281,8 +297,18 @@ class TillReportModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(QString tillId READ tillId WRITE setTillId NOTIFY changed)
   Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
-  // Sections of {title, lines: [{label, value, strong}]}.
+  // The report's cards in order: {key, title, lines: [{label, value, strong,
+  // tone ("danger", "success", "muted" or ""), small}]}; the cash card also
+  // holds `edited` ({diff, reason} when the opening float was edited, else {})
+  // and `discrepancy` (a line, or {}).
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+  // The checks made at the close: [{method, label, note, changed, system, declared, status, tone}].
+  Q_PROPERTY(QVariantList reconciliation READ reconciliation NOTIFY changed)
+  // The cash movements: [{title, subtitle, value, glyph}].
+  Q_PROPERTY(QVariantList movements READ movements NOTIFY changed)
+  // "loading" until the first report, "error" when it failed (with loadError), then "ready".
+  Q_PROPERTY(QString loadState READ loadState NOTIFY changed)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
   // The verification and flag pills of the till ({key, label, tone, icon, link}).
   Q_PROPERTY(QVariantList badges READ badges NOTIFY changed)
   // The sales summary lines ([{label, value, danger}]); empty while loading or failed.
@@ -298,6 +324,12 @@ class TillReportModel : public ScreenModel {
   void setTillId(const QString& v);
   QVariantMap header() const { return header_; }
   QVariantList sections() const { return sections_; }
+  QVariantList reconciliation() const { return reconciliation_; }
+  QVariantList movements() const { return movements_; }
+  QString loadState() const { return load_state_; }
+  QString loadError() const { return load_error_; }
+  // Reads the report again after a failed first load.
+  Q_INVOKABLE void retry();
   QVariantList badges() const { return badges_; }
   QVariantList summary() const { return summary_; }
   QVariantMap spotViews() const { return spot_views_; }
@@ -318,6 +350,10 @@ class TillReportModel : public ScreenModel {
   std::string till_;
   QVariantMap header_;
   QVariantList sections_;
+  QVariantList reconciliation_;
+  QVariantList movements_;
+  QString load_state_ = "loading";
+  QString load_error_;
   QVariantList badges_;
   QVariantList summary_;
   QVariantMap spot_views_;
