@@ -375,9 +375,8 @@ TEST(QuickAdd, WritesNeedTheirCapability) {
 }
 
 TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
-  // The demo lets only the platform change an organisation's name and currency.
-  OnbWorld w("en", mock::Persona::platform);
-  w.org = mock::SeedIds::bakehouse_org();
+  // The organisation's own administrator names it while it is onboarding.
+  OnbWorld w;
   auto form = w.make<OrgIdentityModel>();
   EXPECT_EQ(form->name().toStdString(), mock::text_of(w.db->table("orgs").get(w.org), "name"))
       << "the organisation's own name shows until the user types";
@@ -403,7 +402,12 @@ TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
 }
 
 TEST(OrgIdentity, ARefusedSaveKeepsWhatWasTyped) {
-  OnbWorld w;  // an organisation's administrator: the demo keeps the name for the platform
+  OnbWorld w;
+  // Once onboarding is complete, the name and the currency are the platform's to change.
+  Json done = Json::object();
+  done.add("id", w.org);
+  done.add("completed_at", "2026-03-01T10:00:00.000Z");
+  w.db->table("org_onboarding").put(done);
   auto form = w.make<OrgIdentityModel>();
   QSignalSpy saved(form.get(), &OrgIdentityModel::saved);
   form->setName("Crumb & Co");

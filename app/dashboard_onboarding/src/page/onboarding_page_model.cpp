@@ -216,6 +216,8 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
     if (form) dash_warm(c, menu::ingredientCatalogProvider, org());
   } else if (key == "ingredients" && form) {
     dash_warm(c, menu::ingredientCategoriesProvider, org());
+  } else if (key == "addons" && form) {
+    prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
   }
 }
 
@@ -227,6 +229,7 @@ std::string OnboardingPageModel::add_capability(const std::string& step_key) {
   if (step_key == "categories") return "menu.categories.create";
   if (step_key == "menu_items") return "menu.items.create";
   if (step_key == "recipes") return "menu.items.edit";
+  if (step_key == "addons") return "menu.items.edit";
   return {};
 }
 

@@ -13,7 +13,7 @@ Column {
     readonly property int count: model ? model.currentCount : 0
     // The menu items step needs a category first.
     readonly property bool needsCategory: stepKey === "menu_items"
-    readonly property bool hasForm: ["branch", "payment_methods", "ingredients", "categories", "menu_items"].indexOf(stepKey) >= 0
+    readonly property bool hasForm: ["branch", "payment_methods", "ingredients", "categories", "menu_items", "addons"].indexOf(stepKey) >= 0
     spacing: 12
 
     OnbDashedNote {
@@ -46,12 +46,16 @@ Column {
         text: Tr.lang.t("onboarding.steps." + body.stepKey + (body.count < 1 ? ".cta" : ".addAnother"))
         enabled: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
         onIntent: body.model.warm(body.stepKey, true)
-        onClicked: dialog.open()
+        onClicked: body.stepKey === "addons" ? addonDialog.open() : dialog.open()
     }
 
     OnbQuickAddDialog {
         id: dialog
         kind: body.stepKey
         onFinished: body.model.refreshStatus()
+    }
+    OnbAddonDialog {
+        id: addonDialog
+        onClosedWith: body.model.refreshStatus()
     }
 }
