@@ -82,7 +82,7 @@ DashDialog {
                             radius: 8
                             color: chosen ? Theme.surfaceSunken : Theme.transparent
                             border.width: 1
-                            border.color: chosen ? Theme.focusRing : Theme.divider
+                            border.color: chosen ? Theme.accent : Theme.divider
                             DashPressable {
                                 anchors.fill: parent
                                 semanticLabel: effectRow.modelData === "swaps" ? Tr.lang.t("menu.groups.effect.swapsPrefix") + " " + Tr.lang.t("menu.groups.effect.swapsSuffix") : Tr.lang.t("menu.groups.effect." + effectRow.modelData)
@@ -94,7 +94,7 @@ DashDialog {
                                 width: parent.width - 24
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
-                                DashRadioDot { selected: effectRow.chosen; y: 10 }
+                                DashRadioDot { selected: effectRow.chosen; y: (36 - height) / 2 }
                                 Text {
                                     height: 36
                                     verticalAlignment: Text.AlignVCenter
