@@ -76,9 +76,35 @@ TEST(OnboardingPage, FollowsTheStatusUntilTheUserMoves) {
   EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 0u);
 }
 
+TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
+  OnbWorld w;
+  w.server->on("GET", "/costing/catalog", [](mock::MockRequest&) {
+    return mock::MockResponse::bad_request("The catalogue is resting");
+  });
+  auto page = w.make<OnboardingPageModel>();
+  EXPECT_TRUE(page->itemsError().isEmpty()) << "while the read retries, the placeholder shows";
+  for (int i = 0; i < 10; ++i) {
+    w.clock.advance(60'000);
+    w.settle();
+  }
+  EXPECT_FALSE(page->itemsLoaded());
+  EXPECT_TRUE(page->itemsError().contains("resting")) << page->itemsError().toStdString();
+  const size_t reads = w.requests->count("GET", "/costing/catalog");
+  page->retryItems();
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/costing/catalog"), reads + 1);
+}
+
 TEST(OnboardingPage, SkippingSendsNothingAndTurnsTheRedirectOff) {
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();
+  // The intent on Skip warms the home page through its route's warm-up.
+  int warmed = 0;
+  w.container->read(routePrefetchHooksProvider)->add("/", [&warmed](const DashPrefetcher&, const PrefetchScope& scope) {
+    warmed += scope.org_id.has_value() ? 1 : 0;
+  });
+  page->warmHome();
+  EXPECT_EQ(warmed, 1);
   const size_t before = w.requests->sent.size();
   page->skip();
   w.settle();

@@ -218,6 +218,31 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
   }
 }
 
+// The team step adds an account with the administration's own dialog.
+TEST(OnboardingScreen, TheTeamStepOpensTheUserDialog) {
+  for (const char* lang : {"en", "ar"}) {
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    vm->goTo(step_index("team"));
+    view.pump();
+    ASSERT_TRUE(shown(view, "onbAdd"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/step-team-body-light-%1.png").arg(lang)));
+    QObject* dialog = view.root->findChild<QObject*>("adminUserDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+    view.pump();
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/dialog-team-light-%1.png").arg(lang)));
+    const std::string status = "/orgs/" + w.org + "/onboarding";
+    const size_t reads = w.requests->count("GET", status);
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump();
+    EXPECT_EQ(w.requests->count("GET", status), reads + 1) << "closing the dialog reads the count again";
+  }
+}
+
 TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
   for (const char* lang : {"en", "ar"}) {
     OnbWorld w(lang);
