@@ -76,9 +76,35 @@ TEST(OnboardingPage, FollowsTheStatusUntilTheUserMoves) {
   EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 0u);
 }
 
+TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
+  OnbWorld w;
+  w.server->on("GET", "/costing/catalog", [](mock::MockRequest&) {
+    return mock::MockResponse::bad_request("The catalogue is resting");
+  });
+  auto page = w.make<OnboardingPageModel>();
+  EXPECT_TRUE(page->itemsError().isEmpty()) << "while the read retries, the placeholder shows";
+  for (int i = 0; i < 10; ++i) {
+    w.clock.advance(60'000);
+    w.settle();
+  }
+  EXPECT_FALSE(page->itemsLoaded());
+  EXPECT_TRUE(page->itemsError().contains("resting")) << page->itemsError().toStdString();
+  const size_t reads = w.requests->count("GET", "/costing/catalog");
+  page->retryItems();
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/costing/catalog"), reads + 1);
+}
+
 TEST(OnboardingPage, SkippingSendsNothingAndTurnsTheRedirectOff) {
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();
+  // The intent on Skip warms the home page through its route's warm-up.
+  int warmed = 0;
+  w.container->read(routePrefetchHooksProvider)->add("/", [&warmed](const DashPrefetcher&, const PrefetchScope& scope) {
+    warmed += scope.org_id.has_value() ? 1 : 0;
+  });
+  page->warmHome();
+  EXPECT_EQ(warmed, 1);
   const size_t before = w.requests->sent.size();
   page->skip();
   w.settle();
@@ -375,9 +401,8 @@ TEST(QuickAdd, WritesNeedTheirCapability) {
 }
 
 TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
-  // The demo lets only the platform change an organisation's name and currency.
-  OnbWorld w("en", mock::Persona::platform);
-  w.org = mock::SeedIds::bakehouse_org();
+  // The organisation's own administrator names it while it is onboarding.
+  OnbWorld w;
   auto form = w.make<OrgIdentityModel>();
   EXPECT_EQ(form->name().toStdString(), mock::text_of(w.db->table("orgs").get(w.org), "name"))
       << "the organisation's own name shows until the user types";
@@ -403,7 +428,12 @@ TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
 }
 
 TEST(OrgIdentity, ARefusedSaveKeepsWhatWasTyped) {
-  OnbWorld w;  // an organisation's administrator: the demo keeps the name for the platform
+  OnbWorld w;
+  // Once onboarding is complete, the name and the currency are the platform's to change.
+  Json done = Json::object();
+  done.add("id", w.org);
+  done.add("completed_at", "2026-03-01T10:00:00.000Z");
+  w.db->table("org_onboarding").put(done);
   auto form = w.make<OrgIdentityModel>();
   QSignalSpy saved(form.get(), &OrgIdentityModel::saved);
   form->setName("Crumb & Co");

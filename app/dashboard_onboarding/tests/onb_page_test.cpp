@@ -3,6 +3,8 @@
 // a record and the count follows; the page keeps its step through a language
 // switch; and a screenshot of every step in both themes and both languages
 // is saved for a person to look at.
+#include "onb_addon_model.h"
+#include "onb_group_editor_model.h"
 #include "onboarding_page_model.h"
 #include "quick_add_model.h"
 
@@ -149,6 +151,96 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
   OnbView view(w);
   ASSERT_TRUE(view.open(720, 1400));
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/narrow-light-en.png"));
+}
+
+// The add-ons step opens the add-on dialog, which opens the group editor; a
+// group with a per-size option, looked at in both themes and languages.
+TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      OnbWorld w(lang);
+      for (const char* name : {"Vanilla syrup", "Caramel sauce"}) {
+        Json row = Json::object();
+        row.add("org_id", w.org);
+        row.add("name", name);
+        row.add("unit", "ml");
+        row.add("cost_per_unit", 30);
+        row.add("category_id", "general");
+        row.add("category_name", "General");
+        row.add("category_slug", "general");
+        row.add("is_active", true);
+        w.db->table("org_ingredients").insert(row);
+      }
+      const size_t groups = w.rows("modifier_groups").size();
+      OnbView view(w);
+      ASSERT_TRUE(view.open(1280, 1000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      auto* vm = model_of(view);
+      vm->goTo(step_index("addons"));
+      view.pump();
+      ASSERT_TRUE(shown(view, "onbAdd"));
+      QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+      view.pump();
+      ASSERT_TRUE(shown(view, "addon-save")) << "the add-on dialog opened";
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-addon-" + tag + ".png"));
+      ASSERT_TRUE(shown(view, "addon-new-group"));
+      QMetaObject::invokeMethod(shown(view, "addon-new-group"), "clicked");
+      view.pump();
+      ASSERT_TRUE(shown(view, "grp-save")) << "the group editor opened over it";
+      auto* editor = view.harness.window()->contentItem()->findChild<OnbGroupEditorModel*>();
+      if (editor == nullptr) editor = view.root->findChild<OnbGroupEditorModel*>();
+      ASSERT_TRUE(editor);
+      editor->setName("Syrups");
+      editor->addOption();
+      editor->setOptionField(0, "name", "Vanilla");
+      editor->setOptionField(0, "price", "7.5");
+      editor->addOption();
+      editor->setOptionField(1, "name", "Caramel");
+      editor->setPerSize(1, true);
+      const QString syrup = editor->ingredientOptions().at(1).toMap().value("value").toString();
+      editor->gridAddRow(1, syrup);
+      editor->gridAddLabel(1, "Large");
+      editor->gridSetCell(1, "*", syrup, "10");
+      view.pump();
+      EXPECT_TRUE(shown(view, "grp-option-grid-1"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-group-" + tag + ".png"));
+      // Saved: the editor closes and the add-on dialog takes the new group.
+      QMetaObject::invokeMethod(shown(view, "grp-save"), "clicked");
+      view.pump(10);
+      EXPECT_FALSE(shown(view, "grp-save"));
+      auto* addon = view.harness.window()->contentItem()->findChild<OnbAddonModel*>();
+      if (addon == nullptr) addon = view.root->findChild<OnbAddonModel*>();
+      ASSERT_TRUE(addon);
+      EXPECT_FALSE(addon->groupId().isEmpty());
+      EXPECT_EQ(w.rows("modifier_groups").size(), groups + 1);
+    }
+  }
+}
+
+// The team step adds an account with the administration's own dialog.
+TEST(OnboardingScreen, TheTeamStepOpensTheUserDialog) {
+  for (const char* lang : {"en", "ar"}) {
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    vm->goTo(step_index("team"));
+    view.pump();
+    ASSERT_TRUE(shown(view, "onbAdd"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/step-team-body-light-%1.png").arg(lang)));
+    QObject* dialog = view.root->findChild<QObject*>("adminUserDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+    view.pump();
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/dialog-team-light-%1.png").arg(lang)));
+    const std::string status = "/orgs/" + w.org + "/onboarding";
+    const size_t reads = w.requests->count("GET", status);
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump();
+    EXPECT_EQ(w.requests->count("GET", status), reads + 1) << "closing the dialog reads the count again";
+  }
 }
 
 TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {

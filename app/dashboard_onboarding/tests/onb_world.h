@@ -24,6 +24,8 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/app/settings/setup_mocks.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_admin.h"
+#include "palvo/qml_register/palvo_dashboard_catalog_menu.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_onboarding.h"
 #include "palvo/qml_register/palvo_design_system.h"
@@ -130,7 +132,9 @@ struct OnbWorld {
     a.capabilities = mock::persona_capability_list(persona);
     c.override_value(authzProvider, Authz::from(a));
     c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
-                                          qt_asset_reader(), {{"onboarding", area_text_files("dashboard_onboarding")}})));
+                                          qt_asset_reader(), {{"admin", area_text_files("dashboard_admin")},
+                                                             {"catalog_menu", area_text_files("dashboard_catalog_menu")},
+                                                             {"onboarding", area_text_files("dashboard_onboarding")}})));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });
@@ -169,7 +173,9 @@ class OnbView : public app::testing::PageView {
   explicit OnbView(OnbWorld& w)
       : PageView(w.container, [&w] { w.clock.run_pending(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_onboarding}) {}
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_catalog_menu,
+                  palvo::qml::register_palvo_dashboard_admin,
+                  palvo::qml::register_palvo_dashboard_onboarding}) {}
   QQuickItem* open(int width = 1280, int height = 1000) {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Onboarding",
                                   "DashOverlayMirroring {} OnboardingPage { anchors.fill: parent }"),

@@ -140,7 +140,14 @@ void OnboardingPageModel::reload() {
   });
   follow(menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()},
          [this](const AsyncValue<api::PaginatedMenuItems>& v) {
-           if (!v.has_value()) return;
+           // A failed first read shows the failure block (with its retry), not a placeholder;
+           // the block stays while the retry reads.
+           if (!v.has_value()) {
+             if (v.has_error() && !v.is_loading()) items_error_ = error_text(v.error);
+             emit itemsChanged();
+             return;
+           }
+           items_error_.clear();
            recipe_items_.clear();
            for (const auto& item : v.value->data) {
              if (recipe_items_.size() >= kRecipeItems) break;
@@ -151,6 +158,11 @@ void OnboardingPageModel::reload() {
            items_loaded_ = true;
            emit itemsChanged();
          });
+}
+
+void OnboardingPageModel::retryItems() {
+  if (!container() || org().empty()) return;
+  container()->invalidate(menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()}.key_text());
 }
 
 void OnboardingPageModel::goTo(int index) {
@@ -216,7 +228,17 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
     if (form) dash_warm(c, menu::ingredientCatalogProvider, org());
   } else if (key == "ingredients" && form) {
     dash_warm(c, menu::ingredientCategoriesProvider, org());
+  } else if (key == "addons" && form) {
+    prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
   }
+}
+
+void OnboardingPageModel::warmHome() {
+  if (!container()) return;
+  Container& c = *container();
+  const auto hooks = c.read(routePrefetchHooksProvider);
+  if (!hooks) return;
+  if (const RoutePrefetchHook* hook = hooks->find("/")) (*hook)(DashPrefetcher(c), prefetch_scope(c));
 }
 
 std::string OnboardingPageModel::add_capability(const std::string& step_key) {
@@ -227,6 +249,8 @@ std::string OnboardingPageModel::add_capability(const std::string& step_key) {
   if (step_key == "categories") return "menu.categories.create";
   if (step_key == "menu_items") return "menu.items.create";
   if (step_key == "recipes") return "menu.items.edit";
+  if (step_key == "addons") return "menu.items.edit";
+  if (step_key == "team") return "staff.users.create";
   return {};
 }
 

@@ -50,6 +50,8 @@ class OnboardingPageModel : public ScreenModel {
   // The recipes step: the first items of the menu ({id, name}, the Arabic name in Arabic).
   Q_PROPERTY(QVariantList recipeItems READ recipeItems NOTIFY itemsChanged)
   Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY itemsChanged)
+  // The items read failed with nothing to show: its message ("" otherwise).
+  Q_PROPERTY(QString itemsError READ itemsError NOTIFY itemsChanged)
 
  public:
   explicit OnboardingPageModel(QObject* parent = nullptr);
@@ -79,6 +81,9 @@ class OnboardingPageModel : public ScreenModel {
   int categoryCount() const { return category_count_; }
   QVariantList recipeItems() const { return recipe_items_; }
   bool itemsLoaded() const { return items_loaded_; }
+  QString itemsError() const { return items_error_; }
+  // Reads the items again (the failure block's retry).
+  Q_INVOKABLE void retryItems();
   // How many items the recipes step lists.
   static constexpr int kRecipeItems = 8;
 
@@ -97,6 +102,8 @@ class OnboardingPageModel : public ScreenModel {
   // Warms what a step's body (or its form, `form` true) reads first, on the
   // user's intent (hover, focus, press) before moving or opening.
   Q_INVOKABLE void warm(const QString& stepKey, bool form = false);
+  // Warms the home page, where skipping leads (the route's own warm-up).
+  Q_INVOKABLE void warmHome();
   // The user may add what a step holds (its create capability).
   Q_INVOKABLE bool canAdd(const QString& stepKey) const;
 
@@ -131,6 +138,7 @@ class OnboardingPageModel : public ScreenModel {
   int category_count_ = 0;
   QVariantList recipe_items_;
   bool items_loaded_ = false;
+  QString items_error_;
 };
 
 }  // namespace palvo::app::onboarding

@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Admin
 import Palvo.Onboarding
 
 // A step that adds things one at a time: what it holds, and the button that
@@ -13,7 +14,7 @@ Column {
     readonly property int count: model ? model.currentCount : 0
     // The menu items step needs a category first.
     readonly property bool needsCategory: stepKey === "menu_items"
-    readonly property bool hasForm: ["branch", "payment_methods", "ingredients", "categories", "menu_items"].indexOf(stepKey) >= 0
+    readonly property bool hasForm: ["branch", "payment_methods", "ingredients", "categories", "menu_items", "addons", "team"].indexOf(stepKey) >= 0
     spacing: 12
 
     OnbDashedNote {
@@ -46,12 +47,22 @@ Column {
         text: Tr.lang.t("onboarding.steps." + body.stepKey + (body.count < 1 ? ".cta" : ".addAnother"))
         enabled: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
         onIntent: body.model.warm(body.stepKey, true)
-        onClicked: dialog.open()
+        onClicked: body.stepKey === "addons" ? addonDialog.open() : body.stepKey === "team" ? userDialog.open() : dialog.open()
     }
 
     OnbQuickAddDialog {
         id: dialog
         kind: body.stepKey
         onFinished: body.model.refreshStatus()
+    }
+    OnbAddonDialog {
+        id: addonDialog
+        onClosedWith: body.model.refreshStatus()
+    }
+    // The team step: a new account, in the administration's own dialog.
+    AdminUserDialog {
+        id: userDialog
+        subject: ({})
+        onClosed: body.model.refreshStatus()
     }
 }

@@ -99,7 +99,15 @@ DashCard {
                 count: panel.model.currentCount
                 stepKey: "recipes"
             }
-            DashSkeleton { visible: !panel.model.itemsLoaded; width: parent.width; height: 48 }
+            DashSkeleton { visible: !panel.model.itemsLoaded && panel.model.itemsError.length === 0; width: parent.width; height: 48 }
+            DashErrorState {
+                objectName: "onbItemsFailed"
+                visible: !panel.model.itemsLoaded && panel.model.itemsError.length > 0
+                width: parent.width
+                message: panel.model.itemsError
+                canRetry: true
+                onRetry: panel.model.retryItems()
+            }
             OnbDashedNote {
                 objectName: "onbNoItems"
                 visible: panel.model.itemsLoaded && panel.model.recipeItems.length === 0

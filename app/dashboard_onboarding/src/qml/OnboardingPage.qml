@@ -68,6 +68,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     variant: Kit.Ghost
                     text: Tr.lang.t("onboarding.skip")
+                    onIntent: vm.warmHome()
                     onClicked: vm.skip()
                 }
             }

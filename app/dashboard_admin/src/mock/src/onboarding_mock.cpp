@@ -3,7 +3,9 @@
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/mock/seed.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace palvo::app::mock {
 
@@ -14,6 +16,70 @@ bool onboarding_truthy(const Row& row, const char* key) {
   return v && v->is_bool() && v->as_bool();
 }
 }  // namespace
+
+Json addon_item_rows(MockDb& db) {
+  struct Entry {
+    std::string type;
+    size_t position;
+    Json row;
+  };
+  std::vector<Entry> entries;
+  if (db.has_table("modifier_groups")) {
+    for (const Row& g : db.table("modifier_groups").view()) {
+      const Json* type = member(g, "legacy_addon_type");
+      if (!type || !type->is_string()) continue;
+      const Json* options = member(g, "options");
+      if (!options || !options->is_array()) continue;
+      size_t j = 0;
+      for (const Json& o : options->items()) {
+        auto copied = [&](const Row& from, const char* key) {
+          const Json* v = member(from, key);
+          return v ? *v : Json();
+        };
+        Json r = Json::object();
+        r.add("id", copied(o, "id"));
+        r.add("org_id", copied(g, "org_id"));
+        r.add("name", copied(o, "name"));
+        const Json* tr = member(o, "name_translations");
+        r.add("name_translations", tr && tr->is_object() ? *tr : Json::object());
+        r.add("addon_type", *type);
+        r.add("default_price", copied(o, "price"));
+        r.add("is_active", copied(o, "is_active"));
+        const Json* created = member(g, "created_at");
+        const Json* updated = member(g, "updated_at");
+        r.add("created_at", created && !created->is_null() ? *created : Json("2026-01-10T09:00:00.000Z"));
+        r.add("updated_at", updated && !updated->is_null() ? *updated : Json("2026-01-10T09:00:00.000Z"));
+        entries.push_back({type->text(), j++, std::move(r)});
+      }
+    }
+  }
+  // By add-on type (plain character order), then by the option's place in its group.
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.type != b.type ? a.type < b.type : a.position < b.position;
+  });
+  Json out = Json::array();
+  for (auto& e : entries) out.push(std::move(e.row));
+  return out;
+}
+
+bool onboarding_identity_patch(const MockRequest& request, const std::string& org_id) {
+  const Json patch = request.json();
+  if (!patch.is_object() || patch.find("max_warehouses") != nullptr) return false;
+  // Fields only the platform sets, whatever the onboarding.
+  static const char* kStillPlatform[] = {"slug",          "tax_rate",           "tax_inclusive",
+                                         "service_charge_rate", "service_charge_taxable",
+                                         "require_table_for_orders", "receipt_footer", "is_active",
+                                         "timezone",      "custom_branding"};
+  for (const char* f : kStillPlatform) {
+    if (!is_none(patch.find(f))) return false;
+  }
+  if (is_none(patch.find("name")) && is_none(patch.find("currency_code"))) return false;
+  request.require_cap("org.settings.edit");
+  request.require_same_org(org_id);
+  // Once onboarding is complete the name and the currency are the platform's again.
+  const Json status = onboarding_status(*request.db, org_id);
+  return !member(status, "completed")->as_bool();
+}
 
 Json onboarding_status(MockDb& db, const std::string& org) {
   const Row& org_row = db.table("orgs").get(org, std::string("Organization not found"));
@@ -43,7 +109,9 @@ Json onboarding_status(MockDb& db, const std::string& org) {
       if (items.count(item)) with_recipe.insert(item);
     }
   }
-  const int64_t addons = count_where("addon_items", [&](const Row& r) { return mine(r, org) && onboarding_truthy(r, "is_active"); });
+  int64_t addons = 0;
+  const Json addon_rows = addon_item_rows(db);
+  for (const Json& a : addon_rows.items()) addons += mine(a, org) && onboarding_truthy(a, "is_active") ? 1 : 0;
   const int64_t team = count_where("users", [&](const Row& r) { return mine(r, org) && text_of(r, "role") != "org_admin"; });
   int64_t orders = 0;
   if (db.has_table("orders")) {

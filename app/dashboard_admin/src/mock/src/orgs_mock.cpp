@@ -159,7 +159,7 @@ void register_orgs_mocks(MockServer& server, MockDb& db) {
 
   server.on("PATCH", "/orgs/{id}", [](MockRequest& r) {
     const std::string id = r.param("id");
-    MockServer::require_org_patch(r, id);
+    if (!onboarding_identity_patch(r, id)) MockServer::require_org_patch(r, id);
     Row& row = live_org(r, id);
     const Json body = r.json();
     if (const Json* slug = body.find("slug"); slug && slug->is_string() && text_of(row, "slug") != slug->text()) {

@@ -37,6 +37,12 @@ void register_devices_mocks(MockServer& server, MockDb& db);
 void register_review_mocks(MockServer& server, MockDb& db);
 // An organisation's first-run checklist and its completion.
 Json onboarding_status(MockDb& db, const std::string& org_id);
+// The options of the add-on groups (groups with an add-on type) as add-on rows, every organisation's.
+Json addon_item_rows(MockDb& db);
+// The identity step of an organisation still onboarding: its own administrator
+// (with "org.settings.edit") may set its name and currency. True when the
+// patch is such a change and passed its checks; false leaves the usual rule.
+bool onboarding_identity_patch(const MockRequest& request, const std::string& org_id);
 void register_onboarding_mocks(MockServer& server, MockDb& db);
 // The whole administration demo, seed first.
 void register_admin_mocks(MockServer& server, MockDb& db);

@@ -1,0 +1,122 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Onboarding
+
+// The add-ons step's dialog: an add-on's names, its group (a new group can be
+// made on the spot), its default price and whether it is active.
+// `closedWith(true)` when saved; undefined otherwise.
+DashDialog {
+    id: dialog
+    objectName: "onbAddonDialog"
+    maxWidth: 512
+
+    contentItem: Loader {
+        // A fresh form each time the dialog opens.
+        active: dialog.visible
+        sourceComponent: Column {
+            id: content
+            // The overlay is outside the page: the dialog mirrors itself in Arabic.
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            readonly property real inner: width - 48
+            readonly property bool phone: Theme.isPhone(Window.width > 0 ? Window.width : width)
+
+            OnbAddonModel {
+                id: form
+                onSaved: dialog.finish(true)
+            }
+
+            Column {
+                width: content.inner
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: Tr.lang.t("menu.newAddon")
+                    font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                Text {
+                    width: parent.width
+                    text: Tr.lang.t("menu.addonDesc")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+            DashBilingualField {
+                objectName: "addon-name"
+                width: content.inner
+                label: Tr.lang.t("common.name")
+                englishValue: form.name
+                arabicValue: form.nameAr
+                englishErrorText: form.errors["name"] || ""
+                onEnglishChanged: (text) => form.name = text
+                onArabicChanged: (text) => form.nameAr = text
+            }
+            Flow {
+                width: content.inner
+                spacing: 12
+                readonly property real half: content.phone ? width : (width - 12) / 2
+                Column {
+                    width: parent.half
+                    spacing: 4
+                    DashSelectField {
+                        objectName: "addon-group"
+                        width: parent.width
+                        label: Tr.lang.t("menu.groups.addonGroup")
+                        placeholder: Tr.lang.t("common.select")
+                        options: form.groups
+                        value: form.groupId
+                        errorText: form.errors["group_id"] || ""
+                        onChanged: (v) => form.groupId = v
+                    }
+                    DashButton {
+                        objectName: "addon-new-group"
+                        visible: form.canNewGroup
+                        variant: Kit.Link; size: Kit.Compact
+                        icon.name: "plus"
+                        text: Tr.lang.t("menu.groups.new")
+                        onClicked: groupEditor.open()
+                    }
+                }
+                DashTextField {
+                    objectName: "addon-price"
+                    width: parent.half
+                    label: Tr.lang.t("menu.defaultPrice")
+                    textDirection: Kit.LeftToRight
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    value: form.price
+                    errorText: form.errors["default_price"] || ""
+                    onChanged: (text) => form.price = text
+                }
+            }
+            DashSwitchField {
+                objectName: "addon-active"
+                width: content.inner
+                title: Tr.lang.t("common.active")
+                value: form.isActive
+                onChanged: (on) => form.isActive = on
+            }
+            Row {
+                width: content.inner
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                DashButton {
+                    objectName: "addon-save"
+                    text: Tr.lang.t("common.save")
+                    loading: form.saving
+                    enabled: form.canSave
+                    onClicked: form.save()
+                }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            }
+
+            OnbGroupEditor {
+                id: groupEditor
+                onClosedWith: (groupId) => { if (groupId) form.groupCreated(groupId) }
+            }
+        }
+    }
+}

@@ -1,0 +1,243 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Onboarding
+
+// Creates one choice group with its options: its name, what it does to the
+// recipe, how many options a customer picks, and the options with their
+// prices, the ingredient each swaps in or the lines each deducts (per size
+// label when asked). `closedWith(groupId)` when saved; undefined otherwise.
+DashDialog {
+    id: dialog
+    objectName: "onbGroupEditor"
+    maxWidth: 768
+
+    contentItem: Loader {
+        // A fresh draft each time the dialog opens.
+        active: dialog.visible
+        sourceComponent: Flickable {
+            id: body
+            // The overlay is outside the page: the dialog mirrors itself in Arabic.
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            implicitHeight: content.implicitHeight
+            contentHeight: content.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            OnbGroupEditorModel {
+                id: editor
+                onSaved: (id) => dialog.finish(id)
+            }
+
+            Column {
+                id: content
+                width: body.width
+                padding: 24
+                spacing: 20
+                readonly property real inner: width - 48
+
+                Column {
+                    width: content.inner
+                    spacing: 4
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("menu.groups.editor.newTitle")
+                        font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("menu.groups.editor.desc")
+                        font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                }
+
+                DashBilingualField {
+                    objectName: "grp-name"
+                    width: content.inner
+                    label: Tr.lang.t("common.name")
+                    englishValue: editor.name
+                    arabicValue: editor.nameAr
+                    englishErrorText: editor.errors["name"] || ""
+                    onEnglishChanged: (text) => editor.name = text
+                    onArabicChanged: (text) => editor.nameAr = text
+                }
+
+                // What the group does to the recipe.
+                Column {
+                    width: content.inner
+                    spacing: 8
+                    Text { text: Tr.lang.t("menu.groups.editor.effectLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Repeater {
+                        model: ["none", "adds", "swaps"]
+                        delegate: Rectangle {
+                            id: effectRow
+                            required property string modelData
+                            readonly property bool chosen: editor.effect === modelData
+                            objectName: "grp-effect-" + modelData
+                            width: content.inner
+                            height: Math.max(44, effectLine.height + 16)
+                            radius: 8
+                            color: chosen ? Theme.surfaceSunken : Theme.transparent
+                            border.width: 1
+                            border.color: chosen ? Theme.accent : Theme.divider
+                            DashPressable {
+                                anchors.fill: parent
+                                semanticLabel: effectRow.modelData === "swaps" ? Tr.lang.t("menu.groups.effect.swapsPrefix") + " " + Tr.lang.t("menu.groups.effect.swapsSuffix") : Tr.lang.t("menu.groups.effect." + effectRow.modelData)
+                                onActivated: editor.effect = effectRow.modelData
+                            }
+                            Flow {
+                                id: effectLine
+                                x: 12
+                                width: parent.width - 24
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 8
+                                DashRadioDot { selected: effectRow.chosen; y: (36 - height) / 2 }
+                                Text {
+                                    height: 36
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: effectRow.modelData === "swaps" ? Tr.lang.t("menu.groups.effect.swapsPrefix") : Tr.lang.t("menu.groups.effect." + effectRow.modelData)
+                                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                }
+                                DashSelect {
+                                    objectName: "grp-swap-category"
+                                    visible: effectRow.modelData === "swaps"
+                                    width: 192
+                                    searchable: true
+                                    options: editor.categoryOptions
+                                    value: editor.swapCategoryId
+                                    invalid: (editor.errors["swap_category_id"] || "").length > 0
+                                    placeholder: Tr.lang.t("menu.groups.editor.swapCategoryPh")
+                                    semanticLabel: Tr.lang.t("menu.groups.editor.swapCategoryPh")
+                                    searchHint: Tr.lang.t("common.search")
+                                    emptyText: Tr.lang.t("common.noResults")
+                                    onChanged: (value) => editor.swapCategoryId = value
+                                }
+                                Text {
+                                    visible: effectRow.modelData === "swaps"
+                                    height: 36
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: Tr.lang.t("menu.groups.effect.swapsSuffix")
+                                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                    }
+                    Text {
+                        visible: text.length > 0
+                        text: editor.errors["swap_category_id"] || ""
+                        font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
+                    }
+                }
+
+                // How many options a customer picks.
+                Column {
+                    width: content.inner
+                    spacing: 8
+                    Text { text: Tr.lang.t("menu.groups.editor.pickLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Row {
+                        visible: editor.effect === "swaps"
+                        spacing: 6
+                        DashIcon { name: "info"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: Tr.lang.t("menu.groups.editor.swapExactlyOne"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    }
+                    Row {
+                        visible: editor.effect !== "swaps"
+                        spacing: 12
+                        DashSegmentedControl {
+                            objectName: "grp-pick"
+                            semanticLabel: Tr.lang.t("menu.groups.editor.pickLabel")
+                            options: [
+                                { value: "exactlyOne", label: Tr.lang.t("menu.groups.pick.exactlyOne") },
+                                { value: "upTo", label: Tr.lang.t("menu.groups.pick.upTo") },
+                                { value: "any", label: Tr.lang.t("menu.groups.pick.any") }
+                            ]
+                            value: editor.pick
+                            onChanged: (value) => editor.pick = value
+                        }
+                        DashTextInput {
+                            objectName: "grp-up-to"
+                            visible: editor.pick === "upTo"
+                            width: 80
+                            value: editor.upTo
+                            textDirection: Kit.LeftToRight
+                            semanticLabel: Tr.lang.t("menu.groups.editor.upToCount")
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            invalid: (editor.errors["up_to"] || "").length > 0
+                            onEdited: (t) => editor.upTo = t
+                        }
+                        Text {
+                            visible: editor.pick === "upTo" && text.length > 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: editor.errors["up_to"] || ""
+                            font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
+                        }
+                    }
+                }
+
+                // The options.
+                Column {
+                    width: content.inner
+                    spacing: 12
+                    Text { text: Tr.lang.t("menu.groups.editor.optionsLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Row {
+                        width: content.inner
+                        spacing: 6
+                        DashIcon { name: "info"; size: 14; color: Theme.textMuted; y: 2 }
+                        Text {
+                            width: parent.width - 20
+                            text: Tr.lang.t(editor.effect === "swaps" ? "menu.groups.editor.swapHelp"
+                                            : editor.effect === "adds" ? "menu.groups.editor.addsHelp" : "menu.groups.editor.noneHelp")
+                            font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                    }
+                    Text {
+                        objectName: "grp-swap-note"
+                        visible: editor.swapOptionsNote.length > 0
+                        width: content.inner
+                        text: editor.swapOptionsNote
+                        font: Theme.small; color: Theme.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                    Repeater {
+                        model: editor.options
+                        delegate: OnbGroupOptionCard {
+                            required property var modelData
+                            required property int index
+                            width: content.inner
+                            option: modelData
+                            optionIndex: index
+                            form: editor
+                        }
+                    }
+                    DashButton {
+                        objectName: "grp-add-option"
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "plus"
+                        text: Tr.lang.t("menu.groups.editor.addOption")
+                        onClicked: editor.addOption()
+                    }
+                }
+
+                Row {
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    width: content.inner
+                    DashButton {
+                        objectName: "grp-save"
+                        text: Tr.lang.t("common.save")
+                        loading: editor.saving
+                        enabled: editor.canEdit
+                        onClicked: editor.save()
+                    }
+                    DashButton {
+                        variant: Kit.Outline
+                        text: Tr.lang.t("common.cancel")
+                        onClicked: dialog.close()
+                    }
+                }
+            }
+        }
+    }
+}
