@@ -8,6 +8,7 @@
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -98,6 +99,46 @@ TEST(UsersPage, TheWorkbookHoldsEveryAccountWhateverTheSearch) {
     EXPECT_TRUE(cell(4) == "[common.active]" || cell(4) == "[common.inactive]");
   }
   EXPECT_TRUE(dash);
+}
+
+TEST(UsersPage, OnlyLinkableAccountsBecomeEmployees) {
+  UsersWorld w;
+  const std::string teller = mock::SeedIds::user("zamalek-teller-2");
+  w.server->on("GET", "/staff/employees/linkable", [teller](mock::MockRequest&) {
+    Json list = Json::array();
+    Json u = Json::object();
+    u.add("user_id", teller);
+    u.add("name", "Ahmed Samir");
+    u.add("role", "teller");
+    list.push(u);
+    return mock::MockResponse::ok(list);
+  });
+  std::vector<std::optional<std::string>> opened;
+  int warmed = 0;
+  AreaOpeners openers;
+  openers.add_employee = AddEmployeeOpener{[&opened](Container&, const std::optional<std::string>& id) {
+                                             opened.push_back(id);
+                                             return Future<Done>::ready(Done{});
+                                           },
+                                           [&warmed](Container&) { ++warmed; }};
+  w.c->override_value(areaOpenersProvider, openers);
+  auto page = w.make<UsersPageModel>();
+  ASSERT_TRUE(page->canMakeEmployee());
+  int linkable = 0;
+  for (int i = 0; i < page->rows()->count(); ++i) {
+    const QVariantMap row = page->rows()->get(i);
+    if (!row.value("linkable").toBool()) continue;
+    ++linkable;
+    EXPECT_EQ(row.value("id").toString().toStdString(), teller);
+  }
+  EXPECT_EQ(linkable, 1);
+  page->warmMakeEmployee();
+  EXPECT_EQ(warmed, 1);
+  page->makeEmployee(QString::fromStdString(mock::persona_user_id(mock::Persona::owner)));
+  EXPECT_TRUE(opened.empty());
+  page->makeEmployee(QString::fromStdString(teller));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], std::optional<std::string>(teller));
 }
 
 TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {

@@ -5,7 +5,9 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/brand.h"
+#include "palvo/app/services/setup.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 
@@ -41,7 +43,9 @@ std::string signed_in_role(const ScreenModel& screen, Container* container) {
 
 UsersPageModel::UsersPageModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "roleText", "status", "active", "assignable"}, "id") {
+      rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "roleText", "status", "active", "assignable",
+             "linkable"},
+            "id") {
   use_failure_words(&org_error_words);
 }
 
@@ -66,6 +70,15 @@ void UsersPageModel::reload() {
     users_ = *v.value;
     rebuild();
   });
+  linkable_.clear();
+  if (!canMakeEmployee()) return;
+  follow(staffLinkableUsersProvider, std::string(), [this](const AsyncValue<std::vector<api::LinkableUser>>& v) {
+    linkable_.clear();
+    if (v.has_value() && !v.has_error()) {
+      for (const auto& u : *v.value) linkable_.insert(u.user_id);
+    }
+    rebuild();
+  });
 }
 
 void UsersPageModel::rebuild() {
@@ -87,7 +100,8 @@ void UsersPageModel::rebuild() {
                     {"roleText", qstr(role + " " + label)},
                     {"status", qtext(u.is_active ? "common.active" : "common.inactive")},
                     {"active", u.is_active},
-                    {"assignable", assignable_role(role)}});
+                    {"assignable", assignable_role(role)},
+                    {"linkable", linkable_.count(u.id) > 0}});
   }
   rows_.setRows(std::move(rows));
   emit listChanged();
@@ -125,6 +139,19 @@ void UsersPageModel::deleteUser(const QString& id) {
 }
 
 void UsersPageModel::retry() { invalidate({api::users_prefixes::users}); }
+
+bool UsersPageModel::canMakeEmployee() const {
+  return container() && container()->read(areaOpenersProvider).add_employee.has_value() && can("hr.staff.create");
+}
+
+void UsersPageModel::makeEmployee(const QString& id) {
+  if (!canMakeEmployee() || !linkable_.count(id.toStdString())) return;
+  container()->read(areaOpenersProvider).add_employee->open(*container(), id.toStdString());
+}
+
+void UsersPageModel::warmMakeEmployee() {
+  if (canMakeEmployee()) container()->read(areaOpenersProvider).add_employee->warm(*container());
+}
 
 ExcelConfig users_workbook(const std::function<std::string(const std::string&)>& text,
                            const std::vector<api::UserPublic>& users, const std::optional<std::string>& logo) {

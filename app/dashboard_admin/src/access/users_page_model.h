@@ -11,6 +11,8 @@
 
 #include <QVariantMap>
 
+#include <set>
+
 #include <functional>
 
 namespace palvo::app {
@@ -40,6 +42,8 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
+  // Accounts may be turned into employees (the staff area's dialog is there and the person may add staff).
+  Q_PROPERTY(bool canMakeEmployee READ canMakeEmployee NOTIFY listChanged)
   // The list's read as the table shows it.
   Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
@@ -72,6 +76,10 @@ class UsersPageModel : public ScreenModel {
   Q_INVOKABLE void retry();
   // The whole list (not only what a search shows) as a workbook.
   Q_INVOKABLE void exportAll();
+  // Opens the staff area's add-employee dialog for the account; warms what it reads.
+  Q_INVOKABLE void makeEmployee(const QString& id);
+  Q_INVOKABLE void warmMakeEmployee();
+  bool canMakeEmployee() const;
   bool awaiting() const { return awaiting_; }
   bool refreshing() const { return refreshing_; }
   QString listError() const { return list_error_; }
@@ -94,6 +102,8 @@ class UsersPageModel : public ScreenModel {
   std::vector<api::UserPublic> users_;
   std::string search_;
   bool awaiting_ = true, refreshing_ = false, exporting_ = false;
+  // The accounts that may still be linked to a new employee (empty while loading or after a failure).
+  std::set<std::string> linkable_;
   QString list_error_;
 };
 

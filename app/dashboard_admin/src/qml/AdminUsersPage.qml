@@ -124,7 +124,7 @@ Flickable {
             emptyTitle: Tr.lang.t("users.empty")
             emptyIcon: "users"
             trailing: userActions
-            trailingWidth: 4 * 40 + 8
+            trailingWidth: 5 * 40 + 8
             cellViews: ({ name: nameCell, role: roleCell, status: statusCell, phone: phoneCell })
             columns: [
                 { id: "name", label: Tr.lang.t("common.name"), flex: 2, minWidth: 200, hideable: true, phoneRole: "title" },
@@ -201,13 +201,21 @@ Flickable {
         Row {
             readonly property var record: parent && parent.row !== undefined ? usersTable.state_.rowAt(parent.row) : null
             layoutDirection: Qt.RightToLeft
-            width: 4 * 40 + 8
+            width: 5 * 40 + 8
             DashIconButton {
                 objectName: parent.record ? "user-delete-" + parent.record.id : ""
                 visible: model.canDelete
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
                 onClicked: { const r = parent.record; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
+            }
+            DashIconButton {
+                objectName: parent.record ? "user-employee-" + parent.record.id : ""
+                visible: model.canMakeEmployee && !!(parent.record && parent.record.linkable)
+                icon.name: "briefcase-business"
+                label: Tr.lang.t("kelmo.makeEmployee")
+                onIntent: model.warmMakeEmployee()
+                onClicked: model.makeEmployee(parent.record.id)
             }
             DashIconButton {
                 objectName: parent.record ? "user-edit-" + parent.record.id : ""
