@@ -301,6 +301,20 @@ TEST(DevicesPage, CodesStayHiddenFromThoseWhoMayNotChangeTheBranch) {
   issue.issue();
   w.settle();
   EXPECT_TRUE(issue.issued().isEmpty());
+  // Nor may they change a device.
+  page->setBranchId(QString::fromStdString(mock::SeedIds::maadi()));
+  w.settle();
+  ASSERT_GT(page->devices()->count(), 0);
+  const QString id = page->devices()->get(0).value("id").toString();
+  const QString code = page->devices()->get(0).value("code").toString();
+  DeviceDialogModel dialog;
+  dialog.attach(w.c);
+  dialog.start(page->device(id));
+  dialog.setCode("Z9");
+  dialog.save();
+  w.settle();
+  EXPECT_FALSE(dialog.busy());
+  EXPECT_EQ(page->devices()->get(0).value("code").toString(), code);
 }
 
 }  // namespace

@@ -344,7 +344,8 @@ api::UpdateDeviceRequest DeviceDialogModel::request() const {
 }
 
 void DeviceDialogModel::save() {
-  if (busy() || !attached()) return;
+  // The service changes a device only for those who may change the branch.
+  if (busy() || !attached() || !can("branches.edit")) return;
   set_error("code", device_code_valid(code_) ? "" : "devices.codeInvalid");
   if (has_errors()) return;
   const api::UpdateDeviceRequest body = request();

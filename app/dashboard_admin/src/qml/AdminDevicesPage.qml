@@ -63,13 +63,14 @@ Flickable {
             canRetry: true
             retrying: model.devicesRefreshing
             onRetry: model.retryDevices()
-            rowsPressable: true
+            // Devices change only for those who may change the branch.
+            rowsPressable: model.canEdit
             rowLabel: (r) => r ? r.spoken : ""
-            onRowTapped: (sourceRow, record) => page.editDevice(record.id)
+            onRowTapped: (sourceRow, record) => { if (model.canEdit) page.editDevice(record.id) }
             emptyTitle: Tr.lang.t("devices.empty")
             emptyMessage: Tr.lang.t("devices.emptyHint")
             emptyIcon: "tablet"
-            trailing: deviceActions
+            trailing: model.canEdit ? deviceActions : null
             trailingWidth: 48
             cellViews: ({ code: codeCell, state: deviceStateCell, last_seen_at: stampCell })
             columns: [
@@ -297,6 +298,7 @@ Flickable {
     }
 
     function editDevice(id) {
+        if (!model.canEdit) return
         const d = model.device(id)
         if (d.id === undefined) return
         deviceDialog.subject = d
