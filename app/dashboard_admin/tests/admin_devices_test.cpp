@@ -1,5 +1,5 @@
-// The devices page over the administration demo: masked codes, a new code
-// shown once, revoking, retiring.
+// The devices page over the administration demo: the branch's devices, the
+// device dialog, masked codes, a new code shown once, revoking.
 #include "devices/devices_model.h"
 
 #include "palvo/app/admin/admin_mocks.h"
@@ -9,6 +9,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/testing/app/native_rules.h"
@@ -48,42 +49,194 @@ struct DevicesWorld {
   }
 };
 
-TEST(DevicesRules, CodesAreMasked) {
+TEST(DevicesRules, CodesAreMaskedGroupedAndChecked) {
   EXPECT_EQ(masked_code("28475619"), "•••• •• 19");
   EXPECT_EQ(masked_code("12"), "**");
+  EXPECT_EQ(group_activation_code("28475619"), "2847 5619");
+  EXPECT_EQ(group_activation_code("284756"), "284756");
+  EXPECT_EQ(group_activation_code("2847561900"), "2847561900");
+  struct Case {
+    const char* code;
+    bool valid;
+  };
+  const std::vector<Case> cases = {{"T1", true},     {"ab1", true},     {" k9 ", true},  {"ABCDEF", true},
+                                   {"ABCDEFG", false}, {"", false},       {"   ", false}, {"A-1", false},
+                                   {"T 1", false},   {"١٢٣", false}, {"É1", false}};
+  for (const auto& c : cases) EXPECT_EQ(device_code_valid(c.code), c.valid) << c.code;
+  api::Device d;
+  d.platform = "ios";
+  EXPECT_EQ(device_app_text(d), "ios");
+  d.app_version = "0.13.0";
+  EXPECT_EQ(device_app_text(d), "ios · 0.13.0");
+  d.platform = "";
+  EXPECT_EQ(device_app_text(d), "0.13.0");
+  d.app_version.reset();
+  EXPECT_EQ(device_app_text(d), "");
 }
 
-TEST(DevicesPage, ListsMaskedCodesAndShowsANewOneOnce) {
+TEST(DevicesPage, ListsTheScopeBranchsDevicesAndMaskedCodes) {
   DevicesWorld w;
   auto page = w.make();
-  page->setShownBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  // No branch in scope: nothing is read.
+  EXPECT_EQ(page->devices()->count(), 0);
+  EXPECT_EQ(page->codes()->count(), 0);
+  page->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
   w.settle();
-  EXPECT_EQ(page->devices()->count(), 5);
+  ASSERT_EQ(page->devices()->count(), 5);
+  EXPECT_FALSE(page->devicesAwaiting());
+  EXPECT_TRUE(page->devicesError().isEmpty());
+  const QVariantMap first = page->devices()->get(0);
+  EXPECT_EQ(first.value("state").toString(), page->qtext("devices.active"));
+  EXPECT_FALSE(first.value("spoken").toString().isEmpty());
   ASSERT_EQ(page->codes()->count(), 4);
   for (int i = 0; i < page->codes()->count(); ++i) {
-    const QString masked = page->codes()->get(i).value("masked").toString();
-    EXPECT_TRUE(masked.startsWith(QString::fromUtf8("••••"))) << masked.toStdString();
+    const QVariantMap row = page->codes()->get(i);
+    EXPECT_TRUE(row.value("code").toString().startsWith(QString::fromUtf8("••••"))) << row.value("code").toString().toStdString();
+    // Only free codes may be revoked.
+    EXPECT_EQ(row.value("free").toBool(), row.value("stateKey").toString() == "free");
+    EXPECT_FALSE(row.value("when").toString().isEmpty());
   }
-  page->issueCode("waiter", "Patio");
+  const QVariantMap d = page->device(first.value("id").toString());
+  EXPECT_EQ(d.value("branchId").toString().toStdString(), mock::SeedIds::zamalek());
+  EXPECT_TRUE(page->device("nope").isEmpty());
+}
+
+TEST(DevicesPage, AnIssuedCodeShowsOnceAndJoinsTheList) {
+  DevicesWorld w;
+  auto page = w.make();
+  page->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
   w.settle();
-  const QString code = page->issuedCode();
-  EXPECT_EQ(code.size(), 8);
-  EXPECT_EQ(page->codes()->count(), 5);
+  IssueCodeModel issue;
+  issue.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  issue.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  issue.attach(w.c);
+  issue.start();
+  // The body: a blank label is sent as null, a label trimmed; never a slot.
+  issue.setLabel("   ");
+  EXPECT_EQ(json::write(issue.request().to_json()),
+            R"({"branch_id":")" + mock::SeedIds::zamalek() + R"(","kind":"pos","label":null})");
+  issue.setKind("waiter");
+  issue.setLabel("  Patio  ");
+  EXPECT_EQ(json::write(issue.request().to_json()),
+            R"({"branch_id":")" + mock::SeedIds::zamalek() + R"(","kind":"waiter","label":"Patio"})");
+  issue.setLabel(QString(130, 'x'));
+  EXPECT_EQ(issue.label().size(), 120);
+  issue.setLabel("Patio");
+  issue.issue();
+  w.settle();
+  const QString shown = issue.issued();
+  ASSERT_EQ(shown.size(), 9) << shown.toStdString();
+  EXPECT_EQ(shown[4], ' ');
+  ASSERT_EQ(page->codes()->count(), 5);
+  const QVariantMap newest = page->codes()->get(0);
+  EXPECT_EQ(newest.value("stateKey").toString(), "free");
+  EXPECT_EQ(newest.value("label").toString(), "Patio");
+  // The list never holds the code in full.
+  EXPECT_FALSE(newest.value("code").toString().contains(shown.right(4)));
+  // A new dialog starts empty, for a till.
+  issue.start();
+  EXPECT_TRUE(issue.issued().isEmpty());
+  EXPECT_EQ(issue.kind(), "pos");
+
+  page->revokeCode(newest.value("id").toString());
+  w.settle();
+  EXPECT_EQ(page->codes()->get(0).value("stateKey").toString(), "revoked");
+  // A used code is refused by the service and stays as it was.
   for (int i = 0; i < page->codes()->count(); ++i) {
-    EXPECT_NE(page->codes()->get(i).value("masked").toString(), code);
+    const QVariantMap row = page->codes()->get(i);
+    if (row.value("stateKey").toString() != "used") continue;
+    page->revokeCode(row.value("id").toString());
+    w.settle();
+    EXPECT_EQ(page->codes()->get(i).value("stateKey").toString(), "used");
   }
-  page->forgetIssued();
-  EXPECT_TRUE(page->issuedCode().isEmpty());
+}
 
-  const QString newest = page->codes()->get(0).value("id").toString();
-  page->revokeCode(newest);
+TEST(DeviceDialog, SendsTheCodeTheLabelAndTheRetiredFlag) {
+  DevicesWorld w;
+  auto page = w.make();
+  page->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
   w.settle();
-  EXPECT_EQ(page->codes()->get(0).value("state").toString(), "revoked");
+  const QString id = page->devices()->get(0).value("id").toString();
+  DeviceDialogModel dialog;
+  dialog.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  dialog.attach(w.c);
+  dialog.start(page->device(id));
+  w.settle();
+  int saved = 0;
+  QObject::connect(&dialog, &DeviceDialogModel::saved, [&saved] { ++saved; });
 
-  const QString first = page->devices()->get(0).value("id").toString();
-  page->setRetired(first, true);
+  // Typed in lower case, kept upper case; a seventh character is not taken.
+  dialog.setCode("ab1");
+  EXPECT_EQ(dialog.code(), "AB1");
+  dialog.setCode("abcdefg");
+  EXPECT_EQ(dialog.code(), "ABCDEF");
+  dialog.setLabel("  Front  ");
+  EXPECT_EQ(json::write(dialog.request().to_json()), R"({"code":"ABCDEF","label":"Front","retired":false})");
+  dialog.setLabel("");
+  dialog.toggleRetired();
+  dialog.toggleRetired();
+  EXPECT_EQ(json::write(dialog.request().to_json()), R"({"code":"ABCDEF","label":null,"retired":false})");
+
+  // A blank code is refused in the form: nothing is sent.
+  dialog.setCode("   ");
+  dialog.save();
   w.settle();
-  EXPECT_TRUE(page->devices()->get(page->devices()->count() - 1).value("retired").toBool());
+  EXPECT_EQ(dialog.errorKey("code").toStdString(), "devices.codeInvalid");
+  EXPECT_EQ(saved, 0);
+  // The field checks itself again as it is edited.
+  dialog.setCode("t1");
+  EXPECT_TRUE(dialog.errorKey("code").isEmpty());
+
+  // A code another device of the branch uses is refused by the service: the dialog stays, usable.
+  dialog.setCode("T2");
+  dialog.save();
+  w.settle();
+  EXPECT_EQ(saved, 0);
+  EXPECT_FALSE(dialog.busy());
+  EXPECT_EQ(dialog.code(), "T2");
+
+  dialog.setCode("T7");
+  dialog.setLabel("Front");
+  dialog.setRetired(true);
+  dialog.save();
+  w.settle();
+  EXPECT_EQ(saved, 1);
+  // The list reads again: the device under its new code, retired.
+  bool found = false;
+  for (int i = 0; i < page->devices()->count(); ++i) {
+    const QVariantMap row = page->devices()->get(i);
+    if (row.value("id").toString() != id) continue;
+    found = true;
+    EXPECT_EQ(row.value("code").toString(), "T7");
+    EXPECT_EQ(row.value("label").toString(), "Front");
+    EXPECT_TRUE(row.value("retired").toBool());
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(DeviceDialog, FollowsTheDeviceUntilTheUserEdits) {
+  DevicesWorld w;
+  auto page = w.make();
+  page->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  const QString id = page->devices()->get(0).value("id").toString();
+  DeviceDialogModel dialog;
+  dialog.attach(w.c);
+  dialog.start(page->device(id));
+  w.settle();
+  // Someone else renames the device: the untouched dialog shows the new name.
+  const auto rename = [&](const std::string& label) {
+    Json patch = Json::object();
+    patch.add("label", label);
+    w.db->table("devices").update(id.toStdString(), patch);
+    w.c->read(realtimeBusProvider)->invalidate({"/devices"});
+    w.settle();
+  };
+  rename("Renamed elsewhere");
+  EXPECT_EQ(dialog.label(), "Renamed elsewhere");
+  dialog.setCode(dialog.code());
+  rename("Renamed again");
+  EXPECT_EQ(dialog.label(), "Renamed elsewhere");
 }
 
 TEST(DevicesSearch, TheAddressGivesTheViewTheWindowAndTheFilter) {
@@ -138,12 +291,30 @@ TEST(DevicesPage, CodesStayHiddenFromThoseWhoMayNotChangeTheBranch) {
   DevicesWorld w(mock::Persona::limited);
   auto page = w.make();
   EXPECT_FALSE(page->canEdit());
-  page->setShownBranch(QString::fromStdString(mock::SeedIds::maadi()));
+  page->setBranchId(QString::fromStdString(mock::SeedIds::maadi()));
   w.settle();
   EXPECT_EQ(page->codes()->count(), 0);
-  page->issueCode("pos", "");
+  EXPECT_FALSE(w.c->exists(activationCodesProvider, mock::SeedIds::maadi()));
+  IssueCodeModel issue;
+  issue.setBranchId(QString::fromStdString(mock::SeedIds::maadi()));
+  issue.attach(w.c);
+  issue.issue();
   w.settle();
-  EXPECT_TRUE(page->issuedCode().isEmpty());
+  EXPECT_TRUE(issue.issued().isEmpty());
+  // Nor may they change a device.
+  page->setBranchId(QString::fromStdString(mock::SeedIds::maadi()));
+  w.settle();
+  ASSERT_GT(page->devices()->count(), 0);
+  const QString id = page->devices()->get(0).value("id").toString();
+  const QString code = page->devices()->get(0).value("code").toString();
+  DeviceDialogModel dialog;
+  dialog.attach(w.c);
+  dialog.start(page->device(id));
+  dialog.setCode("Z9");
+  dialog.save();
+  w.settle();
+  EXPECT_FALSE(dialog.busy());
+  EXPECT_EQ(page->devices()->get(0).value("code").toString(), code);
 }
 
 }  // namespace

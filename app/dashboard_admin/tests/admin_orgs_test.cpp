@@ -94,33 +94,147 @@ TEST(OrgDialog, ChecksPercentsAndSavesTheTerms) {
   EXPECT_EQ(mock::member(*w.db->table("orgs").find(mock::SeedIds::cafe_org()), "tax_rate")->as_double(), 0.125);
 }
 
-TEST(ProvisionDialog, ChecksEachStepAndMakesTheOrganisation) {
+TEST(ProvisionRules, SlugsEmailsAndPercents) {
+  EXPECT_EQ(slugify("Blue Door Cafe"), "blue-door-cafe");
+  EXPECT_EQ(slugify("  Blue   Door  "), "blue-door");
+  EXPECT_EQ(slugify("مقهى"), "");
+  // The blank between two Arabic words stays as its hyphen.
+  EXPECT_EQ(slugify("مقهى الباب"), "-");
+  EXPECT_EQ(slugify("Café 24/7"), "caf-247");
+  struct Case {
+    const char* email;
+    bool valid;
+  };
+  const std::vector<Case> emails = {{"nada@sea.example", true},   {"o'brien+x@a-b.co", true}, {" nada@sea.example", false},
+                                    {"nada@sea.example ", false}, {"na..da@sea.example", false}, {".nada@sea.example", false},
+                                    {"nada@sea.e", false},        {"nada.@sea.example", false}, {"nada@-sea.example", false}};
+  for (const auto& c : emails) EXPECT_EQ(provision_email_valid(c.email), c.valid) << c.email;
+  EXPECT_EQ(parse_percent_input("  "), 0.0);
+  EXPECT_EQ(parse_percent_input("14"), 14.0);
+  EXPECT_EQ(parse_percent_input("١٤"), 14.0);
+  EXPECT_EQ(parse_percent_input("abc"), std::nullopt);
+}
+
+TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
+  OrgsWorld w;
+  auto form = w.make<ProvisionModel>();
+  form->start();
+  w.settle();
+  EXPECT_GE(form->templates().size(), 1);
+  EXPECT_FALSE(form->timezones().isEmpty());
+  // Step 0 with nothing typed: the name, the short name and the template are missing.
+  form->next();
+  EXPECT_EQ(form->step(), 0);
+  EXPECT_EQ(form->errorKey("name").toStdString(), "common.requiredField");
+  EXPECT_EQ(form->errorKey("slug").toStdString(), "common.requiredField");
+  EXPECT_EQ(form->errorKey("template").toStdString(), "orgs.wizard.templateRequired");
+  // A name in Arabic script gives no short name; a Latin one writes it, over a hand-made one.
+  form->set("slug", "by-hand");
+  form->set("name", "مقهى");
+  EXPECT_EQ(form->values().value("slug").toString(), "");
+  form->set("name", "Sea Salt");
+  EXPECT_EQ(form->values().value("slug").toString(), "sea-salt");
+  // Before the first attempt to create, an edit leaves a refused step's errors until the next check.
+  EXPECT_EQ(form->errorKey("name").toStdString(), "common.requiredField");
+  form->set("template", form->templates().at(0).toMap().value("key").toString());
+  form->set("currency", "usd");
+  EXPECT_EQ(form->values().value("currency").toString(), "USD");
+  for (const char* bad : {"-1", "101", "x"}) {
+    form->set("taxRate", bad);
+    form->next();
+    EXPECT_EQ(form->step(), 0) << bad;
+    EXPECT_EQ(form->errorKey("taxRate").toStdString(), "orgs.taxRateRange") << bad;
+  }
+  form->set("taxRate", "14");
+  form->next();
+  ASSERT_EQ(form->step(), 1);
+  EXPECT_TRUE(form->errors().isEmpty());
+  form->next();
+  EXPECT_EQ(form->step(), 1);
+  form->set("branchName", "Corniche");
+  form->next();
+  ASSERT_EQ(form->step(), 2);
+  form->back();
+  EXPECT_EQ(form->step(), 1);
+  form->next();
+  // Step 2: the owner's rules.
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {{"password", "1234567", "orgs.wizard.passwordMin"}, {"password", "1234 678", ""},
+                                   {"pin", "12345", "orgs.wizard.pinInvalid"},        {"pin", "12a456", "orgs.wizard.pinInvalid"},
+                                   {"pin", "١٢٣٤٥٦", "orgs.wizard.pinInvalid"},        {"pin", "", ""},
+                                   {"pin", "123456", ""},                               {"email", "nada@sea", "orgs.wizard.emailInvalid"}};
+  for (const auto& c : cases) {
+    form->set(c.field, c.value);
+    EXPECT_EQ(form->problem(c.field), c.problem) << c.field << " " << c.value;
+  }
+  form->set("ownerName", "Nada");
+  form->set("email", "  nada@sea.example");
+  form->set("password", "longenough");
+  form->set("pin", "");
+  // The request: trimmed texts, the currency in capitals, the rate as a fraction, blanks left out.
+  const api::ProvisionOrgRequest body = form->request();
+  EXPECT_EQ(body.currency_code, std::optional<std::string>("USD"));
+  EXPECT_EQ(body.tax_rate, std::optional<double>(0.14));
+  EXPECT_EQ(body.owner.email, "nada@sea.example");
+  EXPECT_FALSE(body.owner.pin.has_value());
+  EXPECT_FALSE(body.branch.address.has_value());
+  EXPECT_EQ(form->summaryRate(), "14");
+  // The e-mail as typed (a blank before it) is refused, although the request would trim it.
+  form->save();
+  w.settle();
+  EXPECT_EQ(form->errorKey("email").toStdString(), "orgs.wizard.emailInvalid");
+}
+
+TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField) {
   OrgsWorld w;
   auto page = w.make<OrgsPageModel>();
   auto form = w.make<ProvisionModel>();
   QSignalSpy saved(form.get(), &ProvisionModel::saved);
-  form->start();
-  form->set("password", "short");
-  form->set("pin", "12");
-  form->save();
-  for (const char* f : {"name", "slug", "branchName", "ownerName"}) EXPECT_EQ(form->errorKey(f).toStdString(), "common.requiredField") << f;
-  EXPECT_EQ(form->errorKey("password").toStdString(), "users.passwordMin");
-  EXPECT_EQ(form->errorKey("pin").toStdString(), "users.pinError6");
-  EXPECT_EQ(form->errorKey("email").toStdString(), "common.invalidEmail");
-  for (const auto& [k, v] : std::vector<std::pair<QString, QString>>{{"name", "Sea Salt"}, {"slug", "sea-salt"},
-                                                                     {"branchName", "Corniche"}, {"ownerName", "Nada"},
-                                                                     {"email", "nada@sea.example"}, {"password", "longenough"},
-                                                                     {"pin", ""}}) {
-    form->set(k, v);
-  }
+  const auto fill = [&](const QString& name, const QString& email) {
+    form->start();
+    w.settle();
+    for (const auto& [k, v] : std::vector<std::pair<QString, QString>>{
+             {"name", name}, {"template", form->templates().at(0).toMap().value("key").toString()},
+             {"branchName", "Corniche"}, {"ownerName", "Nada"}, {"email", email}, {"password", "longenough"}}) {
+      form->set(k, v);
+    }
+    form->next();
+    form->next();
+    ASSERT_EQ(form->step(), 2);
+  };
+  fill("Sea Salt", "nada@sea.example");
   form->save();
   w.settle();
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(page->total(), 3);
-  // The same short name again is the service's refusal; nothing more is made.
+  // The same short name again: back to step 0 with the service's words under it.
+  fill("Sea Salt", "other@sea.example");
   form->save();
   w.settle();
+  EXPECT_EQ(saved.size(), 1);
   EXPECT_EQ(page->total(), 3);
+  EXPECT_EQ(form->step(), 0);
+  EXPECT_FALSE(form->errorOf("slug").isEmpty());
+  EXPECT_FALSE(form->busy());
+  // After the attempt the field checks itself as it is edited.
+  form->set("slug", "sea-salt-2");
+  EXPECT_TRUE(form->errorOf("slug").isEmpty());
+  // A taken e-mail: step 2, under the e-mail.
+  form->set("email", "nada@sea.example");
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.size(), 1);
+  EXPECT_EQ(form->step(), 2);
+  EXPECT_FALSE(form->errorOf("email").isEmpty());
+  form->set("email", "other@sea.example");
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.size(), 2);
+  EXPECT_EQ(page->total(), 4);
 }
 
 }  // namespace

@@ -188,14 +188,36 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
         if (o->metaObject()->className() == QByteArray("palvo::app::admin::DevicesPageModel")) model = o;
       }
       ASSERT_TRUE(model);
-      model->setProperty("shownBranch", QString::fromStdString(mock::SeedIds::zamalek()));
+      model->setProperty("branchId", QString::fromStdString(mock::SeedIds::zamalek()));
       view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      ASSERT_TRUE(view.find("devices-table"));
+      EXPECT_TRUE(view.find("devices-table")->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/devices-" + tag + ".png"));
-      QMetaObject::invokeMethod(model, "issueCode", Q_ARG(QString, "pos"), Q_ARG(QString, ""));
+      // The device dialog, opened from the row's edit action.
+      auto* rows = model->property("devices").value<RecordListModel*>();
+      ASSERT_TRUE(rows && rows->count() > 0);
+      const QString first = rows->get(0).value("id").toString();
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminDevicesPage"), "editDevice", Q_ARG(QVariant, QVariant(first)));
       view.pump();
+      QObject* device = view.root->findChild<QObject*>("adminDeviceDialog");
+      ASSERT_TRUE(device);
+      EXPECT_TRUE(device->property("visible").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-dialog-" + tag + ".png"));
+      QMetaObject::invokeMethod(device, "close");
+      view.pump();
+      // A new code, issued from its dialog and shown once.
+      QObject* issue = view.root->findChild<QObject*>("adminIssueCodeDialog");
+      ASSERT_TRUE(issue);
+      QMetaObject::invokeMethod(issue, "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-issue-" + tag + ".png"));
+      QMetaObject::invokeMethod(issue->findChild<QObject*>("issue-submit"), "clicked");
+      view.pump();
+      ASSERT_TRUE(issue->findChild<QQuickItem*>("issued-code"));
+      EXPECT_TRUE(issue->findChild<QQuickItem*>("issued-code")->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
-      QMetaObject::invokeMethod(view.root->findChild<QObject*>("devicesIssuedCode"), "close");
+      QMetaObject::invokeMethod(issue, "close");
       view.pump();
       // The clients view, as its switch writes it into the address.
       QMetaObject::invokeMethod(view.find("devices-view"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("clients"))));

@@ -7,6 +7,8 @@
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -73,6 +75,70 @@ TEST(UsersPage, CountsSearchesAndDeletes) {
   EXPECT_EQ(page->total(), 15);
   EXPECT_EQ(page->rows()->count(), 0);
   EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"users.deletedToast"}));
+}
+
+TEST(UsersPage, TheWorkbookHoldsEveryAccountWhateverTheSearch) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  page->setSearch("teller");
+  ASSERT_LT(page->rows()->count(), page->total());
+  const ExcelConfig config = users_workbook([](const std::string& key) { return "[" + key + "]"; }, page->users(), std::nullopt);
+  EXPECT_EQ(config.file_base_name, "Palvo-Users");
+  ASSERT_EQ(config.sheets.size(), 1u);
+  const ExcelSheet& sheet = config.sheets[0];
+  EXPECT_EQ(sheet.title, "[users.title]");
+  ASSERT_EQ(sheet.columns.size(), 5u);
+  EXPECT_EQ(sheet.columns[1].header, "[auth.email]");
+  EXPECT_EQ(sheet.row_count(), static_cast<size_t>(page->total()));
+  // A till account has no e-mail: its cell is a dash; roles and statuses are words.
+  bool dash = false;
+  for (const auto& row : sheet.raw_rows) {
+    const auto cell = [&row](size_t i) { return std::get<std::string>(row[i]); };
+    if (cell(1) == "—") dash = true;
+    EXPECT_EQ(cell(3).rfind("[roles.", 0), 0u);
+    EXPECT_TRUE(cell(4) == "[common.active]" || cell(4) == "[common.inactive]");
+  }
+  EXPECT_TRUE(dash);
+}
+
+TEST(UsersPage, OnlyLinkableAccountsBecomeEmployees) {
+  UsersWorld w;
+  const std::string teller = mock::SeedIds::user("zamalek-teller-2");
+  w.server->on("GET", "/staff/employees/linkable", [teller](mock::MockRequest&) {
+    Json list = Json::array();
+    Json u = Json::object();
+    u.add("user_id", teller);
+    u.add("name", "Ahmed Samir");
+    u.add("role", "teller");
+    list.push(u);
+    return mock::MockResponse::ok(list);
+  });
+  std::vector<std::optional<std::string>> opened;
+  int warmed = 0;
+  AreaOpeners openers;
+  openers.add_employee = AddEmployeeOpener{[&opened](Container&, const std::optional<std::string>& id) {
+                                             opened.push_back(id);
+                                             return Future<Done>::ready(Done{});
+                                           },
+                                           [&warmed](Container&) { ++warmed; }};
+  w.c->override_value(areaOpenersProvider, openers);
+  auto page = w.make<UsersPageModel>();
+  ASSERT_TRUE(page->canMakeEmployee());
+  int linkable = 0;
+  for (int i = 0; i < page->rows()->count(); ++i) {
+    const QVariantMap row = page->rows()->get(i);
+    if (!row.value("linkable").toBool()) continue;
+    ++linkable;
+    EXPECT_EQ(row.value("id").toString().toStdString(), teller);
+  }
+  EXPECT_EQ(linkable, 1);
+  page->warmMakeEmployee();
+  EXPECT_EQ(warmed, 1);
+  page->makeEmployee(QString::fromStdString(mock::persona_user_id(mock::Persona::owner)));
+  EXPECT_TRUE(opened.empty());
+  page->makeEmployee(QString::fromStdString(teller));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], std::optional<std::string>(teller));
 }
 
 TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {

@@ -22,6 +22,8 @@ Item {
 
     Column {
         id: block
+        // At the header's start: right to left, its right end (the trailing view takes the other end).
+        anchors.left: parent.left
         width: header.width - (header.hasTrailing ? trailingHolder.width + 12 : 0)
         anchors.verticalCenter: header.subtitle.length === 0 ? parent.verticalCenter : undefined
         anchors.bottom: header.subtitle.length > 0 ? parent.bottom : undefined

@@ -1,9 +1,19 @@
 #include "access/users_page_model.h"
 #include "shared/admin_helpers.h"
 
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/brand.h"
+#include "palvo/app/services/setup.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
 
 #include <QRegularExpression>
+
+#include <map>
 
 namespace palvo::app::admin {
 
@@ -33,7 +43,9 @@ std::string signed_in_role(const ScreenModel& screen, Container* container) {
 
 UsersPageModel::UsersPageModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "active", "assignable"}, "id") {
+      rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "roleText", "status", "active", "assignable",
+             "linkable"},
+            "id") {
   use_failure_words(&org_error_words);
 }
 
@@ -50,8 +62,21 @@ int UsersPageModel::count(const std::string& role) const {
 void UsersPageModel::reload() {
   if (org().empty()) return;
   watch(usersListProvider, org(), [this](const AsyncValue<std::vector<api::UserPublic>>& v) {
+    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+    refreshing_ = v.is_loading();
+    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+    emit readChanged();
     if (!v.has_value() || v.has_error()) return;
     users_ = *v.value;
+    rebuild();
+  });
+  linkable_.clear();
+  if (!canMakeEmployee()) return;
+  follow(staffLinkableUsersProvider, std::string(), [this](const AsyncValue<std::vector<api::LinkableUser>>& v) {
+    linkable_.clear();
+    if (v.has_value() && !v.has_error()) {
+      for (const auto& u : *v.value) linkable_.insert(u.user_id);
+    }
     rebuild();
   });
 }
@@ -71,8 +96,12 @@ void UsersPageModel::rebuild() {
                     {"phone", qstr(u.phone.value_or(""))},
                     {"role", qstr(role)},
                     {"roleLabel", qstr(label)},
+                    // Found by its wire text too, whatever the language.
+                    {"roleText", qstr(role + " " + label)},
+                    {"status", qtext(u.is_active ? "common.active" : "common.inactive")},
                     {"active", u.is_active},
-                    {"assignable", assignable_role(role)}});
+                    {"assignable", assignable_role(role)},
+                    {"linkable", linkable_.count(u.id) > 0}});
   }
   rows_.setRows(std::move(rows));
   emit listChanged();
@@ -110,6 +139,75 @@ void UsersPageModel::deleteUser(const QString& id) {
 }
 
 void UsersPageModel::retry() { invalidate({api::users_prefixes::users}); }
+
+bool UsersPageModel::canMakeEmployee() const {
+  return container() && container()->read(areaOpenersProvider).add_employee.has_value() && can("hr.staff.create");
+}
+
+void UsersPageModel::makeEmployee(const QString& id) {
+  if (!canMakeEmployee() || !linkable_.count(id.toStdString())) return;
+  container()->read(areaOpenersProvider).add_employee->open(*container(), id.toStdString());
+}
+
+void UsersPageModel::warmMakeEmployee() {
+  if (canMakeEmployee()) container()->read(areaOpenersProvider).add_employee->warm(*container());
+}
+
+ExcelConfig users_workbook(const std::function<std::string(const std::string&)>& text,
+                           const std::vector<api::UserPublic>& users, const std::optional<std::string>& logo) {
+  using U = api::UserPublic;
+  // The words are taken now: the workbook may be written after the page is gone.
+  std::map<std::string, std::string> roles;
+  for (const auto& u : users) roles[u.role.wire()] = text("roles." + u.role.wire());
+  const std::string active = text("common.active"), inactive = text("common.inactive");
+  const auto dash = [](const std::optional<std::string>& v) { return v && !v->empty() ? *v : std::string("—"); };
+  const std::vector<ExcelColumn<U>> columns = {
+      {text("common.name"), [](const U& u) { return LooseValue(u.name); }, ExcelColumnType::Text, 28.0, false},
+      {text("auth.email"), [dash](const U& u) { return LooseValue(dash(u.email)); }, ExcelColumnType::Text, 30.0, false},
+      {text("users.phone"), [dash](const U& u) { return LooseValue(dash(u.phone)); }, ExcelColumnType::Text, 18.0, false},
+      {text("users.role"), [roles](const U& u) { return LooseValue(roles.at(u.role.wire())); }, ExcelColumnType::Text, 18.0,
+       false},
+      {text("common.status"), [active, inactive](const U& u) { return LooseValue(u.is_active ? active : inactive); },
+       ExcelColumnType::Text, 12.0, false}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Users";
+  config.logo_url = logo;
+  const std::string title = text("users.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, users));
+  return config;
+}
+
+void UsersPageModel::exportAll() {
+  if (exporting_ || !container() || users_.empty()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  std::optional<std::string> logo;
+  const auto& brand = container()->read(publicBrandProvider, org());
+  if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  const ExcelConfig config = users_workbook([this](const std::string& key) { return text(key); }, users_, logo);
+  exporting_ = true;
+  emit exportingChanged();
+  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      notify_error(f.error());
+      return;
+    }
+    if (const auto message = f.get().message(*t)) {
+      notify(f.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+             QString::fromStdString(*message));
+    }
+  });
+}
 
 // ---- Branch access ----
 

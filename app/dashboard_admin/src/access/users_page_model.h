@@ -11,7 +11,19 @@
 
 #include <QVariantMap>
 
+#include <set>
+
+#include <functional>
+
+namespace palvo::app {
+struct ExcelConfig;
+}
+
 namespace palvo::app::admin {
+
+// The accounts as a workbook: name, e-mail, phone, role and status, "—" for what is missing.
+ExcelConfig users_workbook(const std::function<std::string(const std::string&)>& text,
+                           const std::vector<api::UserPublic>& users, const std::optional<std::string>& logo);
 
 // The signed-in person's role as the role options read it ("super_admin" for the platform).
 std::string signed_in_role(const ScreenModel& screen, Container* container);
@@ -30,6 +42,13 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
+  // Accounts may be turned into employees (the staff area's dialog is there and the person may add staff).
+  Q_PROPERTY(bool canMakeEmployee READ canMakeEmployee NOTIFY listChanged)
+  // The list's read as the table shows it.
+  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
+  Q_PROPERTY(QString listError READ listError NOTIFY readChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit UsersPageModel(QObject* parent = nullptr);
@@ -55,9 +74,22 @@ class UsersPageModel : public ScreenModel {
   Q_INVOKABLE QVariantMap dialogFor(const QString& key, const QString& value) const;
   Q_INVOKABLE void deleteUser(const QString& id);
   Q_INVOKABLE void retry();
+  // The whole list (not only what a search shows) as a workbook.
+  Q_INVOKABLE void exportAll();
+  // Opens the staff area's add-employee dialog for the account; warms what it reads.
+  Q_INVOKABLE void makeEmployee(const QString& id);
+  Q_INVOKABLE void warmMakeEmployee();
+  bool canMakeEmployee() const;
+  bool awaiting() const { return awaiting_; }
+  bool refreshing() const { return refreshing_; }
+  QString listError() const { return list_error_; }
+  bool exporting() const { return exporting_; }
+  const std::vector<api::UserPublic>& users() const { return users_; }
 
  signals:
   void listChanged();
+  void readChanged();
+  void exportingChanged();
 
  protected:
   void reload() override;
@@ -69,6 +101,10 @@ class UsersPageModel : public ScreenModel {
   RecordListModel rows_;
   std::vector<api::UserPublic> users_;
   std::string search_;
+  bool awaiting_ = true, refreshing_ = false, exporting_ = false;
+  // The accounts that may still be linked to a new employee (empty while loading or after a failure).
+  std::set<std::string> linkable_;
+  QString list_error_;
 };
 
 // Which branches an account may work at: one switch per branch, each written at once.

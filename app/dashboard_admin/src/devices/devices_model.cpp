@@ -7,15 +7,24 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
+#include <algorithm>
 #include <set>
 
 namespace palvo::app::admin {
 
 namespace {
-QString qd(const std::string& s) { return QString::fromStdString(s); }
+QString devices_qd(const std::string& s) { return QString::fromStdString(s); }
 const char* kDevicesPath = "/devices";
-// The platform and the version, each only when known, joined with " · ".
-std::string app_text(const api::Device& d) {
+const char* kCodesPath = "/devices/activation-codes";
+std::string devices_trim_upper(const std::string& text) {
+  return QString::fromStdString(text).trimmed().toUpper().toStdString();
+}
+}  // namespace
+
+const Invalidates kCodesChanged = {kCodesPath};
+const Invalidates kDeviceSaved = {kDevicesPath, "/tills"};
+
+std::string device_app_text(const api::Device& d) {
   std::string out;
   for (const auto& part : {d.platform.value_or(""), d.app_version.value_or("")}) {
     if (part.empty()) continue;
@@ -24,7 +33,23 @@ std::string app_text(const api::Device& d) {
   }
   return out;
 }
-}  // namespace
+
+bool device_code_valid(const std::string& code) {
+  const std::string c = devices_trim_upper(code);
+  if (c.empty() || c.size() > 6) return false;
+  return std::all_of(c.begin(), c.end(), [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'); });
+}
+
+std::string group_activation_code(const std::string& code) {
+  if (code.size() != 8) return code;
+  return code.substr(0, 4) + " " + code.substr(4);
+}
+
+api::DateTime activation_code_when(const api::ActivationCode& code) {
+  if (code.used_at) return *code.used_at;
+  if (code.revoked_at) return *code.revoked_at;
+  return code.expires_at;
+}
 
 FutureProvider<std::vector<api::Device>> branchDevicesProvider("branchDevicesProvider", [](Ref& ref) {
   web_cache(ref);
@@ -34,7 +59,7 @@ FutureProvider<std::vector<api::Device>> branchDevicesProvider("branchDevicesPro
 
 FutureProvider<std::vector<api::ActivationCode>> activationCodesProvider("activationCodesProvider", [](Ref& ref) {
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string(kDevicesPath));
+  ref.watch(realtimeEpochProvider, std::string(kCodesPath));
   return ref.read(apiProvider)->devices().list_codes(ref.key());
 });
 
@@ -78,8 +103,8 @@ std::string masked_code(const std::string& code) {
 
 DevicesPageModel::DevicesPageModel(QObject* parent)
     : ScreenModel(parent),
-      devices_({"id", "code", "label", "kind", "version", "lastSeen", "conflict", "retired"}, "id"),
-      codes_({"id", "masked", "label", "kind", "state", "expires"}, "id"),
+      devices_({"id", "code", "label", "kind", "app", "state", "last_seen_at", "conflict", "retired", "spoken"}, "id"),
+      codes_({"id", "code", "label", "kind", "state", "stateKey", "when", "free"}, "id"),
       clients_({"key", "client", "branch", "device", "version", "lastSeen", "legacy", "legacyAt", "legacyKind",
                 "moreKinds", "legacyPath"},
                "key") {
@@ -87,7 +112,14 @@ DevicesPageModel::DevicesPageModel(QObject* parent)
 }
 
 QString DevicesPageModel::stamp(api::DateTime at) const {
-  return container() ? qd(business_stamp(*container(), at)) : QString();
+  return container() ? devices_qd(business_stamp(*container(), at)) : QString();
+}
+
+// The kind's own words, or its text as sent for a kind this program does not know.
+QString DevicesPageModel::kind_label(const api::DeviceKind& kind) const {
+  const std::string key = "devices.kinds." + kind.wire();
+  const std::string words = text(key);
+  return devices_qd(words == key ? kind.wire() : words);
 }
 
 void DevicesPageModel::setLocation(const QString& location) {
@@ -118,35 +150,44 @@ void DevicesPageModel::warmClients(int days, bool legacyOnly) {
   prefetch(*container(), clientVersionsProvider, clients_key(branch(), days, legacyOnly));
 }
 
-void DevicesPageModel::setShownBranch(const QString& id) {
-  if (shown_ == id.toStdString()) return;
-  shown_ = id.toStdString();
-  emit listChanged();
-  refresh_reads();
+void DevicesPageModel::warmView(const QString& view) {
+  if (!container()) return;
+  if (view == "clients") {
+    warmClients(search_.days, search_.legacy_only);
+    return;
+  }
+  if (branch().empty()) return;
+  prefetch(*container(), branchDevicesProvider, branch());
+  if (canEdit()) prefetch(*container(), activationCodesProvider, branch());
 }
 
-QVariantList DevicesPageModel::branchOptions() const {
-  QVariantList out;
-  for (const auto& b : branches_) out.push_back(QVariantMap{{"value", qd(b.id)}, {"label", qd(b.name)}});
-  return out;
+void DevicesPageModel::retryDevices() {
+  if (container() && !branch().empty()) container()->invalidate(branchDevicesProvider, branch());
+}
+
+void DevicesPageModel::retryCodes() {
+  if (container() && !branch().empty()) container()->invalidate(activationCodesProvider, branch());
+}
+
+QVariantMap DevicesPageModel::device(const QString& id) const {
+  for (const auto& d : device_list_) {
+    if (devices_qd(d.id) != id) continue;
+    return {{"id", devices_qd(d.id)},
+            {"branchId", devices_qd(d.branch_id.value_or(""))},
+            {"code", devices_qd(d.code)},
+            {"label", devices_qd(d.label.value_or(""))},
+            {"retired", d.retired_at.has_value()}};
+  }
+  return {};
 }
 
 void DevicesPageModel::reload() {
-  if (org().empty()) return;
-  watch(adminBranchesProvider, org(), [this](const AsyncValue<std::vector<api::Branch>>& v) {
-    if (!v.has_value() || v.has_error()) return;
-    branches_ = *v.value;
-    if (shown_.empty() && !branches_.empty()) {
-      shown_ = branches_.front().id;
-      read_branch();
-    }
-    emit listChanged();
-  });
   if (search_.clients) {
     read_clients();
     return;
   }
-  if (!shown_.empty()) read_branch();
+  // The devices of the branch in scope; without one the page asks for a branch and reads nothing.
+  if (!branch().empty()) read_branch();
 }
 
 // The clients of the scope's branch (every branch without one) in the chosen window.
@@ -164,17 +205,17 @@ void DevicesPageModel::read_clients() {
              const std::string key = c.device_id.value_or("") + "|" + c.client.value_or("") + "|" +
                                      std::to_string(c.first_seen_at.time_since_epoch().count());
              const auto kinds = static_cast<int>(c.legacy_kinds.size());
-             rows.push_back({{"key", qd(key)},
-                             {"client", qd(c.client.value_or(""))},
-                             {"branch", qd(c.branch_name.value_or(""))},
-                             {"device", qd(c.device_code.value_or(""))},
-                             {"version", qd(c.app_version.value_or(""))},
+             rows.push_back({{"key", devices_qd(key)},
+                             {"client", devices_qd(c.client.value_or(""))},
+                             {"branch", devices_qd(c.branch_name.value_or(""))},
+                             {"device", devices_qd(c.device_code.value_or(""))},
+                             {"version", devices_qd(c.app_version.value_or(""))},
                              {"lastSeen", stamp(c.last_seen_at)},
                              {"legacy", c.last_legacy_at.has_value()},
                              {"legacyAt", c.last_legacy_at ? stamp(*c.last_legacy_at) : QString()},
-                             {"legacyKind", qd(c.last_legacy_kind.value_or(""))},
+                             {"legacyKind", devices_qd(c.last_legacy_kind.value_or(""))},
                              {"moreKinds", c.last_legacy_kind && kinds > 1 ? kinds - 1 : 0},
-                             {"legacyPath", qd(c.last_legacy_path.value_or(""))}});
+                             {"legacyPath", devices_qd(c.last_legacy_path.value_or(""))}});
            }
            clients_.setRows(std::move(rows));
            emit clientsChanged();
@@ -182,78 +223,176 @@ void DevicesPageModel::read_clients() {
 }
 
 void DevicesPageModel::read_branch() {
-  watch(branchDevicesProvider, shown_, [this](const AsyncValue<std::vector<api::Device>>& v) {
-    if (!v.has_value() || v.has_error()) return;
+  devices_read_ = TableRead{};
+  codes_read_ = TableRead{};
+  emit readsChanged();
+  watch(branchDevicesProvider, branch(), [this](const AsyncValue<std::vector<api::Device>>& v) {
+    devices_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
+    emit readsChanged();
+    if (!v.has_value()) {
+      if (!devices_read_.error.isEmpty()) devices_.setRows({});
+      return;
+    }
     device_list_ = *v.value;
     std::vector<QVariantMap> rows;
     for (const auto& d : device_list_) {
-      rows.push_back({{"id", qd(d.id)},
-                      {"code", qd(d.code)},
-                      {"label", qd(d.label.value_or(""))},
-                      {"kind", qd(d.kind.wire())},
-                      {"version", qd(app_text(d))},
-                      {"lastSeen", stamp(d.last_seen_at)},
+      const QString label = devices_qd(d.label.value_or(""));
+      rows.push_back({{"id", devices_qd(d.id)},
+                      {"code", devices_qd(d.code)},
+                      {"label", label},
+                      {"kind", kind_label(d.kind)},
+                      {"app", devices_qd(device_app_text(d))},
+                      {"state", qtext(d.retired_at ? "devices.retired" : "devices.active")},
+                      {"last_seen_at", stamp(d.last_seen_at)},
                       {"conflict", d.code_conflict},
-                      {"retired", d.retired_at.has_value()}});
+                      {"retired", d.retired_at.has_value()},
+                      {"spoken", label.isEmpty() ? devices_qd(d.code) : devices_qd(d.code) + " " + label}});
     }
     devices_.setRows(std::move(rows));
   });
+  // The codes are read only for those who may change the branch.
   if (!canEdit()) return;
-  follow(activationCodesProvider, shown_, [this](const AsyncValue<std::vector<api::ActivationCode>>& v) {
-    if (!v.has_value() || v.has_error()) return;
+  follow(activationCodesProvider, branch(), [this](const AsyncValue<std::vector<api::ActivationCode>>& v) {
+    codes_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
+    emit readsChanged();
+    if (!v.has_value()) {
+      if (!codes_read_.error.isEmpty()) codes_.setRows({});
+      return;
+    }
     std::vector<QVariantMap> rows;
     for (const auto& c : *v.value) {
-      rows.push_back({{"id", qd(c.id)},
-                      {"masked", qd(masked_code(c.code))},
-                      {"label", qd(c.label.value_or(""))},
-                      {"kind", qd(c.kind.wire())},
-                      {"state", qd(c.state.wire())},
-                      {"expires", stamp(c.expires_at)}});
+      const std::string state_key = "devices.activation.states." + c.state.wire();
+      const std::string state_words = text(state_key);
+      rows.push_back({{"id", devices_qd(c.id)},
+                      {"code", devices_qd(masked_code(c.code))},
+                      {"label", devices_qd(c.label.value_or(""))},
+                      {"kind", kind_label(c.kind)},
+                      {"state", devices_qd(state_words == state_key ? c.state.wire() : state_words)},
+                      {"stateKey", devices_qd(c.state.wire())},
+                      {"when", stamp(activation_code_when(c))},
+                      {"free", c.state.wire() == "free"}});
     }
     codes_.setRows(std::move(rows));
   });
 }
 
-void DevicesPageModel::issueCode(const QString& kind, const QString& label) {
-  if (!canEdit() || shown_.empty()) return;
-  api::CreateActivationCodeRequest body;
-  body.branch_id = shown_;
-  body.kind = api::DeviceKind::from_json(kind.isEmpty() ? std::string("pos") : kind.toStdString());
-  if (!label.trimmed().isEmpty()) body.label = label.trimmed().toStdString();
-  write<api::ActivationCode>(
-      [body](api::DashboardApi& a) { return a.devices().create_code(body); }, {kDevicesPath},
-      [this](const api::ActivationCode& c) {
-        issued_ = c.code;
-        emit issuedChanged();
-      },
-      WriteNotice::none());
-}
-
-void DevicesPageModel::forgetIssued() {
-  issued_.clear();
-  emit issuedChanged();
-}
-
 void DevicesPageModel::revokeCode(const QString& id) {
   if (!canEdit()) return;
   const std::string code = id.toStdString();
-  write<api::ActivationCode>([code](api::DashboardApi& a) { return a.devices().revoke_code(code); }, {kDevicesPath},
-                             {}, WriteNotice{"devices.codeRevoked"});
+  write<api::ActivationCode>([code](api::DashboardApi& a) { return a.devices().revoke_code(code); }, kCodesChanged,
+                             {}, WriteNotice::none());
 }
 
-void DevicesPageModel::setRetired(const QString& deviceId, bool retired) {
-  if (!canEdit()) return;
-  for (const auto& d : device_list_) {
-    if (qd(d.id) != deviceId) continue;
-    api::UpdateDeviceRequest body;
-    body.branch_id = d.branch_id;
-    body.code = d.code;
-    body.label = d.label;
-    body.retired = retired;
-    const std::string id = d.id;
-    write<api::Device>([body, id](api::DashboardApi& a) { return a.devices().update_device(body, id); },
-                       {kDevicesPath}, {}, WriteNotice{"devices.saved"});
-  }
+// ---- The device dialog ----
+
+void DeviceDialogModel::start(const QVariantMap& device) {
+  id_ = device.value("id").toString().toStdString();
+  branch_ = device.value("branchId").toString().toStdString();
+  code_ = device.value("code").toString().toStdString();
+  label_ = device.value("label").toString().toStdString();
+  retired_ = device.value("retired").toBool();
+  clear_errors();
+  clear_edited();
+  emit formChanged();
+  refresh_reads();
+}
+
+void DeviceDialogModel::reload() {
+  if (branch_.empty() || id_.empty()) return;
+  // The live record, until the user changes something.
+  follow(branchDevicesProvider, branch_, [this](const AsyncValue<std::vector<api::Device>>& v) {
+    if (!v.has_value() || edited()) return;
+    for (const auto& d : *v.value) {
+      if (d.id != id_) continue;
+      code_ = d.code;
+      label_ = d.label.value_or("");
+      retired_ = d.retired_at.has_value();
+      emit formChanged();
+      return;
+    }
+  });
+}
+
+void DeviceDialogModel::setCode(const QString& text) {
+  code_ = text.toUpper().left(6).toStdString();
+  mark_edited();
+  // Once the check has shown a problem, the field checks itself again as it is edited.
+  if (!errorKey("code").isEmpty()) set_error("code", device_code_valid(code_) ? "" : "devices.codeInvalid");
+  emit formChanged();
+}
+
+void DeviceDialogModel::setLabel(const QString& text) {
+  label_ = text.toStdString();
+  mark_edited();
+  emit formChanged();
+}
+
+void DeviceDialogModel::setRetired(bool on) {
+  retired_ = on;
+  mark_edited();
+  emit formChanged();
+}
+
+api::UpdateDeviceRequest DeviceDialogModel::request() const {
+  api::UpdateDeviceRequest body;
+  body.code = devices_trim_upper(code_);
+  const std::string label = QString::fromStdString(label_).trimmed().toStdString();
+  if (label.empty()) body.explicit_nulls = {"label"};
+  else body.label = label;
+  body.retired = retired_;
+  return body;
+}
+
+void DeviceDialogModel::save() {
+  // The service changes a device only for those who may change the branch.
+  if (busy() || !attached() || !can("branches.edit")) return;
+  set_error("code", device_code_valid(code_) ? "" : "devices.codeInvalid");
+  if (has_errors()) return;
+  const api::UpdateDeviceRequest body = request();
+  const std::string id = id_;
+  write<api::Device>([body, id](api::DashboardApi& a) { return a.devices().update_device(body, id); }, kDeviceSaved,
+                     [this](const api::Device&) { emit saved(); }, WriteNotice{"common.saved"});
+}
+
+// ---- Issuing a code ----
+
+void IssueCodeModel::start() {
+  label_.clear();
+  kind_ = "pos";
+  issued_.clear();
+  emit formChanged();
+}
+
+void IssueCodeModel::setLabel(const QString& text) {
+  label_ = text.left(120).toStdString();
+  emit formChanged();
+}
+
+void IssueCodeModel::setKind(const QString& kind) {
+  kind_ = kind.toStdString();
+  emit formChanged();
+}
+
+api::CreateActivationCodeRequest IssueCodeModel::request() const {
+  api::CreateActivationCodeRequest body;
+  body.branch_id = branch();
+  body.kind = api::DeviceKind::from_json(kind_.empty() ? std::string("pos") : kind_);
+  const std::string label = QString::fromStdString(label_).trimmed().toStdString();
+  if (label.empty()) body.explicit_nulls = {"label"};
+  else body.label = label;
+  return body;
+}
+
+void IssueCodeModel::issue() {
+  if (busy() || !attached() || branch().empty() || !can("branches.edit")) return;
+  const api::CreateActivationCodeRequest body = request();
+  write<api::ActivationCode>(
+      [body](api::DashboardApi& a) { return a.devices().create_code(body); }, kCodesChanged,
+      [this](const api::ActivationCode& c) {
+        issued_ = group_activation_code(c.code);
+        emit formChanged();
+      },
+      WriteNotice::none());
 }
 
 }  // namespace palvo::app::admin

@@ -119,30 +119,69 @@ class OrgDialogModel : public FormModel {
   bool tax_inclusive_ = false, active_ = true;
 };
 
-// A new organisation in one request: the business, its first branch and its owner.
+extern FutureProvider<std::vector<api::OrgTemplate>> orgTemplatesProvider;
+
+// "Blue Door Cafe" -> "blue-door-cafe"; a name in Arabic script gives "".
+std::string slugify(const std::string& text);
+// A typed percent: empty (after trimming) reads as 0; none when it is not a plain decimal.
+std::optional<double> parse_percent_input(const std::string& text);
+// The owner's e-mail as typed (not trimmed).
+bool provision_email_valid(const std::string& text);
+
+// A new organisation in one request: the business, its first branch and its
+// owner, typed in three steps, each checked before the next opens. A taken
+// short name or e-mail sends the user back to its field.
 class ProvisionModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap values READ values NOTIFY formChanged)
+  Q_PROPERTY(int step READ step NOTIFY formChanged)
+  Q_PROPERTY(QVariantList templates READ templates NOTIFY choicesChanged)
+  Q_PROPERTY(QString templatesError READ templatesError NOTIFY choicesChanged)
+  Q_PROPERTY(QVariantList timezones READ timezones NOTIFY choicesChanged)
+  // The typed tax rate as the summary shows it ("14").
+  Q_PROPERTY(QString summaryRate READ summaryRate NOTIFY formChanged)
 
  public:
   explicit ProvisionModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
-  // Fields: name, slug, template, currency, timezone, taxRate, branchName, address, phone,
-  // ownerName, email, password, pin.
+  // Fields: name, slug, template, currency, timezone, taxRate (step 0); branchName,
+  // address, phone (step 1); ownerName, email, password, pin (step 2).
   QVariantMap values() const { return values_; }
+  int step() const { return step_; }
+  QVariantList templates() const;
+  QString templatesError() const { return templates_error_; }
+  QVariantList timezones() const;
+  QString summaryRate() const;
   Q_INVOKABLE void start();
   Q_INVOKABLE void set(const QString& field, const QString& value);
+  // Checks the step shown and opens the next one when it passes.
+  Q_INVOKABLE void next();
+  Q_INVOKABLE void back();
+  // Checks every step and sends the request.
   Q_INVOKABLE void save();
-  bool check();
+  // The text key of a field's problem ("" for none).
+  std::string problem(const std::string& field) const;
+  api::ProvisionOrgRequest request() const;
+  static const std::vector<std::vector<const char*>>& step_fields();
 
  signals:
   void formChanged();
+  void choicesChanged();
   void saved(const QString& orgId);
+
+ protected:
+  void reload() override;
 
  private:
   std::string v(const char* field) const { return values_.value(field).toString().toStdString(); }
-  std::string problem(const std::string& field) const;
+  // Checks one step's fields: its errors replace the step's old ones; true when it has none.
+  bool check_step(int step);
   QVariantMap values_;
+  int step_ = 0;
+  bool show_errors_ = false;
+  std::vector<api::OrgTemplate> templates_;
+  QString templates_error_;
+  std::vector<std::string> zones_;
 };
 
 }  // namespace palvo::app::admin

@@ -44,7 +44,7 @@ DashCard {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
-                        DashBadge { visible: modelData.core; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
+                        DashStatusPill { visible: modelData.core; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
                         AdminLimitsButton {
                             visible: !modelData.core && modelData.limitable
                             anchors.verticalCenter: parent.verticalCenter

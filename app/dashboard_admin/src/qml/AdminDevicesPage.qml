@@ -1,12 +1,12 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
 
-// A branch's devices and the one-time codes that pair a new one. Codes show
-// masked; a new code shows in full once, right after it is issued.
+// The devices of the branch in scope, the dialog that changes one, and the
+// one-time codes that pair a new one. Codes show masked; a new code shows in
+// full once, right after it is issued.
 Flickable {
     id: page
     objectName: "adminDevicesPage"
@@ -16,7 +16,7 @@ Flickable {
 
     // The view, the window and the legacy-only filter live in the address.
     AdminLocation { id: where; shell: page.shell }
-    DevicesPageModel { id: model; location: where.location; onIssuedCodeChanged: if (model.issuedCode.length > 0) issued.open() }
+    DevicesPageModel { id: model; location: where.location }
 
     Column {
         id: body
@@ -37,146 +37,98 @@ Flickable {
                       { value: "clients", label: Tr.lang.t("devices.clients.title") }]
             value: model.view
             onChanged: (v) => where.set("view", v === "clients" ? "clients" : "")
-            onIntent: (v) => { if (v === "clients") model.warmClients(model.days, model.legacyOnly) }
-        }
-        DashFormField {
-            visible: model.view === "devices"
-            width: Math.min(320, body.width)
-            label: Tr.lang.t("devices.branch")
-            DashSelect { objectName: "devices-branch"; width: parent.width; options: model.branchOptions; value: model.shownBranch; onChanged: (v) => model.shownBranch = v }
+            onIntent: (v) => model.warmView(v)
         }
 
-        DashCard {
-            visible: model.view === "devices"
+        // The devices view reads the branch chosen in the header.
+        DashEmptyState {
+            objectName: "devices-pick-branch"
+            visible: model.view === "devices" && model.branchId.length === 0
             width: body.width
-            Column {
+            icon: "tablet"
+            title: Tr.lang.t("tills.pickBranch")
+            message: Tr.lang.t("devices.pickBranchHint")
+        }
+
+        DashDataTable {
+            id: devicesTable
+            objectName: "devices-table"
+            visible: model.view === "devices" && model.branchId.length > 0
+            width: body.width
+            source: model.devices
+            rowKeyRole: "id"
+            pageSize: 20
+            loading: model.devicesAwaiting
+            error: model.devicesError
+            canRetry: true
+            retrying: model.devicesRefreshing
+            onRetry: model.retryDevices()
+            // Devices change only for those who may change the branch.
+            rowsPressable: model.canEdit
+            rowLabel: (r) => r ? r.spoken : ""
+            onRowTapped: (sourceRow, record) => { if (model.canEdit) page.editDevice(record.id) }
+            emptyTitle: Tr.lang.t("devices.empty")
+            emptyMessage: Tr.lang.t("devices.emptyHint")
+            emptyIcon: "tablet"
+            trailing: model.canEdit ? deviceActions : null
+            trailingWidth: 48
+            cellViews: ({ code: codeCell, state: deviceStateCell, last_seen_at: stampCell })
+            columns: [
+                { id: "code", label: Tr.lang.t("devices.code"), flex: 1, minWidth: 150, phoneRole: "title" },
+                { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
+                { id: "kind", label: Tr.lang.t("devices.kind"), flex: 1, minWidth: 120 },
+                { id: "app", label: Tr.lang.t("devices.app"), flex: 1, minWidth: 140 },
+                { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 110 },
+                { id: "last_seen_at", label: Tr.lang.t("devices.lastSeen"), flex: 1, minWidth: 150, align: "end" }
+            ]
+        }
+
+        // The codes that pair a new device, for those who may change the branch.
+        Column {
+            objectName: "activation-codes"
+            visible: model.canEdit && model.view === "devices" && model.branchId.length > 0
+            width: body.width
+            spacing: 12
+            Accessible.role: Accessible.Grouping
+            Accessible.name: Tr.lang.t("devices.activation.title")
+            DashSectionHeader {
                 width: parent.width
-                Text { width: parent.width; bottomPadding: 8; text: Tr.lang.t("devices.devices"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                DashEmptyState { visible: model.devices.count === 0 && model.status === ViewModel.Ready; width: parent.width; icon: "monitor-smartphone"; title: Tr.lang.t("devices.empty") }
-                Repeater {
-                    model: model.devices
-                    delegate: Rectangle {
-                        id: device
-                        required property int index
-                        required property string id
-                        required property string code
-                        required property string label
-                        required property string kind
-                        required property string version
-                        required property string lastSeen
-                        required property bool conflict
-                        required property bool retired
-                        objectName: "device-" + id
-                        width: parent.width
-                        height: 56
-                        color: Theme.transparent
-                        opacity: retired ? 0.6 : 1
-                        Rectangle { visible: device.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                        Row {
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            DashBadge { label: device.code; figure: true; anchors.verticalCenter: parent.verticalCenter }
-                            Column {
-                                anchors.verticalCenter: parent.verticalCenter
-                                Text { text: device.label.length > 0 ? device.label : "—"; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                // The kind, the app and the last sighting as separate pieces, so the
-                                // stamp keeps its order beside a left-to-right version in Arabic.
-                                Row {
-                                    spacing: 6
-                                    Text { text: Tr.lang.t("devices.kinds." + device.kind, device.kind); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                    Text { visible: device.version.length > 0; text: device.version; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false }
-                                    Text { text: "·"; font: Theme.small; color: Theme.textMuted }
-                                    Text { text: device.lastSeen; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                }
-                            }
-                        }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            DashBadge { visible: device.conflict; label: Tr.lang.t("devices.codeConflict"); tone: Theme.Warning; anchors.verticalCenter: parent.verticalCenter }
-                            DashBadge { visible: device.retired; label: Tr.lang.t("devices.retired"); anchors.verticalCenter: parent.verticalCenter }
-                            DashButton {
-                                objectName: "device-retire-" + device.id
-                                visible: model.canEdit
-                                variant: Kit.Ghost
-                                size: Kit.Compact
-                                text: device.retired ? Tr.lang.t("devices.returnToService") : Tr.lang.t("devices.retire")
-                                onClicked: model.setRetired(device.id, !device.retired)
-                            }
-                        }
-                    }
+                icon: "key-round"
+                title: Tr.lang.t("devices.activation.title")
+                subtitle: Tr.lang.t("devices.activation.subtitle")
+                DashButton {
+                    objectName: "issue-code"
+                    size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("devices.activation.issue")
+                    onClicked: issueDialog.open()
                 }
             }
-        }
-
-        DashCard {
-            visible: model.canEdit && model.view === "devices"
-            width: body.width
-            Column {
+            DashDataTable {
+                id: codesTable
+                objectName: "codes-table"
                 width: parent.width
-                spacing: 8
-                Item {
-                    width: parent.width
-                    height: issue.implicitHeight
-                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.codes"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                    Row {
-                        id: issue
-                        anchors.right: parent.right
-                        spacing: 8
-                        DashSelect {
-                            id: issueKind
-                            width: 160
-                            value: "pos"
-                            options: [{ value: "pos", label: Tr.lang.t("devices.kinds.pos") },
-                                      { value: "kds", label: Tr.lang.t("devices.kinds.kds") },
-                                      { value: "waiter", label: Tr.lang.t("devices.kinds.waiter") }]
-                            onChanged: (v) => issueKind.value = v
-                        }
-                        DashButton { objectName: "devices-issue"; icon.name: "plus"; text: Tr.lang.t("devices.issueCode"); onClicked: model.issueCode(issueKind.value, "") }
-                    }
-                }
-                Repeater {
-                    model: model.codes
-                    delegate: Item {
-                        id: codeRow
-                        required property string id
-                        required property string masked
-                        required property string label
-                        required property string kind
-                        required property string state
-                        required property string expires
-                        objectName: "code-" + id
-                        width: parent.width
-                        height: 44
-                        Row {
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            Text { text: codeRow.masked; font: Theme.mono; color: Theme.textPrimary; LayoutMirroring.enabled: false; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: (codeRow.label.length > 0 ? codeRow.label + " · " : "") + Tr.lang.t("devices.kinds." + codeRow.kind, codeRow.kind) + " · " + codeRow.expires; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
-                        }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            DashBadge {
-                                anchors.verticalCenter: parent.verticalCenter
-                                label: Tr.lang.t("devices.states." + codeRow.state, codeRow.state)
-                                tone: codeRow.state === "free" ? Theme.Success : Theme.Neutral
-                            }
-                            DashButton {
-                                objectName: "code-revoke-" + codeRow.id
-                                visible: codeRow.state === "free" || codeRow.state === "expired"
-                                variant: Kit.Ghost
-                                size: Kit.Compact
-                                text: Tr.lang.t("devices.revoke")
-                                onClicked: model.revokeCode(codeRow.id)
-                            }
-                        }
-                    }
-                }
+                source: model.codes
+                rowKeyRole: "id"
+                pageSize: 10
+                loading: model.codesAwaiting
+                error: model.codesError
+                canRetry: true
+                retrying: model.codesRefreshing
+                onRetry: model.retryCodes()
+                emptyTitle: Tr.lang.t("devices.activation.empty")
+                emptyMessage: Tr.lang.t("devices.activation.emptyHint")
+                emptyIcon: "key-round"
+                trailing: codeActions
+                trailingWidth: 96
+                cellViews: ({ code: activationCell, state: codeStateCell, when: stampCell })
+                columns: [
+                    { id: "code", label: Tr.lang.t("devices.activation.code"), flex: 1, minWidth: 150, phoneRole: "title" },
+                    { id: "label", label: Tr.lang.t("devices.label"), flex: 2, minWidth: 150 },
+                    { id: "kind", label: Tr.lang.t("devices.kind"), flex: 1, minWidth: 120 },
+                    { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 110 },
+                    { id: "when", label: Tr.lang.t("devices.activation.when"), flex: 1, minWidth: 150, align: "end" }
+                ]
             }
         }
 
@@ -345,30 +297,164 @@ Flickable {
         }
     }
 
-    // The new code, shown once in full.
-    T.Popup {
-        id: issued
-        objectName: "devicesIssuedCode"
-        parent: T.Overlay.overlay
-        modal: true
-        dim: true
-        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-        anchors.centerIn: parent
-        width: Math.min(400, (parent ? parent.width : 400) - 32)
-        implicitHeight: contentItem ? contentItem.implicitHeight : 0
-        padding: 0
-        T.Overlay.modal: Rectangle { color: Theme.scrim }
-        background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
-        onClosed: model.forgetIssued()
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 24
-            spacing: 12
-            Text { width: parent.width - 48; text: Tr.lang.t("devices.newCodeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text { objectName: "devices-issued-text"; text: model.issuedCode; font: Theme.display; color: Theme.textPrimary; LayoutMirroring.enabled: false }
-            Text { width: parent.width - 48; text: Tr.lang.t("devices.newCodeHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
-            DashButton { text: Tr.lang.t("common.done"); onClicked: issued.close() }
+    function editDevice(id) {
+        if (!model.canEdit) return
+        const d = model.device(id)
+        if (d.id === undefined) return
+        deviceDialog.subject = d
+        deviceDialog.open()
+    }
+
+    // The device's code, with a warning when another device of the branch carries it too.
+    Component {
+        id: codeCell
+        Row {
+            readonly property var record: parent && parent.record ? parent.record : null
+            spacing: 8
+            height: parent ? parent.height : 0
+            Text {
+                objectName: record ? "device-row-" + record.id : ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: record ? record.code : ""
+                font: Theme.monoStrong; color: Theme.textPrimary
+                textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
+            }
+            DashStatusPill {
+                objectName: record ? "code-conflict-" + record.id : ""
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !!(record && record.conflict)
+                compact: true
+                tone: Theme.Warning
+                label: Tr.lang.t("devices.codeConflict")
+            }
         }
+    }
+    Component {
+        id: deviceStateCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                tone: record && record.retired ? Theme.Neutral : Theme.Success
+                label: record ? record.state : ""
+            }
+        }
+    }
+    // A stamp: the date and the time as two pieces, so the time keeps its order in Arabic.
+    Component {
+        id: stampCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            readonly property string stamp: record ? (record.last_seen_at !== undefined ? record.last_seen_at : record.when) : ""
+            readonly property int cut: stamp.lastIndexOf(" · ")
+            readonly property string day: cut < 0 ? stamp : stamp.substring(0, cut + 2)
+            readonly property string time: cut < 0 ? "" : stamp.substring(cut + 3)
+            readonly property bool fits: oneLine.implicitWidth <= width
+            // On one line when it fits, else the time under the date; both at the cell's end.
+            Row {
+                id: oneLine
+                visible: parent.fits
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text { text: Kit.lang.dashFigure(parent.parent.day); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { visible: parent.parent.time.length > 0; text: Kit.lang.dashFigure(parent.parent.time); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+            Column {
+                visible: !parent.fits
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                Text { anchors.right: parent.right; text: Kit.lang.dashFigure(parent.parent.day); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { anchors.right: parent.right; visible: parent.parent.time.length > 0; text: Kit.lang.dashFigure(parent.parent.time); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+        }
+    }
+    // A code that may still pair a device stands out; a spent one is struck through.
+    Component {
+        id: activationCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            Text {
+                objectName: record ? "activation-code-" + record.id : ""
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: record ? record.code : ""
+                font.family: Theme.monoStrong.family
+                font.weight: record && record.free ? Theme.monoStrong.weight : Theme.mono.weight
+                font.pixelSize: record && record.free ? Theme.sectionTitle.pixelSize : Theme.mono.pixelSize
+                font.strikeout: !!(record && !record.free)
+                color: record && record.free ? Theme.textPrimary : Theme.textSecondary
+                textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
+            }
+        }
+    }
+    Component {
+        id: codeStateCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                tone: !record ? Theme.Neutral
+                      : record.stateKey === "free" ? Theme.Success
+                      : record.stateKey === "expired" ? Theme.Warning
+                      : record.stateKey === "revoked" ? Theme.Danger : Theme.Neutral
+                label: record ? record.state : ""
+            }
+        }
+    }
+    Component {
+        id: deviceActions
+        Item {
+            readonly property var record: parent && parent.row !== undefined ? devicesTable.state_.rowAt(parent.row) : null
+            width: 48
+            height: 40
+            DashIconButton {
+                anchors.centerIn: parent
+                objectName: parent.record ? "device-edit-" + parent.record.id : ""
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onClicked: if (parent.record) page.editDevice(parent.record.id)
+            }
+        }
+    }
+    Component {
+        id: codeActions
+        Item {
+            readonly property var record: parent && parent.row !== undefined ? codesTable.state_.rowAt(parent.row) : null
+            width: 96
+            height: 40
+            DashButton {
+                anchors.centerIn: parent
+                objectName: parent.record ? "revoke-" + parent.record.id : ""
+                visible: !!(parent.record && parent.record.free)
+                variant: Kit.Ghost
+                size: Kit.Compact
+                text: Tr.lang.t("devices.activation.revoke")
+                onClicked: { revokeConfirm.codeId = parent.record.id; revokeConfirm.open() }
+            }
+        }
+    }
+
+    AdminDeviceDialog { id: deviceDialog }
+    AdminIssueCodeDialog { id: issueDialog; branchId: model.branchId }
+    DashConfirmDialog {
+        id: revokeConfirm
+        objectName: "revoke-confirm"
+        property string codeId
+        title: Tr.lang.t("devices.activation.revokeTitle")
+        message: Tr.lang.t("devices.activation.revokeBody")
+        confirmLabel: Tr.lang.t("devices.activation.revoke")
+        destructive: true
+        onAnswered: (yes) => { if (yes) model.revokeCode(revokeConfirm.codeId) }
     }
 }

@@ -159,7 +159,7 @@ T.Popup {
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 6
-                                        DashBadge { visible: modelData.source === "core"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
+                                        DashStatusPill { visible: modelData.source === "core"; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
                                         Text { visible: modelData.source === "owner"; text: Tr.lang.t("access.owner"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                                         DashSegmentedControl {
                                             objectName: "override-" + modelData.key

@@ -52,23 +52,34 @@ Flickable {
 
         Item {
             width: body.width
-            height: Math.max(titles.implicitHeight, newUser.implicitHeight)
+            height: Math.max(titles.implicitHeight, headerActions.implicitHeight)
             Column {
                 id: titles
                 anchors.left: parent.left
-                width: parent.width - newUser.width - 16
+                width: parent.width - headerActions.width - 16
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("users.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("users.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
-            DashButton {
-                id: newUser
-                objectName: "users-new"
+            Row {
+                id: headerActions
                 anchors.right: parent.right
-                visible: model.canCreate && model.orgId.length > 0
-                icon.name: "plus"
-                text: Tr.lang.t("common.new")
-                onClicked: page.openUser("")
+                spacing: 8
+                DashExportButton {
+                    objectName: "users-export"
+                    visible: model.orgId.length > 0
+                    enabled: model.total > 0
+                    loading: model.exporting
+                    onExcel: model.exportAll()
+                }
+                DashButton {
+                    id: newUser
+                    objectName: "users-new"
+                    visible: model.canCreate && model.orgId.length > 0
+                    icon.name: "plus"
+                    text: Tr.lang.t("common.new")
+                    onClicked: page.openUser("")
+                }
             }
         }
 
@@ -92,117 +103,140 @@ Flickable {
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.tellers"); value: model.tellers; loading: model.loading }
         }
 
-        DashCard {
+        DashDataTable {
+            id: usersTable
+            objectName: "users-table"
             visible: model.orgId.length > 0
             width: body.width
+            source: model.rows
+            rowKeyRole: "id"
+            pageSize: 10
+            loading: model.awaiting
+            error: model.listError
+            canRetry: true
+            retrying: model.refreshing
+            onRetry: model.retry()
+            searchHint: Tr.lang.t("common.search")
+            // Only someone who may edit opens the editor from a row.
+            rowsPressable: model.canEdit
+            rowLabel: (r) => r ? r.name : ""
+            onRowTapped: (sourceRow, record) => { if (model.canEdit) page.openUser(record.id) }
+            emptyTitle: Tr.lang.t("users.empty")
+            emptyIcon: "users"
+            trailing: userActions
+            trailingWidth: 5 * 40 + 8
+            cellViews: ({ name: nameCell, role: roleCell, status: statusCell, phone: phoneCell })
+            columns: [
+                { id: "name", label: Tr.lang.t("common.name"), flex: 2, minWidth: 200, hideable: true, phoneRole: "title" },
+                { id: "phone", label: Tr.lang.t("users.phone"), flex: 1, minWidth: 130, hideable: true, searchable: true },
+                { id: "role", role: "roleText", label: Tr.lang.t("users.role"), flex: 1, minWidth: 130, hideable: true },
+                { id: "status", label: Tr.lang.t("common.status"), flex: 1, minWidth: 100, hideable: true, searchable: false }
+            ]
+        }
+    }
+
+    // The initials, the name in its own direction and the e-mail under it.
+    Component {
+        id: nameCell
+        Row {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            spacing: 10
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 32; height: 32; radius: 16
+                color: Theme.infoSoft
+                Text { anchors.centerIn: parent; text: record ? record.initials : ""; font: Theme.smallStrong; color: Theme.info; textFormat: Text.PlainText }
+            }
             Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 42
+                Text { objectName: record ? "user-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
+                Text { width: parent.width; text: record && record.email.length > 0 ? record.email : "—"; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
+            }
+        }
+    }
+    Component {
+        id: phoneCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                spacing: 8
-                DashSearchInput {
-                    objectName: "users-search"
-                    width: Math.min(320, parent.width)
-                    value: model.search
-                    onSearched: (text) => model.search = text
-                }
-                DashEmptyState {
-                    visible: model.status === ViewModel.Ready && model.rows.count === 0
-                    width: parent.width
-                    icon: "users"
-                    title: Tr.lang.t("users.empty")
-                }
-                Repeater {
-                    model: model.rows
-                    delegate: Rectangle {
-                        id: row
-                        required property int index
-                        required property string id
-                        required property string name
-                        required property string initials
-                        required property string email
-                        required property string phone
-                        required property string roleLabel
-                        required property bool active
-                        required property bool assignable
-                        objectName: "user-" + id
-                        width: parent.width
-                        height: 60
-                        color: rowArea.containsMouse && model.canEdit ? Theme.surfaceSunken : Theme.transparent
-                        radius: 8
-                        Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                        MouseArea {
-                            id: rowArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            // Only someone who may edit opens the editor.
-                            onClicked: if (model.canEdit) page.openUser(row.id)
-                        }
-                        Row {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            width: parent.width * 0.4
-                            Rectangle {
-                                width: 32; height: 32; radius: 16
-                                color: Theme.infoSoft
-                                Text { anchors.centerIn: parent; text: row.initials; font: Theme.smallStrong; color: Theme.info }
-                            }
-                            Column {
-                                width: parent.width - 44
-                                Text { width: parent.width; text: row.name; elide: Text.ElideRight; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                Text { width: parent.width; text: row.email.length > 0 ? row.email : "—"; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            }
-                        }
-                        Text {
-                            x: LayoutMirroring.enabled ? parent.width - parent.width * 0.42 - width : parent.width * 0.42
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.phone.length > 0 ? row.phone : "—"
-                            font: Theme.body; color: row.phone.length > 0 ? Theme.textPrimary : Theme.textMuted
-                            textFormat: Text.PlainText
-                            LayoutMirroring.enabled: false
-                        }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            DashBadge { label: row.roleLabel; anchors.verticalCenter: parent.verticalCenter }
-                            DashBadge {
-                                label: row.active ? Tr.lang.t("common.active") : Tr.lang.t("common.inactive")
-                                tone: row.active ? Theme.Success : Theme.Neutral
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            DashIconButton {
-                                objectName: "user-access-" + row.id
-                                visible: model.canSeeAccess
-                                icon.name: "shield"
-                                label: Tr.lang.t("users.permissions")
-                                onClicked: where.set("access", row.id)
-                            }
-                            DashIconButton {
-                                objectName: "user-branches-" + row.id
-                                visible: row.assignable
-                                icon.name: "git-branch"
-                                label: Tr.lang.t("users.assignBranches")
-                                onClicked: where.set("branches", row.id)
-                            }
-                            DashIconButton {
-                                objectName: "user-edit-" + row.id
-                                visible: model.canEdit
-                                icon.name: "pencil"
-                                label: Tr.lang.t("common.edit")
-                                onClicked: page.openUser(row.id)
-                            }
-                            DashIconButton {
-                                objectName: "user-delete-" + row.id
-                                visible: model.canDelete
-                                icon.name: "trash-2"
-                                label: Tr.lang.t("common.delete")
-                                onClicked: { confirm.userId = row.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: row.name }); confirm.open() }
-                            }
-                        }
-                    }
-                }
+                text: record && record.phone.length > 0 ? record.phone : "—"
+                font: Theme.body; color: record && record.phone.length > 0 ? Theme.textPrimary : Theme.textMuted
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
+                horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+            }
+        }
+    }
+    Component {
+        id: roleCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashBadge { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; label: record ? record.roleLabel : "" }
+        }
+    }
+    Component {
+        id: statusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                label: record ? record.status : ""
+                tone: record && record.active ? Theme.Success : Theme.Neutral
+            }
+        }
+    }
+    Component {
+        id: userActions
+        Row {
+            readonly property var record: parent && parent.row !== undefined ? usersTable.state_.rowAt(parent.row) : null
+            layoutDirection: Qt.RightToLeft
+            width: 5 * 40 + 8
+            DashIconButton {
+                objectName: parent.record ? "user-delete-" + parent.record.id : ""
+                visible: model.canDelete
+                icon.name: "trash-2"
+                label: Tr.lang.t("common.delete")
+                onClicked: { const r = parent.record; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
+            }
+            DashIconButton {
+                objectName: parent.record ? "user-employee-" + parent.record.id : ""
+                visible: model.canMakeEmployee && !!(parent.record && parent.record.linkable)
+                icon.name: "briefcase-business"
+                label: Tr.lang.t("kelmo.makeEmployee")
+                onIntent: model.warmMakeEmployee()
+                onClicked: model.makeEmployee(parent.record.id)
+            }
+            DashIconButton {
+                objectName: parent.record ? "user-edit-" + parent.record.id : ""
+                visible: model.canEdit
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onClicked: page.openUser(parent.record.id)
+            }
+            DashIconButton {
+                objectName: parent.record ? "user-branches-" + parent.record.id : ""
+                visible: !!(parent.record && parent.record.assignable)
+                icon.name: "git-branch"
+                label: Tr.lang.t("users.assignBranches")
+                onClicked: where.set("branches", parent.record.id)
+            }
+            DashIconButton {
+                objectName: parent.record ? "user-access-" + parent.record.id : ""
+                visible: model.canSeeAccess
+                icon.name: "shield"
+                label: Tr.lang.t("users.permissions")
+                onClicked: where.set("access", parent.record.id)
             }
         }
     }

@@ -1,0 +1,87 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Admin
+
+// Issues a one-time code that pairs a new device with the branch in scope,
+// then shows it once, in full, to be read off the screen.
+DashDialog {
+    id: dialog
+    objectName: "adminIssueCodeDialog"
+    // The branch the code pairs a device with: the page's.
+    property string branchId
+    maxWidth: 440
+    onAboutToShow: issuing.start()
+
+    IssueCodeModel { id: issuing; branchId: dialog.branchId }
+
+    readonly property bool issued: issuing.issued.length > 0
+    property list<Item> buttons: [
+        DashButton { objectName: "issue-cancel"; visible: !dialog.issued; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() },
+        DashButton { objectName: "issue-submit"; visible: !dialog.issued; text: Tr.lang.t("devices.activation.issue"); loading: issuing.busy; onClicked: issuing.issue() },
+        DashButton { objectName: "issue-done"; visible: dialog.issued; text: Tr.lang.t("common.done"); onClicked: dialog.close() }
+    ]
+
+    contentItem: DashSurface {
+        title: Tr.lang.t("devices.activation.issueTitle")
+        subtitle: Tr.lang.t("devices.activation.issueHint")
+        // Before issuing: cancel and issue; afterwards only done.
+        actions: dialog.issued ? [dialog.buttons[2]] : [dialog.buttons[0], dialog.buttons[1]]
+        // One column: what is hidden takes no room.
+        Column {
+            width: parent.width
+            Column {
+                width: parent.width
+                spacing: 14
+                visible: !dialog.issued
+                DashTextField {
+                    objectName: "code-label"
+                    width: parent.width
+                    label: Tr.lang.t("devices.activation.labelField")
+                    placeholder: Tr.lang.t("devices.activation.labelPlaceholder")
+                    value: issuing.label
+                    maxLength: 120
+                    autofocus: true
+                    onChanged: (t) => issuing.label = t
+                    onSubmitted: issuing.issue()
+                }
+                DashFormField {
+                    width: parent.width
+                    label: Tr.lang.t("devices.kind")
+                    DashSelect {
+                        objectName: "code-kind"
+                        width: parent.width
+                        value: issuing.kind
+                        options: ["pos", "kds", "waiter"].map(k => ({ value: k, label: Tr.lang.t("devices.kinds." + k) }))
+                        onChanged: (v) => issuing.kind = v
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "issued-code"
+                visible: dialog.issued
+                width: parent.width
+                height: visible ? issuedText.implicitHeight + 40 : 0
+                radius: 12
+                color: Theme.surfaceSunken
+                border.width: 1
+                border.color: Theme.divider
+                Accessible.role: Accessible.StaticText
+                Accessible.name: issuing.issued
+                Text {
+                    id: issuedText
+                    anchors.centerIn: parent
+                    text: issuing.issued
+                    font.family: Theme.monoStrong.family
+                    font.weight: Theme.monoStrong.weight
+                    font.pixelSize: 36
+                    font.letterSpacing: 6
+                    color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                    LayoutMirroring.enabled: false
+                }
+            }
+        }
+    }
+}
