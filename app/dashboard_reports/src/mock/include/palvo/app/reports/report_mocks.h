@@ -7,6 +7,7 @@
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/overview/overview_mocks.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -179,7 +180,23 @@ void register_discipline_mocks(MockServer& server, MockDb& db);
 // The loyalty report's behaviour, campaigns and liability trend of a branch or the organisation over a period.
 void register_loyalty_report_mocks(MockServer& server, MockDb& db);
 
-// The legal report's tax position and audit trails of the organisation over a period.
+// The legal report's audit summaries: rows grouped by a label (with the first
+// code met for it), most rows first, then by label; and the summary of a
+// trail: its period, count, total and the groups by reason and by issuer.
+struct LegalKey {
+  std::string label;
+  std::optional<std::string> code;
+};
+using LegalKeyFn = std::function<LegalKey(const Row&)>;
+using LegalAmountFn = std::function<int64_t(const Row&)>;
+using LegalActorFn = std::function<std::optional<std::string>(const Row&)>;
+Json legal_group(const std::vector<const Row*>& rows, const LegalKeyFn& key, const LegalAmountFn& amount,
+                 std::optional<size_t> limit);
+Json legal_report_json(std::optional<Instant> from, std::optional<Instant> to, const std::vector<const Row*>& rows,
+                       const LegalAmountFn& amount, const LegalActorFn& actor, const LegalKeyFn& reason,
+                       std::optional<size_t> reason_limit);
+// The legal report's tax position and audit trails of the organisation over a
+// period, from the demo's orders and the seeded staff and loyalty histories.
 void register_legal_report_mocks(MockServer& server, MockDb& db);
 
 // The staff pool report's allowance of today and the staff drinks of a branch over a period.
