@@ -85,21 +85,26 @@ Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches,
                           std::optional<Instant> to);
 Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
                       std::optional<Instant> to);
-// Over [from, to] (at most the 90 days of the demo's history): each
-// ingredient's use, its losses by variance reason and its waste by reason
-// (drawn per branch), and the purchase lead time per supplier from the
-// deliveries; the low-stock list holds what is under its reorder point now.
-Json stock_consumption(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                       std::optional<Instant> to);
-Json stock_shrinkage(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                     std::optional<Instant> to);
-Json stock_waste(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                 std::optional<Instant> to);
-Json stock_lead_time(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                     std::optional<Instant> to);
-Json stock_low(MockDb& db, const std::vector<std::string>& branches);
-// Their routes; the catalogue and the low-stock list only where no other demo serves them.
+// Their routes; the catalogue only where no other demo serves it.
 void register_stock_cost_mocks(MockServer& server, MockDb& db);
+
+// The stock reports of a period over the seeded losses and deliveries: waste
+// and shrinkage by reason and ingredient (largest first), consumption (daily
+// use over the selling days in the last 30, plus the waste), purchase lead
+// time per supplier, and what is at or under its reorder point now.
+Json inventory_waste_report(const std::vector<std::string>& branches, std::optional<Instant> from,
+                            std::optional<Instant> to);
+Json inventory_shrinkage_report(const std::vector<std::string>& branches, std::optional<Instant> from,
+                                std::optional<Instant> to);
+double inventory_selling_days(std::optional<Instant> from, std::optional<Instant> to);
+Json inventory_consumption(const std::vector<std::string>& branches, std::optional<Instant> from,
+                           std::optional<Instant> to);
+Json inventory_po_lead_time(const std::vector<std::string>& branches, std::optional<Instant> from,
+                            std::optional<Instant> to);
+Json inventory_low_stock(MockDb& db, const std::vector<std::string>& branches);
+// Their routes for a branch (or all branches) and for the organisation; the
+// waste report and the low-stock list only where no other demo serves them.
+void register_inventory_report_mocks(MockServer& server, MockDb& db);
 
 // The waiter the demo credits with an order: dine-in orders only, none for
 // the others and for the orders no waiter was drawn for.
