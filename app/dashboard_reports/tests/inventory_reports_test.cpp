@@ -159,7 +159,9 @@ TEST(InventoryModel, LowStockFollowsTheBranchInScopeAndMarksBelowZero) {
       EXPECT_TRUE(r.value("onHand").toString().contains(QStringLiteral("\u2212")));
     }
     // The demo names every item's supplier; a row without one shows "—".
-    if (!r.value("hasSupplier").toBool()) EXPECT_EQ(r.value("supplier").toString(), "—");
+    if (!r.value("hasSupplier").toBool()) {
+      EXPECT_EQ(r.value("supplier").toString(), "—");
+    }
   }
   EXPECT_TRUE(below);
   EXPECT_EQ(static_cast<int>(keys.size()), m.lowCount());

@@ -207,7 +207,15 @@ void register_legal_report_mocks(MockServer& server, MockDb& db);
 // The staff pool report's allowance of today and the staff drinks of a branch over a period.
 void register_staff_pool_report_mocks(MockServer& server, MockDb& db);
 
-// The bundles report of the combos or deals of a period, and a combo's mix by slot.
+// The bundles report over the seeded sales in "reports_bundle_sales": per
+// bundle of a kind (or both, combos first) its sales in the branches and
+// days [from, to], largest revenue first, with the totals; and the items
+// picked in each slot of a combo (none: no such combo).
+Json bundles_report_json(MockDb& db, const std::vector<std::string>& branches, const std::string& from,
+                         const std::optional<std::string>& kind, const std::string& to);
+std::optional<Json> bundles_mix_json(MockDb& db, const std::vector<std::string>& branches, const std::string& from,
+                                     const std::string& combo_id, const std::string& to);
+// Its routes, with the sales seeded once on first use.
 void register_bundles_report_mocks(MockServer& server, MockDb& db);
 
 // What the demo service registers: the reports area's routes.
