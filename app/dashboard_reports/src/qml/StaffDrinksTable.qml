@@ -62,19 +62,25 @@ Column {
             id: item
             readonly property var record: parent && parent.record ? parent.record : ({})
             readonly property bool linked: drinks.model.canOpenOrders && (item.record.orderId || "").length > 0
-            Column {
+            Item {
                 width: item.width
+                height: name.implicitHeight + (item.linked ? linkText.implicitHeight : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    id: name
                     width: item.width
+                    horizontalAlignment: Text.AlignLeft
                     text: item.record.item || ""
                     font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                     elide: Text.ElideRight
                 }
+                // The link's press area is 44 tall, centred on its line.
                 DashPressable {
                     id: link
                     objectName: "staffDrinkOrderLink"
                     visible: item.linked
+                    anchors.left: parent.left
+                    y: name.implicitHeight + linkText.implicitHeight / 2 - 22
                     implicitWidth: linkText.implicitWidth
                     implicitHeight: 44
                     semanticLabel: Tr.lang.t("staffPool.viewOrder")

@@ -204,6 +204,12 @@ Json legal_report_json(std::optional<Instant> from, std::optional<Instant> to, c
 // period, from the demo's orders and the seeded staff and loyalty histories.
 void register_legal_report_mocks(MockServer& server, MockDb& db);
 
+// The staff drinks of the first organisation's branches, 1 September to 8
+// October 2026, and the takeaway orders that recorded them (built once).
+struct StaffDrinkHistory {
+  std::vector<Row> drinks, orders;
+};
+const StaffDrinkHistory& staff_drink_history();
 // The staff pool report's allowance of today and the staff drinks of a branch over a period.
 void register_staff_pool_report_mocks(MockServer& server, MockDb& db);
 
