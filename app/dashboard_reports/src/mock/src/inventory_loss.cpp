@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace palvo::app::mock {
@@ -116,13 +117,19 @@ struct StockLoss {
   double quantity;
 };
 
-const Instant& loss_day_zero() {
-  static const Instant d = MockClock::start_of_cairo_day(MockClock::default_now());
-  return d;
+// The lists below are built once for each seed instant (the demo's "now" the
+// seed counts back from) and kept.
+template <typename T>
+const T& loss_cached(std::map<int64_t, T>& cache, Instant seed_now, const std::function<T(Instant)>& build) {
+  const int64_t key = std::chrono::duration_cast<std::chrono::milliseconds>(seed_now.time_since_epoch()).count();
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, build(MockClock::start_of_cairo_day(seed_now))).first;
+  return it->second;
 }
 
-const std::vector<StockLoss>& inventory_waste() {
-  static const std::vector<StockLoss> list = [] {
+const std::vector<StockLoss>& inventory_waste(Instant seed_now) {
+  static std::map<int64_t, std::vector<StockLoss>> cache;
+  return loss_cached<std::vector<StockLoss>>(cache, seed_now, [](Instant day_zero) {
     struct Entry {
       const char* key;
       const char* reason;
@@ -144,19 +151,19 @@ const std::vector<StockLoss>& inventory_waste() {
           const auto h = static_cast<int64_t>(std::floor(rng.next_double() * 12));
           const auto m = static_cast<int64_t>(std::floor(rng.next_double() * 60));
           const double r = rng.next_double();
-          const Instant at = loss_day_zero() - std::chrono::hours(24 * (c + 1)) + std::chrono::hours(h + 8) +
+          const Instant at = day_zero - std::chrono::hours(24 * (c + 1)) + std::chrono::hours(h + 8) +
                              std::chrono::minutes(m);
           out.push_back({branch, e.key, std::string(e.reason), at, loss_round(e.base * scale * (0.6 + 0.8 * r), 2)});
         }
       }
     }
     return out;
-  }();
-  return list;
+  });
 }
 
-const std::vector<StockLoss>& inventory_shrinkage() {
-  static const std::vector<StockLoss> list = [] {
+const std::vector<StockLoss>& inventory_shrinkage(Instant seed_now) {
+  static std::map<int64_t, std::vector<StockLoss>> cache;
+  return loss_cached<std::vector<StockLoss>>(cache, seed_now, [](Instant day_zero) {
     struct Entry {
       const char* key;
       const char* reason;  // null: none recorded
@@ -170,7 +177,7 @@ const std::vector<StockLoss>& inventory_shrinkage() {
     for (const auto& branch : SeedIds::cafe_branches()) {
       const double scale = loss_branch_scale(branch);
       for (const int a : {3, 10, 17, 24}) {
-        const Instant at = loss_day_zero() - std::chrono::hours(24 * a) + std::chrono::hours(22);
+        const Instant at = day_zero - std::chrono::hours(24 * a) + std::chrono::hours(22);
         for (const Entry& e : entries) {
           MockRandom rng = MockRandom::for_scope("reports:count:" + branch + ":" + std::to_string(a) + ":" + e.key);
           if (rng.next_double() >= 0.5) continue;
@@ -181,8 +188,7 @@ const std::vector<StockLoss>& inventory_shrinkage() {
       }
     }
     return out;
-  }();
-  return list;
+  });
 }
 
 bool loss_within(Instant at, std::optional<Instant> from, std::optional<Instant> to) {
@@ -259,14 +265,14 @@ struct ReceivedPo {
 
 // The deliveries of each price of each ingredient to the four seed branches,
 // grouped into their purchase orders (one supplier, one branch, one day).
-const std::vector<ReceivedPo>& received_purchase_orders() {
-  static const std::vector<ReceivedPo> list = [] {
+const std::vector<ReceivedPo>& received_purchase_orders(Instant seed_now) {
+  static std::map<int64_t, std::vector<ReceivedPo>> cache;
+  return loss_cached<std::vector<ReceivedPo>>(cache, seed_now, [](Instant d0) {
     struct Delivery {
       std::string po_id, branch, supplier;
       Instant ordered, received;
     };
     std::vector<Delivery> deliveries;
-    const Instant d0 = loss_day_zero();
     for (const auto& i : loss_ingredients()) {
       const auto n = static_cast<int64_t>(i.prices.size());
       const LossSupplier& s = loss_supplier(i.supplier);
@@ -296,8 +302,7 @@ const std::vector<ReceivedPo>& received_purchase_orders() {
       }
     }
     return out;
-  }();
-  return list;
+  });
 }
 
 double lead_days(const ReceivedPo& p) {
@@ -323,22 +328,22 @@ void loss_require_org(const MockRequest& r, const std::string& org_id) {
 
 }  // namespace
 
-Json inventory_waste_report(const std::vector<std::string>& branches, std::optional<Instant> from,
+Json inventory_waste_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                             std::optional<Instant> to) {
-  const auto groups = group_losses(losses_of(inventory_waste(), branches, from, to),
+  const auto groups = group_losses(losses_of(inventory_waste(seed_now), branches, from, to),
                                    [](const StockLoss& l) { return l.reason.value_or("other"); });
   return loss_rows(groups, "waste_qty", "waste_value", true);
 }
 
-Json inventory_shrinkage_report(const std::vector<std::string>& branches, std::optional<Instant> from,
+Json inventory_shrinkage_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                                 std::optional<Instant> to) {
-  const auto groups = group_losses(losses_of(inventory_shrinkage(), branches, from, to),
+  const auto groups = group_losses(losses_of(inventory_shrinkage(seed_now), branches, from, to),
                                    [](const StockLoss& l) { return l.reason.value_or("unexplained"); });
   return loss_rows(groups, "shrinkage_qty", "shrinkage_value", false);
 }
 
-double inventory_selling_days(std::optional<Instant> from, std::optional<Instant> to) {
-  const Instant now = MockClock::default_now();
+double inventory_selling_days(Instant seed_now, std::optional<Instant> from, std::optional<Instant> to) {
+  const Instant now = seed_now;
   Instant start = now - std::chrono::hours(24 * 30);
   if (from && *from >= start) start = *from;
   Instant end = now;
@@ -347,9 +352,9 @@ double inventory_selling_days(std::optional<Instant> from, std::optional<Instant
   return minutes > 0 ? static_cast<double>(minutes) / 1440.0 : 0.0;
 }
 
-Json inventory_consumption(const std::vector<std::string>& branches, std::optional<Instant> from,
+Json inventory_consumption(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                            std::optional<Instant> to) {
-  const double days = inventory_selling_days(from, to);
+  const double days = inventory_selling_days(seed_now, from, to);
   struct Use {
     const LossIngredient* ingredient;
     double quantity;
@@ -358,7 +363,7 @@ Json inventory_consumption(const std::vector<std::string>& branches, std::option
   for (const auto& i : loss_ingredients()) {
     double total = 0;
     for (const auto& b : branches) total += loss_branch_scale(b) * i.daily * days;
-    for (const auto& l : inventory_waste()) {
+    for (const auto& l : inventory_waste(seed_now)) {
       if (l.ingredient == i.key && loss_in(branches, l.branch_id) && loss_within(l.at, from, to)) total += l.quantity;
     }
     const double rounded = loss_round(total, 2);
@@ -380,10 +385,10 @@ Json inventory_consumption(const std::vector<std::string>& branches, std::option
   return out;
 }
 
-Json inventory_po_lead_time(const std::vector<std::string>& branches, std::optional<Instant> from,
+Json inventory_po_lead_time(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                             std::optional<Instant> to) {
   std::vector<const ReceivedPo*> kept;
-  for (const auto& p : received_purchase_orders()) {
+  for (const auto& p : received_purchase_orders(seed_now)) {
     if (loss_in(branches, p.branch_id) && loss_within(p.received_at, from, to)) kept.push_back(&p);
   }
   std::vector<std::pair<std::string, std::vector<double>>> groups;
@@ -484,13 +489,13 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
     };
   };
   const Report consumption = [](MockRequest& r, const std::vector<std::string>& b) {
-    return inventory_consumption(b, r.q_date_time("from"), r.q_date_time("to"));
+    return inventory_consumption(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
   };
   const Report shrinkage = [](MockRequest& r, const std::vector<std::string>& b) {
-    return inventory_shrinkage_report(b, r.q_date_time("from"), r.q_date_time("to"));
+    return inventory_shrinkage_report(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
   };
   const Report waste = [](MockRequest& r, const std::vector<std::string>& b) {
-    return inventory_waste_report(b, r.q_date_time("from"), r.q_date_time("to"));
+    return inventory_waste_report(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
   };
   const Report low = [](MockRequest& r, const std::vector<std::string>& b) { return inventory_low_stock(*r.db, b); };
   server.on("GET", "/reports/branches/{branch_id}/consumption", read(branch_scope, consumption));
@@ -510,7 +515,7 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
     const std::string id = r.param("branch_id");
     r.require_cap(cap::purchasing_orders_read, id == kLossAllBranches ? std::nullopt : std::optional<std::string>(id));
     const auto branches = report_branches(r, *r.db, id);
-    return MockResponse::ok(inventory_po_lead_time(branches, r.q_date_time("from"), r.q_date_time("to")));
+    return MockResponse::ok(inventory_po_lead_time(r.db->seed().now(), branches, r.q_date_time("from"), r.q_date_time("to")));
   });
   server.on("GET", "/reports/orgs/{org_id}/po-lead-time", [](MockRequest& r) {
     r.require_cap(cap::purchasing_orders_read);
@@ -522,7 +527,7 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
         if (persona_sees_branch(r.persona, b)) branches.push_back(b);
       }
     }
-    return MockResponse::ok(inventory_po_lead_time(branches, r.q_date_time("from"), r.q_date_time("to")));
+    return MockResponse::ok(inventory_po_lead_time(r.db->seed().now(), branches, r.q_date_time("from"), r.q_date_time("to")));
   });
 }
 

@@ -46,8 +46,8 @@ std::optional<Instant> days_ago(int n) { return kNow - std::chrono::hours(24 * n
 TEST(InventoryLossReports, GroupedLargestFirstWithValuesFromTheUnroundedTotal) {
   const auto& all = SeedIds::cafe_branches();
   for (const bool waste : {true, false}) {
-    const Json rows = waste ? inventory_waste_report(all, std::nullopt, std::nullopt)
-                            : inventory_shrinkage_report(all, std::nullopt, std::nullopt);
+    const Json rows = waste ? inventory_waste_report(kNow, all, std::nullopt, std::nullopt)
+                            : inventory_shrinkage_report(kNow, all, std::nullopt, std::nullopt);
     const char* qty = waste ? "waste_qty" : "shrinkage_qty";
     ASSERT_FALSE(rows.items().empty());
     double last = 1e18;
@@ -68,22 +68,22 @@ TEST(InventoryLossReports, GroupedLargestFirstWithValuesFromTheUnroundedTotal) {
   }
   // A period that holds no loss: no rows, and consumption is daily use alone.
   const auto from = kNow + std::chrono::hours(1), to = kNow + std::chrono::hours(2);
-  EXPECT_TRUE(inventory_waste_report(all, from, to).items().empty());
-  EXPECT_TRUE(inventory_shrinkage_report(all, from, to).items().empty());
+  EXPECT_TRUE(inventory_waste_report(kNow, all, from, to).items().empty());
+  EXPECT_TRUE(inventory_shrinkage_report(kNow, all, from, to).items().empty());
 }
 
 TEST(InventoryLossReports, SellingDaysAreCutToTheLastThirty) {
-  EXPECT_DOUBLE_EQ(inventory_selling_days(std::nullopt, std::nullopt), 30.0);
-  EXPECT_DOUBLE_EQ(inventory_selling_days(days_ago(90), std::nullopt), 30.0);
-  EXPECT_DOUBLE_EQ(inventory_selling_days(days_ago(2), kNow + std::chrono::hours(48)), 2.0);
-  EXPECT_DOUBLE_EQ(inventory_selling_days(days_ago(2) , kNow - std::chrono::hours(36)), 0.5);
-  EXPECT_DOUBLE_EQ(inventory_selling_days(std::nullopt, days_ago(40)), 0.0);
+  EXPECT_DOUBLE_EQ(inventory_selling_days(kNow, std::nullopt, std::nullopt), 30.0);
+  EXPECT_DOUBLE_EQ(inventory_selling_days(kNow, days_ago(90), std::nullopt), 30.0);
+  EXPECT_DOUBLE_EQ(inventory_selling_days(kNow, days_ago(2), kNow + std::chrono::hours(48)), 2.0);
+  EXPECT_DOUBLE_EQ(inventory_selling_days(kNow, days_ago(2) , kNow - std::chrono::hours(36)), 0.5);
+  EXPECT_DOUBLE_EQ(inventory_selling_days(kNow, std::nullopt, days_ago(40)), 0.0);
   // Without selling days only the waste inside the period counts.
-  const Json only_waste = inventory_consumption(SeedIds::cafe_branches(), days_ago(60), days_ago(40));
+  const Json only_waste = inventory_consumption(kNow, SeedIds::cafe_branches(), days_ago(60), days_ago(40));
   EXPECT_TRUE(only_waste.items().empty());
   // One day at one branch of scale 1 would be its daily use; the seed's Maadi is 63/69.25.
   const auto one = std::vector<std::string>{SeedIds::maadi()};
-  const Json day = inventory_consumption(one, kNow - std::chrono::hours(24), kNow);
+  const Json day = inventory_consumption(kNow, one, kNow - std::chrono::hours(24), kNow);
   for (const Json& r : day.items()) {
     if (text_of(r, "ingredient_name") == "Whole milk") {
       EXPECT_GE(dbl(r, "consumed_qty"), 22.0 * 63 / 69.25 - 0.01);
@@ -94,7 +94,7 @@ TEST(InventoryLossReports, SellingDaysAreCutToTheLastThirty) {
 }
 
 TEST(InventoryLossReports, LeadTimeAndLowStock) {
-  const Json all = inventory_po_lead_time(SeedIds::cafe_branches(), std::nullopt, std::nullopt);
+  const Json all = inventory_po_lead_time(kNow, SeedIds::cafe_branches(), std::nullopt, std::nullopt);
   EXPECT_EQ(all.find("from"), nullptr);
   const auto& suppliers = all.find("by_supplier")->items();
   ASSERT_EQ(suppliers.size(), 6u);  // the two alternative suppliers deliver nothing
@@ -104,7 +104,7 @@ TEST(InventoryLossReports, LeadTimeAndLowStock) {
     last = dbl(s, "avg_lead_time_days");
   }
   EXPECT_EQ(text_of(suppliers.front(), "supplier_name"), "PackRight Packaging");  // five days' lead
-  const Json none = inventory_po_lead_time({}, days_ago(10), kNow);
+  const Json none = inventory_po_lead_time(kNow, {}, days_ago(10), kNow);
   EXPECT_TRUE(none.find("by_supplier")->items().empty());
   EXPECT_EQ(dbl(none, "overall_avg_days"), 0.0);
   EXPECT_NE(none.find("from"), nullptr);

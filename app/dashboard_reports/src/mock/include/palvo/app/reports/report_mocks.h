@@ -88,18 +88,19 @@ Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std
 // Their routes; the catalogue only where no other demo serves it.
 void register_stock_cost_mocks(MockServer& server, MockDb& db);
 
-// The stock reports of a period over the seeded losses and deliveries: waste
+// The stock reports of a period over the losses and deliveries seeded back
+// from the seed's instant (`seed_now`, the demo's "now"): waste
 // and shrinkage by reason and ingredient (largest first), consumption (daily
 // use over the selling days in the last 30, plus the waste), purchase lead
 // time per supplier, and what is at or under its reorder point now.
-Json inventory_waste_report(const std::vector<std::string>& branches, std::optional<Instant> from,
+Json inventory_waste_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                             std::optional<Instant> to);
-Json inventory_shrinkage_report(const std::vector<std::string>& branches, std::optional<Instant> from,
+Json inventory_shrinkage_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                                 std::optional<Instant> to);
-double inventory_selling_days(std::optional<Instant> from, std::optional<Instant> to);
-Json inventory_consumption(const std::vector<std::string>& branches, std::optional<Instant> from,
+double inventory_selling_days(Instant seed_now, std::optional<Instant> from, std::optional<Instant> to);
+Json inventory_consumption(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                            std::optional<Instant> to);
-Json inventory_po_lead_time(const std::vector<std::string>& branches, std::optional<Instant> from,
+Json inventory_po_lead_time(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
                             std::optional<Instant> to);
 Json inventory_low_stock(MockDb& db, const std::vector<std::string>& branches);
 // Their routes for a branch (or all branches) and for the organisation; the
