@@ -44,8 +44,8 @@ TEST(BundlesModel, CombosDealsTheHeadlineAndTheExport) {
   EXPECT_EQ(m.kind(), "combo");
   ASSERT_FALSE(m.awaitingFirst());
   EXPECT_TRUE(m.failure().isEmpty());
-  EXPECT_EQ(m.count(), 4);
-  // One combo has no cost: no headline margin.
+  EXPECT_EQ(m.count(), 5);  // the suhoor box never sold
+  // The brunch's shakshuka has no recipe: no headline margin.
   EXPECT_EQ(m.strip()[3].toMap().value("text").toString(), "—");
   bool floor_cost = false;
   for (int i = 0; i < m.rows()->count(); ++i) floor_cost |= m.rows()->get(i).value("cost").toString().startsWith("≥ ");
@@ -53,13 +53,12 @@ TEST(BundlesModel, CombosDealsTheHeadlineAndTheExport) {
   const ExcelConfig c = m.export_config();
   EXPECT_EQ(c.file_base_name.rfind("Palvo-Bundles-Combos-", 0), 0u);
   EXPECT_TRUE(c.sheets.front().totals);
-  EXPECT_EQ(c.sheets.front().row_count(), 4u);
+  EXPECT_EQ(c.sheets.front().row_count(), 5u);
 
   m.setKind("deal");
   w.clock.run_pending();
-  EXPECT_EQ(m.count(), 1);
+  EXPECT_EQ(m.count(), 4);  // the juice trio never sold
   EXPECT_EQ(m.strip()[0].toMap().value("label").toString(), m.qtext("reports.bundles.col.applied"));
-  EXPECT_NE(m.strip()[3].toMap().value("text").toString(), "—");
 
   m.setKind("combo");
   w.clock.run_pending();

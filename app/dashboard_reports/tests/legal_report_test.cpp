@@ -124,6 +124,11 @@ TEST(LegalModel, TaxAndEveryAuditTrailOverTheDemo) {
     m.setTab(tab);
     w.clock.run_pending();
     EXPECT_FALSE(m.failed()) << tab.toStdString();
+    // The demo records no refunds, service-charge waivers or price overrides.
+    if (tab == "refunds" || tab == "waivers" || tab == "priceOverrides") {
+      EXPECT_TRUE(m.empty()) << tab.toStdString();
+      continue;
+    }
     EXPECT_FALSE(m.empty()) << tab.toStdString();
     EXPECT_GE(m.cards().size(), 2) << tab.toStdString();
     EXPECT_EQ(m.figures().size(), tab == "attendanceCorrections" ? 1 : 2) << tab.toStdString();
@@ -195,7 +200,7 @@ TEST(LegalPage, TaxAndAuditTabsWithScreenshots) {
       LegalView view(w);
       ASSERT_TRUE(view.load());
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
-      for (const char* tab : {"tax", "refunds", "discounts", "loyaltyAdjustments"}) {
+      for (const char* tab : {"tax", "voids", "discounts", "loyaltyAdjustments", "deductionOverrides"}) {
         view.open(tab);
         EXPECT_TRUE(legal_shown(view.find("legalFigures"))) << tab;
         if (std::string(tab) != "tax") {

@@ -8,6 +8,7 @@
 #include "loyalty_inventory_staff/inventory_model.h"
 #include "loyalty_inventory_staff/loyalty_model.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/services/scope.h"
 #include "staff_pool_bundles/bundles_model.h"
 #include "talira/talira_model.h"
 #include "tills_report/tills_model.h"
@@ -81,6 +82,8 @@ TEST(ReportsTwoEndToEnd, TheNewReportsOpenAndTheLegalTaxExportsAsCsv) {
   auto* loyalty = open("/reports/loyalty", "loyaltyReportPage")->findChild<reports::LoyaltyReportModel*>();
   ASSERT_TRUE(loyalty);
   EXPECT_TRUE(app.wait([&] { return !loyalty->awaitingFirst() && !loyalty->failed(); }));
+  // The bundle sales are seeded for 1 September to 8 October 2026.
+  app.container->notifier(scopeProvider).set_custom_range("2026-09-08T21:00:00.000Z", "2026-10-08T07:00:00.000Z");
   auto* bundles = open("/reports/bundles", "bundlesReportPage")->findChild<reports::BundlesReportModel*>();
   ASSERT_TRUE(bundles);
   EXPECT_TRUE(app.wait([&] { return bundles->count() > 0; })) << bundles->failure().toStdString();

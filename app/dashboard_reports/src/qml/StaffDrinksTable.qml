@@ -27,7 +27,7 @@ Column {
         searchHint: Tr.lang.t("staffPool.search")
         emptyTitle: Tr.lang.t("staffPool.drinksEmpty")
         emptyIcon: ""
-        cellViews: ({ note: noteCell, comp: compCell, overspent: overCell })
+        cellViews: ({ item: itemCell, note: noteCell, comp: compCell, extras: extrasCell, overspent: overCell })
         Component.onCompleted: columns = [
             { id: "time", label: Tr.lang.t("staffPool.colTime"), numeric: true, align: "start", flex: 1,
               minWidth: drinks.model.severalDays ? 208 : 104 },
@@ -48,6 +48,71 @@ Column {
         horizontalAlignment: Text.AlignLeft
     }
 
+    // The report's own sheet, for when the sales area has not installed its order sheet.
+    StaffDrinkOrderSheet { id: orderSheet }
+    function openOrder(orderId) {
+        if (drinks.model.openOrder(orderId)) return
+        orderSheet.orderId = orderId
+        orderSheet.open()
+    }
+
+    Component {
+        id: itemCell
+        Item {
+            id: item
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property bool linked: drinks.model.canOpenOrders && (item.record.orderId || "").length > 0
+            Item {
+                width: item.width
+                height: name.implicitHeight + (item.linked ? linkText.implicitHeight : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    id: name
+                    width: item.width
+                    horizontalAlignment: Text.AlignLeft
+                    text: item.record.item || ""
+                    font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                }
+                // The link's press area is 44 tall, centred on its line.
+                DashPressable {
+                    id: link
+                    objectName: "staffDrinkOrderLink"
+                    visible: item.linked
+                    anchors.left: parent.left
+                    y: name.implicitHeight + linkText.implicitHeight / 2 - 22
+                    implicitWidth: linkText.implicitWidth
+                    implicitHeight: 44
+                    semanticLabel: Tr.lang.t("staffPool.viewOrder")
+                    onActivated: drinks.openOrder(item.record.orderId)
+                    onIntent: drinks.model.warmOrder(item.record.orderId)
+                    Text {
+                        id: linkText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Tr.lang.t("staffPool.viewOrder")
+                        font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.underline: true
+                        color: link.hot ? Theme.textPrimary : Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: extrasCell
+        Item {
+            id: extras
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: Kit.lang.dashFigure(extras.record.extras || "")
+                font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.name: extras.record.compUnpriced ? Tr.lang.t("staffPool.unpricedHint") : text
+                PalvoHoldHint { message: extras.record.compUnpriced === true ? Tr.lang.t("staffPool.unpricedHint") : "" }
+            }
+        }
+    }
     Component {
         id: noteCell
         Item {

@@ -1,10 +1,14 @@
 #include "staff_pool_bundles/staff_pool_model.h"
 
+#include "staff_pool_bundles/drink_order_model.h"
+
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -47,7 +51,7 @@ std::string pool_date_text(const DashFormat& f, const std::string& date) {
 
 const QList<QByteArray> kDrinkFields = {"id",     "time",      "item",     "note",    "mismatch",  "comp",
                                         "compUnpriced", "compMismatch", "extras", "cost", "overspent", "overText",
-                                        "replay"};
+                                        "replay", "orderId"};
 
 }  // namespace
 
@@ -165,7 +169,8 @@ void StaffPoolReportModel::show_drinks() {
                     {"cost", pq(money(d.cost_minor))},
                     {"overspent", d.overspent ? qtext("staffPool.overBadge") : QString()},
                     {"overText", d.overspent},
-                    {"replay", d.overspent && d.overspent_on_replay}});
+                    {"replay", d.overspent && d.overspent_on_replay},
+                    {"orderId", pq(d.order_id.value_or(""))}});
   }
   drinks_.setRows(std::move(rows));
   emit reportChanged();
@@ -216,6 +221,24 @@ void StaffPoolReportModel::retryDrinks() {
 }
 void StaffPoolReportModel::retrySummary() {
   if (hasBranch()) container()->invalidate(staffDrinksSummaryProvider, branch() + "\n" + from_ + "\n" + to_);
+}
+
+bool StaffPoolReportModel::openOrder(const QString& orderId) {
+  if (!container() || orderId.isEmpty() || !canOpenOrders()) return false;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (!openers.order_sheet) return false;
+  openers.order_sheet->open(*container(), orderId.toStdString());
+  return true;
+}
+
+void StaffPoolReportModel::warmOrder(const QString& orderId) {
+  if (!container() || orderId.isEmpty() || !canOpenOrders()) return;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (openers.order_sheet) {
+    openers.order_sheet->warm(*container(), orderId.toStdString());
+  } else {
+    dash_warm(*container(), staffDrinkOrderProvider, orderId.toStdString());
+  }
 }
 
 }  // namespace palvo::app::reports

@@ -55,6 +55,8 @@ class StaffPoolReportModel : public ScreenModel {
   Q_PROPERTY(bool drinksRetrying READ drinksRetrying NOTIFY reportChanged)
   Q_PROPERTY(bool severalDays READ severalDays NOTIFY reportChanged)
   Q_PROPERTY(bool anyUnpriced READ anyUnpriced NOTIFY reportChanged)
+  // A drink's order opens only for a user who may read orders.
+  Q_PROPERTY(bool canOpenOrders READ canOpenOrders NOTIFY permissionsChanged)
 
  public:
   explicit StaffPoolReportModel(QObject* parent = nullptr);
@@ -78,12 +80,18 @@ class StaffPoolReportModel : public ScreenModel {
   bool drinksRetrying() const { return drinks_retrying_; }
   bool severalDays() const { return from_ != to_; }
   bool anyUnpriced() const { return any_unpriced_; }
+  bool canOpenOrders() const { return can("orders.read"); }
   const std::string& from() const { return from_; }
   const std::string& to() const { return to_; }
 
   Q_INVOKABLE void retryToday();
   Q_INVOKABLE void retryDrinks();
   Q_INVOKABLE void retrySummary();
+  // Opens a drink's order in the sales area's sheet when that area installed
+  // it (true); false: the page opens the report's own order sheet.
+  Q_INVOKABLE bool openOrder(const QString& orderId);
+  // Starts reading that order ahead (hover or focus on its link).
+  Q_INVOKABLE void warmOrder(const QString& orderId);
 
  signals:
   void reportChanged();

@@ -230,6 +230,7 @@ void register_reports_demo(MockServer& server, MockDb& db) {
   register_legal_report_mocks(server, db);
   register_staff_pool_report_mocks(server, db);
   register_bundles_report_mocks(server, db);
+  register_inventory_report_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -40,10 +42,60 @@ TEST_F(StaffPoolReport, TodayAndTheSummaryAgreeWithTheDrinks) {
   const Json drinks = json::parse(call("/staff-pool/drinks", {{"branch_id", branch}, {"from", from}, {"to", today}}).body).value();
   const Json sum = json::parse(call("/staff-pool/drinks/summary", {{"branch_id", branch}, {"from", from}, {"to", today}}).body).value();
   EXPECT_EQ(int_of(sum, "drinks"), static_cast<int64_t>(drinks.items().size()));
-  EXPECT_GT(int_of(sum, "unpriced"), 0);
+  EXPECT_EQ(int_of(sum, "unpriced"), 0);  // Heliopolis rang up every drink
   EXPECT_GT(int_of(sum, "comp_mismatches"), 0);
+  // Maadi's drinks before 15 September have no order and so no price.
+  const Json maadi = json::parse(call("/staff-pool/drinks/summary",
+                                      {{"branch_id", SeedIds::maadi()}, {"from", "2026-09-01"}, {"to", "2026-09-14"}})
+                                     .body)
+                         .value();
+  EXPECT_EQ(int_of(maadi, "unpriced"), int_of(maadi, "drinks"));
+  EXPECT_GT(int_of(maadi, "drinks"), 0);
   for (size_t i = 1; i < drinks.items().size(); ++i)  // newest first
     EXPECT_GE(text_of(drinks.items()[i - 1], "recorded_at"), text_of(drinks.items()[i], "recorded_at"));
+}
+
+TEST(StaffDrinkHistory, TheSeededDaysAndTheirOrders) {
+  const auto& h = staff_drink_history();
+  ASSERT_FALSE(h.drinks.empty());
+  std::map<std::string, int> today;
+  bool almond = false, free_cash = false;
+  for (const Row& d : h.drinks) {
+    const std::string branch = text_of(d, "branch_id").value_or("");
+    const std::string date = text_of(d, "business_date").value_or("");
+    if (branch == SeedIds::new_cairo()) {
+      EXPECT_LE(date, "2026-09-30");
+    }
+    const bool early_maadi = branch == SeedIds::maadi() && date < "2026-09-15";
+    EXPECT_EQ(is_none(member(d, "order_id")), early_maadi);
+    if (early_maadi) {
+      EXPECT_TRUE(is_none(member(d, "comp_minor_reported")));
+    }
+    if (date == "2026-10-08") ++today[branch];
+    // Over the allowance only once the day's earlier cups reach it.
+    EXPECT_EQ(member(d, "overspent")->as_bool(), int_of(d, "used_before") >= int_of(d, "allowance_at_record"));
+  }
+  EXPECT_EQ(today[SeedIds::maadi()], 2);
+  EXPECT_EQ(today[SeedIds::zamalek()], 3);
+  EXPECT_EQ(today[SeedIds::heliopolis()], 5);
+  EXPECT_EQ(today.count(SeedIds::new_cairo()), 0u);
+  for (const Row& o : h.orders) {
+    const Json& line = member(o, "items")->items().front();
+    if (!member(line, "addons")->items().empty() && text_of(o, "created_at") == "2026-10-08T05:20:07.000Z") {
+      almond = true;  // Zamalek's large latte with almond milk: the size and the milk paid on top
+      EXPECT_EQ(int_of(member(line, "addons")->items().front(), "line_total"), 3000);
+    }
+    if (int_of(o, "total_amount") == 0) {
+      free_cash = true;
+      EXPECT_EQ(text_of(o, "payment_method"), "cash");
+      EXPECT_TRUE(member(o, "payment_legs")->items().empty());
+      EXPECT_EQ(int_of(o, "tax_amount"), 0);
+    }
+  }
+  EXPECT_TRUE(almond);
+  EXPECT_TRUE(free_cash);
+  // The same history every time.
+  EXPECT_EQ(json::write(staff_drink_history().drinks.back()), json::write(h.drinks.back()));
 }
 
 TEST_F(StaffPoolReport, BadDatesAndAMissingBranchAreRefused) {

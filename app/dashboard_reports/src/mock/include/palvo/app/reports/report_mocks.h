@@ -7,6 +7,7 @@
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/overview/overview_mocks.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,21 +85,27 @@ Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches,
                           std::optional<Instant> to);
 Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
                       std::optional<Instant> to);
-// Over [from, to] (at most the 90 days of the demo's history): each
-// ingredient's use, its losses by variance reason and its waste by reason
-// (drawn per branch), and the purchase lead time per supplier from the
-// deliveries; the low-stock list holds what is under its reorder point now.
-Json stock_consumption(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                       std::optional<Instant> to);
-Json stock_shrinkage(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                     std::optional<Instant> to);
-Json stock_waste(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                 std::optional<Instant> to);
-Json stock_lead_time(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
-                     std::optional<Instant> to);
-Json stock_low(MockDb& db, const std::vector<std::string>& branches);
-// Their routes; the catalogue and the low-stock list only where no other demo serves them.
+// Their routes; the catalogue only where no other demo serves it.
 void register_stock_cost_mocks(MockServer& server, MockDb& db);
+
+// The stock reports of a period over the losses and deliveries seeded back
+// from the seed's instant (`seed_now`, the demo's "now"): waste
+// and shrinkage by reason and ingredient (largest first), consumption (daily
+// use over the selling days in the last 30, plus the waste), purchase lead
+// time per supplier, and what is at or under its reorder point now.
+Json inventory_waste_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                            std::optional<Instant> to);
+Json inventory_shrinkage_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                                std::optional<Instant> to);
+double inventory_selling_days(Instant seed_now, std::optional<Instant> from, std::optional<Instant> to);
+Json inventory_consumption(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                           std::optional<Instant> to);
+Json inventory_po_lead_time(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                            std::optional<Instant> to);
+Json inventory_low_stock(MockDb& db, const std::vector<std::string>& branches);
+// Their routes for a branch (or all branches) and for the organisation; the
+// waste report and the low-stock list only where no other demo serves them.
+void register_inventory_report_mocks(MockServer& server, MockDb& db);
 
 // The waiter the demo credits with an order: dine-in orders only, none for
 // the others and for the orders no waiter was drawn for.
@@ -179,13 +186,43 @@ void register_discipline_mocks(MockServer& server, MockDb& db);
 // The loyalty report's behaviour, campaigns and liability trend of a branch or the organisation over a period.
 void register_loyalty_report_mocks(MockServer& server, MockDb& db);
 
-// The legal report's tax position and audit trails of the organisation over a period.
+// The legal report's audit summaries: rows grouped by a label (with the first
+// code met for it), most rows first, then by label; and the summary of a
+// trail: its period, count, total and the groups by reason and by issuer.
+struct LegalKey {
+  std::string label;
+  std::optional<std::string> code;
+};
+using LegalKeyFn = std::function<LegalKey(const Row&)>;
+using LegalAmountFn = std::function<int64_t(const Row&)>;
+using LegalActorFn = std::function<std::optional<std::string>(const Row&)>;
+Json legal_group(const std::vector<const Row*>& rows, const LegalKeyFn& key, const LegalAmountFn& amount,
+                 std::optional<size_t> limit);
+Json legal_report_json(std::optional<Instant> from, std::optional<Instant> to, const std::vector<const Row*>& rows,
+                       const LegalAmountFn& amount, const LegalActorFn& actor, const LegalKeyFn& reason,
+                       std::optional<size_t> reason_limit);
+// The legal report's tax position and audit trails of the organisation over a
+// period, from the demo's orders and the seeded staff and loyalty histories.
 void register_legal_report_mocks(MockServer& server, MockDb& db);
 
+// The staff drinks of the first organisation's branches, 1 September to 8
+// October 2026, and the takeaway orders that recorded them (built once).
+struct StaffDrinkHistory {
+  std::vector<Row> drinks, orders;
+};
+const StaffDrinkHistory& staff_drink_history();
 // The staff pool report's allowance of today and the staff drinks of a branch over a period.
 void register_staff_pool_report_mocks(MockServer& server, MockDb& db);
 
-// The bundles report of the combos or deals of a period, and a combo's mix by slot.
+// The bundles report over the seeded sales in "reports_bundle_sales": per
+// bundle of a kind (or both, combos first) its sales in the branches and
+// days [from, to], largest revenue first, with the totals; and the items
+// picked in each slot of a combo (none: no such combo).
+Json bundles_report_json(MockDb& db, const std::vector<std::string>& branches, const std::string& from,
+                         const std::optional<std::string>& kind, const std::string& to);
+std::optional<Json> bundles_mix_json(MockDb& db, const std::vector<std::string>& branches, const std::string& from,
+                                     const std::string& combo_id, const std::string& to);
+// Its routes, with the sales seeded once on first use.
 void register_bundles_report_mocks(MockServer& server, MockDb& db);
 
 // What the demo service registers: the reports area's routes.

@@ -1,0 +1,534 @@
+// The stock reports' demo: waste, shrinkage and consumption of a period from
+// seeded loss lists (the demo keeps no stock ledger), the purchase lead time
+// per supplier from the seeded deliveries, and what is at or under its
+// reorder point now. Everything derives from the report seed of eighteen
+// ingredients and eight suppliers, counted back from the demo's default "now".
+#include "palvo/api/reports_demo.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
+#include "palvo/capabilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace palvo::app::mock {
+
+namespace {
+
+constexpr const char* kLossAllBranches = "00000000-0000-0000-0000-000000000000";
+
+struct LossSupplier {
+  const char* key;
+  const char* name;
+  double lead_days;
+};
+const LossSupplier kLossSuppliers[] = {
+    {"beans_main", "Nile Roastery", 2.5},        {"beans_alt", "Delta Coffee Traders", 4.0},
+    {"milk_main", "Delta Dairy", 1.0},           {"milk_alt", "Green Valley Farm", 1.5},
+    {"fruit_main", "Garden Fresh Produce", 1.0}, {"sauce_main", "Sweet Line Syrups", 3.0},
+    {"bakery_main", "Golden Mill Supply", 2.0},  {"disposables_main", "PackRight Packaging", 5.0},
+};
+
+struct LossIngredient {
+  const char* key;
+  const char* name;
+  const char* unit;
+  const char* supplier;
+  std::vector<int64_t> prices;  // piastres per unit, oldest first
+  double par, daily;
+};
+
+const std::vector<LossIngredient>& loss_ingredients() {
+  static const std::vector<LossIngredient> list = {
+      {"espresso_beans", "Espresso beans (house blend)", "kg", "beans_main", {128000, 132000, 138000, 144000}, 6.0, 2.4},
+      {"decaf_beans", "Decaf beans", "kg", "beans_main", {152000, 152000}, 1.0, 0.2},
+      {"whole_milk", "Whole milk", "L", "milk_main", {3800, 3950, 4100, 4300}, 40.0, 22.0},
+      {"oat_milk", "Oat milk", "L", "milk_main", {11500, 11500, 11000}, 8.0, 3.0},
+      {"cream", "Whipping cream", "L", "milk_main", {18500, 19000}, 4.0, 1.2},
+      {"halloumi", "Halloumi", "kg", "milk_main", {42000}, 3.0, 0.8},
+      {"vanilla_syrup", "Vanilla syrup", "L", "sauce_main", {42000, 42000}, 3.0, 0.6},
+      {"caramel_sauce", "Caramel sauce", "kg", "sauce_main", {38000, 39500}, 3.0, 0.5},
+      {"chocolate_sauce", "Chocolate sauce", "kg", "sauce_main", {41000}, 3.0, 0.7},
+      {"matcha", "Matcha powder", "kg", "bakery_main", {520000, 545000}, 1.0, 0.15},
+      {"chai", "Chai concentrate", "L", "sauce_main", {}, 3.0, 0.5},
+      {"oranges", "Oranges", "kg", "fruit_main", {1800, 2000, 2300}, 25.0, 9.0},
+      {"strawberries", "Strawberries", "kg", "fruit_main", {6000, 6500}, 6.0, 2.0},
+      {"avocados", "Avocados", "pcs", "fruit_main", {3500, 3600, 3800, 4100}, 20.0, 7.0},
+      {"butter", "Butter", "kg", "bakery_main", {52000, 53500}, 4.0, 1.0},
+      {"croissant_dough", "Croissant dough", "pcs", "bakery_main", {900, 950}, 60.0, 30.0},
+      {"cups_12oz", "Cups 12 oz", "pcs", "disposables_main", {140, 150}, 400.0, 70.0},
+      {"lids", "Cup lids", "pcs", "disposables_main", {60}, 400.0, 70.0},
+  };
+  return list;
+}
+
+const LossIngredient& loss_ingredient(std::string_view key) {
+  for (const auto& i : loss_ingredients()) {
+    if (key == i.key) return i;
+  }
+  return loss_ingredients().front();
+}
+const LossSupplier& loss_supplier(std::string_view key) {
+  for (const auto& s : kLossSuppliers) {
+    if (key == s.key) return s;
+  }
+  return kLossSuppliers[0];
+}
+std::optional<int64_t> loss_unit_cost(const LossIngredient& i) {
+  return i.prices.empty() ? std::nullopt : std::optional<int64_t>(i.prices.back());
+}
+std::string loss_ingredient_id(std::string_view key) { return mock_uuid("reports:ingredient:" + std::string(key)); }
+std::string loss_supplier_id(std::string_view key) { return mock_uuid("reports:supplier:" + std::string(key)); }
+
+// Halves away from zero.
+double loss_round(double x, int decimals = 1) {
+  const double f = std::pow(10.0, decimals);
+  return std::round(x * f) / f;
+}
+
+// A branch's size against the average seed branch (the daily order bases 52, 63, 88 and 74).
+double loss_branch_scale(const std::string& branch_id) {
+  static const double bases[] = {52, 63, 88, 74};
+  const auto& branches = SeedIds::cafe_branches();
+  for (size_t i = 0; i < branches.size() && i < 4; ++i) {
+    if (branches[i] == branch_id) return bases[i] / 69.25;
+  }
+  return 1.0;
+}
+
+double loss_on_hand(const std::string& branch_id, const LossIngredient& i) {
+  const std::string_view key = i.key;
+  if (branch_id == SeedIds::maadi() && key == "oat_milk") return -2.0;
+  if (branch_id == SeedIds::zamalek() && key == "strawberries") return 0.0;
+  if (branch_id == SeedIds::new_cairo() && key == "whole_milk") return 31.0;
+  MockRandom rng = MockRandom::for_scope("reports:stock:" + branch_id + ":" + std::string(key));
+  return loss_round(i.par * loss_branch_scale(branch_id) * (1.1 + 1.5 * rng.next_double()));
+}
+
+struct StockLoss {
+  std::string branch_id;
+  std::string ingredient;
+  std::optional<std::string> reason;
+  Instant at;
+  double quantity;
+};
+
+// The lists below are built once for each seed instant (the demo's "now" the
+// seed counts back from) and kept.
+template <typename T>
+const T& loss_cached(std::map<int64_t, T>& cache, Instant seed_now, const std::function<T(Instant)>& build) {
+  const int64_t key = std::chrono::duration_cast<std::chrono::milliseconds>(seed_now.time_since_epoch()).count();
+  auto it = cache.find(key);
+  if (it == cache.end()) it = cache.emplace(key, build(MockClock::start_of_cairo_day(seed_now))).first;
+  return it->second;
+}
+
+const std::vector<StockLoss>& inventory_waste(Instant seed_now) {
+  static std::map<int64_t, std::vector<StockLoss>> cache;
+  return loss_cached<std::vector<StockLoss>>(cache, seed_now, [](Instant day_zero) {
+    struct Entry {
+      const char* key;
+      const char* reason;
+      double base;
+    };
+    static const Entry entries[] = {{"whole_milk", "expired", 1.5},      {"strawberries", "spoiled", 0.8},
+                                    {"croissant_dough", "overproduction", 6.0}, {"cups_12oz", "damaged", 12.0},
+                                    {"espresso_beans", "order_cancelled", 0.12}, {"oat_milk", "refund", 0.6},
+                                    {"avocados", "spoiled", 3.0},       {"chai", "expired", 0.5},
+                                    {"cream", "other", 0.4},            {"butter", "theft", 0.25}};
+    std::vector<StockLoss> out;
+    for (const auto& branch : SeedIds::cafe_branches()) {
+      const double scale = loss_branch_scale(branch);
+      for (const Entry& e : entries) {
+        MockRandom rng = MockRandom::for_scope("reports:waste:" + branch + ":" + e.key + ":" + e.reason);
+        const auto n = static_cast<int64_t>(std::floor(rng.next_double() * 3));
+        for (int64_t k = 0; k <= n; ++k) {
+          const auto c = static_cast<int64_t>(std::floor(rng.next_double() * 27));
+          const auto h = static_cast<int64_t>(std::floor(rng.next_double() * 12));
+          const auto m = static_cast<int64_t>(std::floor(rng.next_double() * 60));
+          const double r = rng.next_double();
+          const Instant at = day_zero - std::chrono::hours(24 * (c + 1)) + std::chrono::hours(h + 8) +
+                             std::chrono::minutes(m);
+          out.push_back({branch, e.key, std::string(e.reason), at, loss_round(e.base * scale * (0.6 + 0.8 * r), 2)});
+        }
+      }
+    }
+    return out;
+  });
+}
+
+const std::vector<StockLoss>& inventory_shrinkage(Instant seed_now) {
+  static std::map<int64_t, std::vector<StockLoss>> cache;
+  return loss_cached<std::vector<StockLoss>>(cache, seed_now, [](Instant day_zero) {
+    struct Entry {
+      const char* key;
+      const char* reason;  // null: none recorded
+      double base;
+    };
+    static const Entry entries[] = {{"espresso_beans", "miscount", 0.3}, {"whole_milk", "spoilage", 2.0},
+                                    {"cups_12oz", "breakage", 15.0},     {"vanilla_syrup", nullptr, 0.2},
+                                    {"chocolate_sauce", "theft", 0.15},  {"oranges", "supplier_short", 1.5},
+                                    {"lids", "transfer_error", 20.0},    {"chai", nullptr, 0.3}};
+    std::vector<StockLoss> out;
+    for (const auto& branch : SeedIds::cafe_branches()) {
+      const double scale = loss_branch_scale(branch);
+      for (const int a : {3, 10, 17, 24}) {
+        const Instant at = day_zero - std::chrono::hours(24 * a) + std::chrono::hours(22);
+        for (const Entry& e : entries) {
+          MockRandom rng = MockRandom::for_scope("reports:count:" + branch + ":" + std::to_string(a) + ":" + e.key);
+          if (rng.next_double() >= 0.5) continue;
+          const double r = rng.next_double();
+          out.push_back({branch, e.key, e.reason ? std::optional<std::string>(e.reason) : std::nullopt, at,
+                         loss_round(e.base * scale * (r + 0.5), 2)});
+        }
+      }
+    }
+    return out;
+  });
+}
+
+bool loss_within(Instant at, std::optional<Instant> from, std::optional<Instant> to) {
+  return (!from || at >= *from) && (!to || at <= *to);
+}
+bool loss_in(const std::vector<std::string>& branches, const std::string& id) {
+  return std::find(branches.begin(), branches.end(), id) != branches.end();
+}
+
+struct GroupedLoss {
+  std::string reason;
+  const LossIngredient* ingredient;
+  double quantity;
+  std::optional<int64_t> value;
+};
+
+std::vector<GroupedLoss> group_losses(const std::vector<const StockLoss*>& losses,
+                                      const std::function<std::string(const StockLoss&)>& reason_of) {
+  std::vector<std::pair<std::pair<std::string, std::string>, double>> groups;
+  for (const StockLoss* l : losses) {
+    const std::pair<std::string, std::string> key{reason_of(*l), l->ingredient};
+    auto it = std::find_if(groups.begin(), groups.end(), [&key](const auto& g) { return g.first == key; });
+    if (it == groups.end()) {
+      groups.push_back({key, 0.0});
+      it = groups.end() - 1;
+    }
+    it->second += l->quantity;
+  }
+  std::vector<GroupedLoss> out;
+  for (const auto& [key, total] : groups) {
+    const LossIngredient& i = loss_ingredient(key.second);
+    const auto cost = loss_unit_cost(i);
+    out.push_back({key.first, &i, loss_round(total, 2),
+                   cost ? std::optional<int64_t>(std::llround(total * static_cast<double>(*cost))) : std::nullopt});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const GroupedLoss& a, const GroupedLoss& b) { return a.quantity > b.quantity; });
+  return out;
+}
+
+std::vector<const StockLoss*> losses_of(const std::vector<StockLoss>& all, const std::vector<std::string>& branches,
+                                        std::optional<Instant> from, std::optional<Instant> to) {
+  std::vector<const StockLoss*> out;
+  for (const auto& l : all) {
+    if (loss_in(branches, l.branch_id) && loss_within(l.at, from, to)) out.push_back(&l);
+  }
+  return out;
+}
+
+Json loss_rows(const std::vector<GroupedLoss>& groups, const char* qty_key, const char* value_key, bool reason_first) {
+  Json out = Json::array();
+  for (const auto& g : groups) {
+    Json row = Json::object();
+    row.add("ingredient_name", g.ingredient->name);
+    row.add("org_ingredient_id", loss_ingredient_id(g.ingredient->key));
+    row.add("reason", g.reason);
+    if (reason_first) {
+      row.add("unit", g.ingredient->unit);
+      row.add(qty_key, g.quantity);
+      if (g.value) row.add(value_key, *g.value);
+    } else {
+      row.add(qty_key, g.quantity);
+      if (g.value) row.add(value_key, *g.value);
+      row.add("unit", g.ingredient->unit);
+    }
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+struct ReceivedPo {
+  std::string branch_id, id, supplier;
+  Instant created_at, received_at;
+};
+
+// The deliveries of each price of each ingredient to the four seed branches,
+// grouped into their purchase orders (one supplier, one branch, one day).
+const std::vector<ReceivedPo>& received_purchase_orders(Instant seed_now) {
+  static std::map<int64_t, std::vector<ReceivedPo>> cache;
+  return loss_cached<std::vector<ReceivedPo>>(cache, seed_now, [](Instant d0) {
+    struct Delivery {
+      std::string po_id, branch, supplier;
+      Instant ordered, received;
+    };
+    std::vector<Delivery> deliveries;
+    for (const auto& i : loss_ingredients()) {
+      const auto n = static_cast<int64_t>(i.prices.size());
+      const LossSupplier& s = loss_supplier(i.supplier);
+      for (int64_t j = 0; j < n; ++j) {
+        const int64_t back = std::llround(static_cast<double>(n - j - 1) * 28.0 / static_cast<double>(n)) + 2;
+        for (const auto& b : SeedIds::cafe_branches()) {
+          MockRandom rng = MockRandom::for_scope("reports:po:" + std::string(i.key) + ":" + b + ":" + std::to_string(j));
+          const Instant day = d0 - std::chrono::hours(24 * back);
+          const auto e = static_cast<int64_t>(std::floor(rng.next_double() * 120));
+          const Instant ordered = day + std::chrono::hours(9) + std::chrono::minutes(e);
+          const int64_t lead = std::llround((0.8 + 0.4 * rng.next_double()) * s.lead_days * 24 * 60);
+          deliveries.push_back({mock_uuid("reports:po:" + std::string(s.key) + ":" + b + ":" + std::to_string(back)), b,
+                                s.key, ordered, ordered + std::chrono::minutes(lead)});
+        }
+      }
+    }
+    std::stable_sort(deliveries.begin(), deliveries.end(),
+                     [](const Delivery& a, const Delivery& b) { return a.received < b.received; });
+    std::vector<ReceivedPo> out;
+    for (const auto& d : deliveries) {
+      auto it = std::find_if(out.begin(), out.end(), [&d](const ReceivedPo& p) { return p.id == d.po_id; });
+      if (it == out.end()) {
+        out.push_back({d.branch, d.po_id, d.supplier, d.ordered, d.received});
+      } else {
+        it->created_at = std::min(it->created_at, d.ordered);
+        it->received_at = std::max(it->received_at, d.received);
+      }
+    }
+    return out;
+  });
+}
+
+double lead_days(const ReceivedPo& p) {
+  const auto secs = std::chrono::duration_cast<std::chrono::seconds>(p.received_at - p.created_at).count();
+  return static_cast<double>(secs) / 86400.0;
+}
+
+// The ids of every branch row of an organisation, in table order.
+std::vector<std::string> loss_org_branch_ids(MockDb& db, const std::string& org_id) {
+  std::vector<std::string> out;
+  for (const Row& b : db.table("branches").view()) {
+    if (text_of(b, "org_id") == org_id) {
+      if (const auto id = text_of(b, "id")) out.push_back(*id);
+    }
+  }
+  return out;
+}
+
+void loss_require_org(const MockRequest& r, const std::string& org_id) {
+  if (r.persona != Persona::platform && persona_org_id(r.persona) != std::optional<std::string>(org_id))
+    r.fail(MockResponse::forbidden("Not your org"));
+}
+
+}  // namespace
+
+Json inventory_waste_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                            std::optional<Instant> to) {
+  const auto groups = group_losses(losses_of(inventory_waste(seed_now), branches, from, to),
+                                   [](const StockLoss& l) { return l.reason.value_or("other"); });
+  return loss_rows(groups, "waste_qty", "waste_value", true);
+}
+
+Json inventory_shrinkage_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                                std::optional<Instant> to) {
+  const auto groups = group_losses(losses_of(inventory_shrinkage(seed_now), branches, from, to),
+                                   [](const StockLoss& l) { return l.reason.value_or("unexplained"); });
+  return loss_rows(groups, "shrinkage_qty", "shrinkage_value", false);
+}
+
+double inventory_selling_days(Instant seed_now, std::optional<Instant> from, std::optional<Instant> to) {
+  const Instant now = seed_now;
+  Instant start = now - std::chrono::hours(24 * 30);
+  if (from && *from >= start) start = *from;
+  Instant end = now;
+  if (to && *to <= now) end = *to;
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(end - start).count();
+  return minutes > 0 ? static_cast<double>(minutes) / 1440.0 : 0.0;
+}
+
+Json inventory_consumption(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                           std::optional<Instant> to) {
+  const double days = inventory_selling_days(seed_now, from, to);
+  struct Use {
+    const LossIngredient* ingredient;
+    double quantity;
+  };
+  std::vector<Use> uses;
+  for (const auto& i : loss_ingredients()) {
+    double total = 0;
+    for (const auto& b : branches) total += loss_branch_scale(b) * i.daily * days;
+    for (const auto& l : inventory_waste(seed_now)) {
+      if (l.ingredient == i.key && loss_in(branches, l.branch_id) && loss_within(l.at, from, to)) total += l.quantity;
+    }
+    const double rounded = loss_round(total, 2);
+    if (rounded <= 0) continue;
+    uses.push_back({&i, rounded});
+  }
+  std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.quantity > b.quantity; });
+  Json out = Json::array();
+  for (const auto& u : uses) {
+    Json row = Json::object();
+    row.add("consumed_qty", u.quantity);
+    if (const auto cost = loss_unit_cost(*u.ingredient))
+      row.add("consumed_value", static_cast<int64_t>(std::llround(static_cast<double>(*cost) * u.quantity)));
+    row.add("ingredient_name", u.ingredient->name);
+    row.add("org_ingredient_id", loss_ingredient_id(u.ingredient->key));
+    row.add("unit", u.ingredient->unit);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+Json inventory_po_lead_time(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                            std::optional<Instant> to) {
+  std::vector<const ReceivedPo*> kept;
+  for (const auto& p : received_purchase_orders(seed_now)) {
+    if (loss_in(branches, p.branch_id) && loss_within(p.received_at, from, to)) kept.push_back(&p);
+  }
+  std::vector<std::pair<std::string, std::vector<double>>> groups;
+  double all = 0;
+  for (const ReceivedPo* p : kept) {
+    auto it = std::find_if(groups.begin(), groups.end(), [p](const auto& g) { return g.first == p->supplier; });
+    if (it == groups.end()) {
+      groups.push_back({p->supplier, {}});
+      it = groups.end() - 1;
+    }
+    it->second.push_back(lead_days(*p));
+    all += lead_days(*p);
+  }
+  struct Line {
+    std::string supplier;
+    double avg;
+    int64_t count;
+  };
+  std::vector<Line> lines;
+  for (const auto& [supplier, days] : groups) {
+    double sum = 0;
+    for (double d : days) sum += d;
+    lines.push_back({supplier, sum / static_cast<double>(days.size()), static_cast<int64_t>(days.size())});
+  }
+  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.avg > b.avg; });
+  Json by_supplier = Json::array();
+  for (const auto& l : lines) {
+    Json row = Json::object();
+    row.add("avg_lead_time_days", l.avg);
+    row.add("orders_received", l.count);
+    row.add("supplier_id", loss_supplier_id(l.supplier));
+    row.add("supplier_name", loss_supplier(l.supplier).name);
+    by_supplier.push(std::move(row));
+  }
+  Json out = Json::object();
+  out.add("by_supplier", std::move(by_supplier));
+  if (from) out.add("from", iso(*from));
+  out.add("overall_avg_days", kept.empty() ? 0.0 : all / static_cast<double>(kept.size()));
+  if (to) out.add("to", iso(*to));
+  return out;
+}
+
+Json inventory_low_stock(MockDb& db, const std::vector<std::string>& branches) {
+  struct Low {
+    std::string branch_name;
+    Json row;
+  };
+  std::vector<Low> rows;
+  for (const auto& branch : branches) {
+    std::string branch_name;
+    if (const Row* b = db.table("branches").find(branch)) {
+      if (const Json* n = member(*b, "name"); n && !n->is_null()) branch_name = n->is_string() ? n->text() : text_form(*n);
+    }
+    const double scale = loss_branch_scale(branch);
+    for (const auto& i : loss_ingredients()) {
+      const double par_min = loss_round(scale * i.par);
+      const double on_hand = loss_on_hand(branch, i);
+      if (!(par_min > 0 && on_hand <= par_min)) continue;
+      const double par_max = loss_round(i.par * 3 * scale);
+      const LossSupplier& s = loss_supplier(i.supplier);
+      Json row = Json::object();
+      row.add("branch_id", branch);
+      row.add("branch_name", branch_name);
+      row.add("ingredient_name", i.name);
+      row.add("on_hand", on_hand);
+      row.add("org_ingredient_id", loss_ingredient_id(i.key));
+      row.add("par_max", par_max);
+      row.add("par_min", par_min);
+      row.add("suggested_qty", loss_round(std::max(0.0, par_max - on_hand)));
+      row.add("supplier_id", loss_supplier_id(s.key));
+      row.add("supplier_name", s.name);
+      row.add("unit", i.unit);
+      rows.push_back({branch_name, std::move(row)});
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Low& a, const Low& b) {
+    if (a.branch_name != b.branch_name) return a.branch_name < b.branch_name;
+    return text_of(a.row, "ingredient_name").value_or("") < text_of(b.row, "ingredient_name").value_or("");
+  });
+  Json out = Json::array();
+  for (auto& l : rows) out.push(std::move(l.row));
+  return out;
+}
+
+void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
+  using Report = std::function<Json(MockRequest&, const std::vector<std::string>&)>;
+  const auto branch_scope = [](MockRequest& r) { return report_branches(r, *r.db, r.param("branch_id")); };
+  const auto org_scope = [](MockRequest& r) {
+    const std::string org = r.param("org_id");
+    loss_require_org(r, org);
+    return loss_org_branch_ids(*r.db, org);
+  };
+  const auto read = [](auto scope, Report report) {
+    return [scope, report](MockRequest& r) {
+      r.require_cap(cap::inventory_read);
+      const auto branches = scope(r);
+      return MockResponse::ok(report(r, branches));
+    };
+  };
+  const Report consumption = [](MockRequest& r, const std::vector<std::string>& b) {
+    return inventory_consumption(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
+  };
+  const Report shrinkage = [](MockRequest& r, const std::vector<std::string>& b) {
+    return inventory_shrinkage_report(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
+  };
+  const Report waste = [](MockRequest& r, const std::vector<std::string>& b) {
+    return inventory_waste_report(r.db->seed().now(), b, r.q_date_time("from"), r.q_date_time("to"));
+  };
+  const Report low = [](MockRequest& r, const std::vector<std::string>& b) { return inventory_low_stock(*r.db, b); };
+  server.on("GET", "/reports/branches/{branch_id}/consumption", read(branch_scope, consumption));
+  server.on("GET", "/reports/orgs/{org_id}/consumption", read(org_scope, consumption));
+  server.on("GET", "/reports/branches/{branch_id}/shrinkage", read(branch_scope, shrinkage));
+  server.on("GET", "/reports/orgs/{org_id}/shrinkage", read(org_scope, shrinkage));
+  // The stock area's own waste report and low-stock list answer where it is installed.
+  if (!server.handles("GET", "/reports/branches/{branch_id}/waste-report"))
+    server.on("GET", "/reports/branches/{branch_id}/waste-report", read(branch_scope, waste));
+  if (!server.handles("GET", "/reports/orgs/{org_id}/waste-report"))
+    server.on("GET", "/reports/orgs/{org_id}/waste-report", read(org_scope, waste));
+  if (!server.handles("GET", "/reports/branches/{branch_id}/low-stock"))
+    server.on("GET", "/reports/branches/{branch_id}/low-stock", read(branch_scope, low));
+  if (!server.handles("GET", "/reports/orgs/{org_id}/low-stock"))
+    server.on("GET", "/reports/orgs/{org_id}/low-stock", read(org_scope, low));
+  server.on("GET", "/reports/branches/{branch_id}/po-lead-time", [](MockRequest& r) {
+    const std::string id = r.param("branch_id");
+    r.require_cap(cap::purchasing_orders_read, id == kLossAllBranches ? std::nullopt : std::optional<std::string>(id));
+    const auto branches = report_branches(r, *r.db, id);
+    return MockResponse::ok(inventory_po_lead_time(r.db->seed().now(), branches, r.q_date_time("from"), r.q_date_time("to")));
+  });
+  server.on("GET", "/reports/orgs/{org_id}/po-lead-time", [](MockRequest& r) {
+    r.require_cap(cap::purchasing_orders_read);
+    const std::string org = r.param("org_id");
+    loss_require_org(r, org);
+    std::vector<std::string> branches;
+    if (org == SeedIds::cafe_org()) {
+      for (const auto& b : loss_org_branch_ids(*r.db, org)) {
+        if (persona_sees_branch(r.persona, b)) branches.push_back(b);
+      }
+    }
+    return MockResponse::ok(inventory_po_lead_time(r.db->seed().now(), branches, r.q_date_time("from"), r.q_date_time("to")));
+  });
+}
+
+}  // namespace palvo::app::mock
