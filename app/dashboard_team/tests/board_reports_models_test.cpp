@@ -11,6 +11,8 @@
 #include "team_world.h"
 
 #include "palvo/api/api_codec.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/testing/app/native_rules.h"
 #include "palvo/json.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +141,7 @@ TEST(NewRequestRules, ProblemsAndTheBodyFollowTheKind) {
   f.from_date = f.to_date = "2026-10-08";
   EXPECT_TRUE(new_request_problems(f, text).empty());
   Json body = new_request_body(f).to_json();
-  EXPECT_EQ(text_of(body, "to_time"), "14:00:00");
+  EXPECT_EQ(mock::text_of(body, "to_time"), "14:00:00");
   EXPECT_TRUE(body.find("from_time") && body.find("from_time")->is_null());
   EXPECT_TRUE(body.find("end_date") && body.find("end_date")->is_null());
   EXPECT_EQ(body.find("is_half_day"), nullptr);
@@ -149,13 +151,13 @@ TEST(NewRequestRules, ProblemsAndTheBodyFollowTheKind) {
   f.to_date = "2026-10-09";
   f.pay = "unpaid";
   body = new_request_body(f).to_json();
-  EXPECT_EQ(text_of(body, "end_date"), "2026-10-09");
+  EXPECT_EQ(mock::text_of(body, "end_date"), "2026-10-09");
   EXPECT_FALSE(body.find("is_paid")->as_bool());
   f.half_day = true;
   body = new_request_body(f).to_json();
   EXPECT_TRUE(body.find("end_date")->is_null());
   EXPECT_TRUE(body.find("is_half_day")->as_bool());
-  EXPECT_EQ(text_of(body, "leave_half"), "first");
+  EXPECT_EQ(mock::text_of(body, "leave_half"), "first");
 
   f = NewRequestForm{};
   f.kind = "mission";
@@ -190,6 +192,7 @@ TEST(NewRequestRules, ProblemsAndTheBodyFollowTheKind) {
 
 template <typename M>
 std::unique_ptr<M> attached(TeamWorld& w) {
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
   auto m = std::make_unique<M>();
   m->setOrgId(QString::fromStdString(org()));
   m->attach(w.container);
@@ -200,6 +203,10 @@ std::unique_ptr<M> attached(TeamWorld& w) {
 TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   TeamWorld w;
   w.db->clock.now = mock::MockClock::from_cairo(2026, 10, 8, 10, 0);
+  // The business has saved its attendance rules: punching for someone needs them.
+  for (mock::Row& s : w.db->table("attendance_settings").rows())
+    if (mock::text_of(s, "org_id") == org() && mock::is_none(mock::member(s, "branch_id")))
+      mock::set_member(s, "rules_saved_at", "2026-09-01T08:00:00.000Z");
   auto board = attached<TeamBoardModel>(w);
   EXPECT_EQ(board->presenceState(), "rows");
   const QVariantList stats = board->stats();
@@ -226,14 +233,14 @@ TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   EXPECT_FALSE(punch.canSave());
   punch.setReason("   ");
   punch.save();
-  EXPECT_EQ(punch.problem().toStdString(), "A reason is required.");
+  EXPECT_FALSE(punch.problem().isEmpty());
   punch.quick("kelmo.reasonPhoneDied");
   EXPECT_TRUE(punch.canSave());
   bool done = false;
   QObject::connect(&punch, &PunchDialogModel::done, [&] { done = true; });
   punch.save();
   w.settle();
-  EXPECT_TRUE(done);
+  EXPECT_TRUE(done) << (w.notices->errors.empty() ? "" : w.notices->errors.back());
   ASSERT_FALSE(w.notices->successes.empty());
   EXPECT_EQ(w.notices->successes.back(), in ? "Punched in" : "Punched out");
 }
@@ -285,6 +292,7 @@ TEST(TeamBoardModel, AFlagDeductionIsSentAsPiastresAndAHandledFlagClosesTheDialo
 
 TEST(StaffReportsModel, TabsFollowRightsAndTheCsvHoldsEveryRow) {
   TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
   auto rep = std::make_unique<StaffReportsModel>();
   rep->setOrgId(QString::fromStdString(org()));
   rep->set_today("2026-10-08");

@@ -214,16 +214,16 @@ DashPageScaffold {
                         title: modelData.title
                         subtitle: modelData.subtitle
                         trailing: Component {
-                            Flow {
-                                width: Math.min(320, personRow.width / 2)
-                                layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+                            Row {
                                 spacing: 8
                                 DashStatusPill {
+                                    anchors.verticalCenter: parent.verticalCenter
                                     compact: true
                                     label: personRow.modelData.stateText
                                     tone: page.toneOf(personRow.modelData.tone)
                                 }
                                 Text {
+                                    anchors.verticalCenter: parent.verticalCenter
                                     visible: personRow.modelData.coverNote.length > 0
                                     text: personRow.modelData.coverNote
                                     font: Theme.small
@@ -231,6 +231,7 @@ DashPageScaffold {
                                     textFormat: Text.PlainText
                                 }
                                 DashButton {
+                                    anchors.verticalCenter: parent.verticalCenter
                                     objectName: "punch-" + personRow.modelData.id
                                     visible: personRow.modelData.showPunch
                                     enabled: personRow.modelData.punchEnabled

@@ -282,7 +282,8 @@ QVariantList StaffReportsModel::cards() const {
   if (!tab || backwards()) return out;
   const bool waits = !has_value_ && !failed_;
   const bool dash = failed_ && !has_value_;
-  const DashFormat* f = container() != nullptr ? &container()->read(formatProvider) : nullptr;
+  std::optional<DashFormat> f;
+  if (container() != nullptr) f = container()->read(formatProvider);
   auto number = [&](int64_t v) { return f ? f->fmt_number(static_cast<double>(v)) : std::to_string(v); };
   auto money = [&](int64_t v) { return f ? f->fmt_money(static_cast<double>(v)) : std::to_string(v); };
   auto card = [&](const char* label, const std::string& value) {
@@ -328,7 +329,8 @@ QVariantList StaffReportsModel::tables() const {
 
 void StaffReportsModel::rebuild() {
   const auto data = table_data();
-  const DashFormat* f = container() != nullptr ? &container()->read(formatProvider) : nullptr;
+  std::optional<DashFormat> f;
+  if (container() != nullptr) f = container()->read(formatProvider);
   auto fill = [&](RecordListModel* model, const ReportTableData* t) {
     std::vector<QVariantMap> rows;
     if (t)
