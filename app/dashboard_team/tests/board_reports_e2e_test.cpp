@@ -22,7 +22,7 @@ namespace palvo::app {
 namespace {
 
 template <typename F>
-auto with_demo(mock::DemoService& service, F f) {
+auto board_with_demo(mock::DemoService& service, F f) {
   return service.with_server([&](mock::MockServer& s) { return f(s.db()); });
 }
 
@@ -35,7 +35,7 @@ TEST(TeamBoardEndToEnd, PunchAColleagueOutAndSaveTheAttendanceReport) {
   ASSERT_TRUE(service.start());
 
   // Someone of the café checked in an hour ago and is still on shift; the rules are saved.
-  const std::string person = with_demo(service, [](mock::MockDb& db) {
+  const std::string person = board_with_demo(service, [](mock::MockDb& db) {
     mock::load_people_tables(db);
     std::string id;
     for (const auto& slot : mock::team_roster())
@@ -56,9 +56,16 @@ TEST(TeamBoardEndToEnd, PunchAColleagueOutAndSaveTheAttendanceReport) {
     rec.add("status", "present");
     rec.add("late_minutes", 0);
     db.table("attendance_records").put(rec);
-    for (mock::Row& s : db.table("attendance_settings").rows())
-      if (mock::text_of(s, "org_id") == mock::SeedIds::cafe_org() && mock::is_none(mock::member(s, "branch_id")))
-        mock::set_member(s, "rules_saved_at", "2026-09-01T08:00:00.000Z");
+    mock::Row* rules = db.table("attendance_settings").first_where([](const mock::Row& s) {
+      return mock::text_of(s, "org_id") == mock::SeedIds::cafe_org() && mock::is_none(mock::member(s, "branch_id"));
+    });
+    if (rules == nullptr) {
+      mock::Json row = mock::Json::object();
+      row.add("org_id", mock::SeedIds::cafe_org());
+      row.add("branch_id", mock::Json());
+      rules = &db.table("attendance_settings").insert(row);
+    }
+    mock::set_member(*rules, "rules_saved_at", "2026-09-01T08:00:00.000Z");
     return id;
   });
   ASSERT_FALSE(person.empty());
@@ -90,7 +97,7 @@ TEST(TeamBoardEndToEnd, PunchAColleagueOutAndSaveTheAttendanceReport) {
   punch->quick("kelmo.reasonPhoneDied");
   app.click("punch-save");
   ASSERT_TRUE(app.wait([&] {
-    return with_demo(service, [&](mock::MockDb& db) {
+    return board_with_demo(service, [&](mock::MockDb& db) {
       const mock::Row* row = db.table("attendance_records").find("e2e-open");
       return row && mock::text_of(*row, "check_out_method") == "manager";
     });

@@ -204,9 +204,16 @@ TEST(TeamBoardModel, ShowsTheDemoDayAndPunchesAColleague) {
   TeamWorld w;
   w.db->clock.now = mock::MockClock::from_cairo(2026, 10, 8, 10, 0);
   // The business has saved its attendance rules: punching for someone needs them.
-  for (mock::Row& s : w.db->table("attendance_settings").rows())
-    if (mock::text_of(s, "org_id") == org() && mock::is_none(mock::member(s, "branch_id")))
-      mock::set_member(s, "rules_saved_at", "2026-09-01T08:00:00.000Z");
+  mock::Row* rules = w.db->table("attendance_settings").first_where([](const mock::Row& s) {
+    return mock::text_of(s, "org_id") == org() && mock::is_none(mock::member(s, "branch_id"));
+  });
+  if (rules == nullptr) {
+    mock::Json row = mock::Json::object();
+    row.add("org_id", org());
+    row.add("branch_id", mock::Json());
+    rules = &w.db->table("attendance_settings").insert(row);
+  }
+  mock::set_member(*rules, "rules_saved_at", "2026-09-01T08:00:00.000Z");
   auto board = attached<TeamBoardModel>(w);
   EXPECT_EQ(board->presenceState(), "rows");
   const QVariantList stats = board->stats();
