@@ -27,15 +27,26 @@ DashPageScaffold {
     }
 
     actions: Component {
-        DashIconButton {
-            objectName: "requests-refresh"
+        Row {
+            spacing: 8
             visible: gate.open
-            icon.name: "refresh-cw"
-            label: inbox.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-            variant: Kit.Outline
-            onClicked: inbox.retry()
+            DashIconButton {
+                objectName: "requests-refresh"
+                icon.name: "refresh-cw"
+                label: inbox.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+                variant: Kit.Outline
+                onClicked: inbox.retry()
+            }
+            DashButton {
+                objectName: "requests-new"
+                visible: inbox.canFile
+                icon.name: "plus"
+                text: Tr.lang.t("staff.newRequest")
+                onClicked: newRequest.start()
+            }
         }
     }
+    NewRequestDialog { id: newRequest }
 
     Column {
         width: parent ? parent.width : 0

@@ -171,9 +171,12 @@ class RequestsPageModel : public ScreenModel {
   Q_PROPERTY(QString state READ state NOTIFY listChanged)
   Q_PROPERTY(QString loadError READ loadError NOTIFY listChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
+  Q_PROPERTY(bool canFile READ canFile NOTIFY permissionsChanged)
   Q_PROPERTY(QString approving READ approving NOTIFY listChanged)
 
  public:
+  // Files a request for an employee (the new-request dialog).
+  bool canFile() const { return can("hr.leave.create"); }
   explicit RequestsPageModel(QObject* parent = nullptr);
   QString status() const { return QString::fromStdString(status_); }
   void setStatus(const QString& s);

@@ -530,7 +530,7 @@ std::string pay_error_text(const std::exception_ptr& error, const Words& words, 
       const Json* v = vars.find(k);
       return v != nullptr && v->is_bool() && v->as_bool();
     };
-    static const char* const reason_names[] = {"", "payLine", "correctAdvance", "decline", "stopLine"};
+    static const char* const reason_names[] = {"", "payLine", "correctAdvance", "decline", "stopLine", "punchFor"};
     const std::string code = e.code().value_or("");
     std::string specific;
     if (code == "REASON_REQUIRED" && reason_for != ReasonFor::none) {

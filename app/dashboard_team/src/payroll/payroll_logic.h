@@ -152,7 +152,7 @@ std::optional<int64_t> whole_installments(const QVariant& value);
 std::optional<double> read_percent(const std::string& typed);
 
 // What a refusal may ask for, naming the specific text of its code.
-enum class ReasonFor { none, payLine, correctAdvance, decline, stopLine };
+enum class ReasonFor { none, payLine, correctAdvance, decline, stopLine, punchFor };
 // The text of a failed payroll write: a specific text for a missing reason
 // (by what it was for), a closed month (when the form has a month field) and
 // an advance over the cap the owner must approve; else the staff error text.

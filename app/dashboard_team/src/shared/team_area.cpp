@@ -40,6 +40,10 @@ AreaModule area_module() {
   // The requests inbox.
   m.pages.push_back({"/staff/requests", "qrc:/qt/qml/Palvo/Team/RequestsPage.qml"});
   m.capabilities.insert(m.capabilities.end(), {"hr.leave.read", "hr.leave.create"});
+  // The team board and the team reports.
+  m.pages.push_back({"/staff/team", "qrc:/qt/qml/Palvo/Team/TeamBoardPage.qml"});
+  m.pages.push_back({"/staff/reports", "qrc:/qt/qml/Palvo/Team/StaffReportsPage.qml"});
+  m.capabilities.insert(m.capabilities.end(), {"hr.attendance.punch_others", "hr.adjustments.create", "hr.requests.self_approve"});
   return m;
 }
 

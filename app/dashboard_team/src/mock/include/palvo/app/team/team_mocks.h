@@ -107,6 +107,27 @@ void register_roster_mocks(MockServer& server, MockDb& db);
 void register_attendance_mocks(MockServer& server, MockDb& db);
 // Staff requests as the caller sees them and their decisions; swaps, claims, covers and overtime decisions.
 void register_approvals_mocks(MockServer& server, MockDb& db);
+// Today's shift of a person from the standing weekly assignments: the work
+// shift and its start and end instants (none without an assignment that day).
+struct TeamShiftToday {
+  std::optional<Json> shift;
+  std::optional<Instant> start, end;
+};
+TeamShiftToday team_shift_on(MockDb& db, const std::string& employee_id, const std::string& date);
+// Who is in, late, done, absent or on leave today in the branches in scope (none: every branch).
+Json team_presence_of(MockDb& db, Instant now, const std::string& org, const std::optional<std::vector<std::string>>& scope);
+// The team board: presence, the attendance flags and their resolution, punching for a colleague.
+void register_team_board_mocks(MockServer& server, MockDb& db);
+// Filing a staff request for oneself or another employee.
+void register_request_filing_mocks(MockServer& server, MockDb& db);
+// The team reports over [from, to] (days "YYYY-MM-DD"); a scope of none is every branch.
+Json team_advances_report(MockDb& db, const std::string& org, const std::string& from, const std::string& to,
+                          const std::optional<std::vector<std::string>>& scope);
+Json team_payroll_history(MockDb& db, const std::string& org, const std::string& from, const std::string& to);
+Json team_labour_vs_sales(MockDb& db, const std::string& org, const std::string& from, const std::string& to,
+                          const std::optional<std::vector<std::string>>& scope);
+// The team reports: labour against sales, payroll history, advances.
+void register_team_reports_mocks(MockServer& server, MockDb& db);
 // The area's registrar: the seed, then every handler group in order.
 void register_team_mocks(MockServer& server, MockDb& db);
 

@@ -1,0 +1,302 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The team board: one branch's working day. The counts, the open attendance
+// flags (each opened to deal with it), and one row per person with their
+// state today and, by right, a punch in or out for them. The presence is
+// asked for again every minute while the program is in front.
+DashPageScaffold {
+    id: page
+    objectName: "teamBoardPage"
+    property var shell: null
+    title: Tr.lang.t("kelmo.team")
+    subtitle: Tr.lang.t("kelmo.teamSubtitle")
+
+    TeamBoardModel { id: board }
+
+    Connections {
+        target: Qt.application
+        function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) board.resumed() }
+    }
+    Timer {
+        objectName: "teamBoardPoll"
+        interval: 60000
+        repeat: true
+        running: true
+        onTriggered: board.poll(Qt.application.state === Qt.ApplicationActive)
+    }
+
+    function toneOf(word) {
+        return word === "success" ? Theme.Success : word === "warning" ? Theme.Warning
+             : word === "danger" ? Theme.Danger : word === "info" ? Theme.Info : Theme.Neutral
+    }
+
+    actions: Component {
+        Row {
+            spacing: 8
+            visible: gate.open
+            DashIconButton {
+                objectName: "team-refresh"
+                icon.name: "refresh-cw"
+                label: board.fetching ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+                variant: Kit.Outline
+                onClicked: board.refetch()
+            }
+            DashIntent {
+                visible: board.canPayLine
+                onIntent: board.warm("payroll")
+                DashButton {
+                    objectName: "team-pay-line"
+                    variant: Kit.Outline
+                    icon.name: "receipt-text"
+                    text: Tr.lang.t("kelmo.addPayLineHere")
+                    onClicked: page.openMoney("payLine")
+                }
+            }
+            DashIntent {
+                visible: board.canExpense
+                onIntent: board.warm("active")
+                DashButton {
+                    objectName: "team-expense"
+                    variant: Kit.Outline
+                    icon.name: "wallet"
+                    text: Tr.lang.t("kelmo.logExpense")
+                    onClicked: page.openMoney("expense")
+                }
+            }
+            DashButton {
+                objectName: "team-import"
+                visible: board.canCreateStaff
+                variant: Kit.Outline
+                icon.name: "file-spreadsheet"
+                text: Tr.lang.t("kelmo.importTitle")
+                onClicked: page.openImport()
+            }
+            DashIntent {
+                visible: board.canCreateStaff
+                onIntent: board.warm("linkable")
+                DashButton {
+                    objectName: "team-add-employee"
+                    icon.name: "user-round-plus"
+                    text: Tr.lang.t("kelmo.addEmployee")
+                    onClicked: page.openAdd()
+                }
+            }
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.attendance.read"]
+            titleKey: "kelmo.team"
+            bodyKey: "kelmo.teamNoAccess"
+        }
+
+        RulesFirstBanner { visible: gate.open; width: parent.width }
+
+        Grid {
+            id: figures
+            objectName: "team-figures"
+            visible: gate.open
+            width: parent.width
+            columns: page.width >= 1024 ? 4 : 2
+            spacing: 12
+            Repeater {
+                model: board.stats
+                delegate: DashStatCard {
+                    required property var modelData
+                    objectName: "team-" + modelData.key
+                    width: (figures.width - figures.spacing * (figures.columns - 1)) / figures.columns
+                    label: modelData.label
+                    icon: modelData.icon
+                    tone: page.toneOf(modelData.tone)
+                    text: modelData.text
+                    loading: modelData.loading
+                }
+            }
+        }
+
+        Section {
+            visible: gate.open
+            heading: Tr.lang.t("kelmo.flags")
+            DashErrorState {
+                objectName: "team-flags-error"
+                visible: board.flagsState === "error"
+                width: parent.width
+                title: Tr.lang.t("kelmo.flagsLoadError")
+                message: board.flagsError
+                canRetry: true
+                retrying: board.flagsLoading
+                retryLabel: Tr.lang.t("common.retry")
+                onRetry: board.retryFlags()
+            }
+            DashSkeleton { visible: board.flagsState === "loading"; width: parent.width; height: 96; radiusValue: 16 }
+            DashListCard {
+                objectName: "team-flags"
+                visible: board.flagsState === "rows"
+                width: parent.width
+                Repeater {
+                    model: board.flagRows
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "flag-" + modelData.id
+                        variant: DashListRow.Nav
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        glyph: modelData.icon
+                        pressable: modelData.pressable
+                        onClicked: page.openFlag(modelData.id)
+                        onIntent: if (modelData.pressable) board.warm("employees")
+                    }
+                }
+            }
+            DashEmptyState {
+                objectName: "team-no-flags"
+                visible: board.flagsState === "empty"
+                width: parent.width
+                icon: "shield-alert"
+                title: Tr.lang.t("kelmo.noFlags")
+                message: Tr.lang.t("kelmo.noFlagsHint")
+            }
+        }
+
+        Section {
+            visible: gate.open
+            heading: board.presenceTitle
+            Text {
+                objectName: "team-month-closed"
+                visible: board.monthClosedNote
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("kelmo.todayMonthClosed")
+                font: Theme.body
+                color: Theme.textSecondary
+                textFormat: Text.PlainText
+            }
+            DashErrorState {
+                objectName: "team-presence-error"
+                visible: board.presenceState === "error"
+                width: parent.width
+                title: Tr.lang.t("kelmo.teamLoadError")
+                message: board.presenceError
+                canRetry: true
+                retrying: board.presenceLoading
+                retryLabel: Tr.lang.t("common.retry")
+                onRetry: board.retryPresence()
+            }
+            DashSkeleton { visible: board.presenceState === "loading"; width: parent.width; height: 192; radiusValue: 16 }
+            DashEmptyState {
+                objectName: "team-nobody"
+                visible: board.presenceState === "nobody"
+                width: parent.width
+                icon: "users-round"
+                title: Tr.lang.t("kelmo.nobodyRostered")
+                message: Tr.lang.t("kelmo.nobodyRosteredHint")
+            }
+            DashListCard {
+                objectName: "team-presence"
+                visible: board.presenceState === "rows"
+                width: parent.width
+                Repeater {
+                    model: board.presenceRows
+                    delegate: DashListRow {
+                        id: personRow
+                        required property var modelData
+                        objectName: "person-" + modelData.id
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        trailing: Component {
+                            Row {
+                                spacing: 8
+                                DashStatusPill {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    compact: true
+                                    label: personRow.modelData.stateText
+                                    tone: page.toneOf(personRow.modelData.tone)
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: personRow.modelData.coverNote.length > 0
+                                    text: personRow.modelData.coverNote
+                                    font: Theme.small
+                                    color: Theme.textSecondary
+                                    textFormat: Text.PlainText
+                                }
+                                DashButton {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    objectName: "punch-" + personRow.modelData.id
+                                    visible: personRow.modelData.showPunch
+                                    enabled: personRow.modelData.punchEnabled
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    icon.name: "log-in"
+                                    text: personRow.modelData.punchLabel
+                                    tooltip: personRow.modelData.punchHint
+                                    onClicked: page.openPunch(personRow.modelData.id)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A section: its heading above its content, 12 apart.
+    component Section: Column {
+        property string heading
+        default property alias content: body.data
+        width: parent ? parent.width : 0
+        spacing: 12
+        Text {
+            width: parent.width
+            text: parent.heading
+            font: Theme.bodyStrong
+            color: Theme.textSecondary
+            textFormat: Text.PlainText
+            Accessible.role: Accessible.Heading
+        }
+        Column { id: body; width: parent.width; spacing: 12 }
+    }
+
+    FlagDialog { id: flagDialog }
+    PunchDialog { id: punchDialog }
+    function openFlag(id) { flagDialog.openFor(board.flagOf(id)) }
+    function openPunch(id) { punchDialog.openFor(board.rowOf(id)) }
+
+    // The staff area's other dialogs are made the first time they open.
+    Component { id: addDialogView; AddEmployeeDialog {} }
+    Component { id: importView; ImportPeopleDialog {} }
+    Component {
+        id: moneyView
+        Item {
+            property alias dialogs: moneyDialogs
+            PayrollPageModel { id: moneyModel }
+            PayrollDialogs { id: moneyDialogs; model: moneyModel }
+        }
+    }
+    property var addDialog_: null
+    property var importDialog_: null
+    property var money_: null
+    function openAdd() {
+        if (!addDialog_) addDialog_ = addDialogView.createObject(page)
+        addDialog_.open()
+    }
+    function openImport() {
+        if (!importDialog_) importDialog_ = importView.createObject(page)
+        importDialog_.open()
+    }
+    function openMoney(which) {
+        if (!money_) money_ = moneyView.createObject(page)
+        if (which === "payLine") money_.dialogs.openPayLine("", true)
+        else money_.dialogs.openExpense()
+    }
+}
