@@ -855,6 +855,20 @@ MenuUnsavedBarHost {
                 }
             }
 
+            // --- Meal ----------------------------------------------------------
+            MenuStudioSection {
+                id: mealSection
+                objectName: "studio-section-meal"
+                width: sections.width
+                title: Tr.lang.t("combos.meal.title")
+                description: Tr.lang.t("combos.meal.desc")
+                MenuStudioMealSection {
+                    width: mealSection.inner
+                    itemId: studio.itemId
+                    categoryId: studio.storedCategoryId
+                }
+            }
+
             // --- Preview -----------------------------------------------------
             MenuStudioSection {
                 id: previewSection

@@ -186,14 +186,7 @@ void StudioModel::reload() {
     if (!v.has_value()) return;
     ingredients_ = *v.value;
     ingredients_by_id_ = ingredients_by_id(ingredients_);
-    ingredient_options_.clear();
-    for (const auto& i : ingredients_) {
-      if (!i.is_active) continue;
-      ingredient_options_.push_back(QVariantMap{{"value", q(i.id)},
-                                                {"label", q(i.name)},
-                                                {"description", unit_text(i.unit)},
-                                                {"search", q(i.category_name)}});
-    }
+    ingredient_options_ = ingredient_options(ingredients_, [this](const std::string& u) { return unit_text(u); });
     emit readsChanged();
     emit draftChanged();
   });

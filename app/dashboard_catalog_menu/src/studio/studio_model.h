@@ -45,6 +45,8 @@ class StudioModel : public MenuScreenModel {
   Q_PROPERTY(QString loadError READ loadError NOTIFY loadChanged)
   Q_PROPERTY(QString title READ title NOTIFY draftChanged)
   Q_PROPERTY(bool storedInactive READ storedInactive NOTIFY loadChanged)
+  // The category the record holds (the meal section's slots may admit a whole category).
+  Q_PROPERTY(QString storedCategoryId READ storedCategoryId NOTIFY loadChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
   // Basics.
@@ -116,6 +118,7 @@ class StudioModel : public MenuScreenModel {
   QString loadError() const { return load_error_; }
   QString title() const;
   bool storedInactive() const { return record_ && !record_->is_active; }
+  QString storedCategoryId() const { return record_ && record_->category_id ? q(*record_->category_id) : QString(); }
   bool saving() const { return saving_; }
 
   QString name() const { return q(item_.name); }
