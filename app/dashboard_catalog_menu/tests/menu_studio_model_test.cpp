@@ -501,6 +501,46 @@ TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
 }
 
 // An ingredient of the recipe without a cost gets one from the studio.
+TEST(StudioModelDemo, AColumnIsScaledOrCopiedFromAnotherByAFactor) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_GE(m->size_blocks().size(), 2u);
+  const auto own_of = [&](size_t i) {
+    std::vector<std::string> out;
+    for (const auto& l : m->size_blocks()[i].block.lines) {
+      if (l.source == LineSource::own) out.push_back(l.key + "=" + l.quantity);
+    }
+    return out;
+  };
+  const QString first = QString::fromStdString(m->size_blocks()[0].block.key);
+  const QString second = QString::fromStdString(m->size_blocks()[1].block.key);
+  ASSERT_EQ(m->gridSources().size(), static_cast<qsizetype>(m->size_blocks().size()));
+  const auto before = own_of(1);
+  for (const char* bad : {"0", "-1", "abc", ""}) {
+    EXPECT_EQ(m->gridScale(second, first, bad), "Enter a factor above 0") << bad;
+  }
+  EXPECT_EQ(own_of(1), before);  // a refused factor changes nothing
+  EXPECT_EQ(m->gridScale(second, first, "2"), "");
+  std::vector<std::string> doubled;
+  for (const auto& l : m->size_blocks()[0].block.lines) {
+    if (l.source == LineSource::own) doubled.push_back(l.key + "=" + scale_quantity_text(l.quantity, 2));
+  }
+  EXPECT_EQ(own_of(1), doubled);
+  EXPECT_TRUE(m->sizesDirty());
+  // Scaling a column from itself halves it in place.
+  EXPECT_EQ(m->gridScale(second, second, "0.5"), "");
+  std::vector<std::string> halved;
+  for (const auto& l : m->size_blocks()[0].block.lines) {
+    if (l.source == LineSource::own) halved.push_back(l.key + "=" + scale_quantity_text(scale_quantity_text(l.quantity, 2), 0.5));
+  }
+  EXPECT_EQ(own_of(1), halved);
+  // Every row of the grid is listed; only the own ones can be edited.
+  for (const QVariant& row : m->grid().value("rows").toList()) {
+    const QVariantMap r = row.toMap();
+    EXPECT_EQ(r.value("locked").toBool(), !r.value("tag").toString().isEmpty());
+  }
+}
+
 TEST(StudioModelDemo, AnIngredientWithoutACostGetsOne) {
   StudioDemo d;
   const std::string oat = mock::MenuSeedIds::ingredient("oat_milk");

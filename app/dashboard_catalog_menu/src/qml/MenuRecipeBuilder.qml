@@ -123,7 +123,7 @@ Column {
                             placeholder: "1.5"
                             semanticLabel: modelData.labelText
                             textDirection: Kit.LeftToRight
-                            horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                            horizontalAlignment: Text.AlignLeft
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             leadingItem: Component {
                                 Text { text: "\u00D7"; font: Theme.body; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
@@ -225,7 +225,7 @@ Column {
                                     value: line.modelData.quantity
                                     placeholder: "0.000"
                                     textDirection: Kit.LeftToRight
-                                    horizontalAlignment: Tr.rightToLeft ? Text.AlignLeft : Text.AlignRight
+                                    horizontalAlignment: Text.AlignRight
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                                     semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
                                                              { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),

@@ -24,24 +24,31 @@ Column {
         radius: 12
         color: Theme.surfaceSunken
         border.width: 1; border.color: Theme.divider
-        Flow {
+        Item {
             id: note
             x: 12; y: 12
             width: parent.width - 24
-            spacing: 8
+            implicitHeight: 32
             Row {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, note.width - noteLink.width - 12)
                 spacing: 8
-                height: 32
                 DashIcon { visible: meal.mode === "noCombos"; name: "utensils-crossed"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, note.width - noteLink.width - 40)
                     text: Tr.lang.t(meal.mode === "combo" ? "combos.meal.isCombo" : "combos.meal.noCombos")
-                    font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+                    font: Theme.body; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
                 }
             }
             DashButton {
+                id: noteLink
                 objectName: "mealNoteLink"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 variant: Kit.Ghost; size: Kit.Compact
+                trailingIcon: Tr.rightToLeft ? "arrow-left" : "arrow-right"
                 text: Tr.lang.t(meal.mode === "combo" ? "combos.meal.openEditor" : "combos.title")
                 onHoveredChanged: if (hovered) meal.warmLink()
                 onPressed: meal.warmLink()
@@ -70,6 +77,7 @@ Column {
                 semanticLabel: Tr.lang.t("combos.meal.combo")
                 enabled: meal.canEdit && !meal.applying
                 onChanged: (value) => meal.pickCombo(value)
+                onIntent: (value) => meal.warmCombo(value)
             }
         }
         DashFormField {
