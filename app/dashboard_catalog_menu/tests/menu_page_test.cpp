@@ -744,7 +744,8 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
       view.pump(12);
       ASSERT_EQ(studio->state(), "ready");
       for (const char* section : {"studio-section-item", "studio-section-sizes", "studio-section-steps",
-                                  "studio-section-modifiers", "studio-section-options", "studio-section-preview"}) {
+                                  "studio-section-modifiers", "studio-section-options", "studio-section-meal",
+                                  "studio-section-preview"}) {
         ASSERT_TRUE(view.find(section)) << section;
         EXPECT_TRUE(view.find(section)->isVisible()) << section;
       }
@@ -765,6 +766,21 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
       frame->setProperty("contentY", 1500);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-lower-" + tag + ".png"));
+      // The meal pairing: the demo menu has no combo yet, so a note leads to the combos.
+      auto* meal = view.find("studio-section-meal");
+      ASSERT_TRUE(meal);
+      frame->setProperty("contentY", meal->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 16);
+      view.pump();
+      auto* note = view.find("mealNote");
+      ASSERT_TRUE(note);
+      EXPECT_TRUE(note->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-meal-" + tag + ".png"));
+      // The recipe grid: the base's lines shaded and tagged beside the item's own.
+      auto* grid = view.find("studioRecipeGrid");
+      ASSERT_TRUE(grid);
+      frame->setProperty("contentY", grid->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 120);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-grid-" + tag + ".png"));
     }
   }
 }

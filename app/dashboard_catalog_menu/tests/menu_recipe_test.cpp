@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -156,17 +157,22 @@ std::unique_ptr<RecipeBuilderModel> builder(MenuHarness& h, bool live, const QSt
 TEST_F(RecipeTest, LiveFormReportsEachChangeOfContentOnce) {
   MenuHarness h;
   auto b = builder(h, true, {"one_size"});
+  QCoreApplication::sendPostedEvents();  // the empty start is reported before the spy listens
   QSignalSpy changed(b.get(), &RecipeBuilderModel::changed);
   b->setInitialRows({QVariantMap{{"sizeLabel", "one_size"}, {"ingredientId", "milk"}, {"ingredientName", "Milk"},
                                  {"unit", "ml"}, {"quantity", 250.0}}});
+  EXPECT_EQ(changed.size(), 0);  // never while the host's bindings run: once control is back in the loop
+  QCoreApplication::sendPostedEvents();
   ASSERT_EQ(changed.size(), 1);
   EXPECT_EQ(b->rows().at(0).quantity, "250");
   EXPECT_EQ(changed[0].at(0).toList().size(), 1);
   b->addRow("one_size");
   b->removeRow(b->rows().back().id);
+  QCoreApplication::sendPostedEvents();
   ASSERT_EQ(changed.size(), 3);  // the empty row changes the rows, though not the lines
   EXPECT_EQ(changed[2].at(0).toList(), changed[0].at(0).toList());
   b->setQuantity(b->rows().at(0).id, "250");  // same text: no report
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(changed.size(), 3);
   b->setInitialRows({QVariantMap{{"sizeLabel", "one_size"}, {"ingredientId", "other"}, {"ingredientName", "Milk"},
                                  {"unit", "g"}, {"quantity", 250.0}}});  // same seed key: not seeded again
@@ -350,6 +356,11 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
       {"[]", "Salt", "stone", "",  // an unknown unit keeps "g"; no category and no cost go out as null
        R"(POST /inventory/orgs/o1/catalog {"category_id":null,"cost_per_unit":null,"name":"Salt","unit":"g"})"},
       {kIngredientCategories, "   ", "g", "1", ""},
+      // Arabic-Indic digits and separator read as typed; half a piastre rounds up, less rounds down.
+      {kIngredientCategories, "Clove", "g", "\u0661\u0662\u066B\u0663\u0664\u0665",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1235.0,"name":"Clove","unit":"g"})"},
+      {kIngredientCategories, "Mace", "pcs", "0.004",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":0.0,"name":"Mace","unit":"pcs"})"},
   };
   for (const auto& c : cases) {
     MenuHarness h({"inventory.items.create"});
@@ -372,6 +383,31 @@ TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissi
     ASSERT_EQ(h.invalidations.size(), 1u);
     EXPECT_EQ(h.invalidations[0].back(), "/inventory");  // the recipe paths, catalogue included
   }
+}
+
+TEST_F(RecipeTest, QuickIngredientCategoriesFailureShowsARetryAndTheFormStillSaves) {
+  MenuHarness h({"inventory.items.create"});
+  h.t->refuse_on("/inventory/orgs/o1/categories", server_error("No categories"));
+  h.t->refuse_on("/inventory/orgs/o1/categories", server_error("No categories"));
+  auto m = ingredient_form(h, "");
+  h.clock.advance(1000);
+  EXPECT_TRUE(m->categoriesFailed());
+  EXPECT_EQ(m->categoriesError(), "No categories");
+  EXPECT_EQ(m->categoryId(), "");
+  // Without a category the ingredient is made all the same (the category goes out as null).
+  m->setName("Saffron");
+  h.t->answer(201, kMadeIngredient);
+  m->save();
+  h.settle();
+  EXPECT_NE(h.writes().back().find(R"("category_id":null)"), std::string::npos);
+
+  auto again = ingredient_form(h, "");
+  h.serve("/inventory/orgs/o1/categories", kIngredientCategories, 1);
+  again->retryCategories();
+  h.settle();
+  EXPECT_FALSE(again->categoriesFailed());
+  EXPECT_EQ(again->categoryId(), "k2");  // "general" first, whatever its place
+  EXPECT_EQ(again->categoryPlaceholder(), "Category");
 }
 
 TEST_F(RecipeTest, QuickIngredientNeedsItsCapabilityAndKeepsTheFormOnFailure) {

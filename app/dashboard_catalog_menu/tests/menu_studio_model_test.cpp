@@ -11,10 +11,12 @@
 #include "bases/bases_model.h"
 #include "bases/packaging_model.h"
 #include "groups/group_usage_model.h"
+#include "studio/meal_model.h"
 #include "studio/studio_model.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <set>
@@ -499,6 +501,46 @@ TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
 }
 
 // An ingredient of the recipe without a cost gets one from the studio.
+TEST(StudioModelDemo, AColumnIsScaledOrCopiedFromAnotherByAFactor) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_GE(m->size_blocks().size(), 2u);
+  const auto own_of = [&](size_t i) {
+    std::vector<std::string> out;
+    for (const auto& l : m->size_blocks()[i].block.lines) {
+      if (l.source == LineSource::own) out.push_back(l.key + "=" + l.quantity);
+    }
+    return out;
+  };
+  const QString first = QString::fromStdString(m->size_blocks()[0].block.key);
+  const QString second = QString::fromStdString(m->size_blocks()[1].block.key);
+  ASSERT_EQ(m->gridSources().size(), static_cast<qsizetype>(m->size_blocks().size()));
+  const auto before = own_of(1);
+  for (const char* bad : {"0", "-1", "abc", ""}) {
+    EXPECT_EQ(m->gridScale(second, first, bad), "Enter a factor above 0") << bad;
+  }
+  EXPECT_EQ(own_of(1), before);  // a refused factor changes nothing
+  EXPECT_EQ(m->gridScale(second, first, "2"), "");
+  std::vector<std::string> doubled;
+  for (const auto& l : m->size_blocks()[0].block.lines) {
+    if (l.source == LineSource::own) doubled.push_back(l.key + "=" + scale_quantity_text(l.quantity, 2));
+  }
+  EXPECT_EQ(own_of(1), doubled);
+  EXPECT_TRUE(m->sizesDirty());
+  // Scaling a column from itself halves it in place.
+  EXPECT_EQ(m->gridScale(second, second, "0.5"), "");
+  std::vector<std::string> halved;
+  for (const auto& l : m->size_blocks()[0].block.lines) {
+    if (l.source == LineSource::own) halved.push_back(l.key + "=" + scale_quantity_text(scale_quantity_text(l.quantity, 2), 0.5));
+  }
+  EXPECT_EQ(own_of(1), halved);
+  // Every row of the grid is listed; only the own ones can be edited.
+  for (const QVariant& row : m->grid().value("rows").toList()) {
+    const QVariantMap r = row.toMap();
+    EXPECT_EQ(r.value("locked").toBool(), !r.value("tag").toString().isEmpty());
+  }
+}
+
 TEST(StudioModelDemo, AnIngredientWithoutACostGetsOne) {
   StudioDemo d;
   const std::string oat = mock::MenuSeedIds::ingredient("oat_milk");
@@ -838,6 +880,234 @@ TEST(GroupUsage, MarksAreAppliedItemByItem) {
   }
   EXPECT_TRUE(now_marked) << "the reloaded usage marks the newly attached item";
   EXPECT_FALSE(now_unmarked);
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+// ---- Meal pairing ----------------------------------------------------------------------------
+
+namespace palvo::app::menu {
+namespace {
+
+std::string meal_item_json(const std::string& id, const std::string& sizes, int64_t base_price,
+                           const std::string& extra = "") {
+  return R"({"addon_slots":[],"allowed_addon_ids":[],"base_price":)" + std::to_string(base_price) +
+         R"(,"category_id":"cat-hot","created_at":"2026-01-01T00:00:00Z","description_translations":{},"id":")" + id +
+         R"(","is_active":true,"name":")" + id + R"(","name_translations":{},"optional_fields":[],"org_id":"o1",)" +
+         R"("recipes":[],"sizes":)" + sizes + R"(,"updated_at":"2026-01-01T00:00:00Z")" + extra + "}";
+}
+
+std::string meal_size(const std::string& label, int64_t price, bool active = true) {
+  return R"({"id":"s-)" + label + R"(","is_active":)" + (active ? "true" : "false") + R"(,"label":")" + label +
+         R"(","menu_item_id":"x","price_override":)" + std::to_string(price) + "}";
+}
+
+std::string meal_items_json() {
+  return "[" + meal_item_json("latte", "[" + meal_size("Regular", 1200) + "," + meal_size("Large", 1500) + "," +
+                                           meal_size("Old", 900, false) + "]",
+                              1000) +
+         "," + meal_item_json("cookie", "[]", 500) + "," +
+         meal_item_json("box", "[]", 3000, R"(,"kind":"combo")") + "," +
+         meal_item_json("gone", "[]", 100, R"(,"deleted_at":"2026-01-02T00:00:00Z")") + "]";
+}
+
+// A slot: id, min and max, default item (or none) and its choices as JSON.
+std::string meal_slot(const std::string& id, int min, const std::string& default_item, const std::string& choices) {
+  return R"({"choices":)" + choices + R"(,"default_item_id":)" +
+         (default_item.empty() ? std::string("null") : "\"" + default_item + "\"") +
+         R"(,"default_size_label":null,"id":")" + id + R"(","max":)" + std::to_string(std::max(min, 1)) +
+         R"(,"min":)" + std::to_string(min) + R"(,"name":"Slot )" + id + R"(","name_translations":{"ar":"خانة"},"sort":0})";
+}
+
+std::string meal_choice(const std::string& item, const std::string& category = "") {
+  return R"({"category_id":)" + (category.empty() ? std::string("null") : "\"" + category + "\"") +
+         R"(,"id":"ch-)" + item + category + R"(","menu_item_id":)" +
+         (item.empty() ? std::string("null") : "\"" + item + "\"") + R"(,"size_surcharges":[],"sort":0,"surcharge":0})";
+}
+
+std::string meal_combo_json_text(const std::string& id, const std::string& slot_list) {
+  return R"({"available_now":true,"category_id":null,"created_at":"2026-01-01T00:00:00Z","description":null,)"
+         R"("description_translations":{},"economics":{"list_default":0,"list_max":0,"list_min":0,"price":2500,)"
+         R"("saving_default":0,"warnings":[]},"id":")" +
+         id + R"(","image_url":null,"is_active":true,"is_fixed":false,"kind":"combo","name":"Meal )" + id +
+         R"(","name_translations":{},"price":2500,"slots":)" + slot_list +
+         R"(,"updated_at":"2026-01-01T00:00:00Z","windows":[{"weekdays":1,"starts_at":"03:00","ends_at":"04:00"}]})";
+}
+
+api::Combo meal_combo(const std::string& id, const std::string& slot_list) {
+  return api::Combo::from_json(json::parse(meal_combo_json_text(id, slot_list)).value());
+}
+
+std::vector<api::MenuItemFull> meal_full_items() {
+  std::vector<api::MenuItemFull> out;
+  const auto parsed = json::parse(meal_items_json());
+  for (const Json& v : parsed.value().items()) out.push_back(api::MenuItemFull::from_json(v));
+  return out;
+}
+
+// Drink slot (the latte by name), side slot of two cookies by default.
+const std::string kMealSlots = "[" + meal_slot("drink", 1, "", "[" + meal_choice("latte") + "]") + "," +
+                               meal_slot("side", 2, "cookie", "[" + meal_choice("cookie") + "]") + "]";
+
+TEST(MealModel, ItemsSlotsAndTheMealsPriceAboveTheItems) {
+  if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  const auto items = meal_items_of(meal_full_items());
+  ASSERT_EQ(items.size(), 2u);  // the combo and the deleted item are left out
+  ASSERT_EQ(items.at("latte").sizes.size(), 2u);  // the inactive size too
+  EXPECT_EQ(items.at("latte").sizes[1].price, 1500);
+  ASSERT_EQ(items.at("cookie").sizes.size(), 1u);  // no sizes: one size at the base price
+  EXPECT_EQ(items.at("cookie").sizes[0].label, "one_size");
+  EXPECT_EQ(items.at("cookie").sizes[0].price, 500);
+  const MealLookup lookup = [&](const std::string& id) -> const MealItem* {
+    const auto it = items.find(id);
+    return it == items.end() ? nullptr : &it->second;
+  };
+
+  const api::Combo combo = meal_combo("c1", kMealSlots);
+  const auto written = json::parse(meal_combo_json(combo));
+  EXPECT_EQ(written.value().find("windows")->items().size(), 0u);
+  const auto admitted = slots_admitting(combo, "latte", std::string("cat-hot"));
+  ASSERT_EQ(admitted.size(), 1u);
+  EXPECT_EQ(admitted[0].id, "drink");
+  // The meal (2,500) with two default cookies, less the latte's own cheapest price (1,200).
+  EXPECT_EQ(meal_delta(combo, "drink", items.at("latte"), lookup), std::optional<int64_t>(1300));
+
+  // Admitted by its category in one slot and by name in another: both, in the combo's order.
+  const api::Combo by_category = meal_combo(
+      "c2", "[" + meal_slot("any", 1, "", "[" + meal_choice("", "cat-hot") + "]") + "," +
+                meal_slot("drink", 1, "", "[" + meal_choice("latte") + "]") + "]");
+  EXPECT_EQ(slots_admitting(by_category, "latte", std::string("cat-hot")).size(), 2u);
+  EXPECT_TRUE(slots_admitting(by_category, "latte", std::string("cat-cold")).size() == 1u);
+  EXPECT_TRUE(slots_admitting(by_category, "cookie", std::nullopt).empty());
+  // A further slot without a default item whose choices name only categories: no delta.
+  EXPECT_EQ(meal_delta(by_category, "drink", items.at("latte"), lookup), std::nullopt);
+  // A default item that is not among the meal items: no delta either.
+  const api::Combo missing = meal_combo(
+      "c3", "[" + meal_slot("drink", 1, "", "[" + meal_choice("latte") + "]") + "," +
+                meal_slot("side", 1, "muffin", "[" + meal_choice("muffin") + "]") + "]");
+  EXPECT_EQ(meal_delta(missing, "drink", items.at("latte"), lookup), std::nullopt);
+}
+
+struct MealWorld {
+  MenuHarness h{{"menu.items.read", "menu.combos.edit"}};
+  std::unique_ptr<StudioMealModel> m;
+
+  explicit MealWorld(const std::string& meal = "null", const std::string& combos = "") {
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+    h.serve("/menu-items/latte", meal_item_json("latte", "[" + meal_size("Regular", 1200) + "]", 1000,
+                                                R"(,"meal":)" + meal));
+    h.serve("/menu-items", meal_items_json());
+    h.serve("/combos", combos.empty() ? R"({"data":[{"available_now":true,"id":"c1","is_active":true,"is_fixed":false,)"
+                                        R"("name":"Breakfast","name_translations":{"ar":"فطور"},"price":2500,)"
+                                        R"("slot_count":2,"warning_count":0,"window_count":0},)"
+                                        R"({"available_now":true,"id":"c2","is_active":true,"is_fixed":false,)"
+                                        R"("name":"Lunch","name_translations":{},"price":2500,)"
+                                        R"("slot_count":2,"warning_count":0,"window_count":0}],)"
+                                        R"("page":1,"per_page":200,"total":2,"total_pages":1})"
+                                      : combos);
+    h.serve("/combos/c1", meal_combo_json_text("c1", kMealSlots));
+    h.serve("/combos/c2",
+            meal_combo_json_text("c2", "[" + meal_slot("a", 1, "", "[" + meal_choice("latte") + "]") + "," +
+                                           meal_slot("b", 0, "", "[" + meal_choice("", "cat-hot") + "]") + "]"));
+    m = std::make_unique<StudioMealModel>();
+    m->setOrgId("o1");
+    m->setBranchId("");
+    m->setItemId("latte");
+    m->setCategoryId("cat-hot");
+    m->attach(h.c);
+    settle();
+  }
+  void settle() {
+    h.settle();
+    QCoreApplication::sendPostedEvents();
+    h.settle();
+  }
+};
+
+TEST(MealModel, PicksFollowTheSavedPairingAndTheOnlySlotIsPickedForTheUser) {
+  MealWorld w(R"({"combo_id":"c1","slot_id":"drink"})");
+  auto& m = *w.m;
+  EXPECT_EQ(m.mode(), "form");
+  EXPECT_EQ(m.comboOptions().size(), 3);  // "no meal" first
+  EXPECT_EQ(m.comboValue(), "c1");
+  EXPECT_EQ(m.slotValue(), "drink");
+  EXPECT_FALSE(m.dirty());
+  EXPECT_EQ(m.delta(), std::optional<int64_t>(1300));
+
+  // Another combo: its two admitting slots leave the pick to the user.
+  m.pickCombo("c2");
+  w.settle();
+  EXPECT_EQ(m.slotOptions().size(), 2);
+  EXPECT_EQ(m.slotValue(), "");
+  EXPECT_TRUE(m.dirty());
+  EXPECT_FALSE(m.canApply());
+  m.pickSlot("a");
+  EXPECT_TRUE(m.canApply());
+  m.discard();
+  w.settle();
+  EXPECT_EQ(m.comboValue(), "c1");
+  EXPECT_FALSE(m.dirty());
+
+  // "No meal" clears the pairing: both keys go out as null.
+  m.pickCombo("__none__");
+  EXPECT_EQ(m.applyLabel(), "Turn the meal off");
+  QSignalSpy toasts(w.h.notices.get(), &testing::NoticeRecorder::noticed);
+  w.h.t->answer(204, "");
+  m.apply();
+  w.settle();
+  EXPECT_EQ(w.h.writes().back(), R"(PUT /menu-items/latte/meal {"combo_id":null,"slot_id":null})");
+  ASSERT_EQ(toasts.size(), 1);
+  EXPECT_EQ(toasts[0].at(1).toString(), "Meal turned off");
+  EXPECT_EQ(w.h.invalidations.back(), (std::vector<std::string>{"/menu-items/latte"}));
+}
+
+TEST(MealModel, APickedComboWithOneSlotIsSavedAndAFailureKeepsThePicks) {
+  MealWorld w;
+  auto& m = *w.m;
+  EXPECT_EQ(m.comboValue(), "__none__");
+  EXPECT_FALSE(m.showSlot());
+  m.pickCombo("c1");
+  w.settle();
+  EXPECT_EQ(m.slotValue(), "drink");  // the one slot that takes the latte
+  EXPECT_EQ(m.applyLabel(), "Save meal");
+  ASSERT_TRUE(m.canApply());
+  w.h.t->refuse(testing::server_error("No slot"));
+  m.apply();
+  w.settle();
+  EXPECT_EQ(w.h.writes().back(), R"(PUT /menu-items/latte/meal {"combo_id":"c1","slot_id":"drink"})");
+  EXPECT_EQ(m.comboValue(), "c1");
+  EXPECT_TRUE(m.dirty());
+  EXPECT_FALSE(m.applying());
+
+  // Without the capability nothing can be picked or sent.
+  MenuHarness bare({"menu.items.read"});
+  StudioMealModel read_only;
+  read_only.setOrgId("o1");
+  read_only.setItemId("latte");
+  read_only.attach(bare.c);
+  read_only.pickCombo("c1");
+  EXPECT_EQ(read_only.comboValue(), "__none__");
+  EXPECT_FALSE(read_only.canApply());
+}
+
+TEST(MealModel, ACombosOwnItemAndAnOrganisationWithoutCombosShowANote) {
+  MealWorld none("null", R"({"data":[],"page":1,"per_page":200,"total":0,"total_pages":0})");
+  EXPECT_EQ(none.m->mode(), "noCombos");
+  MealWorld own;
+  own.h.serve("/menu-items/box", meal_item_json("box", "[]", 3000, R"(,"kind":"combo")"));
+  own.m->setItemId("box");
+  own.settle();
+  EXPECT_EQ(own.m->mode(), "combo");
+
+  // A combo in which no slot takes the item says so under the slot select.
+  MealWorld cold;
+  cold.m->setCategoryId("cat-cold");
+  cold.h.serve("/combos/c3", meal_combo_json_text("c3", "[" + meal_slot("x", 1, "", "[" + meal_choice("", "cat-hot") + "]") + "]"));
+  cold.m->pickCombo("c3");
+  cold.settle();
+  EXPECT_FALSE(cold.m->slotEnabled());
+  EXPECT_FALSE(cold.m->slotError().isEmpty());
 }
 
 }  // namespace

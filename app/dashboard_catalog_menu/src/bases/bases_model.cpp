@@ -1,4 +1,5 @@
 #include "bases/bases_model.h"
+#include "shared/menu_controls.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/api_provider.h"
@@ -144,14 +145,7 @@ void BaseEditorModel::reload() {
       if (!v.has_value()) return;
       ingredients_ = *v.value;
       ingredients_by_id_ = ingredients_by_id(ingredients_);
-      ingredient_options_.clear();
-      for (const auto& i : ingredients_) {
-        if (!i.is_active) continue;
-        ingredient_options_.push_back(QVariantMap{{"value", bq(i.id)},
-                                                  {"label", bq(i.name)},
-                                                  {"description", unit_text(i.unit)},
-                                                  {"search", bq(i.category_name)}});
-      }
+      ingredient_options_ = ingredient_options(ingredients_, [this](const std::string& u) { return unit_text(u); });
       emit draftChanged();
     });
   }

@@ -1,4 +1,5 @@
 #include "bases/packaging_model.h"
+#include "shared/menu_controls.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/api_provider.h"
@@ -192,14 +193,7 @@ void RuleEditorModel::reload() {
   follow(ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
     if (!v.has_value()) return;
     ingredients_by_id_ = ingredients_by_id(*v.value);
-    ingredient_options_.clear();
-    for (const auto& i : *v.value) {
-      if (!i.is_active) continue;
-      ingredient_options_.push_back(QVariantMap{{"value", pq(i.id)},
-                                                {"label", pq(i.name)},
-                                                {"description", unit_text(i.unit)},
-                                                {"search", pq(i.category_name)}});
-    }
+    ingredient_options_ = ingredient_options(*v.value, [this](const std::string& u) { return unit_text(u); });
     emit draftChanged();
   });
   follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {

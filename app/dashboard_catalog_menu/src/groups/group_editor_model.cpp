@@ -1,4 +1,5 @@
 #include "groups/group_editor_model.h"
+#include "shared/menu_controls.h"
 
 #include "palvo/app/catalog_menu/label_model.h"
 #include "palvo/app/catalog_menu/menu_text.h"
@@ -415,14 +416,7 @@ void GroupEditorModel::reload() {
     if (!v.has_value()) return;
     ingredients_ = *v.value;
     ingredients_by_id_ = ingredients_by_id(*ingredients_);
-    ingredient_options_.clear();
-    for (const auto& i : *ingredients_) {
-      if (!i.is_active) continue;
-      ingredient_options_.push_back(QVariantMap{{"value", q(i.id)},
-                                                {"label", q(i.name)},
-                                                {"description", unit_text(i.unit)},
-                                                {"search", q(i.category_name)}});
-    }
+    ingredient_options_ = ingredient_options(*ingredients_, [this](const std::string& u) { return unit_text(u); });
     emit readsChanged();
     emit draftChanged();
   });

@@ -1,6 +1,7 @@
 #include "create_ingredient_model.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "shared/recipe_rows.h"
 
 #include <QVariantMap>
 
@@ -22,7 +23,8 @@ void CreateIngredientModel::setUnit(const QString& v) {
   emit formChanged();
 }
 void CreateIngredientModel::setCostText(const QString& v) {
-  cost_text_ = v.toStdString();
+  // Arabic-Indic digits and the Arabic decimal separator are read as typed.
+  cost_text_ = recipe_decimal(v.toStdString());
   emit formChanged();
 }
 
@@ -42,6 +44,14 @@ std::string CreateIngredientModel::trimmed_name() const {
 
 bool CreateIngredientModel::canSave() const {
   return !saving() && !trimmed_name().empty() && can(caps::kIngredientsCreate);
+}
+
+QString CreateIngredientModel::categoryPlaceholder() const {
+  return qtext(categories_loading_ ? "common.loading" : "inventory.catalog.category");
+}
+
+void CreateIngredientModel::retryCategories() {
+  if (!org().empty() && attached()) container()->invalidate(ingredientCategoriesProvider, org());
 }
 
 std::optional<std::string> CreateIngredientModel::category_id() const {
@@ -67,8 +77,11 @@ QVariantList CreateIngredientModel::categoryOptions() const {
 void CreateIngredientModel::reload() {
   if (org().empty()) return;
   follow(ingredientCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
-    if (!v.has_value()) return;
-    categories_ = *v.value;
+    categories_loading_ = !v.has_value() && !v.has_error();
+    categories_failed_ = v.has_error() && !v.has_value();
+    categories_retrying_ = v.retrying || (categories_failed_ && v.is_loading());
+    categories_error_ = categories_failed_ ? error_text(v.error) : QString();
+    if (v.has_value()) categories_ = *v.value;
     emit formChanged();
   });
 }

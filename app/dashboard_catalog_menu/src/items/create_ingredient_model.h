@@ -22,6 +22,11 @@ class CreateIngredientModel : public MenuFormModel {
   Q_PROPERTY(QStringList units READ units CONSTANT)
   Q_PROPERTY(QString costText READ costText WRITE setCostText NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  // The categories' first read: its placeholder while it runs, and its failure.
+  Q_PROPERTY(QString categoryPlaceholder READ categoryPlaceholder NOTIFY formChanged)
+  Q_PROPERTY(bool categoriesFailed READ categoriesFailed NOTIFY formChanged)
+  Q_PROPERTY(QString categoriesError READ categoriesError NOTIFY formChanged)
+  Q_PROPERTY(bool categoriesRetrying READ categoriesRetrying NOTIFY formChanged)
 
  public:
   explicit CreateIngredientModel(QObject* parent = nullptr) : MenuFormModel(parent) {
@@ -39,10 +44,15 @@ class CreateIngredientModel : public MenuFormModel {
   QString costText() const { return QString::fromStdString(cost_text_); }
   void setCostText(const QString& v);
   bool canSave() const;
+  QString categoryPlaceholder() const;
+  bool categoriesFailed() const { return categories_failed_; }
+  QString categoriesError() const { return categories_error_; }
+  bool categoriesRetrying() const { return categories_retrying_; }
 
   // Starts afresh (the dialog opens again).
   Q_INVOKABLE void reset();
   Q_INVOKABLE void save();
+  Q_INVOKABLE void retryCategories();
 
  signals:
   void formChanged();
@@ -61,6 +71,10 @@ class CreateIngredientModel : public MenuFormModel {
   std::string unit_ = "g";
   std::string cost_text_;
   std::vector<api::IngredientCategory> categories_;
+  bool categories_loading_ = false;
+  bool categories_failed_ = false;
+  bool categories_retrying_ = false;
+  QString categories_error_;
 };
 
 }  // namespace palvo::app::menu

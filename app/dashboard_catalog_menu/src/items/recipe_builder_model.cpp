@@ -1,6 +1,7 @@
 #include "recipe_builder_model.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "shared/menu_controls.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/words.h"
@@ -107,7 +108,8 @@ void RecipeBuilderModel::reload() {
   // The picker shows its own loading and failure: the editor stays usable meanwhile.
   follow(ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
     catalog_loading_ = !v.has_value() && !v.has_error();
-    catalog_failed_ = v.has_error() && !v.has_value() && !v.retrying;
+    catalog_failed_ = v.has_error() && !v.has_value();
+    catalog_retrying_ = v.retrying;
     catalog_error_ = catalog_failed_ ? error_text(v.error) : QString();
     if (v.has_value()) {
       set_ingredients(*v.value);
@@ -120,15 +122,11 @@ void RecipeBuilderModel::reload() {
 void RecipeBuilderModel::set_ingredients(std::vector<api::OrgIngredient> ingredients) {
   ingredients_ = std::move(ingredients);
   by_id_ = ingredients_by_id(ingredients_);
-  ingredient_options_.clear();
-  for (const auto& i : ingredients_) {
-    if (!i.is_active) continue;
-    QVariantMap o;
-    o["value"] = QString::fromStdString(i.id);
-    o["label"] = QString::fromStdString(i.name);
-    o["hint"] = QString::fromStdString(i.unit);
-    ingredient_options_.push_back(o);
-  }
+  ingredient_options_ = ingredient_options(ingredients_, [this](const std::string& unit) {
+    const std::string key = "units." + unit;
+    const std::string shown = text(key);
+    return QString::fromStdString(shown.empty() || shown == key ? unit : shown);
+  });
   emit catalogChanged();
   emit rowsChanged();
 }
@@ -250,7 +248,9 @@ void RecipeBuilderModel::emit_live() {
   }
   if (last_signature_ == signature) return;
   last_signature_ = signature;
-  emit changed(lines_to_variant(clean()));
+  const QVariantList lines = lines_to_variant(clean());
+  QMetaObject::invokeMethod(
+      this, [this, lines] { if (live_) emit changed(lines); }, Qt::QueuedConnection);
 }
 
 void RecipeBuilderModel::pickIngredient(int rowId, const QString& ingredientId) {

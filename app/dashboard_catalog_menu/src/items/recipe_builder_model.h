@@ -37,6 +37,7 @@ class RecipeBuilderModel : public MenuScreenModel {
   Q_PROPERTY(QString pickerEmptyText READ pickerEmptyText NOTIFY catalogChanged)
   Q_PROPERTY(bool catalogFailed READ catalogFailed NOTIFY catalogChanged)
   Q_PROPERTY(QString catalogError READ catalogError NOTIFY catalogChanged)
+  Q_PROPERTY(bool catalogRetrying READ catalogRetrying NOTIFY catalogChanged)
   Q_PROPERTY(bool dirty READ dirty NOTIFY rowsChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool scaling READ scaling WRITE setScaling NOTIFY rowsChanged)
@@ -61,6 +62,7 @@ class RecipeBuilderModel : public MenuScreenModel {
   QString pickerEmptyText() const;
   bool catalogFailed() const { return catalog_failed_; }
   QString catalogError() const { return catalog_error_; }
+  bool catalogRetrying() const { return catalog_retrying_; }
   bool dirty() const { return recipe_rows_differ(rows_, baseline_); }
   bool saving() const { return saving_; }
   bool scaling() const { return scaling_; }
@@ -100,7 +102,8 @@ class RecipeBuilderModel : public MenuScreenModel {
   void liveChanged();
   void catalogChanged();
   void savingChanged();
-  // Live form: the kept lines after a change of the rows' content.
+  // Live form: the kept lines after a change of the rows' content, sent once
+  // control is back in the event loop (never while QML evaluates a binding).
   void changed(const QVariantList& rows);
   // Save form: the kept lines and the removed ones (maps of ingredientName, sizeLabel).
   void saveRequested(const QVariantList& rows, const QVariantList& removed);
@@ -135,6 +138,7 @@ class RecipeBuilderModel : public MenuScreenModel {
   QVariantList ingredient_options_;
   bool catalog_failed_ = false;
   bool catalog_loading_ = false;
+  bool catalog_retrying_ = false;
   QString catalog_error_;
 };
 

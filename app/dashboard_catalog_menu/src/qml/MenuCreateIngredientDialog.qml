@@ -13,6 +13,7 @@ MenuDialogFrame {
     signal made(string id, string name, string unit)
 
     onAboutToShow: form.reset()
+    onOpened: nameInput.input.forceActiveFocus()
 
     CreateIngredientModel {
         id: form
@@ -27,14 +28,21 @@ MenuDialogFrame {
         padding: 24
         spacing: 16
         readonly property real bodyWidth: width - 48
-        Text { width: content.bodyWidth; text: Tr.lang.t("recipes.newIngredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Column {
+            width: content.bodyWidth
+            spacing: 4
+            Text { width: parent.width; text: Tr.lang.t("recipes.createIngredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; text: Tr.lang.t("recipes.subtitle"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        }
         DashFormField {
             width: content.bodyWidth
-            label: Tr.lang.t("common.name")
+            label: Tr.lang.t("inventory.catalog.name")
             DashTextInput {
+                id: nameInput
                 objectName: "ingredientName"
                 width: parent.width
                 value: form.name
+                semanticLabel: Tr.lang.t("inventory.catalog.name")
                 onEdited: (text) => form.name = text
                 onSubmitted: form.save()
             }
@@ -44,32 +52,52 @@ MenuDialogFrame {
             spacing: 12
             DashFormField {
                 width: (parent.width - 12) / 2
-                label: Tr.lang.t("common.category")
+                label: Tr.lang.t("inventory.catalog.category")
                 DashSelect {
+                    objectName: "ingredientCategory"
                     width: parent.width
                     options: form.categoryOptions
-                    value: form.categoryId
+                    value: form.categoryId.length > 0 ? form.categoryId : undefined
+                    placeholder: form.categoryPlaceholder
+                    semanticLabel: Tr.lang.t("inventory.catalog.category")
+                    enabled: form.categoryOptions.length > 0
                     onChanged: (value) => form.categoryId = value
                 }
             }
             DashFormField {
                 width: (parent.width - 12) / 2
-                label: Tr.lang.t("recipes.unit")
+                label: Tr.lang.t("inventory.catalog.unit")
                 DashSelect {
+                    objectName: "ingredientUnit"
                     width: parent.width
                     options: form.units.map((u) => ({ value: u, label: Tr.lang.t("units." + u, u) }))
                     value: form.unit
+                    semanticLabel: Tr.lang.t("inventory.catalog.unit")
                     onChanged: (value) => form.unit = value
                 }
             }
         }
+        MenuRecipeLoadError {
+            objectName: "ingredientCategoriesFailed"
+            visible: form.categoriesFailed
+            width: content.bodyWidth
+            title: Tr.lang.t("inventory.settings.categoriesFailed")
+            message: form.categoriesError
+            retrying: form.categoriesRetrying
+            onRetry: form.retryCategories()
+        }
         DashFormField {
             width: content.bodyWidth
-            label: Tr.lang.t("recipes.costPerUnit") + " (" + Kit.lang.currencyLabel() + ")"
-            MenuPriceInput {
+            label: Tr.lang.t("inventory.catalog.costPerUnit")
+            DashTextInput {
+                objectName: "ingredientCost"
                 width: parent.width
-                price: form.costText
-                onPriceEdited: (text) => form.costText = text
+                value: form.costText
+                placeholder: "\u2014"
+                semanticLabel: Tr.lang.t("inventory.catalog.costPerUnit")
+                textDirection: Kit.LeftToRight
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                onEdited: (text) => form.costText = text
                 onSubmitted: form.save()
             }
         }

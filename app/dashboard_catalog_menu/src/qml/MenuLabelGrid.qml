@@ -13,12 +13,15 @@ Column {
     property var grid: ({ columns: [], rows: [], addable: [] })
     property bool editable: true
     property bool canAddLabels: true
+    // Each column gets a menu button (columnMenu(key)) when the host offers column actions.
+    property bool columnActions: false
     signal cellEdited(string blockKey, string ingredientId, string text)
     signal rowAdded(string ingredientId)
     signal rowRemoved(string ingredientId)
     signal labelAdded(string label)
     signal labelRemoved(string blockKey)
     signal submitted()
+    signal columnMenu(string blockKey)
     spacing: 8
 
     readonly property var columns: grid && grid.columns ? grid.columns : []
@@ -39,6 +42,8 @@ Column {
         else if (enter) step = (event.modifiers & Qt.ShiftModifier) ? -1 : 1
         else return
         const target = row + step
+        // A row the grid does not edit (a recipe base's or a rule's) stops the movement.
+        if (target >= 0 && target < labelGrid.rows.length && labelGrid.rows[target].locked) return
         if (target >= 0 && target < labelGrid.rows.length) {
             labelGrid.focusCell(target, column)
             event.accepted = true
@@ -94,6 +99,13 @@ Column {
                                         anchors.verticalCenter: parent.verticalCenter
                                     }
                                     DashIconButton {
+                                        objectName: "columnMenu-" + modelData.key
+                                        visible: labelGrid.editable && labelGrid.columnActions
+                                        icon.name: "more-horizontal"; iconSize: 14
+                                        label: Tr.lang.t("modeling.grid.columnActions")
+                                        onClicked: labelGrid.columnMenu(modelData.key)
+                                    }
+                                    DashIconButton {
                                         objectName: "removeLabel-" + modelData.key
                                         visible: labelGrid.editable && labelGrid.canAddLabels && modelData.removable
                                         icon.name: "x"; iconSize: 14
@@ -113,16 +125,29 @@ Column {
                         id: gridRow
                         required property var modelData
                         required property int index
+                        readonly property bool locked: modelData.locked === true
                         width: table.width; height: 48
                         function focusColumn(c) { const f = cells.itemAt(c); if (f) f.takeFocus() }
+                        // Lines that come from a recipe base or a rule are shown, shaded, not edited.
+                        Rectangle { anchors.fill: parent; visible: gridRow.locked; color: Theme.surfaceSunken }
                         Row {
                             x: 12; height: parent.height
-                            Text {
-                                width: labelGrid.nameWidth; height: parent.height
-                                verticalAlignment: Text.AlignVCenter
-                                text: gridRow.modelData.name
-                                elide: Text.ElideRight
-                                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                            Column {
+                                width: labelGrid.nameWidth
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    text: gridRow.modelData.name
+                                    elide: Text.ElideRight
+                                    font: Theme.body; color: gridRow.locked ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText
+                                }
+                                Row {
+                                    visible: (gridRow.modelData.tag || "").length > 0
+                                    spacing: 4
+                                    DashIcon { name: "lock"; size: 12; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: gridRow.modelData.tag || ""; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+                                }
                             }
                             Repeater {
                                 id: cells
@@ -132,9 +157,19 @@ Column {
                                     required property var modelData
                                     required property int index
                                     width: labelGrid.cellWidth; height: 48
-                                    function takeFocus() { input.input.forceActiveFocus() }
+                                    function takeFocus() { if (!gridRow.locked) input.input.forceActiveFocus() }
+                                    Text {
+                                        visible: gridRow.locked
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 128
+                                        horizontalAlignment: Text.AlignRight
+                                        text: (gridRow.modelData.cells[cell.index] || "").length > 0
+                                              ? "\u2066" + gridRow.modelData.cells[cell.index] + "\u2069 " + gridRow.modelData.unit : "\u2014"
+                                        font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText
+                                    }
                                     DashTextInput {
                                         id: input
+                                        visible: !gridRow.locked
                                         objectName: "cell-" + gridRow.index + "-" + cell.modelData.key
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 128
@@ -157,7 +192,7 @@ Column {
                                 width: 52; height: 48
                                 DashIconButton {
                                     anchors.centerIn: parent
-                                    visible: labelGrid.editable
+                                    visible: labelGrid.editable && !gridRow.locked
                                     icon.name: "trash-2"
                                     label: Tr.lang.t("recipes.builder.removeIngredient")
                                     onClicked: labelGrid.rowRemoved(gridRow.modelData.ingredientId)

@@ -18,46 +18,76 @@ Column {
     // Offers making a missing ingredient on the spot.
     property bool canCreateIngredient: false
     property bool showFooter: !builder.live
+    // Phone-sized windows put the picker on a line of its own.
+    readonly property bool phone: (Window.window ? Window.window.width : width) < 760
     spacing: 20
 
     RecipeBuilderModel { id: builder }
 
-    DashButton {
-        objectName: "recipeNewIngredient"
-        visible: root.canCreateIngredient && builder.caps.canCreateIngredients
-        variant: Kit.Outline; size: Kit.Compact
-        icon.name: "plus"
-        text: Tr.lang.t("recipes.newIngredient")
-        onHoveredChanged: if (hovered) builder.warmCategories()
-        onPressed: builder.warmCategories()
-        onClicked: newIngredient.open()
+    // The toolbar: a new ingredient at the start, scaling from the base size at the end.
+    Flow {
+        id: toolbar
+        readonly property bool showNew: root.canCreateIngredient && builder.caps.canCreateIngredients
+        visible: showNew || builder.canScale
+        width: root.width
+        spacing: 12
+        Rectangle {
+            id: newBacking
+            visible: toolbar.showNew
+            width: newButton.implicitWidth + 8; height: newButton.implicitHeight + 8
+            radius: 10
+            color: Theme.surfaceSunken
+            DashButton {
+                id: newButton
+                objectName: "recipeNewIngredient"
+                anchors.centerIn: parent
+                variant: Kit.Outline; size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("recipes.newIngredient")
+                onHoveredChanged: if (hovered) builder.warmCategories()
+                onActiveFocusChanged: if (activeFocus) builder.warmCategories()
+                onPressed: builder.warmCategories()
+                onClicked: newIngredient.open()
+            }
+        }
+        // Pushes the scale toggle to the end of the line when both share it.
+        Item {
+            visible: toolbar.showNew && builder.canScale
+            width: Math.max(0, toolbar.width - newBacking.width - scaleRow.implicitWidth - 24 - 1)
+            height: 1
+        }
+        Row {
+            id: scaleRow
+            visible: builder.canScale
+            spacing: 8
+            height: 36
+            DashSwitch {
+                objectName: "recipeScale"
+                anchors.verticalCenter: parent.verticalCenter
+                value: builder.scaling
+                label: Tr.lang.t("recipes.builder.scaleFromBase", "", { base: builder.baseSizeText })
+                onChanged: (on) => builder.scaling = on
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("recipes.builder.scaleFromBase", "", { base: builder.baseSizeText })
+                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.ignored: true
+                TapHandler { onTapped: builder.scaling = !builder.scaling }
+            }
+        }
     }
     MenuCreateIngredientDialog {
         id: newIngredient
         onMade: (id, name, unit) => builder.appendIngredient(id, name, unit)
     }
-    Row {
-        visible: builder.canScale
-        spacing: 8
-        DashSwitch {
-            objectName: "recipeScale"
-            value: builder.scaling
-            label: Tr.lang.t("recipes.builder.scaleFromBase", "", { base: builder.baseSizeText })
-            onChanged: (on) => builder.scaling = on
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: Tr.lang.t("recipes.builder.scaleFromBase", "", { base: builder.baseSizeText })
-            font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
-            Accessible.ignored: true
-        }
-    }
-    DashErrorState {
+    MenuRecipeLoadError {
+        objectName: "recipeCatalogFailed"
         visible: builder.catalogFailed
         width: root.width
         title: Tr.lang.t("recipes.builder.catalogFailed")
         message: builder.catalogError
-        canRetry: true
+        retrying: builder.catalogRetrying
         onRetry: builder.retryCatalog()
     }
     Rectangle {
@@ -93,6 +123,11 @@ Column {
                             placeholder: "1.5"
                             semanticLabel: modelData.labelText
                             textDirection: Kit.LeftToRight
+                            horizontalAlignment: Text.AlignLeft
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            leadingItem: Component {
+                                Text { text: "\u00D7"; font: Theme.body; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
+                            }
                             onEdited: (text) => builder.setFactor(modelData.label, text)
                         }
                     }
@@ -157,64 +192,87 @@ Column {
                         }
                     }
                 }
-                Repeater {
-                    model: section.modelData.rows
-                    delegate: Row {
-                        id: line
-                        required property var modelData
-                        objectName: "recipe-row-" + modelData.id
-                        width: sectionBody.width
-                        spacing: 12
-                        DashSelect {
-                            width: line.width - 152 - 96 - 36 - 36
-                            searchable: true
-                            searchHint: Tr.lang.t("common.search")
-                            emptyText: builder.pickerEmptyText
-                            placeholder: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient")
-                            semanticLabel: Tr.lang.t("recipes.ingredient")
-                            options: builder.ingredientOptions
-                            value: line.modelData.ingredientId
-                            onChanged: (value) => builder.pickIngredient(line.modelData.id, value)
-                        }
-                        DashTextInput {
-                            objectName: "recipe-qty-" + line.modelData.id
-                            width: 152
-                            value: line.modelData.quantity
-                            placeholder: "0.000"
-                            textDirection: Kit.LeftToRight
-                            horizontalAlignment: Text.AlignRight
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
-                                                     { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),
-                                                       size: section.modelData.labelText })
-                            trailingItem: Component {
-                                Text { width: Math.max(32, implicitWidth); text: Tr.lang.t("units." + line.modelData.unit, line.modelData.unit); font: Theme.small; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
+                Column {
+                    width: parent.width
+                    spacing: root.phone ? 8 : 4
+                    Repeater {
+                        model: section.modelData.rows
+                        delegate: Column {
+                            id: line
+                            required property var modelData
+                            objectName: "recipe-row-" + modelData.id
+                            readonly property bool hasCost: modelData.cost !== undefined && modelData.cost !== null
+                            width: sectionBody.width
+                            spacing: 8
+                            Loader {
+                                active: root.phone
+                                visible: active
+                                width: parent.width
+                                sourceComponent: picker
                             }
-                            onEdited: (text) => builder.setQuantity(line.modelData.id, text)
-                        }
-                        Text {
-                            width: 96; height: 44
-                            horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter
-                            fontSizeMode: Text.HorizontalFit
-                            text: line.modelData.cost === undefined || line.modelData.cost === null ? "—" : Kit.lang.money(line.modelData.cost)
-                            font: line.modelData.cost === undefined || line.modelData.cost === null ? Theme.small : Theme.bodyMedium
-                            color: line.modelData.cost === undefined || line.modelData.cost === null ? Theme.textMuted : Theme.textPrimary
-                            textFormat: Text.PlainText
-                        }
-                        DashIconButton {
-                            anchors.verticalCenter: parent.verticalCenter
-                            icon.name: "trash-2"
-                            label: Tr.lang.t("recipes.builder.removeIngredient")
-                            onClicked: builder.removeRow(line.modelData.id)
+                            Row {
+                                width: parent.width
+                                spacing: root.phone ? 8 : 12
+                                Loader {
+                                    active: !root.phone
+                                    visible: active
+                                    width: active ? line.width - 152 - 96 - 36 - 36 : 0
+                                    sourceComponent: picker
+                                }
+                                DashTextInput {
+                                    objectName: "recipe-qty-" + line.modelData.id
+                                    width: root.phone ? line.width - 96 - 36 - 16 : 152
+                                    value: line.modelData.quantity
+                                    placeholder: "0.000"
+                                    textDirection: Kit.LeftToRight
+                                    horizontalAlignment: Text.AlignRight
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
+                                                             { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),
+                                                               size: section.modelData.labelText })
+                                    trailingItem: Component {
+                                        Text { width: Math.max(32, implicitWidth); text: Tr.lang.t("units." + line.modelData.unit, line.modelData.unit); font: Theme.small; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
+                                    }
+                                    onEdited: (text) => builder.setQuantity(line.modelData.id, text)
+                                }
+                                Text {
+                                    width: 96; height: 44
+                                    horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter
+                                    fontSizeMode: Text.HorizontalFit
+                                    text: line.hasCost ? Kit.lang.money(line.modelData.cost) : "\u2014"
+                                    font: line.hasCost ? Theme.bodyMedium : Theme.small
+                                    color: line.hasCost ? Theme.textPrimary : Theme.textMuted
+                                    textFormat: Text.PlainText
+                                }
+                                DashIconButton {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    icon.name: "trash-2"
+                                    iconSize: 16
+                                    label: Tr.lang.t("recipes.builder.removeIngredient")
+                                    onClicked: builder.removeRow(line.modelData.id)
+                                }
+                            }
+                            Component {
+                                id: picker
+                                DashSelect {
+                                    searchable: true
+                                    searchHint: Tr.lang.t("common.search")
+                                    emptyText: builder.pickerEmptyText
+                                    placeholder: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient")
+                                    semanticLabel: Tr.lang.t("recipes.ingredient")
+                                    options: builder.ingredientOptions
+                                    value: line.modelData.ingredientId
+                                    onChanged: (value) => builder.pickIngredient(line.modelData.id, value)
+                                }
+                            }
                         }
                     }
                 }
-                DashButton {
+                MenuRecipeAddRow {
                     objectName: "recipe-add-" + section.modelData.index
-                    variant: Kit.Ghost; size: Kit.Compact
-                    icon.name: "plus"
+                    width: parent.width
                     text: Tr.lang.t("recipes.addIngredient")
-                    onClicked: builder.addRow(section.modelData.label)
+                    onActivated: builder.addRow(section.modelData.label)
                 }
             }
         }

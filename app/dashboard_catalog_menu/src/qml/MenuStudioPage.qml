@@ -207,9 +207,12 @@ MenuUnsavedBarHost {
                             DashFormField {
                                 width: sections.wide ? (parent.width - 16) / 2 : parent.width
                                 label: Tr.lang.t("common.category")
+                                Row {
+                                width: parent.width
+                                spacing: 8
                                 DashSelect {
                                     objectName: "studioCategory"
-                                    width: parent.width
+                                    width: parent.width - (newCategoryButton.visible ? newCategoryButton.width + 8 : 0)
                                     enabled: studio.caps.canEditItems
                                     searchable: true
                                     options: studio.categoryOptions
@@ -219,6 +222,24 @@ MenuUnsavedBarHost {
                                     searchHint: Tr.lang.t("common.search")
                                     emptyText: Tr.lang.t("common.noResults")
                                     onChanged: (v) => studio.categoryId = v
+                                }
+                                // A missing category is made on the spot and becomes the item's.
+                                DashIconButton {
+                                    id: newCategoryButton
+                                    objectName: "studioNewCategory"
+                                    visible: studio.caps.canEditItems
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    variant: Kit.Outline
+                                    icon.name: "plus"; iconSize: 16
+                                    label: Tr.lang.t("menu.newCategory")
+                                    enabled: studio.orgId.length > 0 && studio.caps.canCreateCategories
+                                    onClicked: newCategory.open()
+                                }
+                                }
+                                MenuCategoryDialog {
+                                    id: newCategory
+                                    categoryId: ""
+                                    onFinished: (reply) => { if (reply && reply.id) studio.categoryId = reply.id }
                                 }
                             }
                             Row {
@@ -391,6 +412,8 @@ MenuUnsavedBarHost {
                     grid: studio.grid
                     editable: studio.canEditRecipes && studio.recipeSourceName.length === 0
                     canAddLabels: false
+                    columnActions: true
+                    onColumnMenu: (key) => scaleDialog.ask(key)
                     onCellEdited: (key, ingredient, text) => studio.gridSetCell(key, ingredient, text)
                     onRowAdded: (ingredient) => studio.gridAddRow(ingredient)
                     onRowRemoved: (ingredient) => studio.gridRemoveRow(ingredient)
@@ -433,14 +456,75 @@ MenuUnsavedBarHost {
                         }
                     }
                 }
-                Repeater {
-                    model: studio.fixedLines
-                    delegate: Text {
-                        required property var modelData
-                        width: sizesSection.inner
-                        text: Tr.lang.t("menu.studio.sizes.fixedLine", "", { size: modelData.size, name: modelData.name, quantity: modelData.quantity, unit: modelData.unit, source: Tr.lang.t("menu.studio.sizes.source." + modelData.source) })
-                        font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignLeft
+                // Copies another size's lines into a column, or scales the column, by a factor.
+                MenuDialogFrame {
+                    id: scaleDialog
+                    objectName: "studio-scale-dialog"
+                    maxWidth: 448
+                    property string target
+                    property string from
+                    property string factor: "1"
+                    property string error
+                    property var sources: []
+                    function ask(key) {
+                        target = key; from = key; factor = "1"; error = ""
+                        sources = studio.gridSources()
+                        open()
+                    }
+                    function apply() {
+                        error = studio.gridScale(target, from, factor)
+                        if (error.length === 0) done(true)
+                    }
+                    contentItem: Column {
+                        LayoutMirroring.enabled: Tr.rightToLeft
+                        LayoutMirroring.childrenInherit: true
+                        padding: 24
+                        spacing: 16
+                        readonly property real bodyWidth: width - 48
+                        Column {
+                            width: parent.bodyWidth
+                            spacing: 4
+                            Text {
+                                width: parent.width
+                                text: Tr.lang.t("modeling.grid.scaleTitle", "", { size: (scaleDialog.sources.find(o => o.value === scaleDialog.target) || { label: "" }).label })
+                                font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                            Text { width: parent.width; text: Tr.lang.t("modeling.grid.scaleDesc"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        }
+                        DashFormField {
+                            width: parent.bodyWidth
+                            label: Tr.lang.t("modeling.grid.scaleFrom")
+                            DashSelect {
+                                objectName: "scaleFrom"
+                                width: parent.width
+                                options: scaleDialog.sources
+                                value: scaleDialog.from
+                                semanticLabel: Tr.lang.t("modeling.grid.scaleFrom")
+                                onChanged: (v) => scaleDialog.from = v
+                            }
+                        }
+                        DashFormField {
+                            width: parent.bodyWidth
+                            label: Tr.lang.t("modeling.grid.factor")
+                            error: scaleDialog.error
+                            DashTextInput {
+                                objectName: "scaleFactor"
+                                width: parent.width
+                                value: scaleDialog.factor
+                                semanticLabel: Tr.lang.t("modeling.grid.factor")
+                                textDirection: Kit.LeftToRight
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                onEdited: (t) => { scaleDialog.factor = t; scaleDialog.error = "" }
+                                onSubmitted: scaleDialog.apply()
+                            }
+                        }
+                        Row {
+                            width: parent.bodyWidth
+                            layoutDirection: Qt.RightToLeft
+                            spacing: 8
+                            DashButton { objectName: "scaleApply"; text: Tr.lang.t("modeling.grid.apply"); onClicked: scaleDialog.apply() }
+                            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: scaleDialog.close() }
+                        }
                     }
                 }
                 Text {
@@ -852,6 +936,20 @@ MenuUnsavedBarHost {
                     icon.name: "plus"
                     text: Tr.lang.t("menu.studio.options.add")
                     onClicked: studio.addOption()
+                }
+            }
+
+            // --- Meal ----------------------------------------------------------
+            MenuStudioSection {
+                id: mealSection
+                objectName: "studio-section-meal"
+                width: sections.width
+                title: Tr.lang.t("combos.meal.title")
+                description: Tr.lang.t("combos.meal.desc")
+                MenuStudioMealSection {
+                    width: mealSection.inner
+                    itemId: studio.itemId
+                    categoryId: studio.storedCategoryId
                 }
             }
 

@@ -23,7 +23,8 @@ AreaModule area_module() {
   m.capabilities = {"menu.items.read",        "menu.items.create",      "menu.items.edit",
                     "menu.items.delete",      "menu.categories.read",   "menu.categories.create",
                     "menu.categories.edit",   "menu.categories.delete", "menu.addons.edit",
-                    "recipes.read",           "recipes.edit",           "inventory.items.create", "menu.packaging_rules.apply"};
+                    "recipes.read",           "recipes.edit",           "inventory.items.create", "menu.packaging_rules.apply",
+                    "menu.combos.edit"};
   return m;
 }
 

@@ -36,6 +36,20 @@ std::string price_tax_hint(const Words& words, std::optional<double> tax_rate, b
   return main + " · " + words.text("menu.priceTaxBranchNote", "branches may set their own prices");
 }
 
+QVariantList ingredient_options(const std::vector<api::OrgIngredient>& ingredients,
+                                const std::function<QString(const std::string& unit)>& unit_word,
+                                const std::set<std::string>& exclude) {
+  QVariantList out;
+  for (const auto& i : ingredients) {
+    if (!i.is_active || exclude.count(i.id)) continue;
+    out.push_back(QVariantMap{{"value", QString::fromStdString(i.id)},
+                              {"label", QString::fromStdString(i.name)},
+                              {"description", unit_word(i.unit)},
+                              {"search", QString::fromStdString(i.category_name)}});
+  }
+  return out;
+}
+
 FutureProvider<api::Org> menuOrgProvider("menuOrgProvider", [](Ref& ref) {
   web_cache(ref);
   watch_menu_path(ref, "/orgs/" + ref.key());

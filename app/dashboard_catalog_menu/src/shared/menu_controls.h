@@ -2,12 +2,18 @@
 // What the menu area's shared controls show: the picture of an item or
 // category, and the line under a price that says how it relates to tax.
 
+#include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orgs_api.h"
 #include "shared/menu_screen_model.h"
 
+#include <QVariantList>
+
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace palvo::app {
 class Words;
@@ -23,6 +29,13 @@ std::optional<std::string> menu_image_url(const std::optional<api::AssetGroupRef
 // "" without a rate above 0; otherwise whether prices include or exclude the
 // rate, and that branches may price differently.
 std::string price_tax_hint(const Words& words, std::optional<double> tax_rate, bool tax_inclusive);
+
+// The options of every ingredient picker: the active ingredients not in
+// `exclude`, in catalogue order, each by its name with its unit word beside it
+// and its category name searchable too.
+QVariantList ingredient_options(const std::vector<api::OrgIngredient>& ingredients,
+                                const std::function<QString(const std::string& unit)>& unit_word,
+                                const std::set<std::string>& exclude = {});
 
 // The organisation record of the menu screens (its tax settings), keyed by organisation id.
 extern FutureProvider<api::Org> menuOrgProvider;

@@ -186,14 +186,7 @@ void StudioModel::reload() {
     if (!v.has_value()) return;
     ingredients_ = *v.value;
     ingredients_by_id_ = ingredients_by_id(ingredients_);
-    ingredient_options_.clear();
-    for (const auto& i : ingredients_) {
-      if (!i.is_active) continue;
-      ingredient_options_.push_back(QVariantMap{{"value", q(i.id)},
-                                                {"label", q(i.name)},
-                                                {"description", unit_text(i.unit)},
-                                                {"search", q(i.category_name)}});
-    }
+    ingredient_options_ = ingredient_options(ingredients_, [this](const std::string& u) { return unit_text(u); });
     emit readsChanged();
     emit draftChanged();
   });
@@ -427,8 +420,8 @@ QVariantMap StudioModel::grid() const {
   QVariantList rows;
   std::set<std::string> used;
   for (const auto& r : build_grid_rows(blocks)) {
-    if (r.source != LineSource::own) continue;
-    used.insert(r.ingredient_id);
+    const bool own = r.source == LineSource::own;
+    if (own) used.insert(r.ingredient_id);
     QVariantList cells;
     for (const auto& b : blocks) {
       const auto it = r.quantities.find(b.key);
@@ -439,7 +432,9 @@ QVariantMap StudioModel::grid() const {
                                {"name", ing ? q(ing->name) : qtext("modeling.grid.unknownIngredient")},
                                {"ariaName", ing ? q(ing->name) : QString()},
                                {"unit", unit_text(r.unit)},
-                               {"cells", cells}});
+                               {"cells", cells},
+                               {"locked", !own},
+                               {"tag", own ? QString() : row_tag(r, blocks)}});
   }
   QVariantList addable;
   for (const auto& opt : ingredient_options_) {
@@ -448,18 +443,52 @@ QVariantMap StudioModel::grid() const {
   return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
 }
 
-QVariantList StudioModel::fixedLines() const {
-  QVariantList out;
-  for (const auto& s : sizes_) {
-    for (const auto& l : s.block.lines) {
-      if (l.source == LineSource::own) continue;
-      const auto* ing = ingredient(l.key);
-      out.push_back(QVariantMap{{"size", q(s.block.label)},
-                                {"name", ing ? q(ing->name) : qtext("modeling.grid.unknownIngredient")},
-                                {"quantity", q(l.quantity)},
-                                {"unit", unit_text(l.unit)},
-                                {"source", q(line_source_name(l.source))}});
+QString StudioModel::row_tag(const GridRow& row, const GridBlocks& blocks) const {
+  Json args = Json::object();
+  switch (row.source) {
+    case LineSource::base: {
+      // The base of the first size the row has a line in.
+      std::string name = "\u2014";
+      const std::string first = row.block_keys.empty() ? std::string() : row.block_keys.front();
+      for (const auto& b : blocks) {
+        if (b.key != first || !b.base_id) continue;
+        for (const auto& base : bases_) {
+          if (base.id == *b.base_id) name = base.name;
+        }
+      }
+      args.add("name", name);
+      return qtext("modeling.grid.tagBase", args);
     }
+    case LineSource::rule:
+      return qtext("modeling.grid.tagRule");
+    case LineSource::linked: {
+      const QString source = recipeSourceName();
+      args.add("name", source.isEmpty() ? std::string("\u2014") : source.toStdString());
+      return qtext("modeling.grid.tagLinked", args);
+    }
+    case LineSource::own:
+      break;
+  }
+  return {};
+}
+
+QString StudioModel::gridScale(const QString& toKey, const QString& fromKey, const QString& factorText) {
+  if (!can(caps::kItemsEdit) || !recipeSourceName().isEmpty()) return {};
+  const double factor = js_number(factorText.toStdString());
+  if (!std::isfinite(factor) || factor <= 0) return qtext("modeling.grid.factorInvalid");
+  const GridBlocks blocks = blocks_of(sizes_);
+  const std::string to = toKey.toStdString();
+  const std::string from = fromKey.toStdString();
+  set_sizes_grid(from == to ? scale_grid_column(blocks, to, factor) : copy_grid_column(blocks, from, to, factor));
+  return {};
+}
+
+QVariantList StudioModel::gridSources() const {
+  QVariantList out;
+  for (const auto& b : blocks_of(sizes_)) {
+    const std::string label = trimmed(b.label);
+    out.push_back(QVariantMap{{"value", q(b.key)},
+                              {"label", label.empty() ? qtext("modeling.grid.untitledSize") : q(label)}});
   }
   return out;
 }

@@ -45,6 +45,8 @@ class StudioModel : public MenuScreenModel {
   Q_PROPERTY(QString loadError READ loadError NOTIFY loadChanged)
   Q_PROPERTY(QString title READ title NOTIFY draftChanged)
   Q_PROPERTY(bool storedInactive READ storedInactive NOTIFY loadChanged)
+  // The category the record holds (the meal section's slots may admit a whole category).
+  Q_PROPERTY(QString storedCategoryId READ storedCategoryId NOTIFY loadChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
   // Basics.
@@ -65,8 +67,6 @@ class StudioModel : public MenuScreenModel {
   // Sizes: [{key, label, price, cost, costIncomplete, margin, tone, removable}] and the recipe grid.
   Q_PROPERTY(QVariantList sizes READ sizes NOTIFY draftChanged)
   Q_PROPERTY(QVariantMap grid READ grid NOTIFY draftChanged)
-  // Lines that come from a recipe base or a rule: [{name, quantity, unit, source, size}].
-  Q_PROPERTY(QVariantList fixedLines READ fixedLines NOTIFY draftChanged)
   // The item's recipe follows another item's: the grid is read-only.
   Q_PROPERTY(QString recipeSourceName READ recipeSourceName NOTIFY loadChanged)
 
@@ -116,6 +116,7 @@ class StudioModel : public MenuScreenModel {
   QString loadError() const { return load_error_; }
   QString title() const;
   bool storedInactive() const { return record_ && !record_->is_active; }
+  QString storedCategoryId() const { return record_ && record_->category_id ? q(*record_->category_id) : QString(); }
   bool saving() const { return saving_; }
 
   QString name() const { return q(item_.name); }
@@ -141,7 +142,6 @@ class StudioModel : public MenuScreenModel {
 
   QVariantList sizes() const;
   QVariantMap grid() const;
-  QVariantList fixedLines() const;
   QString recipeSourceName() const;
   QVariantList steps() const;
   QVariantList presetOptions() const { return preset_options_; }
@@ -193,6 +193,11 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE void gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text);
   Q_INVOKABLE void gridAddRow(const QString& ingredientId);
   Q_INVOKABLE void gridRemoveRow(const QString& ingredientId);
+  // Scales the column's own lines (from itself) or copies another column's into
+  // it times the factor; the refusal text for a factor that is not above 0.
+  Q_INVOKABLE QString gridScale(const QString& toKey, const QString& fromKey, const QString& factorText);
+  // Every size as a source to copy from: [{value: key, label}].
+  Q_INVOKABLE QVariantList gridSources() const;
 
   // Steps: a preset from the library ("" slug for a custom step).
   Q_INVOKABLE void addStep(const QString& presetSlug);
@@ -278,6 +283,7 @@ class StudioModel : public MenuScreenModel {
   void seed_image(bool replace);
   void set_sizes_grid(const GridBlocks& blocks);
   QString unit_text(const std::string& unit) const;
+  QString row_tag(const GridRow& row, const GridBlocks& blocks) const;
   const api::OrgIngredient* ingredient(const std::string& id) const;
   void schedule_preview();
   void follow_preview();
