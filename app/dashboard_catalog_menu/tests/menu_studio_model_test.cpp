@@ -990,7 +990,7 @@ TEST(MealModel, ItemsSlotsAndTheMealsPriceAboveTheItems) {
 }
 
 struct MealWorld {
-  MenuHarness h{{"menu.items.read", "menu.combos.edit"}};
+  testing::MenuHarness h{{"menu.items.read", "menu.combos.edit"}};
   std::unique_ptr<StudioMealModel> m;
 
   explicit MealWorld(const std::string& meal = "null", const std::string& combos = "") {
@@ -1081,7 +1081,7 @@ TEST(MealModel, APickedComboWithOneSlotIsSavedAndAFailureKeepsThePicks) {
   EXPECT_FALSE(m.applying());
 
   // Without the capability nothing can be picked or sent.
-  MenuHarness bare({"menu.items.read"});
+  testing::MenuHarness bare({"menu.items.read"});
   StudioMealModel read_only;
   read_only.setOrgId("o1");
   read_only.setItemId("latte");
