@@ -149,15 +149,16 @@ void collect_qml(std::vector<Use>& uses, std::vector<std::string>& fallbacks) {
   }
 }
 
-// The keys C++ looks up by a literal: text("..."), t("..."), words.text("...").
+// The keys C++ looks up by a literal: text("..."), t("..."), words.text("...");
+// a literal followed by `+` is the start of keys made as the code runs.
 void collect_cpp(std::vector<Use>& uses) {
-  static const std::regex call(R"re(\b(?:text|t)\(\s*"([a-z][A-Za-z0-9_]*(?:\.[A-Za-z0-9_]+)+)")re");
+  static const std::regex call(R"re(\b(?:text|t)\(\s*"([a-z][A-Za-z0-9_]*(?:\.[A-Za-z0-9_]+)+)"(\s*\+)?)re");
   for (const auto& path : app_sources({".cpp", ".h"})) {
     const std::string text = read_file(path);
     const std::string file = fs::relative(path, source_dir()).string();
     for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
       uses.push_back({(*it)[1], file + ":" + std::to_string(line_of(text, static_cast<size_t>(it->position()))),
-                      Source::App, false});
+                      Source::App, (*it)[2].matched});
     }
   }
 }
