@@ -138,7 +138,7 @@ void DashTableModel::setQuery(const QString& query) {
   query_ = query;
   client_page_ = 0;
   emit queryChanged();
-  recompute();
+  recompute(false, true);
   remember();
 }
 
@@ -226,7 +226,7 @@ void DashTableModel::goPage(int page) {
   }
   client_page_ = std::max(0, page);
   pending_page_.reset();
-  recompute();
+  recompute(false, true);
   remember();
 }
 
@@ -241,7 +241,7 @@ void DashTableModel::sortBy(const QString& id) {
   sort_ = nextSort(sort_, id);
   client_page_ = 0;
   emit sortChanged();
-  recompute();
+  recompute(false, true);
   remember();
 }
 
@@ -335,7 +335,7 @@ void DashTableModel::sourceRowsChanged() {
   recompute();
 }
 
-void DashTableModel::recompute(bool columns_edited) {
+void DashTableModel::recompute(bool columns_edited, bool users_rows) {
   // Visible columns.
   std::vector<int> visible;
   for (size_t i = 0; i < parsed_.size(); ++i) {
@@ -386,13 +386,15 @@ void DashTableModel::recompute(bool columns_edited) {
   const auto page = tablePage(mode(), static_cast<int>(searched.size()), page_size_, client_page_,
                               server_page_, server_page_count_);
   const bool pagingMoved = page.page != shown_page_.page || page.pageCount != shown_page_.pageCount;
-  if (!columnsMoved && !columns_edited && page.count == shown_page_.count && page.count > 0 && !visible_.empty()) {
-    // The same columns and as many rows (most keys typed into a search, a
-    // sort, a full page turned): the grid keeps its cells and takes their new
-    // values. Rows that come or go reset the grid instead: inserted or removed
-    // in place, the grid laid the new rows out from its own estimate of the
-    // columns, and a wide table right to left showed its cells apart from
-    // their headers.
+  if (users_rows && rows_settled_ && !columnsMoved && !columns_edited && page.count == shown_page_.count &&
+      page.count > 0 && !visible_.empty()) {
+    // The user's search, sort or page shows as many rows with the same
+    // columns (most keys typed into a search): the grid keeps its cells and
+    // takes their new values instead of making every cell again. Anything
+    // else makes the grid again: rows inserted or removed in place were laid
+    // out from the grid's own estimate of its columns, and after new columns
+    // only a grid made again for rows stood under its headers (a wide table
+    // right to left showed its cells apart from them).
     searched_ = std::move(searched);
     shown_page_ = page;
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
@@ -402,6 +404,7 @@ void DashTableModel::recompute(bool columns_edited) {
     searched_ = std::move(searched);
     shown_page_ = page;
     endResetModel();
+    rows_settled_ = !columnsMoved && !columns_edited;
   }
   emit rowsShownChanged();
   if (pagingMoved) emit pagingChanged();

@@ -156,7 +156,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void sourceRowsChanged();
   // `columns_edited`: the columns were given again (their labels may differ
   // though the same ones show), so the header re-reads them.
-  void recompute(bool columns_edited = false);
+  // `users_rows`: the user asked for other rows (a search, a sort, a page).
+  void recompute(bool columns_edited = false, bool users_rows = false);
   void remember();
   void restore();
   std::shared_ptr<app::DashListMemory> memory() const;
@@ -188,6 +189,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   // Each source row's searchable texts, lower-cased; dropped when the rows or columns change.
   std::optional<std::vector<QStringList>> search_texts_;
   TablePage shown_page_;
+  // The grid was last made again for new rows, not for new columns (see recompute).
+  bool rows_settled_ = false;
   std::vector<QVariant> last_keys_;
   std::vector<QMetaObject::Connection> source_connections_;
 };
