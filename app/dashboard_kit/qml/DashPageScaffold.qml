@@ -23,6 +23,9 @@ Flickable {
     property alias canGoBack: header.canGoBack
     property alias showRefresh: header.showRefresh
     property bool refreshing: false
+    // True for a page that follows the query of its address itself: the page
+    // slot then keeps it when only the query changes, instead of building it anew.
+    property bool followsAddress: false
     property real maxContentWidth: 1600
     property bool fill: false
     default property alias body: bodyHolder.data

@@ -6,6 +6,8 @@
 // difference and the till report; export the orders and read the workbook
 // back. Only the save panel is stood in for.
 
+#include <QPointer>
+
 #include "orders/orders_models.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/export/gateways.h"
@@ -73,15 +75,13 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   ASSERT_GE(pick, 0);
   const QString id = orders->rows()->get(pick).value("id").toString();
 
-  // The sheet opens from the address, with the order's lines.
+  // The sheet opens from the address, with the order's lines; the page follows
+  // its address and is not built again (what it read and any work on its way stay).
+  const QPointer<QQuickItem> first_page = page;
   app.shell()->navigate("/orders?order=" + id);
-  ASSERT_TRUE(app.wait([&] {
-    page = app.control("ordersPage");
-    return page && page->property("order").toString() == id;
-  }));
-  orders = page->findChild<sell::OrdersPageModel*>();
-  ASSERT_TRUE(orders);
-  ASSERT_TRUE(app.wait([&] { return orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0; }));
+  ASSERT_TRUE(app.wait([&] { return page->property("order").toString() == id; }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(app.control("ordersPage"), first_page.data());
   auto* sheet = page->findChild<sell::OrderSheetModel*>();
   ASSERT_TRUE(sheet);
   ASSERT_TRUE(app.wait([&] { return sheet->orderId() == id && !sheet->lines().isEmpty(); }));
@@ -94,11 +94,8 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   form->setNote("Rang the wrong table");
   ASSERT_TRUE(app.wait([&] { return app.control("void-submit") != nullptr; }));
   app.click("void-submit");
-  // The page is found again should the address have brought a new one.
   ASSERT_TRUE(app.wait([&] {
-    page = app.control("ordersPage");
-    orders = page ? page->findChild<sell::OrdersPageModel*>() : nullptr;
-    return orders && orders->summary().value("voided").toInt() == voided + 1 &&
+    return orders->summary().value("voided").toInt() == voided + 1 &&
            orders->summary().value("completed").toInt() == completed - 1;
   }));
   const auto stored = row_of(service, "orders", id.toStdString());
@@ -110,19 +107,20 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   ASSERT_TRUE(sheet_panel);
   QMetaObject::invokeMethod(sheet_panel, "close");
   ASSERT_TRUE(app.wait([&] { return app.shell()->location() == "/orders"; })) << app.shell()->location().toStdString();
-  // A new address may bring a new page: find it again.
-  ASSERT_TRUE(app.wait([&] {
-    page = app.control("ordersPage");
-    orders = page ? page->findChild<sell::OrdersPageModel*>() : nullptr;
-    return orders && orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0;
-  }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(app.control("ordersPage"), first_page.data());
+  ASSERT_TRUE(app.wait([&] { return orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0; }));
 
-  // The export of the selection reads back with its five sheets.
+  // The export of the selection reads back with its five sheets; the page that
+  // asked for it hears that it is done.
+  const QPointer<sell::OrdersPageModel> exporting_page = orders;
   orders->exportTo("", "Zamalek/../orders\n");
   // Every order of the month into five sheets: slow on a busy machine.
-  ASSERT_TRUE(palvo::testing::wait_until([&] { return !app.save_panel.saved.empty() && !orders->exporting(); },
-                                         std::chrono::seconds(90)))
+  ASSERT_TRUE(palvo::testing::wait_until(
+      [&] { return !exporting_page || (!app.save_panel.saved.empty() && !exporting_page->exporting()); },
+      std::chrono::seconds(90)))
       << "exporting " << orders->exporting() << ", saved " << app.save_panel.saved.size();
+  ASSERT_TRUE(exporting_page) << "the orders page went while it exported";
   EXPECT_FALSE(app.save_panel.saved.front().contains("/../"));
   QFile saved(app.save_panel.saved.front());
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << app.save_panel.saved.front().toStdString();

@@ -9,6 +9,10 @@ import Palvo.Shell
 // load error, else the page; the shell's placeholder while its feature area
 // has no screen yet). Each new page fades in over 220 ms (at once under
 // reduced motion), and the page is built afresh for another organisation.
+// A page is built afresh for another path; for another query only when it
+// does not follow its address itself (`followsAddress: true`), so that such a
+// page keeps its work (an export on its way, what was read) while a sheet
+// opens or closes through the address.
 // Pages find the frame's refresh controller and back dispatcher here, when
 // the frame gives them.
 Rectangle {
@@ -22,6 +26,32 @@ Rectangle {
     color: Theme.background
     Behavior on color { ColorAnimation { duration: 200 } }
     onShownPathChanged: fade.restart()
+    // What the loader shows, through properties of their own: a binding that
+    // read the shell's location directly would hand the loader the same page
+    // again on every change of it, and the loader would build it anew.
+    readonly property bool gated: shell.view === ShellModel.Page && route.gate !== DashRouteHost.Open
+    readonly property Component pageComponent: shell.view === ShellModel.NotFound ? notFound
+                         : !gated ? (shell.pageUrl.length > 0 ? null : placeholder)
+                         : route.gate === DashRouteHost.Loading ? gateLoading
+                         : route.gate === DashRouteHost.LoadError ? loadError : restricted
+    readonly property string pageSource: shell.view !== ShellModel.NotFound && !gated ? shell.pageUrl : ""
+    // The location the loaded page was built for, or last followed.
+    property string builtLocation: ""
+    property string builtPath: ""
+    readonly property string shownLocation: shell.location
+    onShownLocationChanged: Qt.callLater(host.settlePage)
+    function settlePage() {
+        if (page.source.toString().length === 0 || page.status !== Loader.Ready || !page.item)
+            return
+        if (builtLocation === shell.location)
+            return
+        if (builtPath === shell.path && page.item.followsAddress === true) {
+            builtLocation = shell.location
+            return
+        }
+        page.active = false
+        page.active = true
+    }
     // Read from the setting itself so that a change of it applies at once.
     NumberAnimation {
         id: fade
@@ -42,13 +72,13 @@ Rectangle {
         id: page
         objectName: "pageLoader"
         anchors.fill: parent
-        readonly property bool gated: host.shell.view === ShellModel.Page && route.gate !== DashRouteHost.Open
-        sourceComponent: host.shell.view === ShellModel.NotFound ? notFound
-                         : !gated ? (host.shell.pageUrl.length > 0 ? null : placeholder)
-                         : route.gate === DashRouteHost.Loading ? gateLoading
-                         : route.gate === DashRouteHost.LoadError ? loadError : restricted
-        source: host.shell.view !== ShellModel.NotFound && !gated ? host.shell.pageUrl : ""
+        sourceComponent: host.pageComponent
+        source: host.pageSource
         onLoaded: {
+            // From the shell itself: the host's own bindings may not have
+            // followed the new location yet while the loader builds.
+            host.builtLocation = host.shell.location
+            host.builtPath = host.shell.path
             if (item && ("shell" in item))
                 item.shell = host.shell
             if (item && ("routeHost" in item))

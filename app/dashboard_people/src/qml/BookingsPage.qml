@@ -11,6 +11,7 @@ import Palvo.People
 DashPageScaffold {
     id: page
     objectName: "bookingsPage"
+    followsAddress: true
     property var shell: null
     readonly property string location: shell ? shell.location : ""
     readonly property bool rtl: bookings.rightToLeft

@@ -9,6 +9,7 @@ import Palvo.People
 DashPageScaffold {
     id: page
     objectName: "customersPage"
+    followsAddress: true
     property var shell: null
     title: Tr.lang.t("people.customers.title")
     subtitle: Tr.lang.t("people.customers.subtitle")

@@ -10,6 +10,7 @@ import Palvo.Sell
 DashPageScaffold {
     id: page
     objectName: "ordersPage"
+    followsAddress: true
     property var shell: null
     // The order whose sheet is shown: "order" of the address (or set directly
     // when the page stands alone); "till", "till_id" or "shift_id" narrow the list.

@@ -10,6 +10,7 @@ import Palvo.Sell
 DashPageScaffold {
     id: page
     objectName: "tillsPage"
+    followsAddress: true
     property var shell: null
     title: Tr.lang.t("sell.tills.title")
     subtitle: Tr.lang.t("sell.tills.subtitle")
