@@ -42,6 +42,7 @@ Container::Container(Clock& clock, RetryRule default_retry)
     : clock_(&clock), default_retry_(std::move(default_retry)) {}
 
 Container::~Container() {
+  *alive_ = false;
   dispose_all();
 }
 

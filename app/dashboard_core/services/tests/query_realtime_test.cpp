@@ -148,6 +148,30 @@ TEST(Prefetch, AFailedPrefetchLeavesNoCachedErrorBehind) {
   EXPECT_TRUE(after.is_loading());
 }
 
+TEST(Prefetch, WorkLeftOnTheClockDoesNothingOnceTheContainerIsGone) {
+  // Signing out, or a test's program closing, ends the container while the
+  // prefetch's turn or its read are still to come.
+  ManualClock clock;
+  std::optional<Promise<int>> answer;
+  FutureProvider<int> slow("slowPrefetch", [&](Ref&) {
+    answer.emplace();
+    return answer->future();
+  });
+  {
+    Container c(clock);
+    prefetch(c, slow);
+  }
+  clock.run_pending();
+  {
+    Container c(clock);
+    prefetch(c, slow);
+    clock.run_pending();
+    ASSERT_TRUE(answer);
+  }
+  answer->complete(1);
+  clock.run_pending();
+}
+
 TEST(Realtime, EventKindsInvalidateTheirPrefixes) {
   struct Case {
     const char* kind;

@@ -233,6 +233,9 @@ class Container {
 
   Clock& clock() const { return *clock_; }
   const RetryRule& default_retry() const { return default_retry_; }
+  // True while the container exists: work posted to the clock that reaches
+  // the container later checks it first (the clock can outlive it).
+  std::weak_ptr<const bool> liveness() const { return alive_; }
 
   // Replaces a provider's value builder before first use (boot's overrides).
   template <typename P>
@@ -326,6 +329,7 @@ class Container {
 
   Clock* clock_;
   RetryRule default_retry_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::map<const ProviderBase*, std::function<std::any(Ref&)>> overrides_;
   std::map<std::pair<const ProviderBase*, std::string>, std::shared_ptr<Element>> elements_;
   uint64_t next_listener_ = 1;

@@ -92,10 +92,19 @@ extern NotifierProvider<ExcludedItemsNotifier> excludedItemsProvider;
 template <typename P, typename Key>
 void prefetch_key(Container& container, const P& provider, const Key& key) {
   auto sub = std::make_shared<Subscription>(container.listen(provider, key, [](const typename P::Value&) {}));
-  container.clock().post([&container, &provider, key, sub] {
+  // The read may end, or the turn come, after the container is gone (signed
+  // out, or the program closing): nothing is touched then.
+  const auto alive = container.liveness();
+  auto live = [alive] {
+    const auto flag = alive.lock();
+    return flag && *flag;
+  };
+  container.clock().post([&container, &provider, key, sub, live] {
+    if (!live()) return;
     auto* element = container.find(provider, key);
     if (element == nullptr) return sub->cancel();
-    container.notifier(provider, key).future().on_complete([&container, &provider, key, sub](const auto& done) {
+    container.notifier(provider, key).future().on_complete([&container, &provider, key, sub, live](const auto& done) {
+      if (!live()) return;
       sub->cancel();
       if (done.has_error()) container.invalidate(provider, key);
     });
