@@ -378,8 +378,9 @@ void TaliraModel::warmOpen(const QString& id_text) {
 
 void TaliraModel::refreshList() {
   if (!container()) return;
-  api().ai().list_conversations().on_complete([this, g = guard()](const Future<api::ConversationList>& f) {
-    if (!g.alive()) return;
+  const uint64_t read = ++list_read_;
+  api().ai().list_conversations().on_complete([this, g = guard(), read](const Future<api::ConversationList>& f) {
+    if (!g.alive() || read != list_read_) return;
     if (f.has_error()) notify(NoticeKind::Error, error_text(f.error()));
     else conversations_ = f.get().conversations;
     loading_list_ = false;

@@ -13,6 +13,7 @@
 
 #include <QVariantList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,9 @@ class TaliraModel : public ScreenModel {
 
   std::vector<api::ConversationSummary> conversations_;
   bool loading_list_ = true, loading_thread_ = false, busy_ = false;
+  // The newest list read: an older answer that arrives after it is dropped
+  // (it would put back a title renamed meanwhile).
+  uint64_t list_read_ = 0;
   std::optional<std::string> active_id_;
   std::vector<TaliraExchange> exchanges_;
   QVariantList views_;
