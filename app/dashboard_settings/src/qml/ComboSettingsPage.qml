@@ -165,7 +165,7 @@ SettingsShell {
                             topPadding: 8; bottomPadding: 8
                             spacing: 6
                             Rectangle { visible: block.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                            Text { width: parent.width; text: block.modelData.name; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { width: parent.width; text: block.modelData.name; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Repeater {
                                 model: block.modelData.cells
                                 Item {
