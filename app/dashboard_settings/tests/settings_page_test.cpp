@@ -32,6 +32,7 @@
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "settings_harness.h"
+#include "palvo/app/services/realtime.h"
 
 #include <gtest/gtest.h>
 
@@ -783,11 +784,23 @@ TEST(LoyaltyPage, SignUpCodeOfTheScope) {
   EXPECT_EQ(signUp->code().value("kind"), "branch_loyalty");
   EXPECT_TRUE(signUp->code().value("longUrl").toString().endsWith(QString::fromStdString("/join/" + branch)));
 
+  // Read ahead as the pointer rests on the button: pressing it asks nothing more.
+  signUp->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
+  view.pump();
+  signUp->warm();
+  view.pump();
+  const size_t asked = w.requests->sent.size();
+  signUp->show();
+  view.pump();
+  EXPECT_EQ(w.requests->sent.size(), asked);
+  EXPECT_EQ(signUp->code().value("kind"), "branch_loyalty");
+
   // A programme switched off: the service's refusal shows, no code is kept from it.
   mock::Row off = w.db->table("loyalty_settings").view()[0];
   mock::set_member(off, "enabled", false);
   w.db->table("loyalty_settings").put(off);
   signUp->setBranchId(QString());
+  w.container->read(realtimeBusProvider)->invalidate({"/loyalty/settings"});
   view.pump();
   const size_t errors = w.notices->errors();
   signUp->show();
