@@ -437,9 +437,31 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   EXPECT_FALSE(members->member().value("joined").toString().isEmpty());
   EXPECT_GE(members->member().value("lifetime").toLongLong(), 0);
   const QVariantList movements = members->ledger();
-  EXPECT_TRUE(std::any_of(movements.begin(), movements.end(), [](const QVariant& m) {
-    return m.toMap().value("note") == "Missed stamps" && m.toMap().value("points").toLongLong() == 3;
-  }));
+  const auto adjusted = std::find_if(movements.begin(), movements.end(), [](const QVariant& m) {
+    return m.toMap().value("note") == "Missed stamps" && m.toMap().value("amount") == "+3";
+  });
+  ASSERT_NE(adjusted, movements.end());
+  EXPECT_EQ(adjusted->toMap().value("tone"), "manual");
+  EXPECT_EQ(adjusted->toMap().value("label"), members->qtext("loyalty.ledger.manual"));
+  EXPECT_EQ(adjusted->toMap().value("count").toLongLong(), 3);
+  EXPECT_FALSE(members->ledgerTruncated());
+  // The service sends the latest 200 movements: the sheet says older ones may be missing.
+  mock::Row copy = w.db->table("loyalty_ledger").view().back();
+  for (size_t i = movements.size(); i < 200; ++i) {
+    mock::set_member(copy, "id", Json(w.db->new_id("loyalty_ledger")));
+    w.db->table("loyalty_ledger").insert(copy, false);
+  }
+  members->openMember(id);
+  view.pump();
+  EXPECT_EQ(members->ledger().size(), 200);
+  EXPECT_TRUE(members->ledgerTruncated());
+  // A member that cannot be read: the sheet says so, with a retry.
+  members->openMember("no-such-member");
+  view.pump();
+  EXPECT_FALSE(members->memberError().isEmpty());
+  EXPECT_TRUE(members->member().isEmpty());
+  members->openMember(id);
+  view.pump();
   members->removeMember(id);
   view.pump();
   EXPECT_EQ(members->total(), total - 1);
