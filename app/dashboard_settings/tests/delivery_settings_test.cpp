@@ -459,6 +459,40 @@ TEST(ComboSettingsPage, FormAndBranchCells) {
   EXPECT_EQ(p.w.requests->count("DELETE", "/settings/combos/branches/" + first), 1u);
 }
 
+// The branches card has its own error block when the branch list cannot be
+// read; a phone-sized window shows one block per branch instead of the table.
+TEST(ComboSettingsPage, BranchListFailureAndPhoneLayout) {
+  {
+    SettingsWorld w;
+    w.server->on("GET", "/branches", [](mock::MockRequest&) { return mock::MockResponse::forbidden("No branches here"); });
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("ComboSettingsPage", "/settings/combos", 1280, 1300));
+    view.pump();
+    auto* combos = view.model<ComboSettingsModel>();
+    ASSERT_TRUE(combos && combos->loaded());
+    EXPECT_TRUE(combos->branchesError().contains("No branches here")) << combos->branchesError().toStdString();
+    QQuickItem* failed = view.find("combosBranchesFailed");
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->isVisible());
+    const size_t reads = w.requests->count("GET", "/branches");
+    combos->retryBranches();
+    view.pump();
+    EXPECT_GT(w.requests->count("GET", "/branches"), reads);
+  }
+  for (const char* lang : {"en", "ar"}) {
+    SettingsWorld w(lang);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("ComboSettingsPage", "/settings/combos", 700, 1600));
+    view.pump();
+    QQuickItem* blocks = view.find("combosBranchBlocks");
+    QQuickItem* table = view.find("combosBranchTable");
+    ASSERT_TRUE(blocks && table);
+    EXPECT_TRUE(blocks->isVisible());
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/combo-settings-phone-light-" + lang + ".png"));
+  }
+}
+
 TEST(ComboSettingsPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -504,6 +538,28 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   std::vector<int64_t> order;
   for (const auto& h : rules->working()->hours) order.push_back(h.dow);
   EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  // As typed: at most six digits; a text that is not a number keeps the rule; empty clears it.
+  const struct {
+    const char* typed;
+    QVariant shown;
+  } typings[] = {{"120", 120}, {"1234567", 120}, {"12a", 120}, {"999999", 999999}, {"", QVariant()}};
+  for (const auto& t : typings) {
+    rules->setNumberText("reminder_lead_minutes", t.typed);
+    EXPECT_EQ(rules->numbers().value("reminder_lead_minutes"), t.shown) << t.typed;
+  }
+  // The field takes no seventh digit.
+  QObject* rulesDialog = view.root->findChild<QObject*>("bookingRulesDialog");
+  ASSERT_TRUE(rulesDialog);
+  QMetaObject::invokeMethod(rulesDialog, "open");
+  view.pump();
+  // The dialog's items stand in the window's overlay, outside the page.
+  QQuickItem* maxParty = palvo::testing::find_item(view.root->window()->contentItem(), "bookingRule-max_party");
+  ASSERT_TRUE(maxParty);
+  QObject* box = maxParty->findChild<QObject*>("numberBox");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->property("maxLength").toInt(), 6);
+  QMetaObject::invokeMethod(rulesDialog, "close");
+  view.pump();
   rules->setNumber("max_party", QVariant());
   rules->setNumber("max_covers_per_slot", QVariant());
   EXPECT_TRUE(rules->addBlackout("2026-01-02"));
@@ -516,6 +572,7 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   EXPECT_EQ(mock::int_of(*stored, "max_party"), 0);
   EXPECT_TRUE(mock::is_none(mock::member(*stored, "max_covers_per_slot")));
   EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 1u);
+  EXPECT_TRUE(mock::is_none(mock::member(*stored, "reminder_lead_minutes")));
 
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -533,6 +590,50 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
       view.pump();
     }
   }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings
+
+namespace palvo::app::settings {
+namespace {
+
+// Rules that cannot be read: the dialog's own error block with a retry, and
+// Save held off until rules have arrived.
+TEST(BookingSettingsPage, RulesThatFailToLoad) {
+  SettingsWorld w("en");
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BookingSettingsPage", "/settings/bookings", 1280, 1400));
+  view.pump();
+  auto* rules = view.root->findChild<BookingRulesModel*>();
+  ASSERT_TRUE(rules);
+  view.find("page")->setProperty("chosen", QStringLiteral("no-such-branch"));
+  QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
+  ASSERT_TRUE(dialog);
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump();
+  const auto in_window = [&](const char* name) {
+    return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
+  };
+  QQuickItem* save = in_window("bookingSave");
+  ASSERT_TRUE(save);
+  EXPECT_FALSE(rules->loaded());
+  EXPECT_EQ(rules->status(), ViewModel::Status::Error);
+  EXPECT_FALSE(rules->errorText().isEmpty());
+  EXPECT_FALSE(save->isEnabled());
+  QQuickItem* failed = in_window("bookingLoadFailed");
+  ASSERT_TRUE(failed);
+  EXPECT_TRUE(failed->isVisible());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-rules-failed-light-en.png"));
+  const size_t reads = w.requests->count("GET", "/bookings/settings");
+  rules->retry();
+  view.pump();
+  EXPECT_GT(w.requests->count("GET", "/bookings/settings"), reads);
+  // A branch that has rules: Save is offered once they arrive.
+  view.find("page")->setProperty("chosen", QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  EXPECT_TRUE(rules->loaded());
+  EXPECT_TRUE(save->isEnabled());
 }
 
 }  // namespace

@@ -243,8 +243,10 @@ TEST(KitchenRoutingPage, DishesFollowTheirCategoryUnlessRoutedThemselves) {
     ASSERT_TRUE(routing->itemsLoaded());
     auto item_of = [&](const std::string& key) {
       routing->setItemSearch("");
+      view.pump();
       for (int p = 0; p < routing->itemPageCount(); ++p) {
         routing->setItemPage(p);
+        view.pump();
         for (const auto& v : routing->items()) {
           const QVariantMap m = v.toMap();
           if (m.value("id").toString().toStdString() == mock::MockSeed::menu_item_id(key)) return m;
@@ -268,9 +270,11 @@ TEST(KitchenRoutingPage, DishesFollowTheirCategoryUnlessRoutedThemselves) {
     view.pump();
     EXPECT_EQ(item_of("latte").value("station").toString(), "__none__");
     routing->setItemSearch("croiss");
+    view.pump();
     EXPECT_EQ(routing->items().size(), 3);  // the three croissants of the menu
     EXPECT_EQ(routing->itemPageCount(), 1);
     routing->setItemSearch("");
+    view.pump();
     for (const bool dark : {false, true}) {
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
@@ -278,6 +282,128 @@ TEST(KitchenRoutingPage, DishesFollowTheirCategoryUnlessRoutedThemselves) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/kitchen-routing-items-" + tag + ".png"));
     }
   }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings
+
+namespace palvo::app::settings {
+namespace {
+
+// The dishes come page by page from the catalogue (50 a page); tab, search
+// and page outlive the page; another branch goes back to the first page.
+TEST(KitchenRoutingPage, RemembersTabSearchAndPage) {
+  SettingsWorld w;
+  const auto& branches = mock::SeedIds::cafe_branches();
+  w.container->notifier(scopeProvider).set_branch(branches[3]);
+  // Enough dishes for three pages of the catalogue.
+  mock::seed_table_if_absent(*w.db, "menu_items", [&w] { return w.db->seed().menu_items(); });
+  for (int i = 0; i < 120; ++i) {
+    Row m = w.db->seed().menu_items().front();
+    mock::set_member(m, "id", Json(w.db->new_id("menu_items")));
+    mock::set_member(m, "name", Json("Zz dish " + std::to_string(1000 + i)));
+    mock::set_member(m, "category_id", Json());
+    w.db->table("menu_items").insert(m, false);
+  }
+  {
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("KitchenRoutingPage", "/settings/kitchen-routing", 1280, 1400));
+    view.pump();
+    auto* routing = view.model<KitchenRoutingModel>();
+    ASSERT_TRUE(routing);
+    routing->setTab("items");
+    view.pump();
+    ASSERT_TRUE(routing->itemsLoaded());
+    EXPECT_EQ(routing->items().size(), 50);
+    EXPECT_GE(routing->itemPageCount(), 3);
+    routing->setItemSearch("zz dish");
+    view.pump();
+    EXPECT_EQ(routing->itemPageCount(), 3);
+    routing->setItemPage(2);
+    view.pump();
+    EXPECT_EQ(routing->items().size(), 20);
+    // A dish without a category inherits nothing.
+    EXPECT_EQ(routing->items().front().toMap().value("meta").toString(), routing->qtext("kitchen.noInheritedStation"));
+    EXPECT_GE(w.requests->count("GET", "/costing/catalog"), 3u);
+  }
+  SettingsView again(w);
+  ASSERT_TRUE(again.open("KitchenRoutingPage", "/settings/kitchen-routing", 1280, 1400));
+  again.pump();
+  auto* routing = again.model<KitchenRoutingModel>();
+  ASSERT_TRUE(routing);
+  EXPECT_EQ(routing->tab(), "items");
+  EXPECT_EQ(routing->itemSearch(), "zz dish");
+  EXPECT_EQ(routing->itemPage(), 2);
+  EXPECT_EQ(routing->items().size(), 20);
+  // Another branch: the first page of the same search.
+  w.container->notifier(scopeProvider).set_branch(branches[0]);
+  again.pump();
+  EXPECT_EQ(routing->tab(), "items");
+  EXPECT_EQ(routing->itemSearch(), "zz dish");
+  EXPECT_EQ(routing->itemPage(), 0);
+}
+
+// The workbook: every category with its station, and every dish of the
+// search with the station it inherits, its own and where it goes.
+TEST(KitchenRoutingPage, ExportsTheRouting) {
+  SettingsWorld w;
+  auto workbooks = keep_workbooks(w);
+  const std::string branch = mock::SeedIds::cafe_branches()[3];
+  w.container->notifier(scopeProvider).set_branch(branch);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("KitchenRoutingPage", "/settings/kitchen-routing", 1280, 1400));
+  view.pump();
+  auto* routing = view.model<KitchenRoutingModel>();
+  ASSERT_TRUE(routing);
+  routing->exportRouting();
+  view.pump();
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  const auto& book = workbooks->built[0];
+  ASSERT_EQ(book.sheets.size(), 2u);
+  const SheetSpec& by_category = book.sheets[0];
+  const SheetSpec& by_item = book.sheets[1];
+  EXPECT_EQ(by_category.columns.size(), 2u);
+  EXPECT_EQ(by_item.columns.size(), 4u);
+  EXPECT_EQ(by_category.rows.size(), static_cast<size_t>(routing->categories().size()));
+  const auto text_at = [](const std::vector<SheetCell>& row, size_t i) {
+    const auto* t = std::get_if<std::string>(&row.at(i));
+    return t ? *t : std::string("<not text>");
+  };
+  const auto item_row = [&](const std::string& name) -> std::vector<SheetCell> {
+    for (const auto& r : by_item.rows) {
+      if (text_at(r, 0) == name) return r;
+    }
+    ADD_FAILURE() << name << " is not in the workbook";
+    return {std::string(), std::string(), std::string(), std::string()};
+  };
+  const auto name_of = [&](const std::string& key) {
+    for (const Row& m : w.db->seed().menu_items()) {
+      if (mock::text_of(m, "id") == mock::MockSeed::menu_item_id(key)) return mock::text_of(m, "name").value_or("");
+    }
+    return std::string();
+  };
+  // Routed to the switched-off pastry station: no own station, so it goes where its category does.
+  const auto cookie = item_row(name_of("cookie"));
+  EXPECT_EQ(text_at(cookie, 2), "—");
+  EXPECT_EQ(text_at(cookie, 3), text_at(cookie, 1) == "—" ? routing->text("kitchen.unassigned") : text_at(cookie, 1));
+  // The latte follows its category's bar.
+  const auto latte = item_row(name_of("latte"));
+  EXPECT_EQ(text_at(latte, 1), "Bar");
+  EXPECT_EQ(text_at(latte, 2), "—");
+  EXPECT_EQ(text_at(latte, 3), "Bar");
+  EXPECT_EQ(by_item.subtitle.rfind(routing->text("kitchen.byItem"), 0), 0u) << by_item.subtitle;
+  // With a search: only its dishes, and the search names the sheet.
+  routing->setItemSearch("croiss");
+  view.pump();
+  routing->exportRouting();
+  view.pump();
+  ASSERT_EQ(workbooks->built.size(), 2u);
+  EXPECT_EQ(workbooks->built[1].sheets[1].rows.size(), 3u);
+  EXPECT_EQ(workbooks->built[1].sheets[1].subtitle.rfind("croiss", 0), 0u) << workbooks->built[1].sheets[1].subtitle;
+  EXPECT_EQ(workbooks->built[1].sheets[0].rows.size(), by_category.rows.size());
+  ASSERT_EQ(w.files->saved.size(), 2u);
+  EXPECT_EQ(w.files->saved[0].name.rfind("Palvo-Order-Routing-", 0), 0u) << w.files->saved[0].name;
+  EXPECT_FALSE(routing->exporting());
 }
 
 }  // namespace

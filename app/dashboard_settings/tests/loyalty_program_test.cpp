@@ -3,6 +3,8 @@
 // when the gift is switched off.
 #include "loyalty/loyalty_program.h"
 
+#include "loyalty/loyalty_members_model.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::settings {
@@ -124,4 +126,36 @@ TEST(LoyaltyProgram, Inheritance) {
 }
 
 }  // namespace
+// A movement's colour family and label, first match winning; amounts with their sign.
+TEST(LoyaltyLedger, TonesLabelsAndAmounts) {
+  const struct {
+    const char* kind;
+    const char* source;
+    const char* tone;
+    const char* label;
+  } cases[] = {
+      {"earn", "sale", "earn", "loyalty.ledger.sale"},
+      {"redeem", "redemption", "spend", "loyalty.ledger.redemption"},
+      {"redeem", "manual", "manual", "loyalty.ledger.manual"},
+      {"reverse_redeem", "manual", "reversal", "loyalty.ledger.reversal"},
+      {"earn", "birthday", "gift", "loyalty.ledger.birthday"},
+      {"earn", "winback", "gift", "loyalty.ledger.winback"},
+      {"reverse_earn", "refund", "reversal", "loyalty.ledger.refundEarn"},
+      {"reverse_redeem", "refund", "reversal", "loyalty.ledger.refundRedeem"},
+      {"reverse_adjust", "void", "reversal", "loyalty.ledger.voidAdjust"},
+      {"reverse_earn", "void", "reversal", "loyalty.ledger.voidEarn"},
+      {"bonus", "promo", "earn", ""},  // an unknown source shows the raw kind
+  };
+  for (const auto& c : cases) {
+    api::LedgerEntry e;
+    e.kind = c.kind;
+    e.source = c.source;
+    EXPECT_EQ(ledger_tone(e), c.tone) << c.kind << " " << c.source;
+    EXPECT_EQ(ledger_label_key(e), c.label) << c.kind << " " << c.source;
+  }
+  EXPECT_EQ(signed_amount(0), "0");
+  EXPECT_EQ(signed_amount(12), "+12");
+  EXPECT_EQ(signed_amount(-15), "\u221215");
+}
+
 }  // namespace palvo::app::settings

@@ -32,6 +32,7 @@
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "settings_harness.h"
+#include "palvo/app/services/realtime.h"
 
 #include <gtest/gtest.h>
 
@@ -436,9 +437,31 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   EXPECT_FALSE(members->member().value("joined").toString().isEmpty());
   EXPECT_GE(members->member().value("lifetime").toLongLong(), 0);
   const QVariantList movements = members->ledger();
-  EXPECT_TRUE(std::any_of(movements.begin(), movements.end(), [](const QVariant& m) {
-    return m.toMap().value("note") == "Missed stamps" && m.toMap().value("points").toLongLong() == 3;
-  }));
+  const auto adjusted = std::find_if(movements.begin(), movements.end(), [](const QVariant& m) {
+    return m.toMap().value("note") == "Missed stamps" && m.toMap().value("amount") == "+3";
+  });
+  ASSERT_NE(adjusted, movements.end());
+  EXPECT_EQ(adjusted->toMap().value("tone"), "manual");
+  EXPECT_EQ(adjusted->toMap().value("label"), members->qtext("loyalty.ledger.manual"));
+  EXPECT_EQ(adjusted->toMap().value("count").toLongLong(), 3);
+  EXPECT_FALSE(members->ledgerTruncated());
+  // The service sends the latest 200 movements: the sheet says older ones may be missing.
+  mock::Row copy = w.db->table("loyalty_ledger").view().back();
+  for (size_t i = movements.size(); i < 200; ++i) {
+    mock::set_member(copy, "id", Json(w.db->new_id("loyalty_ledger")));
+    w.db->table("loyalty_ledger").insert(copy, false);
+  }
+  members->openMember(id);
+  view.pump();
+  EXPECT_EQ(members->ledger().size(), 200);
+  EXPECT_TRUE(members->ledgerTruncated());
+  // A member that cannot be read: the sheet says so, with a retry.
+  members->openMember("no-such-member");
+  view.pump();
+  EXPECT_FALSE(members->memberError().isEmpty());
+  EXPECT_TRUE(members->member().isEmpty());
+  members->openMember(id);
+  view.pump();
   members->removeMember(id);
   view.pump();
   EXPECT_EQ(members->total(), total - 1);
@@ -783,11 +806,23 @@ TEST(LoyaltyPage, SignUpCodeOfTheScope) {
   EXPECT_EQ(signUp->code().value("kind"), "branch_loyalty");
   EXPECT_TRUE(signUp->code().value("longUrl").toString().endsWith(QString::fromStdString("/join/" + branch)));
 
+  // Read ahead as the pointer rests on the button: pressing it asks nothing more.
+  signUp->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
+  view.pump();
+  signUp->warm();
+  view.pump();
+  const size_t asked = w.requests->sent.size();
+  signUp->show();
+  view.pump();
+  EXPECT_EQ(w.requests->sent.size(), asked);
+  EXPECT_EQ(signUp->code().value("kind"), "branch_loyalty");
+
   // A programme switched off: the service's refusal shows, no code is kept from it.
   mock::Row off = w.db->table("loyalty_settings").view()[0];
   mock::set_member(off, "enabled", false);
   w.db->table("loyalty_settings").put(off);
   signUp->setBranchId(QString());
+  w.container->read(realtimeBusProvider)->invalidate({"/loyalty/settings"});
   view.pump();
   const size_t errors = w.notices->errors();
   signUp->show();

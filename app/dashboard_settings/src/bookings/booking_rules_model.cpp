@@ -1,7 +1,9 @@
 #include "bookings/booking_rules_model.h"
 #include "shared/settings_text.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -57,6 +59,10 @@ QVariantList BookingBranchesModel::branches() const {
   QVariantList out;
   for (const auto& b : branches_) out.push_back(QVariantMap{{"value", qs(b.id)}, {"label", qs(b.name)}});
   return out;
+}
+
+void BookingBranchesModel::warmRules(const QString& branch_id) {
+  if (attached() && !branch_id.isEmpty()) prefetch(*container(), bookingRulesProvider, branch_id.toStdString());
 }
 
 void BookingRulesModel::reload() {
@@ -150,12 +156,31 @@ void BookingRulesModel::setDay(int dow, bool open) {
 }
 
 void BookingRulesModel::setDayTime(int dow, bool closing, const QString& hhmm) {
-  if (hhmm.isEmpty()) return;
+  // The typed text is stored as it stands; the service judges the time.
   edit([&](api::BookingSettings& s) {
     for (auto& e : s.hours) {
-      if (e.dow == dow) (closing ? e.close : e.open) = hhmm.left(5).toStdString();
+      if (e.dow == dow) (closing ? e.close : e.open) = hhmm.toStdString();
     }
   });
+}
+
+void BookingRulesModel::setNumberText(const QString& key, const QString& text) {
+  if (text.isEmpty()) return setNumber(key, QVariant());
+  if (text.size() > 6) return;
+  for (const QChar c : text) {
+    if (!c.isDigit() || c.unicode() > '9') return;
+  }
+  setNumber(key, QVariant::fromValue<qlonglong>(text.toLongLong()));
+}
+
+QString BookingRulesModel::today() const {
+  if (!attached()) return {};
+  const WallClock now = container()->read(formatProvider).cairo_now();
+  return QString::asprintf("%04d-%02d-%02d", now.year, now.month, now.day);
+}
+
+void BookingRulesModel::retry() {
+  if (attached() && !branch().empty()) container()->invalidate(bookingRulesProvider, branch());
 }
 
 bool BookingRulesModel::addBlackout(const QString& ymd) {
@@ -192,7 +217,7 @@ void BookingRulesModel::save() {
               clear_edited();
               emit saved();
             },
-            WriteNotice{"bookings.saved"});
+            WriteNotice{});
 }
 
 }  // namespace palvo::app::settings

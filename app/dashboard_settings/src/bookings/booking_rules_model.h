@@ -24,6 +24,8 @@ class BookingBranchesModel : public ScreenModel {
  public:
   explicit BookingBranchesModel(QObject* parent = nullptr) : ScreenModel(parent) {}
   QVariantList branches() const;
+  // Starts reading a branch's rules as the pointer rests on the way to them.
+  Q_INVOKABLE void warmRules(const QString& branch_id);
  signals:
   void branchesChanged();
 
@@ -46,6 +48,8 @@ class BookingRulesModel : public FormModel {
   // Seven entries, Sunday first: {dow, on, open, close}.
   Q_PROPERTY(QVariantList hours READ hours NOTIFY formChanged)
   Q_PROPERTY(QStringList blackouts READ blackouts NOTIFY formChanged)
+  // The business's today (yyyy-mm-dd): no day before it may be picked.
+  Q_PROPERTY(QString today READ today NOTIFY formChanged)
 
  public:
   explicit BookingRulesModel(QObject* parent = nullptr) : FormModel(parent) {}
@@ -56,6 +60,7 @@ class BookingRulesModel : public FormModel {
   QVariantMap numbers() const;
   QVariantList hours() const;
   QStringList blackouts() const;
+  QString today() const;
   const std::optional<api::BookingSettings>& working() const { return working_; }
 
   // "enabled" or "require_otp".
@@ -63,6 +68,10 @@ class BookingRulesModel : public FormModel {
   Q_INVOKABLE void setSlot(int minutes);
   // Cleared: 0, or none for the three rules that may be off.
   Q_INVOKABLE void setNumber(const QString& key, const QVariant& value);
+  // As typed: digits only, at most six of them; empty clears; text that is not a number keeps the rule.
+  Q_INVOKABLE void setNumberText(const QString& key, const QString& text);
+  // The rules are read again after a failed first read.
+  Q_INVOKABLE void retry();
   Q_INVOKABLE void setDay(int dow, bool open);
   Q_INVOKABLE void setDayTime(int dow, bool closing, const QString& hhmm);
   // yyyy-mm-dd; a date listed already is not added twice.

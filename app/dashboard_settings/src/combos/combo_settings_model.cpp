@@ -151,14 +151,27 @@ void ComboSettingsModel::reload() {
     emit formChanged();
     emit branchesChanged();
   });
+  branches_loaded_ = false;
+  branches_error_.clear();
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
-    if (!v.has_value() || !*v.value) return;
+    // The branch list's own failure stands in the branches card, with its retry.
+    branches_error_ = failed_first(v) ? error_text(v.error) : QString();
+    branches_retrying_ = v.is_loading() && v.has_error();
+    if (!v.has_value() || !*v.value) {
+      emit branchesChanged();
+      return;
+    }
+    branches_loaded_ = true;
     branches_.clear();
     for (const auto& b : **v.value) {
       if (b.selling()) branches_.push_back(b);
     }
     emit branchesChanged();
   });
+}
+
+void ComboSettingsModel::retryBranches() {
+  if (attached()) container()->invalidate(branchesProvider, std::string());
 }
 
 QVariantList ComboSettingsModel::channels() const {

@@ -50,6 +50,10 @@ class ComboSettingsModel : public FormModel {
   // The selling branches: {id, name, cells: [{channel, value ("inherit"/"on"/"off"), options}]}.
   Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
   Q_PROPERTY(QString busyBranch READ busyBranch NOTIFY branchesChanged)
+  // The branch list has arrived; its first read failed: the message ("" otherwise).
+  Q_PROPERTY(bool branchesLoaded READ branchesLoaded NOTIFY branchesChanged)
+  Q_PROPERTY(QString branchesError READ branchesError NOTIFY branchesChanged)
+  Q_PROPERTY(bool branchesRetrying READ branchesRetrying NOTIFY branchesChanged)
 
  public:
   explicit ComboSettingsModel(QObject* parent = nullptr);
@@ -63,6 +67,10 @@ class ComboSettingsModel : public FormModel {
   bool dirty() const { return form_ != baseline_; }
   QVariantList branches() const;
   QString busyBranch() const { return QString::fromStdString(busy_branch_); }
+  bool branchesLoaded() const { return branches_loaded_; }
+  QString branchesError() const { return branches_error_; }
+  bool branchesRetrying() const { return branches_retrying_; }
+  Q_INVOKABLE void retryBranches();
 
   Q_INVOKABLE void setChannel(int channel, bool on);
   Q_INVOKABLE void save();
@@ -80,6 +88,8 @@ class ComboSettingsModel : public FormModel {
  private:
   std::optional<api::ComboSettings> settings_;
   std::vector<BranchRecord> branches_;
+  bool branches_loaded_ = false, branches_retrying_ = false;
+  QString branches_error_;
   ComboForm form_, baseline_;
   std::string form_org_ = "-";
   bool submitted_ = false;

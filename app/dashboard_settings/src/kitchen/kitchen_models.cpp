@@ -5,7 +5,11 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
-#include "staffpool/staff_pool_model.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/services/brand.h"
+#include "palvo/app/services/prefetch.h"
 
 #include <QString>
 
@@ -17,6 +21,7 @@ namespace palvo::app::settings {
 namespace {
 
 constexpr int kPageSize = 10;
+constexpr int64_t kCatalogPageSize = 50;
 Invalidates stations_changed() { return {api::kitchen_prefixes::kitchen_stations}; }
 Invalidates routing_changed() { return {"/kitchen/routes", "/kitchen/routing-mode"}; }
 
@@ -177,76 +182,217 @@ void KitchenStationsPageModel::retry() { invalidate(stations_changed()); }
 
 // ---- Routing -------------------------------------------------------------------------------------
 
+std::string KitchenCatalogKey::key_text() const {
+  return org_id + "|" + std::to_string(page) + "|" + (search ? "q:" + *search : std::string("-"));
+}
+
+FutureFamily<KitchenCatalogKey, api::PaginatedMenuItems> kitchenCatalogProvider(
+    "kitchenCatalogProvider", [](Ref& ref, const KitchenCatalogKey& k) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string(api::menu_paths::list_menu_catalog));
+      return ref.read(apiProvider)->menu().list_menu_catalog(k.org_id, kCatalogPageSize, std::nullopt, k.search, k.page,
+                                                             std::nullopt);
+    });
+
+std::string kitchen_name(const std::string& name, const Json& translations, const std::string& language) {
+  if (language.rfind("ar", 0) == 0 && translations.is_object()) {
+    if (const Json* ar = translations.find("ar"); ar && ar->is_string()) return ar->text();
+  }
+  return name;
+}
+
+KitchenRouting::KitchenRouting(const std::vector<api::KitchenStation>& stations,
+                               const std::optional<api::StationRoutes>& routes) {
+  for (const auto& s : stations) {
+    if (s.is_active) active_.push_back(&s);
+  }
+  if (!routes) return;
+  // A later route of the same category or dish replaces an earlier one.
+  for (const auto& r : routes->categories) categories_[r.category_id] = r.station_id;
+  for (const auto& r : routes->items) items_[r.menu_item_id] = r.station_id;
+}
+
+std::optional<std::string> KitchenRouting::station_name(const std::optional<std::string>& id) const {
+  if (!id) return std::nullopt;
+  for (const auto* s : active_) {
+    if (s->id == *id) return s->name;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> KitchenRouting::category_route(const std::string& category_id) const {
+  const auto it = categories_.find(category_id);
+  return it == categories_.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::optional<std::string> KitchenRouting::item_route(const std::string& item_id) const {
+  const auto it = items_.find(item_id);
+  return it == items_.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::optional<std::string> KitchenRouting::inherited(const std::optional<std::string>& category_id) const {
+  if (!category_id) return std::nullopt;
+  return station_name(category_route(*category_id));
+}
+
+std::optional<std::string> KitchenRouting::override_of(const std::string& item_id) const {
+  return station_name(item_route(item_id));
+}
+
+std::optional<std::string> KitchenRouting::select_value(const std::optional<std::string>& id) const {
+  if (!id) return std::string("__none__");
+  if (station_name(id)) return id;
+  return std::nullopt;
+}
+
+KitchenRoutingModel::KitchenRoutingModel(QObject* parent) : ScreenModel(parent) {}
+
+KitchenRoutingModel::~KitchenRoutingModel() { catalog_sub_.cancel(); }
+
+void KitchenRoutingModel::attached_once(Container& c) {
+  remembered_ = std::make_unique<RememberedState>(
+      "setup.kitchen.routing",
+      [this] {
+        return MemoValues{{"tab", tab_.toStdString()}, {"search", search_.toStdString()}, {"page", int64_t{page_}}};
+      },
+      [this](const DashMemo& m) {
+        tab_ = m.get_or<std::string>("tab", "categories") == "items" ? QStringLiteral("items")
+                                                                      : QStringLiteral("categories");
+        search_ = QString::fromStdString(m.get_or<std::string>("search", ""));
+        page_ = static_cast<int>(std::max<int64_t>(0, m.get_or<int64_t>("page", 0)));
+      });
+  try {
+    remembered_->init(c.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();  // no list memory in this container: the page starts from its defaults
+  }
+}
+
+void KitchenRoutingModel::change(const std::function<void()>& apply) {
+  if (remembered_) {
+    remembered_->set_state(apply);
+  } else {
+    apply();
+  }
+}
+
+void KitchenRoutingModel::scope_changed(bool organisation) {
+  // Another organisation starts from the defaults; another branch from its first page.
+  change([this, organisation] {
+    if (organisation) {
+      tab_ = QStringLiteral("categories");
+      search_.clear();
+    }
+    page_ = 0;
+  });
+  catalog_.reset();
+  last_page_.reset();
+}
+
 void KitchenRoutingModel::reload() {
   stations_.clear();
   categories_.clear();
+  categories_loaded_ = false;
   routes_.reset();
   emit routingChanged();
-  if (branch().empty() || org().empty()) return;
+  if (branch().empty()) {
+    catalog_sub_.cancel();
+    return;
+  }
   watch(kitchenStationsProvider, branch(), [this](const AsyncValue<std::vector<api::KitchenStation>>& v) {
     if (!v.has_value()) return;
     stations_ = *v.value;
     emit routingChanged();
   });
-  watch(kitchenCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
-    if (!v.has_value()) return;
-    categories_ = *v.value;
-    emit routingChanged();
-  });
+  if (!org().empty()) {
+    watch(kitchenCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+      if (!v.has_value()) return;
+      categories_ = *v.value;
+      categories_loaded_ = true;
+      emit routingChanged();
+    });
+  }
   watch(kitchenRoutesProvider, branch(), [this](const AsyncValue<api::StationRoutes>& v) {
     if (!v.has_value()) return;
     routes_ = *v.value;
     emit routingChanged();
   });
-  // The dishes: every menu item of the organisation, searched and paged here.
-  follow(staffPoolMenuProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
-    if (!v.has_value() || v.has_error()) return;
-    menu_ = *v.value;
-    items_loaded_ = true;
-    emit routingChanged();
-  });
+  follow_catalog();
+}
+
+std::optional<KitchenCatalogKey> KitchenRoutingModel::catalog_key(int page) const {
+  if (org().empty()) return std::nullopt;
+  KitchenCatalogKey k{.org_id = org(), .page = page + 1};
+  if (!search_.isEmpty()) k.search = search_.toStdString();
+  return k;
+}
+
+// The dishes are read only on the dishes tab, one page of the search at a time.
+void KitchenRoutingModel::follow_catalog() {
+  catalog_sub_.cancel();
+  catalog_.reset();
+  items_error_.clear();
+  items_retrying_ = false;
+  const auto key = catalog_key(page_);
+  if (!attached() || branch().empty() || tab_ != "items" || !key) return;
+  catalog_sub_ = container()->listen(
+      kitchenCatalogProvider, key->key(),
+      guarded([this](const AsyncValue<api::PaginatedMenuItems>& v) {
+        catalog_ = v.value;
+        if (v.has_value()) last_page_ = *v.value;
+        items_error_ = failed_first(v) ? error_text(v.error) : QString();
+        items_retrying_ = v.is_loading() && v.has_error();
+        emit routingChanged();
+      }),
+      true);
+  emit routingChanged();
+}
+
+const api::PaginatedMenuItems* KitchenRoutingModel::at_hand() const {
+  if (catalog_) return &*catalog_;
+  return last_page_ ? &*last_page_ : nullptr;
 }
 
 void KitchenRoutingModel::setTab(const QString& t) {
-  tab_ = t == "items" ? QStringLiteral("items") : QStringLiteral("categories");
+  const QString next = t == "items" ? QStringLiteral("items") : QStringLiteral("categories");
+  if (next == tab_) return;
+  change([&] { tab_ = next; });
+  follow_catalog();
   emit routingChanged();
 }
 
 void KitchenRoutingModel::setItemSearch(const QString& t) {
-  search_ = t.trimmed();
-  page_ = 0;
+  const QString next = t.trimmed();
+  if (next == search_) return;
+  change([&] {
+    search_ = next;
+    page_ = 0;
+  });
+  follow_catalog();
   emit routingChanged();
 }
 
 void KitchenRoutingModel::setItemPage(int p) {
-  page_ = std::clamp(p, 0, itemPageCount() - 1);
+  const int next = std::max(0, p);
+  if (next == page_) return;
+  change([&] { page_ = next; });
+  follow_catalog();
   emit routingChanged();
 }
 
-std::vector<const api::MenuItem*> KitchenRoutingModel::matching() const {
-  std::vector<const api::MenuItem*> out;
-  const QString needle = search_.toLower();
-  for (const auto& m : menu_) {
-    if (m.deleted_at) continue;
-    QString hay = qs(m.name).toLower();
-    if (const Json* ar = m.name_translations.is_object() ? m.name_translations.find("ar") : nullptr; ar && ar->is_string()) {
-      hay += " " + qs(ar->text()).toLower();
-    }
-    if (needle.isEmpty() || hay.contains(needle)) out.push_back(&m);
-  }
-  return out;
-}
-
 int KitchenRoutingModel::itemPageCount() const {
-  return std::max(1, static_cast<int>((matching().size() + kPageSize - 1) / kPageSize));
+  const auto* rows = at_hand();
+  return rows ? static_cast<int>(std::max<int64_t>(1, rows->total_pages)) : 1;
 }
 
-// An active station's name; "" for none, or for one switched off or gone.
-QString KitchenRoutingModel::station_name(const std::string& id) const {
-  for (const auto& s : stations_) {
-    if (s.is_active && s.id == id) return qs(s.name);
+void KitchenRoutingModel::retryItems() {
+  if (const auto key = catalog_key(page_); key && attached()) container()->invalidate(kitchenCatalogProvider, key->key());
+}
+
+void KitchenRoutingModel::warmItems(int page) {
+  if (const auto key = catalog_key(std::max(0, page)); key && attached()) {
+    prefetch(*container(), kitchenCatalogProvider, key->key());
   }
-  return {};
 }
 
 QVariantList KitchenRoutingModel::itemChoices() const {
@@ -258,31 +404,26 @@ QVariantList KitchenRoutingModel::itemChoices() const {
 }
 
 QVariantList KitchenRoutingModel::items() const {
-  std::map<std::string, std::string> by_category, by_item;
-  if (routes_) {
-    for (const auto& r : routes_->categories) by_category[r.category_id] = r.station_id;
-    for (const auto& r : routes_->items) by_item[r.menu_item_id] = r.station_id;
-  }
-  const auto hits = matching();
   QVariantList out;
-  for (size_t i = static_cast<size_t>(page_) * kPageSize; i < hits.size() && i < static_cast<size_t>(page_ + 1) * kPageSize; ++i) {
-    const auto& m = *hits[i];
-    std::string name = m.name;
-    if (lang() == "ar" && m.name_translations.is_object()) {
-      if (const Json* ar = m.name_translations.find("ar"); ar && ar->is_string() && !ar->text().empty()) name = ar->text();
-    }
-    QString meta, station = QStringLiteral("__none__");
-    if (auto it = by_item.find(m.id); it != by_item.end()) {
+  const auto* rows = at_hand();
+  if (!rows) return out;
+  const KitchenRouting routing(stations_, routes_);
+  for (const auto& m : rows->data) {
+    QString meta;
+    if (routing.has_own_route(m.id)) {
       meta = qtext("kitchen.overridden");
-      station = station_name(it->second).isEmpty() ? QString() : qs(it->second);
-    } else if (m.category_id && by_category.count(*m.category_id) && !station_name(by_category[*m.category_id]).isEmpty()) {
+    } else if (const auto from = routing.inherited(m.category_id)) {
       Json args = Json::object();
-      args.add("station", station_name(by_category[*m.category_id]).toStdString());
+      args.add("station", *from);
       meta = qtext("kitchen.inheritsStation", args);
     } else {
       meta = qtext("kitchen.noInheritedStation");
     }
-    out.push_back(QVariantMap{{"id", qs(m.id)}, {"name", qs(name)}, {"meta", meta}, {"station", station}});
+    const auto value = routing.select_value(routing.item_route(m.id));
+    out.push_back(QVariantMap{{"id", qs(m.id)},
+                              {"name", qs(kitchen_name(m.name, m.name_translations, lang()))},
+                              {"meta", meta},
+                              {"station", value ? qs(*value) : QString()}});
   }
   return out;
 }
@@ -305,7 +446,7 @@ bool KitchenRoutingModel::hasActiveStation() const {
 }
 
 QVariantList KitchenRoutingModel::choices() const {
-  QVariantList out{QVariantMap{{"value", QStringLiteral("__none__")}, {"label", qtext("kitchen.noRoute")}}};
+  QVariantList out{QVariantMap{{"value", QStringLiteral("__none__")}, {"label", qtext("kitchen.unassigned")}}};
   for (const auto& s : stations_) {
     if (s.is_active) out.push_back(QVariantMap{{"value", qs(s.id)}, {"label", qs(s.name)}});
   }
@@ -313,23 +454,13 @@ QVariantList KitchenRoutingModel::choices() const {
 }
 
 QVariantList KitchenRoutingModel::categories() const {
-  std::map<std::string, std::string> routed;
-  if (routes_) {
-    for (const auto& r : routes_->categories) routed[r.category_id] = r.station_id;
-  }
+  const KitchenRouting routing(stations_, routes_);
   QVariantList out;
   for (const auto& c : categories_) {
-    QString station = QStringLiteral("__none__");
-    if (auto it = routed.find(c.id); it != routed.end()) {
-      const bool active = std::any_of(stations_.begin(), stations_.end(),
-                                      [&](const auto& s) { return s.is_active && s.id == it->second; });
-      station = active ? qs(it->second) : QString();
-    }
-    std::string name = c.name;
-    if (lang() == "ar" && c.name_translations.is_object()) {
-      if (const Json* ar = c.name_translations.find("ar"); ar && ar->is_string() && !ar->text().empty()) name = ar->text();
-    }
-    out.push_back(QVariantMap{{"id", qs(c.id)}, {"name", qs(name)}, {"station", station}});
+    const auto value = routing.select_value(routing.category_route(c.id));
+    out.push_back(QVariantMap{{"id", qs(c.id)},
+                              {"name", qs(kitchen_name(c.name, c.name_translations, lang()))},
+                              {"station", value ? qs(*value) : QString()}});
   }
   return out;
 }
@@ -337,17 +468,121 @@ QVariantList KitchenRoutingModel::categories() const {
 void KitchenRoutingModel::setRoute(const QString& category, const QString& station) {
   if (branch().empty() || category.isEmpty() || station.isEmpty() || !can("kitchen.stations.edit")) return;
   const std::string b = branch(), c = category.toStdString(), s = station.toStdString();
+  // The select itself shows the new route once the routes are read again: no toast.
   if (s == "__none__") {
     write<Done>([b, c](api::DashboardApi& a) { return a.kitchen().delete_category_route(b, c); }, routing_changed(), {},
-                WriteNotice{"kitchen.routeSaved"});
+                WriteNotice::none());
     return;
   }
   write<Done>([b, c, s](api::DashboardApi& a) {
     return a.kitchen().put_category_route({.branch_id = b, .category_id = c, .station_id = s});
-  }, routing_changed(), {}, WriteNotice{"kitchen.routeSaved"});
+  }, routing_changed(), {}, WriteNotice::none());
 }
 
-void KitchenRoutingModel::retry() { invalidate({api::kitchen_prefixes::kitchen_stations, "/kitchen/routes", "/categories"}); }
+void KitchenRoutingModel::retry() {
+  if (!attached()) return;
+  if (!branch().empty()) {
+    container()->invalidate(kitchenStationsProvider, branch());
+    container()->invalidate(kitchenRoutesProvider, branch());
+  }
+  if (!org().empty()) container()->invalidate(kitchenCategoriesProvider, org());
+}
+
+void KitchenRoutingModel::exportRouting() {
+  if (exporting_ || !attached() || org().empty() || branch().empty() || !hasActiveStation()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::shared_ptr<api::DashboardApi> exports;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    exports = api_with_headers(container()->read(transportProvider));
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  const std::string org_id = org();
+  std::optional<std::string> search;
+  if (!search_.isEmpty()) search = search_.toStdString();
+  exporting_ = true;
+  emit routingChanged();
+  fetch_all_pages<api::MenuItemWithCosts>([exports, org_id, search](int64_t offset, int limit) {
+    return exports->menu()
+        .list_menu_catalog(org_id, limit, std::nullopt, search, offset / limit + 1, std::nullopt)
+        .then([](api::PaginatedMenuItems&& page) {
+          return ExportPage<api::MenuItemWithCosts>{std::move(page.data), page.total};
+        });
+  }).on_complete(guarded([this, exporter, t, search](const Future<std::vector<api::MenuItemWithCosts>>& f) {
+    const auto finish = [this] {
+      exporting_ = false;
+      emit routingChanged();
+    };
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      finish();
+      return;
+    }
+    // Taken now, so the workbook shows the routing the user sees.
+    const auto stations = std::make_shared<std::vector<api::KitchenStation>>(stations_);
+    const auto routing = std::make_shared<KitchenRouting>(*stations, routes_);
+    const std::string language = lang(), unassigned = text("kitchen.unassigned"), dash = "—";
+    const std::vector<ExcelColumn<api::Category>> by_category = {
+        {text("kitchen.category"),
+         [language](const api::Category& c) { return LooseValue(kitchen_name(c.name, c.name_translations, language)); },
+         ExcelColumnType::Text, 30},
+        {text("kitchen.station"),
+         [routing, stations, unassigned](const api::Category& c) {
+           return LooseValue(routing->station_name(routing->category_route(c.id)).value_or(unassigned));
+         },
+         ExcelColumnType::Text, 26}};
+    const std::vector<ExcelColumn<api::MenuItemWithCosts>> by_item = {
+        {text("kitchen.item"),
+         [language](const api::MenuItemWithCosts& m) {
+           return LooseValue(kitchen_name(m.name, m.name_translations, language));
+         },
+         ExcelColumnType::Text, 32},
+        {text("kitchen.inheritedStation"),
+         [routing, stations, dash](const api::MenuItemWithCosts& m) {
+           return LooseValue(routing->inherited(m.category_id).value_or(dash));
+         },
+         ExcelColumnType::Text, 24},
+        {text("kitchen.overrideStation"),
+         [routing, stations, dash](const api::MenuItemWithCosts& m) {
+           return LooseValue(routing->override_of(m.id).value_or(dash));
+         },
+         ExcelColumnType::Text, 24},
+        {text("kitchen.routedTo"),
+         [routing, stations, unassigned](const api::MenuItemWithCosts& m) {
+           return LooseValue(routing->override_of(m.id).value_or(routing->inherited(m.category_id).value_or(unassigned)));
+         },
+         ExcelColumnType::Text, 26}};
+    ExcelConfig config;
+    config.file_base_name = "Palvo-Order-Routing";
+    const std::string title = text("kitchen.routingTitle");
+    config.sheets.push_back(ExcelSheet::of(text("kitchen.byCategory"), title, by_category, categories_, {}, false,
+                                           text("kitchen.byCategory")));
+    config.sheets.push_back(ExcelSheet::of(text("kitchen.byItem"), title, by_item, f.get(), {}, false,
+                                           search.value_or(text("kitchen.byItem"))));
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+    notify(NoticeKind::Info, qtext("excel.generating"));
+    exporter->export_to_excel(config).on_complete(guarded([this, t, finish](const Future<ExportOutcome>& done) {
+      if (done.has_error()) {
+        notify_error(done.error());
+      } else if (const auto message = done.get().message(*t)) {
+        notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+               QString::fromStdString(*message));
+      }
+      finish();
+    }));
+  }));
+}
 
 // ---- The dialog ----------------------------------------------------------------------------------
 

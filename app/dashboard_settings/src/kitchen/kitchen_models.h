@@ -8,8 +8,14 @@
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 
+#include "palvo/app/listmem/list_memory.h"
+
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <map>
+#include <memory>
+#include <optional>
 
 namespace palvo::app::settings {
 
@@ -73,15 +79,52 @@ class KitchenStationsPageModel : public ListScreenModel {
   std::string mode_ = "auto", effective_;
 };
 
+// One page of the organisation's dishes for the routing page: 1-based, 50 a page.
+struct KitchenCatalogKey {
+  std::string org_id{};
+  int64_t page = 1;
+  std::optional<std::string> search{};
+  std::string key_text() const;
+  auto key() const { return FamilyKey<KitchenCatalogKey>(*this); }
+  friend bool operator==(const KitchenCatalogKey&, const KitchenCatalogKey&) = default;
+};
+extern FutureFamily<KitchenCatalogKey, api::PaginatedMenuItems> kitchenCatalogProvider;
+
+// A branch's routing as the page reads it: only active stations count, so a
+// route to a station that is off or gone names no station (yet it is still a
+// route: the dish shows as having its own).
+class KitchenRouting {
+ public:
+  KitchenRouting(const std::vector<api::KitchenStation>& stations, const std::optional<api::StationRoutes>& routes);
+  std::optional<std::string> station_name(const std::optional<std::string>& station_id) const;
+  // The station of the dish's category (none without a category).
+  std::optional<std::string> inherited(const std::optional<std::string>& category_id) const;
+  std::optional<std::string> override_of(const std::string& item_id) const;
+  bool has_own_route(const std::string& item_id) const { return items_.count(item_id) > 0; }
+  std::optional<std::string> category_route(const std::string& category_id) const;
+  std::optional<std::string> item_route(const std::string& item_id) const;
+  // "__none__" for no route; the id itself for an active station; none for one that is not.
+  std::optional<std::string> select_value(const std::optional<std::string>& station_id) const;
+  const std::vector<const api::KitchenStation*>& active() const { return active_; }
+
+ private:
+  std::vector<const api::KitchenStation*> active_;
+  std::map<std::string, std::string> categories_, items_;
+};
+
+// A name in the chosen language: the Arabic translation when Arabic is chosen and one is stored.
+std::string kitchen_name(const std::string& name, const Json& translations, const std::string& language);
+
 // Which station receives each menu category of the organisation in the
 // branch in scope, and each dish that has a route of its own (it overrides
-// its category's). A route to a station that is off or gone counts as none.
+// its category's). Tab, search and page are remembered for the session.
 class KitchenRoutingModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   // {id, name, station}: station is "__none__", an active station's id, or "" for a route to one that is not.
   Q_PROPERTY(QVariantList categories READ categories NOTIFY routingChanged)
+  Q_PROPERTY(bool categoriesLoaded READ categoriesLoaded NOTIFY routingChanged)
   // The choices of every select: no route, then the active stations.
   Q_PROPERTY(QVariantList choices READ choices NOTIFY routingChanged)
   Q_PROPERTY(bool hasActiveStation READ hasActiveStation NOTIFY routingChanged)
@@ -90,14 +133,20 @@ class KitchenRoutingModel : public ScreenModel {
   Q_PROPERTY(QString itemSearch READ itemSearch WRITE setItemSearch NOTIFY routingChanged)
   Q_PROPERTY(int itemPage READ itemPage WRITE setItemPage NOTIFY routingChanged)
   Q_PROPERTY(int itemPageCount READ itemPageCount NOTIFY routingChanged)
+  // Dishes at hand (the page shown, or the last one while the next loads).
   Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY routingChanged)
+  // The dishes' read failed with nothing to show: its message ("" otherwise).
+  Q_PROPERTY(QString itemsError READ itemsError NOTIFY routingChanged)
+  Q_PROPERTY(bool itemsRetrying READ itemsRetrying NOTIFY routingChanged)
   // The dishes of the page: {id, name, meta, station}; station "__none__" follows the category.
   Q_PROPERTY(QVariantList items READ items NOTIFY routingChanged)
-  // The choices of a dish's select: its category's route first, then the active stations.
+  // The choices of a dish's select: follow the category, then the active stations.
   Q_PROPERTY(QVariantList itemChoices READ itemChoices NOTIFY routingChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY routingChanged)
 
  public:
-  explicit KitchenRoutingModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit KitchenRoutingModel(QObject* parent = nullptr);
+  ~KitchenRoutingModel() override;
   QString tab() const { return tab_; }
   void setTab(const QString& t);
   QString itemSearch() const { return search_; }
@@ -105,9 +154,13 @@ class KitchenRoutingModel : public ScreenModel {
   int itemPage() const { return page_; }
   void setItemPage(int p);
   int itemPageCount() const;
-  bool itemsLoaded() const { return items_loaded_; }
+  bool itemsLoaded() const { return at_hand() != nullptr; }
+  QString itemsError() const { return items_error_; }
+  bool itemsRetrying() const { return items_retrying_; }
   QVariantList items() const;
   QVariantList itemChoices() const;
+  bool exporting() const { return exporting_; }
+  bool categoriesLoaded() const { return categories_loaded_; }
   // "__none__" hands the dish back to its category's station.
   Q_INVOKABLE void setItemRoute(const QString& item_id, const QString& station);
   bool hasBranch() const { return !branch().empty(); }
@@ -117,23 +170,37 @@ class KitchenRoutingModel : public ScreenModel {
   // "__none__" removes the category's route.
   Q_INVOKABLE void setRoute(const QString& category_id, const QString& station);
   Q_INVOKABLE void retry();
+  Q_INVOKABLE void retryItems();
+  // Starts reading a page of dishes ahead (0-based), as the pointer rests on the way to it.
+  Q_INVOKABLE void warmItems(int page);
+  // Every category and every dish (of the search), with the station each goes to, as a workbook.
+  Q_INVOKABLE void exportRouting();
 
  signals:
   void routingChanged();
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
+  void scope_changed(bool organisation) override;
 
  private:
+  std::optional<KitchenCatalogKey> catalog_key(int page) const;
+  void follow_catalog();
+  void change(const std::function<void()>& apply);
+  const api::PaginatedMenuItems* at_hand() const;
+
   std::vector<api::KitchenStation> stations_;
   std::vector<api::Category> categories_;
+  bool categories_loaded_ = false;
   std::optional<api::StationRoutes> routes_;
-  std::vector<api::MenuItem> menu_;
-  bool items_loaded_ = false;
+  std::optional<api::PaginatedMenuItems> catalog_, last_page_;
+  QString items_error_;
+  bool items_retrying_ = false, exporting_ = false;
   QString tab_ = QStringLiteral("categories"), search_;
   int page_ = 0;
-  std::vector<const api::MenuItem*> matching() const;
-  QString station_name(const std::string& id) const;
+  Subscription catalog_sub_;
+  std::unique_ptr<RememberedState> remembered_;
 };
 
 class StationDialogModel : public FormModel {

@@ -1,4 +1,7 @@
 #include "loyalty_earning_model.h"
+#include "loyalty_program_model.h"
+
+#include "palvo/app/services/query_cache.h"
 
 #include <QVariantMap>
 
@@ -8,21 +11,17 @@ void LoyaltyEarningModel::reload() {
   list_.reset();
   emit itemsChanged();
   if (org().empty()) return;
-  std::optional<std::string> b;
-  if (!branch().empty()) b = branch();
-  api().loyalty().get_loyalty_earning_items(b).on_complete(guarded([this](const Future<api::EarningItemList>& f) {
-    if (f.has_error()) {
-      notify_error(f.error());
-      return;
-    }
-    list_ = f.get();
+  follow(loyaltyEarningItemsProvider, branch(), [this](const AsyncValue<api::EarningItemList>& v) {
+    if (failed_first(v)) notify_error(v.error);
+    if (!v.has_value()) return;
+    list_ = *v.value;
     emit itemsChanged();
-  }));
-  api().menu().list_menu_items(org()).on_complete(guarded([this](const Future<std::vector<api::MenuItem>>& f) {
-    if (f.has_error()) return;
-    menu_ = f.get();
+  });
+  follow(loyaltyMenuProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value()) return;
+    menu_ = *v.value;
     emit itemsChanged();
-  }));
+  });
 }
 
 QVariantList LoyaltyEarningModel::items() const {

@@ -6,11 +6,18 @@
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/session.h"
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/area_module.h"
 
 #include "loyalty_program_model.h"
 #include "palvo/app/format/dash_format.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <set>
 #include <QVariantMap>
 
 namespace palvo::app::settings {
@@ -336,19 +343,50 @@ bool LoyaltyMembersModel::canInspectWallet() const {
 
 void LoyaltyMembersModel::openMember(const QString& id) {
   detail_.reset();
+  member_id_ = id.toStdString();
+  member_error_.clear();
+  member_loading_ = true;
   emit memberChanged();
   std::optional<std::string> b;
   if (!branch().empty()) b = branch();
   api().loyalty().get_loyalty_member(id.toStdString(), b).on_complete(
       guarded([this, id](const Future<api::MemberDetail>& f) {
+        if (id.toStdString() != member_id_) return;  // another member was opened since
+        member_loading_ = false;
         if (f.has_error()) {
-          notify_error(f.error());
+          // The sheet shows the failure with a retry.
+          member_error_ = error_text(f.error());
+          emit memberChanged();
           return;
         }
         if (f.get().member.id != id.toStdString()) return;
         detail_ = f.get();
         emit memberChanged();
       }));
+}
+
+bool LoyaltyMembersModel::openOrder(const QString& order_id) {
+  if (!attached() || order_id.isEmpty()) return false;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (openers.order_sheet) {
+    openers.order_sheet->open(*container(), order_id.toStdString());
+    return true;
+  }
+  // Without the orders area's sheet: the orders page, on that order.
+  QUrlQuery q;
+  q.addQueryItem(QStringLiteral("order"), order_id);
+  container()->notifier(routerLocationProvider).go("/orders?" + q.toString(QUrl::FullyEncoded).toStdString());
+  return false;
+}
+
+void LoyaltyMembersModel::warmOrder(const QString& order_id) {
+  if (!attached() || order_id.isEmpty()) return;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (openers.order_sheet) {
+    openers.order_sheet->warm(*container(), order_id.toStdString());
+  } else {
+    warm_route(*container(), "/orders");
+  }
 }
 
 void LoyaltyMembersModel::removeMember(const QString& id) {
@@ -388,14 +426,67 @@ QVariantMap LoyaltyMembersModel::member() const {
           {"otherBalance", static_cast<qlonglong>(visits ? m.points_balance : m.visits_balance)}};
 }
 
+std::string ledger_tone(const api::LedgerEntry& e) {
+  if (e.kind.rfind("reverse_", 0) == 0) return "reversal";
+  if (e.source == "manual") return "manual";
+  if (e.source == "birthday" || e.source == "winback") return "gift";
+  if (e.kind == "redeem") return "spend";
+  return "earn";
+}
+
+std::string ledger_label_key(const api::LedgerEntry& e) {
+  if (e.kind.rfind("reverse_", 0) == 0) {
+    const std::string reversed = e.kind.substr(8);
+    if (e.source == "refund") return reversed == "redeem" ? "loyalty.ledger.refundRedeem" : "loyalty.ledger.refundEarn";
+    if (e.source == "void") {
+      if (reversed == "redeem") return "loyalty.ledger.voidRedeem";
+      if (reversed == "adjust") return "loyalty.ledger.voidAdjust";
+      return "loyalty.ledger.voidEarn";
+    }
+    return "loyalty.ledger.reversal";
+  }
+  for (const char* known : {"sale", "redemption", "birthday", "winback", "manual"}) {
+    if (e.source == known) return std::string("loyalty.ledger.") + known;
+  }
+  return {};
+}
+
+std::string signed_amount(int64_t points) {
+  if (points > 0) return "+" + std::to_string(points);
+  if (points == 0) return "0";
+  return "\u2212" + std::to_string(-points);
+}
+
 QVariantList LoyaltyMembersModel::ledger() const {
   QVariantList out;
-  if (!detail_) return out;
+  if (!detail_ || !attached()) return out;
+  std::set<std::string> reversed;
   for (const auto& e : detail_->ledger) {
-    out.push_back(QVariantMap{{"kind", QString::fromStdString(e.kind)},
-                              {"points", static_cast<qlonglong>(e.points)},
-                              {"note", QString::fromStdString(e.note.value_or(e.reward_name.value_or("")))},
-                              {"when", QString::fromStdString(palvo::app::enc_date_time(e.created_at)).left(10)}});
+    if (e.reverses_id && !e.reverses_id->empty()) reversed.insert(*e.reverses_id);
+  }
+  const DashFormat& format = container()->read(formatProvider);
+  for (const auto& e : detail_->ledger) {
+    const std::string key = ledger_label_key(e);
+    QString actor;
+    if (e.created_by_name && !e.created_by_name->empty()) {
+      actor = qtext("loyalty.ledger.by", Json::object().add("name", *e.created_by_name));
+    } else if (!e.created_by) {
+      actor = qtext("loyalty.ledger.bySystem");
+    } else {
+      actor = qtext("loyalty.ledger.by", Json::object().add("name", std::string("—")));
+    }
+    out.push_back(QVariantMap{{"when", QString::fromStdString(format.fmt_date_time(LooseValue(e.created_at)))},
+                              {"label", key.empty() ? QString::fromStdString(e.kind) : qtext(key)},
+                              {"tone", QString::fromStdString(ledger_tone(e))},
+                              {"undone", reversed.count(e.id) > 0},
+                              {"actor", actor},
+                              {"reward", QString::fromStdString(e.reward_name.value_or(""))},
+                              {"note", QString::fromStdString(e.note.value_or(""))},
+                              {"amount", QString::fromStdString(signed_amount(e.points))},
+                              {"count", static_cast<qlonglong>(e.points < 0 ? -e.points : e.points)},
+                              {"currency", QString::fromStdString(e.currency)},
+                              {"branch", QString::fromStdString(e.branch_name.value_or(""))},
+                              {"orderId", QString::fromStdString(e.order_id.value_or(""))}});
   }
   return out;
 }

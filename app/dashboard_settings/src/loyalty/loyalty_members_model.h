@@ -36,7 +36,13 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
+  // {when, label, tone, undone, actor, reward, note, amount, count, currency, branch, orderId}, in the service's order.
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
+  // The service sends at most 200 movements: older ones may be missing.
+  Q_PROPERTY(bool ledgerTruncated READ ledgerTruncated NOTIFY memberChanged)
+  // The member's read failed: its message ("" otherwise), and whether it is being read.
+  Q_PROPERTY(QString memberError READ memberError NOTIFY memberChanged)
+  Q_PROPERTY(bool memberLoading READ memberLoading NOTIFY memberChanged)
 
  public:
   static constexpr int kPageSize = 25;
@@ -66,6 +72,13 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_INVOKABLE void goToPage(int page);
   // The member's standing and latest movements, for the sheet.
   Q_INVOKABLE void openMember(const QString& id);
+  Q_INVOKABLE void retryMember() { openMember(QString::fromStdString(member_id_)); }
+  bool ledgerTruncated() const { return detail_ && detail_->ledger.size() >= 200; }
+  QString memberError() const { return member_error_; }
+  bool memberLoading() const { return member_loading_; }
+  // The order of a movement: its sheet over this one where the orders area offers it, else the orders page.
+  Q_INVOKABLE bool openOrder(const QString& order_id);
+  Q_INVOKABLE void warmOrder(const QString& order_id);
   // Ends the member's membership of the programme.
   Q_INVOKABLE void removeMember(const QString& id);
   Q_INVOKABLE void refresh() { refresh_reads(); }
@@ -95,9 +108,19 @@ class LoyaltyMembersModel : public ScreenModel {
   QString source_filter_;
   int customer_pages_ = 1;
   std::optional<api::MemberDetail> detail_;
+  std::string member_id_;
+  QString member_error_;
+  bool member_loading_ = false;
   QString search_;
   int page_index_ = 0;
 };
+
+// The colour family of a ledger movement: "earn", "spend", "reversal", "gift" or "manual".
+std::string ledger_tone(const api::LedgerEntry& e);
+// The text key of a movement's label; empty when the raw kind is shown.
+std::string ledger_label_key(const api::LedgerEntry& e);
+// "+12", "0", or "−12" with the true minus sign.
+std::string signed_amount(int64_t points);
 
 // How a refused loyalty write reads to the user: the service asking for a
 // note, refusing a reward that is not an active menu item, or anything else

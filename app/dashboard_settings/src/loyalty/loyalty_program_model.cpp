@@ -25,6 +25,35 @@ std::optional<std::string> branch_of(const std::string& key) {
 }
 }  // namespace
 
+FutureProvider<std::vector<api::MenuItem>> loyaltyMenuProvider("loyaltyMenuProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::menu_paths::list_menu_items));
+  return ref.read(apiProvider)->menu().list_menu_items(ref.key());
+});
+
+FutureProvider<api::EarningItemList> loyaltyEarningItemsProvider("loyaltyEarningItemsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::loyalty_paths::get_loyalty_earning_items));
+  return ref.read(apiProvider)->loyalty().get_loyalty_earning_items(branch_of(ref.key()));
+});
+
+FutureProvider<api::QrResponse> loyaltyQrProvider("loyaltyQrProvider", [](Ref& ref) {
+  web_cache(ref);
+  // A change of the programme may change or refuse the code.
+  ref.watch(realtimeEpochProvider, std::string(api::loyalty_paths::get_loyalty_settings));
+  const std::string& key = ref.key();
+  if (key.rfind("branch:", 0) == 0) return ref.read(apiProvider)->qr().branch_loyalty_qr(key.substr(7));
+  return ref.read(apiProvider)->qr().org_loyalty_qr(key.substr(key.find(':') + 1));
+});
+
+namespace {
+// A refused code is asked for again only when the user presses again.
+const bool kLoyaltyQrNeverRetries = [] {
+  loyaltyQrProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
+  return true;
+}();
+}  // namespace
+
 FutureProvider<api::RewardCatalogue> loyaltyRewardItemsProvider("loyaltyRewardItemsProvider", [](Ref& ref) {
   web_cache(ref);
   ref.watch(realtimeEpochProvider, std::string(api::loyalty_paths::get_loyalty_reward_items));
@@ -52,6 +81,12 @@ void LoyaltyProgramModel::warmTab(const QString& tab) {
   } else if (tab == "rewards") {
     dash_warm(c, loyaltyRewardItemsProvider, branch());
     dash_warm(c, loyaltySettingsProvider, branch());
+    dash_warm(c, loyaltyMenuProvider, org());
+    // The earning items show only for a programme counted in visits, when that is known already.
+    if (c.find(loyaltySettingsProvider, branch()) != nullptr) {
+      const auto& settings = c.read(loyaltySettingsProvider, branch());
+      if (settings.has_value() && settings.value->mode == "visits") dash_warm(c, loyaltyEarningItemsProvider, branch());
+    }
   } else if (tab == "members" && canListMembers() && can("customers.view") && can("loyalty.read")) {
     // The customers' balances are read in the programme's unit.
     dash_warm(c, loyaltySettingsProvider, branch());
@@ -250,27 +285,34 @@ QString LoyaltySignUpModel::branchName() const {
   return {};
 }
 
+std::string LoyaltySignUpModel::qr_key() const { return branch().empty() ? "org:" + org() : "branch:" + branch(); }
+
+void LoyaltySignUpModel::warm() {
+  if (attached() && !org().empty()) dash_warm(*container(), loyaltyQrProvider, qr_key());
+}
+
 void LoyaltySignUpModel::show() {
-  if (loading_ || org().empty()) return;
-  Future<api::QrResponse> call;
-  try {
-    call = branch().empty() ? api().qr().org_loyalty_qr(org()) : api().qr().branch_loyalty_qr(branch());
-  } catch (...) {
-    call = Future<api::QrResponse>::failed(std::current_exception());
-  }
+  if (loading_ || org().empty() || !attached()) return;
   loading_ = true;
   emit codeChanged();
-  call.on_complete(guarded([this](const Future<api::QrResponse>& f) {
-    loading_ = false;
-    if (f.has_error()) {
-      notify_error(f.error());
-      emit codeChanged();
-      return;
-    }
-    code_ = qr_map(f.get());
-    emit codeChanged();
-    emit ready();
-  }));
+  pending_.cancel();
+  // A code read ahead (or still arriving) is used as it stands.
+  pending_ = container()->listen(
+      loyaltyQrProvider, qr_key(),
+      guarded([this](const AsyncValue<api::QrResponse>& v) {
+        if (!loading_ || v.is_loading()) return;
+        loading_ = false;
+        if (v.has_error() || !v.has_value()) {
+          if (v.has_error()) notify_error(v.error);
+          emit codeChanged();
+          if (attached()) container()->invalidate(loyaltyQrProvider, qr_key());
+          return;
+        }
+        code_ = qr_map(*v.value);
+        emit codeChanged();
+        emit ready();
+      }),
+      true);
 }
 
 }  // namespace palvo::app::settings

@@ -4,6 +4,8 @@
 // saved whole.
 
 #include "loyalty_program.h"
+#include "palvo/api/menu_api.h"
+#include "palvo/api/qr_api.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
 
@@ -17,6 +19,12 @@ namespace palvo::app::settings {
 
 // The programme in force for a branch ("" for the organisation's).
 extern FutureProvider<api::LoyaltySettings> loyaltySettingsProvider;
+// The organisation's menu for the loyalty pickers (keyed by organisation id).
+extern FutureProvider<std::vector<api::MenuItem>> loyaltyMenuProvider;
+// The earning items of a branch ("" for the organisation's).
+extern FutureProvider<api::EarningItemList> loyaltyEarningItemsProvider;
+// The sign-up code: "org:" or "branch:" followed by the id.
+extern FutureProvider<api::QrResponse> loyaltyQrProvider;
 // The reward items of a branch ("" for the organisation's).
 extern FutureProvider<api::RewardCatalogue> loyaltyRewardItemsProvider;
 // The programme's figures over the last 30 days, for a branch or the organisation ("").
@@ -118,6 +126,9 @@ class LoyaltySignUpModel : public ScreenModel {
   QVariantMap code() const { return code_; }
   // Fetches the code of the branch in scope, or of the organisation; ready() once it can be shown.
   Q_INVOKABLE void show();
+  // Starts reading the code as the pointer rests on the way to it.
+  Q_INVOKABLE void warm();
+  ~LoyaltySignUpModel() override { pending_.cancel(); }
 
  signals:
   void namesChanged();
@@ -129,8 +140,10 @@ class LoyaltySignUpModel : public ScreenModel {
 
  private:
   std::vector<BranchRecord> branches_;
+  std::string qr_key() const;
   bool loading_ = false;
   QVariantMap code_;
+  Subscription pending_;
 };
 
 }  // namespace palvo::app::settings

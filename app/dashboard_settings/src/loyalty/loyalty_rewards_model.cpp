@@ -15,11 +15,11 @@ void LoyaltyRewardsModel::reload() {
     catalogue_ = *v.value;
     emit rewardsChanged();
   });
-  api().menu().list_menu_items(org()).on_complete(guarded([this](const Future<std::vector<api::MenuItem>>& f) {
-    if (f.has_error()) return;  // the picker stays empty; the rewards still show
-    menu_ = f.get();
+  follow(loyaltyMenuProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value()) return;  // the picker stays empty; the rewards still show
+    menu_ = *v.value;
     emit rewardsChanged();
-  }));
+  });
 }
 
 QVariantList LoyaltyRewardsModel::rewards() const {

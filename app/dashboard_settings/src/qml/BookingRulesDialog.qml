@@ -10,7 +10,7 @@ DashDialog {
     id: dialog
     objectName: "bookingRulesDialog"
     property string branchId
-    maxWidth: 640
+    maxWidth: 672
 
     BookingRulesModel {
         id: form
@@ -20,15 +20,16 @@ DashDialog {
     readonly property var days: ["bookings.days.sun", "bookings.days.mon", "bookings.days.tue", "bookings.days.wed",
                                  "bookings.days.thu", "bookings.days.fri", "bookings.days.sat"]
     readonly property var rules: [
-        { key: "default_duration_minutes", label: "bookings.defaultDuration" },
-        { key: "min_party", label: "bookings.minParty" },
-        { key: "max_party", label: "bookings.maxParty" },
-        { key: "lead_time_minutes", label: "bookings.leadTime" },
-        { key: "horizon_days", label: "bookings.horizon" },
-        { key: "hold_minutes", label: "bookings.hold" },
-        { key: "auto_no_show_minutes", label: "bookings.autoNoShow" },
-        { key: "reminder_lead_minutes", label: "bookings.reminder" },
-        { key: "max_covers_per_slot", label: "bookings.coversCap" }]
+        { key: "default_duration_minutes", label: "bookings.defaultDuration", hint: "" },
+        { key: "min_party", label: "bookings.minParty", hint: "" },
+        { key: "max_party", label: "bookings.maxParty", hint: "bookings.maxPartyHint" },
+        { key: "lead_time_minutes", label: "bookings.leadTime", hint: "bookings.leadTimeHint" },
+        { key: "horizon_days", label: "bookings.horizon", hint: "" },
+        { key: "hold_minutes", label: "bookings.hold", hint: "bookings.holdHint" },
+        { key: "auto_no_show_minutes", label: "bookings.autoNoShow", hint: "bookings.autoNoShowHint" },
+        { key: "reminder_lead_minutes", label: "bookings.reminder", hint: "bookings.reminderHint" },
+        { key: "max_covers_per_slot", label: "bookings.coversCap", hint: "bookings.coversCapHint" }]
+    readonly property bool twoColumns: (Window.window ? Window.window.width : 1280) >= 640
 
     contentItem: Flickable {
         implicitHeight: Math.min(column.implicitHeight, (Window.height || 900) - 96)
@@ -43,8 +44,39 @@ DashDialog {
             spacing: 16
             width: parent.width
             readonly property real inner: width - 48
-            Text { width: column.inner; text: Tr.lang.t("bookings.rulesTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
-            DashSkeleton { visible: !form.loaded; width: column.inner; height: 160; radius: 12 }
+            Item {
+                width: column.inner
+                height: Math.max(heading.implicitHeight, closeButton.height)
+                Column {
+                    id: heading
+                    width: parent.width - closeButton.width - 12
+                    spacing: 4
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.settingsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
+                DashIconButton {
+                    id: closeButton
+                    objectName: "bookingClose"
+                    anchors.right: parent.right
+                    icon.name: "x"
+                    label: Tr.lang.t("common.close")
+                    onClicked: dialog.finish(false)
+                }
+            }
+            DashErrorState {
+                objectName: "bookingLoadFailed"
+                visible: !form.loaded && form.status === ViewModel.Error
+                width: column.inner
+                message: form.errorText
+                canRetry: true
+                onRetry: form.retry()
+            }
+            Text {
+                visible: !form.loaded && form.status !== ViewModel.Error
+                width: column.inner
+                text: Tr.lang.t("common.loading")
+                font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+            }
             Column {
                 visible: form.loaded
                 width: column.inner
@@ -63,27 +95,70 @@ DashDialog {
                     onChanged: (on) => form.setSwitch("require_otp", on)
                 }
                 Text { width: parent.width; text: Tr.lang.t("bookings.hours"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Repeater {
-                    model: 7
-                    Row {
-                        id: dayRow
-                        required property int index
-                        readonly property var day: form.hours[index]
+                Rectangle {
+                    width: parent.width
+                    height: hoursColumn.implicitHeight
+                    radius: 12; color: "transparent"; border.width: 1; border.color: Theme.divider
+                    Column {
+                        id: hoursColumn
                         width: parent.width
-                        spacing: 12
-                        DashCheckbox {
-                            objectName: "bookingDay-" + dayRow.index
-                            anchors.verticalCenter: parent.verticalCenter
-                            value: dayRow.day.on
-                            label: Tr.lang.t(dialog.days[dayRow.index])
-                            onChanged: (on) => form.setDay(dayRow.index, on)
+                        Repeater {
+                            model: 7
+                            Item {
+                                id: dayRow
+                                required property int index
+                                readonly property var day: form.hours[index]
+                                readonly property string dayName: Tr.lang.t(dialog.days[index])
+                                width: hoursColumn.width
+                                height: 52
+                                Rectangle { visible: dayRow.index < 6; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                                Row {
+                                    x: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 24
+                                    spacing: 12
+                                    DashCheckbox {
+                                        objectName: "bookingDay-" + dayRow.index
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        value: dayRow.day.on
+                                        label: dayRow.dayName
+                                        onChanged: (on) => form.setDay(dayRow.index, on)
+                                    }
+                                    Text { width: 112; anchors.verticalCenter: parent.verticalCenter; text: dayRow.dayName; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text { visible: !dayRow.day.on; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("bookings.closed"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    // Times read left to right in either language.
+                                    Row {
+                                        visible: dayRow.day.on
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        LayoutMirroring.enabled: false
+                                        LayoutMirroring.childrenInherit: true
+                                        DashTextInput {
+                                            objectName: "bookingOpen-" + dayRow.index
+                                            width: 96
+                                            value: dayRow.day.open
+                                            placeholder: "12:00"
+                                            semanticLabel: dayRow.dayName + " 12:00"
+                                            textDirection: Kit.LeftToRight
+                                            onEdited: (t) => form.setDayTime(dayRow.index, false, t)
+                                        }
+                                        Text { anchors.verticalCenter: parent.verticalCenter; text: "–"; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        DashTextInput {
+                                            objectName: "bookingClose-" + dayRow.index
+                                            width: 96
+                                            value: dayRow.day.close
+                                            placeholder: "23:00"
+                                            semanticLabel: dayRow.dayName + " 23:00"
+                                            textDirection: Kit.LeftToRight
+                                            onEdited: (t) => form.setDayTime(dayRow.index, true, t)
+                                        }
+                                    }
+                                }
+                            }
                         }
-                        Text { width: 96; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t(dialog.days[dayRow.index]); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        DashTimeField { visible: dayRow.day.on; width: 140; value: dayRow.day.open; onChanged: (t) => form.setDayTime(dayRow.index, false, t) }
-                        DashTimeField { visible: dayRow.day.on; width: 140; value: dayRow.day.close; onChanged: (t) => form.setDayTime(dayRow.index, true, t) }
-                        Text { visible: !dayRow.day.on; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("bookings.closed"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                 }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.hoursHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("bookings.slot"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Flow {
                     width: parent.width
@@ -103,11 +178,14 @@ DashDialog {
                         DashNumberField {
                             required property var modelData
                             objectName: "bookingRule-" + modelData.key
-                            width: (column.inner - 12) / 2
+                            width: dialog.twoColumns ? (column.inner - 12) / 2 : column.inner
                             label: Tr.lang.t(modelData.label)
+                            description: modelData.hint.length > 0 ? Tr.lang.t(modelData.hint) : ""
                             value: form.numbers[modelData.key]
-                            min: 0; step: 1; decimals: 0
-                            onChanged: (v) => form.setNumber(modelData.key, v)
+                            min: 0; max: 999999; step: 1; decimals: 0
+                            // At most six digits can be typed; a text that is not a number keeps the rule.
+                            Component.onCompleted: control.input.maxLength = 6
+                            onChanged: (v) => { if (typeof v === "number" && isNaN(v)) return; form.setNumber(modelData.key, v) }
                         }
                     }
                 }
@@ -125,8 +203,8 @@ DashDialog {
                                 id: dateRow
                                 x: 8; anchors.verticalCenter: parent.verticalCenter
                                 spacing: 4
-                                Text { anchors.verticalCenter: parent.verticalCenter; text: KitLogic.formatDate(modelData, Kit.language); font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                DashIconButton { anchors.verticalCenter: parent.verticalCenter; icon.name: "x"; label: Tr.lang.t("common.delete"); onClicked: form.removeBlackout(modelData) }
+                                Text { anchors.verticalCenter: parent.verticalCenter; text: modelData; font: Theme.font("mono", 12); color: Theme.textPrimary; textFormat: Text.PlainText; LayoutMirroring.enabled: false }
+                                DashIconButton { anchors.verticalCenter: parent.verticalCenter; icon.name: "x"; label: Tr.lang.t("common.remove"); onClicked: form.removeBlackout(modelData) }
                             }
                         }
                     }
@@ -134,20 +212,31 @@ DashDialog {
                 Row {
                     width: parent.width
                     spacing: 8
-                    DashDateField { id: blackoutDate; objectName: "bookingBlackoutDate"; width: 200; onChanged: (day) => blackoutDate.value = day }
+                    DashDateField {
+                        id: blackoutDate
+                        objectName: "bookingBlackoutDate"
+                        width: 200
+                        placeholder: Tr.lang.t("bookings.addBlackout")
+                        semanticLabel: Tr.lang.t("bookings.addBlackout")
+                        today: form.today
+                        noPast: true
+                        onChanged: (day) => blackoutDate.value = day
+                    }
                     DashButton {
+                        objectName: "bookingAddBlackout"
                         variant: Kit.Outline
                         text: Tr.lang.t("common.add")
                         enabled: blackoutDate.value.length === 10 && form.blackouts.indexOf(blackoutDate.value) < 0
-                        onClicked: form.addBlackout(blackoutDate.value)
+                        onClicked: { if (form.addBlackout(blackoutDate.value)) blackoutDate.value = "" }
                     }
                 }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("bookings.blackoutsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
             Row {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: column.inner
-                DashButton { objectName: "bookingSave"; text: Tr.lang.t("common.save"); enabled: form.loaded; loading: form.saving; onClicked: form.save() }
+                DashButton { objectName: "bookingSave"; text: Tr.lang.t("common.save"); enabled: form.loaded && !form.saving; loading: form.saving; onClicked: form.save() }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
             }
         }

@@ -8,9 +8,10 @@ import Palvo.Settings
 SettingsShell {
     id: page
     objectName: "bookingSettingsPage"
-    pageTitle: Tr.lang.t("bookings.settingsTitle")
-    pageSubtitle: Tr.lang.t("bookings.settingsSubtitle")
+    pageTitle: Tr.lang.t("nav.bookings")
+    pageSubtitle: Tr.lang.t("settings.bookingsDesc")
     property string chosen
+    readonly property bool wideScreen: (Window.window ? Window.window.width : page.width) >= 640
 
     BookingBranchesModel { id: branches }
 
@@ -19,21 +20,33 @@ SettingsShell {
         Column {
             width: parent.width
             spacing: 12
-            DashSelectField {
-                objectName: "bookingBranch"
-                width: Math.min(parent.width, 360)
-                label: Tr.lang.t("bookings.branch")
-                placeholder: Tr.lang.t("bookings.pickBranch")
-                value: page.chosen
-                options: branches.branches
-                onChanged: (v) => page.chosen = v
+            Flow {
+                width: parent.width
+                spacing: 12
+                DashSelectField {
+                    objectName: "bookingBranch"
+                    width: page.wideScreen ? 256 : parent.width
+                    label: Tr.lang.t("settings.pickBranch")
+                    placeholder: Tr.lang.t("settings.pickBranch")
+                    value: page.chosen
+                    options: branches.branches
+                    onChanged: (v) => page.chosen = v
+                }
+                DashIntent {
+                    onIntent: if (page.chosen.length > 0) branches.warmRules(page.chosen)
+                    DashButton {
+                        objectName: "bookingEditRules"
+                        text: Tr.lang.t("settings.editRules")
+                        enabled: page.chosen.length > 0
+                        onClicked: rules.open()
+                    }
+                }
             }
-            DashButton {
-                objectName: "bookingEditRules"
-                icon.name: "settings"
-                text: Tr.lang.t("settings.editRules")
-                enabled: page.chosen.length > 0
-                onClicked: rules.open()
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("settings.bookingsPerBranch")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
             }
         }
     }

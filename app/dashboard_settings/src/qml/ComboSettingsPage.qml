@@ -13,6 +13,7 @@ SettingsShell {
     pageSubtitle: Tr.lang.t("combos.settings.subtitle")
 
     ComboSettingsModel { id: combos }
+    readonly property bool phone: (Window.window ? Window.window.width : page.width) < 760
 
     DashEmptyState {
         objectName: "combosRefused"
@@ -130,43 +131,113 @@ SettingsShell {
                 id: grid
                 width: parent.width
                 spacing: 8
-                readonly property real nameWidth: (width - 12 * 4) * 1.4 / 5.4
-                readonly property real cellWidth: (width - 12 * 4) / 5.4
                 DashSectionHeader { width: parent.width; title: Tr.lang.t("combos.settings.branchesTitle"); subtitle: Tr.lang.t("combos.settings.branchesHint") }
+                DashSkeleton {
+                    visible: !combos.branchesLoaded && combos.branchesError.length === 0
+                    width: parent.width; height: 56; radius: 8
+                }
+                DashErrorState {
+                    objectName: "combosBranchesFailed"
+                    visible: combos.branchesError.length > 0
+                    width: parent.width
+                    message: combos.branchesError
+                    canRetry: true
+                    retrying: combos.branchesRetrying
+                    onRetry: combos.retryBranches()
+                }
                 Text {
-                    visible: combos.branches.length === 0
+                    visible: combos.branchesLoaded && combos.branches.length === 0
                     text: Tr.lang.t("combos.settings.noBranches")
                     font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
                 }
-                Row {
-                    visible: combos.branches.length > 0
+                // On a phone-sized window: one block per branch, a line per channel.
+                Column {
+                    objectName: "combosBranchBlocks"
+                    visible: page.phone && combos.branches.length > 0
                     width: parent.width
-                    spacing: 12
-                    Text { width: grid.nameWidth; text: Tr.lang.t("combos.settings.branch").toUpperCase(); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Repeater {
-                        model: combos.channels
-                        Text { required property var modelData; width: grid.cellWidth; text: Tr.lang.t("combos.channels." + modelData.key).toUpperCase(); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        model: combos.branches
+                        Column {
+                            id: block
+                            required property var modelData
+                            required property int index
+                            width: grid.width
+                            topPadding: 8; bottomPadding: 8
+                            spacing: 6
+                            Rectangle { visible: block.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                            Text { width: parent.width; text: block.modelData.name; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Repeater {
+                                model: block.modelData.cells
+                                Item {
+                                    id: line
+                                    required property var modelData
+                                    width: block.width
+                                    height: 40
+                                    readonly property string channelLabel: Tr.lang.t("combos.channels." + combos.channels[line.modelData.channel].key)
+                                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 156; text: line.channelLabel; elide: Text.ElideRight; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    DashSelect {
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 144
+                                        enabled: combos.editable && combos.busyBranch !== block.modelData.id
+                                        semanticLabel: Tr.lang.t("combos.settings.branchChannel", "", { branch: block.modelData.name, channel: line.channelLabel })
+                                        value: line.modelData.value
+                                        options: line.modelData.options
+                                        onChanged: (v) => combos.setBranch(block.modelData.id, line.modelData.channel, v)
+                                    }
+                                }
+                            }
+                        }
                     }
                 }
-                Repeater {
-                    model: combos.branches
-                    Row {
-                        id: branchRow
-                        required property var modelData
-                        width: grid.width
-                        spacing: 12
-                        Text { width: grid.nameWidth; anchors.verticalCenter: parent.verticalCenter; text: branchRow.modelData.name; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                // Otherwise a table, kept at least 576 wide and scrolled sideways when the card is narrower.
+                Flickable {
+                    objectName: "combosBranchTable"
+                    visible: !page.phone && combos.branches.length > 0
+                    width: parent.width
+                    height: table.implicitHeight
+                    contentWidth: table.width
+                    contentHeight: table.implicitHeight
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    interactive: contentWidth > width
+                    Column {
+                        id: table
+                        width: Math.max(grid.width, 576)
+                        spacing: 8
+                        readonly property real nameWidth: (width - 12 * 4) * 1.4 / 5.4
+                        readonly property real cellWidth: (width - 12 * 4) / 5.4
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            Text { width: table.nameWidth; text: Tr.lang.t("combos.settings.branch").toUpperCase(); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Repeater {
+                                model: combos.channels
+                                Text { required property var modelData; width: table.cellWidth; text: Tr.lang.t("combos.channels." + modelData.key).toUpperCase(); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
+                            }
+                        }
                         Repeater {
-                            model: branchRow.modelData.cells
-                            DashSelect {
+                            model: combos.branches
+                            Row {
+                                id: branchRow
                                 required property var modelData
-                                objectName: "combosCell-" + branchRow.modelData.id + "-" + modelData.channel
-                                width: grid.cellWidth
-                                enabled: combos.editable && combos.busyBranch !== branchRow.modelData.id
-                                semanticLabel: Tr.lang.t("combos.settings.branchChannel", "", { branch: branchRow.modelData.name, channel: Tr.lang.t("combos.channels." + combos.channels[modelData.channel].key) })
-                                value: modelData.value
-                                options: modelData.options
-                                onChanged: (v) => combos.setBranch(branchRow.modelData.id, modelData.channel, v)
+                                width: table.width
+                                spacing: 12
+                                Text { width: table.nameWidth; anchors.verticalCenter: parent.verticalCenter; text: branchRow.modelData.name; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Repeater {
+                                    model: branchRow.modelData.cells
+                                    DashSelect {
+                                        required property var modelData
+                                        objectName: "combosCell-" + branchRow.modelData.id + "-" + modelData.channel
+                                        width: table.cellWidth
+                                        enabled: combos.editable && combos.busyBranch !== branchRow.modelData.id
+                                        semanticLabel: Tr.lang.t("combos.settings.branchChannel", "", { branch: branchRow.modelData.name, channel: Tr.lang.t("combos.channels." + combos.channels[modelData.channel].key) })
+                                        value: modelData.value
+                                        options: modelData.options
+                                        onChanged: (v) => combos.setBranch(branchRow.modelData.id, modelData.channel, v)
+                                    }
+                                }
                             }
                         }
                     }

@@ -13,7 +13,35 @@ SettingsShell {
     pageSubtitle: Tr.lang.t("kitchen.routingSubtitle")
 
     KitchenRoutingModel { id: routing }
-    readonly property real selectWidth: (Window.window ? Window.window.width : page.width) >= 640 ? 208 : 160
+    readonly property bool wideScreen: (Window.window ? Window.window.width : page.width) >= 640
+    readonly property real selectWidth: wideScreen ? 208 : 160
+    readonly property bool failed: routing.hasBranch && routing.status === ViewModel.Error
+    // The stations and the routes are needed before anything can be shown.
+    readonly property bool waiting: routing.hasBranch && !failed && routing.status === ViewModel.Loading
+                                    && !routing.hasActiveStation
+    readonly property bool ready: routing.hasBranch && !failed && !waiting
+    readonly property bool routable: ready && routing.hasActiveStation
+
+    // The placeholder rows: a name bar at the start, a select-sized bar at the end.
+    component RoutingSkeleton: Rectangle {
+        width: parent ? parent.width : 0
+        height: skeletonRows.implicitHeight + 16
+        radius: 12; color: Theme.surface; border.width: 1; border.color: Theme.divider
+        Column {
+            id: skeletonRows
+            x: 16; y: 8
+            width: parent.width - 32
+            Repeater {
+                model: 6
+                Item {
+                    width: skeletonRows.width
+                    height: 56
+                    DashSkeleton { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; width: 160; height: 16 }
+                    DashSkeleton { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; width: page.selectWidth; height: 36 }
+                }
+            }
+        }
+    }
 
     DashEmptyState {
         objectName: "routingPickBranch"
@@ -23,43 +51,72 @@ SettingsShell {
         title: Tr.lang.t("kitchen.pickBranch")
     }
     DashErrorState {
-        visible: routing.hasBranch && routing.status === ViewModel.Error
+        objectName: "routingLoadFailed"
+        visible: page.failed
         width: parent.width
         title: Tr.lang.t("kitchen.routingLoadFailed")
         message: routing.errorText
         canRetry: true
         onRetry: routing.retry()
     }
-    Column {
-        visible: routing.hasBranch && routing.status === ViewModel.Loading
-        width: parent.width
-        spacing: 8
-        Repeater { model: 4; DashSkeleton { width: parent.width; height: 48 } }
-    }
+    RoutingSkeleton { visible: page.waiting }
     DashEmptyState {
         objectName: "routingNoStations"
-        visible: routing.hasBranch && routing.status === ViewModel.Ready && !routing.hasActiveStation
+        visible: page.ready && !routing.hasActiveStation
         width: parent.width
         icon: "store"
         title: Tr.lang.t("kitchen.noStationsForRouting")
         message: Tr.lang.t("kitchen.noStationsForRoutingHint")
     }
-    // Flows put their control at the start edge in either writing direction.
-    Flow {
-        visible: routing.hasBranch && routing.status === ViewModel.Ready && routing.hasActiveStation
+    // The toolbar: the two ways of routing, the dishes' search, and the workbook.
+    Item {
+        visible: page.routable
         width: parent.width
-    DashSegmentedControl {
-        objectName: "routingTabs"
-        semanticLabel: Tr.lang.t("kitchen.routingTitle")
-        options: [{ value: "categories", label: Tr.lang.t("kitchen.byCategory") },
-                  { value: "items", label: Tr.lang.t("kitchen.byItem") }]
-        value: routing.tab
-        onChanged: (v) => routing.tab = v
+        height: Math.max(tools.implicitHeight, exportButton.implicitHeight)
+        Flow {
+            id: tools
+            anchors.left: parent.left
+            width: parent.width - exportButton.width - 16
+            spacing: 12
+            DashSegmentedControl {
+                objectName: "routingTabs"
+                semanticLabel: Tr.lang.t("kitchen.routingTitle")
+                options: [{ value: "categories", label: Tr.lang.t("kitchen.byCategory") },
+                          { value: "items", label: Tr.lang.t("kitchen.byItem") }]
+                value: routing.tab
+                onChanged: (v) => routing.tab = v
+                onIntent: (v) => { if (v === "items") routing.warmItems(routing.itemPage) }
+            }
+            DashSearchInput {
+                objectName: "routingItemSearch"
+                visible: routing.tab === "items"
+                width: page.wideScreen ? Math.min(256, tools.width) : tools.width
+                value: routing.itemSearch
+                debounce: 300
+                placeholder: Tr.lang.t("common.search")
+                onSearched: (text) => routing.itemSearch = text
+            }
+        }
+        DashExportButton {
+            id: exportButton
+            objectName: "routingExport"
+            anchors.right: parent.right
+            loading: routing.exporting
+            onExcel: routing.exportRouting()
+        }
     }
+    Item { visible: page.routable; width: 1; height: 4 }
+
+    // By category.
+    RoutingSkeleton { visible: page.routable && routing.tab === "categories" && !routing.categoriesLoaded }
+    DashEmptyState {
+        visible: page.routable && routing.tab === "categories" && routing.categoriesLoaded && routing.categories.length === 0
+        width: parent.width
+        icon: "layers"
+        title: Tr.lang.t("kitchen.noCategories")
     }
-    Item { width: 1; height: 12 }
     Rectangle {
-        visible: routing.hasBranch && routing.status === ViewModel.Ready && routing.hasActiveStation && routing.tab === "categories"
+        visible: page.routable && routing.tab === "categories" && routing.categories.length > 0
         width: parent.width
         height: rows.implicitHeight + 16
         radius: 12; color: Theme.surface; border.width: 1; border.color: Theme.divider
@@ -67,13 +124,6 @@ SettingsShell {
             id: rows
             x: 16; y: 8
             width: parent.width - 32
-            Text {
-                width: parent.width
-                height: 36
-                verticalAlignment: Text.AlignVCenter
-                text: Tr.lang.t("kitchen.byCategory")
-                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-            }
             Repeater {
                 model: routing.categories
                 delegate: Item {
@@ -81,8 +131,8 @@ SettingsShell {
                     required property var modelData
                     required property int index
                     width: rows.width
-                    height: 52
-                    Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                    height: 56
+                    Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Theme.divider }
                     Text {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
@@ -106,30 +156,32 @@ SettingsShell {
         }
     }
 
+    // By dish, a page of the organisation's menu at a time.
     Column {
         objectName: "routingItems"
-        visible: routing.hasBranch && routing.status === ViewModel.Ready && routing.hasActiveStation && routing.tab === "items"
+        visible: page.routable && routing.tab === "items"
         width: parent.width
         spacing: 12
         Text { width: parent.width; text: Tr.lang.t("kitchen.byItemHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        Flow {
+        DashErrorState {
+            objectName: "routingItemsFailed"
+            visible: routing.itemsError.length > 0
             width: parent.width
-            DashSearchInput {
-                objectName: "routingItemSearch"
-                width: Math.min(256, parent.width)
-                value: routing.itemSearch
-                placeholder: Tr.lang.t("common.search")
-                onSearched: (text) => routing.itemSearch = text
-            }
+            title: Tr.lang.t("kitchen.itemsLoadFailed")
+            message: routing.itemsError
+            canRetry: true
+            retrying: routing.itemsRetrying
+            onRetry: routing.retryItems()
         }
+        RoutingSkeleton { visible: routing.itemsError.length === 0 && !routing.itemsLoaded }
         DashEmptyState {
-            visible: routing.itemsLoaded && routing.items.length === 0
+            visible: routing.itemsError.length === 0 && routing.itemsLoaded && routing.items.length === 0
             width: parent.width
             icon: "search"
             title: Tr.lang.t("kitchen.noItems")
         }
         Rectangle {
-            visible: routing.items.length > 0
+            visible: routing.itemsError.length === 0 && routing.items.length > 0
             width: parent.width
             height: itemRows.implicitHeight + 16
             radius: 12; color: Theme.surface; border.width: 1; border.color: Theme.divider
@@ -169,11 +221,13 @@ SettingsShell {
             }
         }
         DashPagination {
-            visible: routing.itemPageCount > 1
+            objectName: "routingPager"
+            visible: routing.itemsError.length === 0 && routing.itemPageCount > 1
             width: parent.width
             page: routing.itemPage
             totalPages: routing.itemPageCount
             onPageRequested: (p) => routing.itemPage = p
+            onPageIntent: (p) => routing.warmItems(p)
         }
     }
 }

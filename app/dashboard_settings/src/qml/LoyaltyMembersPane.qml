@@ -254,22 +254,141 @@ Column {
                     onClicked: confirmLeave.open()
                 }
             }
-            Text {
-                visible: members.ledger.length === 0
+            // The member could not be read: the failure, with a retry.
+            DashEmptyState {
+                objectName: "memberLoadFailed"
+                visible: members.member.id === undefined && members.memberError.length > 0
                 width: parent.width - 48
-                text: Tr.lang.t("loyalty.members.noMovements")
-                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                icon: "alert-triangle"
+                title: Tr.lang.t("loyalty.memberLoadFailed")
+                message: members.memberError
             }
-            Repeater {
-                model: members.ledger
-                delegate: Row {
-                    required property var modelData
-                    width: sheet.width - 48
-                    spacing: 8
-                    Text { width: 84; text: modelData.when; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                    Text { width: parent.width - 84 - 60 - 16; text: modelData.note; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                    Text { width: 60; text: (modelData.points > 0 ? "+" : "") + Kit.lang.number(modelData.points); font: Theme.smallStrong; color: modelData.points < 0 ? Theme.danger : Theme.success; horizontalAlignment: Text.AlignRight }
+            DashButton {
+                objectName: "memberRetry"
+                visible: members.member.id === undefined && members.memberError.length > 0
+                variant: Kit.Outline
+                text: Tr.lang.t("common.retry")
+                loading: members.memberLoading
+                onClicked: members.retryMember()
+            }
+            DashSkeleton {
+                visible: members.member.id === undefined && members.memberError.length === 0
+                width: parent.width - 48; height: 256; radius: 8
+            }
+            DashEmptyState {
+                visible: members.member.id !== undefined && members.ledger.length === 0
+                width: parent.width - 48
+                icon: "history"
+                title: Tr.lang.t("loyalty.noLedger")
+                message: Tr.lang.t("loyalty.noLedgerHint")
+            }
+            // Every movement: when, what (and who), how much, where.
+            Rectangle {
+                objectName: "memberLedger"
+                visible: members.member.id !== undefined && members.ledger.length > 0
+                width: parent.width - 48
+                height: ledgerRows.implicitHeight
+                radius: 10; color: "transparent"; border.width: 1; border.color: Theme.divider
+                clip: true
+                readonly property real whatWidth: width - 24 - 128 - 112 - 144 - 36
+                Column {
+                    id: ledgerRows
+                    width: parent.width
+                    Row {
+                        x: 12
+                        topPadding: 10; bottomPadding: 10
+                        spacing: 12
+                        Repeater {
+                            model: [{ key: "loyalty.ledgerWhen", w: 128 }, { key: "loyalty.ledgerWhat", w: -1 },
+                                    { key: "loyalty.ledgerAmount", w: 112 }, { key: "loyalty.ledgerWhere", w: 144 }]
+                            Text {
+                                required property var modelData
+                                required property int index
+                                width: modelData.w > 0 ? modelData.w : parent.parent.parent.whatWidth
+                                horizontalAlignment: index === 2 ? Text.AlignRight : Text.AlignLeft
+                                text: Tr.lang.t(modelData.key).toUpperCase()
+                                font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: members.ledger
+                        Column {
+                            id: entry
+                            required property var modelData
+                            width: ledgerRows.width
+                            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                            Row {
+                                x: 12
+                                topPadding: 12; bottomPadding: 12
+                                spacing: 12
+                                Text { width: 128; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                Column {
+                                    width: ledgerRows.parent.whatWidth
+                                    spacing: 4
+                                    Row {
+                                        width: parent.width
+                                        spacing: 6
+                                        DashStatusPill {
+                                            compact: true
+                                            label: entry.modelData.label
+                                            tone: ({ earn: Theme.Success, spend: Theme.Accent, reversal: Theme.Danger, gift: Theme.Warning, manual: Theme.Neutral })[entry.modelData.tone]
+                                        }
+                                        Text { visible: entry.modelData.undone; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("loyalty.ledgerUndone"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    }
+                                    Text { width: parent.width; text: entry.modelData.actor; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Text { visible: entry.modelData.reward.length > 0; width: parent.width; text: entry.modelData.reward; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Text { visible: entry.modelData.note.length > 0; width: parent.width; text: "\u201C" + entry.modelData.note + "\u201D"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                }
+                                Row {
+                                    width: 112
+                                    layoutDirection: Qt.RightToLeft
+                                    spacing: 4
+                                    Text {
+                                        anchors.verticalCenter: amountText.verticalCenter
+                                        text: Tr.lang.t(entry.modelData.currency === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, entry.modelData.count)
+                                        font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.strikeout: entry.modelData.undone
+                                        color: Theme.textMuted; textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        id: amountText
+                                        text: "\u2066" + entry.modelData.amount + "\u2069"
+                                        font.family: Theme.mono.family; font.pixelSize: 14; font.strikeout: entry.modelData.undone
+                                        color: entry.modelData.undone ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                }
+                                Column {
+                                    width: 144
+                                    spacing: 4
+                                    Text { width: parent.width; text: entry.modelData.branch.length > 0 ? entry.modelData.branch : "—"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    DashPressable {
+                                        objectName: "ledgerOrder"
+                                        visible: entry.modelData.orderId.length > 0
+                                        width: orderLink.implicitWidth
+                                        height: 44
+                                        semanticLabel: Tr.lang.t("loyalty.viewOrder")
+                                        onIntent: members.warmOrder(entry.modelData.orderId)
+                                        onActivated: { if (!members.openOrder(entry.modelData.orderId)) sheet.close() }
+                                        Row {
+                                            id: orderLink
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            spacing: 4
+                                            DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 14; color: Theme.primary }
+                                            Text { text: Tr.lang.t("loyalty.viewOrder"); font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true; color: Theme.primary; textFormat: Text.PlainText }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
                 }
+            }
+            Text {
+                objectName: "ledgerTruncated"
+                visible: members.ledgerTruncated
+                width: parent.width - 48
+                text: Tr.lang.t("loyalty.ledgerTruncated")
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
           }
         }

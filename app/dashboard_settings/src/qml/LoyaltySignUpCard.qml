@@ -76,6 +76,8 @@ DashCard {
             loading: signUp.loading
             enabled: signUp.hasOrganisation
             onClicked: signUp.show()
+            onActiveFocusChanged: if (activeFocus) signUp.warm()
+            HoverHandler { onHoveredChanged: if (hovered) signUp.warm() }
         }
     }
 }

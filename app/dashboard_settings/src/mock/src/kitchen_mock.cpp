@@ -330,6 +330,38 @@ void register_kitchen_mocks(MockServer& server, MockDb& db) {
                      [](const Row& a, const Row& b) { return int_of(a, "display_order") < int_of(b, "display_order"); });
     return MockResponse::ok(Json(json::Array(list.begin(), list.end())));
   });
+  // The routing page's dishes, page by page, for a demo where the menu does not answer them.
+  on_if_absent(server, "GET", "/costing/catalog", [](MockRequest& r) {
+    r.require_cap("menu.items.read");
+    const auto org = r.q("org_id");
+    if (!org || org->empty()) r.bad_request("Query deserialize error: missing field `org_id`");
+    r.require_same_org(org);
+    std::string needle = kitchen_trimmed(r.q("search").value_or(""));
+    std::transform(needle.begin(), needle.end(), needle.begin(), [](unsigned char c) { return std::tolower(c); });
+    const auto category = r.q("category_id");
+    std::vector<Json> rows;
+    const auto consider = [&](const Row& m) {
+      if (!live(m) || text_of(m, "org_id") != org) return;
+      if (category && text_of(m, "category_id") != category) return;
+      std::string name = text_of(m, "name").value_or("");
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      if (!needle.empty() && name.find(needle) == std::string::npos) return;
+      Json c = m;
+      set_member(c, "sku_costs", Json::array());
+      rows.push_back(std::move(c));
+    };
+    if (r.db->has_table("menu_items")) {
+      for (const Row& m : r.db->table("menu_items").view()) consider(m);
+    } else {
+      for (const Row& m : r.db->seed().menu_items()) consider(m);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+      return text_of(a, "name").value_or("") < text_of(b, "name").value_or("");
+    });
+    std::vector<Row*> pointers;
+    for (Json& c : rows) pointers.push_back(&c);
+    return MockResponse::ok(page_of(pointers, r, 50, 500));
+  });
   server.on("GET", "/kitchen/routing-mode", [](MockRequest& r) {
     r.require_cap("kitchen.stations.read");
     const std::string branch = branch_param(r);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -131,6 +134,37 @@ TEST_F(KitchenDemo, RoutingModeAndRoutes) {
   remove.query.set("category_id", {MockSeed::category_id("tea")});
   EXPECT_EQ(server->dispatch(remove, Persona::owner).status, 204);
   EXPECT_EQ(api::StationRoutes::from_json(call("GET", "/kitchen/routes", std::nullopt, first).body).categories.size(), 3u);
+}
+
+// The routing page's dishes where no menu demo answers them: a page of the
+// organisation's live dishes by name, searched without regard to case.
+TEST_F(KitchenDemo, CatalogueFallback) {
+  const auto page = [&](const std::map<std::string, std::string>& q) {
+    ApiRequest r{"GET", "/costing/catalog", {}, std::nullopt, {}, {}};
+    for (const auto& [k, v] : q) r.query.set(k, {v});
+    const MockResponse m = server->dispatch(r, Persona::owner);
+    KitchenReply out{m.status, Json()};
+    if (!m.body.empty()) out.body = palvo::json::parse(m.body).value();
+    return out;
+  };
+  const std::string org = SeedIds::cafe_org();
+  const KitchenReply all = page({{"org_id", org}, {"per_page", "1000"}});
+  ASSERT_EQ(all.status, 200);
+  EXPECT_EQ(int_of(all.body, "per_page"), 500);
+  const Json* rows = all.body.find("data");
+  ASSERT_TRUE(rows && rows->is_array());
+  EXPECT_EQ(static_cast<int64_t>(rows->items().size()), int_of(all.body, "total"));
+  std::vector<std::string> names;
+  for (const auto& m : rows->items()) {
+    names.push_back(text_of(m, "name").value_or(""));
+    EXPECT_TRUE(m.find("sku_costs") && m.find("sku_costs")->is_array());
+  }
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  const KitchenReply croissants = page({{"org_id", org}, {"search", "  CROISS "}});
+  EXPECT_EQ(int_of(croissants.body, "total"), 3);
+  EXPECT_EQ(int_of(croissants.body, "per_page"), 50);
+  EXPECT_EQ(page({{"per_page", "50"}}).status, 400);
+  EXPECT_EQ(page({{"org_id", "another-org"}}).status, 403);
 }
 
 }  // namespace
