@@ -30,122 +30,115 @@ DashCard {
     insets: pad
     semanticLabel: label
     implicitWidth: 240
-    implicitHeight: column.implicitHeight + 2 * pad
+    // The lines stand at fixed offsets (a column of line items cost more to
+    // make than the lines themselves): header, figure, then the footer or the
+    // loading placeholders.
+    // Taken from the card's own width, not the holder's: the holder is sized
+    // only once anchored, and a figure made at width 0 took the shortened
+    // form (and its popover) first.
+    readonly property real lineWidth: width - 2 * pad
+    readonly property real figureY: 20 + gap
+    readonly property real footerY: figureY + figureHeight + gap
+    readonly property bool footerShown: loading ? reserveFooter : hasFooter || reserveFooter
+    implicitHeight: footerY - (footerShown ? 0 : gap) + (footerShown ? 20 : 0) + 2 * pad
 
-    Column {
-        id: column
-        width: card.width - 2 * card.pad
-        spacing: card.gap
-
-        // Header line.
-        Item {
-            width: parent.width
-            height: 20
-            visible: !card.loading
-            // A plain icon, hidden without a name: cheaper to create than a loader.
-            DashIcon {
-                id: glyph
-                readonly property bool shown: card.icon.length > 0
-                visible: shown
-                width: shown ? 16 : 0
-                height: 16
-                anchors.verticalCenter: parent.verticalCenter
+    // Header line: a plain icon, hidden without a name (cheaper to create than a loader).
+    DashIcon {
+        id: glyph
+        readonly property bool shown: card.icon.length > 0
+        visible: shown && !card.loading
+        width: shown ? 16 : 0
+        height: 16
+        y: 2
+        anchors.left: parent.left
+        name: card.icon
+        size: 16
+        color: card.tone === Theme.Success || card.tone === Theme.Warning || card.tone === Theme.Danger
+               ? Theme.colors.toneForeground(card.tone) : Theme.textSecondary
+    }
+    PalvoClippedText {
+        visible: !card.loading
+        y: (20 - height) / 2
+        anchors.left: glyph.shown ? glyph.right : parent.left
+        anchors.leftMargin: glyph.shown ? 6 : 0
+        width: card.lineWidth - (glyph.shown ? 22 : 0) - (card.trailing ? 32 : 0)
+        text: card.label
+        font: Theme.font("meta", -1, 500)
+        color: Theme.textSecondary
+    }
+    // Figure line.
+    Loader {
+        y: card.figureY
+        width: card.lineWidth
+        height: card.figureHeight
+        visible: !card.loading
+        sourceComponent: card.hasValue ? valueComponent : textComponent
+    }
+    // Footer line, made only when shown.
+    Loader {
+        y: card.footerY
+        width: card.lineWidth
+        height: 20
+        active: !card.loading && (card.hasFooter || card.reserveFooter)
+        visible: active
+        sourceComponent: Item {
+            readonly property color deltaColor: Theme.colors.toneForeground(card.rise ? Theme.Success : Theme.Danger)
+            Rectangle {
+                id: chip
+                objectName: "deltaChip"
+                visible: card.hasDelta
+                width: card.hasDelta ? arrow.width + 2 + deltaText.implicitWidth + 12 : 0
+                height: Math.max(arrow.height, deltaText.implicitHeight) + 4
                 anchors.left: parent.left
-                name: card.icon
-                size: 16
-                color: card.tone === Theme.Success || card.tone === Theme.Warning || card.tone === Theme.Danger
-                       ? Theme.colors.toneForeground(card.tone) : Theme.textSecondary
+                anchors.verticalCenter: parent.verticalCenter
+                radius: height / 2
+                color: card.rise ? Theme.successSoft : Theme.dangerSoft
+                // Arrow and percentage side by side, mirrored with the page.
+                DashIcon {
+                    id: arrow
+                    name: card.rise ? "arrow-up-right" : "arrow-down-right"
+                    size: 12
+                    color: chip.parent.deltaColor
+                    anchors.left: parent.left
+                    anchors.leftMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    id: deltaText
+                    anchors.left: arrow.right
+                    anchors.leftMargin: 2
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: card.hasDelta ? Kit.lang.dashFigure(Kit.lang.percent(Math.abs(card.delta))) : ""
+                    textFormat: Text.PlainText
+                    font: Theme.font("monoMedium", 12)
+                    color: chip.parent.deltaColor
+                }
             }
             PalvoClippedText {
+                visible: card.hint.length > 0
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.left: glyph.shown ? glyph.right : parent.left
-                anchors.leftMargin: glyph.shown ? 6 : 0
+                anchors.left: card.hasDelta ? chip.right : parent.left
+                anchors.leftMargin: card.hasDelta ? 8 : 0
                 anchors.right: parent.right
-                anchors.rightMargin: card.trailing ? 32 : 0
-                text: card.label
-                font: Theme.font("meta", -1, 500)
+                text: card.hint
+                font: Theme.small
                 color: Theme.textSecondary
             }
         }
-        // Figure line.
-        Item {
-            width: parent.width
-            height: card.figureHeight
-            visible: !card.loading
-            Loader {
-                anchors.fill: parent
-                sourceComponent: card.hasValue ? valueComponent : textComponent
+    }
+    // Loading placeholders, made only while loading.
+    Loader {
+        active: card.loading
+        visible: active
+        width: card.lineWidth
+        sourceComponent: Item {
+            DashSkeleton { width: Math.min(80, parent.width); height: 16; y: 2 }
+            DashSkeleton {
+                visible: card.icon.length > 0
+                width: 16; height: 16; y: 2
+                anchors.right: parent.right
             }
-        }
-        // Footer line, made only when shown.
-        Loader {
-            width: parent.width
-            height: 20
-            active: !card.loading && (card.hasFooter || card.reserveFooter)
-            visible: active
-            sourceComponent: Item {
-                readonly property color deltaColor: Theme.colors.toneForeground(card.rise ? Theme.Success : Theme.Danger)
-                Rectangle {
-                    id: chip
-                    objectName: "deltaChip"
-                    visible: card.hasDelta
-                    width: card.hasDelta ? deltaRow.implicitWidth + 12 : 0
-                    height: deltaRow.implicitHeight + 4
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    radius: height / 2
-                    color: card.rise ? Theme.successSoft : Theme.dangerSoft
-                    Row {
-                        id: deltaRow
-                        anchors.centerIn: parent
-                        spacing: 2
-                        DashIcon {
-                            name: card.rise ? "arrow-up-right" : "arrow-down-right"
-                            size: 12
-                            color: chip.parent.deltaColor
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Text {
-                            text: card.hasDelta ? Kit.lang.dashFigure(Kit.lang.percent(Math.abs(card.delta))) : ""
-                            textFormat: Text.PlainText
-                            font: Theme.font("monoMedium", 12)
-                            color: chip.parent.deltaColor
-                        }
-                    }
-                }
-                PalvoClippedText {
-                    visible: card.hint.length > 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.left: card.hasDelta ? chip.right : parent.left
-                    anchors.leftMargin: card.hasDelta ? 8 : 0
-                    anchors.right: parent.right
-                    text: card.hint
-                    font: Theme.small
-                    color: Theme.textSecondary
-                }
-            }
-        }
-        // Loading placeholders, made only while loading.
-        Loader {
-            active: card.loading
-            visible: active
-            width: parent.width
-            sourceComponent: Column {
-                spacing: card.gap
-                Item {
-                    width: parent.width
-                    height: 20
-                    DashSkeleton { width: Math.min(80, parent.width); height: 16; anchors.verticalCenter: parent.verticalCenter }
-                    DashSkeleton {
-                        visible: card.icon.length > 0
-                        width: 16; height: 16
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
-                DashSkeleton { width: 96; height: card.figureHeight }
-                Item { visible: card.reserveFooter; width: 1; height: 20 }
-            }
+            DashSkeleton { width: 96; height: card.figureHeight; y: card.figureY }
         }
     }
     Loader {
@@ -171,7 +164,7 @@ DashCard {
         Item {
             PalvoClippedText {
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
+                width: card.lineWidth
                 text: card.text.length > 0 ? card.text : "\u2014"
                 font: Theme.statFigure(card.compact ? 18 : 24)
                 color: Theme.textPrimary
