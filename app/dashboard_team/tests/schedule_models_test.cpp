@@ -402,6 +402,52 @@ TEST(SchedulePage, SuggestionsWithTheirReasonsAndDecisions) {
   for (const QVariant& v : p.m->suggestions()) EXPECT_NE(v.toMap().value("id"), pattern.value("id"));
 }
 
+// A7's morning handed to a colleague: offered to everyone else on the roster,
+// held back while it would run into the colleague's own shift, then moved.
+TEST(DayEditor, HandsAShiftToAColleague) {
+  Page p;
+  DayEditorModel day;
+  day.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  day.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  day.attach(p.w.container);
+  const QString a7 = QString::fromStdString(mock::SeedIds::employee("A7"));
+  const QString morning = QString::fromStdString(mock::TeamSeedIds::work_shift("cafe", "morning"));
+  day.openFor(a7, "2026-10-05");
+  p.w.settle();
+  ASSERT_EQ(day.shifts().size(), 2);
+  day.openMove(morning);
+  EXPECT_EQ(day.moveFor(), morning);
+  EXPECT_FALSE(day.canMove());
+  const QVariantList options = day.moveOptions();
+  ASSERT_FALSE(options.isEmpty());
+  QString free, busy;
+  for (const QVariant& o : options) {
+    const QString id = o.toMap().value("value").toString();
+    EXPECT_NE(id, a7);
+    day.setMoveTarget(id);
+    if (!day.moveClash().isEmpty() && busy.isEmpty()) busy = id;
+    if (day.index().shifts_of(id.toStdString(), "2026-10-05").empty() && free.isEmpty()) free = id;
+  }
+  if (!busy.isEmpty()) {
+    day.setMoveTarget(busy);
+    EXPECT_FALSE(day.canMove());
+  }
+  ASSERT_FALSE(free.isEmpty());
+  day.setMoveTarget(free);
+  ASSERT_TRUE(day.canMove());
+  bool closed = false;
+  QObject::connect(&day, &DayEditorModel::done, [&] { closed = true; });
+  day.move();
+  EXPECT_FALSE(day.canMove()) << "one hand-over at a time";
+  p.w.settle();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(p.w.notices->successes.back(), "Shift handed over");
+  EXPECT_TRUE(day.moveFor().isEmpty());
+  ASSERT_EQ(day.shifts().size(), 1);
+  EXPECT_NE(day.shifts()[0].toMap().value("id").toString(), morning);
+  ASSERT_EQ(day.index().shifts_of(free.toStdString(), "2026-10-05").size(), 1u);
+}
+
 TEST(DayEditor, ChangesOnePersonsDay) {
   Page p;
   DayEditorModel day;

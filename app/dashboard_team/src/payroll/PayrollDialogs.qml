@@ -251,9 +251,9 @@ Item {
         property string reason
         heading: mode === "stop" ? Tr.lang.t("kelmo.stopLineTitle", "", { name: line.name || "" })
                : mode === "unwaive" ? Tr.lang.t("kelmo.unwaiveTitle", "", { line: line.label || "" })
-               : mode === "waive" ? Tr.lang.t("kelmo.waiveTitle")
+               : mode === "waive" ? Tr.lang.t("kelmo.waiveTitle", "", { line: line.label || "" })
                : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
-        subheading: mode === "waive" ? (line.label || "") + " · " + (line.amount || "")
+        subheading: mode === "waive" ? Tr.lang.t("kelmo.waiveHint")
                   : Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : mode === "unwaive" ? "kelmo.unwaiveHint" : "kelmo.rejectWhyHint")
         confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : mode === "unwaive" ? "kelmo.unwaive" : mode === "waive" ? "kelmo.waive" : "common.reject")
         // Waiving or restoring a deduction is a correction, not a refusal: a plain button.

@@ -176,8 +176,8 @@ DashSidePanel {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 14
-            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            Text { width: parent.width - 48; text: (correct.line.label || "") + " · " + (correct.line.amount || ""); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle", "", { line: correct.line.label || "" }); wrapMode: Text.Wrap; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideHint"); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             DashTextField { objectName: "overrideAmount"; width: parent.width - 48; label: Tr.lang.t("kelmo.newAmount"); value: correct.amount; error: correct.problems.amount || ""; textDirection: Kit.LeftToRight; maxLength: 20; onChanged: (text) => { correct.touched = true; correct.amount = text }; onSubmitted: correct.save() }
             DashTextField { objectName: "overrideReason"; width: parent.width - 48; label: Tr.lang.t("kelmo.reason"); value: correct.reason; maxLength: 500; error: correct.problems.reason || ""; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
             Text { visible: correct.error.length > 0; width: parent.width - 48; text: correct.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }

@@ -61,6 +61,7 @@ TeamDialogFrame {
                         required property var modelData
                         objectName: "day-shift-" + modelData.id
                         readonly property bool timesOpen: day.timesFor === modelData.id
+                        readonly property bool moveOpen: day.moveFor === modelData.id
                         width: content.inner
                         height: itemColumn.implicitHeight + 16
                         radius: 8
@@ -88,6 +89,7 @@ TeamDialogFrame {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 2
                                     DashIconButton { objectName: "day-times-" + item.modelData.id; variant: Kit.Ghost; icon.name: "clock"; label: item.modelData.timesLabel; onClicked: day.openTimes(item.modelData.id) }
+                                    DashIconButton { objectName: "day-move-" + item.modelData.id; variant: Kit.Ghost; icon.name: "arrow-right-left"; label: item.modelData.moveLabel; onClicked: day.openMove(item.modelData.id) }
                                     DashIconButton { objectName: "day-remove-" + item.modelData.id; variant: Kit.Ghost; icon.name: "trash-2"; label: item.modelData.removeLabel; enabled: !day.working; onClicked: day.remove(item.modelData.id) }
                                 }
                             }
@@ -112,6 +114,24 @@ TeamDialogFrame {
                                     DashButton { visible: item.modelData.edited; variant: Kit.Ghost; size: Kit.Compact; text: Tr.lang.t("kelmo.blockTimes"); enabled: !day.working; onClicked: day.resetTimes() }
                                     DashButton { objectName: "day-save-times"; size: Kit.Compact; text: Tr.lang.t("kelmo.saveTimes"); enabled: day.canSaveTimes; onClicked: day.saveTimes() }
                                 }
+                            }
+                            // Handing this shift to a colleague for the date.
+                            Column {
+                                visible: item.moveOpen
+                                width: parent.width
+                                spacing: 8
+                                Text { text: Tr.lang.t("kelmo.giveTo"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                DashSelect {
+                                    objectName: "day-give-to"
+                                    width: parent.width
+                                    semanticLabel: Tr.lang.t("kelmo.giveTo")
+                                    placeholder: Tr.lang.t("staff.pickEmployee")
+                                    options: item.moveOpen ? day.moveOptions : []
+                                    value: item.moveOpen ? day.moveTarget : ""
+                                    onChanged: (v) => day.moveTarget = v
+                                }
+                                ScheduleClashNote { visible: item.moveOpen && day.moveClash.length > 0; width: parent.width; text: day.moveClash }
+                                DashButton { objectName: "day-move"; anchors.right: parent.right; size: Kit.Compact; text: Tr.lang.t("kelmo.move"); enabled: day.canMove; onClicked: day.move() }
                             }
                         }
                     }
