@@ -191,6 +191,9 @@ class RequestsPageModel : public ScreenModel {
   QString approving() const { return QString::fromStdString(approving_); }
 
   Q_INVOKABLE void approve(const QString& id);
+  // A mission is checked against the person's punches first (as in the
+  // approvals queue): missionChecked tells the page whether to ask.
+  Q_INVOKABLE void checkMission(const QString& id);
   Q_INVOKABLE void reject(const QString& id, const QString& note);
   Q_INVOKABLE void cancel(const QString& id, const QString& note);
   Q_INVOKABLE QVariantMap requestOf(const QString& id) const;
@@ -204,6 +207,8 @@ class RequestsPageModel : public ScreenModel {
 
  signals:
   void listChanged();
+  // `days` is empty when nobody punched in on the mission's days (or they could not be read).
+  void missionChecked(const QString& id, const QString& who, const QString& days);
 
  protected:
   void reload() override;
