@@ -438,6 +438,9 @@ void ApprovalsPageModel::reload() {
     loading_[label] = true;
     using V = typename std::decay_t<decltype(provider)>::Value;
     follow(provider, key, [this, label, &slot](const V& v) {
+      // A source that fails to refresh while its items are shown says so once.
+      if (const auto t = refresh_failure_toast(container(), watches_[label], v.error, v.has_value(), v.retrying))
+        notify(NoticeKind::Error, q(*t));
       if (v.has_value()) slot = *v.value;
       loading_[label] = !v.has_value() && !(v.has_error() && !v.retrying);
       errors_.erase(std::remove_if(errors_.begin(), errors_.end(), [&](const auto& e) { return e.first == label; }), errors_.end());
@@ -1053,6 +1056,8 @@ void RequestsPageModel::reload() {
     emit listChanged();
   });
   auto on_list = [this](const AsyncValue<std::vector<api::StaffRequest>>& v) {
+    if (const auto t = refresh_failure_toast(container(), list_watch_, v.error, v.has_value(), v.retrying))
+      notify(NoticeKind::Error, q(*t));
     if (v.has_value()) list_ = *v.value;
     load_error_.clear();
     if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(attendance_error_text(v.error, *words_in(container())));

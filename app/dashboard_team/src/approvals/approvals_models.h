@@ -10,10 +10,12 @@
 
 #include "palvo/api/staff_api.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "../shared/team_reads.h"
 
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -153,6 +155,8 @@ class ApprovalsPageModel : public ScreenModel {
   std::vector<Pending> all_;
   std::optional<int64_t> seen_at_ms_;
   std::optional<std::string> today_override_;
+  // By source: a refresh that fails while its items are shown.
+  std::map<std::string, RefreshFailureWatch> watches_;
 };
 
 // The staff requests of the business with what became of them, by status
@@ -228,6 +232,7 @@ class RequestsPageModel : public ScreenModel {
   bool loading_ = false;
   std::string approving_;
   std::optional<int64_t> loaded_at_ms_;
+  RefreshFailureWatch list_watch_;
 };
 
 // Approves a leave, an excuse or an early departure with its pay.
