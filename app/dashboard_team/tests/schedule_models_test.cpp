@@ -247,7 +247,7 @@ TEST(SchedulePage, TheSeededWeekAtZamalek) {
     bool changed;
   };
   for (const Case& c : std::vector<Case>{{"A7", "2026-10-05", 2, "", "15:00", false, true},
-                                         {"A14", "2026-10-07", 1, "", "next day", true, true},
+                                         {"A14", "2026-10-07", 1, "", "\u2013", true, true},
                                          {"A6", "2026-10-09", 0, "Day off", "", false, false}}) {
     SCOPED_TRACE(c.label);
     const QVariantMap cell = p.cell(c.label, c.date);
@@ -260,6 +260,8 @@ TEST(SchedulePage, TheSeededWeekAtZamalek) {
       EXPECT_NE(e.value("times").toString().toStdString().find(c.times_part), std::string::npos) << e.value("times").toString().toStdString();
       EXPECT_EQ(e.value("edited").toBool(), c.edited);
       EXPECT_EQ(e.value("changed").toBool(), c.changed);
+      // A14's night runs into the next day: the cell marks it (a moon and "+1").
+      EXPECT_EQ(e.value("nextDay").toBool(), std::string(c.label) == "A14");
       EXPECT_TRUE(e.value("at").toString().isEmpty());
     }
   }

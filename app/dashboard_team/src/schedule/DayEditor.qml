@@ -77,6 +77,7 @@ TeamDialogFrame {
                                 width: parent.width
                                 height: 32
                                 Row {
+                                    anchors.left: parent.left
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 8
                                     Text { anchors.verticalCenter: parent.verticalCenter; text: item.modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
@@ -120,7 +121,7 @@ TeamDialogFrame {
                                 visible: item.moveOpen
                                 width: parent.width
                                 spacing: 8
-                                Text { text: Tr.lang.t("kelmo.giveTo"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("kelmo.giveTo"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 DashSelect {
                                     objectName: "day-give-to"
                                     width: parent.width
@@ -172,8 +173,8 @@ TeamDialogFrame {
             Item {
                 width: content.inner
                 height: 40
-                DashButton { visible: day.daySet; objectName: "day-back-to-pattern"; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; icon.name: "rotate-ccw"; text: Tr.lang.t("kelmo.backToPattern"); enabled: !day.working; onClicked: day.backToPattern() }
-                Text { visible: !day.daySet; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("kelmo.followsPattern"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                DashButton { visible: day.daySet; objectName: "day-back-to-pattern"; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; icon.name: "rotate-ccw"; text: Tr.lang.t("kelmo.backToPattern"); enabled: !day.working; onClicked: day.backToPattern() }
+                Text { visible: !day.daySet; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("kelmo.followsPattern"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                 Row {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
