@@ -20,6 +20,8 @@ Column {
     property string suffix
     property bool steppers: false
     property var presets: []
+    // Texts of the preset chips by position; a preset without one shows its figure.
+    property var presetLabels: []
     property bool allowEmpty: false
     property string placeholder
     property string hint
@@ -129,7 +131,8 @@ Column {
             model: root.presets
             DashChoiceChip {
                 required property var modelData
-                text: Kit.lang.figure(modelData, 2, 0)
+                required property int index
+                text: root.presetLabels[index] !== undefined ? root.presetLabels[index] : Kit.lang.figure(modelData, 2, 0)
                 isSelected: root.value === modelData
                 enabled: root.enabled
                 onChosen: root.accept(modelData)

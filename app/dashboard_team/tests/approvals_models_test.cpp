@@ -166,6 +166,37 @@ TEST(ApprovalsPage, AMissionOverPunchedDaysIsFoundBeforeItIsApproved) {
   EXPECT_EQ(found.front().isEmpty(), !punched);
 }
 
+TEST(RequestsPage, AMissionIsCheckedAgainstPunchesAsInTheQueue) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  auto inbox = std::make_unique<RequestsPageModel>();
+  inbox->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  inbox->attach(w.container);
+  w.settle();
+  std::optional<api::StaffRequest> mission;
+  for (const auto& r : inbox->list())
+    if (r.kind == "mission" && r.status == "pending") mission = r;
+  ASSERT_TRUE(mission);
+  EXPECT_TRUE(inbox->row_of(*mission)["mission"].toBool());
+  std::vector<QString> found;
+  QObject::connect(inbox.get(), &RequestsPageModel::missionChecked,
+                   [&](const QString& id, const QString&, const QString& days) {
+                     EXPECT_EQ(id.toStdString(), mission->id);
+                     found.push_back(days);
+                   });
+  inbox->checkMission(QString::fromStdString(mission->id));
+  w.settle();
+  ASSERT_EQ(found.size(), 1u);
+  bool punched = false;
+  for (const mock::Row& a : w.db->table("attendance_records").view())
+    punched = punched || (mock::text_of(a, "employee_id") == mission->employee_id && mock::text_of(a, "business_date") == mission->on_date &&
+                          mock::member(a, "check_in_at") && !mock::member(a, "check_in_at")->is_null());
+  EXPECT_EQ(found.front().isEmpty(), !punched);
+  // Nothing was decided by the check itself.
+  EXPECT_TRUE(w.notices->successes.empty());
+}
+
 TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

@@ -201,6 +201,22 @@ TEST(AttendancePage, ShowsTheLastSevenDaysWithTotalsAndFollowsTheFilters) {
   EXPECT_GT(page->count(), 10);
 }
 
+TEST(AttendancePage, ARefreshThatFailsKeepsTheRecordsAndSaysSoOnce) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto page = attached<AttendancePageModel>(w);
+  const int shown = page->count();
+  ASSERT_GT(shown, 0);
+  const size_t errors = w.notices->errors.size();
+  w.server->on("GET", "/staff/attendance",
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Attendance is not reachable"); });
+  page->refetch();
+  w.settle();
+  EXPECT_EQ(w.notices->errors.size(), errors + 1);
+  EXPECT_EQ(page->count(), shown);
+}
+
 TEST(AttendancePage, WithoutTheEditRightNoRowOffersACorrection) {
   TeamWorld w(mock::Persona::limited);
   with_rules(w);

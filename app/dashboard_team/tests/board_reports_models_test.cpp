@@ -329,13 +329,27 @@ TEST(StaffReportsModel, TabsFollowRightsAndTheCsvHoldsEveryRow) {
   w.settle();
   EXPECT_TRUE(rep->backwards());
   EXPECT_TRUE(rep->table_data().empty());
+  // A refresh of the shown report that fails says so once.
+  rep->setRange("2026-09-01", "2026-10-08");
+  rep->setTab("payroll");
+  w.settle();
+  ASSERT_EQ(rep->readState(), "ready");
+  const size_t errors = w.notices->errors.size();
+  w.server->on("GET", "/staff/reports/payroll-history",
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Reports are not reachable"); });
+  rep->refetch();
+  w.settle();
+  EXPECT_EQ(w.notices->errors.size(), errors + 1);
+  EXPECT_EQ(rep->readState(), "error");
+  rep->setTab("advances");
+  w.settle();
   // The range and tab are remembered for the session.
   StaffReportsModel again;
   again.setOrgId(QString::fromStdString(org()));
   again.attach(w.container);
   w.settle();
   EXPECT_EQ(again.tab(), "advances");
-  EXPECT_EQ(again.from(), "2026-10-08");
+  EXPECT_EQ(again.from(), "2026-09-01");
 }
 
 TEST(NewRequestDialogModel, FilesALeaveAndSaysWhetherItWasApproved) {

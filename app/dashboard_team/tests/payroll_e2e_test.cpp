@@ -64,7 +64,7 @@ TEST(PayrollEndToEnd, RunAMonthFromEstimateToPaidWithItsFiles) {
   for (const QVariant& l : pay->slipLines(a8))
     if (l.toMap().value("canCorrect").toBool()) deduction = l.toMap().value("deductionId").toString();
   ASSERT_FALSE(deduction.isEmpty());
-  EXPECT_EQ(pay->overrideDeduction(deduction, "1.50", "  Bus strike that morning "), QString());
+  EXPECT_EQ(pay->overrideDeduction(deduction, "1.50", "  Bus strike that morning "), QVariantMap());
   ASSERT_TRUE(app.wait([&] {
     return on_server(service, [&](mock::MockDb& db) {
       const auto* row = db.table("adjustments").find(deduction.toStdString());

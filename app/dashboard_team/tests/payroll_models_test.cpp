@@ -693,7 +693,8 @@ TEST(PayrollPageModel, PayLinesApproveRejectAndStop) {
   const std::string other = "payline-bonus-pending-2";
   row = line_of(p.model, other);
   ASSERT_TRUE(row["canApprove"].toBool());
-  EXPECT_EQ(p.model.rejectLine(row["kind"].toString(), row["id"].toString(), "  ").toStdString(),
+  // An empty reason is the reason field's problem; nothing is sent.
+  EXPECT_EQ(p.model.rejectLine(row["kind"].toString(), row["id"].toString(), "  ")["reason"].toString().toStdString(),
             p.model.text("kelmo.reasonRequired"));
   p.w.settle();
   EXPECT_EQ(line_of(p.model, other)["status"].toString(), "pending");
@@ -844,12 +845,28 @@ TEST(PayrollPageModel, PayslipLinesDeletedWaivedAndRestored) {
   EXPECT_TRUE(waived["canUnwaive"].toBool());
   EXPECT_FALSE(waived["canCorrect"].toBool());
   EXPECT_FALSE(waived["canRemove"].toBool());
-  EXPECT_EQ(p.model.unwaiveDeduction(QString::fromStdString(id), "  ").toStdString(), p.model.text("kelmo.reasonRequired"));
+  EXPECT_EQ(p.model.unwaiveDeduction(QString::fromStdString(id), "  ")["reason"].toString().toStdString(),
+            p.model.text("kelmo.reasonRequired"));
   EXPECT_TRUE(p.model.unwaiveDeduction(QString::fromStdString(id), "Happened again").isEmpty());
   p.w.settle();
   EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.unwaived"));
   EXPECT_FALSE(rule_line()["waived"].toBool());
   EXPECT_TRUE(rule_line()["canCorrect"].toBool());
+
+  // Changing it: each problem comes back on its own field, both at once, and
+  // nothing is sent; an amount of 0 is a change to nothing.
+  const size_t before = p.w.notices->successes.size();
+  const QVariantMap both = p.model.overrideDeduction(QString::fromStdString(id), " ", "  ");
+  EXPECT_EQ(both["amount"].toString().toStdString(), p.model.text("kelmo.amountRequired"));
+  EXPECT_EQ(both["reason"].toString().toStdString(), p.model.text("kelmo.reasonRequired"));
+  EXPECT_FALSE(both.contains("form"));
+  EXPECT_EQ(p.model.overrideDeduction(QString::fromStdString(id), "1.234", "Late bus")["amount"].toString().toStdString(),
+            p.model.text("kelmo.amountTwoDecimals"));
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.size(), before);
+  EXPECT_TRUE(p.model.overrideDeduction(QString::fromStdString(id), "0", "Forgiven").isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.overridden"));
 }
 
 TEST(PayrollPageModel, PayLinePeopleLeaveOutTheSignedInUser) {
@@ -956,6 +973,14 @@ TEST(PayrollPageModel, ASettledMonthOpensInItsOwnSheet) {
   EXPECT_TRUE(p.model.historySheet().isEmpty());
 }
 
+TEST(PayrollPageModel, TheWayToSetSalariesWarmsTheEmployeesPage) {
+  PayrollWorld p;
+  EXPECT_TRUE(p.sent->of("GET", "/staff/departments").empty());
+  p.model.warmEmployees();
+  p.w.settle();
+  EXPECT_EQ(p.sent->of("GET", "/staff/departments").size(), 1u);
+}
+
 TEST(PayrollPageModel, ResumingRefetchesAfterThirtySeconds) {
   PayrollWorld p;
   const size_t reads = p.sent->of("GET", "/staff/payroll/current").size();
@@ -978,9 +1003,9 @@ TEST(PayrollPageModel, ResumingRefetchesAfterThirtySeconds) {
 
 TEST(PayrollPageModel, PayLinesFollowTheCapabilities) {
   PayrollWorld p(mock::Persona::limited);
-  EXPECT_FALSE(p.model.rejectLine("bonus", "x", "why").isEmpty());
+  EXPECT_FALSE(p.model.rejectLine("bonus", "x", "why")["form"].toString().isEmpty());
   if (!p.model.canRecord()) {
-    EXPECT_FALSE(p.model.stopLine("bonus", "x", "why").isEmpty());
+    EXPECT_FALSE(p.model.stopLine("bonus", "x", "why")["form"].toString().isEmpty());
   }
   for (const auto& v : p.model.payLines()) EXPECT_FALSE(v.toMap()["canApprove"].toBool());
 }

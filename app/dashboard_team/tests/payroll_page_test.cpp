@@ -105,6 +105,13 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_FALSE(current.isEmpty());
       EXPECT_FALSE(current.startsWith('-'));
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-override-" + tag + ".png"));
+      // Saving with the amount and the reason emptied shows each problem under its field.
+      overrideDialog->setProperty("amount", QString());
+      QMetaObject::invokeMethod(overrideDialog, "save");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "overrideAmount")->property("error").toString().isEmpty());
+      EXPECT_FALSE(in_window(view, "overrideReason")->property("error").toString().isEmpty());
+      EXPECT_TRUE(overrideDialog->property("visible").toBool());
       QMetaObject::invokeMethod(overrideDialog, "close");
       view.pump();
       auto* waive = shown_with_prefix(view.root->window()->contentItem(), "waive-");
@@ -114,6 +121,11 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       auto* reasonDialog = view.root->findChild<QObject*>("lineReasonDialog");
       EXPECT_EQ(reasonDialog->property("mode").toString(), "waive");
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-waive-" + tag + ".png"));
+      // Without a reason the reason field says so, and the dialog stays.
+      QMetaObject::invokeMethod(reasonDialog, "confirmed");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "lineReasonField")->property("error").toString().isEmpty());
+      EXPECT_TRUE(reasonDialog->property("visible").toBool());
       QMetaObject::invokeMethod(reasonDialog, "close");
       view.pump();
       // A deduction for this person: the dialog has no person field.

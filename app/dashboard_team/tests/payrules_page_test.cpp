@@ -5,6 +5,8 @@
 
 #include "payrules/rules_page_model.h"
 
+#include "palvo/app/team/team_text.h"
+
 #include "palvo/app/design/theme.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -132,6 +134,68 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   EXPECT_EQ(view.model()->phase(), "form");
   EXPECT_TRUE(view.find("rulesForm")->isVisible());
   EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
+}
+
+// The cards' grids follow the window's width: at 639 the pay basis fields
+// stack, from 640 two stand side by side; the ladder's rows lose their number
+// and take their remove button under the inputs below 768.
+TEST(RulesPageView, GridsReflowWithTheWindowWidth) {
+  struct Case {
+    int width;
+    bool basis_side_by_side;
+    bool badge;
+  };
+  for (const Case& c : {Case{639, false, false}, Case{640, true, false}, Case{767, true, false}, Case{1024, true, true}}) {
+    TeamWorld w;
+    with_zones(w);
+    RulesView view(w);
+    ASSERT_TRUE(view.load(c.width, 2600));
+    QQuickItem* days = view.find("rules-working-days");
+    QQuickItem* absence = view.find("rules-absence-days");
+    ASSERT_TRUE(days && absence);
+    const qreal y_days = days->mapToScene({0, 0}).y(), y_absence = absence->mapToScene({0, 0}).y();
+    EXPECT_EQ(y_days == y_absence, c.basis_side_by_side) << c.width;
+    QQuickItem* from = view.find("rules-tier-0-from");
+    QQuickItem* remove = view.find("rules-tier-0-remove");
+    ASSERT_TRUE(from && remove);
+    EXPECT_EQ(remove->mapToScene({0, 0}).y() > from->mapToScene({0, from->height()}).y(), !c.badge) << c.width;
+  }
+}
+
+// A branch's chips: a kept rule offers to follow the business (its tap makes
+// it follow, struck through), and back.
+TEST(RulesPageView, BranchChipsSayWhatATapDoes) {
+  TeamWorld w;
+  with_zones(w);
+  RulesView view(w);
+  ASSERT_TRUE(view.load());
+  view.model()->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+  view.pump();
+  const QVariantList chips = view.model()->chips();
+  ASSERT_FALSE(chips.isEmpty());
+  const QString key = chips[0].toMap()["key"].toString();
+  QQuickItem* chip = view.find(("rules-chip-" + key).toLatin1().constData());
+  ASSERT_TRUE(chip);
+  EXPECT_FALSE(chip->property("following").toBool());
+  EXPECT_FALSE(chip->property("holdHint").toString().isEmpty());
+  const QString keep_hint = chip->property("holdHint").toString();
+  // The chips are drawn again from the page's lists after each tap.
+  auto chip_now = [&] { return view.find(("rules-chip-" + key).toLatin1().constData()); };
+  QMetaObject::invokeMethod(chip, "activated");
+  view.pump();
+  ASSERT_TRUE(chip_now());
+  EXPECT_TRUE(chip_now()->property("following").toBool());
+  EXPECT_NE(chip_now()->property("holdHint").toString(), keep_hint);
+  EXPECT_TRUE(view.model()->dirty());
+  QMetaObject::invokeMethod(chip_now(), "activated");
+  view.pump();
+  EXPECT_FALSE(chip_now()->property("following").toBool());
+
+  // The preview's preset chips: minutes below an hour, a span from an hour up.
+  const QVariantList labels = view.model()->preview()["presetLabels"].toList();
+  ASSERT_EQ(labels.size(), 4);
+  EXPECT_TRUE(labels[0].toString().startsWith("5 "));
+  EXPECT_EQ(labels[3].toString().toStdString(), format_span(90, "en"));
 }
 
 TEST(RulesPageView, ScreenshotsInBothThemesAndLanguages) {

@@ -247,7 +247,7 @@ TEST(SchedulePage, TheSeededWeekAtZamalek) {
     bool changed;
   };
   for (const Case& c : std::vector<Case>{{"A7", "2026-10-05", 2, "", "15:00", false, true},
-                                         {"A14", "2026-10-07", 1, "", "next day", true, true},
+                                         {"A14", "2026-10-07", 1, "", "\u2013", true, true},
                                          {"A6", "2026-10-09", 0, "Day off", "", false, false}}) {
     SCOPED_TRACE(c.label);
     const QVariantMap cell = p.cell(c.label, c.date);
@@ -260,6 +260,8 @@ TEST(SchedulePage, TheSeededWeekAtZamalek) {
       EXPECT_NE(e.value("times").toString().toStdString().find(c.times_part), std::string::npos) << e.value("times").toString().toStdString();
       EXPECT_EQ(e.value("edited").toBool(), c.edited);
       EXPECT_EQ(e.value("changed").toBool(), c.changed);
+      // A14's night runs into the next day: the cell marks it (a moon and "+1").
+      EXPECT_EQ(e.value("nextDay").toBool(), std::string(c.label) == "A14");
       EXPECT_TRUE(e.value("at").toString().isEmpty());
     }
   }
@@ -400,6 +402,52 @@ TEST(SchedulePage, SuggestionsWithTheirReasonsAndDecisions) {
   p.w.settle();
   EXPECT_EQ(p.w.notices->successes.back(), "Suggestion rejected");
   for (const QVariant& v : p.m->suggestions()) EXPECT_NE(v.toMap().value("id"), pattern.value("id"));
+}
+
+// A7's morning handed to a colleague: offered to everyone else on the roster,
+// held back while it would run into the colleague's own shift, then moved.
+TEST(DayEditor, HandsAShiftToAColleague) {
+  Page p;
+  DayEditorModel day;
+  day.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  day.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  day.attach(p.w.container);
+  const QString a7 = QString::fromStdString(mock::SeedIds::employee("A7"));
+  const QString morning = QString::fromStdString(mock::TeamSeedIds::work_shift("cafe", "morning"));
+  day.openFor(a7, "2026-10-05");
+  p.w.settle();
+  ASSERT_EQ(day.shifts().size(), 2);
+  day.openMove(morning);
+  EXPECT_EQ(day.moveFor(), morning);
+  EXPECT_FALSE(day.canMove());
+  const QVariantList options = day.moveOptions();
+  ASSERT_FALSE(options.isEmpty());
+  QString free, busy;
+  for (const QVariant& o : options) {
+    const QString id = o.toMap().value("value").toString();
+    EXPECT_NE(id, a7);
+    day.setMoveTarget(id);
+    if (!day.moveClash().isEmpty() && busy.isEmpty()) busy = id;
+    if (day.index().shifts_of(id.toStdString(), "2026-10-05").empty() && free.isEmpty()) free = id;
+  }
+  if (!busy.isEmpty()) {
+    day.setMoveTarget(busy);
+    EXPECT_FALSE(day.canMove());
+  }
+  ASSERT_FALSE(free.isEmpty());
+  day.setMoveTarget(free);
+  ASSERT_TRUE(day.canMove());
+  bool closed = false;
+  QObject::connect(&day, &DayEditorModel::done, [&] { closed = true; });
+  day.move();
+  EXPECT_FALSE(day.canMove()) << "one hand-over at a time";
+  p.w.settle();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(p.w.notices->successes.back(), "Shift handed over");
+  EXPECT_TRUE(day.moveFor().isEmpty());
+  ASSERT_EQ(day.shifts().size(), 1);
+  EXPECT_NE(day.shifts()[0].toMap().value("id").toString(), morning);
+  ASSERT_EQ(day.index().shifts_of(free.toStdString(), "2026-10-05").size(), 1u);
 }
 
 TEST(DayEditor, ChangesOnePersonsDay) {

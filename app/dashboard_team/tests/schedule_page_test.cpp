@@ -169,6 +169,15 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(day, "setTimes", Q_ARG(QString, QStringLiteral("14:00")), Q_ARG(QString, QStringLiteral("22:00")));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-day-" + tag + ".png"));
+      // The morning's hand-over panel, a colleague picked.
+      QMetaObject::invokeMethod(day, "openMove", Q_ARG(QString, QString::fromStdString(mock::TeamSeedIds::work_shift("cafe", "morning"))));
+      view.pump();
+      const QVariantList colleagues = day->property("moveOptions").toList();
+      ASSERT_FALSE(colleagues.isEmpty());
+      day->setProperty("moveTarget", colleagues.front().toMap().value("value"));
+      view.pump();
+      EXPECT_FALSE(day->property("moveFor").toString().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-day-move-" + tag + ".png"));
       QMetaObject::invokeMethod(editor, "close");
       view.pump();
 

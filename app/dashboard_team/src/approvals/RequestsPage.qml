@@ -169,7 +169,8 @@ DashPageScaffold {
                                 icon.name: "check"
                                 enabled: inbox.approving.length === 0
                                 text: Tr.lang.t("common.approve")
-                                onClicked: row.modelData.withPay ? payDialog.openFor(inbox.requestOf(row.modelData.id)) : inbox.approve(row.modelData.id)
+                                onClicked: row.modelData.withPay ? payDialog.openFor(inbox.requestOf(row.modelData.id))
+                                           : row.modelData.mission ? inbox.checkMission(row.modelData.id) : inbox.approve(row.modelData.id)
                             }
                             DashIconButton {
                                 objectName: "request-reject-" + row.modelData.id
@@ -251,4 +252,27 @@ DashPageScaffold {
         }
     }
     ApproveWithPayDialog { id: payDialog }
+
+    // A mission over days the person punched in asks first.
+    Connections {
+        target: inbox
+        function onMissionChecked(id, who, days) {
+            if (days.length === 0) inbox.approve(id)
+            else missionConfirm.ask(id, who, days)
+        }
+    }
+    DashConfirmDialog {
+        id: missionConfirm
+        objectName: "requests-mission-confirm"
+        property string requestId
+        confirmLabel: Tr.lang.t("common.approve")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(id, who, days) {
+            requestId = id
+            title = Tr.lang.t("staff.missionOverPunchesTitle", "", { name: who })
+            message = Tr.lang.t("staff.workedOn", "", { dates: days }) + " " + Tr.lang.t("staff.missionOverPunchesHint")
+            open()
+        }
+        onAnswered: (yes) => { if (yes) inbox.approve(requestId) }
+    }
 }

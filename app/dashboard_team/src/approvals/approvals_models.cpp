@@ -438,6 +438,9 @@ void ApprovalsPageModel::reload() {
     loading_[label] = true;
     using V = typename std::decay_t<decltype(provider)>::Value;
     follow(provider, key, [this, label, &slot](const V& v) {
+      // A source that fails to refresh while its items are shown says so once.
+      if (const auto t = refresh_failure_toast(container(), watches_[label], v.error, v.has_value(), v.retrying))
+        notify(NoticeKind::Error, q(*t));
       if (v.has_value()) slot = *v.value;
       loading_[label] = !v.has_value() && !(v.has_error() && !v.retrying);
       errors_.erase(std::remove_if(errors_.begin(), errors_.end(), [&](const auto& e) { return e.first == label; }), errors_.end());
@@ -761,6 +764,50 @@ QString ApprovalsPageModel::workedDays(const QString& key) const {
   return q(out);
 }
 
+// The days a mission's person punched in during the mission, as the dates'
+// texts joined by the list separator; the service's list when it sent one.
+void mission_punched_days(api::DashboardApi& staff_api, const api::StaffRequest& r,
+                          std::function<std::string(const std::string&)> date, const std::string& separator,
+                          std::function<void(const QString&)> told) {
+  if (r.worked_dates) {
+    std::string out;
+    for (const auto& d : *r.worked_dates) out += (out.empty() ? "" : separator) + date(d);
+    told(QString::fromStdString(out));
+    return;
+  }
+  Future<std::vector<api::AttendanceRecord>> read;
+  try {
+    read = staff_api.staff().list_attendance(r.on_date, r.end_date.value_or(r.on_date), std::nullopt, r.employee_id,
+                                               std::nullopt);
+  } catch (...) {
+    read = Future<std::vector<api::AttendanceRecord>>::failed(std::current_exception());
+  }
+  read.on_complete([date, separator, told](const Future<std::vector<api::AttendanceRecord>>& f) {
+    // An unreadable attendance does not hold the approval back.
+    std::string days;
+    if (!f.has_error())
+      for (const auto& a : f.get())
+        if (a.check_in_at) days += (days.empty() ? "" : separator) + date(a.business_date);
+    told(QString::fromStdString(days));
+  });
+}
+
+void RequestsPageModel::checkMission(const QString& id) {
+  if (container() == nullptr || !list_) return;
+  const auto it = std::find_if(list_->begin(), list_->end(), [&](const api::StaffRequest& r) { return r.id == id.toStdString(); });
+  if (it == list_->end()) return;
+  std::optional<DashFormat> f;
+  try {
+    f = container()->read(formatProvider);
+  } catch (const std::exception&) {
+  }
+  const QString who = q(it->employee_name.value_or(""));
+  mission_punched_days(api(), *it, [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; },
+                       text("common.listSeparator"), [this, g = guard(), id, who](const QString& days) {
+                         if (g.alive()) emit missionChecked(id, who, days);
+                       });
+}
+
 void ApprovalsPageModel::checkMission(const QString& key) {
   const Pending* p = find(key.toStdString());
   if (p == nullptr || !p->request || container() == nullptr) return;
@@ -1009,6 +1056,8 @@ void RequestsPageModel::reload() {
     emit listChanged();
   });
   auto on_list = [this](const AsyncValue<std::vector<api::StaffRequest>>& v) {
+    if (const auto t = refresh_failure_toast(container(), list_watch_, v.error, v.has_value(), v.retrying))
+      notify(NoticeKind::Error, q(*t));
     if (v.has_value()) list_ = *v.value;
     load_error_.clear();
     if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(attendance_error_text(v.error, *words_in(container())));
@@ -1138,7 +1187,8 @@ QVariantMap RequestsPageModel::row_of(const api::StaffRequest& r) const {
                      {"canCancel", cancellable},
                      {"mine", mine},
                      {"noteRequired", !mine || r.status == "approved"},
-                     {"withPay", r.kind == "leave" || r.kind == "excuse" || r.kind == "early_departure"}};
+                     {"withPay", r.kind == "leave" || r.kind == "excuse" || r.kind == "early_departure"},
+                     {"mission", r.kind == "mission"}};
 }
 
 QVariantList RequestsPageModel::rows() const {

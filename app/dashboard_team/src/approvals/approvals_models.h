@@ -10,10 +10,12 @@
 
 #include "palvo/api/staff_api.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "../shared/team_reads.h"
 
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -153,6 +155,8 @@ class ApprovalsPageModel : public ScreenModel {
   std::vector<Pending> all_;
   std::optional<int64_t> seen_at_ms_;
   std::optional<std::string> today_override_;
+  // By source: a refresh that fails while its items are shown.
+  std::map<std::string, RefreshFailureWatch> watches_;
 };
 
 // The staff requests of the business with what became of them, by status
@@ -191,6 +195,9 @@ class RequestsPageModel : public ScreenModel {
   QString approving() const { return QString::fromStdString(approving_); }
 
   Q_INVOKABLE void approve(const QString& id);
+  // A mission is checked against the person's punches first (as in the
+  // approvals queue): missionChecked tells the page whether to ask.
+  Q_INVOKABLE void checkMission(const QString& id);
   Q_INVOKABLE void reject(const QString& id, const QString& note);
   Q_INVOKABLE void cancel(const QString& id, const QString& note);
   Q_INVOKABLE QVariantMap requestOf(const QString& id) const;
@@ -204,6 +211,8 @@ class RequestsPageModel : public ScreenModel {
 
  signals:
   void listChanged();
+  // `days` is empty when nobody punched in on the mission's days (or they could not be read).
+  void missionChecked(const QString& id, const QString& who, const QString& days);
 
  protected:
   void reload() override;
@@ -223,6 +232,7 @@ class RequestsPageModel : public ScreenModel {
   bool loading_ = false;
   std::string approving_;
   std::optional<int64_t> loaded_at_ms_;
+  RefreshFailureWatch list_watch_;
 };
 
 // Approves a leave, an excuse or an early departure with its pay.

@@ -215,10 +215,15 @@ void AttendancePageModel::reload() {
            emit listChanged();
          });
   follow(staffAttendanceSettingsProvider, std::string(), [this](const AsyncValue<api::AttendanceSettings>& v) {
+    if (const auto t = refresh_failure_toast(container(), settings_watch_, v.error, v.has_value(), v.retrying))
+      notify(NoticeKind::Error, q(*t));
     if (v.has_value()) period_start_ = v.value->period_start_day;
     emit listChanged();
   });
   watch(attendanceListProvider, key(), [this](const AsyncValue<std::vector<api::AttendanceRecord>>& v) {
+    // A refresh that fails while the records are shown says so once.
+    if (const auto t = refresh_failure_toast(container(), list_watch_, v.error, v.has_value(), v.retrying))
+      notify(NoticeKind::Error, q(*t));
     if (v.has_value()) list_ = *v.value;
     list_error_.clear();
     if (v.has_error() && !v.retrying) list_error_ = q(error_message(v.error, container()));

@@ -6,6 +6,7 @@
 // branch and sent as instants; every write declares the attendance reads stale.
 
 #include "attendance_data.h"
+#include "../shared/team_reads.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -132,6 +133,7 @@ class AttendancePageModel : public AttendanceBase {
   bool loading_ = false;
   bool exporting_ = false;
   std::optional<int64_t> loaded_at_ms_;
+  RefreshFailureWatch settings_watch_, list_watch_;
 };
 
 // The record a manager adds for a person's missed day.

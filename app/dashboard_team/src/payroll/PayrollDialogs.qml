@@ -21,7 +21,7 @@ Item {
         markPaid.method = slip.method
         markPaid.open()
     }
-    function openReopen() { reopen.reason = ""; reopen.error = ""; reopen.open() }
+    function openReopen() { reopen.reason = ""; reopen.problems = ({}); reopen.error = ""; reopen.open() }
     function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.problems = ({}); advance.error = ""; advance.open() }
     // Approving a requested salary advance: its amount and installments follow
     // the request while the user has not touched the form.
@@ -49,6 +49,7 @@ Item {
         lineReason.mode = mode
         lineReason.line = line
         lineReason.reason = ""
+        lineReason.problems = ({})
         lineReason.error = ""
         lineReason.open()
     }
@@ -250,20 +251,18 @@ Item {
         property string reason
         heading: mode === "stop" ? Tr.lang.t("kelmo.stopLineTitle", "", { name: line.name || "" })
                : mode === "unwaive" ? Tr.lang.t("kelmo.unwaiveTitle", "", { line: line.label || "" })
-               : mode === "waive" ? Tr.lang.t("kelmo.waiveTitle")
+               : mode === "waive" ? Tr.lang.t("kelmo.waiveTitle", "", { line: line.label || "" })
                : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
-        subheading: mode === "waive" ? (line.label || "") + " · " + (line.amount || "")
+        subheading: mode === "waive" ? Tr.lang.t("kelmo.waiveHint")
                   : Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : mode === "unwaive" ? "kelmo.unwaiveHint" : "kelmo.rejectWhyHint")
         confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : mode === "unwaive" ? "kelmo.unwaive" : mode === "waive" ? "kelmo.waive" : "common.reject")
         // Waiving or restoring a deduction is a correction, not a refusal: a plain button.
         destructive: mode !== "unwaive" && mode !== "waive"
-        onConfirmed: {
-            error = mode === "stop" ? dialogs.model.stopLine(line.kind, line.id, reason)
-                  : mode === "unwaive" ? dialogs.model.unwaiveDeduction(line.unwaiveId, reason)
-                  : mode === "waive" ? dialogs.model.waiveDeduction(line.deductionId, reason)
-                  : dialogs.model.rejectLine(line.kind, line.id, reason)
-        }
-        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
+        onConfirmed: answer(mode === "stop" ? dialogs.model.stopLine(line.kind, line.id, reason)
+                            : mode === "unwaive" ? dialogs.model.unwaiveDeduction(line.unwaiveId, reason)
+                            : mode === "waive" ? dialogs.model.waiveDeduction(line.deductionId, reason)
+                            : dialogs.model.rejectLine(line.kind, line.id, reason))
+        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; error: lineReason.problems.reason || ""; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
     }
 
     Frame {
@@ -274,11 +273,8 @@ Item {
         subheading: Tr.lang.t("kelmo.reopenHint")
         confirmLabel: Tr.lang.t("kelmo.reopen")
         destructive: true
-        onConfirmed: {
-            if (reason.trim().length === 0) { error = Tr.lang.t("kelmo.reasonRequired"); return }
-            dialogs.model.reopen(reason)
-        }
-        DashTextField { objectName: "reopenReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: reopen.reason; maxLength: 500; onChanged: (text) => reopen.reason = text }
+        onConfirmed: answer(dialogs.model.reopen(reason))
+        DashTextField { objectName: "reopenReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: reopen.reason; maxLength: 500; error: reopen.problems.reason || ""; onChanged: (text) => reopen.reason = text; onSubmitted: reopen.confirmed() }
     }
 
     Frame {

@@ -127,6 +127,8 @@ DashPageScaffold {
             body: pay.missingBody
             actionLabel: Tr.lang.t("kelmoOps.setSalaries")
             onAction: pay.go("/staff/employees")
+            // The employees page's reads start while the pointer rests on the way there.
+            onIntent: pay.warmEmployees()
         }
 
         Grid {
@@ -424,11 +426,11 @@ DashPageScaffold {
                 onClicked: dialogs.openMarkPaid(record.id)
             }
             DashStatusPill {
-                visible: !!(record && record.paidMethod.length > 0)
+                visible: !!(record && (record.paidMethod || "").length > 0)
                 anchors.centerIn: parent
                 compact: true
                 tone: Theme.Success
-                label: record ? record.paid : ""
+                label: record ? (record.paid || "") : ""
             }
         }
     }

@@ -158,26 +158,28 @@ DashSidePanel {
         property string amount
         property string reason
         property string error
+        // Each field's problem by field ("amount", "reason"), as the page model answers a save.
+        property var problems: ({})
         maxWidth: 440
         property bool touched: false
         // Opens on the deduction's current amount (positive), which follows a
         // refetch of the month until the user touches a field.
-        function ask(l) { line = l; touched = false; amount = l.amountText; reason = ""; error = ""; open() }
+        function ask(l) { line = l; touched = false; amount = l.amountText; reason = ""; problems = ({}); error = ""; open() }
         function follow() {
             if (!opened || touched) return
             for (let i = 0; i < sheet.lines.length; ++i)
                 if (sheet.lines[i].deductionId === line.deductionId) amount = sheet.lines[i].amountText
         }
-        function save() { error = sheet.model.overrideDeduction(line.deductionId, amount, reason) }
+        function save() { problems = sheet.model.overrideDeduction(line.deductionId, amount, reason); error = problems.form || "" }
         contentItem: Column {
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 14
-            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            Text { width: parent.width - 48; text: (correct.line.label || "") + " · " + (correct.line.amount || ""); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            DashTextField { objectName: "overrideAmount"; width: parent.width - 48; label: Tr.lang.t("kelmo.newAmount"); value: correct.amount; textDirection: Kit.LeftToRight; maxLength: 20; onChanged: (text) => { correct.touched = true; correct.amount = text }; onSubmitted: correct.save() }
-            DashTextField { objectName: "overrideReason"; width: parent.width - 48; label: Tr.lang.t("kelmo.reason"); value: correct.reason; maxLength: 500; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
+            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle", "", { line: correct.line.label || "" }); wrapMode: Text.Wrap; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideHint"); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            DashTextField { objectName: "overrideAmount"; width: parent.width - 48; label: Tr.lang.t("kelmo.newAmount"); value: correct.amount; error: correct.problems.amount || ""; textDirection: Kit.LeftToRight; maxLength: 20; onChanged: (text) => { correct.touched = true; correct.amount = text }; onSubmitted: correct.save() }
+            DashTextField { objectName: "overrideReason"; width: parent.width - 48; label: Tr.lang.t("kelmo.reason"); value: correct.reason; maxLength: 500; error: correct.problems.reason || ""; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
             Text { visible: correct.error.length > 0; width: parent.width - 48; text: correct.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             Row {
                 spacing: 8

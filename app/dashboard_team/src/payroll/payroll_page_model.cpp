@@ -441,6 +441,10 @@ void PayrollPageModel::warmTab(const QString& tab) {
   else if (tab == "expenses") prefetch(*container(), payrollExpensesProvider, PayrollKey{org(), branch()});
 }
 
+void PayrollPageModel::warmEmployees() {
+  if (container() != nullptr && !org().empty()) warm_employees(*container(), org());
+}
+
 void PayrollPageModel::warmMonth(const QString& id) {
   if (container() == nullptr || org().empty() || !shown_.current) return;
   const std::string want = id.toStdString();
@@ -614,20 +618,19 @@ void PayrollPageModel::approve() {
       WriteNotice{"kelmo.approved", Json::object()});
 }
 
-void PayrollPageModel::reopen(const QString& reason) {
-  if (!showReopen()) return;
+QVariantMap PayrollPageModel::reopen(const QString& reason) {
+  if (!showReopen()) return {{"form", qtext("errors.unauthorized")}};
   const std::string why = payroll_trimmed(reason);
-  if (why.empty()) {
-    notify(NoticeKind::Error, qtext("kelmo.reasonRequired"));
-    return;
-  }
+  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
+  if (saving("reopen")) return {};
   api::PeriodStatusRequest body;
   body.status = "draft";
   body.reason = why;
   const std::string id = shown_.period->id;
-  write<api::PayrollPeriod>([id, body](api::DashboardApi& a) { return a.staff().set_period_status(body, id); },
+  write<api::PayrollPeriod>(track<api::PayrollPeriod>("reopen", [id, body](api::DashboardApi& a) { return a.staff().set_period_status(body, id); }),
                             {"/staff"}, [this](const api::PayrollPeriod&) { emit written(); },
                             WriteNotice{"kelmo.reopened", Json::object()});
+  return {};
 }
 
 QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
@@ -711,12 +714,14 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
   return out;
 }
 
-QString PayrollPageModel::overrideDeduction(const QString& id, const QString& amount, const QString& reason) {
-  if (!canCorrect()) return qtext("errors.unauthorized");
+QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QString& amount, const QString& reason) {
+  if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
   const auto typed = payroll::read_money(amount.toStdString(), true);
-  if (!typed.piastres) return qtext(typed.error);
+  QVariantMap problems;
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+  if (why.empty()) problems["reason"] = qtext("kelmo.reasonRequired");
+  if (!problems.isEmpty()) return problems;
   api::OverrideDeductionRequest body;
   body.amount_piastres = *typed.piastres;
   body.reason = why;
@@ -729,10 +734,10 @@ QString PayrollPageModel::overrideDeduction(const QString& id, const QString& am
   return {};
 }
 
-QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reason) {
-  if (!canCorrect()) return qtext("errors.unauthorized");
+QVariantMap PayrollPageModel::waiveDeduction(const QString& id, const QString& reason) {
+  if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
   const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
   api::WaiveDeductionRequest body;
   body.reason = why;
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
@@ -744,10 +749,10 @@ QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reaso
   return {};
 }
 
-QString PayrollPageModel::unwaiveDeduction(const QString& id, const QString& reason) {
-  if (!canCorrect()) return qtext("errors.unauthorized");
+QVariantMap PayrollPageModel::unwaiveDeduction(const QString& id, const QString& reason) {
+  if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
   const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
   api::WaiveDeductionRequest body;
   body.reason = why;
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
@@ -1205,10 +1210,10 @@ void PayrollPageModel::approveLine(const QString& kind, const QString& id) {
                          WriteNotice{"staff.decisionSaved", Json::object()});
 }
 
-QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, const QString& reason) {
-  if (!canRun()) return qtext("errors.unauthorized");
+QVariantMap PayrollPageModel::rejectLine(const QString& kind, const QString& id, const QString& reason) {
+  if (!canRun()) return {{"form", qtext("errors.unauthorized")}};
   const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
   api::DecidePay body;
   body.approve = false;
   body.reason = why;
@@ -1226,10 +1231,10 @@ QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, con
   return {};
 }
 
-QString PayrollPageModel::stopLine(const QString& kind, const QString& id, const QString& reason) {
-  if (!canRecord()) return qtext("errors.unauthorized");
+QVariantMap PayrollPageModel::stopLine(const QString& kind, const QString& id, const QString& reason) {
+  if (!canRecord()) return {{"form", qtext("errors.unauthorized")}};
   const std::string why = payroll_trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+  if (why.empty()) return {{"reason", qtext("kelmo.reasonRequired")}};
   api::StopAdjustment body;
   body.reason = why;
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.

@@ -137,6 +137,8 @@ class PayrollPageModel : public ScreenModel {
   // The user shows the intent to open a tab or a month: its read starts ahead.
   Q_INVOKABLE void warmTab(const QString& tab);
   Q_INVOKABLE void warmMonth(const QString& id);
+  // The employees page (where salaries are set) warmed as its route warms it.
+  Q_INVOKABLE void warmEmployees();
   // A settled month of the history in a read-only sheet of its payslips.
   Q_INVOKABLE void openHistory(const QString& id);
   Q_INVOKABLE void closeHistory();
@@ -152,16 +154,18 @@ class PayrollPageModel : public ScreenModel {
   // The confirmation text of approving the shown month.
   Q_INVOKABLE QString approveBody() const;
   Q_INVOKABLE void approve();
-  Q_INVOKABLE void reopen(const QString& reason);
+  // Answers each field's problem by the field ("reason", or "form"); empty when sent.
+  Q_INVOKABLE QVariantMap reopen(const QString& reason);
   // One row of the shown month with its person's pay method: for the mark-paid dialog.
   Q_INVOKABLE QVariantMap slip(const QString& employeeId) const;
   Q_INVOKABLE void markPaid(const QString& employeeId, const QString& method);
   // The pay lines of one payslip, signed money texts and their actions.
   Q_INVOKABLE QVariantList slipLines(const QString& employeeId) const;
-  // Each returns the text of what is wrong with the typed values ("" when sent).
-  Q_INVOKABLE QString overrideDeduction(const QString& id, const QString& amount, const QString& reason);
-  Q_INVOKABLE QString waiveDeduction(const QString& id, const QString& reason);
-  Q_INVOKABLE QString unwaiveDeduction(const QString& id, const QString& reason);
+  // Each answers what is wrong with the typed values by field ("amount",
+  // "reason", or "form" for the dialog as a whole); empty when sent.
+  Q_INVOKABLE QVariantMap overrideDeduction(const QString& id, const QString& amount, const QString& reason);
+  Q_INVOKABLE QVariantMap waiveDeduction(const QString& id, const QString& reason);
+  Q_INVOKABLE QVariantMap unwaiveDeduction(const QString& id, const QString& reason);
   // Deletes a manual bonus or deduction of the open month (asked first by the page).
   Q_INVOKABLE void deleteLine(const QString& kind, const QString& id);
   // `installments`: a whole number from 1 to 24 (what the number field holds).
@@ -202,8 +206,8 @@ class PayrollPageModel : public ScreenModel {
   // The people a pay line may be added for: everyone but the signed-in user.
   QVariantList payLinePeople() const;
   Q_INVOKABLE void approveLine(const QString& kind, const QString& id);
-  Q_INVOKABLE QString rejectLine(const QString& kind, const QString& id, const QString& reason);
-  Q_INVOKABLE QString stopLine(const QString& kind, const QString& id, const QString& reason);
+  Q_INVOKABLE QVariantMap rejectLine(const QString& kind, const QString& id, const QString& reason);
+  Q_INVOKABLE QVariantMap stopLine(const QString& kind, const QString& id, const QString& reason);
 
   const payroll::PayrollShown& shown() const { return shown_; }
   // The printable payslip of one person of the shown month; none when not shown.

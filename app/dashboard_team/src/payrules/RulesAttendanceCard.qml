@@ -13,7 +13,11 @@ DashCard {
     readonly property bool branch: model !== null && model.scope !== "__business__"
     readonly property bool editable: model !== null && model.canEdit
     readonly property var k: model !== null ? model.kelmo : ({})
-    readonly property int columns: width >= 640 ? 3 : 1
+    // The rules page's breakpoint on the window's width: three fields a row
+    // (two for the advance cap and the pay period) from 640 up, else one.
+    readonly property real windowWidth: card.Window.window ? card.Window.window.width : width
+    readonly property int columns: windowWidth >= 640 ? 3 : 1
+    readonly property int pairColumns: windowWidth >= 640 ? 2 : 1
 
     // A rate's worked example ("—" while empty); the night rate adds its window.
     function hintOf(field) {
@@ -22,7 +26,7 @@ DashCard {
         const rate = card.k[field.key]
         let text = Tr.lang.t("kelmo.rateExample", "", { n: rate === undefined || rate === null || !isFinite(rate) ? "\u2014" : String(rate) })
         if (field.key === "overtime_night_multiplier")
-            text += " \u00B7 " + (card.k.night_start || "") + " \u2013 " + (card.k.night_end || "")
+            text += " \u00B7 " + KitLogic.twelveHour(card.k.night_start || "", Kit.language) + " \u2013 " + KitLogic.twelveHour(card.k.night_end || "", Kit.language)
         return text
     }
 
@@ -61,35 +65,28 @@ DashCard {
             width: parent.width
             columns: card.columns
             spacing: 12
+            verticalItemAlignment: Grid.AlignTop
             readonly property real cell: (width - (columns - 1) * spacing) / columns
             Repeater {
-                model: [{ key: "overtime_day_multiplier", label: "kelmo.otDay", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x", branch: true },
-                        { key: "overtime_night_multiplier", label: "kelmo.otNight", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x", branch: true },
-                        { key: "holiday_multiplier", label: "kelmo.holidayRate", step: 0.25, decimals: 2, min: 1, max: undefined, unit: "x", branch: true },
-                        { key: "advance_cap_percent", label: "kelmo.advanceCap", step: 5, decimals: 0, min: 0, max: 100, unit: "%", hint: "kelmo.advanceCapHint", branch: false },
-                        { key: "period_start_day", label: "kelmo.periodStartDay", step: 1, decimals: 0, min: 1, max: 28, unit: "", hint: "kelmo.periodStartDayHint", branch: false }]
-                Column {
-                    required property var modelData
-                    visible: !card.branch || modelData.branch
-                    width: parent.cell
-                    spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary }
-                    DashNumberInput {
-                        objectName: "rules-" + modelData.key
-                        width: parent.width
-                        semanticLabel: Tr.lang.t(modelData.label)
-                        value: card.k[modelData.key]
-                        step: modelData.step
-                        decimals: modelData.decimals
-                        min: modelData.min
-                        max: modelData.max
-                        prefix: modelData.unit === "x" ? "\u00D7" : ""
-                        suffix: modelData.unit === "%" ? "%" : ""
-                        hint: card.hintOf(modelData)
-                        enabled: card.editable
-                        onEdited: (v) => card.model.setKelmo(modelData.key, v)
-                    }
-                }
+                model: [{ key: "overtime_day_multiplier", label: "kelmo.otDay", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x" },
+                        { key: "overtime_night_multiplier", label: "kelmo.otNight", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x" },
+                        { key: "holiday_multiplier", label: "kelmo.holidayRate", step: 0.25, decimals: 2, min: 1, max: undefined, unit: "x" }]
+                delegate: rateField
+            }
+        }
+
+        // The business's own: the advance cap and where the pay period starts.
+        Grid {
+            visible: !card.branch
+            width: parent.width
+            columns: card.pairColumns
+            spacing: 12
+            verticalItemAlignment: Grid.AlignTop
+            readonly property real cell: (width - (columns - 1) * spacing) / columns
+            Repeater {
+                model: [{ key: "advance_cap_percent", label: "kelmo.advanceCap", step: 5, decimals: 0, min: 0, max: 100, unit: "%", hint: "kelmo.advanceCapHint" },
+                        { key: "period_start_day", label: "kelmo.periodStartDay", step: 1, decimals: 0, min: 1, max: 28, unit: "", hint: "kelmo.periodStartDayHint" }]
+                delegate: rateField
             }
         }
 
@@ -176,6 +173,7 @@ DashCard {
             width: parent.width
             columns: card.columns
             spacing: 12
+            verticalItemAlignment: Grid.AlignTop
             readonly property real cell: (width - (columns - 1) * spacing) / columns
             Repeater {
                 model: [{ key: "limit_day_hours", label: "kelmo.limitDay", unit: "inputs.unitHour" },
@@ -199,6 +197,7 @@ DashCard {
                         max: modelData.key === "orders_per_staff" ? undefined : 168
                         step: modelData.key === "limit_week_hours" || modelData.key === "orders_per_staff" ? 1 : 0.5
                         unit: modelData.unit !== "" ? Tr.lang.t(modelData.unit) : ""
+                        suffix: unit
                         hint: modelData.key === "orders_per_staff" ? Tr.lang.t("kelmo.ordersPerStaffHint") : ""
                         enabled: card.editable
                         onEdited: (v) => card.model.setKelmo(modelData.key, v)
@@ -222,6 +221,34 @@ DashCard {
                           { value: "hard", label: Tr.lang.t("kelmo.genderHard") }]
                 value: card.k.gender_mode
                 onChanged: (v) => card.model.setKelmo("gender_mode", v)
+            }
+        }
+    }
+
+    // A rate or a business setting: its label over the number input, with the
+    // unit drawn as the table of these rules gives it.
+    Component {
+        id: rateField
+        Column {
+            required property var modelData
+            width: parent ? parent.cell : 0
+            spacing: 4
+            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary }
+            DashNumberInput {
+                objectName: "rules-" + modelData.key
+                width: parent.width
+                semanticLabel: Tr.lang.t(modelData.label)
+                value: card.k[modelData.key]
+                step: modelData.step
+                decimals: modelData.decimals
+                min: modelData.min
+                max: modelData.max
+                prefix: modelData.unit === "x" ? "\u00D7" : ""
+                suffix: modelData.unit === "%" ? "%" : ""
+                unit: modelData.unit === "%" ? "%" : ""
+                hint: card.hintOf(modelData)
+                enabled: card.editable
+                onEdited: (v) => card.model.setKelmo(modelData.key, v)
             }
         }
     }

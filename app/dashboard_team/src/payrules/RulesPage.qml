@@ -11,7 +11,12 @@ DashPageScaffold {
     id: page
     objectName: "rulesPage"
     property var shell: null
-    readonly property bool wide: width >= 768
+    // The page's own breakpoints, on the window's width: the cards' grids
+    // reflow from one column to several as the window widens.
+    readonly property real windowWidth: page.Window.window ? page.Window.window.width : width
+    readonly property bool sm: windowWidth >= 640
+    readonly property bool md: windowWidth >= 768
+    readonly property bool lg: windowWidth >= 1024
     title: Tr.lang.t("staff.rules")
     subtitle: rules.phase === "form" ? Tr.lang.t("staff.rulesSubtitle") : ""
 
@@ -108,14 +113,13 @@ DashPageScaffold {
                         spacing: 8
                         Repeater {
                             model: rules.chips
-                            DashCheckChip {
+                            RuleChip {
                                 required property var modelData
                                 objectName: "rules-chip-" + modelData.key
-                                text: modelData.label
-                                value: !modelData.following
-                                enabled: rules.canEdit
-                                Accessible.description: modelData.action
-                                onChanged: rules.toggleInherit(modelData.key)
+                                label: modelData.label
+                                following: modelData.following
+                                actionText: modelData.action
+                                onToggled: rules.toggleInherit(modelData.key)
                             }
                         }
                     }
@@ -152,99 +156,122 @@ DashPageScaffold {
                             readonly property var modelData: rules.tiers[index] || ({})
                             objectName: "rules-tier-" + modelData.index
                             width: form.width - 32
-                            height: rungColumn.implicitHeight + 24
+                            height: rungBody.height + 24
                             radius: 8
                             color: Theme.transparent
                             border.color: Theme.border
-                            Column {
-                                id: rungColumn
+                            // Wide: the row's number, its inputs and line, and the remove
+                            // button side by side; narrower the button goes under the inputs.
+                            Item {
+                                id: rungBody
                                 x: 12; y: 12
                                 width: parent.width - 24
-                                spacing: 8
-                                Grid {
-                                    columns: page.wide ? 5 : 2
-                                    spacing: 8
-                                    width: parent.width
-                                    readonly property real cell: (width - (columns - 1) * spacing - 40) / (columns === 5 ? 4 : 2)
-                                    RulesLabeled {
-                                        width: parent.cell
-                                        label: Tr.lang.t("staff.fromMinutes")
-                                        DashNumberInput {
-                                            objectName: "rules-tier-" + rung.modelData.index + "-from"
-                                            width: parent.width
-                                            semanticLabel: Tr.lang.t("staff.fromMinutes")
-                                            value: rung.modelData.from
-                                            decimals: 0
-                                            unit: Tr.lang.t("inputs.unitMin")
-                                            suffix: unit
-                                            invalid: rules.errors.tiers !== undefined
-                                            enabled: rules.canEdit
-                                            onEdited: (v) => rules.setTier(rung.modelData.index, "from", v)
+                                height: page.md ? Math.max(rungColumn.implicitHeight, removeTier.visible ? removeTier.height : 0, 24)
+                                                : rungColumn.implicitHeight + (removeTier.visible ? 8 + removeTier.height : 0)
+                                Rectangle {
+                                    id: rungBadge
+                                    visible: page.md
+                                    anchors.left: parent.left
+                                    width: 24; height: 24; radius: 12
+                                    color: Theme.surfaceSunken
+                                    Accessible.ignored: true
+                                    Text { anchors.centerIn: parent; text: Kit.lang.figure(rung.index + 1, 0, 0); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                }
+                                Column {
+                                    id: rungColumn
+                                    anchors.left: page.md ? rungBadge.right : parent.left
+                                    anchors.leftMargin: page.md ? 12 : 0
+                                    width: parent.width - (page.md ? 36 + (removeTier.visible ? removeTier.width + 8 : 0) : 0)
+                                    spacing: 12
+                                    RulesGrid {
+                                        cols: page.lg ? 4 : page.sm ? 2 : 1
+                                        spacing: 8
+                                        RulesLabeled {
+                                            width: parent.cell
+                                            label: Tr.lang.t("staff.fromMinutes")
+                                            DashNumberInput {
+                                                objectName: "rules-tier-" + rung.modelData.index + "-from"
+                                                width: parent.width
+                                                semanticLabel: Tr.lang.t("staff.fromMinutes")
+                                                value: rung.modelData.from
+                                                decimals: 0
+                                                unit: Tr.lang.t("inputs.unitMin")
+                                                suffix: unit
+                                                invalid: rules.errors.tiers !== undefined
+                                                enabled: rules.canEdit
+                                                onEdited: (v) => rules.setTier(rung.modelData.index, "from", v)
+                                            }
+                                        }
+                                        RulesLabeled {
+                                            width: parent.cell
+                                            label: Tr.lang.t("staff.toMinutes")
+                                            DashNumberInput {
+                                                objectName: "rules-tier-" + rung.modelData.index + "-to"
+                                                width: parent.width
+                                                semanticLabel: Tr.lang.t("staff.toMinutes")
+                                                value: rung.modelData.to
+                                                decimals: 0
+                                                allowEmpty: true
+                                                placeholder: Tr.lang.t("staff.noLimit")
+                                                unit: Tr.lang.t("inputs.unitMin")
+                                                suffix: unit
+                                                invalid: rules.errors.tiers !== undefined
+                                                enabled: rules.canEdit
+                                                onEdited: (v) => rules.setTier(rung.modelData.index, "to", v)
+                                            }
+                                        }
+                                        RulesLabeled {
+                                            width: parent.cell
+                                            label: Tr.lang.t("staff.deduct")
+                                            DashSelect {
+                                                objectName: "rules-tier-" + rung.modelData.index + "-kind"
+                                                width: parent.width
+                                                semanticLabel: Tr.lang.t("staff.deduct")
+                                                options: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
+                                                          { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
+                                                          { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
+                                                value: rung.modelData.kind
+                                                enabled: rules.canEdit
+                                                onChanged: (v) => rules.setTier(rung.modelData.index, "kind", v)
+                                            }
+                                        }
+                                        RulesLabeled {
+                                            width: parent.cell
+                                            label: Tr.lang.t("staff.amount")
+                                            DashNumberInput {
+                                                objectName: "rules-tier-" + rung.modelData.index + "-amount"
+                                                width: parent.width
+                                                semanticLabel: Tr.lang.t("staff.amount")
+                                                value: rung.modelData.amount
+                                                step: rung.modelData.kind === "minutes" ? 5 : rung.modelData.kind === "piastres" ? 50 : 0.25
+                                                decimals: rung.modelData.kind === "minutes" ? 0 : 2
+                                                minDecimals: rung.modelData.kind === "piastres" ? 2 : 0
+                                                unit: rung.modelData.kind === "minutes" ? Tr.lang.t("inputs.unitMin")
+                                                      : rung.modelData.kind === "day_fraction" ? Tr.lang.t("staff.ofADay") : Kit.lang.currencyLabel()
+                                                suffix: unit
+                                                enabled: rules.canEdit
+                                                onEdited: (v) => rules.setTier(rung.modelData.index, "amount", v)
+                                            }
                                         }
                                     }
-                                    RulesLabeled {
-                                        width: parent.cell
-                                        label: Tr.lang.t("staff.toMinutes")
-                                        DashNumberInput {
-                                            objectName: "rules-tier-" + rung.modelData.index + "-to"
-                                            width: parent.width
-                                            semanticLabel: Tr.lang.t("staff.toMinutes")
-                                            value: rung.modelData.to
-                                            decimals: 0
-                                            allowEmpty: true
-                                            placeholder: Tr.lang.t("staff.noLimit")
-                                            unit: Tr.lang.t("inputs.unitMin")
-                                            suffix: unit
-                                            invalid: rules.errors.tiers !== undefined
-                                            enabled: rules.canEdit
-                                            onEdited: (v) => rules.setTier(rung.modelData.index, "to", v)
-                                        }
-                                    }
-                                    RulesLabeled {
-                                        width: parent.cell
-                                        label: Tr.lang.t("staff.deduct")
-                                        DashSelect {
-                                            objectName: "rules-tier-" + rung.modelData.index + "-kind"
-                                            width: parent.width
-                                            semanticLabel: Tr.lang.t("staff.deduct")
-                                            options: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
-                                                      { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
-                                                      { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
-                                            value: rung.modelData.kind
-                                            enabled: rules.canEdit
-                                            onChanged: (v) => rules.setTier(rung.modelData.index, "kind", v)
-                                        }
-                                    }
-                                    RulesLabeled {
-                                        width: parent.cell
-                                        label: Tr.lang.t("staff.amount")
-                                        DashNumberInput {
-                                            objectName: "rules-tier-" + rung.modelData.index + "-amount"
-                                            width: parent.width
-                                            semanticLabel: Tr.lang.t("staff.amount")
-                                            value: rung.modelData.amount
-                                            step: rung.modelData.kind === "minutes" ? 5 : rung.modelData.kind === "piastres" ? 50 : 0.25
-                                            decimals: rung.modelData.kind === "minutes" ? 0 : 2
-                                            minDecimals: rung.modelData.kind === "piastres" ? 2 : 0
-                                            unit: rung.modelData.kind === "minutes" ? Tr.lang.t("inputs.unitMin")
-                                                  : rung.modelData.kind === "day_fraction" ? Tr.lang.t("staff.ofADay") : ""
-                                            suffix: unit
-                                            enabled: rules.canEdit
-                                            onEdited: (v) => rules.setTier(rung.modelData.index, "amount", v)
-                                        }
-                                    }
-                                    DashIconButton {
-                                        objectName: "rules-tier-" + rung.modelData.index + "-remove"
-                                        visible: rules.canEdit
-                                        icon.name: "trash-2"
-                                        label: Tr.lang.t("staff.removeTier")
-                                        variant: Kit.Ghost
-                                        onClicked: rules.removeTier(rung.modelData.index)
+                                    Text {
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        text: rung.modelData.line; font: Theme.small; color: Theme.textMuted
                                     }
                                 }
-                                Text {
-                                    width: parent.width; wrapMode: Text.Wrap
-                                    text: rung.modelData.line; font: Theme.small; color: Theme.textMuted
+                                DashIconButton {
+                                    id: removeTier
+                                    objectName: "rules-tier-" + rung.modelData.index + "-remove"
+                                    visible: rules.canEdit
+                                    anchors.right: page.md ? parent.right : undefined
+                                    anchors.left: page.md ? undefined : parent.left
+                                    y: page.md ? 0 : rungColumn.implicitHeight + 8
+                                    icon.name: "trash-2"
+                                    iconSize: 16
+                                    color: Theme.errorText
+                                    label: Tr.lang.t("staff.removeTier")
+                                    variant: Kit.Ghost
+                                    onClicked: rules.removeTier(rung.modelData.index)
                                 }
                             }
                         }
@@ -275,11 +302,8 @@ DashPageScaffold {
                     width: parent.width
                     spacing: 16
                     RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint"); icon: "flask-conical" }
-                    Grid {
-                        columns: page.wide ? 3 : 1
-                        spacing: 12
-                        width: parent.width
-                        readonly property real cell: (width - (columns - 1) * spacing) / columns
+                    RulesGrid {
+                        cols: page.sm ? 3 : 1
                         RulesLabeled {
                             width: parent.cell
                             label: Tr.lang.t("staff.previewLate")
@@ -289,7 +313,8 @@ DashPageScaffold {
                                 semanticLabel: Tr.lang.t("staff.previewLate")
                                 value: rules.preview.late
                                 max: 1440; step: 5; decimals: 0; steppers: true; centered: true
-                                presets: [5, 20, 45, 90]
+                                presets: rules.preview.presets
+                                presetLabels: rules.preview.presetLabels
                                 unit: Tr.lang.t("inputs.unitMin")
                                 suffix: unit
                                 hint: rules.preview.lateHint
@@ -305,6 +330,8 @@ DashPageScaffold {
                                 semanticLabel: Tr.lang.t("staff.previewSalary")
                                 value: rules.preview.salary
                                 step: 500; decimals: 2; minDecimals: 2
+                                unit: Kit.lang.currencyLabel()
+                                suffix: unit
                                 onEdited: (v) => rules.setPreview("salary", v)
                             }
                         }
@@ -330,13 +357,24 @@ DashPageScaffold {
                         radius: 8
                         color: Theme.surfaceSunken
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: result.text
-                        Text {
+                        Accessible.name: rules.preview.lateText + " " + rules.preview.outcome + rules.preview.docks
+                        // The lateness, an arrow in the reading direction, then what it costs.
+                        Flow {
                             id: result
                             x: 12; y: 12
-                            width: parent.width - 24; wrapMode: Text.Wrap
-                            text: rules.preview.lateText + (rules.rightToLeft ? "  \u2190  " : "  \u2192  ") + rules.preview.outcome
-                            font: Theme.bodyMedium; color: Theme.textPrimary
+                            width: parent.width - 24
+                            spacing: 8
+                            Text { text: rules.preview.lateText; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            DashIcon { name: Tr.rightToLeft ? "arrow-left" : "arrow-right"; size: 16; color: Theme.textMuted; y: 2 }
+                            Text {
+                                objectName: "rules-preview-outcome"
+                                width: Math.min(implicitWidth, result.width)
+                                wrapMode: Text.Wrap
+                                textFormat: Text.StyledText
+                                text: rules.preview.outcome.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                                      + (rules.preview.docks ? "<b>" + rules.preview.docks.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>" : "")
+                                font: Theme.body; color: Theme.textPrimary
+                            }
                         }
                     }
                     Rectangle {
@@ -382,11 +420,8 @@ DashPageScaffold {
                     width: parent.width
                     spacing: 12
                     RulesHead { title: Tr.lang.t("staff.payBasis"); hint: Tr.lang.t("staff.payBasisHint") }
-                    Grid {
-                        columns: page.wide ? 3 : 1
-                        spacing: 12
-                        width: parent.width
-                        readonly property real cell: (width - (columns - 1) * spacing) / columns
+                    RulesGrid {
+                        cols: page.sm ? 2 : 1
                         Repeater {
                             model: [{ key: "workingDays", label: "staff.workingDays", step: 0.5, decimals: 2, unit: "staff.daysUnit", obj: "rules-working-days" },
                                     { key: "absenceDays", label: "staff.absenceDays", step: 0.25, decimals: 2, unit: "staff.daysUnit", obj: "rules-absence-days" },
@@ -595,6 +630,60 @@ DashPageScaffold {
             Text { width: parent.width - (head.icon !== "" ? 26 : 0); wrapMode: Text.Wrap; text: head.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
         }
         Text { visible: head.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: head.hint; font: Theme.body; color: Theme.textMuted }
+    }
+
+    // Cells cut into rows of `cols`, each an equal share of the width (a short
+    // last row keeps the same cell width); one column simply stacks them.
+    component RulesGrid: Grid {
+        property int cols: 1
+        columns: Math.max(1, cols)
+        width: parent ? parent.width : 0
+        spacing: 12
+        verticalItemAlignment: Grid.AlignTop
+        readonly property real cell: (width - (columns - 1) * spacing) / columns
+    }
+
+    // A rule the branch overrides: kept (filled), or set to follow the
+    // business (struck through). Editable, it ends with the icon of what a tap
+    // does, which is also its spoken label and hover hint.
+    component RuleChip: DashPressable {
+        id: ruleChip
+        property string label
+        property bool following: false
+        property string actionText
+        signal toggled()
+        interactive: actionText.length > 0
+        semanticLabel: actionText.length > 0 ? actionText : label
+        holdHint: actionText
+        announceAsButton: actionText.length > 0
+        implicitHeight: 32
+        implicitWidth: chipRow.implicitWidth + 24
+        onActivated: ruleChip.toggled()
+        background: Rectangle {
+            radius: 16
+            color: ruleChip.following ? Theme.transparent : Theme.surfaceSunken
+            border.width: 1
+            border.color: Theme.border
+            DashFocusRing { shown: ruleChip.focusShown; cornerRadius: 16 }
+        }
+        contentItem: Item {
+            implicitWidth: chipRow.implicitWidth
+            Row {
+                id: chipRow
+                x: 12
+                spacing: 6
+                anchors.verticalCenter: parent.verticalCenter
+                Text { text: ruleChip.label; font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.weight: Theme.smallStrong.weight; font.strikeout: ruleChip.following; color: ruleChip.following ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                DashIcon {
+                    visible: ruleChip.actionText.length > 0
+                    objectName: "ruleChipIcon"
+                    name: ruleChip.following ? "rotate-ccw" : "x"
+                    size: 14
+                    color: ruleChip.hovered ? Theme.primary : Theme.textMuted
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
     }
 
     component RulesNote: Rectangle {

@@ -259,12 +259,20 @@ QVariantMap RulesPageModel::errors() const {
   return out;
 }
 
+std::string RulesPageModel::preset_label(double minutes) const {
+  // An hour or more reads as a span ("1 h 30 min"); less as the minutes and their unit.
+  if (minutes >= 60) return format_span(minutes, lang());
+  return js_number(minutes) + " " + text("inputs.unitMin");
+}
+
 QVariantMap RulesPageModel::preview() const {
   const double late = std::isfinite(preview_late_) ? preview_late_ : 0;
   const PayExample example = card_example();
   const auto hit = select_tier(values_.tiers, late);
   int matched = -1;
   std::string outcome;
+  // The deducted amount, drawn in semi-bold after the tier's number.
+  std::string docks;
   if (late <= 0) {
     outcome = text("staff.previewOnTime");
   } else if (!hit) {
@@ -278,8 +286,8 @@ QVariantMap RulesPageModel::preview() const {
         break;
       }
     if (matched < 0) matched = static_cast<int>(*hit);
-    outcome = text("staff.previewRung", Json::object().add("n", static_cast<int64_t>(matched + 1))) + ": " +
-              text("staff.previewDocks", Json::object().add("amount", money(tier_piastres(t, example))));
+    outcome = text("staff.previewRung", Json::object().add("n", static_cast<int64_t>(matched + 1))) + ": ";
+    docks = text("staff.previewDocks", Json::object().add("amount", money(tier_piastres(t, example))));
   }
   QVariantList samples;
   const Translate tr = [this](const std::string& k, const Json& a) { return text(k, a); };
@@ -300,6 +308,10 @@ QVariantMap RulesPageModel::preview() const {
                      {"shift", static_cast<double>(example_.shift_minutes) / 60},
                      {"lateText", qtext("staff.previewLateN", Json::object().add("n", js_number(late)))},
                      {"outcome", q(outcome)},
+                     {"docks", q(docks)},
+                     {"presets", QVariantList{5, 20, 45, 90}},
+                     {"presetLabels", QVariantList{q(preset_label(5)), q(preset_label(20)), q(preset_label(45)),
+                                                   q(preset_label(90))}},
                      {"matched", matched},
                      {"samples", samples}};
 }

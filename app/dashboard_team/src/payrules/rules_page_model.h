@@ -67,6 +67,8 @@ class RulesPageModel : public ScreenModel {
   QVariantMap kelmo() const;
   QVariantMap errors() const;
   QVariantMap preview() const;
+  // The label of a preset chip of the sample lateness.
+  std::string preset_label(double minutes) const;
   bool dirty() const { return !(values_ == seeded_) || !inherit_.empty(); }
   bool saving() const { return saving_; }
   QString status() const;

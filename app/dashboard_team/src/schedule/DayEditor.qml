@@ -61,6 +61,7 @@ TeamDialogFrame {
                         required property var modelData
                         objectName: "day-shift-" + modelData.id
                         readonly property bool timesOpen: day.timesFor === modelData.id
+                        readonly property bool moveOpen: day.moveFor === modelData.id
                         width: content.inner
                         height: itemColumn.implicitHeight + 16
                         radius: 8
@@ -76,6 +77,7 @@ TeamDialogFrame {
                                 width: parent.width
                                 height: 32
                                 Row {
+                                    anchors.left: parent.left
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 8
                                     Text { anchors.verticalCenter: parent.verticalCenter; text: item.modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
@@ -88,6 +90,7 @@ TeamDialogFrame {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 2
                                     DashIconButton { objectName: "day-times-" + item.modelData.id; variant: Kit.Ghost; icon.name: "clock"; label: item.modelData.timesLabel; onClicked: day.openTimes(item.modelData.id) }
+                                    DashIconButton { objectName: "day-move-" + item.modelData.id; variant: Kit.Ghost; icon.name: "arrow-right-left"; label: item.modelData.moveLabel; onClicked: day.openMove(item.modelData.id) }
                                     DashIconButton { objectName: "day-remove-" + item.modelData.id; variant: Kit.Ghost; icon.name: "trash-2"; label: item.modelData.removeLabel; enabled: !day.working; onClicked: day.remove(item.modelData.id) }
                                 }
                             }
@@ -112,6 +115,24 @@ TeamDialogFrame {
                                     DashButton { visible: item.modelData.edited; variant: Kit.Ghost; size: Kit.Compact; text: Tr.lang.t("kelmo.blockTimes"); enabled: !day.working; onClicked: day.resetTimes() }
                                     DashButton { objectName: "day-save-times"; size: Kit.Compact; text: Tr.lang.t("kelmo.saveTimes"); enabled: day.canSaveTimes; onClicked: day.saveTimes() }
                                 }
+                            }
+                            // Handing this shift to a colleague for the date.
+                            Column {
+                                visible: item.moveOpen
+                                width: parent.width
+                                spacing: 8
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("kelmo.giveTo"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                DashSelect {
+                                    objectName: "day-give-to"
+                                    width: parent.width
+                                    semanticLabel: Tr.lang.t("kelmo.giveTo")
+                                    placeholder: Tr.lang.t("staff.pickEmployee")
+                                    options: item.moveOpen ? day.moveOptions : []
+                                    value: item.moveOpen ? day.moveTarget : ""
+                                    onChanged: (v) => day.moveTarget = v
+                                }
+                                ScheduleClashNote { visible: item.moveOpen && day.moveClash.length > 0; width: parent.width; text: day.moveClash }
+                                DashButton { objectName: "day-move"; anchors.right: parent.right; size: Kit.Compact; text: Tr.lang.t("kelmo.move"); enabled: day.canMove; onClicked: day.move() }
                             }
                         }
                     }
@@ -152,8 +173,8 @@ TeamDialogFrame {
             Item {
                 width: content.inner
                 height: 40
-                DashButton { visible: day.daySet; objectName: "day-back-to-pattern"; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; icon.name: "rotate-ccw"; text: Tr.lang.t("kelmo.backToPattern"); enabled: !day.working; onClicked: day.backToPattern() }
-                Text { visible: !day.daySet; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("kelmo.followsPattern"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                DashButton { visible: day.daySet; objectName: "day-back-to-pattern"; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; icon.name: "rotate-ccw"; text: Tr.lang.t("kelmo.backToPattern"); enabled: !day.working; onClicked: day.backToPattern() }
+                Text { visible: !day.daySet; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("kelmo.followsPattern"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                 Row {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter

@@ -99,6 +99,17 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 4
                     Text { text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    // Ends the next day: a moon and "+1".
+                    Row {
+                        objectName: "nextDayMark"
+                        visible: modelData.nextDay === true
+                        spacing: 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Tr.lang.t("inputs.endsNextDay")
+                        DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
+                    }
                     Text { visible: modelData.edited; text: Tr.lang.t("kelmo.edited"); font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText }
                 }
             }

@@ -48,6 +48,8 @@ void DayEditorModel::openFor(const QString& employeeId, const QString& date) {
   times_for_.clear();
   start_.clear();
   end_.clear();
+  move_for_.clear();
+  move_target_.clear();
   working_ = false;
   employee_ = employeeId.toStdString();
   date_ = date.left(10).toStdString();
@@ -144,6 +146,7 @@ QVariantList DayEditorModel::shifts() const {
                            {"edited", s.times_edited},
                            {"changed", s.changed},
                            {"timesLabel", qtext("kelmo.editTimesOf", Json::object().add("shift", s.shift_name))},
+                           {"moveLabel", qtext("kelmo.moveShiftOf", Json::object().add("shift", s.shift_name))},
                            {"removeLabel", qtext("kelmo.removeShiftOf", Json::object().add("shift", s.shift_name))}});
   }
   return out;
@@ -244,21 +247,93 @@ void DayEditorModel::change(Future<api::DayView> call, const std::string& messag
   write<api::DayView>(
       worded(std::move(call), words), {kStaffPath},
       [this, close](const api::DayView& day) {
-        // The day's work-hour limits that this change goes over, one note each.
-        for (const auto& w : day.warnings) {
-          const std::string key = "kelmo.warn_" + w.kind;
-          const std::string limit = words_in(container())->exists(key) ? text(key) : w.kind;
-          notify(NoticeKind::Warning, qtext("kelmo.limitWarning", Json::object()
-                                                                        .add("limit", limit)
-                                                                        .add("minutes", fmt_hours(lang(), w.minutes))
-                                                                        .add("cap", fmt_hours(lang(), w.limit_minutes))));
-        }
+        warn(day.warnings);
         working_ = false;
         times_for_.clear();
+        move_for_.clear();
         emit dayChanged();
         if (close) emit done();
       },
       WriteNotice{message}, [this](std::exception_ptr) {
+        working_ = false;
+        emit dayChanged();
+      });
+}
+
+void DayEditorModel::warn(const std::vector<api::LabourWarning>& warnings) {
+  // The day's work-hour limits that this change goes over, one note each.
+  for (const auto& w : warnings) {
+    const std::string key = "kelmo.warn_" + w.kind;
+    const std::string limit = words_in(container())->exists(key) ? text(key) : w.kind;
+    notify(NoticeKind::Warning, qtext("kelmo.limitWarning", Json::object()
+                                                                  .add("limit", limit)
+                                                                  .add("minutes", fmt_hours(lang(), w.minutes))
+                                                                  .add("cap", fmt_hours(lang(), w.limit_minutes))));
+  }
+}
+
+void DayEditorModel::openMove(const QString& workShiftId) {
+  move_for_ = workShiftId.toStdString();
+  move_target_.clear();
+  emit dayChanged();
+}
+
+void DayEditorModel::setMoveTarget(const QString& id) {
+  move_target_ = id.toStdString();
+  emit dayChanged();
+}
+
+QVariantList DayEditorModel::moveOptions() const {
+  QVariantList out;
+  if (!roster_) return out;
+  for (const auto& p : roster_->staff)
+    if (p.employee_id != employee_) out.append(QVariantMap{{"value", q(p.employee_id)}, {"label", q(p.name)}});
+  return out;
+}
+
+QString DayEditorModel::moveClash() const {
+  if (move_for_.empty() || move_target_.empty()) return {};
+  const auto& day = index_.shifts_of(employee_, date_);
+  const auto moving = std::find_if(day.begin(), day.end(), [&](const api::RosterShift& s) { return s.work_shift_id == move_for_; });
+  if (moving == day.end()) return {};
+  std::vector<Timed> theirs;
+  for (const auto& s : index_.shifts_of(move_target_, date_)) theirs.push_back(timed_of(s.shift_name, s.start_time, s.end_time));
+  const auto clashes = clashes_with(theirs, timed_of(moving->shift_name, moving->start_time, moving->end_time));
+  if (clashes.empty()) return {};
+  std::string name;
+  if (roster_)
+    for (const auto& p : roster_->staff)
+      if (p.employee_id == move_target_) {
+        name = p.name;
+        break;
+      }
+  return qtext("kelmoOps.clashMove", Json::object().add("name", name).add("with", clash_text(clashes)));
+}
+
+bool DayEditorModel::canMove() const { return !working_ && !move_for_.empty() && !move_target_.empty() && moveClash().isEmpty(); }
+
+void DayEditorModel::move() {
+  if (!canMove() || container() == nullptr) return;
+  api::MoveShiftRequest body;
+  body.employee_id = employee_;
+  body.on_date = date_;
+  body.to_employee_id = move_target_;
+  body.work_shift_id = move_for_;
+  working_ = true;
+  emit dayChanged();
+  auto words = words_in(container());
+  write<api::MoveView>(
+      worded(api().staff().move_shift(body), words), {kStaffPath},
+      [this](const api::MoveView& moved) {
+        // The taker's day is the one that gained working time.
+        warn(moved.to.warnings);
+        working_ = false;
+        times_for_.clear();
+        move_for_.clear();
+        emit dayChanged();
+        emit done();
+      },
+      WriteNotice{"kelmo.shiftMoved"}, [this](std::exception_ptr) {
         working_ = false;
         emit dayChanged();
       });

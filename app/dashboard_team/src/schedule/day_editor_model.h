@@ -37,6 +37,13 @@ class DayEditorModel : public ScreenModel {
   Q_PROPERTY(QString timesClash READ timesClash NOTIFY dayChanged)
   Q_PROPERTY(bool canSaveTimes READ canSaveTimes NOTIFY dayChanged)
   Q_PROPERTY(bool daySet READ daySet NOTIFY dayChanged)
+  // Handing one shift of the day to a colleague: the shift whose panel is
+  // open, the colleague picked, the colleagues offered, what it would overlap.
+  Q_PROPERTY(QString moveFor READ moveFor NOTIFY dayChanged)
+  Q_PROPERTY(QString moveTarget READ moveTarget WRITE setMoveTarget NOTIFY dayChanged)
+  Q_PROPERTY(QVariantList moveOptions READ moveOptions NOTIFY dayChanged)
+  Q_PROPERTY(QString moveClash READ moveClash NOTIFY dayChanged)
+  Q_PROPERTY(bool canMove READ canMove NOTIFY dayChanged)
   Q_PROPERTY(bool working READ working NOTIFY dayChanged)
 
  public:
@@ -61,6 +68,12 @@ class DayEditorModel : public ScreenModel {
   bool canSaveTimes() const;
   bool daySet() const;
   bool working() const { return working_; }
+  QString moveFor() const { return QString::fromStdString(move_for_); }
+  QString moveTarget() const { return QString::fromStdString(move_target_); }
+  void setMoveTarget(const QString& id);
+  QVariantList moveOptions() const;
+  QString moveClash() const;
+  bool canMove() const;
 
   // Starts over for the given person and date (the panels closed).
   Q_INVOKABLE void openFor(const QString& employeeId, const QString& date);
@@ -74,6 +87,9 @@ class DayEditorModel : public ScreenModel {
   Q_INVOKABLE void setTimes(const QString& start, const QString& end);
   Q_INVOKABLE void saveTimes();
   Q_INVOKABLE void resetTimes();
+  // Opens the hand-over panel of one shift (the colleague cleared).
+  Q_INVOKABLE void openMove(const QString& workShiftId);
+  Q_INVOKABLE void move();
 
   const RosterIndex& index() const { return index_; }
   std::string week_start() const;
@@ -94,6 +110,8 @@ class DayEditorModel : public ScreenModel {
   std::string clash_text(const std::vector<Timed>& clashes) const;
   std::string fmt_date(const std::string& date) const;
   void change(Future<api::DayView> call, const std::string& message, bool close);
+  // The work-hour limits a change goes over, one warning each.
+  void warn(const std::vector<api::LabourWarning>& warnings);
 
   std::string employee_;
   std::string date_;
@@ -105,6 +123,8 @@ class DayEditorModel : public ScreenModel {
   std::string start_;
   std::string end_;
   bool working_ = false;
+  std::string move_for_;
+  std::string move_target_;
 };
 
 }  // namespace palvo::app::team

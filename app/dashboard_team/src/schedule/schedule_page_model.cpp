@@ -256,16 +256,13 @@ void SchedulePageModel::rebuild() {
   emit rosterChanged();
 }
 
-QString SchedulePageModel::times_text(const std::string& start, const std::string& end, bool crosses) const {
+QString SchedulePageModel::times_text(const std::string& start, const std::string& end) const {
   std::string t = "\u200E";
   t += schedule_hhmm(start);
   t += "\u2013";
   t += schedule_hhmm(end);
   t += "\u200E";
-  if (crosses) {
-    t += ' ';
-    t += text("inputs.nextDayShort");
-  }
+  // A shift into the next day is marked beside the times by the cell ("nextDay").
   return q(t);
 }
 
@@ -288,7 +285,8 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
         {"leave", s.on_leave},
         {"changed", s.changed},
         {"at", s.branch_id != branch ? q(text("kelmoOps.atBranch", args1("branch", isolate(branch_name(s.branch_id, ""))))) : QString()},
-        {"times", times_text(s.start_time, s.end_time, s.crosses_midnight)},
+        {"times", times_text(s.start_time, s.end_time)},
+        {"nextDay", s.crosses_midnight},
         {"edited", s.times_edited},
         {"elsewhere", false}});
   }
@@ -297,7 +295,8 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
                                {"leave", false},
                                {"changed", false},
                                {"at", q(text("kelmoOps.atBranch", args1("branch", isolate(branch_name(s.branch_id, s.branch_name)))))},
-                               {"times", times_text(s.start_time, s.end_time, s.crosses_midnight)},
+                               {"times", times_text(s.start_time, s.end_time)},
+                               {"nextDay", s.crosses_midnight},
                                {"edited", false},
                                {"elsewhere", true}});
   }

@@ -168,7 +168,7 @@ class SchedulePageModel : public ScreenModel {
   void remember() const;
   void rebuild();
   QVariantMap cell_of(const api::RosterPerson& p, const std::string& date) const;
-  QString times_text(const std::string& start, const std::string& end, bool crosses) const;
+  QString times_text(const std::string& start, const std::string& end) const;
   void run(const std::string& key, Future<Done> call, const std::string& success, const Json& args = Json::object());
 
   std::string week_;

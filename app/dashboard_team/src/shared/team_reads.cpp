@@ -1,4 +1,6 @@
 #include "team_reads.h"
+#include "team_calls.h"
+#include "palvo/app/team/team_text.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -97,6 +99,13 @@ Provider<std::shared_ptr<ToastLog>> refreshToastLogProvider("refreshToastLogProv
                                                             [](Ref&) { return std::make_shared<ToastLog>(); });
 constexpr int64_t kToastMs = 4000;
 }  // namespace
+
+std::optional<std::string> refresh_failure_toast(Container* container, RefreshFailureWatch& watch,
+                                                 const std::exception_ptr& error, bool has_value, bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container == nullptr) return std::nullopt;
+  if (!take_refresh_toast_slot(*container, error, container->clock().now_ms())) return std::nullopt;
+  return attendance_error_text(error, *words_in(container));
+}
 
 bool take_refresh_toast_slot(Container& container, const std::exception_ptr& error, int64_t now_ms) {
   auto log = container.read(refreshToastLogProvider);

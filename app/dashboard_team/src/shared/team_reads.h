@@ -78,6 +78,11 @@ std::string refresh_failure_kind(const std::exception_ptr& error);
 // one of that kind is still on screen (shown less than 4 s ago), so the
 // window never stacks two toasts of one kind.
 bool take_refresh_toast_slot(Container& container, const std::exception_ptr& error, int64_t now_ms);
+// The text of the refresh-failure toast when a read of what a page already
+// shows failed anew (once per error, and not while one of its kind is still
+// on screen); none otherwise.
+std::optional<std::string> refresh_failure_toast(Container* container, RefreshFailureWatch& watch,
+                                                 const std::exception_ptr& error, bool has_value, bool retrying);
 
 struct EmployeesKey {
   std::string org_id;

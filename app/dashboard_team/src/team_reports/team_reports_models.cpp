@@ -113,6 +113,13 @@ void StaffReportsModel::scope_changed(bool organisation) {
   }
 }
 
+void StaffReportsModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
+                                       bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
+  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
+  notify(NoticeKind::Error, rq(attendance_error_text(error, *words_in(container()))));
+}
+
 void StaffReportsModel::reload() {
   has_value_ = failed_ = false;
   read_loading_ = false;
@@ -131,6 +138,7 @@ void StaffReportsModel::reload() {
     remember();
   }
   follow(staffAttendanceSettingsProvider, std::string(), [this](const AsyncValue<api::AttendanceSettings>& v) {
+    refresh_failed(settings_watch_, v.error, v.has_value(), v.retrying);
     if (v.has_value()) {
       const bool changed = period_start_ != v.value->period_start_day;
       period_start_ = v.value->period_start_day;
@@ -154,6 +162,7 @@ void StaffReportsModel::reload() {
   }
   const ReportKey k = key();
   auto note = [this](bool value, bool loading, bool error, bool retrying, const std::exception_ptr& e) {
+    refresh_failed(read_watch_, e, value, retrying);
     has_value_ = has_value_ || value;
     failed_ = error && !retrying;
     read_error_ = failed_ ? rq(attendance_error_text(e, *words_in(container()))) : QString();

@@ -4,6 +4,7 @@
 // one tab each by right, their total cards and tables, each table saved as CSV.
 
 #include "team_reports_data.h"
+#include "../shared/team_reads.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -118,6 +119,9 @@ class StaffReportsModel : public ScreenModel {
   bool has_value_ = false, failed_ = false, read_loading_ = false, settings_loading_ = false;
   QString read_error_;
   std::optional<int64_t> refreshed_at_ms_;
+  // A background read of what the page already shows failed: one toast per error.
+  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
+  RefreshFailureWatch settings_watch_, read_watch_;
 };
 
 }  // namespace palvo::app::team

@@ -1131,9 +1131,54 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       set_member(b, "start_time", start ? Json(*start) : Json());
       set_member(b, "end_time", end ? Json(*end) : Json());
     }
-    if (!found) r.fail(MockResponse::error(404, "That shift isn't on this day.", roster_coded("SHIFT_NOT_ON_DAY")));
+    if (!found)
+      r.fail(MockResponse::error(409, str(person, "name") + " isn't on " + str(shift_of(r, text_of(body, "work_shift_id")), "name") + " that day.",
+                                 roster_coded("NOT_ROSTERED")));
     roster->set_day(r, person, date, blocks);
     return MockResponse::ok(roster->day_view(person, date));
+  });
+
+  // A shift handed to a colleague for one date: it leaves the giver's day
+  // and joins the taker's unchanged (own times and branch kept). Both days
+  // are checked before either is written.
+  server.on("POST", "/staff/schedules/days/move", [roster](MockRequest& r) {
+    r.require_cap(cap::hr_schedule_edit);
+    const Json body = r.json();
+    const auto giver_id = text_of(body, "employee_id");
+    const auto taker_id = text_of(body, "to_employee_id");
+    if (giver_id == taker_id) r.fail(MockResponse::error(400, "Pick someone else.", roster_coded("PICK_SOMEONE_ELSE")));
+    Row& giver = roster_subject(r, giver_id);
+    Row& taker = roster_subject(r, taker_id);
+    if (str(taker, "employment_status") != "active")
+      r.fail(MockResponse::error(404, "Employee not found", roster_coded("EMPLOYEE_NOT_FOUND")));
+    const std::string date = date_or_refuse(r, text_of(body, "on_date"));
+    const Row& shift = shift_of(r, text_of(body, "work_shift_id"));
+    const std::string shift_id = str(shift, "id");
+    std::vector<Json> from_day = roster->day_of(str(giver, "id"), date);
+    const auto moved = std::find_if(from_day.begin(), from_day.end(),
+                                    [&](const Json& b) { return str(b, "work_shift_id") == shift_id; });
+    if (moved == from_day.end())
+      r.fail(MockResponse::error(409, str(giver, "name") + " isn't on that shift that day.", roster_coded("NOT_ROSTERED")));
+    std::vector<Json> to_day = roster->day_of(str(taker, "id"), date);
+    if (std::any_of(to_day.begin(), to_day.end(), [&](const Json& b) { return str(b, "work_shift_id") == shift_id; })) {
+      Json vars = Json::object();
+      vars.add("name", str(taker, "name"));
+      vars.add("shift", str(shift, "name"));
+      vars.add("date", date);
+      r.fail(MockResponse::error(409, str(taker, "name") + " is already on " + str(shift, "name") + " that day.",
+                                 roster_coded("ALREADY_ROSTERED", vars)));
+    }
+    to_day.push_back(*moved);
+    roster->check_overlaps(r, str(taker, "id"), date, to_day);
+    from_day.erase(std::remove_if(from_day.begin(), from_day.end(),
+                                  [&](const Json& b) { return str(b, "work_shift_id") == shift_id; }),
+                   from_day.end());
+    roster->set_day(r, giver, date, from_day);
+    roster->set_day(r, taker, date, to_day);
+    Json view = Json::object();
+    view.add("from", roster->day_view(giver, date));
+    view.add("to", roster->day_view(taker, date));
+    return MockResponse::ok(view);
   });
 
   // One person's scheduling preferences, set by a manager, and their history.

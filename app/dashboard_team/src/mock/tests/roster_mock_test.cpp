@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,95 @@ TEST_F(RosterDemo, DayEditsOverlapsAndTheStandingWeek) {
   stranger.add("employee_id", "nobody");
   stranger.add("on_date", "2026-10-19");
   EXPECT_EQ(call("PUT", "/staff/schedules/days", stranger).code(), "EMPLOYEE_NOT_FOUND");
+}
+
+// Handing a shift to a colleague: it leaves one day and joins the other as it
+// was; the refusals of the move change neither day.
+TEST_F(RosterDemo, AShiftHandedToAColleague) {
+  const std::string morning = TeamSeedIds::work_shift("cafe", "morning");
+  const std::string evening = TeamSeedIds::work_shift("cafe", "evening");
+  const std::string a7 = SeedIds::employee("A7");
+  std::string other;
+  for (const Row& e : db->table("employees").rows()) {
+    const std::string id = text_of(e, "id").value_or("");
+    const auto branches = member(e, "branch_ids");
+    if (id != a7 && other.empty() && text_of(e, "org_id") == SeedIds::cafe_org() &&
+        text_of(e, "employment_status") == std::optional<std::string>("active") && branches != nullptr &&
+        json::write(*branches).find(SeedIds::zamalek()) != std::string::npos)
+      other = id;
+  }
+  ASSERT_FALSE(other.empty());
+  const std::string date = "2026-10-21";
+  auto put = [&](const std::string& who, const std::vector<std::tuple<std::string, const char*, const char*>>& blocks) {
+    Json list = Json::array();
+    for (const auto& [shift, start, end] : blocks) {
+      Json b = Json::object();
+      b.add("work_shift_id", shift);
+      b.add("start_time", start ? Json(start) : Json());
+      b.add("end_time", end ? Json(end) : Json());
+      list.push(b);
+    }
+    Json body = Json::object();
+    body.add("employee_id", who);
+    body.add("on_date", date);
+    body.add("branch_id", SeedIds::zamalek());
+    body.add("shifts", list);
+    return call("PUT", "/staff/schedules/days", body);
+  };
+  auto move = [&](const std::string& from, const std::string& to, const std::string& shift) {
+    Json body = Json::object();
+    body.add("employee_id", from);
+    body.add("to_employee_id", to);
+    body.add("on_date", date);
+    body.add("work_shift_id", shift);
+    return call("POST", "/staff/schedules/days/move", body);
+  };
+  auto shifts_of = [&](const Json& day) {
+    std::vector<std::string> out;
+    for (const Json& s : member(day, "shifts")->items()) out.push_back(text_of(s, "work_shift_id").value_or(""));
+    return out;
+  };
+  ASSERT_EQ(put(a7, {{morning, "08:00", "12:00"}}).status, 200);
+  ASSERT_EQ(put(other, {}).status, 200);
+  const Reply moved = move(a7, other, morning);
+  ASSERT_EQ(moved.status, 200) << moved.error();
+  EXPECT_TRUE(shifts_of(*member(moved.body, "from")).empty());
+  ASSERT_EQ(shifts_of(*member(moved.body, "to")), std::vector<std::string>{morning});
+  // Its own times came along.
+  EXPECT_EQ(text_of(member(*member(moved.body, "to"), "shifts")->items()[0], "start_time"), "08:00:00");
+
+  struct Refusal {
+    const char* what;
+    std::function<Reply()> send;
+    int status;
+    const char* code;
+  };
+  ASSERT_EQ(put(a7, {{morning, "07:00", "12:00"}, {evening, "12:30", "20:00"}}).status, 200);
+  const std::vector<Refusal> cases = {
+      {"to oneself", [&] { return move(a7, a7, evening); }, 400, "PICK_SOMEONE_ELSE"},
+      {"giver not on it", [&] { return move(other, a7, evening); }, 409, "NOT_ROSTERED"},
+      {"taker already on it", [&] { return move(other, a7, morning); }, 409, "ALREADY_ROSTERED"},
+      {"nobody to take it", [&] { return move(a7, "nobody", morning); }, 404, "EMPLOYEE_NOT_FOUND"},
+      {"a second shift that day", [&] { return move(a7, other, evening); }, 200, ""},
+  };
+  for (const Refusal& c : cases) {
+    const Reply r = c.send();
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.error();
+    if (c.status != 200) {
+      EXPECT_EQ(r.code(), c.code) << c.what;
+    }
+  }
+  // A shift that would run into the taker's refuses the move and changes neither day.
+  ASSERT_EQ(put(other, {{evening, "10:00", "18:00"}}).status, 200);
+  const Reply overlap = move(a7, other, morning);
+  EXPECT_EQ(overlap.status, 409);
+  EXPECT_EQ(overlap.code(), "SHIFTS_OVERLAP");
+  const Row* kept = db->table("roster_day_sets").find(a7 + "|" + date);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(member(*kept, "blocks")->items().size(), 1u);
+  const Row* theirs = db->table("roster_day_sets").find(other + "|" + date);
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(member(*theirs, "blocks")->items().size(), 1u);
 }
 
 TEST_F(RosterDemo, FairnessOfAMonthAndThePastAudits) {
