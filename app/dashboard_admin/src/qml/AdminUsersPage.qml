@@ -152,7 +152,7 @@ Flickable {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 42
-                Text { objectName: record ? "user-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
+                Text { objectName: record ? "user-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 Text { width: parent.width; text: record && record.email.length > 0 ? record.email : "—"; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
             }
         }
