@@ -124,12 +124,17 @@ Flickable {
     // The logo (or the name's first letters), the name and the short name under it.
     Component {
         id: orgNameCell
-        Row {
+        Item {
+            id: orgName
             readonly property var record: parent && parent.record ? parent.record : null
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            spacing: 10
+            // Placed by hand: the tile at the reading start, the texts after it.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
             Rectangle {
+                id: orgTile
+                x: Tr.rightToLeft ? orgName.width - width : 0
                 anchors.verticalCenter: parent.verticalCenter
                 width: 32; height: 32; radius: 8
                 color: Theme.surfaceSunken
@@ -138,9 +143,10 @@ Flickable {
                 Image { id: logoImage; anchors.fill: parent; source: record && record.logoUrl.length > 0 ? record.logoUrl : ""; fillMode: Image.PreserveAspectCrop; asynchronous: true }
             }
             Column {
+                x: Tr.rightToLeft ? 0 : 42
+                width: orgName.width - 42
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 42
-                Text { objectName: record ? "org-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; maximumLineCount: 1; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                Text { objectName: record ? "org-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; maximumLineCount: 1; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
                 Text { visible: !!record && record.slug.length > 0; width: parent.width; text: record ? record.slug : ""; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
             }
         }
