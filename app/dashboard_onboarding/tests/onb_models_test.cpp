@@ -289,6 +289,55 @@ TEST(QuickAdd, AMenuItemWithItsRecipeIsCreatedOnceWhateverFails) {
 
 // The recipes step: an existing item gets its recipe; opened again, the form
 // shows the lines the item holds (a save never starts from an empty recipe).
+TEST(QuickAdd, TheRecipeIsCostedByTheMenusRules) {
+  OnbWorld w;
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Hot drinks"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
+    f.setName("Milk");
+    f.setUnit("ml");
+    f.setCost("0.05");
+  }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
+    f.setName("Espresso beans");
+    f.setUnit("g");
+    f.setCost("1.2");
+  }));
+  std::string milk, beans;
+  for (const auto& r : w.rows("org_ingredients")) {
+    (mock::text_of(r, "name") == std::optional<std::string>("Milk") ? milk : beans) = mock::text_of(r, "id").value_or("");
+  }
+  auto form = w.make<QuickAddModel>();
+  form->setKind("menu_items");
+  w.settle();
+  // No line: no estimate.
+  EXPECT_TRUE(form->costing().value("estimate").isNull());
+  form->addRecipeLine();
+  form->addRecipeLine();
+  form->setRecipeIngredient(0, QString::fromStdString(milk));
+  form->setRecipeQuantity(0, "180");
+  form->setRecipeIngredient(1, QString::fromStdString(beans));
+  // A line without a quantity leaves the estimate incomplete and without a margin.
+  form->setPrice("55");
+  const auto line_cost = [&](int i) { return form->recipe().at(i).toMap().value("cost"); };
+  EXPECT_EQ(line_cost(0).toLongLong(), 900);
+  EXPECT_TRUE(form->costing().value("incomplete").toBool());
+  EXPECT_TRUE(form->costing().value("margin").isNull());
+  form->setRecipeQuantity(1, "18");
+  EXPECT_EQ(line_cost(1).toLongLong(), 2160);
+  QVariantMap c = form->costing();
+  EXPECT_EQ(c.value("estimate").toLongLong(), 3060);
+  EXPECT_FALSE(c.value("incomplete").toBool());
+  EXPECT_EQ(c.value("price").toLongLong(), 5500);
+  EXPECT_NEAR(c.value("margin").toDouble(), (5500.0 - 3060.0) / 5500.0, 1e-9);
+  // 3060 of 5500 is above 40 %: poor; at 110 it is under 30 %: good; without a price, nothing.
+  EXPECT_EQ(c.value("tone").toString(), "poor");
+  form->setPrice("110");
+  EXPECT_EQ(form->costing().value("tone").toString(), "good");
+  form->setPrice("");
+  EXPECT_TRUE(form->costing().value("margin").isNull());
+  EXPECT_EQ(form->costing().value("tone").toString(), "");
+}
+
 TEST(QuickAdd, TheRecipesStepGivesAnItemItsRecipe) {
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();

@@ -7,6 +7,7 @@
 #include "palvo/api/payment_methods_api.h"
 #include "palvo/app/catalog_menu/menu_providers.h"
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog_menu/recipe_rules.h"
 
 #include <cctype>
 #include <set>
@@ -102,6 +103,7 @@ void QuickAddModel::setCategoryId(const QString& v) {
 }
 void QuickAddModel::setPrice(const QString& v) {
   price_ = v.toStdString();
+  emit recipeChanged();  // the margin follows the price
   edit();
 }
 
@@ -116,11 +118,43 @@ QVariantList QuickAddModel::recipe() const {
   QVariantList out;
   for (const auto& l : lines_) {
     const auto unit = ingredient_units_.find(l.ingredient_id);
+    const auto ingredient = ingredient_index_.find(l.ingredient_id);
+    const std::string shown_unit = unit == ingredient_units_.end() ? std::string() : unit->second;
+    // A line is costed in its ingredient's own unit.
+    const auto cost = ingredient == ingredient_index_.end()
+                          ? std::nullopt
+                          : menu::recipe_line_cost(&ingredient->second, l.quantity, shown_unit);
     out.push_back(QVariantMap{{"ingredientId", QString::fromStdString(l.ingredient_id)},
                               {"quantity", QString::fromStdString(l.quantity)},
-                              {"unit", unit == ingredient_units_.end() ? QString() : QString::fromStdString(unit->second)}});
+                              {"unit", QString::fromStdString(shown_unit)},
+                              {"cost", cost ? QVariant::fromValue<qlonglong>(*cost) : QVariant()}});
   }
   return out;
+}
+
+QVariantMap QuickAddModel::costing() const {
+  std::vector<menu::RecipeDraftRow> rows;
+  int id = 0;
+  for (const auto& l : lines_) {
+    menu::RecipeDraftRow row;
+    row.id = ++id;
+    row.size_label = "one_size";
+    if (!l.ingredient_id.empty()) row.ingredient_id = l.ingredient_id;
+    const auto unit = ingredient_units_.find(l.ingredient_id);
+    row.ingredient_unit = unit == ingredient_units_.end() ? std::string() : unit->second;
+    row.quantity = l.quantity;
+    rows.push_back(std::move(row));
+  }
+  const auto estimate = menu::recipe_size_estimate(rows, ingredient_index_);
+  const auto price = parse_piastres(price_);
+  const auto margin = menu::recipe_margin(estimate, price);
+  std::string tone;
+  if (margin && estimate && price) tone = menu::recipe_margin_tone(estimate->total_piastres, *price).value_or("");
+  return {{"estimate", estimate ? QVariant::fromValue<qlonglong>(estimate->total_piastres) : QVariant()},
+          {"incomplete", estimate && estimate->incomplete},
+          {"price", price ? QVariant::fromValue<qlonglong>(*price) : QVariant()},
+          {"margin", margin ? QVariant(*margin) : QVariant()},
+          {"tone", QString::fromStdString(tone)}};
 }
 
 void QuickAddModel::addRecipeLine() {
@@ -164,8 +198,10 @@ void QuickAddModel::follow_ingredients() {
     if (!v.has_value()) return;
     ingredients_.clear();
     ingredient_units_.clear();
+    ingredient_index_.clear();
     for (const auto& i : *v.value) {
       ingredient_units_[i.id] = i.unit;
+      ingredient_index_[i.id] = i;
       ingredients_.push_back(QVariantMap{{"value", QString::fromStdString(i.id)},
                                          {"label", QString::fromStdString(i.name + " (" + i.unit + ")")}});
     }

@@ -3,6 +3,7 @@
 // ingredient, a menu category or a menu item. Each creates one record; the
 // step's count then comes back with the status, which is read again.
 
+#include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/app/scaffold/form_model.h"
 
@@ -44,6 +45,9 @@ class QuickAddModel : public FormModel {
   Q_PROPERTY(QVariantList recipe READ recipe NOTIFY recipeChanged)
   Q_PROPERTY(int recipeCount READ recipeCount NOTIFY recipeChanged)
   Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY categoriesChanged)
+  // The recipe's cost by the menu's rules: {estimate (piastres or null), incomplete,
+  // price (piastres or null), margin (fraction or null), tone ("good", "fair", "poor" or "")}.
+  Q_PROPERTY(QVariantMap costing READ costing NOTIFY recipeChanged)
 
  public:
   explicit QuickAddModel(QObject* parent = nullptr) : FormModel(parent) {}
@@ -81,6 +85,7 @@ class QuickAddModel : public FormModel {
   QVariantList recipe() const;
   int recipeCount() const { return static_cast<int>(lines_.size()); }
   QVariantList ingredients() const { return ingredients_; }
+  QVariantMap costing() const;
   Q_INVOKABLE void addRecipeLine();
   Q_INVOKABLE void removeRecipeLine(int index);
   Q_INVOKABLE void setRecipeIngredient(int index, const QString& ingredientId);
@@ -120,6 +125,7 @@ class QuickAddModel : public FormModel {
   QVariantList categories_;
   QVariantList ingredients_;
   std::map<std::string, std::string> ingredient_units_;
+  std::map<std::string, api::OrgIngredient> ingredient_index_;
   struct Line {
     std::string ingredient_id;
     std::string quantity;

@@ -167,7 +167,7 @@ T.Popup {
                         spacing: 8
                         DashSelectField {
                             objectName: "recipeIngredient-" + line.index
-                            width: parent.width - qty.width - remove.width - 16
+                            width: parent.width - qty.width - lineCost.width - remove.width - 24
                             label: Tr.lang.t("onboarding.quick.ingredient")
                             options: form.ingredients
                             value: line.row ? line.row.ingredientId : ""
@@ -183,6 +183,19 @@ T.Popup {
                             value: line.row ? line.row.quantity : ""
                             onChanged: (text) => form.setRecipeQuantity(line.index, text)
                         }
+                        // The line's cost by the menu's rules; "—" until it can be worked out.
+                        Text {
+                            id: lineCost
+                            objectName: "recipeCost-" + line.index
+                            width: 84
+                            height: qty.height
+                            verticalAlignment: Text.AlignBottom
+                            bottomPadding: 12
+                            text: line.row && line.row.cost !== undefined && line.row.cost !== null ? Kit.lang.money(line.row.cost) : "\u2014"
+                            font: Theme.small; color: Theme.textSecondary
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
                         DashIconButton {
                             id: remove
                             anchors.bottom: parent.bottom
@@ -190,6 +203,25 @@ T.Popup {
                             label: Tr.lang.t("onboarding.quick.removeLine")
                             onClicked: form.removeRecipeLine(line.index)
                         }
+                    }
+                }
+                // The estimate of the whole recipe, and its food cost against the price.
+                Row {
+                    objectName: "recipeEstimate"
+                    visible: form.recipeCount > 0 && form.costing.estimate !== undefined && form.costing.estimate !== null
+                    spacing: 8
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Tr.lang.t(form.costing.incomplete ? "onboarding.quick.estimatePartial" : "onboarding.quick.estimate", "",
+                                        { cost: form.costing.estimate !== undefined && form.costing.estimate !== null ? Kit.lang.money(form.costing.estimate) : "" })
+                        font: Theme.small; color: Theme.textPrimary
+                        textFormat: Text.PlainText
+                    }
+                    DashFoodCostChip {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: form.costing.tone.length > 0
+                        cost: form.costing.estimate || 0
+                        price: form.costing.price || 0
                     }
                 }
                 Text {
