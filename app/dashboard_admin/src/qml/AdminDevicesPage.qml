@@ -454,7 +454,7 @@ Flickable {
             readonly property var record: parent && parent.row !== undefined ? devicesTable.state_.rowAt(parent.row) : null
             width: 48
             height: 40
-            DashIconButton {
+            AdminRowAction {
                 anchors.centerIn: parent
                 objectName: parent.record ? "device-edit-" + parent.record.id : ""
                 icon.name: "pencil"
