@@ -140,6 +140,17 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   EXPECT_EQ(w.requests->last_body("POST", "/payment-methods"),
             R"({"color":"#10B981","icon":"money","is_active":true,"is_cash":false,)"
             R"("label_translations":{"en":"Visa card","ar":""},"name":"visa_card","visible_in_integrations":true})");
+  // A chosen icon and colour travel; a key or colour outside the offered ones is not taken.
+  ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
+    f.setIdentifier("wallet");
+    f.setName("Wallet");
+    f.setIcon("wallet");
+    f.setIcon("rocket");
+    f.setColor("#8B5CF6");
+    f.setColor("#123456");
+  }));
+  EXPECT_NE(w.requests->last_body("POST", "/payment-methods").find(R"("color":"#8B5CF6","icon":"wallet")"), std::string::npos)
+      << w.requests->last_body("POST", "/payment-methods");
   ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) {
     f.setName("Flat white");
     f.setPrice("45.50");
@@ -160,8 +171,9 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   EXPECT_EQ(mock::text_of(ingredient[0], "unit"), "ml");
   EXPECT_DOUBLE_EQ(mock::member(ingredient[0], "cost_per_unit")->as_double().value_or(0), 1250.0);
   const auto methods = w.rows("payment_methods");
-  ASSERT_FALSE(methods.empty());
-  EXPECT_EQ(mock::text_of(methods.back(), "name"), "visa_card");
+  ASSERT_GE(methods.size(), 2u);
+  EXPECT_EQ(mock::text_of(methods[methods.size() - 2], "name"), "visa_card");
+  EXPECT_EQ(mock::text_of(methods.back(), "icon"), "wallet");
   const auto items = w.rows("menu_items");
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(mock::member(items[0], "base_price")->as_i64().value_or(0), 4550);

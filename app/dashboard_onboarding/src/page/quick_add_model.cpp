@@ -9,6 +9,7 @@
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/catalog_menu/recipe_rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <stdexcept>
@@ -18,8 +19,15 @@ namespace palvo::app::onboarding {
 
 namespace {
 // A new payment method's look until the user changes it on the settings page.
-constexpr const char* kMethodColor = "#10B981";
-constexpr const char* kMethodIcon = "money";
+// Icon keys and the glyph each shows, in the order offered.
+const std::vector<std::pair<const char*, const char*>>& method_icon_list() {
+  static const std::vector<std::pair<const char*, const char*>> list = {
+      {"money", "banknote"},   {"credit_card", "credit-card"}, {"wallet", "wallet"},       {"pie_chart", "pie-chart"},
+      {"delivery", "truck"},   {"qr_code", "qr-code"},         {"bank", "landmark"},       {"gift_card", "gift"},
+      {"smartphone", "smartphone"}, {"receipt", "receipt"},    {"store", "store"},         {"star", "star"},
+      {"link", "link"}};
+  return list;
+}
 }  // namespace
 
 std::string QuickAddModel::identifier_of(const std::string& typed) {
@@ -101,6 +109,33 @@ void QuickAddModel::setCategoryId(const QString& v) {
   category_chosen_ = true;
   edit();
 }
+QVariantList QuickAddModel::methodIcons() {
+  QVariantList out;
+  for (const auto& [key, glyph] : method_icon_list()) {
+    out.push_back(QVariantMap{{"value", QString::fromUtf8(key)}, {"glyph", QString::fromUtf8(glyph)}});
+  }
+  return out;
+}
+
+QStringList QuickAddModel::methodColors() {
+  return {"#0F172A", "#334155", "#10B981", "#059669", "#3B82F6", "#2563EB", "#8B5CF6",
+          "#7C3AED", "#F59E0B", "#D97706", "#EF4444", "#DC2626", "#EC4899", "#DB2777"};
+}
+
+void QuickAddModel::setIcon(const QString& v) {
+  const std::string key = v.toStdString();
+  const auto& list = method_icon_list();
+  if (std::none_of(list.begin(), list.end(), [&](const auto& p) { return key == p.first; })) return;
+  icon_ = key;
+  edit();
+}
+
+void QuickAddModel::setColor(const QString& v) {
+  if (!methodColors().contains(v)) return;
+  color_ = v.toStdString();
+  edit();
+}
+
 void QuickAddModel::setPrice(const QString& v) {
   price_ = v.toStdString();
   emit recipeChanged();  // the margin follows the price
@@ -294,8 +329,8 @@ void QuickAddModel::save() {
     }
     if (!ok) return;
     api::CreatePaymentMethodRequest body;
-    body.color = kMethodColor;
-    body.icon = kMethodIcon;
+    body.color = color_;
+    body.icon = icon_;
     body.is_active = is_active_;
     body.is_cash = is_cash_;
     body.label_translations = {{"en", name}, {"ar", trim_blanks(name_ar_)}};

@@ -240,6 +240,44 @@ T.Popup {
                     onClicked: form.addRecipeLine()
                 }
             }
+            DashSelectField {
+                objectName: "pm-icon"
+                visible: dialog.kind === "payment_methods"
+                width: parent.inner
+                label: Tr.lang.t("settings.pm.icon")
+                options: form.methodIcons.map(i => ({ value: i.value, icon: i.glyph, label: Tr.lang.t("settings.pm.iconLabel." + i.value) }))
+                value: form.icon
+                onChanged: (v) => form.icon = v
+            }
+            DashFormField {
+                visible: dialog.kind === "payment_methods"
+                width: parent.inner
+                label: Tr.lang.t("settings.pm.color")
+                Flow {
+                    objectName: "pm-colors"
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: form.methodColors
+                        delegate: DashPressable {
+                            id: swatch
+                            required property string modelData
+                            objectName: "pm-color-" + modelData
+                            width: 40; height: 40
+                            semanticLabel: modelData
+                            selected: form.color === modelData
+                            onActivated: form.color = swatch.modelData
+                            contentItem: Rectangle {
+                                radius: 20
+                                color: swatch.modelData
+                                border.width: swatch.visualFocus ? 2 : 0
+                                border.color: Theme.textPrimary
+                                DashIcon { visible: swatch.selected; anchors.centerIn: parent; name: "check"; size: 16; color: Theme.onPrimary }
+                            }
+                        }
+                    }
+                }
+            }
             DashSwitchField {
                 visible: dialog.kind === "payment_methods"
                 width: parent.inner
