@@ -2,10 +2,12 @@
 #include "orgs/orgs_models.h"
 
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/notices.h"
+#include "palvo/app/settings/setup_mocks.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -25,6 +27,8 @@ struct OrgsWorld {
   OrgsWorld() {
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
+    // The logo's upload route is the brand settings' own.
+    mock::register_brand_appearance_mocks(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
     MyAuthz a;
     a.user_id = mock::persona_user_id(mock::Persona::platform);
@@ -83,15 +87,154 @@ TEST(OrgDialog, ChecksPercentsAndSavesTheTerms) {
   EXPECT_EQ(form->taxRate(), "14");
   form->setTaxRate("140");
   form->setSlug("");
+  form->setTimezone("");
   form->save();
-  EXPECT_EQ(form->errorKey("taxRate").toStdString(), "orgs.percentRange");
+  EXPECT_EQ(form->errorKey("taxRate").toStdString(), "orgs.taxRateRange");
   EXPECT_EQ(form->errorKey("slug").toStdString(), "common.requiredField");
+  EXPECT_EQ(form->errorKey("timezone").toStdString(), "common.requiredField");
+  // After the first attempt every edit checks again.
+  form->setTimezone("Africa/Cairo");
+  EXPECT_TRUE(form->errorKey("timezone").isEmpty());
   form->setTaxRate("12.5");
   form->setSlug("nile-roasters");
+  form->setCurrency("egp");
+  EXPECT_EQ(form->currency(), "EGP");
+  form->setServiceChargeTaxable(true);
+  form->setRequireTable(true);
+  form->setSocial("instagram", " https://instagram.com/nile ");
+  form->setSocial("website", "http://nile.example");
+  form->save();
+  EXPECT_EQ(form->errorKey("social.website").toStdString(), "orgs.socialInvalid");
+  form->setSocial("website", "");
   form->save();
   w.settle();
   ASSERT_EQ(saved.size(), 1);
-  EXPECT_EQ(mock::member(*w.db->table("orgs").find(mock::SeedIds::cafe_org()), "tax_rate")->as_double(), 0.125);
+  const auto* row = w.db->table("orgs").find(mock::SeedIds::cafe_org());
+  EXPECT_EQ(mock::member(*row, "tax_rate")->as_double(), 0.125);
+  EXPECT_TRUE(mock::member(*row, "require_table_for_orders")->as_bool());
+  EXPECT_TRUE(mock::member(*row, "service_charge_taxable")->as_bool());
+  EXPECT_EQ(mock::member(*row, "social_links")->find("instagram")->text(), "https://instagram.com/nile");
+}
+
+TEST(OrgDialog, AnUntouchedFormFollowsTheListAndAnEditedOneKeepsItsValues) {
+  OrgsWorld w;
+  auto page = w.make<OrgsPageModel>();
+  auto form = w.make<OrgDialogModel>();
+  const std::string cafe = mock::SeedIds::cafe_org();
+  form->start(page->org(QString::fromStdString(cafe)));
+  const auto rename = [&](const std::string& name) {
+    Json patch = Json::object();
+    patch.add("name", name);
+    w.db->table("orgs").update(cafe, patch);
+    w.c->invalidate(adminOrgsProvider, std::string());
+    w.settle();
+  };
+  rename("Nile Roasters Two");
+  EXPECT_EQ(form->name(), "Nile Roasters Two");
+  form->setReceiptFooter("Thank you");
+  rename("Nile Roasters Three");
+  EXPECT_EQ(form->name(), "Nile Roasters Two");
+  EXPECT_EQ(form->receiptFooter(), "Thank you");
+}
+
+TEST(OrgDialog, TheRequestClearsTheFooterAndSendsOnlyChangedLinks) {
+  OrgsWorld w;
+  auto page = w.make<OrgsPageModel>();
+  auto form = w.make<OrgDialogModel>();
+  form->start(page->org(QString::fromStdString(mock::SeedIds::cafe_org())));
+  form->setReceiptFooter("");
+  const api::UpdateOrgRequest body = form->request();
+  EXPECT_FALSE(body.receipt_footer.has_value());
+  EXPECT_TRUE(body.explicit_nulls.count("receipt_footer"));
+  EXPECT_EQ(body.tax_rate, 0.14);
+}
+
+TEST(OrgDialog, ALogoIsCheckedBeforeItTravelsAndRemovedAtOnce) {
+  OrgsWorld w;
+  auto page = w.make<OrgsPageModel>();
+  auto form = w.make<OrgDialogModel>();
+  const std::string cafe = mock::SeedIds::cafe_org();
+  form->start(page->org(QString::fromStdString(cafe)));
+  // A name that claims a picture over bytes that are not one, and a picture too large.
+  EXPECT_FALSE(form->upload_logo("logo.png", "not a picture"));
+  EXPECT_EQ(form->logoError(), "uploader.notAnImage");
+  EXPECT_FALSE(form->upload_logo("logo.bmp", std::string("\x89PNG\r\n\x1a\n", 8) + "rest"));
+  EXPECT_EQ(form->logoError(), "uploader.notAnImage");
+  EXPECT_FALSE(form->upload_logo("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5242880, 'x')));
+  EXPECT_EQ(form->logoError(), "uploader.tooLarge");
+  w.settle();
+  EXPECT_FALSE(mock::member(*w.db->table("orgs").find(cafe), "logo_url") &&
+               mock::member(*w.db->table("orgs").find(cafe), "logo_url")->is_string());
+  ASSERT_TRUE(form->upload_logo("/home/nada/Pictures/Logo.PNG", std::string("\x89PNG\r\n\x1a\n", 8) + "rest"));
+  w.settle();
+  EXPECT_TRUE(form->logoError().isEmpty()) << form->logoError().toStdString();
+  EXPECT_FALSE(form->logoUrl().isEmpty());
+  form->removeLogo();
+  w.settle();
+  EXPECT_TRUE(form->logoUrl().isEmpty());
+  const Json* stored = mock::member(*w.db->table("orgs").find(cafe), "logo_url");
+  EXPECT_TRUE(!stored || stored->is_null());
+}
+
+TEST(OrgsRules, SocialLinksPicturesAndPercents) {
+  struct Url {
+    const char* text;
+    bool https;
+  };
+  for (const Url& c : std::vector<Url>{{"https://instagram.com/x", true},
+                                       {"HTTPS://x.com/a", true},
+                                       {"http://x.com", false},
+                                       {"https://x.com/a b", false},
+                                       {"https://", false},
+                                       {"instagram.com/x", false}}) {
+    EXPECT_EQ(is_https_url(c.text), c.https) << c.text;
+  }
+  Json stored = Json::object();
+  stored.add("instagram", "https://instagram.com/old");
+  stored.add("facebook", 12);
+  auto form = social_links_to_form(stored);
+  EXPECT_EQ(form.size(), 8u);
+  EXPECT_EQ(form["instagram"], "https://instagram.com/old");
+  EXPECT_EQ(form["facebook"], "");
+  form["instagram"] = "  ";
+  form["website"] = " https://nile.example ";
+  const Json patch = social_links_patch(form, stored);
+  ASSERT_TRUE(patch.find("instagram"));
+  EXPECT_EQ(patch.find("instagram")->text(), "");
+  EXPECT_EQ(patch.find("website")->text(), "https://nile.example");
+  EXPECT_FALSE(patch.find("facebook"));
+  EXPECT_FALSE(patch.find("tiktok"));
+  EXPECT_EQ(org_logo_mime("Logo.PNG"), "image/png");
+  EXPECT_EQ(org_logo_mime("a.jpeg"), "image/jpeg");
+  EXPECT_EQ(org_logo_mime("a.svg"), "image/svg+xml");
+  EXPECT_EQ(org_logo_mime("a.bmp"), "application/octet-stream");
+  EXPECT_EQ(org_logo_mime("png"), "image/png");
+  EXPECT_EQ(percent_problem(""), "");
+  EXPECT_EQ(percent_problem("100"), "");
+  EXPECT_EQ(percent_problem("١٤٫٥"), "");
+  for (const char* bad : {"101", "-1", "1.2.3", "abc"}) EXPECT_EQ(percent_problem(bad), "orgs.taxRateRange") << bad;
+}
+
+TEST(OrgsPage, CountsTheAverageTaxAndWritesTheWorkbook) {
+  std::vector<api::Org> orgs(2);
+  orgs[0].name = "B";
+  orgs[0].tax_rate = 0.14;
+  orgs[0].is_active = true;
+  orgs[1].name = "A";
+  orgs[1].tax_rate = 0.1;
+  EXPECT_EQ(average_tax_text({}), "\u2014");
+  EXPECT_EQ(average_tax_text(orgs), "12%");
+  const ExcelConfig book = orgs_workbook([](const std::string& k) { return k; }, orgs, std::nullopt);
+  EXPECT_EQ(book.file_base_name, "Palvo-Organizations");
+  ASSERT_EQ(book.sheets.size(), 1u);
+  EXPECT_EQ(book.sheets[0].columns.size(), 5u);
+  EXPECT_EQ(book.sheets[0].raw_rows.size(), 2u);
+  OrgsWorld w;
+  auto page = w.make<OrgsPageModel>();
+  EXPECT_EQ(page->total(), 2);
+  EXPECT_EQ(page->active() + page->inactive(), 2);
+  EXPECT_FALSE(page->averageTax().isEmpty());
+  EXPECT_FALSE(page->awaiting());
 }
 
 TEST(ProvisionRules, SlugsEmailsAndPercents) {
@@ -207,10 +350,18 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
     ASSERT_EQ(form->step(), 2);
   };
   fill("Sea Salt", "nada@sea.example");
+  // A logo picked on the first step is held, then sent once the organisation exists.
+  EXPECT_FALSE(form->hold_logo("logo.gif", "GIF89a"));
+  EXPECT_EQ(form->logoError(), "uploader.notAnImage");
+  ASSERT_TRUE(form->hold_logo("logo.png", std::string("\x89PNG\r\n\x1a\n", 8) + "rest"));
+  EXPECT_TRUE(form->logoPreview().startsWith("data:image/png;base64,"));
   form->save();
   w.settle();
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(page->total(), 3);
+  const Json* logo = mock::member(*w.db->table("orgs").find(saved.at(0).at(0).toString().toStdString()), "logo_url");
+  ASSERT_TRUE(logo && logo->is_string());
+  EXPECT_FALSE(logo->text().empty());
   // The same short name again: back to step 0 with the service's words under it.
   fill("Sea Salt", "other@sea.example");
   form->save();

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QImage>
@@ -124,6 +126,20 @@ TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
   EXPECT_TRUE(view.find("roles-new")->isVisible());
   EXPECT_TRUE(view.find("grant-reports.read"));
   EXPECT_TRUE(view.find("askManagerCard")->isVisible());
+}
+
+TEST(AdminRolesPage, ANarrowWindowBringsTheChosenRoleIntoView) {
+  AdminWorld w;
+  AdminView view(w);
+  ASSERT_TRUE(view.load(800, 600));
+  QQuickItem* page = view.find("adminRolesPage");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->property("contentY").toDouble(), 0.0);
+  QMetaObject::invokeMethod(page, "revealRole");
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 1500 && page->property("contentY").toDouble() <= 0.0) view.pump(1);
+  EXPECT_GT(page->property("contentY").toDouble(), 0.0);
 }
 
 TEST(AdminRolesPage, ScreenshotsInBothThemesAndLanguages) {

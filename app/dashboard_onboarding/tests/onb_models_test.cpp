@@ -140,6 +140,17 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   EXPECT_EQ(w.requests->last_body("POST", "/payment-methods"),
             R"({"color":"#10B981","icon":"money","is_active":true,"is_cash":false,)"
             R"("label_translations":{"en":"Visa card","ar":""},"name":"visa_card","visible_in_integrations":true})");
+  // A chosen icon and colour travel; a key or colour outside the offered ones is not taken.
+  ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
+    f.setIdentifier("wallet");
+    f.setName("Wallet");
+    f.setIcon("wallet");
+    f.setIcon("rocket");
+    f.setColor("#8B5CF6");
+    f.setColor("#123456");
+  }));
+  EXPECT_NE(w.requests->last_body("POST", "/payment-methods").find(R"("color":"#8B5CF6","icon":"wallet")"), std::string::npos)
+      << w.requests->last_body("POST", "/payment-methods");
   ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) {
     f.setName("Flat white");
     f.setPrice("45.50");
@@ -160,8 +171,9 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   EXPECT_EQ(mock::text_of(ingredient[0], "unit"), "ml");
   EXPECT_DOUBLE_EQ(mock::member(ingredient[0], "cost_per_unit")->as_double().value_or(0), 1250.0);
   const auto methods = w.rows("payment_methods");
-  ASSERT_FALSE(methods.empty());
-  EXPECT_EQ(mock::text_of(methods.back(), "name"), "visa_card");
+  ASSERT_GE(methods.size(), 2u);
+  EXPECT_EQ(mock::text_of(methods[methods.size() - 2], "name"), "visa_card");
+  EXPECT_EQ(mock::text_of(methods.back(), "icon"), "wallet");
   const auto items = w.rows("menu_items");
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(mock::member(items[0], "base_price")->as_i64().value_or(0), 4550);
@@ -289,6 +301,55 @@ TEST(QuickAdd, AMenuItemWithItsRecipeIsCreatedOnceWhateverFails) {
 
 // The recipes step: an existing item gets its recipe; opened again, the form
 // shows the lines the item holds (a save never starts from an empty recipe).
+TEST(QuickAdd, TheRecipeIsCostedByTheMenusRules) {
+  OnbWorld w;
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Hot drinks"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
+    f.setName("Milk");
+    f.setUnit("ml");
+    f.setCost("0.05");
+  }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
+    f.setName("Espresso beans");
+    f.setUnit("g");
+    f.setCost("1.2");
+  }));
+  std::string milk, beans;
+  for (const auto& r : w.rows("org_ingredients")) {
+    (mock::text_of(r, "name") == std::optional<std::string>("Milk") ? milk : beans) = mock::text_of(r, "id").value_or("");
+  }
+  auto form = w.make<QuickAddModel>();
+  form->setKind("menu_items");
+  w.settle();
+  // No line: no estimate.
+  EXPECT_TRUE(form->costing().value("estimate").isNull());
+  form->addRecipeLine();
+  form->addRecipeLine();
+  form->setRecipeIngredient(0, QString::fromStdString(milk));
+  form->setRecipeQuantity(0, "180");
+  form->setRecipeIngredient(1, QString::fromStdString(beans));
+  // A line without a quantity leaves the estimate incomplete and without a margin.
+  form->setPrice("55");
+  const auto line_cost = [&](int i) { return form->recipe().at(i).toMap().value("cost"); };
+  EXPECT_EQ(line_cost(0).toLongLong(), 900);
+  EXPECT_TRUE(form->costing().value("incomplete").toBool());
+  EXPECT_TRUE(form->costing().value("margin").isNull());
+  form->setRecipeQuantity(1, "18");
+  EXPECT_EQ(line_cost(1).toLongLong(), 2160);
+  QVariantMap c = form->costing();
+  EXPECT_EQ(c.value("estimate").toLongLong(), 3060);
+  EXPECT_FALSE(c.value("incomplete").toBool());
+  EXPECT_EQ(c.value("price").toLongLong(), 5500);
+  EXPECT_NEAR(c.value("margin").toDouble(), (5500.0 - 3060.0) / 5500.0, 1e-9);
+  // 3060 of 5500 is above 40 %: poor; at 110 it is under 30 %: good; without a price, nothing.
+  EXPECT_EQ(c.value("tone").toString(), "poor");
+  form->setPrice("110");
+  EXPECT_EQ(form->costing().value("tone").toString(), "good");
+  form->setPrice("");
+  EXPECT_TRUE(form->costing().value("margin").isNull());
+  EXPECT_EQ(form->costing().value("tone").toString(), "");
+}
+
 TEST(QuickAdd, TheRecipesStepGivesAnItemItsRecipe) {
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();

@@ -137,6 +137,15 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
         view.pump();
         EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/step-%1-%2.png").arg(vm->currentKey(), tag)));
       }
+      // The payment method form with its icon and colours.
+      vm->goTo(step_index("payment_methods"));
+      view.pump();
+      QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+      view.pump();
+      ASSERT_TRUE(shown(view, "pm-color-#10B981"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-payment-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.harness.window()->contentItem()->findChild<QObject*>("onbQuickAdd"), "close");
+      view.pump();
       vm->goTo(5);
       view.pump();
       vm->goTo(3);

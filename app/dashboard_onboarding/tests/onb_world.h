@@ -6,6 +6,7 @@
 // offscreen over it.
 
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
@@ -109,6 +110,8 @@ struct OnbWorld {
   std::string org = mock::SeedIds::bakehouse_org();
 
   explicit OnbWorld(const std::string& lang = "en", mock::Persona persona = kNewOrgAdmin) {
+    // The recipe costs and the group prices are the native rules'.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server->persona = persona;
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);

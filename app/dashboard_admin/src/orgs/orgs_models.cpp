@@ -5,17 +5,23 @@
 
 #include "palvo/app/kit/kit_inputs.h"
 
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <variant>
 
 namespace palvo::app::admin {
 
@@ -39,7 +45,8 @@ std::optional<double> percent_text_to_fraction(const std::string& text) {
 std::string fraction_to_percent_text(double fraction) { return js_number(fraction_to_percent(fraction)); }
 
 OrgsPageModel::OrgsPageModel(QObject* parent)
-    : ScreenModel(parent), rows_({"id", "name", "slug", "currency", "taxText", "active"}, "id") {
+    : ScreenModel(parent),
+      rows_({"id", "name", "slug", "logoUrl", "initials", "currency", "taxText", "taxValue", "branding", "active"}, "id") {
   use_failure_words(&org_error_words);
 }
 
@@ -51,19 +58,110 @@ bool OrgsPageModel::platform() const { return container() && container()->read(a
 
 void OrgsPageModel::reload() {
   watch(adminOrgsProvider, std::string(), [this](const AsyncValue<std::vector<api::Org>>& v) {
+    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+    refreshing_ = v.is_loading();
+    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+    emit readChanged();
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;
+    // By name without regard to case, ties by the exact name.
+    std::stable_sort(list_.begin(), list_.end(), [](const api::Org& a, const api::Org& b) {
+      const int c = qo(a.name).compare(qo(b.name), Qt::CaseInsensitive);
+      return c != 0 ? c < 0 : a.name < b.name;
+    });
     std::vector<QVariantMap> rows;
     for (const auto& o : list_) {
+      const QString name = qo(o.name);
       rows.push_back({{"id", qo(o.id)},
-                      {"name", qo(o.name)},
+                      {"name", name},
                       {"slug", qo(o.slug.value_or(""))},
+                      {"logoUrl", qo(o.logo_url.value_or(""))},
+                      {"initials", (name.size() > 2 ? name.left(2) : name).toUpper()},
                       {"currency", qo(o.currency_code)},
-                      {"taxText", qo(fraction_to_percent_text(o.tax_rate) + "%")},
+                      {"taxText", qo(format_rate(o.tax_rate))},
+                      // Searched and sorted as the plain fraction ("0.14").
+                      {"taxValue", qo(js_number(o.tax_rate))},
+                      {"branding", o.custom_branding},
                       {"active", o.is_active}});
     }
     rows_.setRows(std::move(rows));
     emit listChanged();
+  });
+}
+
+void OrgsPageModel::retry() {
+  if (container()) container()->invalidate(adminOrgsProvider, std::string());
+}
+
+void OrgsPageModel::warmEditor(bool wizard) {
+  if (!container() || !platform()) return;
+  prefetch(*container(), branchTimezonesProvider);
+  if (wizard) prefetch(*container(), orgTemplatesProvider);
+}
+
+void OrgsPageModel::warmExport() {
+  if (container() && !ScreenModel::org().empty()) prefetch(*container(), publicBrandProvider, ScreenModel::org());
+}
+
+std::string average_tax_text(const std::vector<api::Org>& orgs) {
+  if (orgs.empty()) return "\u2014";
+  double sum = 0;
+  for (const auto& o : orgs) sum += o.tax_rate;
+  return format_rate(sum / static_cast<double>(orgs.size()));
+}
+
+ExcelConfig orgs_workbook(const std::function<std::string(const std::string&)>& text, const std::vector<api::Org>& orgs,
+                          const std::optional<std::string>& logo) {
+  using O = api::Org;
+  // The words are taken now: the workbook may be written after the page is gone.
+  const std::string active = text("common.active"), inactive = text("common.inactive");
+  const std::vector<ExcelColumn<O>> columns = {
+      {text("common.name"), [](const O& o) { return LooseValue(o.name); }, ExcelColumnType::Text, 28.0, false},
+      {text("orgs.slug"), [](const O& o) { return LooseValue(o.slug.value_or("")); }, ExcelColumnType::Text, 20.0, false},
+      {text("orgs.currency"), [](const O& o) { return LooseValue(o.currency_code); }, ExcelColumnType::Text, 12.0, false},
+      {text("orgs.taxRate"), [](const O& o) { return LooseValue(fraction_to_percent(o.tax_rate)); }, ExcelColumnType::Number,
+       12.0, false},
+      {text("common.status"), [active, inactive](const O& o) { return LooseValue(o.is_active ? active : inactive); },
+       ExcelColumnType::Text, 12.0, false}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Organizations";
+  config.logo_url = logo;
+  const std::string title = text("orgs.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, orgs));
+  return config;
+}
+
+void OrgsPageModel::exportAll() {
+  if (exporting_ || !container() || list_.empty()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  std::optional<std::string> logo;
+  if (!ScreenModel::org().empty()) {
+    const auto& brand = container()->read(publicBrandProvider, ScreenModel::org());
+    if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
+  const ExcelConfig config = orgs_workbook([this](const std::string& key) { return text(key); }, list_, logo);
+  exporting_ = true;
+  emit exportingChanged();
+  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      notify_error(f.error());
+      return;
+    }
+    if (const auto message = f.get().message(*t)) {
+      notify(f.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+             QString::fromStdString(*message));
+    }
   });
 }
 
@@ -86,6 +184,7 @@ QVariantMap OrgsPageModel::org(const QString& id) const {
             {"serviceCharge", qo(fraction_to_percent_text(o.service_charge_rate))},
             {"receiptFooter", qo(o.receipt_footer.value_or(""))},
             {"taxInclusive", o.tax_inclusive},
+            {"timezone", qo(o.timezone)},
             {"active", o.is_active}};
   }
   return {};
@@ -119,62 +218,356 @@ void OrgsPageModel::confirmDelete() {
               WriteNotice{"orgs.deletedToast"});
 }
 
+namespace {
+struct OrgSocialPlatform {
+  const char* key;
+  const char* icon;
+  const char* placeholder;
+};
+const std::vector<OrgSocialPlatform>& org_social_platforms() {
+  static const std::vector<OrgSocialPlatform> list = {
+      {"instagram", "camera", "https://instagram.com/yourshop"},
+      {"facebook", "thumbs-up", "https://facebook.com/yourshop"},
+      {"tiktok", "music", "https://tiktok.com/@yourshop"},
+      {"x", "x", "https://x.com/yourshop"},
+      {"youtube", "play", "https://youtube.com/@yourshop"},
+      {"whatsapp", "message-circle", "https://wa.me/201000000000"},
+      {"talabat", "shopping-bag", "https://talabat.com/egypt/yourshop"},
+      {"website", "globe", "https://yourshop.example"}};
+  return list;
+}
+std::string org_trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+}  // namespace
+
+const std::vector<std::string>& org_social_keys() {
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> out;
+    for (const auto& p : org_social_platforms()) out.emplace_back(p.key);
+    return out;
+  }();
+  return keys;
+}
+
+std::map<std::string, std::string> social_links_to_form(const Json& stored) {
+  std::map<std::string, std::string> out;
+  for (const auto& key : org_social_keys()) {
+    const Json* v = stored.is_object() ? stored.find(key) : nullptr;
+    out[key] = v && v->is_string() ? v->text() : std::string();
+  }
+  return out;
+}
+
+bool is_https_url(const std::string& text) {
+  const QString t = QString::fromStdString(text);
+  for (const QChar c : t) {
+    if (c.isSpace()) return false;
+  }
+  const QUrl url(t, QUrl::StrictMode);
+  return url.isValid() && url.scheme().compare("https", Qt::CaseInsensitive) == 0 && !url.host().isEmpty();
+}
+
+Json social_links_patch(const std::map<std::string, std::string>& form, const Json& stored) {
+  Json patch = Json::object();
+  for (const auto& key : org_social_keys()) {
+    const auto at = form.find(key);
+    const std::string value = org_trimmed(at == form.end() ? std::string() : at->second);
+    const Json* old = stored.is_object() ? stored.find(key) : nullptr;
+    const std::string before = old && old->is_string() ? org_trimmed(old->text()) : std::string();
+    if (!value.empty()) patch.add(key, value);
+    else if (!before.empty()) patch.add(key, std::string());
+  }
+  return patch;
+}
+
+std::string org_logo_mime(const std::string& file_name) {
+  const auto dot = file_name.find_last_of('.');
+  const std::string ext =
+      QString::fromStdString(dot == std::string::npos ? file_name : file_name.substr(dot + 1)).toLower().toStdString();
+  if (ext == "png") return "image/png";
+  if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+  if (ext == "webp") return "image/webp";
+  if (ext == "gif") return "image/gif";
+  if (ext == "svg") return "image/svg+xml";
+  return "application/octet-stream";
+}
+
+std::string percent_problem(const std::string& text) {
+  const auto p = parse_percent_input(text);
+  return p && !std::isnan(*p) && *p >= 0 && *p <= 100 ? "" : "orgs.taxRateRange";
+}
+
 void OrgDialogModel::start(const QVariantMap& o) {
   id_ = o.value("id").toString().toStdString();
-  name_ = o.value("name").toString().toStdString();
-  slug_ = o.value("slug").toString().toStdString();
-  currency_ = o.value("currency").toString().toStdString();
-  tax_rate_ = o.value("taxRate").toString().toStdString();
-  service_charge_ = o.value("serviceCharge").toString().toStdString();
-  footer_ = o.value("receiptFooter").toString().toStdString();
-  tax_inclusive_ = o.value("taxInclusive").toBool();
-  active_ = o.contains("active") ? o.value("active").toBool() : true;
+  seeded_.reset();
+  show_errors_ = false;
+  logo_error_.clear();
+  logo_busy_ = false;
+  // The listed record is the form's seed; without it (not listed yet) the map's few fields.
+  std::optional<std::vector<api::Org>> list;
+  if (container()) list = container()->read(adminOrgsProvider, std::string()).value;
+  bool found = false;
+  if (list) {
+    for (const auto& org : *list) {
+      if (org.id != id_) continue;
+      seed(org);
+      found = true;
+    }
+  }
+  if (!found) {
+    api::Org org;
+    org.id = id_;
+    org.name = o.value("name").toString().toStdString();
+    org.slug = o.value("slug").toString().toStdString();
+    org.currency_code = o.value("currency").toString().toStdString();
+    org.tax_rate = percent_text_to_fraction(o.value("taxRate").toString().toStdString()).value_or(0);
+    org.service_charge_rate = percent_text_to_fraction(o.value("serviceCharge").toString().toStdString()).value_or(0);
+    if (!o.value("receiptFooter").toString().isEmpty()) org.receipt_footer = o.value("receiptFooter").toString().toStdString();
+    org.tax_inclusive = o.value("taxInclusive").toBool();
+    org.is_active = o.contains("active") ? o.value("active").toBool() : true;
+    org.timezone = o.value("timezone").toString().toStdString();
+    seed(org);
+  }
   clear_errors();
   clear_edited();
   restart_steps();
   emit formChanged();
+  emit logoChanged();
+}
+
+void OrgDialogModel::seed(const api::Org& org) {
+  seeded_ = org;
+  name_ = org.name;
+  slug_ = org.slug.value_or("");
+  currency_ = org.currency_code;
+  tax_rate_ = fraction_to_percent_text(org.tax_rate);
+  service_charge_ = fraction_to_percent_text(org.service_charge_rate);
+  footer_ = org.receipt_footer.value_or("");
+  timezone_ = org.timezone;
+  tax_inclusive_ = org.tax_inclusive;
+  service_charge_taxable_ = org.service_charge_taxable;
+  require_table_ = org.require_table_for_orders;
+  custom_branding_ = org.custom_branding;
+  active_ = org.is_active;
+  stored_social_ = org.social_links;
+  social_ = social_links_to_form(org.social_links);
+  logo_url_ = org.logo_url.value_or("");
+}
+
+void OrgDialogModel::reload() {
+  follow(branchTimezonesProvider, std::string(), [this](const AsyncValue<std::vector<std::string>>& v) {
+    if (!v.has_value()) return;
+    zones_ = *v.value;
+    emit choicesChanged();
+  });
+  follow(adminOrgsProvider, std::string(), [this](const AsyncValue<std::vector<api::Org>>& v) {
+    if (!v.has_value() || id_.empty()) return;
+    for (const auto& org : *v.value) {
+      if (org.id != id_) continue;
+      // The logo always follows the freshest record; the fields only while untouched.
+      if (logo_url_ != org.logo_url.value_or("")) {
+        logo_url_ = org.logo_url.value_or("");
+        emit logoChanged();
+      }
+      if (!edited() && (!seeded_ || !(seeded_->to_json() == org.to_json()))) {
+        seed(org);
+        emit formChanged();
+      }
+    }
+  });
+}
+
+QVariantList OrgDialogModel::socialPlatforms() const {
+  QVariantList out;
+  for (const auto& p : org_social_platforms()) {
+    out.push_back(QVariantMap{{"key", QString::fromUtf8(p.key)},
+                              {"icon", QString::fromUtf8(p.icon)},
+                              {"placeholder", QString::fromUtf8(p.placeholder)}});
+  }
+  return out;
+}
+
+QVariantMap OrgDialogModel::socialValues() const {
+  QVariantMap out;
+  for (const auto& [key, value] : social_) out.insert(QString::fromStdString(key), QString::fromStdString(value));
+  return out;
+}
+
+QVariantList OrgDialogModel::timezones() const {
+  QVariantList out;
+  for (const auto& z : zones_) out.push_back(QVariantMap{{"value", QString::fromStdString(z)}, {"label", QString::fromStdString(z)}});
+  return out;
+}
+
+void OrgDialogModel::setSocial(const QString& key, const QString& value) {
+  const std::string k = key.toStdString();
+  if (!social_.count(k)) return;
+  social_[k] = value.toStdString();
+  changed();
 }
 
 void OrgDialogModel::changed() {
   mark_edited();
-  for (const char* f : {"name", "slug", "currency", "taxRate", "serviceCharge"}) {
-    if (!errorKey(f).isEmpty()) set_error(f, problem(f));
-  }
+  // After the first attempt to save, every edit checks the form again.
+  if (show_errors_) validate();
   emit formChanged();
 }
 
 std::string OrgDialogModel::problem(const std::string& field) const {
+  // The required texts are not trimmed: a name of blanks passes.
   if (field == "name") return name_.empty() ? "common.requiredField" : "";
   if (field == "slug") return slug_.empty() ? "common.requiredField" : "";
   if (field == "currency") return currency_.empty() ? "common.requiredField" : "";
-  const std::string& text = field == "taxRate" ? tax_rate_ : service_charge_;
-  if (text.empty()) return "";
-  const auto f = percent_text_to_fraction(text);
-  return f && *f >= 0 && *f <= 1 ? "" : "orgs.percentRange";
+  if (field == "timezone") return timezone_.empty() ? "common.requiredField" : "";
+  if (field == "taxRate") return percent_problem(tax_rate_);
+  if (field == "serviceCharge") return percent_problem(service_charge_);
+  if (field.rfind("social.", 0) == 0) {
+    const auto at = social_.find(field.substr(7));
+    if (at == social_.end()) return "";
+    const std::string value = org_trimmed(at->second);
+    return value.empty() || is_https_url(value) ? "" : "orgs.socialInvalid";
+  }
+  return "";
+}
+
+void OrgDialogModel::validate() {
+  clear_errors();
+  for (const char* f : {"name", "slug", "currency", "timezone", "taxRate", "serviceCharge"}) set_error(f, problem(f));
+  for (const auto& key : org_social_keys()) set_error("social." + key, problem("social." + key));
 }
 
 bool OrgDialogModel::check() {
-  for (const char* f : {"name", "slug", "currency", "taxRate", "serviceCharge"}) set_error(f, problem(f));
+  show_errors_ = true;
+  validate();
   return !has_errors();
 }
 
-void OrgDialogModel::save() {
-  if (saving() || !attached() || id_.empty() || !check()) return;
+api::UpdateOrgRequest OrgDialogModel::request() const {
   api::UpdateOrgRequest body;
-  body.name = name_;
-  body.slug = slug_;
   body.currency_code = currency_;
-  body.tax_rate = percent_text_to_fraction(tax_rate_).value_or(0);
-  body.service_charge_rate = percent_text_to_fraction(service_charge_).value_or(0);
-  body.tax_inclusive = tax_inclusive_;
+  body.custom_branding = custom_branding_;
   body.is_active = active_;
+  body.name = name_;
+  // An emptied footer is cleared with an explicit null.
   if (!footer_.empty()) body.receipt_footer = footer_;
-  body.explicit_nulls = {"receipt_footer"};
+  else body.explicit_nulls = {"receipt_footer"};
+  body.require_table_for_orders = require_table_;
+  const auto charge = parse_percent_input(service_charge_);
+  body.service_charge_rate = percent_to_fraction(charge && !std::isnan(*charge) ? *charge : 0.0);
+  body.service_charge_taxable = service_charge_taxable_;
+  body.slug = slug_;
+  body.social_links = social_links_patch(social_, stored_social_);
+  body.tax_inclusive = tax_inclusive_;
+  const auto rate = parse_percent_input(tax_rate_);
+  body.tax_rate = percent_to_fraction(rate && !std::isnan(*rate) ? *rate : 0.0);
+  body.timezone = timezone_;
+  return body;
+}
+
+void OrgDialogModel::save() {
+  if (saving() || !attached() || id_.empty()) return;
+  const bool clean = check();
+  emit formChanged();
+  if (!clean) return;
+  const api::UpdateOrgRequest body = request();
   const std::string id = id_;
   run_steps({{"update",
               [this, body, id] { return api().orgs().update_org(body, id).then([](const api::Org&) { return Done{}; }); },
               {api::orgs_prefixes::orgs}}},
             [this] { emit saved(); }, WriteNotice{"orgs.updatedToast"});
+}
+
+namespace {
+// The platform's remembered organisation keeps its logo in step with the record.
+void sync_picked_org(Container& c, const std::string& org_id, const std::optional<std::string>& logo) {
+  const auto& picked = c.read(selectedOrgProvider);
+  if (picked && *picked == org_id) c.notifier(selectedOrgProvider).select(org_id, logo);
+}
+}  // namespace
+
+// A picked logo checked as a file part, or the key of why it is refused.
+std::variant<api::ApiFilePart, std::string> org_logo_part(const std::string& file_name, std::string bytes) {
+  // The kit words both refusals.
+  if (bytes.size() > 5242880) return std::string("uploader.tooLarge");
+  // The claimed type comes from the name; the bytes must agree that it is a picture.
+  const std::string type = org_logo_mime(file_name);
+  const bool png = bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+  const bool jpeg = bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
+  const bool webp = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WEBP") == 0;
+  if (type.rfind("image/", 0) != 0 || !(png || jpeg || webp)) return std::string("uploader.notAnImage");
+  // Only the base name travels, never a folder.
+  const auto slash = file_name.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
+  if (name.empty()) name = "logo";
+  return api::ApiFilePart{"logo", name, std::move(bytes), type};
+}
+
+bool OrgDialogModel::upload_logo(const std::string& file_name, std::string bytes) {
+  if (id_.empty() || logo_busy_ || !attached()) return false;
+  logo_error_.clear();
+  auto checked = org_logo_part(file_name, std::move(bytes));
+  if (const auto* refusal = std::get_if<std::string>(&checked)) {
+    logo_error_ = QString::fromStdString(*refusal);
+    emit logoChanged();
+    return false;
+  }
+  api::ApiFilePart part = std::get<api::ApiFilePart>(std::move(checked));
+  const std::string id = id_;
+  logo_busy_ = true;
+  emit logoChanged();
+  write<api::Org>(
+      [part, id](api::DashboardApi& a) { return a.orgs().upload_org_logo({part}, id); }, {api::orgs_prefixes::orgs},
+      [this, id](const api::Org& saved) {
+        logo_busy_ = false;
+        logo_url_ = saved.logo_url.value_or("");
+        sync_picked_org(*container(), id, saved.logo_url);
+        emit logoChanged();
+      },
+      WriteNotice{std::string(), Json::object(), false},
+      [this](const std::exception_ptr& error) {
+        logo_busy_ = false;
+        logo_error_ = error_text(error);
+        emit logoChanged();
+      });
+  return true;
+}
+
+void OrgDialogModel::pickLogo() {
+  if (!container() || logo_busy_) return;
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (const std::exception&) {
+    files = nullptr;  // no picker in this build
+  }
+  if (!files) return;
+  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
+    if (picked.has_error() || !picked.get()) return;
+    upload_logo(picked.get()->name, picked.get()->bytes.toStdString());
+  }));
+}
+
+void OrgDialogModel::removeLogo() {
+  if (id_.empty() || logo_busy_ || logo_url_.empty() || !attached()) return;
+  api::UpdateOrgRequest body;
+  body.explicit_nulls = {"logo_url"};
+  const std::string id = id_;
+  logo_busy_ = true;
+  logo_error_.clear();
+  emit logoChanged();
+  write<api::Org>(
+      [body, id](api::DashboardApi& a) { return a.orgs().update_org(body, id); }, {api::orgs_prefixes::orgs},
+      [this, id](const api::Org&) {
+        logo_busy_ = false;
+        logo_url_.clear();
+        sync_picked_org(*container(), id, std::nullopt);
+        emit logoChanged();
+      },
+      WriteNotice{"orgs.logoRemoved"},
+      [this](const std::exception_ptr& error) {
+        logo_busy_ = false;
+        logo_error_ = error_text(error);
+        emit logoChanged();
+      });
 }
 
 FutureProvider<std::vector<api::OrgTemplate>> orgTemplatesProvider("orgTemplatesProvider", [](Ref& ref) {
@@ -226,6 +619,10 @@ void ProvisionModel::start() {
              {"email", ""},      {"password", ""},  {"pin", ""}};
   step_ = 0;
   show_errors_ = false;
+  logo_.reset();
+  logo_preview_.clear();
+  logo_error_.clear();
+  emit logoChanged();
   clear_errors();
   clear_edited();
   restart_steps();
@@ -330,6 +727,44 @@ void ProvisionModel::next() {
   emit formChanged();
 }
 
+bool ProvisionModel::hold_logo(const std::string& file_name, std::string bytes) {
+  logo_error_.clear();
+  auto checked = org_logo_part(file_name, std::move(bytes));
+  if (const auto* refusal = std::get_if<std::string>(&checked)) {
+    logo_error_ = QString::fromStdString(*refusal);
+    emit logoChanged();
+    return false;
+  }
+  logo_ = std::get<api::ApiFilePart>(std::move(checked));
+  logo_preview_ = QStringLiteral("data:%1;base64,%2")
+                      .arg(QString::fromStdString(logo_->content_type.value_or("")),
+                           QString::fromLatin1(QByteArray::fromStdString(logo_->bytes).toBase64()));
+  emit logoChanged();
+  return true;
+}
+
+void ProvisionModel::pickLogo() {
+  if (!container()) return;
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (const std::exception&) {
+    files = nullptr;  // no picker in this build
+  }
+  if (!files) return;
+  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
+    if (picked.has_error() || !picked.get()) return;
+    hold_logo(picked.get()->name, picked.get()->bytes.toStdString());
+  }));
+}
+
+void ProvisionModel::forgetLogo() {
+  logo_.reset();
+  logo_preview_.clear();
+  logo_error_.clear();
+  emit logoChanged();
+}
+
 void ProvisionModel::back() {
   if (busy()) return;
   step_ = std::max(step_ - 1, 0);
@@ -370,7 +805,17 @@ void ProvisionModel::save() {
   notice.report_failure = false;
   write<api::ProvisionedOrg>(
       [body](api::DashboardApi& a) { return a.orgs().provision_org(body); }, {api::orgs_prefixes::orgs},
-      [this](const api::ProvisionedOrg& p) { emit saved(QString::fromStdString(p.org.id)); }, notice,
+      [this](const api::ProvisionedOrg& p) {
+        // The picked logo goes once the organisation exists; a refusal is told but undoes nothing.
+        if (logo_) {
+          const api::ApiFilePart part = *logo_;
+          const std::string id = p.org.id;
+          write<api::Org>([part, id](api::DashboardApi& a) { return a.orgs().upload_org_logo({part}, id); },
+                          {api::orgs_prefixes::orgs}, {}, WriteNotice::none());
+        }
+        emit saved(QString::fromStdString(p.org.id));
+      },
+      notice,
       [this](const std::exception_ptr& error) {
         const auto target = provision_conflict_target(error, BuiltInWords());
         if (!target) {

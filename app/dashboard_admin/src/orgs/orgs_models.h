@@ -12,9 +12,23 @@
 
 #include <QVariantMap>
 
+#include <functional>
+#include <map>
+#include <variant>
+
+namespace palvo::app {
+struct ExcelConfig;
+}
+
 namespace palvo::app::admin {
 
 extern FutureProvider<std::vector<api::Org>> adminOrgsProvider;
+
+// The organisations as a workbook: name, short name, currency, tax as a percent and status.
+ExcelConfig orgs_workbook(const std::function<std::string(const std::string&)>& text, const std::vector<api::Org>& orgs,
+                          const std::optional<std::string>& logo);
+// The mean tax rate as the stat card shows it ("14%"); "—" without organisations.
+std::string average_tax_text(const std::vector<api::Org>& orgs);
 
 // Typed percent text ("14", "12.5") as a fraction; none when it does not read as a number.
 std::optional<double> percent_text_to_fraction(const std::string& text);
@@ -27,7 +41,14 @@ class OrgsPageModel : public ScreenModel {
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
   Q_PROPERTY(int total READ total NOTIFY listChanged)
   Q_PROPERTY(int active READ active NOTIFY listChanged)
+  Q_PROPERTY(int inactive READ inactive NOTIFY listChanged)
+  Q_PROPERTY(QString averageTax READ averageTax NOTIFY listChanged)
   Q_PROPERTY(bool platform READ platform NOTIFY permissionsChanged)
+  // The list's read as the table shows it.
+  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
+  Q_PROPERTY(QString listError READ listError NOTIFY readChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(QString deleteTyped READ deleteTyped WRITE setDeleteTyped NOTIFY deleteChanged)
   Q_PROPERTY(QString deleteSlug READ deleteSlug NOTIFY deleteChanged)
   Q_PROPERTY(bool deleteReady READ deleteReady NOTIFY deleteChanged)
@@ -37,7 +58,19 @@ class OrgsPageModel : public ScreenModel {
   RecordListModel* rows() { return &rows_; }
   int total() const { return static_cast<int>(list_.size()); }
   int active() const;
+  int inactive() const { return total() - active(); }
+  QString averageTax() const { return QString::fromStdString(average_tax_text(list_)); }
   bool platform() const;
+  bool awaiting() const { return awaiting_; }
+  bool refreshing() const { return refreshing_; }
+  QString listError() const { return list_error_; }
+  bool exporting() const { return exporting_; }
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void exportAll();
+  // Warms what the editors read: the time zones, and for the wizard its templates too.
+  Q_INVOKABLE void warmEditor(bool wizard);
+  // Warms the brand whose logo the workbook carries.
+  Q_INVOKABLE void warmExport();
   QString deleteTyped() const { return QString::fromStdString(typed_); }
   void setDeleteTyped(const QString& text);
   QString deleteSlug() const { return QString::fromStdString(deleting_slug_); }
@@ -56,6 +89,8 @@ class OrgsPageModel : public ScreenModel {
  signals:
   void listChanged();
   void deleteChanged();
+  void readChanged();
+  void exportingChanged();
 
  protected:
   void reload() override;
@@ -63,8 +98,26 @@ class OrgsPageModel : public ScreenModel {
  private:
   RecordListModel rows_;
   std::vector<api::Org> list_;
+  bool awaiting_ = true, refreshing_ = false, exporting_ = false;
+  QString list_error_;
   std::string deleting_, deleting_slug_, typed_;
 };
+
+// The social platforms an organisation may link, in the order the dialog shows them.
+const std::vector<std::string>& org_social_keys();
+// The stored links as the form holds them: every platform, "" where nothing text is stored.
+std::map<std::string, std::string> social_links_to_form(const Json& stored);
+// No whitespace anywhere, an https scheme (any case) and a host.
+bool is_https_url(const std::string& text);
+// What a save sends: every filled link (trimmed), and "" for a stored link the form emptied.
+Json social_links_patch(const std::map<std::string, std::string>& form, const Json& stored);
+// The content type a picture's file name claims ("application/octet-stream" for the unknown).
+std::string org_logo_mime(const std::string& file_name);
+// A picked logo as the file part that travels, or the key of why it is refused
+// (over 5 MiB, or a name or bytes that are not a PNG, JPEG or WebP picture).
+std::variant<api::ApiFilePart, std::string> org_logo_part(const std::string& file_name, std::string bytes);
+// Out of range or unreadable percent text: "orgs.taxRateRange"; "" when it reads as 0 to 100.
+std::string percent_problem(const std::string& text);
 
 class OrgDialogModel : public FormModel {
   Q_OBJECT
@@ -75,13 +128,31 @@ class OrgDialogModel : public FormModel {
   Q_PROPERTY(QString taxRate READ taxRate WRITE setTaxRate NOTIFY formChanged)
   Q_PROPERTY(QString serviceCharge READ serviceCharge WRITE setServiceCharge NOTIFY formChanged)
   Q_PROPERTY(QString receiptFooter READ receiptFooter WRITE setReceiptFooter NOTIFY formChanged)
+  Q_PROPERTY(QString timezone READ timezone WRITE setTimezone NOTIFY formChanged)
   Q_PROPERTY(bool taxInclusive READ taxInclusive WRITE setTaxInclusive NOTIFY formChanged)
+  Q_PROPERTY(bool serviceChargeTaxable READ serviceChargeTaxable WRITE setServiceChargeTaxable NOTIFY formChanged)
+  Q_PROPERTY(bool requireTable READ requireTable WRITE setRequireTable NOTIFY formChanged)
+  Q_PROPERTY(bool customBranding READ customBranding WRITE setCustomBranding NOTIFY formChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
+  // {key, icon, placeholder} per platform, in the shown order; the typed links by key.
+  Q_PROPERTY(QVariantList socialPlatforms READ socialPlatforms CONSTANT)
+  Q_PROPERTY(QVariantMap socialValues READ socialValues NOTIFY formChanged)
+  Q_PROPERTY(QVariantList timezones READ timezones NOTIFY choicesChanged)
+  // The freshest record's logo; the upload and removal are written at once.
+  Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY logoChanged)
+  Q_PROPERTY(bool logoBusy READ logoBusy NOTIFY logoChanged)
+  Q_PROPERTY(QString logoError READ logoError NOTIFY logoChanged)
 
  public:
   explicit OrgDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
+  // Seeds the form from the listed organisation (by its id).
   Q_INVOKABLE void start(const QVariantMap& org);
   Q_INVOKABLE void save();
+  Q_INVOKABLE void setSocial(const QString& key, const QString& value);
+  Q_INVOKABLE void pickLogo();
+  Q_INVOKABLE void removeLogo();
+  // Sends a picked picture as the logo; false (and the words under the picture) when it is refused first.
+  bool upload_logo(const std::string& file_name, std::string bytes);
   bool check();
 
 #define PALVO_ORG_TEXT(Get, Set, member)                        \
@@ -92,31 +163,60 @@ class OrgDialogModel : public FormModel {
   }
   PALVO_ORG_TEXT(name, setName, name_)
   PALVO_ORG_TEXT(slug, setSlug, slug_)
-  PALVO_ORG_TEXT(currency, setCurrency, currency_)
   PALVO_ORG_TEXT(taxRate, setTaxRate, tax_rate_)
   PALVO_ORG_TEXT(serviceCharge, setServiceCharge, service_charge_)
   PALVO_ORG_TEXT(receiptFooter, setReceiptFooter, footer_)
+  PALVO_ORG_TEXT(timezone, setTimezone, timezone_)
 #undef PALVO_ORG_TEXT
-  bool taxInclusive() const { return tax_inclusive_; }
-  void setTaxInclusive(bool on) {
-    tax_inclusive_ = on;
+  QString currency() const { return QString::fromStdString(currency_); }
+  // Typed letters are kept in capitals.
+  void setCurrency(const QString& v) {
+    currency_ = v.toUpper().toStdString();
     changed();
   }
-  bool active() const { return active_; }
-  void setActive(bool on) {
-    active_ = on;
-    changed();
+#define PALVO_ORG_FLAG(Get, Set, member) \
+  bool Get() const { return member; }    \
+  void Set(bool on) {                    \
+    member = on;                         \
+    changed();                           \
   }
+  PALVO_ORG_FLAG(taxInclusive, setTaxInclusive, tax_inclusive_)
+  PALVO_ORG_FLAG(serviceChargeTaxable, setServiceChargeTaxable, service_charge_taxable_)
+  PALVO_ORG_FLAG(requireTable, setRequireTable, require_table_)
+  PALVO_ORG_FLAG(customBranding, setCustomBranding, custom_branding_)
+  PALVO_ORG_FLAG(active, setActive, active_)
+#undef PALVO_ORG_FLAG
+  QVariantList socialPlatforms() const;
+  QVariantMap socialValues() const;
+  QVariantList timezones() const;
+  QString logoUrl() const { return QString::fromStdString(logo_url_); }
+  bool logoBusy() const { return logo_busy_; }
+  QString logoError() const { return logo_error_; }
+  api::UpdateOrgRequest request() const;
 
  signals:
   void formChanged();
+  void choicesChanged();
+  void logoChanged();
   void saved();
 
+ protected:
+  void reload() override;
+
  private:
+  void seed(const api::Org& org);
   void changed();
+  void validate();
   std::string problem(const std::string& field) const;
-  std::string id_, name_, slug_, currency_, tax_rate_, service_charge_, footer_;
-  bool tax_inclusive_ = false, active_ = true;
+  std::string id_, name_, slug_, currency_, tax_rate_, service_charge_, footer_, timezone_, logo_url_;
+  bool tax_inclusive_ = false, service_charge_taxable_ = false, require_table_ = false, custom_branding_ = false,
+       active_ = true;
+  bool show_errors_ = false, logo_busy_ = false;
+  QString logo_error_;
+  std::map<std::string, std::string> social_;
+  Json stored_social_ = Json::object();
+  std::optional<api::Org> seeded_;
+  std::vector<std::string> zones_;
 };
 
 extern FutureProvider<std::vector<api::OrgTemplate>> orgTemplatesProvider;
@@ -141,6 +241,9 @@ class ProvisionModel : public FormModel {
   Q_PROPERTY(QVariantList timezones READ timezones NOTIFY choicesChanged)
   // The typed tax rate as the summary shows it ("14").
   Q_PROPERTY(QString summaryRate READ summaryRate NOTIFY formChanged)
+  // The picked logo, kept until the organisation exists (a data address to preview it).
+  Q_PROPERTY(QString logoPreview READ logoPreview NOTIFY logoChanged)
+  Q_PROPERTY(QString logoError READ logoError NOTIFY logoChanged)
 
  public:
   explicit ProvisionModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
@@ -154,6 +257,12 @@ class ProvisionModel : public FormModel {
   QString summaryRate() const;
   Q_INVOKABLE void start();
   Q_INVOKABLE void set(const QString& field, const QString& value);
+  Q_INVOKABLE void pickLogo();
+  Q_INVOKABLE void forgetLogo();
+  // Holds a picked picture for after the creation; false (and the words) when it is refused.
+  bool hold_logo(const std::string& file_name, std::string bytes);
+  QString logoPreview() const { return logo_preview_; }
+  QString logoError() const { return logo_error_; }
   // Checks the step shown and opens the next one when it passes.
   Q_INVOKABLE void next();
   Q_INVOKABLE void back();
@@ -167,6 +276,7 @@ class ProvisionModel : public FormModel {
  signals:
   void formChanged();
   void choicesChanged();
+  void logoChanged();
   void saved(const QString& orgId);
 
  protected:
@@ -181,6 +291,8 @@ class ProvisionModel : public FormModel {
   bool show_errors_ = false;
   std::vector<api::OrgTemplate> templates_;
   QString templates_error_;
+  std::optional<api::ApiFilePart> logo_;
+  QString logo_preview_, logo_error_;
   std::vector<std::string> zones_;
 };
 

@@ -72,13 +72,13 @@ Flickable {
         }
 
         // A platform user who has not picked an organisation picks one first.
-        DashEmptyState {
+        AdminPickOrg {
             objectName: "branches-pick-org"
             visible: model.orgId.length === 0
             width: body.width
             icon: "git-branch"
-            title: Tr.lang.t("branches.pickOrg")
-            message: Tr.lang.t("branches.pickOrgDescription")
+            heading: Tr.lang.t("branches.pickOrg")
+            description: Tr.lang.t("branches.pickOrgDescription")
         }
         Flow {
             visible: model.orgId.length > 0
@@ -171,9 +171,10 @@ Flickable {
                                 label: row.active ? Tr.lang.t("common.active") : Tr.lang.t("common.inactive")
                                 tone: row.active ? Theme.Success : Theme.Neutral
                             }
-                            DashIconButton { objectName: "branch-edit-" + row.id; visible: model.canEdit; icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: page.openBranch(row.id, "") }
-                            DashIconButton {
+                            AdminRowAction { objectName: "branch-edit-" + row.id; visible: model.canEdit; icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: page.openBranch(row.id, "") }
+                            AdminRowAction {
                                 objectName: "branch-delete-" + row.id
+                                danger: true
                                 visible: model.canDelete
                                 icon.name: "trash-2"
                                 label: Tr.lang.t("common.delete")

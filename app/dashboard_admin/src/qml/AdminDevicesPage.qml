@@ -171,16 +171,37 @@ Flickable {
                             onIntent: (v) => model.warmClients(v, model.legacyOnly)
                         }
                     }
-                    Row {
-                        objectName: "clients-legacy-only"
-                        spacing: 8
-                        topPadding: 22
-                        DashSwitch {
-                            value: model.legacyOnly
-                            label: Tr.lang.t("devices.clients.legacyOnly")
-                            onChanged: (on) => where.set("all", on ? "" : "true")
+                    // A box that flips the flag when tapped; its switch moves it too.
+                    Item {
+                        width: legacyBox.implicitWidth
+                        height: legacyBox.implicitHeight + 22
+                        DashPressable {
+                            id: legacyBox
+                            objectName: "clients-legacy-only"
+                            y: 22
+                            semanticLabel: Tr.lang.t("devices.clients.legacyOnly")
+                            announceChecked: true
+                            checked: model.legacyOnly
+                            onActivated: where.set("all", model.legacyOnly ? "true" : "")
+                            onIntent: model.warmClients(model.days, !model.legacyOnly)
+                            contentItem: Rectangle {
+                                implicitWidth: legacyRow.implicitWidth + 16
+                                implicitHeight: legacyRow.implicitHeight + 8
+                                radius: 8
+                                color: legacyBox.hovered || legacyBox.activeFocus ? Theme.alpha(Theme.surfaceSunken, 0.6) : Theme.transparent
+                                Row {
+                                    id: legacyRow
+                                    x: 8; y: 4
+                                    spacing: 8
+                                    DashSwitch {
+                                        value: model.legacyOnly
+                                        label: Tr.lang.t("devices.clients.legacyOnly")
+                                        onChanged: (on) => where.set("all", on ? "" : "true")
+                                    }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
+                                }
+                            }
                         }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
                     }
                 }
                 DashEmptyState {
@@ -195,6 +216,8 @@ Flickable {
                     delegate: Item {
                         id: client
                         required property int index
+                        readonly property bool onPage: Math.floor(index / 20) === clientsPager.page
+                        visible: onPage
                         required property string client
                         required property string branch
                         required property string device
@@ -207,8 +230,8 @@ Flickable {
                         required property string legacyPath
                         objectName: "client-row-" + index
                         width: parent.width
-                        height: Math.max(48, facts.implicitHeight + 12)
-                        Rectangle { visible: client.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                        height: onPage ? Math.max(48, facts.implicitHeight + 12) : 0
+                        Rectangle { visible: client.index % 20 > 0; width: parent.width; height: 1; color: Theme.divider }
                         Row {
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
@@ -291,6 +314,19 @@ Flickable {
                                 LayoutMirroring.enabled: false
                             }
                         }
+                    }
+                }
+                // Twenty clients to a page.
+                DashPagination {
+                    id: clientsPager
+                    objectName: "clients-pager"
+                    visible: totalPages > 1
+                    width: parent.width
+                    totalPages: Math.max(1, Math.ceil(model.clients.count / 20))
+                    onPageRequested: (p) => page = p
+                    Connections {
+                        target: model.clients
+                        function onCountChanged() { clientsPager.page = 0 }
                     }
                 }
             }
@@ -418,7 +454,7 @@ Flickable {
             readonly property var record: parent && parent.row !== undefined ? devicesTable.state_.rowAt(parent.row) : null
             width: 48
             height: 40
-            DashIconButton {
+            AdminRowAction {
                 anchors.centerIn: parent
                 objectName: parent.record ? "device-edit-" + parent.record.id : ""
                 icon.name: "pencil"

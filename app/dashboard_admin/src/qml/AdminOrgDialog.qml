@@ -1,95 +1,140 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
 
-// Changes an organisation's profile and business terms.
-T.Popup {
+// Changes an organisation's profile, business terms and links. The logo is
+// written as soon as it is picked or removed; everything else on Save.
+DashDialog {
     id: dialog
     objectName: "adminOrgDialog"
     property var subject: ({})
-
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    width: Math.min(560, (parent ? parent.width : 560) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    padding: 0
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    maxWidth: 600
     onAboutToShow: form.start(dialog.subject)
 
     OrgDialogModel { id: form; onSaved: dialog.close() }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 14
-        readonly property real inner: width - 48
-        Text { width: parent.inner; text: Tr.lang.t("orgs.editTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-        Row {
-            width: parent.inner
-            spacing: 12
-            DashFormField {
-                width: (parent.width - 12) / 2
-                label: Tr.lang.t("common.name")
-                error: form.errorOf("name")
-                DashTextInput { objectName: "org-name"; width: parent.width; value: form.name; onEdited: (t) => form.name = t; onSubmitted: form.save() }
-            }
-            DashFormField {
-                width: (parent.width - 12) / 2
-                label: Tr.lang.t("orgs.slug")
-                error: form.errorOf("slug")
-                DashTextInput { objectName: "org-slug"; width: parent.width; value: form.slug; textDirection: Kit.LeftToRight; onEdited: (t) => form.slug = t; onSubmitted: form.save() }
-            }
-        }
-        Row {
-            width: parent.inner
-            spacing: 12
-            DashFormField {
-                width: (parent.width - 24) / 3
-                label: Tr.lang.t("orgs.currency")
-                error: form.errorOf("currency")
-                DashTextInput { objectName: "org-currency"; width: parent.width; value: form.currency; textDirection: Kit.LeftToRight; onEdited: (t) => form.currency = t }
-            }
-            DashFormField {
-                width: (parent.width - 24) / 3
-                label: Tr.lang.t("orgs.taxRate")
-                error: form.errorOf("taxRate")
-                DashTextInput { objectName: "org-taxRate"; width: parent.width; value: form.taxRate; textDirection: Kit.LeftToRight; onEdited: (t) => form.taxRate = t }
-            }
-            DashFormField {
-                width: (parent.width - 24) / 3
-                label: Tr.lang.t("orgs.serviceCharge")
-                error: form.errorOf("serviceCharge")
-                DashTextInput { objectName: "org-serviceCharge"; width: parent.width; value: form.serviceCharge; textDirection: Kit.LeftToRight; onEdited: (t) => form.serviceCharge = t }
-            }
-        }
-        DashFormField {
-            width: parent.inner
-            label: Tr.lang.t("orgs.receiptFooter")
-            DashTextInput { objectName: "org-receiptFooter"; width: parent.width; value: form.receiptFooter; onEdited: (t) => form.receiptFooter = t }
-        }
-        Row {
-            spacing: 8
-            DashSwitch { objectName: "org-taxInclusive"; value: form.taxInclusive; label: Tr.lang.t("orgs.taxInclusive"); onChanged: (on) => form.taxInclusive = on }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("orgs.taxInclusive"); font: Theme.body; color: Theme.textPrimary }
-        }
-        Row {
-            spacing: 8
-            DashSwitch { objectName: "org-active"; value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
-            Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary }
-        }
-        Row {
-            spacing: 8
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.saving; onClicked: dialog.close() }
+    component Field: DashTextField {
+        id: field
+        property string key
+        property bool leftToRight: false
+        objectName: "org-" + key
+        width: parent ? parent.width : 0
+        errorText: form.errors[key] || ""
+        textDirection: leftToRight ? Kit.LeftToRight : Kit.NoDirection
+        onSubmitted: form.save()
+    }
+    component Toggle: DashSwitchField {
+        width: parent ? parent.width : 0
+    }
+
+    contentItem: DashSurface {
+        title: Tr.lang.t("orgs.editTitle")
+        subtitle: Tr.lang.t("orgs.editDescription")
+        actions: [
+            DashButton { objectName: "org-cancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.saving; onClicked: dialog.close() },
             DashButton { objectName: "org-submit"; text: Tr.lang.t("common.save"); loading: form.saving; onClicked: form.save() }
+        ]
+
+        Column {
+            width: parent.width
+            spacing: 14
+
+            Column {
+                width: parent.width
+                spacing: 6
+                Text { text: Tr.lang.t("orgs.logo"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                DashImageUploader {
+                    objectName: "org-logo"
+                    width: 200
+                    square: true
+                    imageUrl: form.logoUrl
+                    hint: Tr.lang.t("orgs.logoHint")
+                    chooseLabel: Tr.lang.t("orgs.logo")
+                    maxBytes: 5242880
+                    canRemove: form.logoUrl.length > 0
+                    uploading: form.logoBusy
+                    error: form.logoError.startsWith("uploader.") ? Kit.lang.text(form.logoError) : form.logoError
+                    onPickRequested: form.pickLogo()
+                    onRemoveRequested: form.removeLogo()
+                }
+            }
+            Field { key: "name"; label: Tr.lang.t("orgs.orgName"); value: form.name; onChanged: (t) => form.name = t }
+            Field { key: "slug"; label: Tr.lang.t("orgs.slug"); leftToRight: true; value: form.slug; onChanged: (t) => form.slug = t }
+            Row {
+                width: parent.width
+                spacing: 12
+                Field { key: "currency"; width: (parent.width - 12) / 2; label: Tr.lang.t("orgs.currency"); leftToRight: true; value: form.currency; onChanged: (t) => form.currency = t }
+                Field {
+                    key: "taxRate"; width: (parent.width - 12) / 2; label: Tr.lang.t("orgs.taxRate"); leftToRight: true
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    value: form.taxRate; onChanged: (t) => form.taxRate = t
+                }
+            }
+            Toggle { objectName: "org-taxInclusive"; title: Tr.lang.t("orgs.taxInclusive"); description: Tr.lang.t("orgs.taxInclusiveHint"); value: form.taxInclusive; onChanged: (on) => form.taxInclusive = on }
+            Field {
+                key: "serviceCharge"; label: Tr.lang.t("orgs.serviceCharge"); description: Tr.lang.t("orgs.serviceChargeHint"); leftToRight: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                value: form.serviceCharge; onChanged: (t) => form.serviceCharge = t
+            }
+            Toggle { objectName: "org-serviceChargeTaxable"; title: Tr.lang.t("orgs.serviceChargeTaxable"); value: form.serviceChargeTaxable; onChanged: (on) => form.serviceChargeTaxable = on }
+            Column {
+                width: parent.width
+                spacing: 4
+                DashTimezoneSelect {
+                    objectName: "org-timezone"
+                    width: parent.width
+                    label: Tr.lang.t("orgs.timezone")
+                    zones: form.timezones.map(z => z.value)
+                    value: form.timezone
+                    errorText: form.errors.timezone || ""
+                    onChanged: (v) => form.timezone = v
+                }
+                Text { width: parent.width; text: Tr.lang.t("orgs.timezoneHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            Field { key: "receiptFooter"; label: Tr.lang.t("orgs.receiptFooter"); value: form.receiptFooter; onChanged: (t) => form.receiptFooter = t }
+            Toggle { objectName: "org-active"; title: Tr.lang.t("common.active"); value: form.active; onChanged: (on) => form.active = on }
+            Toggle { objectName: "org-requireTable"; title: Tr.lang.t("orgs.requireTable"); description: Tr.lang.t("orgs.requireTableHint"); value: form.requireTable; onChanged: (on) => form.requireTable = on }
+            Toggle { objectName: "org-customBranding"; title: Tr.lang.t("orgs.customBranding"); description: Tr.lang.t("orgs.customBrandingHint"); value: form.customBranding; onChanged: (on) => form.customBranding = on }
+
+            // The social links: one https address per platform.
+            Column {
+                width: parent.width
+                spacing: 12
+                Column {
+                    width: parent.width
+                    spacing: 2
+                    Text { width: parent.width; text: Tr.lang.t("orgs.socialLinks"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("orgs.socialLinksHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                }
+                Repeater {
+                    model: form.socialPlatforms
+                    delegate: Column {
+                        id: link
+                        required property var modelData
+                        readonly property string err: form.errors["social." + modelData.key] || ""
+                        width: parent.width
+                        spacing: 6
+                        Row {
+                            spacing: 6
+                            DashIcon { anchors.verticalCenter: parent.verticalCenter; name: link.modelData.icon; size: 14; color: link.err.length > 0 ? Theme.errorText : Theme.textSecondary }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("orgs.social." + link.modelData.key); font: Theme.bodyMedium; color: link.err.length > 0 ? Theme.errorText : Theme.textPrimary; textFormat: Text.PlainText }
+                        }
+                        DashTextField {
+                            objectName: "org-social-" + link.modelData.key
+                            width: parent.width
+                            value: form.socialValues[link.modelData.key] || ""
+                            placeholder: link.modelData.placeholder
+                            errorText: link.err
+                            textDirection: Kit.LeftToRight
+                            inputMethodHints: Qt.ImhUrlCharactersOnly
+                            onChanged: (t) => form.setSocial(link.modelData.key, t)
+                            onSubmitted: form.save()
+                        }
+                    }
+                }
+            }
         }
     }
 }

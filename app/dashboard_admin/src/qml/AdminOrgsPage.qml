@@ -46,81 +46,193 @@ Flickable {
 
         Item {
             width: body.width
-            height: Math.max(orgTitles.implicitHeight, newOrg.implicitHeight)
-        Column {
-            id: orgTitles
-            anchors.left: parent.left
-            width: parent.width - newOrg.width - 16
-            spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("orgs.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; text: Tr.lang.t("orgs.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        }
-        DashButton {
-            id: newOrg
-            objectName: "orgs-new"
-            anchors.right: parent.right
-            visible: model.platform
-            icon.name: "plus"
-            text: Tr.lang.t("common.new")
-            onClicked: page.openOrg("new")
-        }
+            height: Math.max(orgTitles.implicitHeight, orgActions.implicitHeight)
+            Column {
+                id: orgTitles
+                anchors.left: parent.left
+                width: parent.width - orgActions.width - 16
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("orgs.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("orgs.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            Row {
+                id: orgActions
+                anchors.right: parent.right
+                spacing: 8
+                DashExportButton {
+                    objectName: "orgs-export"
+                    visible: model.platform
+                    enabled: model.total > 0
+                    loading: model.exporting
+                    onExcel: model.exportAll()
+                    // The workbook carries the brand's logo: read it ahead.
+                    HoverHandler { onHoveredChanged: if (hovered) model.warmExport() }
+                }
+                DashButton {
+                    id: newOrg
+                    objectName: "orgs-new"
+                    visible: model.platform
+                    icon.name: "plus"
+                    text: Tr.lang.t("common.new")
+                    onIntent: model.warmEditor(true)
+                    onClicked: page.openOrg("new")
+                }
+            }
         }
         Flow {
             width: body.width
             spacing: 12
-            DashStatCard { width: (body.width - 12) / 2; label: Tr.lang.t("orgs.total"); value: model.total; loading: model.loading }
-            DashStatCard { width: (body.width - 12) / 2; label: Tr.lang.t("common.active"); value: model.active; loading: model.loading }
+            readonly property int perRow: body.width >= 1024 ? 4 : 2
+            readonly property real cardWidth: (body.width - 12 * (perRow - 1)) / perRow
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.total"); value: model.total; loading: model.awaiting }
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.active"); value: model.active; loading: model.awaiting }
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.inactive"); value: model.inactive; loading: model.awaiting }
+            DashStatCard { objectName: "orgs-avg-tax"; width: parent.cardWidth; label: Tr.lang.t("orgs.avgTax"); text: model.averageTax; loading: model.awaiting }
         }
-        DashCard {
+        DashDataTable {
+            id: orgsTable
+            objectName: "orgs-table"
             width: body.width
+            source: model.rows
+            rowKeyRole: "id"
+            pageSize: 10
+            loading: model.awaiting
+            error: model.listError
+            canRetry: true
+            retrying: model.refreshing
+            onRetry: model.retry()
+            searchHint: Tr.lang.t("common.search")
+            rowsPressable: model.platform
+            rowLabel: (r) => r ? r.name : ""
+            onRowTapped: (sourceRow, record) => { if (model.platform) page.openOrg(record.id) }
+            onRowIntent: model.warmEditor(false)
+            emptyTitle: Tr.lang.t("orgs.empty")
+            emptyIcon: "building-2"
+            trailing: orgRowActions
+            trailingWidth: 2 * 40 + 8
+            cellViews: ({ name: orgNameCell, currency: orgCurrencyCell, tax: orgTaxCell, branding: orgBrandingCell, status: orgStatusCell })
+            columns: [
+                { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 220, phoneRole: "title" },
+                { id: "currency", label: Tr.lang.t("orgs.currency"), flex: 1, minWidth: 96, hideable: true },
+                { id: "tax", role: "taxValue", label: Tr.lang.t("orgs.taxRate"), flex: 1, minWidth: 96, numeric: true, hideable: true },
+                { id: "branding", label: Tr.lang.t("orgs.customBranding"), flex: 1, minWidth: 120, hideable: true, searchable: false },
+                { id: "status", role: "active", label: Tr.lang.t("common.status"), flex: 1, minWidth: 100, hideable: true, searchable: false }
+            ]
+        }
+    }
+
+    // The logo (or the name's first letters), the name and the short name under it.
+    Component {
+        id: orgNameCell
+        Item {
+            id: orgName
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            // Placed by hand: the tile at the reading start, the texts after it.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            Rectangle {
+                id: orgTile
+                x: Tr.rightToLeft ? orgName.width - width : 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: 32; height: 32; radius: 8
+                color: Theme.surfaceSunken
+                clip: true
+                Text { visible: logoImage.status !== Image.Ready; anchors.centerIn: parent; text: record ? record.initials : ""; font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Image { id: logoImage; anchors.fill: parent; source: record && record.logoUrl.length > 0 ? record.logoUrl : ""; fillMode: Image.PreserveAspectCrop; asynchronous: true }
+            }
             Column {
+                x: Tr.rightToLeft ? 0 : 42
+                width: orgName.width - 42
+                anchors.verticalCenter: parent.verticalCenter
+                Text { objectName: record ? "org-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; maximumLineCount: 1; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
+                Text { visible: !!record && record.slug.length > 0; width: parent.width; text: record ? record.slug : ""; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
+            }
+        }
+    }
+    Component {
+        id: orgCurrencyCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashBadge { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; label: record ? record.currency : "" }
+        }
+    }
+    Component {
+        id: orgTaxCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                DashEmptyState {
-                    visible: model.status === ViewModel.Ready && model.rows.count === 0
-                    width: parent.width
-                    icon: "building"
-                    title: Tr.lang.t("orgs.empty")
-                }
-                Repeater {
-                    model: model.rows
-                    delegate: Rectangle {
-                        id: row
-                        required property int index
-                        required property string id
-                        required property string name
-                        required property string slug
-                        required property string currency
-                        required property string taxText
-                        required property bool active
-                        objectName: "org-" + id
-                        width: parent.width
-                        height: 60
-                        color: Theme.transparent
-                        Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                        Column {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            Text { text: row.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { visible: row.slug.length > 0; text: row.slug; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false }
-                        }
-                        Text {
-                            x: parent.width * 0.45
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: row.currency + " · " + row.taxText
-                            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
-                        }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            DashBadge { anchors.verticalCenter: parent.verticalCenter; label: row.active ? Tr.lang.t("common.active") : Tr.lang.t("common.inactive"); tone: row.active ? Theme.Success : Theme.Neutral }
-                            DashIconButton { objectName: "org-edit-" + row.id; visible: model.platform; icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: page.openOrg(row.id) }
-                            DashIconButton { objectName: "org-delete-" + row.id; visible: model.platform; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: page.askDelete(row.id) }
-                        }
-                    }
-                }
+                text: record ? record.taxText : ""
+                font: Theme.body; color: Theme.textPrimary
+                textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
+                horizontalAlignment: Tr.rightToLeft ? Text.AlignLeft : Text.AlignRight
+            }
+        }
+    }
+    Component {
+        id: orgBrandingCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                visible: !!record && record.branding
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                label: Tr.lang.t("common.on")
+                tone: Theme.Info
+            }
+            Text {
+                visible: !record || !record.branding
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("common.off")
+                font: Theme.body; color: Theme.textSecondary
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    Component {
+        id: orgStatusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                label: record && record.active ? Tr.lang.t("common.active") : Tr.lang.t("common.inactive")
+                tone: record && record.active ? Theme.Success : Theme.Neutral
+            }
+        }
+    }
+    Component {
+        id: orgRowActions
+        Row {
+            readonly property var record: parent && parent.row !== undefined ? orgsTable.state_.rowAt(parent.row) : null
+            layoutDirection: Qt.RightToLeft
+            width: 2 * 40 + 8
+            AdminRowAction {
+                objectName: parent.record ? "org-delete-" + parent.record.id : ""
+                visible: model.platform
+                icon.name: "trash-2"
+                label: Tr.lang.t("common.delete")
+                danger: true
+                run: () => page.askDelete(parent.record.id)
+            }
+            AdminRowAction {
+                objectName: parent.record ? "org-edit-" + parent.record.id : ""
+                visible: model.platform
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onIntent: model.warmEditor(false)
+                run: () => page.openOrg(parent.record.id)
             }
         }
     }

@@ -94,6 +94,25 @@ DashDialog {
                 visible: form.step === 0
                 width: parent.width
                 spacing: 12
+                // The logo is held until the organisation exists, then sent.
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    Text { text: Tr.lang.t("orgs.logo"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    DashImageUploader {
+                        objectName: "wizard-logo"
+                        width: 200
+                        square: true
+                        imageUrl: form.logoPreview
+                        hint: Tr.lang.t("orgs.logoHint")
+                        chooseLabel: Tr.lang.t("orgs.logo")
+                        maxBytes: 5242880
+                        canRemove: form.logoPreview.length > 0
+                        error: form.logoError.startsWith("uploader.") ? Kit.lang.text(form.logoError) : form.logoError
+                        onPickRequested: form.pickLogo()
+                        onRemoveRequested: form.forgetLogo()
+                    }
+                }
                 Field { key: "name"; label: Tr.lang.t("orgs.orgName") }
                 Field { key: "slug"; label: Tr.lang.t("orgs.slug"); leftToRight: true }
                 Column {

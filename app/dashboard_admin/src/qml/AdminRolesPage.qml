@@ -12,6 +12,17 @@ Flickable {
     objectName: "adminRolesPage"
     property var shell: null
     readonly property bool wide: width >= 1024
+    // Below the wide layout the chosen role sits under the list: bring its header into view.
+    function revealRole() {
+        if (page.wide) return
+        Qt.callLater(function () {
+            if (!roleHeader.visible) return
+            const top = roleHeader.mapToItem(page.contentItem, 0, 0).y - 16
+            revealAnimation.to = Math.max(0, Math.min(top, page.contentHeight - page.height))
+            revealAnimation.restart()
+        })
+    }
+    NumberAnimation { id: revealAnimation; target: page; property: "contentY"; duration: Theme.motion(250); easing.type: Easing.OutCubic }
     contentHeight: body.implicitHeight + 48
     clip: true
 
@@ -117,7 +128,7 @@ Flickable {
                                 Text { width: parent.width; text: title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 Text { width: parent.width; text: subtitle; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                             }
-                            MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: where.set("role", id) }
+                            MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: { where.set("role", id); page.revealRole() } }
                         }
                     }
                 }
@@ -130,6 +141,7 @@ Flickable {
                 spacing: 16
 
                 DashCard {
+                    id: roleHeader
                     objectName: "roleHeader"
                     width: parent.width
                     Item {

@@ -85,12 +85,12 @@ Flickable {
 
         AdminAccessTabs { width: body.width; shell: page.shell; current: "users"; showReview: model.canReview }
         // A platform user who has not picked an organisation picks one first.
-        DashEmptyState {
+        AdminPickOrg {
             objectName: "users-pick-org"
             visible: model.orgId.length === 0
             width: body.width
             icon: "users"
-            title: Tr.lang.t("access.pickOrg")
+            heading: Tr.lang.t("access.pickOrg")
         }
         Flow {
             visible: model.orgId.length > 0
@@ -152,7 +152,7 @@ Flickable {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 42
-                Text { objectName: record ? "user-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
+                Text { objectName: record ? "user-" + record.id : ""; width: parent.width; text: record ? record.name : ""; elide: Text.ElideRight; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 Text { width: parent.width; text: record && record.email.length > 0 ? record.email : "—"; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
             }
         }
@@ -202,14 +202,15 @@ Flickable {
             readonly property var record: parent && parent.row !== undefined ? usersTable.state_.rowAt(parent.row) : null
             layoutDirection: Qt.RightToLeft
             width: 5 * 40 + 8
-            DashIconButton {
+            AdminRowAction {
                 objectName: parent.record ? "user-delete-" + parent.record.id : ""
                 visible: model.canDelete
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
+                danger: true
                 onClicked: { const r = parent.record; confirm.userId = r.id; confirm.message = Tr.lang.t("users.deleteDescription"); confirm.title = Tr.lang.t("users.deleteTitle", "", { name: r.name }); confirm.open() }
             }
-            DashIconButton {
+            AdminRowAction {
                 objectName: parent.record ? "user-employee-" + parent.record.id : ""
                 visible: model.canMakeEmployee && !!(parent.record && parent.record.linkable)
                 icon.name: "briefcase-business"
@@ -217,21 +218,21 @@ Flickable {
                 onIntent: model.warmMakeEmployee()
                 onClicked: model.makeEmployee(parent.record.id)
             }
-            DashIconButton {
+            AdminRowAction {
                 objectName: parent.record ? "user-edit-" + parent.record.id : ""
                 visible: model.canEdit
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
                 onClicked: page.openUser(parent.record.id)
             }
-            DashIconButton {
+            AdminRowAction {
                 objectName: parent.record ? "user-branches-" + parent.record.id : ""
                 visible: !!(parent.record && parent.record.assignable)
                 icon.name: "git-branch"
                 label: Tr.lang.t("users.assignBranches")
                 onClicked: where.set("branches", parent.record.id)
             }
-            DashIconButton {
+            AdminRowAction {
                 objectName: parent.record ? "user-access-" + parent.record.id : ""
                 visible: model.canSeeAccess
                 icon.name: "shield"

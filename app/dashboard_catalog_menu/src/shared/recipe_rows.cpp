@@ -77,6 +77,11 @@ std::optional<port::RecipeCost> recipe_size_estimate(const std::vector<RecipeDra
   return recipe_cost_of(lines);
 }
 
+std::optional<double> recipe_margin(const std::optional<port::RecipeCost>& cost, std::optional<int64_t> price) {
+  if (!cost || cost->incomplete || !price) return std::nullopt;
+  return rules::margin(*price, cost->total_piastres);
+}
+
 std::optional<std::string> recipe_margin_tone(int64_t cost, int64_t price) {
   const auto band = rules::food_cost_band(cost, price);
   if (band && (*band == "good" || *band == "fair" || *band == "poor")) return band;

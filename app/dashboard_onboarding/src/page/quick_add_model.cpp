@@ -7,7 +7,9 @@
 #include "palvo/api/payment_methods_api.h"
 #include "palvo/app/catalog_menu/menu_providers.h"
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog_menu/recipe_rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <stdexcept>
@@ -17,8 +19,15 @@ namespace palvo::app::onboarding {
 
 namespace {
 // A new payment method's look until the user changes it on the settings page.
-constexpr const char* kMethodColor = "#10B981";
-constexpr const char* kMethodIcon = "money";
+// Icon keys and the glyph each shows, in the order offered.
+const std::vector<std::pair<const char*, const char*>>& method_icon_list() {
+  static const std::vector<std::pair<const char*, const char*>> list = {
+      {"money", "banknote"},   {"credit_card", "credit-card"}, {"wallet", "wallet"},       {"pie_chart", "pie-chart"},
+      {"delivery", "truck"},   {"qr_code", "qr-code"},         {"bank", "landmark"},       {"gift_card", "gift"},
+      {"smartphone", "smartphone"}, {"receipt", "receipt"},    {"store", "store"},         {"star", "star"},
+      {"link", "link"}};
+  return list;
+}
 }  // namespace
 
 std::string QuickAddModel::identifier_of(const std::string& typed) {
@@ -100,8 +109,36 @@ void QuickAddModel::setCategoryId(const QString& v) {
   category_chosen_ = true;
   edit();
 }
+QVariantList QuickAddModel::methodIcons() {
+  QVariantList out;
+  for (const auto& [key, glyph] : method_icon_list()) {
+    out.push_back(QVariantMap{{"value", QString::fromUtf8(key)}, {"glyph", QString::fromUtf8(glyph)}});
+  }
+  return out;
+}
+
+QStringList QuickAddModel::methodColors() {
+  return {"#0F172A", "#334155", "#10B981", "#059669", "#3B82F6", "#2563EB", "#8B5CF6",
+          "#7C3AED", "#F59E0B", "#D97706", "#EF4444", "#DC2626", "#EC4899", "#DB2777"};
+}
+
+void QuickAddModel::setIcon(const QString& v) {
+  const std::string key = v.toStdString();
+  const auto& list = method_icon_list();
+  if (std::none_of(list.begin(), list.end(), [&](const auto& p) { return key == p.first; })) return;
+  icon_ = key;
+  edit();
+}
+
+void QuickAddModel::setColor(const QString& v) {
+  if (!methodColors().contains(v)) return;
+  color_ = v.toStdString();
+  edit();
+}
+
 void QuickAddModel::setPrice(const QString& v) {
   price_ = v.toStdString();
+  emit recipeChanged();  // the margin follows the price
   edit();
 }
 
@@ -116,11 +153,43 @@ QVariantList QuickAddModel::recipe() const {
   QVariantList out;
   for (const auto& l : lines_) {
     const auto unit = ingredient_units_.find(l.ingredient_id);
+    const auto ingredient = ingredient_index_.find(l.ingredient_id);
+    const std::string shown_unit = unit == ingredient_units_.end() ? std::string() : unit->second;
+    // A line is costed in its ingredient's own unit.
+    const auto cost = ingredient == ingredient_index_.end()
+                          ? std::nullopt
+                          : menu::recipe_line_cost(&ingredient->second, l.quantity, shown_unit);
     out.push_back(QVariantMap{{"ingredientId", QString::fromStdString(l.ingredient_id)},
                               {"quantity", QString::fromStdString(l.quantity)},
-                              {"unit", unit == ingredient_units_.end() ? QString() : QString::fromStdString(unit->second)}});
+                              {"unit", QString::fromStdString(shown_unit)},
+                              {"cost", cost ? QVariant::fromValue<qlonglong>(*cost) : QVariant()}});
   }
   return out;
+}
+
+QVariantMap QuickAddModel::costing() const {
+  std::vector<menu::RecipeDraftRow> rows;
+  int id = 0;
+  for (const auto& l : lines_) {
+    menu::RecipeDraftRow row;
+    row.id = ++id;
+    row.size_label = "one_size";
+    if (!l.ingredient_id.empty()) row.ingredient_id = l.ingredient_id;
+    const auto unit = ingredient_units_.find(l.ingredient_id);
+    row.ingredient_unit = unit == ingredient_units_.end() ? std::string() : unit->second;
+    row.quantity = l.quantity;
+    rows.push_back(std::move(row));
+  }
+  const auto estimate = menu::recipe_size_estimate(rows, ingredient_index_);
+  const auto price = parse_piastres(price_);
+  const auto margin = menu::recipe_margin(estimate, price);
+  std::string tone;
+  if (margin && estimate && price) tone = menu::recipe_margin_tone(estimate->total_piastres, *price).value_or("");
+  return {{"estimate", estimate ? QVariant::fromValue<qlonglong>(estimate->total_piastres) : QVariant()},
+          {"incomplete", estimate && estimate->incomplete},
+          {"price", price ? QVariant::fromValue<qlonglong>(*price) : QVariant()},
+          {"margin", margin ? QVariant(*margin) : QVariant()},
+          {"tone", QString::fromStdString(tone)}};
 }
 
 void QuickAddModel::addRecipeLine() {
@@ -164,8 +233,10 @@ void QuickAddModel::follow_ingredients() {
     if (!v.has_value()) return;
     ingredients_.clear();
     ingredient_units_.clear();
+    ingredient_index_.clear();
     for (const auto& i : *v.value) {
       ingredient_units_[i.id] = i.unit;
+      ingredient_index_[i.id] = i;
       ingredients_.push_back(QVariantMap{{"value", QString::fromStdString(i.id)},
                                          {"label", QString::fromStdString(i.name + " (" + i.unit + ")")}});
     }
@@ -258,8 +329,8 @@ void QuickAddModel::save() {
     }
     if (!ok) return;
     api::CreatePaymentMethodRequest body;
-    body.color = kMethodColor;
-    body.icon = kMethodIcon;
+    body.color = color_;
+    body.icon = icon_;
     body.is_active = is_active_;
     body.is_cash = is_cash_;
     body.label_translations = {{"en", name}, {"ar", trim_blanks(name_ar_)}};

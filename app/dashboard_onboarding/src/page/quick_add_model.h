@@ -3,6 +3,7 @@
 // ingredient, a menu category or a menu item. Each creates one record; the
 // step's count then comes back with the status, which is read again.
 
+#include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/app/scaffold/form_model.h"
 
@@ -26,6 +27,12 @@ class QuickAddModel : public FormModel {
   Q_PROPERTY(bool isCash READ isCash WRITE setIsCash NOTIFY formChanged)
   Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY formChanged)
   Q_PROPERTY(bool visibleInIntegrations READ visibleInIntegrations WRITE setVisibleInIntegrations NOTIFY formChanged)
+  // Payment methods: the icon key and the colour, from the offered ones only.
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY formChanged)
+  Q_PROPERTY(QString color READ color WRITE setColor NOTIFY formChanged)
+  // {value (key), glyph} per icon, and the colour swatches, in the offered order.
+  Q_PROPERTY(QVariantList methodIcons READ methodIcons CONSTANT)
+  Q_PROPERTY(QStringList methodColors READ methodColors CONSTANT)
   // Branches: the address (optional).
   Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY formChanged)
   // Ingredients: unit and cost per unit as typed.
@@ -44,6 +51,9 @@ class QuickAddModel : public FormModel {
   Q_PROPERTY(QVariantList recipe READ recipe NOTIFY recipeChanged)
   Q_PROPERTY(int recipeCount READ recipeCount NOTIFY recipeChanged)
   Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY categoriesChanged)
+  // The recipe's cost by the menu's rules: {estimate (piastres or null), incomplete,
+  // price (piastres or null), margin (fraction or null), tone ("good", "fair", "poor" or "")}.
+  Q_PROPERTY(QVariantMap costing READ costing NOTIFY recipeChanged)
 
  public:
   explicit QuickAddModel(QObject* parent = nullptr) : FormModel(parent) {}
@@ -62,6 +72,13 @@ class QuickAddModel : public FormModel {
   void setIsActive(bool v);
   bool visibleInIntegrations() const { return visible_; }
   void setVisibleInIntegrations(bool v);
+  QString icon() const { return QString::fromStdString(icon_); }
+  // A key or colour outside the offered ones is not taken.
+  void setIcon(const QString& v);
+  QString color() const { return QString::fromStdString(color_); }
+  void setColor(const QString& v);
+  static QVariantList methodIcons();
+  static QStringList methodColors();
   QString address() const { return QString::fromStdString(address_); }
   void setAddress(const QString& v);
   QString unit() const { return QString::fromStdString(unit_); }
@@ -81,6 +98,7 @@ class QuickAddModel : public FormModel {
   QVariantList recipe() const;
   int recipeCount() const { return static_cast<int>(lines_.size()); }
   QVariantList ingredients() const { return ingredients_; }
+  QVariantMap costing() const;
   Q_INVOKABLE void addRecipeLine();
   Q_INVOKABLE void removeRecipeLine(int index);
   Q_INVOKABLE void setRecipeIngredient(int index, const QString& ingredientId);
@@ -113,6 +131,7 @@ class QuickAddModel : public FormModel {
   Step recipe_step(std::vector<api::RecipeLineInput> lines);
   void follow_ingredients();
   std::string kind_, name_, name_ar_, identifier_, address_, unit_ = "g", cost_, category_id_, price_;
+  std::string icon_ = "money", color_ = "#10B981";
   bool is_cash_ = false;
   bool is_active_ = true;
   bool visible_ = true;
@@ -120,6 +139,7 @@ class QuickAddModel : public FormModel {
   QVariantList categories_;
   QVariantList ingredients_;
   std::map<std::string, std::string> ingredient_units_;
+  std::map<std::string, api::OrgIngredient> ingredient_index_;
   struct Line {
     std::string ingredient_id;
     std::string quantity;

@@ -74,6 +74,8 @@ DashDialog {
                     }
                     DashButton {
                         objectName: "addon-new-group"
+                        // A column places by x alone; the anchor follows the reading start.
+                        anchors.left: parent.left
                         visible: form.canNewGroup
                         variant: Kit.Link; size: Kit.Compact
                         icon.name: "plus"

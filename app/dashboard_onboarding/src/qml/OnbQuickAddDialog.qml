@@ -167,7 +167,7 @@ T.Popup {
                         spacing: 8
                         DashSelectField {
                             objectName: "recipeIngredient-" + line.index
-                            width: parent.width - qty.width - remove.width - 16
+                            width: parent.width - qty.width - lineCost.width - remove.width - 24
                             label: Tr.lang.t("onboarding.quick.ingredient")
                             options: form.ingredients
                             value: line.row ? line.row.ingredientId : ""
@@ -183,6 +183,19 @@ T.Popup {
                             value: line.row ? line.row.quantity : ""
                             onChanged: (text) => form.setRecipeQuantity(line.index, text)
                         }
+                        // The line's cost by the menu's rules; "—" until it can be worked out.
+                        Text {
+                            id: lineCost
+                            objectName: "recipeCost-" + line.index
+                            width: 84
+                            height: qty.height
+                            verticalAlignment: Text.AlignBottom
+                            bottomPadding: 12
+                            text: line.row && line.row.cost !== undefined && line.row.cost !== null ? Kit.lang.money(line.row.cost) : "\u2014"
+                            font: Theme.small; color: Theme.textSecondary
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
                         DashIconButton {
                             id: remove
                             anchors.bottom: parent.bottom
@@ -190,6 +203,25 @@ T.Popup {
                             label: Tr.lang.t("onboarding.quick.removeLine")
                             onClicked: form.removeRecipeLine(line.index)
                         }
+                    }
+                }
+                // The estimate of the whole recipe, and its food cost against the price.
+                Row {
+                    objectName: "recipeEstimate"
+                    visible: form.recipeCount > 0 && form.costing.estimate !== undefined && form.costing.estimate !== null
+                    spacing: 8
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Tr.lang.t(form.costing.incomplete ? "onboarding.quick.estimatePartial" : "onboarding.quick.estimate", "",
+                                        { cost: form.costing.estimate !== undefined && form.costing.estimate !== null ? Kit.lang.money(form.costing.estimate) : "" })
+                        font: Theme.small; color: Theme.textPrimary
+                        textFormat: Text.PlainText
+                    }
+                    DashFoodCostChip {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: form.costing.tone.length > 0
+                        cost: form.costing.estimate || 0
+                        price: form.costing.price || 0
                     }
                 }
                 Text {
@@ -206,6 +238,44 @@ T.Popup {
                     text: Tr.lang.t("onboarding.quick.addLine")
                     enabled: form.ingredients.length > 0
                     onClicked: form.addRecipeLine()
+                }
+            }
+            DashSelectField {
+                objectName: "pm-icon"
+                visible: dialog.kind === "payment_methods"
+                width: parent.inner
+                label: Tr.lang.t("settings.pm.icon")
+                options: form.methodIcons.map(i => ({ value: i.value, icon: i.glyph, label: Tr.lang.t("settings.pm.iconLabel." + i.value) }))
+                value: form.icon
+                onChanged: (v) => form.icon = v
+            }
+            DashFormField {
+                visible: dialog.kind === "payment_methods"
+                width: parent.inner
+                label: Tr.lang.t("settings.pm.color")
+                Flow {
+                    objectName: "pm-colors"
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: form.methodColors
+                        delegate: DashPressable {
+                            id: swatch
+                            required property string modelData
+                            objectName: "pm-color-" + modelData
+                            width: 40; height: 40
+                            semanticLabel: modelData
+                            selected: form.color === modelData
+                            onActivated: form.color = swatch.modelData
+                            contentItem: Rectangle {
+                                radius: 20
+                                color: swatch.modelData
+                                border.width: swatch.visualFocus ? 2 : 0
+                                border.color: Theme.textPrimary
+                                DashIcon { visible: swatch.selected; anchors.centerIn: parent; name: "check"; size: 16; color: Theme.onPrimary }
+                            }
+                        }
+                    }
                 }
             }
             DashSwitchField {
