@@ -467,9 +467,9 @@ TEST(OrderDelivery, TimelineAndContact) {
     const QString contact = t.value("contact").toString();
     EXPECT_EQ(!contact.isEmpty(), c.contact);
     if (c.contact) {
-      // Without the customer record the note says only that it is for someone else.
+      // The customer record names who ordered it for the one who takes it.
       EXPECT_TRUE(contact.contains("Nadia Fawzy")) << contact.toStdString();
-      EXPECT_TRUE(contact.startsWith("Ordered for someone else")) << contact.toStdString();
+      EXPECT_TRUE(contact.startsWith("Ordered by ")) << contact.toStdString();
     }
   }
   // A sale that is no delivery has no progress.

@@ -39,8 +39,19 @@ DashPageScaffold {
     readonly property string location: shell ? shell.location : ""
     onLocationChanged: {
         if (!shell) return
+        // The report follows the address: set opens or switches it, gone closes it.
         if (tills.followAddress(location).length > 0) report.open()
+        else if (report.visible) report.close()
     }
+    // Filters and the open report live in the address ("/tills?status=…&report=…").
+    function setSearch(key, value) {
+        if (shell) { shell.replace(tills.locationWith(shell.location, key, value)); return }
+        if (key !== "report") { tills.setFilter(key, value === "true" ? "1" : value); return }
+        tills.reportTill = value
+        if (value.length > 0) report.open()
+        else if (report.visible) report.close()
+    }
+    function openReport(id) { setSearch("report", id) }
 
     Column {
         width: parent ? parent.width : 0
@@ -128,7 +139,7 @@ DashPageScaffold {
                             figure: true
                             pressable: true
                             trailing: wide ? openTrailing : null
-                            onActivated: { tills.reportTill = modelData.id; report.open() }
+                            onActivated: page.openReport(modelData.id)
                             onIntent: tills.warmReport(modelData.id)
                             Component {
                                 id: openTrailing
@@ -160,7 +171,7 @@ DashPageScaffold {
                 allLabel: Tr.lang.t("sell.tills.allStatuses")
                 filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("sell.tillStatus." + v) }))
                 filterValue: tills.filters.status || undefined
-                onFilterChanged: (value) => tills.setFilter("status", value === undefined ? "" : value)
+                onFilterChanged: (value) => page.setSearch("status", value === undefined ? "" : value)
                 onFilterIntent: (value) => tills.warmFilter("status", value === undefined ? "" : value)
             }
             // The tellers and devices of the listed tills.
@@ -171,7 +182,7 @@ DashPageScaffold {
                 allLabel: Tr.lang.t("sell.tills.allTellers")
                 filterOptions: tills.tellerOptions
                 filterValue: tills.filters.teller || undefined
-                onFilterChanged: (value) => tills.setFilter("teller", value === undefined ? "" : value)
+                onFilterChanged: (value) => page.setSearch("teller", value === undefined ? "" : value)
                 onFilterIntent: (value) => tills.warmFilter("teller", value === undefined ? "" : value)
             }
             DashFilterSelect {
@@ -181,21 +192,21 @@ DashPageScaffold {
                 allLabel: Tr.lang.t("sell.tills.allDevices")
                 filterOptions: tills.deviceOptions
                 filterValue: tills.filters.device || undefined
-                onFilterChanged: (value) => tills.setFilter("device", value === undefined ? "" : value)
+                onFilterChanged: (value) => page.setSearch("device", value === undefined ? "" : value)
                 onFilterIntent: (value) => tills.warmFilter("device", value === undefined ? "" : value)
             }
             DashCheckChip {
                 objectName: "tillsToday"
                 text: Tr.lang.t("sell.tills.today")
                 value: tills.filters.today === "1"
-                onChanged: (on) => tills.setFilter("today", on ? "1" : "")
+                onChanged: (on) => page.setSearch("today", on ? "true" : "")
                 HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1") }
             }
             DashCheckChip {
                 objectName: "tillsFlagged"
                 text: Tr.lang.t("sell.tills.flaggedOnly")
                 value: tills.filters.flagged === "1"
-                onChanged: (on) => tills.setFilter("flagged", on ? "1" : "")
+                onChanged: (on) => page.setSearch("flagged", on ? "true" : "")
                 HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1") }
             }
         }
@@ -243,7 +254,7 @@ DashPageScaffold {
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }
-            onRowTapped: (row, record) => { tills.reportTill = record.id; report.open() }
+            onRowTapped: (row, record) => page.openReport(record.id)
             onRowIntent: (row, record) => tills.warmReport(record.id)
             onRetry: tills.retry()
             onPageRequested: (index) => tills.page = index
@@ -304,7 +315,7 @@ DashPageScaffold {
                         compact: true
                         TapHandler {
                             enabled: modelData.link.length > 0
-                            onTapped: { tills.reportTill = modelData.link; report.open() }
+                            onTapped: page.openReport(modelData.link)
                         }
                         HoverHandler { enabled: modelData.link.length > 0; onHoveredChanged: if (hovered) tills.warmReport(modelData.link) }
                     }
@@ -350,7 +361,7 @@ DashPageScaffold {
         }
         onTriggered: (i) => {
             const action = items[i].action
-            if (action === "report") { tills.reportTill = till.id; report.open() }
+            if (action === "report") page.openReport(till.id)
             else if (action === "movement") { moveDialog.tillId = till.id; moveDialog.open() }
             else if (action === "close") { closeDialog.tillId = till.id; closeDialog.open() }
             else if (action === "forceClose") { confirm.action = "forceClose"; confirm.tillId = till.id; confirm.when = till.opened; confirm.open() }
@@ -376,6 +387,6 @@ DashPageScaffold {
 
     OpenTillDialog { id: openDialog }
     CashMovementDialog { id: moveDialog }
-    CloseTillDialog { id: closeDialog; onClosedWith: (outcome) => { if (outcome) { tills.reportTill = outcome; report.open() } } }
-    TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: tills.reportTill = ""; onOpenTill: (id) => tills.reportTill = id }
+    CloseTillDialog { id: closeDialog; onClosedWith: (outcome) => { if (outcome) page.openReport(outcome) } }
+    TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: if (tills.reportTill.length > 0) page.setSearch("report", ""); onOpenTill: (id) => page.openReport(id) }
 }

@@ -327,6 +327,15 @@ QString TillsPageModel::followAddress(const QString& location) {
   return value("report");
 }
 
+QString TillsPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
+  QUrl url(location);
+  QUrlQuery query(url);
+  query.removeAllQueryItems(key);
+  if (!value.isEmpty()) query.addQueryItem(key, value);
+  url.setQuery(query.isEmpty() ? QString() : query.toString(QUrl::FullyEncoded));
+  return url.toString(QUrl::FullyEncoded);
+}
+
 TillsQuery TillsPageModel::query() const {
   return query_with("", "");
 }

@@ -138,6 +138,9 @@ class TillsPageModel : public ListScreenModel {
   // Takes the filters and the open report from an address ("status", "teller",
   // "device", "flagged", "today", "report"); returns the report's till or "".
   Q_INVOKABLE QString followAddress(const QString& location);
+  // The address with query parameter `key` set to `value` ("" removes it; no
+  // "?" is left when nothing remains).
+  Q_INVOKABLE QString locationWith(const QString& location, const QString& key, const QString& value) const;
   TillsQuery query() const;
   // The query with one filter changed ("" removes it).
   TillsQuery query_with(const std::string& key, const std::string& value) const;

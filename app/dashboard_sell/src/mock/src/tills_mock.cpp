@@ -7,6 +7,7 @@
 
 #include "palvo/api/tills_api.h"
 #include "palvo/app/people/bookings_mocks.h"
+#include "palvo/app/people/people_mocks.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -581,6 +582,7 @@ void register_sell_mocks(MockServer& server, MockDb& db) {
   register_floor_mocks(server, db);
   register_bookings_mocks(server, db);
   register_tills_mocks(server, db);
+  register_people_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock
