@@ -828,8 +828,6 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       if (branch && b == branch) branch_row = &r;
       if (!b && org_row == nullptr) org_row = &r;
     }
-    if (branch_row) return *branch_row;
-    if (org_row) return *org_row;
     Json d = Json::object();
     d.add("org_id", org);
     d.add("enabled", false);
@@ -840,7 +838,15 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     d.add("earn_include_tax", true);
     d.add("earn_on_discounted", true);
     d.add("require_otp", true);
-    return d;
+    // A stored row answers with every key the programme's record needs: what
+    // it does not hold takes the default.
+    const Json* stored = branch_row ? branch_row : org_row;
+    if (stored == nullptr) return d;
+    Json out = *stored;
+    for (const auto& [k, v] : d.members()) {
+      if (member(out, k) == nullptr) out.add(k, v);
+    }
+    return out;
   };
   if (!server.handles("GET", "/loyalty/settings")) {
     server.on("GET", "/loyalty/settings", [h, settings_of](MockRequest& r) {
