@@ -78,6 +78,7 @@ DashPageScaffold {
                 visible: bookings.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("people.bookings.new")
+                onHoveredChanged: if (hovered) bookings.warmNew()
                 onClicked: page.openDialog("")
             }
         }

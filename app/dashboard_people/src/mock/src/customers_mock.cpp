@@ -2,6 +2,7 @@
 
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/api/orders_api.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -1009,6 +1010,38 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       set_member(*c, "is_member", false);
       set_member(*c, "loyalty_customer_id", Json());
       return MockResponse::empty();
+    });
+  }
+  // One order, for the customer sheet's recent orders, unless the orders demo answers it.
+  if (!server.handles("GET", api::orders_paths::get_order_route)) {
+    server.on("GET", api::orders_paths::get_order_route, [h](MockRequest& r) {
+      h->org(r);
+      r.require_cap(cap::orders_read);
+      const std::string id = r.param("id");
+      const Row* row = h->db->table("orders").find(id);
+      if (row == nullptr) r.not_found("Order not found");
+      const std::optional<Json> full = h->db->seed().order_full(id);
+      // The seeded full order, overlaid by the stored row, with the full order's items.
+      Json out = Json::object();
+      if (full) {
+        for (const auto& [k, v] : full->members()) {
+          if (k != "items") out.add(k, v);
+        }
+      }
+      for (const auto& [k, v] : row->members()) {
+        if (Json* kept = out.find(k)) {
+          *kept = v;
+        } else {
+          out.add(k, v);
+        }
+      }
+      const Json* items = full ? member(*full, "items") : nullptr;
+      if (Json* kept = out.find("items")) {
+        *kept = items != nullptr ? *items : Json::array();
+      } else {
+        out.add("items", items != nullptr ? *items : Json::array());
+      }
+      return MockResponse::ok(out);
     });
   }
 }
