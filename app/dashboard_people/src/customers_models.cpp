@@ -8,6 +8,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -158,9 +159,17 @@ std::string address_line(const api::CustomerAddress& a, const std::function<std:
 
 // ---- The page ----------------------------------------------------------------------------------------
 
+FutureProvider<api::LoyaltySettings> customersLoyaltyProvider("customersLoyaltyProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string("/loyalty/settings"));
+  return ref.read(apiProvider)->loyalty().get_loyalty_settings(std::nullopt);
+});
+
 CustomersPageModel::CustomersPageModel(QObject* parent)
     : ListScreenModel("sell.customers", {{"source", "", customer_sources()}, {"member", "", {"true"}}},
-                      {"id", "name", "phone", "member", "memberLabel", "source", "sourceLabel", "orders", "spent", "lastVisit"}, "id",
+                      {"id", "name", "phone", "member", "memberLabel", "source", "sourceLabel", "orders", "spent", "lastVisit",
+                       "balance"},
+                      "id",
                       parent) {
   // Nothing is read without the right to view customers: read once the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
@@ -400,6 +409,21 @@ void CustomersPageModel::reload() {
   loading_more_ = true;
   emit rowsShown();
   const CustomersKey k = key();
+  if (can(cap::loyalty_read)) {
+    // The balance column follows the programme: shown while it is on with a known mode.
+    follow(customersLoyaltyProvider, org(), [this](const AsyncValue<api::LoyaltySettings>& v) {
+      if (!v.has_value()) return;
+      std::optional<std::string> mode;
+      if (v.value->enabled && (v.value->mode == "visits" || v.value->mode == "points")) mode = v.value->mode;
+      if (mode == mode_) return;
+      mode_ = mode;
+      emit balanceShownChanged();
+      if (customers_) show_customers();
+    });
+  } else if (mode_) {
+    mode_.reset();
+    emit balanceShownChanged();
+  }
   watch(customersListProvider, k, [this, k](const AsyncValue<std::vector<api::Customer>>& v) {
     loading_more_ = v.is_loading();
     if (!v.has_value()) {
@@ -407,28 +431,42 @@ void CustomersPageModel::reload() {
       emit rowsShown();
       return;
     }
-    const DashFormat& format = container()->read(formatProvider);
-    std::vector<QVariantMap> rows;
-    for (const auto& c : *v.value) {
-      const bool known = is_customer_source(c.source);
-      rows.push_back({{"id", q(c.id)},
-                      {"name", q(c.name)},
-                      {"phone", q(c.phone && !c.phone->empty() ? *c.phone : kDash)},
-                      {"member", c.is_member.value_or(false)},
-                      {"memberLabel", c.is_member.value_or(false) ? qtext("people.customers.memberPill") : QString()},
-                      {"source", q(c.source.value_or(""))},
-                      {"sourceLabel", known ? qtext("people.customers.source." + *c.source) : q(kDash)},
-                      {"orders", q(format.fmt_number(static_cast<double>(c.orders_count)))},
-                      {"spent", q(format.fmt_money(static_cast<double>(c.total_spent)))},
-                      {"lastVisit", c.last_order_at ? q(format.fmt_date(LooseValue(*c.last_order_at))) : q(kDash)}});
-    }
-    const auto n = static_cast<int64_t>(rows.size());
-    has_more_ = n >= k.limit && k.limit < kCustomersMaxRows;
-    first_load_ = false;
-    last_rows_ = rows;
-    emit rowsShown();
-    show_page(std::move(rows), n, 1);
+    customers_ = *v.value;
+    has_more_ = static_cast<int64_t>(v.value->size()) >= k.limit && k.limit < kCustomersMaxRows;
+    show_customers();
   });
+}
+
+void CustomersPageModel::show_customers() {
+  if (!customers_ || !container()) return;
+  const DashFormat& format = container()->read(formatProvider);
+  std::vector<QVariantMap> rows;
+  for (const auto& c : *customers_) {
+    const bool known = is_customer_source(c.source);
+    const bool member = c.is_member.value_or(false);
+    // A member's balance in the programme's unit (absent counts 0); none for the others.
+    QString balance = q(kDash);
+    if (member && mode_) {
+      const int64_t n = (*mode_ == "visits" ? c.visits_balance : c.points_balance).value_or(0);
+      balance = qtext(*mode_ == "visits" ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
+    }
+    rows.push_back({{"id", q(c.id)},
+                    {"name", q(c.name)},
+                    {"phone", q(c.phone && !c.phone->empty() ? *c.phone : kDash)},
+                    {"member", member},
+                    {"memberLabel", member ? qtext("people.customers.memberPill") : QString()},
+                    {"source", q(c.source.value_or(""))},
+                    {"sourceLabel", known ? qtext("people.customers.source." + *c.source) : q(kDash)},
+                    {"orders", q(format.fmt_number(static_cast<double>(c.orders_count)))},
+                    {"spent", q(format.fmt_money(static_cast<double>(c.total_spent)))},
+                    {"lastVisit", c.last_order_at ? q(format.fmt_date(LooseValue(*c.last_order_at))) : q(kDash)},
+                    {"balance", balance}});
+  }
+  const auto n = static_cast<int64_t>(rows.size());
+  first_load_ = false;
+  last_rows_ = rows;
+  emit rowsShown();
+  show_page(std::move(rows), n, 1);
 }
 
 // ---- The sheet ---------------------------------------------------------------------------------------
@@ -876,6 +914,18 @@ void CustomerDialogModel::submit() {
         }
         notify_error(e);
       });
+}
+
+void CustomerSheetModel::openOrder(const QString& id) {
+  if (!container() || id.isEmpty()) return;
+  const AreaOpeners& openers = container()->read(areaOpenersProvider);
+  if (openers.order_sheet && openers.order_sheet->open) openers.order_sheet->open(*container(), id.toStdString());
+}
+
+void CustomerSheetModel::warmOrder(const QString& id) {
+  if (!container() || id.isEmpty()) return;
+  const AreaOpeners& openers = container()->read(areaOpenersProvider);
+  if (openers.order_sheet && openers.order_sheet->warm) openers.order_sheet->warm(*container(), id.toStdString());
 }
 
 }  // namespace palvo::app::people

@@ -93,6 +93,8 @@ class CustomersPageModel : public ListScreenModel {
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   // Platform staff may look into a member's wallet pass from the row.
   Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
+  // The members' balance column: for one who may read the programme, while it is on.
+  Q_PROPERTY(bool balanceShown READ balanceShown NOTIFY balanceShownChanged)
 
  public:
   explicit CustomersPageModel(QObject* parent = nullptr);
@@ -108,6 +110,7 @@ class CustomersPageModel : public ListScreenModel {
   int limit() const { return static_cast<int>(key().limit); }
   bool exporting() const { return exporting_; }
   bool canInspectWallet() const;
+  bool balanceShown() const { return mode_.has_value(); }
   // Every customer of the current search and filters (not only the rows shown), as a workbook.
   Q_INVOKABLE void exportAll();
 
@@ -132,17 +135,25 @@ class CustomersPageModel : public ListScreenModel {
   void rowsShown();
   void exportingChanged();
   void exported(const QString& path);
+  void balanceShownChanged();
 
  protected:
   void reload() override;
 
  private:
+  void show_customers();
+  std::optional<std::vector<api::Customer>> customers_;
+  std::optional<std::string> mode_;  // "points" or "visits" while the programme is on
   bool exporting_ = false;
   bool has_more_ = false;
   bool first_load_ = true;
   bool loading_more_ = false;
   std::vector<QVariantMap> last_rows_;
 };
+
+// The organisation's loyalty programme (keyed by the organisation id): its
+// counting mode names the members' balances in the list.
+extern FutureProvider<api::LoyaltySettings> customersLoyaltyProvider;
 
 // One customer's sheet.
 class CustomerSheetModel : public ScreenModel {
@@ -211,6 +222,9 @@ class CustomerSheetModel : public ScreenModel {
   Q_INVOKABLE void erase();
   // Ten more bookings.
   Q_INVOKABLE void loadMoreBookings();
+  // One of the recent orders in its own sheet (the orders area's opener), and its read-ahead.
+  Q_INVOKABLE void openOrder(const QString& id);
+  Q_INVOKABLE void warmOrder(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void retryAddresses();
   Q_INVOKABLE void retryBookings();

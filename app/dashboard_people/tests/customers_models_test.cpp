@@ -125,6 +125,34 @@ TEST(CustomersPage, TheSearchAndFiltersAreRememberedForTheOrganisation) {
   EXPECT_TRUE(again->membersOnly());
 }
 
+// Members show their balance in the programme's unit while the programme is
+// on; the others a dash; without the programme the column goes.
+TEST(CustomersPage, MembersBalanceFollowsTheProgramme) {
+  PeopleWorld w;
+  auto m = w.make<CustomersPageModel>();
+  m->setMembersOnly(true);
+  w.settle();
+  ASSERT_TRUE(m->balanceShown());
+  ASSERT_GT(m->rows()->rowCount(), 0);
+  const QString balance = m->rows()->get(0).value("balance").toString();
+  EXPECT_TRUE(balance.contains("stamp") || balance.contains("point")) << balance.toStdString();
+  m->setMembersOnly(false);
+  w.settle();
+  bool dash = false;
+  for (int i = 0; i < m->rows()->rowCount(); ++i) {
+    if (!m->rows()->get(i).value("member").toBool()) dash = m->rows()->get(i).value("balance").toString() == QString::fromUtf8("\xE2\x80\x94");
+    if (dash) break;
+  }
+  EXPECT_TRUE(dash);
+  // The programme switched off: the column goes.
+  for (mock::Row& row : w.db->table("loyalty_settings").rows()) {
+    if (Json* on = row.find("enabled")) *on = Json(false);
+  }
+  w.container->read(realtimeBusProvider)->invalidate({"/loyalty/settings"});
+  w.settle();
+  EXPECT_FALSE(m->balanceShown());
+}
+
 TEST(CustomersPage, WithoutTheRightNothingIsRead) {
   PeopleWorld w;
   MyAuthz a;

@@ -5,6 +5,8 @@
 #include "orders/orders_models.h"
 #include "sell_harness.h"
 
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/sell/sell_area.h"
@@ -295,6 +297,8 @@ TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
   w.branch(mock::SeedIds::heliopolis());
   auto m = w.make<OrdersExportModel>();
   m->setFilters({{"status", "voided"}, {"payment", "card"}, {"teller", " Heba "}, {"till", ""}});
+  // The branch record names the branch once it is read.
+  w.settle();
   struct Case {
     const char* preset;
     std::set<std::string> grains;
@@ -335,6 +339,69 @@ TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
   ASSERT_EQ(summary.size(), 4);
   EXPECT_FALSE(summary[0].toMap().value("value").toString().isEmpty());
   EXPECT_EQ(summary[2].toMap().value("value").toString(), "Card");
+}
+
+// Workbooks kept and files "saved" in memory, so the export runs to its end here.
+class OrdersRunWorkbooks final : public ExportGateway {
+ public:
+  std::vector<WorkbookSpec> built;
+  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
+    built.push_back(spec);
+    return Future<QByteArray>::ready(QByteArray("PK"));
+  }
+  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
+    return Future<std::vector<SheetData>>::ready({});
+  }
+};
+class OrdersRunFiles final : public FileGateway {
+ public:
+  std::vector<std::string> saved;
+  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name, const std::string&) override {
+    saved.push_back(name);
+    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + name));
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+};
+
+// The panel's run: "generating" while the workbook is written, then the rows
+// it holds and the panel closes; no orders keep it open.
+TEST(OrdersExport, RunReportsItsOutcomeAndClosesThePanel) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto workbooks = std::make_shared<OrdersRunWorkbooks>();
+  auto files = std::make_shared<OrdersRunFiles>();
+  w.container->override_value(
+      exporterProvider, std::make_shared<DashExporter>(workbooks, files, DashFormat(app::testing::native_rules(), "en", "UTC"),
+                                                       w.container->read(tProvider)));
+  auto m = w.make<OrdersExportModel>();
+  m->setFilters({{"status", "completed"}});
+  w.settle();
+  QSignalSpy generating(m.get(), &OrdersExportModel::generating);
+  QSignalSpy finished(m.get(), &OrdersExportModel::finished);
+  m->setFileName("Zamalek/../orders\n");
+  m->run();
+  w.settle();
+  EXPECT_FALSE(m->busy());
+  EXPECT_EQ(generating.count(), 1);
+  EXPECT_EQ(finished.count(), 1);
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  ASSERT_EQ(files->saved.size(), 1u);
+  EXPECT_EQ(files->saved[0].find('/'), std::string::npos) << files->saved[0];
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Success);
+  EXPECT_EQ(w.notices->seen.back().second.rfind("Exported ", 0), 0u) << w.notices->seen.back().second;
+
+  // Nobody of that name sold anything: the panel stays open with its error.
+  m->setFilters({{"teller", "Nobody at all"}});
+  m->run();
+  w.settle();
+  EXPECT_EQ(finished.count(), 1);
+  EXPECT_EQ(generating.count(), 1);
+  EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
+  EXPECT_FALSE(m->busy());
 }
 
 TEST(OrdersExport, WorkbookHoldsTheChosenSheetsInOrder) {
@@ -400,9 +467,9 @@ TEST(OrderDelivery, TimelineAndContact) {
     const QString contact = t.value("contact").toString();
     EXPECT_EQ(!contact.isEmpty(), c.contact);
     if (c.contact) {
-      // Without the customer record the note says only that it is for someone else.
+      // The customer record names who ordered it for the one who takes it.
       EXPECT_TRUE(contact.contains("Nadia Fawzy")) << contact.toStdString();
-      EXPECT_TRUE(contact.startsWith("Ordered for someone else")) << contact.toStdString();
+      EXPECT_TRUE(contact.startsWith("Ordered by ")) << contact.toStdString();
     }
   }
   // A sale that is no delivery has no progress.

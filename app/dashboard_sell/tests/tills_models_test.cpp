@@ -210,6 +210,70 @@ TEST(TillsDialogs, WritesNeedTheirCapability) {
 namespace palvo::app::sell {
 namespace {
 
+// The row menu by a till's state and the user's rights; the teller and device
+// filters offer what the listed tills hold; force close and delete write
+// after the question, and refresh the list.
+TEST(TillsPage, RowMenuFiltersAndTheirWrites) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<TillsPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+  auto actions = [&](const std::string& id) {
+    std::vector<std::string> out;
+    for (const QVariant& e : page->rowMenu(QString::fromStdString(id))) out.push_back(e.toMap().value("action").toString().toStdString());
+    return out;
+  };
+  const std::string second = mock::TillIds::helio_second();
+  const auto open_entries = actions(second);
+  ASSERT_FALSE(open_entries.empty());
+  EXPECT_EQ(open_entries.front(), "report");
+  EXPECT_EQ(open_entries.back(), "delete");
+  EXPECT_NE(std::find(open_entries.begin(), open_entries.end(), "forceClose"), open_entries.end());
+  // A closed till offers its report and the delete only.
+  std::string closed;
+  for (int i = 0; i < page->rows()->rowCount(); ++i) {
+    if (page->rows()->get(i).value("status").toString() == "closed") closed = page->rows()->get(i).value("id").toString().toStdString();
+  }
+  ASSERT_FALSE(closed.empty());
+  EXPECT_EQ(actions(closed), (std::vector<std::string>{"report", "delete"}));
+
+  // Tellers and devices come from the listed tills; narrowed to one teller, only theirs.
+  const QVariantList tellers = page->tellerOptions();
+  ASSERT_GE(tellers.size(), 2);
+  EXPECT_FALSE(page->deviceOptions().isEmpty());
+  const QString heba = tellers[1].toMap().value("value").toString();
+  page->setFilter("teller", heba);
+  w.settle();
+  ASSERT_EQ(page->tellerOptions().size(), 1);
+  EXPECT_EQ(page->tellerOptions()[0].toMap().value("value").toString(), heba);
+  page->setFilter("teller", "");
+  w.settle();
+
+  // Force close: the till is no longer open, and the tills are read again.
+  w.invalidations.clear();
+  page->forceClose(QString::fromStdString(second));
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("tills").find(second), "status"), std::optional<std::string>("force_closed"));
+  ASSERT_FALSE(w.invalidations.empty());
+  EXPECT_EQ(w.invalidations.back(), till_prefixes());
+  EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Success);
+
+  // Without the rights the menu holds the report alone, and the writes do nothing.
+  SellWorld limited(mock::Persona::noOrders);
+  limited.branch(mock::SeedIds::heliopolis());
+  auto other = limited.make<TillsPageModel>();
+  if (other->rows()->rowCount() > 0) {
+    const std::string id = other->rows()->get(0).value("id").toString().toStdString();
+    const auto entries = other->rowMenu(QString::fromStdString(id));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].toMap().value("action").toString(), "report");
+    const size_t before = limited.db->table("tills").length();
+    other->remove(QString::fromStdString(id));
+    limited.settle();
+    EXPECT_EQ(limited.db->table("tills").length(), before);
+  }
+}
+
 TEST(TillsPage, FiltersAndReportFollowTheAddress) {
   SellWorld w;
   auto page = w.make<TillsPageModel>();
@@ -224,6 +288,9 @@ TEST(TillsPage, FiltersAndReportFollowTheAddress) {
   EXPECT_TRUE(page->followAddress("/tills?status=voided").isEmpty());  // an unknown status is no filter
   w.settle();
   EXPECT_EQ(page->filter("status"), "");
+  // Filters and the report go into the address; the last one out leaves no "?".
+  EXPECT_EQ(page->locationWith("/tills?status=open", "report", till), "/tills?status=open&report=" + till);
+  EXPECT_EQ(page->locationWith("/tills?today=true", "today", ""), "/tills");
 }
 
 }  // namespace

@@ -233,6 +233,13 @@ void BookingsPageModel::warmSettings() {
   if (container() && hasBranch()) prefetch(*container(), bookingSettingsProvider, branch());
 }
 
+void BookingsPageModel::warmNew() {
+  if (!container() || !hasBranch()) return;
+  prefetch(*container(), bookingSettingsProvider, branch());
+  prefetch(*container(), floorTablesProvider, branch());
+  prefetch(*container(), floorSectionsProvider, branch());
+}
+
 void BookingsPageModel::tick() {
   if (!container()) return;
   now_ = container()->read(formatProvider).now();

@@ -124,6 +124,8 @@ class BookingsPageModel : public ScreenModel {
   Q_INVOKABLE void goToday();
   Q_INVOKABLE void warmDay(const QString& date);
   Q_INVOKABLE void warmSettings();
+  // What the booking dialog reads (the rules, the tables and the sections), read ahead.
+  Q_INVOKABLE void warmNew();
   // What the page's clock and the application's return do: renew "now", read the day again.
   Q_INVOKABLE void tick();
   Q_INVOKABLE void retry();

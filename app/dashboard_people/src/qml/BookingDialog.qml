@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
@@ -103,8 +104,32 @@ DashDialog {
                                 radius: 6
                                 color: slot.modelData.selected ? Theme.primary
                                      : (slot.hovered ? Theme.alpha(Theme.primary, 0.06) : Theme.transparent)
-                                border.width: slot.modelData.selected ? 0 : 1
-                                border.color: slot.modelData.full ? Theme.alpha(Theme.textMuted, 0.6) : Theme.border
+                                border.width: slot.modelData.selected || slot.modelData.full ? 0 : 1
+                                border.color: Theme.border
+                            }
+                            // A full time has a dashed edge.
+                            Shape {
+                                visible: slot.modelData.full && !slot.modelData.selected
+                                anchors.fill: parent
+                                ShapePath {
+                                    readonly property real r: 6
+                                    readonly property real w: slot.width - 0.5
+                                    readonly property real h: slot.height - 0.5
+                                    strokeColor: Theme.alpha(Theme.textMuted, 0.6)
+                                    strokeWidth: 1
+                                    strokeStyle: ShapePath.DashLine
+                                    dashPattern: [4, 3]
+                                    fillColor: "transparent"
+                                    startX: 0.5 + r; startY: 0.5
+                                    PathLine { x: w - 6; y: 0.5 }
+                                    PathArc { x: w; y: 6.5; radiusX: 6; radiusY: 6 }
+                                    PathLine { x: w; y: h - 6 }
+                                    PathArc { x: w - 6; y: h; radiusX: 6; radiusY: 6 }
+                                    PathLine { x: 6.5; y: h }
+                                    PathArc { x: 0.5; y: h - 6; radiusX: 6; radiusY: 6 }
+                                    PathLine { x: 0.5; y: 6.5 }
+                                    PathArc { x: 6.5; y: 0.5; radiusX: 6; radiusY: 6 }
+                                }
                             }
                             Text {
                                 anchors.centerIn: parent

@@ -79,6 +79,7 @@ DashPageScaffold {
                 visible: bookings.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("people.bookings.new")
+                onHoveredChanged: if (hovered) bookings.warmNew()
                 onClicked: page.openDialog("")
             }
         }

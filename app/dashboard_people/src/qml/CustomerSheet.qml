@@ -564,6 +564,16 @@ DashSidePanel {
                                 width: orderRows.width
                                 height: 44
                                 Ruled {}
+                                // The order opens in its own sheet; pointing at it reads it ahead.
+                                MouseArea {
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    cursorShape: Qt.PointingHandCursor
+                                    Accessible.role: Accessible.Link
+                                    Accessible.name: modelData.ref
+                                    onContainsMouseChanged: if (containsMouse) modelSource.warmOrder(modelData.id)
+                                    onClicked: modelSource.openOrder(modelData.id)
+                                }
                                 Row {
                                     anchors.left: parent.left
                                     anchors.leftMargin: 12

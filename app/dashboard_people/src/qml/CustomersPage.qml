@@ -141,15 +141,21 @@ DashPageScaffold {
                 emptyTitle: customers.filtered ? Tr.lang.t("people.customers.emptySearch") : Tr.lang.t("people.customers.empty")
                 loadMore: ({ hasMore: customers.hasMore, loading: customers.loadingMore })
                 rowLabel: (record) => record.name
-                columns: [
-                    { id: "name", label: Tr.lang.t("people.customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },
-                    { id: "memberLabel", label: Tr.lang.t("people.customers.member"), flex: 1, minWidth: 90 },
-                    { id: "phone", label: Tr.lang.t("people.customers.phone"), numeric: true, align: "start", flex: 1, minWidth: 164 },
-                    { id: "sourceLabel", label: Tr.lang.t("people.customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" },
-                    { id: "orders", label: Tr.lang.t("people.customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 },
-                    { id: "spent", label: Tr.lang.t("people.customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 },
-                    { id: "lastVisit", label: Tr.lang.t("people.customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 }
-                ]
+                columns: {
+                    const list = [
+                        { id: "name", label: Tr.lang.t("people.customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },
+                        { id: "memberLabel", label: Tr.lang.t("people.customers.member"), flex: 1, minWidth: 90 },
+                        { id: "phone", label: Tr.lang.t("people.customers.phone"), numeric: true, align: "start", flex: 1, minWidth: 164 },
+                        { id: "sourceLabel", label: Tr.lang.t("people.customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" },
+                        { id: "orders", label: Tr.lang.t("people.customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 },
+                        { id: "spent", label: Tr.lang.t("people.customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 }
+                    ]
+                    // A member's balance while the programme is on.
+                    if (customers.balanceShown)
+                        list.push({ id: "balance", label: Tr.lang.t("people.loyalty.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
+                    list.push({ id: "lastVisit", label: Tr.lang.t("people.customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+                    return list
+                }
                 // Platform staff: a member's wallet pass from the row's end.
                 trailingWidth: customers.canInspectWallet ? 60 : 0
                 trailing: customers.canInspectWallet ? walletCell : null

@@ -145,19 +145,33 @@ DashPageScaffold {
                     text: Tr.lang.t("people.floor.addSection")
                     onChosen: dialogs.openSection("", "")
                 }
+                // The active section's menu: rename, and delete for those who may.
                 DashIconButton {
-                    objectName: "floor-rename-section"
+                    id: sectionMenuButton
+                    objectName: "floor-section-menu"
                     visible: floor.editing && floor.activeSection.id !== undefined
-                    icon.name: "pencil"
-                    label: Tr.lang.t("people.floor.renameSection")
-                    onClicked: dialogs.openSection(floor.activeSection.id, floor.activeSection.name)
+                    variant: Kit.Ghost
+                    icon.name: "chevron-down"
+                    iconSize: 14
+                    label: Tr.lang.t("people.floor.sectionActions")
+                    onClicked: {
+                        if (sectionMenu.opened) { sectionMenu.close(); return }
+                        const list = [{ label: Tr.lang.t("people.floor.renameSection"), icon: "pencil", action: "rename" }]
+                        if (floor.canDelete)
+                            list.push({ label: Tr.lang.t("people.floor.deleteSection"), icon: "trash-2", danger: true, action: "delete" })
+                        sectionMenu.items = list
+                        sectionMenu.open()
+                    }
                 }
-                DashIconButton {
-                    objectName: "floor-delete-section"
-                    visible: floor.editing && floor.canDelete && floor.activeSection.id !== undefined
-                    icon.name: "trash-2"
-                    label: Tr.lang.t("people.floor.deleteSection")
-                    onClicked: dialogs.confirmRemoveSection(floor.activeSection.id, floor.activeSection.name)
+            }
+            DashMenu {
+                id: sectionMenu
+                objectName: "floor-section-menu-list"
+                anchor: sectionMenuButton
+                panelWidth: 224
+                onTriggered: (i) => {
+                    if (items[i].action === "rename") dialogs.openSection(floor.activeSection.id, floor.activeSection.name)
+                    else dialogs.confirmRemoveSection(floor.activeSection.id, floor.activeSection.name)
                 }
             }
 

@@ -92,6 +92,13 @@ FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider("ordersMenuIt
   return ref.read(apiProvider)->menu().list_menu_items(ref.key());
 });
 
+FutureProvider<api::Branch> ordersExportBranchProvider("ordersExportBranchProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::branches_paths::get_branch_key(id));
+  return ref.read(apiProvider)->branches().get_branch(id);
+});
+
 FutureProvider<api::OrderFull> orderDetailProvider("orderDetailProvider", [](Ref& ref) {
   web_cache(ref);
   const std::string id = ref.key();
@@ -172,6 +179,10 @@ void OrdersPageModel::warmPage(int index) {
 
 void OrdersPageModel::warmOrder(const QString& id) {
   if (container()) warm_order_sheet(*container(), id.toStdString());
+}
+
+void OrdersPageModel::warmExport() {
+  if (container() && enabled() && !branch().empty()) prefetch(*container(), ordersExportBranchProvider, branch());
 }
 
 QString OrdersPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
@@ -1170,19 +1181,20 @@ OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {}
 void OrdersExportModel::reload() {
   // The workbook's logo is the organisation's brand: read ahead of the export.
   if (!org().empty()) prefetch(*container(), publicBrandProvider, org());
-  branches_.clear();
-  const auto list = container()->read(branchesProvider);
-  if (list.has_value() && *list.value) {
-    for (const auto& b : **list.value) branches_.emplace_back(b.id, b.name);
+  if (branch().empty()) {
+    branch_name_.clear();
+    emit changed();
+    return;
   }
+  // The branch record names the branch in the summary, the file name and the
+  // workbook; the name last read stays while it reads again.
+  follow(ordersExportBranchProvider, branch(), [this](const AsyncValue<api::Branch>& v) {
+    if (!v.has_value()) return;
+    if (v.value->name == branch_name_) return;
+    branch_name_ = v.value->name;
+    emit changed();
+  });
   emit changed();
-}
-
-std::string OrdersExportModel::branch_name() const {
-  for (const auto& [id, name] : branches_) {
-    if (id == branch()) return name;
-  }
-  return "";
 }
 
 QVariantList OrdersExportModel::presets() const {
@@ -1300,9 +1312,14 @@ void OrdersExportModel::run() {
     notify(NoticeKind::Error, qtext("sell.export.noGrains"));
     return;
   }
+  const PeriodRange period = container()->read(periodRangeProvider);
+  if (!parse_iso_date_time(period.from) || !parse_iso_date_time(period.to)) {
+    // A period that cannot be read asks for nothing.
+    notify(NoticeKind::Error, qtext("errors.unknown"));
+    return;
+  }
   busy_ = true;
   emit changed();
-  const PeriodRange period = container()->read(periodRangeProvider);
   const std::string base =
       safe_file_name(file_name_.empty() ? suggestedName().toStdString() : file_name_, "Palvo-Orders");
   auto exporter = container()->read(exporterProvider);
@@ -1343,40 +1360,51 @@ void OrdersExportModel::run() {
   // Counted by the service's export throttle.
   auto counted = api_with_headers(container()->read(transportProvider));
   const auto opt = [&](const char* k) { return effective(k); };
-  auto no_orders = std::make_shared<bool>(false);
-  Future<ExportOutcome> done =
-      counted->orders()
-          .export_orders(instant_of(period.from), instant_of(period.to), branch(), opt("till"), opt("teller"),
-                         opt("waiter"), opt("payment"), opt("status"))
-          .then([exporter, base, tr, lang_code, grains, no_orders, meta, counted, logo](const api::ExportResponse& e) {
-            if (e.data.empty()) {
-              *no_orders = true;
-              return Future<ExportOutcome>::ready(ExportOutcome{});
-            }
-            ExcelConfig config = orders_workbook(e.data, tr, lang_code, base, grains);
-            for (auto& sheet : config.sheets) sheet.subtitle = meta;
-            config.logo_url = logo;
-            return exporter->export_to_excel(config);
-          });
-  done.on_complete([this, g = guard(), no_orders](const Future<ExportOutcome>& f) {
+  Future<api::ExportResponse> asked;
+  try {
+    asked = counted->orders().export_orders(instant_of(period.from), instant_of(period.to), branch(), opt("till"),
+                                            opt("teller"), opt("waiter"), opt("payment"), opt("status"));
+  } catch (...) {
+    asked = Future<api::ExportResponse>::failed(std::current_exception());
+  }
+  asked.on_complete([this, g = guard(), counted, exporter, base, tr, lang_code, grains, meta,
+                     logo](const Future<api::ExportResponse>& f) {
+    // A panel torn down meanwhile writes nothing and says nothing.
     if (!g.alive()) return;
-    busy_ = false;
-    emit changed();
     if (f.has_error()) {
+      busy_ = false;
+      emit changed();
       notify_error(f.error());
       return;
     }
-    if (*no_orders) {
+    const auto& orders = f.get().data;
+    if (orders.empty()) {
+      busy_ = false;
+      emit changed();
       notify(NoticeKind::Error, qtext("sell.export.noOrders"));
       return;
     }
-    const ExportOutcome& out = f.get();
-    if (out.kind == ExportOutcome::Kind::Failed) {
-      notify_error(out.error);
-      return;
-    }
-    if (out.path) notify_success("sell.orders.exported");
-    emit finished();
+    ExcelConfig config = orders_workbook(orders, tr, lang_code, base, grains);
+    for (auto& sheet : config.sheets) sheet.subtitle = meta;
+    config.logo_url = logo;
+    const Translator t = container()->read(tProvider);
+    emit generating();
+    exporter->export_to_excel(config).on_complete([this, g, t](const Future<ExportOutcome>& done) {
+      if (!g.alive()) return;
+      busy_ = false;
+      emit changed();
+      if (done.has_error()) {
+        // Outside the exporter: the panel stays open.
+        notify_error(done.error());
+        return;
+      }
+      // A completed run closes the panel whatever its outcome.
+      const ExportOutcome& out = done.get();
+      if (const auto message = out.message(t)) {
+        notify(out.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, q(*message));
+      }
+      emit finished();
+    });
   });
 }
 

@@ -4,6 +4,7 @@
 // lines, the void dialog and the export of the selection to a workbook.
 
 #include "order_lines.h"
+#include "palvo/api/branches_api.h"
 #include "palvo/api/customers_api.h"
 #include "palvo/api/delivery_api.h"
 #include "palvo/api/inventory_api.h"
@@ -56,6 +57,8 @@ extern FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider;
 std::string delivery_report_key(const std::string& branch_id, const std::string& from, const std::string& to);
 // The organisation's menu items (keyed by the organisation id), for the exclusion list.
 extern FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider;
+// The branch an export is made for (keyed by the branch id): its name heads the workbook.
+extern FutureProvider<api::Branch> ordersExportBranchProvider;
 
 // The orders workbook: the orders, their line items, their payments, each
 // line's stock deductions and the totals per ingredient and unit.
@@ -130,6 +133,8 @@ class OrdersPageModel : public ListScreenModel {
   // Reads the page a pointer rests on before it is asked for.
   Q_INVOKABLE void warmPage(int index);
   Q_INVOKABLE void warmOrder(const QString& id);
+  // Readies the branch the export panel names (the pointer rests on the export button).
+  Q_INVOKABLE void warmExport();
   Q_INVOKABLE void retry();
   // The address with query parameter `key` set to `value` ("" removes it; no
   // "?" is left when nothing remains), and one parameter of an address.
@@ -337,7 +342,10 @@ class OrdersExportModel : public ScreenModel {
   // The page's own filters: "status", "payment", "teller", "waiter", "till" ("" for none).
   Q_INVOKABLE void setFilters(const QVariantMap& filters);
   Q_INVOKABLE void toggleGrain(const QString& id);
-  // Asks for the orders, builds the chosen sheets and saves the workbook; `finished` once saved.
+  // Asks for the orders, builds the chosen sheets and saves the workbook:
+  // `generating` while the workbook is written, then the outcome's notice and
+  // `finished` (the panel closes) whatever that outcome. A failed request or
+  // no orders at all keep the panel open.
   Q_INVOKABLE void run();
 
   // The filters the export sends: the page's, with the preset's status and payment in their place.
@@ -345,20 +353,21 @@ class OrdersExportModel : public ScreenModel {
 
  signals:
   void changed();
+  void generating();
   void finished();
 
  protected:
   void reload() override;
 
  private:
-  std::string branch_name() const;
+  std::string branch_name() const { return branch_name_; }
   std::string preset_ = "accountant_daily";
   std::set<std::string> grains_ = {"order"};
   std::string file_name_;
   int row_estimate_ = 0;
   bool busy_ = false;
   std::map<std::string, std::string> filters_;
-  std::vector<std::pair<std::string, std::string>> branches_;  // id, name
+  std::string branch_name_;  // the last one read, kept while it reads again
 };
 
 }  // namespace palvo::app::sell

@@ -20,11 +20,23 @@ DashSidePanel {
         open()
     }
     property bool customizeOpen: false
+    // Two to a row on a wide window; one on a phone or a window under 640.
+    readonly property bool wide: !Theme.isPhone(Window.window ? Window.window.width : 1024)
+                                 && (Window.window ? Window.window.width >= 640 : true)
+    readonly property int perRow: wide ? 2 : 1
 
     OrdersExportModel {
         id: exporter
         onFinished: panel.close()
+        // The workbook is being written: a progress toast until the outcome shows.
+        onGenerating: if (panel.progressToast < 0) panel.progressToast = Toasts.loading(Tr.lang.t("excel.generating"))
+        onChanged: {
+            if (exporter.busy || panel.progressToast < 0) return
+            Toasts.dismiss(panel.progressToast)
+            panel.progressToast = -1
+        }
     }
+    property int progressToast: -1
 
     contentItem: Flickable {
         LayoutMirroring.enabled: Tr.rightToLeft
@@ -46,7 +58,7 @@ DashSidePanel {
             Text { text: Tr.lang.t("sell.export.presetsTitle").toUpperCase(); font: Theme.meta; color: Theme.textSecondary }
             Grid {
                 width: parent.width
-                columns: 2
+                columns: panel.perRow
                 columnSpacing: 8; rowSpacing: 8
                 Repeater {
                     model: exporter.presets
@@ -54,7 +66,7 @@ DashSidePanel {
                         id: presetCard
                         required property var modelData
                         objectName: "preset-" + modelData.id
-                        width: (body.width - 8) / 2
+                        width: (body.width - 8 * (panel.perRow - 1)) / panel.perRow
                         tappable: true
                         selected: modelData.selected
                         semanticLabel: modelData.label
@@ -91,7 +103,7 @@ DashSidePanel {
                 spacing: 6
                 Grid {
                     width: parent.width
-                    columns: 2
+                    columns: panel.perRow
                     columnSpacing: 8
                     opacity: exporter.grainsLocked ? 0.7 : 1
                     Repeater {
@@ -99,7 +111,7 @@ DashSidePanel {
                         delegate: DashCheckboxField {
                             required property var modelData
                             objectName: "grain-" + modelData.id
-                            width: (body.width - 8) / 2
+                            width: (body.width - 8 * (panel.perRow - 1)) / panel.perRow
                             enabled: !exporter.grainsLocked
                             title: modelData.label
                             value: modelData.ticked
@@ -147,19 +159,28 @@ DashSidePanel {
                 onChanged: (text) => exporter.fileName = text
             }
 
-            Item {
+            // The footer: one row on a window of 640 or more; else the estimate
+            // above the two buttons, which share the row.
+            Grid {
+                objectName: "export-footer"
+                readonly property bool roomy: Window.window ? Window.window.width >= 640 : true
                 width: parent.width
-                height: run.height
+                columns: roomy ? 2 : 1
+                rowSpacing: 8
+                verticalItemAlignment: Grid.AlignVCenter
                 Text {
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.roomy ? parent.width - buttons.width : parent.width
+                    wrapMode: Text.Wrap
                     text: Tr.lang.t("sell.export.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
                     font: Theme.small; color: Theme.textMuted
                 }
                 Row {
-                    anchors.right: parent.right
+                    id: buttons
+                    readonly property real share: parent.roomy ? -1 : (parent.width - spacing) / 2
                     spacing: 8
                     DashButton {
+                        objectName: "export-cancel"
+                        width: buttons.share > 0 ? buttons.share : implicitWidth
                         variant: Kit.Outline
                         enabled: !exporter.busy
                         text: Tr.lang.t("sell.export.cancel")
@@ -168,6 +189,7 @@ DashSidePanel {
                     DashButton {
                         id: run
                         objectName: "export-run"
+                        width: buttons.share > 0 ? buttons.share : implicitWidth
                         enabled: exporter.canRun
                         loading: exporter.busy
                         text: Tr.lang.t("sell.export.run")

@@ -35,6 +35,8 @@ DashPageScaffold {
             enabled: orders.enabled
             loading: orders.exporting
             label: Tr.lang.t("sell.orders.export")
+            // The panel names the branch: its record is read while the pointer rests here.
+            HoverHandler { onHoveredChanged: if (hovered) orders.warmExport() }
             onExcel: exportSheet.ask({ status: orders.filters.status || "", payment: orders.filters.payment || "",
                                        teller: orders.search || "", waiter: orders.filters.waiter || "", till: orders.till },
                                      orders.total)

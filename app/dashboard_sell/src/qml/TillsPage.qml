@@ -40,8 +40,19 @@ DashPageScaffold {
     readonly property string location: shell ? shell.location : ""
     onLocationChanged: {
         if (!shell) return
+        // The report follows the address: set opens or switches it, gone closes it.
         if (tills.followAddress(location).length > 0) report.open()
+        else if (report.visible) report.close()
     }
+    // Filters and the open report live in the address ("/tills?status=…&report=…").
+    function setSearch(key, value) {
+        if (shell) { shell.replace(tills.locationWith(shell.location, key, value)); return }
+        if (key !== "report") { tills.setFilter(key, value === "true" ? "1" : value); return }
+        tills.reportTill = value
+        if (value.length > 0) report.open()
+        else if (report.visible) report.close()
+    }
+    function openReport(id) { setSearch("report", id) }
 
     Column {
         width: parent ? parent.width : 0
@@ -129,7 +140,7 @@ DashPageScaffold {
                             figure: true
                             pressable: true
                             trailing: wide ? openTrailing : null
-                            onActivated: { tills.reportTill = modelData.id; report.open() }
+                            onActivated: page.openReport(modelData.id)
                             onIntent: tills.warmReport(modelData.id)
                             Component {
                                 id: openTrailing
@@ -151,28 +162,53 @@ DashPageScaffold {
         DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.tills.history"); count: tills.total }
 
         Flow {
+            objectName: "tills-filters"
             width: parent.width
             spacing: 8
             DashFilterSelect {
                 objectName: "tillsStatus"
-                width: 140
+                width: 128
                 label: Tr.lang.t("sell.tills.status")
                 allLabel: Tr.lang.t("sell.tills.allStatuses")
                 filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("sell.tillStatus." + v) }))
                 filterValue: tills.filters.status || undefined
-                onFilterChanged: (value) => tills.setFilter("status", value === undefined ? "" : value)
+                onFilterChanged: (value) => page.setSearch("status", value === undefined ? "" : value)
+                onFilterIntent: (value) => tills.warmFilter("status", value === undefined ? "" : value)
             }
-            DashCheckChip {
-                objectName: "tillsFlagged"
-                text: Tr.lang.t("sell.tills.flaggedOnly")
-                value: tills.filters.flagged === "1"
-                onChanged: (on) => tills.setFilter("flagged", on ? "1" : "")
+            // The tellers and devices of the listed tills.
+            DashFilterSelect {
+                objectName: "tillsTeller"
+                width: 144
+                label: Tr.lang.t("sell.tills.col.teller")
+                allLabel: Tr.lang.t("sell.tills.allTellers")
+                filterOptions: tills.tellerOptions
+                filterValue: tills.filters.teller || undefined
+                onFilterChanged: (value) => page.setSearch("teller", value === undefined ? "" : value)
+                onFilterIntent: (value) => tills.warmFilter("teller", value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "tillsDevice"
+                width: 144
+                label: Tr.lang.t("sell.tills.col.device")
+                allLabel: Tr.lang.t("sell.tills.allDevices")
+                filterOptions: tills.deviceOptions
+                filterValue: tills.filters.device || undefined
+                onFilterChanged: (value) => page.setSearch("device", value === undefined ? "" : value)
+                onFilterIntent: (value) => tills.warmFilter("device", value === undefined ? "" : value)
             }
             DashCheckChip {
                 objectName: "tillsToday"
                 text: Tr.lang.t("sell.tills.today")
                 value: tills.filters.today === "1"
-                onChanged: (on) => tills.setFilter("today", on ? "1" : "")
+                onChanged: (on) => page.setSearch("today", on ? "true" : "")
+                HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1") }
+            }
+            DashCheckChip {
+                objectName: "tillsFlagged"
+                text: Tr.lang.t("sell.tills.flaggedOnly")
+                value: tills.filters.flagged === "1"
+                onChanged: (on) => page.setSearch("flagged", on ? "true" : "")
+                HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1") }
             }
         }
 
@@ -190,70 +226,168 @@ DashPageScaffold {
             serverPageCount: tills.pageCount
             loading: tills.loading
             error: tills.status === ViewModel.Error ? tills.errorText : ""
+            canRetry: true
+            hideColumnsMenu: true
             emptyTitle: Tr.lang.t("sell.tills.emptyTitle")
-            columns: [
-                { id: "teller", label: Tr.lang.t("sell.tills.col.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
-                { id: "device", label: Tr.lang.t("sell.tills.col.device"), flex: 1, minWidth: 96, hideable: true },
-                { id: "opened", label: Tr.lang.t("sell.tills.col.opened"), numeric: true, align: "start", flex: 1, minWidth: 150, hideable: true },
-                { id: "closed", label: Tr.lang.t("sell.tills.col.closed"), numeric: true, align: "start", flex: 1, minWidth: 150, hideable: true },
-                { id: "opening", label: Tr.lang.t("sell.tills.col.opening"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
-                { id: "declared", label: Tr.lang.t("sell.tills.col.declared"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
-                { id: "discrepancy", label: Tr.lang.t("sell.tills.col.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 96 }
-            ]
-            trailingWidth: 356
+            emptyMessage: Tr.lang.t("sell.tills.emptyHint")
+            emptyIcon: "clock"
+            rowLabel: (record) => record.teller
+            columns: {
+                const list = [{ id: "teller", label: Tr.lang.t("sell.tills.col.teller"), flex: 3, minWidth: 150, phoneRole: "title" }]
+                if (tills.everyBranch) list.push({ id: "branchName", label: Tr.lang.t("sell.tills.col.branch"), flex: 2, minWidth: 120 })
+                list.push({ id: "device", label: Tr.lang.t("sell.tills.col.device"), flex: 2, minWidth: 110 },
+                          { id: "statusLabel", label: Tr.lang.t("sell.tills.col.status"), flex: 3, minWidth: 140 },
+                          { id: "opening", label: Tr.lang.t("sell.tills.col.opening"), numeric: true, align: "end", flex: 1, minWidth: 130 },
+                          { id: "discrepancy", label: Tr.lang.t("sell.tills.col.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 130 })
+                return list
+            }
+            cellViews: ({ teller: tellerCell, device: deviceCell, statusLabel: statusCell, discrepancy: discrepancyCell })
+            trailingWidth: 60
             trailing: Component {
-                Row {
+                DashIconButton {
+                    id: more
                     // The Loader that holds this cell names its shown row.
                     readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
-                    spacing: 4
-                    // The till's state: its status, then the marks that apply.
-                    Row {
-                        width: 228
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        Repeater {
-                            model: record.badges || []
-                            delegate: DashStatusPill {
-                                required property var modelData
-                                objectName: modelData.key + "-" + record.id
-                                label: modelData.label
-                                tone: modelData.tone
-                                icon: modelData.icon
-                                compact: true
-                            }
+                    objectName: "till-actions-" + record.id
+                    icon.name: "more-horizontal"
+                    variant: Kit.Ghost
+                    label: Tr.lang.t("sell.tills.actions")
+                    onClicked: rowMenu.toggleFor(record, more)
+                }
+            }
+            onRowTapped: (row, record) => page.openReport(record.id)
+            onRowIntent: (row, record) => tills.warmReport(record.id)
+            onRetry: tills.retry()
+            onPageRequested: (index) => tills.page = index
+        }
+    }
+
+    // The teller in bold with when the till was open under it.
+    Component {
+        id: tellerCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Column {
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                Text { width: parent.width; text: record.teller || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                Text { width: parent.width; text: record.tellerDates || ""; font: Theme.font("mono", 12); color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            }
+        }
+    }
+    Component {
+        id: deviceCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Text { visible: (record.deviceCode || "").length > 0; text: record.deviceCode || ""; font: Theme.font("mono", 13); color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { visible: (record.deviceLabel || "").length > 0; text: record.deviceLabel || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { visible: (record.deviceCode || "").length === 0 && (record.deviceLabel || "").length === 0; text: "\u2014"; font: Theme.body; color: Theme.textMuted }
+            }
+        }
+    }
+    // The till's state: its status, then the marks that apply; the flag links the other till.
+    Component {
+        id: statusCell
+        Item {
+            id: marks
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Flow {
+                objectName: "till-badges-" + (marks.record.id || "")
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Repeater {
+                    model: marks.record.badges || []
+                    delegate: DashStatusPill {
+                        required property var modelData
+                        objectName: modelData.key + "-" + marks.record.id
+                        label: modelData.label
+                        tone: modelData.tone
+                        icon: modelData.icon
+                        compact: true
+                        TapHandler {
+                            enabled: modelData.link.length > 0
+                            onTapped: page.openReport(modelData.link)
                         }
-                    }
-                    DashIconButton {
-                        objectName: "till-move-" + record.id
-                        visible: record.open === true && record.mine === true
-                        icon.name: "arrow-left-right"; variant: Kit.Ghost
-                        label: Tr.lang.t("sell.tills.addMovement")
-                        onClicked: { moveDialog.tillId = record.id; moveDialog.open() }
-                    }
-                    DashIconButton {
-                        objectName: "till-close-" + record.id
-                        visible: record.open === true && record.mine === true
-                        icon.name: "lock"; variant: Kit.Ghost
-                        label: Tr.lang.t("sell.tills.closeTill")
-                        onHoveredChanged: if (hovered) tills.warmClose(record.id)
-                        onClicked: { closeDialog.tillId = record.id; closeDialog.open() }
-                    }
-                    DashIconButton {
-                        objectName: "till-report-" + record.id
-                        icon.name: "file-text"; variant: Kit.Ghost
-                        label: Tr.lang.t("sell.tills.report")
-                        onClicked: { tills.reportTill = record.id; report.open() }
+                        HoverHandler { enabled: modelData.link.length > 0; onHoveredChanged: if (hovered) tills.warmReport(modelData.link) }
                     }
                 }
             }
-            onRowTapped: (row, record) => { tills.reportTill = record.id; report.open() }
-            onRowIntent: (row, record) => tills.warmReport(record.id)
-            onPageRequested: (index) => tills.page = index
+        }
+    }
+    Component {
+        id: discrepancyCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property bool loud: (record.discrepancy || "\u2014") !== "\u2014" && !record.discrepancyZero
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                objectName: "discrepancy-" + (record.id || "")
+                anchors.fill: parent
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignRight
+                text: Kit.lang.dashFigure(record.discrepancy || "")
+                font: parent.loud ? Theme.font("monoStrong", 14) : Theme.font("mono", 14)
+                color: parent.loud ? Theme.danger : Theme.textSecondary
+            }
+        }
+    }
+
+    // A till's actions: its report; the movement and the close of the user's
+    // own open till; the force close and the delete for those who may.
+    DashMenu {
+        id: rowMenu
+        objectName: "tillRowMenu"
+        property var till: ({})
+        panelWidth: 224
+        function toggleFor(record, button) {
+            if (opened && till.id === record.id) { close(); return }
+            till = record
+            anchor = button
+            items = tills.rowMenu(record.id)
+            // The menu has no pointer signal of its own: what its entries open is read as it opens.
+            tills.warmReport(record.id)
+            if (record.mine) tills.warmClose(record.id)
+            open()
+        }
+        onTriggered: (i) => {
+            const action = items[i].action
+            if (action === "report") page.openReport(till.id)
+            else if (action === "movement") { moveDialog.tillId = till.id; moveDialog.open() }
+            else if (action === "close") { closeDialog.tillId = till.id; closeDialog.open() }
+            else if (action === "forceClose") { confirm.action = "forceClose"; confirm.tillId = till.id; confirm.when = till.opened; confirm.open() }
+            else if (action === "delete") { confirm.action = "delete"; confirm.tillId = till.id; confirm.when = till.opened; confirm.open() }
+        }
+    }
+    DashConfirmDialog {
+        id: confirm
+        objectName: "tillConfirm"
+        property string action
+        property string tillId
+        property string when
+        destructive: true
+        title: action === "forceClose" ? Tr.lang.t("sell.tills.forceClose") : Tr.lang.t("sell.tills.deleteTitle")
+        message: action === "forceClose" ? Tr.lang.t("sell.tills.forceCloseDesc") : Tr.lang.t("sell.tills.confirmDelete", "", { name: confirm.when })
+        confirmLabel: action === "forceClose" ? Tr.lang.t("sell.tills.forceClose") : Tr.lang.t("sell.tills.delete")
+        onAnswered: (confirmed) => {
+            if (!confirmed) return
+            if (action === "forceClose") tills.forceClose(tillId)
+            else tills.remove(tillId)
         }
     }
 
     OpenTillDialog { id: openDialog }
     CashMovementDialog { id: moveDialog }
-    CloseTillDialog { id: closeDialog; onClosedWith: (outcome) => { if (outcome) { tills.reportTill = outcome; report.open() } } }
-    TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: tills.reportTill = ""; onOpenTill: (id) => tills.reportTill = id }
+    CloseTillDialog { id: closeDialog; onClosedWith: (outcome) => { if (outcome) page.openReport(outcome) } }
+    TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: if (tills.reportTill.length > 0) page.setSearch("report", ""); onOpenTill: (id) => page.openReport(id) }
 }

@@ -23,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace palvo::app::sell {
 
@@ -238,14 +239,60 @@ TillsPageModel::TillsPageModel(QObject* parent)
                        {"flagged", "", {"1"}},
                        {"today", "", {"1"}}},
                       {"id", "teller", "device", "opened", "closed", "status", "statusLabel", "opening", "expected",
-                       "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "badges", "mine", "open"},
+                       "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "badges", "mine", "open",
+                       "tellerDates", "branchName", "deviceCode", "deviceLabel", "discrepancyZero"},
                       "id", parent) {
   // Rows carry what the user may do with them: made again when the rights arrive or change.
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
+  connect(this, &ScreenModel::permissionsChanged, this, [this] {
+    emit canOpenChanged();
+    refresh_reads();
+  });
 }
 
 bool TillsPageModel::canOpen() const {
-  return can(cap::till_open) && !branch().empty();
+  // While the pre-fill loads or after it failed the button shows.
+  return can(cap::till_open) && !branch().empty() && own_open_.empty();
+}
+
+void TillsPageModel::warmFilter(const QString& key, const QString& value) {
+  if (container() && !org().empty()) prefetch(*container(), tillsListProvider, query_with(key.toStdString(), value.toStdString()));
+}
+
+void TillsPageModel::retry() {
+  if (container() && !org().empty()) container()->invalidate(tillsListProvider, query().key_text());
+  refresh_reads();
+}
+
+QVariantList TillsPageModel::rowMenu(const QString& id) const {
+  QVariantList out;
+  const auto it = std::find_if(all_.begin(), all_.end(), [&](const api::Till& t) { return t.id == id.toStdString(); });
+  if (it == all_.end()) return out;
+  const bool open = it->status == api::TillStatus::open;
+  auto entry = [&](const char* action, const char* label, const char* icon, bool danger) {
+    out.push_back(QVariantMap{{"action", action}, {"label", qtext(label)}, {"icon", icon}, {"danger", danger}});
+  };
+  entry("report", "sell.tills.report", "file-text", false);
+  if (open && it->id == own_open_) {
+    entry("movement", "sell.tills.addMovement", "wallet", false);
+    entry("close", "sell.tills.closeTill", "lock", false);
+  }
+  if (open && can(cap::till_force_close)) entry("forceClose", "sell.tills.forceClose", "x-circle", true);
+  if (can(cap::till_delete)) entry("delete", "sell.tills.delete", "trash-2", true);
+  return out;
+}
+
+void TillsPageModel::forceClose(const QString& id) {
+  if (!attached() || id.isEmpty() || !can(cap::till_force_close)) return;
+  const std::string till = id.toStdString();
+  write<api::Till>([till](api::DashboardApi& a) { return a.tills().force_close_till(till); }, till_prefixes(), {},
+                   WriteNotice{"sell.tills.forceClosed"});
+}
+
+void TillsPageModel::remove(const QString& id) {
+  if (!attached() || id.isEmpty() || !can(cap::till_delete)) return;
+  const std::string till = id.toStdString();
+  write<api::Done>([till](api::DashboardApi& a) { return a.tills().delete_till(till); }, till_prefixes(), {},
+                   WriteNotice{"sell.tills.deleted"});
 }
 
 void TillsPageModel::setReportTill(const QString& id) {
@@ -280,14 +327,35 @@ QString TillsPageModel::followAddress(const QString& location) {
   return value("report");
 }
 
+QString TillsPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
+  QUrl url(location);
+  QUrlQuery query(url);
+  query.removeAllQueryItems(key);
+  if (!value.isEmpty()) query.addQueryItem(key, value);
+  url.setQuery(query.isEmpty() ? QString() : query.toString(QUrl::FullyEncoded));
+  return url.toString(QUrl::FullyEncoded);
+}
+
 TillsQuery TillsPageModel::query() const {
+  return query_with("", "");
+}
+
+TillsQuery TillsPageModel::query_with(const std::string& key, const std::string& value) const {
+  auto filter = [&](const char* name) -> std::optional<std::string> {
+    if (key != name) return filter_value(name);
+    if (value.empty()) return std::nullopt;
+    return value;
+  };
   TillsQuery k;
   k.branch_id = branch().empty() ? kEveryBranch : branch();
-  k.status = filter_value("status");
-  k.teller_id = filter_value("teller");
-  k.device_id = filter_value("device");
-  k.flagged = filter_value("flagged").has_value();
-  if (filter_value("today") && container()) {
+  const auto status = filter("status");
+  if (status == std::optional<std::string>("open") || status == std::optional<std::string>("closed") ||
+      status == std::optional<std::string>("force_closed"))
+    k.status = status;
+  k.teller_id = filter("teller");
+  k.device_id = filter("device");
+  k.flagged = filter("flagged").has_value();
+  if (filter("today") && container()) {
     // The branch's business day, in its own zone: not the machine's midnight.
     const std::string zone = container()->read(activeTimezoneProvider);
     const Instant now = container()->read(formatProvider).now();
@@ -299,6 +367,20 @@ TillsQuery TillsPageModel::query() const {
 
 void TillsPageModel::reload() {
   watch_open_now();
+  if (!branch().empty() && !org().empty()) {
+    // The user's own open till there: its row offers the movement and the close.
+    follow(tillPreFillProvider, branch(), [this](const AsyncValue<api::TillPreFill>& v) {
+      if (!v.has_value()) return;
+      const std::string own = v.value->open_till ? v.value->open_till->id : std::string();
+      if (own == own_open_) return;
+      own_open_ = own;
+      emit canOpenChanged();
+      show();
+    });
+  } else if (!own_open_.empty()) {
+    own_open_.clear();
+    emit canOpenChanged();
+  }
   if (org().empty()) {
     all_.clear();
     show();
@@ -490,6 +572,23 @@ void TillsPageModel::show() {
     if (t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")) ++flagged;
     if (t.cash_discrepancy && *t.cash_discrepancy < 0) short_total += *t.cash_discrepancy;
   }
+  // The filters offer the tellers and devices of the listed tills, in their order.
+  teller_options_.clear();
+  device_options_.clear();
+  {
+    std::set<std::string> tellers, devices;
+    for (const auto& t : all_) {
+      if (tellers.insert(t.teller_id).second)
+        teller_options_.push_back(QVariantMap{{"value", q(t.teller_id)}, {"label", q(t.teller_name)}});
+      if (!t.device_id || t.device_id->empty() || !devices.insert(*t.device_id).second) continue;
+      std::string label = "\xE2\x80\x94";
+      if (t.device_label && !t.device_label->empty())
+        label = *t.device_label;
+      else if (t.device_code && !t.device_code->empty())
+        label = *t.device_code;
+      device_options_.push_back(QVariantMap{{"value", q(*t.device_id)}, {"label", q(label)}});
+    }
+  }
   figures_ = {{"total", static_cast<int>(all_.size())},
               {"open", open},
               {"flagged", flagged},
@@ -506,12 +605,14 @@ void TillsPageModel::show() {
   auto money = [&](std::optional<int64_t> p) {
     return p ? q(format.fmt_money(static_cast<double>(*p))) : QString::fromUtf8("\xE2\x80\x94");
   };
-  const Authz authz = container()->read(authzProvider);
-  const std::string me = authz.record() ? authz.record()->user_id : "";
   std::vector<QVariantMap> rows;
+  // Dates keep their own order inside text of either direction.
+  auto isolated = [](const std::string& text) { return "\xE2\x81\xA8" + text + "\xE2\x81\xA9"; };
   for (int64_t i = start; i < end; ++i) {
     const auto& t = all_[static_cast<size_t>(i)];
     const bool is_open = t.status == api::TillStatus::open;
+    std::string dates = isolated(format.fmt_date_time(LooseValue(t.opened_at)));
+    if (t.closed_at) dates += " \xE2\x86\x92 " + isolated(format.fmt_date_time(LooseValue(*t.closed_at)));
     rows.push_back(
         {{"id", q(t.id)},
          {"teller", q(t.teller_name)},
@@ -531,8 +632,13 @@ void TillsPageModel::show() {
          {"flagged", t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")},
          {"verification", q(t.verification.wire())},
          {"badges", badge_list(till_badges(t, [this](const std::string& k, const Json& a) { return text(k, a); }))},
-         {"mine", can(cap::till_operate) && (t.teller_id == me || can(cap::till_force_close))},
-         {"open", is_open}});
+         {"mine", is_open && !own_open_.empty() && t.id == own_open_},
+         {"open", is_open},
+         {"tellerDates", q(dates)},
+         {"branchName", q(t.branch_name && !t.branch_name->empty() ? *t.branch_name : "\xE2\x80\x94")},
+         {"deviceCode", q(t.device_code.value_or(""))},
+         {"deviceLabel", q(t.device_label.value_or(""))},
+         {"discrepancyZero", t.cash_discrepancy.has_value() && *t.cash_discrepancy == 0}});
   }
   show_page(std::move(rows), total, pages);
 }

@@ -89,7 +89,8 @@ class TillsPageModel : public ListScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap figures READ figures NOTIFY figuresChanged)
-  Q_PROPERTY(bool canOpen READ canOpen NOTIFY permissionsChanged)
+  // The open-till button: a branch in scope, the right to open, and no open till of the user's own there.
+  Q_PROPERTY(bool canOpen READ canOpen NOTIFY canOpenChanged)
   Q_PROPERTY(QString reportTill READ reportTill WRITE setReportTill NOTIFY reportTillChanged)
   // Every till of the answer can be written out: none while there are none or one is being written.
   Q_PROPERTY(bool canExport READ canExport NOTIFY exportingChanged)
@@ -100,6 +101,11 @@ class TillsPageModel : public ListScreenModel {
   // The branch's open bills: {shown (some are open), loading, text, amount,
   // billsCount, billsAmount, oldCount, oldHours, old (the pill's text, or "")}.
   Q_PROPERTY(QVariantMap notice READ notice NOTIFY openNowChanged)
+  // The tellers and devices of the listed tills, in their order: [{value, label}].
+  Q_PROPERTY(QVariantList tellerOptions READ tellerOptions NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList deviceOptions READ deviceOptions NOTIFY figuresChanged)
+  // The whole organisation is in view: the list names each till's branch.
+  Q_PROPERTY(bool everyBranch READ everyBranch NOTIFY figuresChanged)
 
  public:
   explicit TillsPageModel(QObject* parent = nullptr);
@@ -117,13 +123,31 @@ class TillsPageModel : public ListScreenModel {
   void setReportTill(const QString& id);
   Q_INVOKABLE void warmReport(const QString& id);
   Q_INVOKABLE void warmClose(const QString& id);
+  // Reads ahead the list a filter change would show ("" removes the filter).
+  Q_INVOKABLE void warmFilter(const QString& key, const QString& value);
+  // Reads the list again after it failed.
+  Q_INVOKABLE void retry();
+  QVariantList tellerOptions() const { return teller_options_; }
+  QVariantList deviceOptions() const { return device_options_; }
+  bool everyBranch() const { return branch().empty(); }
+  // The entries of a till's menu: [{action, label, icon, danger}], by its state and the user's rights.
+  Q_INVOKABLE QVariantList rowMenu(const QString& id) const;
+  // Closes another's open till, or deletes a till, once the user confirmed.
+  Q_INVOKABLE void forceClose(const QString& id);
+  Q_INVOKABLE void remove(const QString& id);
   // Takes the filters and the open report from an address ("status", "teller",
   // "device", "flagged", "today", "report"); returns the report's till or "".
   Q_INVOKABLE QString followAddress(const QString& location);
+  // The address with query parameter `key` set to `value` ("" removes it; no
+  // "?" is left when nothing remains).
+  Q_INVOKABLE QString locationWith(const QString& location, const QString& key, const QString& value) const;
   TillsQuery query() const;
+  // The query with one filter changed ("" removes it).
+  TillsQuery query_with(const std::string& key, const std::string& value) const;
 
  signals:
   void figuresChanged();
+  void canOpenChanged();
   void openNowChanged();
   void reportTillChanged();
   void exportingChanged();
@@ -141,6 +165,10 @@ class TillsPageModel : public ListScreenModel {
   bool exporting_ = false;
   QVariantMap figures_;
   std::string report_;
+  // The signed-in user's own open till at the branch, from its pre-fill.
+  std::string own_open_;
+  QVariantList teller_options_;
+  QVariantList device_options_;
 };
 
 // Typed money shared by the dialogs: the text as typed and what it reads as.

@@ -2,6 +2,7 @@
 
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/api/orders_api.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -828,8 +829,6 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       if (branch && b == branch) branch_row = &r;
       if (!b && org_row == nullptr) org_row = &r;
     }
-    if (branch_row) return *branch_row;
-    if (org_row) return *org_row;
     Json d = Json::object();
     d.add("org_id", org);
     d.add("enabled", false);
@@ -840,7 +839,15 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     d.add("earn_include_tax", true);
     d.add("earn_on_discounted", true);
     d.add("require_otp", true);
-    return d;
+    // A stored row answers with every key the programme's record needs: what
+    // it does not hold takes the default.
+    const Json* stored = branch_row ? branch_row : org_row;
+    if (stored == nullptr) return d;
+    Json out = *stored;
+    for (const auto& [k, v] : d.members()) {
+      if (member(out, k) == nullptr) out.add(k, v);
+    }
+    return out;
   };
   if (!server.handles("GET", "/loyalty/settings")) {
     server.on("GET", "/loyalty/settings", [h, settings_of](MockRequest& r) {
@@ -1003,6 +1010,38 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       set_member(*c, "is_member", false);
       set_member(*c, "loyalty_customer_id", Json());
       return MockResponse::empty();
+    });
+  }
+  // One order, for the customer sheet's recent orders, unless the orders demo answers it.
+  if (!server.handles("GET", api::orders_paths::get_order_route)) {
+    server.on("GET", api::orders_paths::get_order_route, [h](MockRequest& r) {
+      h->org(r);
+      r.require_cap(cap::orders_read);
+      const std::string id = r.param("id");
+      const Row* row = h->db->table("orders").find(id);
+      if (row == nullptr) r.not_found("Order not found");
+      const std::optional<Json> full = h->db->seed().order_full(id);
+      // The seeded full order, overlaid by the stored row, with the full order's items.
+      Json out = Json::object();
+      if (full) {
+        for (const auto& [k, v] : full->members()) {
+          if (k != "items") out.add(k, v);
+        }
+      }
+      for (const auto& [k, v] : row->members()) {
+        if (Json* kept = out.find(k)) {
+          *kept = v;
+        } else {
+          out.add(k, v);
+        }
+      }
+      const Json* items = full ? member(*full, "items") : nullptr;
+      if (Json* kept = out.find("items")) {
+        *kept = items != nullptr ? *items : Json::array();
+      } else {
+        out.add("items", items != nullptr ? *items : Json::array());
+      }
+      return MockResponse::ok(out);
     });
   }
 }

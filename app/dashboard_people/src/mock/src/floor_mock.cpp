@@ -7,6 +7,7 @@
 #include "palvo/api/reservations_api.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
 #include "palvo/capabilities.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
+#include <map>
 
 namespace palvo::app::mock {
 
@@ -198,6 +201,100 @@ Json with_booking(MockDb& db, const Row& row, Instant now) {
 
 }  // namespace
 
+Json floor_table_history(MockDb& db, const std::string& table_id, Instant from, Instant now, Instant to) {
+  const Row& table = db.table("floor_tables").get(table_id, std::string("table not found"));
+  const std::string branch = text_of(table, "branch_id").value_or("");
+  const auto in_window = [&](Instant at) { return !(at < from) && at < to; };
+  const auto whole_minutes = [](Instant a, Instant b) {
+    return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::minutes>(b - a).count());
+  };
+  struct Sitting {
+    Instant opened;
+    Json row;
+  };
+  std::vector<Sitting> sittings;
+  // The live side: tickets at the table now or lately.
+  for (const Row& tk : db.table("open_tickets").view()) {
+    if (text_of(tk, "table_id") != std::optional<std::string>(table_id)) continue;
+    const auto opened = parse_iso(text_of(tk, "opened_at").value_or(""));
+    if (!opened || !in_window(*opened)) continue;
+    const std::string status = text_of(tk, "status").value_or("");
+    const bool live = status == "open" || status == "ready";
+    Json s = Json::object();
+    s.add("open_ticket_id", text_of(tk, "id").value_or(""));
+    s.add("opened_at", iso(*opened));
+    s.add("seated_at", iso(*opened));
+    s.add("status", live ? std::string("open") : status);
+    s.add("minutes", live ? whole_minutes(*opened, now) : int64_t{0});
+    for (const char* k : {"ticket_ref", "customer_id", "customer_name", "guest_count"}) {
+      if (const Json* v = member(tk, k); !is_none(v)) s.add(k, *v);
+    }
+    sittings.push_back({*opened, std::move(s)});
+  }
+  // The history side: dine-in orders of the branch whose party sat at this table.
+  const auto& seated = db.seed().sittings();
+  const auto& floor = seed_floor_tables();
+  for (const Row& o : db.table("orders").view()) {
+    if (text_of(o, "branch_id") != std::optional<std::string>(branch)) continue;
+    if (text_of(o, "order_type") != std::optional<std::string>("dine_in")) continue;
+    const std::string order_id = text_of(o, "id").value_or("");
+    const auto it = seated.find(order_id);
+    if (it == seated.end() || it->second.table < 0 || it->second.table >= static_cast<int>(floor.size())) continue;
+    const SeedFloorTable& t = floor[static_cast<size_t>(it->second.table)];
+    if (MockSeed::floor_table_id(t.branch, t.label) != table_id || !in_window(it->second.seated_at)) continue;
+    const bool voided = text_of(o, "status") == std::optional<std::string>("voided");
+    std::optional<Instant> closed = parse_iso(text_of(o, "created_at").value_or(""));
+    if (voided) {
+      if (const auto at = parse_iso(text_of(o, "voided_at").value_or(""))) closed = at;
+    }
+    const Instant at = it->second.seated_at;
+    Json s = Json::object();
+    s.add("open_ticket_id", mock_uuid("sitting-ticket:" + order_id));
+    s.add("ticket_ref", "T-" + text_of(o, "order_ref").value_or(""));
+    s.add("order_id", order_id);
+    if (const Json* n = member(o, "order_number"); n != nullptr && n->is_number()) s.add("order_number", int_of(o, "order_number"));
+    for (const char* k : {"customer_id", "customer_name"}) {
+      if (const Json* v = member(o, k); !is_none(v)) s.add(k, *v);
+    }
+    s.add("guest_count", static_cast<int64_t>(it->second.guests));
+    s.add("opened_at", iso(at));
+    s.add("seated_at", iso(at));
+    if (closed) s.add("closed_at", iso(*closed));
+    s.add("minutes", closed ? whole_minutes(at, *closed) : int64_t{0});
+    s.add("status", voided ? "voided" : "settled");
+    if (!voided) s.add("total_amount", int_of(o, "total_amount"));
+    sittings.push_back({at, std::move(s)});
+  }
+  std::stable_sort(sittings.begin(), sittings.end(), [](const Sitting& a, const Sitting& b) { return a.opened > b.opened; });
+  int64_t count = 0, total = 0, covers = 0, stay = 0;
+  Json list = Json::array();
+  for (auto& s : sittings) {
+    if (member(s.row, "total_amount") != nullptr) {
+      ++count;
+      total += int_of(s.row, "total_amount");
+      if (!is_none(member(s.row, "guest_count"))) covers += int_of(s.row, "guest_count");
+      stay += int_of(s.row, "minutes");
+    }
+    list.push(std::move(s.row));
+  }
+  // A window under an hour counts as one hour.
+  const double days =
+      std::max(static_cast<double>(std::chrono::duration_cast<std::chrono::minutes>(to - from).count()) / 1440.0, 1.0 / 24);
+  Json out = Json::object();
+  out.add("table_id", table_id);
+  out.add("label", text_of(table, "label").value_or(""));
+  out.add("from", iso(from));
+  out.add("to", iso(to));
+  out.add("sittings", std::move(list));
+  out.add("settled_count", count);
+  out.add("covers", covers);
+  out.add("total_minor", total);
+  out.add("average_bill_minor", count == 0 ? int64_t{0} : total / count);
+  out.add("average_minutes", count == 0 ? int64_t{0} : stay / count);
+  out.add("turns_per_day_x100", static_cast<int64_t>(std::llround(static_cast<double>(count) / days * 100)));
+  return out;
+}
+
 void register_floor_mocks(MockServer& server, MockDb& db) {
   load_bookings_seed(db);
   load_floor_live(db);
@@ -210,6 +307,21 @@ void register_floor_mocks(MockServer& server, MockDb& db) {
     Json list = Json::array();
     for (const Row* t : branch_tables(*r.db, branch)) list.push(with_booking(*r.db, *t, r.now()));
     return MockResponse::ok(list);
+  });
+
+  // Who sat at a table and what it earned: every table of the floor, also
+  // one added in the dashboard; this replaces the reports' stand-in.
+  server.on("GET", "/floor/tables/{id}/history", [](MockRequest& r) {
+    r.require_cap(cap::tickets_read);
+    const Instant now = r.now();
+    const Instant to = r.q_date_time("to").value_or(now);
+    const Instant from = r.q_date_time("from").value_or(to - std::chrono::seconds(2592000));
+    if (!(from < to)) r.bad_request("`from` must be before `to`");
+    const std::string id = r.param("id");
+    const Row* table = r.db->table("floor_tables").find(id);
+    if (table == nullptr) r.not_found("table not found");
+    r.require_branch(text_of(*table, "branch_id").value_or(""));
+    return MockResponse::ok(floor_table_history(*r.db, id, from, now, to));
   });
 
   server.on("POST", "/floor/sections", [](MockRequest& r) {

@@ -2,6 +2,7 @@
 // table, the list's search, filters, order and paging, one customer with its
 // orders, addresses and bookings, and the organisation every customer belongs to.
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/people_mocks.h"
@@ -66,6 +67,21 @@ class CustomersDemo : public ::testing::Test {
   std::shared_ptr<MockDb> db;
   std::unique_ptr<MockServer> server;
 };
+
+// Without the orders demo, one order is still read: the seeded full order
+// under the stored row, with its items; an unknown id is 404.
+TEST_F(CustomersDemo, OrderFallbackReadsTheStoredOrder) {
+  const Row* first = db->table("orders").first_where([](const Row&) { return true; });
+  ASSERT_NE(first, nullptr);
+  const std::string id = text_of(*first, "id").value_or("");
+  const Reply one = get("/orders/" + id);
+  ASSERT_EQ(one.status, 200);
+  EXPECT_EQ(text_of(one.body, "id"), std::optional<std::string>(id));
+  ASSERT_NE(member(one.body, "items"), nullptr);
+  EXPECT_TRUE(member(one.body, "items")->is_array());
+  EXPECT_EQ(text_of(one.body, "status"), text_of(*first, "status"));
+  EXPECT_EQ(get("/orders/" + mock_uuid("no such order")).status, 404);
+}
 
 TEST_F(CustomersDemo, PreparesTheTableOnceWithSourcesAndLoyaltyIds) {
   const Json& first = row_at(0);

@@ -72,6 +72,58 @@ class FloorDemo : public ::testing::Test {
   std::unique_ptr<MockServer> server;
 };
 
+// A table's history: its live ticket newest, the seated dine-in orders with
+// their totals, refusals before anything is worked out, and a table made in
+// the dashboard answered with an empty history.
+TEST_F(FloorDemo, TableHistoryOfLiveAndSettledSittings) {
+  const std::string t1 = MockSeed::floor_table_id("heliopolis", "T1");
+  const std::string path = "/floor/tables/" + t1 + "/history";
+  const auto all = call("GET", path);
+  ASSERT_EQ(all.status, 200) << json::write(all.body);
+  const auto& sittings = member(all.body, "sittings")->items();
+  ASSERT_FALSE(sittings.empty());
+  EXPECT_EQ(text_of(sittings.front(), "status"), std::optional<std::string>("open"));
+  EXPECT_EQ(member(sittings.front(), "total_amount"), nullptr);
+  int64_t settled = 0, total = 0;
+  const Json* one = nullptr;
+  for (const Json& s : sittings) {
+    if (member(s, "total_amount") == nullptr) continue;
+    ++settled;
+    total += int_of(s, "total_amount");
+    if (one == nullptr) one = &s;
+  }
+  EXPECT_EQ(int_of(all.body, "settled_count"), settled);
+  EXPECT_EQ(int_of(all.body, "total_minor"), total);
+  EXPECT_EQ(text_of(all.body, "label"), std::optional<std::string>("T1"));
+  // Within half an hour around one settled sitting: one sitting per 1/24 day.
+  ASSERT_NE(one, nullptr);
+  const Instant at = *parse_iso(text_of(*one, "seated_at").value_or(""));
+  const auto half = call("GET", path, std::nullopt,
+                         {{"from", iso(at - std::chrono::minutes(10))}, {"to", iso(at + std::chrono::minutes(20))}});
+  ASSERT_EQ(half.status, 200);
+  EXPECT_EQ(int_of(half.body, "turns_per_day_x100"), int_of(half.body, "settled_count") * 2400);
+
+  // Refusals, in their order.
+  EXPECT_EQ(call("GET", path, std::nullopt, {}, Persona::noOrders).status == 200, false);
+  const auto same = call("GET", path, std::nullopt, {{"from", iso(at)}, {"to", iso(at)}});
+  EXPECT_EQ(same.status, 400);
+  EXPECT_EQ(same.error(), "Bad request: `from` must be before `to`");
+  const auto missing = call("GET", "/floor/tables/" + mock_uuid("no such table") + "/history");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(missing.error(), "Not found: table not found");
+
+  Json fresh = Json::object();
+  fresh.add("branch_id", SeedIds::heliopolis());
+  fresh.add("label", "T77");
+  const auto made = call("POST", "/floor/tables", fresh);
+  ASSERT_EQ(made.status, 201);
+  const auto empty = call("GET", "/floor/tables/" + text_of(made.body, "id").value_or("") + "/history");
+  ASSERT_EQ(empty.status, 200);
+  EXPECT_TRUE(member(empty.body, "sittings")->items().empty());
+  EXPECT_EQ(int_of(empty.body, "turns_per_day_x100"), 0);
+  EXPECT_EQ(int_of(empty.body, "average_bill_minor"), 0);
+}
+
 TEST_F(FloorDemo, TablesAreMadeWithDefaultsAndRefusedWhenMalformed) {
   Json only = Json::object();
   only.add("branch_id", SeedIds::heliopolis());

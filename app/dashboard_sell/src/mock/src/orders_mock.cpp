@@ -551,6 +551,17 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     });
   }
 
+  // One branch (the orders export names it), unless the administration area answers it.
+  if (!server.handles("GET", "/branches/{id}")) {
+    server.on("GET", "/branches/{id}", [](MockRequest& r) {
+      const std::string& id = r.param("id");
+      Row* row = is_uuid(id) ? r.db->table("branches").find(id) : nullptr;
+      if (row == nullptr || !is_none(member(*row, "deleted_at"))) r.not_found("Branch not found");
+      r.require_branch(id);
+      return MockResponse::ok(*row);
+    });
+  }
+
   // The organisation's ingredients, unless an inventory area answers them.
   if (!server.handles("GET", "/inventory/orgs/{org_id}/catalog")) {
     server.on("GET", "/inventory/orgs/{org_id}/catalog", [](MockRequest& r) {

@@ -7,6 +7,8 @@
 #include "palvo/api/tills_api.h"
 #include "palvo/app/mock/personas.h"
 
+#include <map>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -267,6 +269,34 @@ TEST(TillsScenario, FollowsTheSeedsOwnInstant) {
     MockServer server(db, Persona::owner);
     register_core_mocks(server, *db);
     EXPECT_NO_THROW(register_sell_mocks(server, *db));
+  }
+}
+
+// The area's registrar: the floor's tables (with their next booking) keep
+// their route before the bookings' plainer copy, and a second registration
+// loads no seed twice.
+TEST(SellRegistrar, FloorFirstAndNoSeedTwice) {
+  auto db = std::make_shared<MockDb>();
+  MockServer server(db, Persona::owner);
+  register_core_mocks(server, *db);
+  register_sell_mocks(server, *db);
+  ApiRequest tables{"GET", "/floor/tables", {}, std::nullopt, {}, {}};
+  tables.query.set("branch_id", {SeedIds::heliopolis()});
+  const MockResponse first = server.dispatch(tables, Persona::owner);
+  ASSERT_EQ(first.status, 200) << first.body;
+  auto parsed = json::parse(first.body);
+  ASSERT_TRUE(parsed.ok());
+  ASSERT_FALSE(parsed.value().items().empty());
+  EXPECT_NE(parsed.value().items().front().find("next_booking"), nullptr) << first.body;
+  for (const char* route : {"/orders", "/bookings", "/floor/transfers", "/bookings/settings"}) {
+    EXPECT_TRUE(server.handles("GET", route)) << route;
+  }
+
+  std::map<std::string, size_t> before;
+  for (const auto& name : db->table_names()) before[name] = db->table(name).length();
+  register_sell_mocks(server, *db);
+  for (const auto& name : db->table_names()) {
+    EXPECT_EQ(db->table(name).length(), before.count(name) ? before[name] : 0) << name;
   }
 }
 

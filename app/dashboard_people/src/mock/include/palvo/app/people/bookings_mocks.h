@@ -43,5 +43,8 @@ void register_bookings_mocks(MockServer& server, MockDb& db);
 // The floor's writes (sections, tables, layout saves with their version check),
 // the open tickets at the tables and the table transfers, with their seed.
 void register_floor_mocks(MockServer& server, MockDb& db);
+// Who sat at a floor table in [from, to) and what it earned: its live tickets
+// and the dine-in orders seated there, newest first, with the window's totals.
+Json floor_table_history(MockDb& db, const std::string& table_id, Instant from, Instant now, Instant to);
 
 }  // namespace palvo::app::mock
