@@ -52,6 +52,7 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
   }
   if (spec.rules == ReportChartRules::Financial) out.top = kit::niceCeil(largest);
   else out.top = 4 * ops_nice_step(largest, spec.integerSteps);
+  if (spec.fixedTop > 0) out.top = spec.fixedTop;
   for (int t = 0; t < 5; ++t) out.ticks[static_cast<size_t>(t)] = out.top * t / 4;
 
   // The widest label, measured once per layout.
@@ -251,6 +252,12 @@ void ReportChartPaint::setThinLabels(bool on) {
 void ReportChartPaint::setLabelEvery(int every) {
   spec_.labelEvery = std::max(every, 1);
   emit specChanged();
+}
+
+void ReportChartPaint::setFixedTop(double top) {
+  spec_.fixedTop = top;
+  emit specChanged();
+  emit ticksChanged();
 }
 
 void ReportChartPaint::setAxisWidth(double w) {

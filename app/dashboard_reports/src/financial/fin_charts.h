@@ -47,6 +47,7 @@ struct ReportChartSpec {
   ReportChartRules rules = ReportChartRules::Financial;
   bool integerSteps = false;  // operations: the step rounded up to a whole number
   bool thinLabels = true;     // operations: skip labels that would overlap
+  double fixedTop = 0;        // above 0: the axis top the caller worked out (values given on its scale)
   int labelEvery = 1;
   double axisWidth = 64;
   double maxBarWidth = 56;
@@ -103,6 +104,7 @@ class ReportChartPaint : public QQuickPaintedItem {
   Q_PROPERTY(bool integerSteps READ integerSteps WRITE setIntegerSteps NOTIFY specChanged)
   Q_PROPERTY(bool thinLabels READ thinLabels WRITE setThinLabels NOTIFY specChanged)
   Q_PROPERTY(int labelEvery READ labelEvery WRITE setLabelEvery NOTIFY specChanged)
+  Q_PROPERTY(double fixedTop READ fixedTop WRITE setFixedTop NOTIFY specChanged)
   Q_PROPERTY(double axisWidth READ axisWidth WRITE setAxisWidth NOTIFY specChanged)
   Q_PROPERTY(double maxBarWidth READ maxBarWidth WRITE setMaxBarWidth NOTIFY specChanged)
   Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY specChanged)
@@ -132,6 +134,8 @@ class ReportChartPaint : public QQuickPaintedItem {
   bool thinLabels() const { return spec_.thinLabels; }
   void setThinLabels(bool on);
   int labelEvery() const { return spec_.labelEvery; }
+  double fixedTop() const { return spec_.fixedTop; }
+  void setFixedTop(double top);
   void setLabelEvery(int every);
   double axisWidth() const { return spec_.axisWidth; }
   void setAxisWidth(double w);
