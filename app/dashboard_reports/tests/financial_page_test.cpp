@@ -143,11 +143,18 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("channel"));
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finChannelTable")));
+      EXPECT_TRUE(shown(view.find("finChannelChart")));
       EXPECT_FALSE(shown(view.find("finStrip")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-channel-" + tag + ".png"));
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("revenue"));
       view.pump(8);
-      EXPECT_TRUE(shown(view.find("finRevenueChart")));
+      ASSERT_TRUE(shown(view.find("finRevenueChart")));
+      EXPECT_TRUE(shown(view.find("finOrdersChart")));
+      EXPECT_TRUE(shown(view.find("finDiscountsChart")));
+      // A chosen day shows its tip.
+      view.find("finRevenueChart")->setProperty("selected", 5);
+      view.pump(4);
+      EXPECT_TRUE(shown(view.find("finChartTip")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-revenue-" + tag + ".png"));
       fin_quadrant_shot(view, tag);
       // The stock cost tabs, for the whole organisation (no branch in scope).

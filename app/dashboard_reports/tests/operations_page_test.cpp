@@ -80,7 +80,10 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
     ASSERT_TRUE(m) << tab;
     EXPECT_EQ(m->kind(), tab);
     EXPECT_TRUE(m->hasList()) << tab;
-    EXPECT_TRUE(visible_item(view.find("opsBars"))) << tab;
+    // Branches stand as columns; tellers and waiters as rows.
+    const bool branches = std::string(tab) == "branches";
+    EXPECT_EQ(visible_item(view.find("opsBars")), !branches) << tab;
+    EXPECT_EQ(visible_item(view.find("opsBranchBars")), branches) << tab;
     EXPECT_TRUE(visible_item(view.find("opsTable"))) << tab;
     EXPECT_EQ(visible_item(view.find("opsCoverage")), std::string(tab) == "waiters") << tab;
   }

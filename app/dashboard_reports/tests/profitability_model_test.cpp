@@ -4,6 +4,7 @@
 #include "financial/profitability_model.h"
 #include "financial/repricing_model.h"
 #include "financial/decisions_model.h"
+#include "financial/fin_export.h"
 #include "financial/channels_model.h"
 #include "financial/revenue_model.h"
 #include "reports_world.h"
@@ -190,6 +191,34 @@ TEST(Decisions, NewestFirstWithTheirBeforeAndAfter) {
   EXPECT_EQ(model.rows()->get(0).value("action").toString(), "Snoozed");
   EXPECT_TRUE(model.rows()->get(4).value("qty").toString().contains("→"));
   EXPECT_EQ(model.rows()->get(4).value("done").toString(), "Measured");
+  // A measured decision: both sides of each figure, the margin as a percent, the
+  // direction of each change, and the signal's tone.
+  const QVariantMap measured = model.rows()->get(4);
+  EXPECT_FALSE(measured.value("measuring").toBool());
+  EXPECT_TRUE(measured.value("complete").toBool());
+  // A side the service left without a figure (an item without a recipe has no margin) shows "—".
+  for (const char* side : {"marginBefore", "marginAfter"}) {
+    const QString t = measured.value(side).toString();
+    EXPECT_TRUE(t == "—" || t.endsWith("%")) << side << " " << t.toStdString();
+  }
+  EXPECT_NE(measured.value("qtyAfter").toString(), "—");
+  for (const char* change : {"qtyChange", "marginChange"}) {
+    const int c = measured.value(change).toInt();
+    EXPECT_TRUE(c == -1 || c == 0 || c == 1) << change;
+  }
+  const QVariantMap newest = model.rows()->get(0);
+  EXPECT_TRUE(newest.value("measuring").toBool());
+  EXPECT_TRUE(newest.value("margin").toString().isEmpty());
+  EXPECT_FALSE(newest.value("complete").toBool());
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    const std::string signal = r.value("signal").toString().toStdString();
+    const design::DashTone tone = signal == "Below cost"                                 ? design::DashTone::Danger
+                                  : signal == "Below target" || signal == "Cost went up" ? design::DashTone::Warning
+                                  : signal == "Raise the price"                          ? design::DashTone::Info
+                                                                                         : design::DashTone::Neutral;
+    EXPECT_EQ(r.value("signalTone").toInt(), static_cast<int>(tone)) << signal;
+  }
   // One branch's list leaves the organisation-wide decisions out.
   w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
   w.clock.run_pending();
@@ -233,6 +262,16 @@ TEST(Revenue, TheSeriesOrThePeaksOfThePeriod) {
   EXPECT_EQ(model.labels().size(), 24);
   model.setGranularity("weekly");  // not offered: reads as daily
   EXPECT_EQ(model.granularity(), "daily");
+}
+
+TEST(FinData, EachSignalKindHasItsTone) {
+  for (const auto& [kind, tone] : std::vector<std::pair<std::string, design::DashTone>>{
+           {"below_cost", design::DashTone::Danger},
+           {"below_target", design::DashTone::Warning},
+           {"cost_spike", design::DashTone::Warning},
+           {"price_candidate", design::DashTone::Info},
+           {"something_new", design::DashTone::Neutral}})
+    EXPECT_EQ(signal_tone(kind), tone) << kind;
 }
 
 TEST(FinData, FiguresOfAWindowReadOnlyFiniteNumbers) {

@@ -11,7 +11,14 @@ namespace {
 const QList<QByteArray> kChannelFields = {"code", "channel", "orders", "revenue", "aov"};
 }  // namespace
 
-ChannelsModel::ChannelsModel(QObject* parent) : ScreenModel(parent), rows_(kChannelFields, "code", this) {}
+ChannelsModel::ChannelsModel(QObject* parent) : ScreenModel(parent), rows_(kChannelFields, "code", this) {
+  connect(this, &ViewModel::statusChanged, this, &ChannelsModel::channelsChanged);
+}
+
+QVariantList ChannelsModel::tip(int index) const {
+  if (index < 0 || index >= tips_.size()) return {};
+  return {QVariantMap{{"label", qtext("insights.revenue.revenue")}, {"value", tips_[index]}, {"strong", false}, {"gap", false}}};
+}
 
 void ChannelsModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
@@ -32,6 +39,9 @@ void ChannelsModel::reload() {
   loaded_ = false;
   rows_.setRows({});
   bars_.clear();
+  chart_labels_.clear();
+  chart_values_.clear();
+  tips_.clear();
   emit channelsChanged();
   if (org().empty()) return;
   const PeriodRange range = container()->read(periodRangeProvider);
@@ -45,7 +55,13 @@ void ChannelsModel::reload() {
     for (const auto& r : *v.value) top = std::max(top, r.revenue);
     std::vector<QVariantMap> maps;
     bars_.clear();
+    chart_labels_.clear();
+    chart_values_.clear();
+    tips_.clear();
     for (const auto& r : *v.value) {
+      chart_labels_ << channel_label(r.channel);
+      chart_values_ << static_cast<double>(r.revenue);
+      tips_ << money(r.revenue);
       const QString label = channel_label(r.channel);
       maps.push_back({{"code", QString::fromStdString(r.channel)},
                       {"channel", label},

@@ -7,6 +7,7 @@
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 
+#include <QStringList>
 #include <QVariantList>
 
 namespace palvo::app::reports {
@@ -17,12 +18,23 @@ class ChannelsModel : public ScreenModel {
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
   Q_PROPERTY(QVariantList bars READ bars NOTIFY channelsChanged)
   Q_PROPERTY(bool hasList READ hasList NOTIFY channelsChanged)
+  // The chart: a label and the revenue (piastres) of each channel, in the service's order.
+  Q_PROPERTY(QStringList chartLabels READ chartLabels NOTIFY channelsChanged)
+  Q_PROPERTY(QVariantList chartValues READ chartValues NOTIFY channelsChanged)
+  Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY channelsChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY channelsChanged)
 
  public:
   explicit ChannelsModel(QObject* parent = nullptr);
   RecordListModel* rows() { return &rows_; }
   QVariantList bars() const { return bars_; }
   bool hasList() const { return loaded_; }
+  QStringList chartLabels() const { return chart_labels_; }
+  QVariantList chartValues() const { return chart_values_; }
+  bool awaitingFirst() const { return !loaded_ && (status() != Status::Error || loading()); }
+  bool failed() const { return !loaded_ && status() == Status::Error && !loading(); }
+  // The tip of a channel's bar: its revenue.
+  Q_INVOKABLE QVariantList tip(int index) const;
   std::string key() const;
   // The label of a channel code; a code without one shows itself.
   QString channel_label(const std::string& code) const;
@@ -39,6 +51,9 @@ class ChannelsModel : public ScreenModel {
  private:
   RecordListModel rows_;
   QVariantList bars_;
+  QStringList chart_labels_;
+  QVariantList chart_values_;
+  QStringList tips_;
   bool loaded_ = false;
   std::string from_, to_;
 };

@@ -6,46 +6,89 @@
 namespace palvo::app::reports {
 
 namespace {
-const QList<QByteArray> kDecisionFields = {"id", "item", "size", "signal", "action", "when", "qty", "margin", "done"};
+const QList<QByteArray> kDecisionFields = {"id",        "item",       "size",         "signal",      "signalTone",
+                                           "action",    "when",       "by",           "qty",         "qtyBefore",
+                                           "qtyAfter",  "qtyChange",  "margin",       "marginBefore", "marginAfter",
+                                           "marginChange", "measuring", "done",        "complete",     "status"};
+
+// The direction of a change from before to after: 1 up, -1 down, 0 none or unknown.
+int decision_change(std::optional<double> before, std::optional<double> after) {
+  if (!before || !after || *after == *before) return 0;
+  return *after > *before ? 1 : -1;
+}
 }  // namespace
 
 DecisionsModel::DecisionsModel(QObject* parent) : ScreenModel(parent), rows_(kDecisionFields, "id", this) {}
 
 void DecisionsModel::reload() {
   loaded_ = false;
+  decisions_.reset();
+  users_.clear();
   rows_.setRows({});
   emit listChanged();
   if (org().empty()) return;
   watch(finDecisionsProvider, key(), [this](const AsyncValue<std::vector<api::DecisionOut>>& v) {
     if (!v.has_value()) return;
-    const DashFormat f = container()->read(formatProvider);
-    const TextFn words = [this](const std::string& k) { return text(k); };
-    // Before and after, or "measuring" while the weeks after have not begun.
-    auto before_after = [&](const api::DecisionOut& d, const char* key, bool percent) -> QString {
-      if (!d.impact) return percent ? QString() : qtext("insights.decisions.measuring");
-      auto shown = [&](std::optional<double> n) {
-        if (!n) return std::string("—");
-        return percent ? f.fmt_percent(*n / 100) : f.fmt_number(*n);
-      };
-      return QString::fromStdString(shown(number_in(d.baseline, key)) + " → " + shown(number_in(d.impact, key)));
-    };
-    std::vector<QVariantMap> maps;
-    for (const auto& d : *v.value) {
-      const bool known = d.action == "acted" || d.action == "dismissed" || d.action == "snoozed";
-      maps.push_back({{"id", QString::fromStdString(d.id)},
-                      {"item", QString::fromStdString(d.item_name)},
-                      {"size", d.size_label == "one_size" ? QString() : QString::fromStdString(d.size_label)},
-                      {"signal", QString::fromStdString(signal_label(d.signal_kind, words))},
-                      {"action", known ? qtext("insights.actions." + d.action) : QString::fromStdString(d.action)},
-                      {"when", QString::fromStdString(f.fmt_date_time(LooseValue(d.created_at)))},
-                      {"qty", before_after(d, "qty_per_day", false)},
-                      {"margin", before_after(d, "margin_pct", true)},
-                      {"done", d.impact_complete ? qtext("insights.decisions.complete") : QString()}});
-    }
-    rows_.setRows(std::move(maps));
-    loaded_ = true;
-    emit listChanged();
+    decisions_ = *v.value;
+    show();
   });
+  // Names only: while the users load or when they failed, the times show alone.
+  follow(finUsersProvider, org(), [this](const AsyncValue<std::vector<api::UserPublic>>& v) {
+    users_ = v.has_value() ? *v.value : std::vector<api::UserPublic>{};
+    if (decisions_) show();
+  });
+}
+
+void DecisionsModel::show() {
+  const DashFormat f = container()->read(formatProvider);
+  const TextFn words = [this](const std::string& k) { return text(k); };
+  const auto name_of = [&](const std::optional<std::string>& id) -> QString {
+    if (!id) return {};
+    for (const auto& u : users_)
+      if (u.id == *id) return QString::fromStdString(u.name);
+    return {};
+  };
+  const auto figure = [](const std::optional<double>& n, auto fmt) {
+    return n ? QString::fromStdString(fmt(*n)) : QStringLiteral("—");
+  };
+  const auto qty_text = [&](double n) {
+    NumberOptions o;
+    o.max_dp = 2;
+    return f.fmt_number(n, o);
+  };
+  const auto pct_text = [&](double n) { return f.fmt_percent(n / 100); };
+  std::vector<QVariantMap> maps;
+  for (const auto& d : *decisions_) {
+    const bool known = d.action == "acted" || d.action == "dismissed" || d.action == "snoozed";
+    const bool measuring = !d.impact;
+    const auto qb = number_in(d.baseline, "qty_per_day"), qa = number_in(d.impact, "qty_per_day");
+    const auto mb = number_in(d.baseline, "margin_pct"), ma = number_in(d.impact, "margin_pct");
+    const QString qty_before = figure(qb, qty_text), qty_after = figure(qa, qty_text);
+    const QString margin_before = figure(mb, pct_text), margin_after = figure(ma, pct_text);
+    maps.push_back({{"id", QString::fromStdString(d.id)},
+                    {"item", QString::fromStdString(d.item_name)},
+                    {"size", d.size_label == "one_size" ? QString() : QString::fromStdString(d.size_label)},
+                    {"signal", QString::fromStdString(signal_label(d.signal_kind, words))},
+                    {"signalTone", static_cast<int>(signal_tone(d.signal_kind))},
+                    {"action", known ? qtext("insights.actions." + d.action) : QString::fromStdString(d.action)},
+                    {"when", QString::fromStdString(f.fmt_date_time(LooseValue(d.created_at)))},
+                    {"by", name_of(d.created_by)},
+                    {"qty", measuring ? qtext("insights.decisions.measuring") : qty_before + " → " + qty_after},
+                    {"qtyBefore", qty_before},
+                    {"qtyAfter", qty_after},
+                    {"qtyChange", decision_change(qb, qa)},
+                    {"margin", measuring ? QString() : margin_before + " → " + margin_after},
+                    {"marginBefore", margin_before},
+                    {"marginAfter", margin_after},
+                    {"marginChange", decision_change(mb, ma)},
+                    {"measuring", measuring},
+                    {"done", d.impact_complete ? qtext("insights.decisions.complete") : QString()},
+                    {"complete", d.impact_complete},
+                    {"status", d.impact_complete ? qtext("insights.decisions.complete") : QString()}});
+  }
+  rows_.setRows(std::move(maps));
+  loaded_ = true;
+  emit listChanged();
 }
 
 void DecisionsModel::retry() {

@@ -29,7 +29,11 @@ class DecisionsModel : public ScreenModel {
   void reload() override;
 
  private:
+  void show();
   RecordListModel rows_;
+  std::optional<std::vector<api::DecisionOut>> decisions_;
+  // Who is who, once the users are read (none while they load or when they failed).
+  std::vector<api::UserPublic> users_;
   bool loaded_ = false;
 };
 

@@ -71,6 +71,13 @@ FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider(
       return ref.read(apiProvider)->insights().list_decisions(org, branch);
     });
 
+FutureProvider<std::vector<api::UserPublic>> finUsersProvider(
+    "finUsersProvider", [](Ref& ref) -> Future<std::vector<api::UserPublic>> {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string(api::users_paths::list_users));
+      return ref.read(apiProvider)->users().list_users(ref.key());
+    });
+
 FutureProvider<std::vector<api::ChannelBreakdownRow>> finChannelsProvider(
     "finChannelsProvider", [](Ref& ref) -> Future<std::vector<api::ChannelBreakdownRow>> {
       web_cache(ref);

@@ -67,4 +67,11 @@ ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const Tex
                         /*totals=*/true);
 }
 
+design::DashTone signal_tone(const std::string& kind) {
+  if (kind == "below_cost") return design::DashTone::Danger;
+  if (kind == "below_target" || kind == "cost_spike") return design::DashTone::Warning;
+  if (kind == "price_candidate") return design::DashTone::Info;
+  return design::DashTone::Neutral;
+}
+
 }  // namespace palvo::app::reports

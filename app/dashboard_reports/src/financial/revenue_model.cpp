@@ -1,6 +1,7 @@
 #include "financial/revenue_model.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "operations/ops_data.h"
 #include "palvo/app/format/period.h"
 
 #include <array>
@@ -12,7 +13,10 @@ constexpr std::array<const char*, 4> kGranularities = {"peak_hours", "peak_days"
 constexpr std::array<const char*, 7> kWeekdays = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
 }  // namespace
 
-RevenueModel::RevenueModel(QObject* parent) : ScreenModel(parent) {}
+RevenueModel::RevenueModel(QObject* parent) : ScreenModel(parent) {
+  // The cards' placeholder and failure follow the reads' status.
+  connect(this, &ViewModel::statusChanged, this, &RevenueModel::seriesChanged);
+}
 
 void RevenueModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
@@ -42,6 +46,7 @@ void RevenueModel::clear() {
   revenue_.clear();
   orders_.clear();
   discounts_.clear();
+  points_.clear();
   emit seriesChanged();
 }
 
@@ -58,11 +63,27 @@ void RevenueModel::reload() {
     revenue_.clear();
     orders_.clear();
     discounts_.clear();
+    points_.clear();
     for (const auto& p : points) {
       labels_.push_back(label_of(p));
       revenue_.push_back(revenue_of(p));
       orders_.push_back(orders_of(p));
       discounts_.push_back(static_cast<double>(p.discount));
+      Point point;
+      point.revenue = p.revenue;
+      point.orders = p.orders;
+      point.discount = p.discount;
+      point.line_items = p.line_items;
+      point.addons = p.addons;
+      if constexpr (requires { p.avg_orders_per_day; }) {
+        point.avg_orders = p.avg_orders_per_day;
+        point.avg_revenue = p.avg_revenue_per_day;
+        point.revenue_pct = p.revenue_pct;
+        point.orders_pct = p.orders_pct;
+      } else {
+        point.mix = ops_payment_slices(p.revenue_by_method);
+      }
+      points_.push_back(std::move(point));
     }
     loaded_ = true;
     emit seriesChanged();
@@ -101,6 +122,53 @@ void RevenueModel::reload() {
           [](const api::TimeseriesPoint& p) { return static_cast<double>(p.orders); });
     });
   }
+}
+
+QVariantList RevenueModel::tip(const QString& chart, int index) const {
+  QVariantList out;
+  if (!container() || index < 0 || index >= static_cast<int>(points_.size())) return out;
+  const Point& p = points_[static_cast<size_t>(index)];
+  const DashFormat f = container()->read(formatProvider);
+  const auto money = [&](int64_t v) { return QString::fromStdString(f.fmt_money(static_cast<double>(v))); };
+  const auto count = [&](int64_t v) { return QString::fromStdString(f.fmt_number(static_cast<double>(v))); };
+  const auto line = [&](const std::string& key, const QString& value, bool strong = false, bool gap = false) {
+    out << QVariantMap{{"label", qtext(key)}, {"value", value}, {"strong", strong}, {"gap", gap}};
+  };
+  if (chart == QLatin1String("discounts")) {
+    line("insights.revenue.discounts", money(p.discount));
+    return out;
+  }
+  if (peak()) {
+    const bool revenue = chart == QLatin1String("revenue");
+    line("insights.revenue.avgPerDay",
+         revenue ? money(p.avg_revenue) : QString::fromStdString(ops_num(f, p.avg_orders, 1)), true);
+    line("insights.revenue.shareOfTotal", QString::fromStdString(f.fmt_percent((revenue ? p.revenue_pct : p.orders_pct) / 100)));
+    line("insights.revenue.periodTotal", revenue ? money(p.revenue) : count(p.orders), false, true);
+    line("insights.revenue.orders", count(p.orders), false, true);
+    line("insights.revenue.itemsSold", count(p.line_items));
+    line("insights.revenue.addonsSold", count(p.addons));
+    return out;
+  }
+  if (chart == QLatin1String("orders")) {
+    line("insights.revenue.orders", count(p.orders));
+    return out;
+  }
+  line("insights.revenue.revenue", money(p.revenue), true);
+  for (size_t i = 0; i < p.mix.size(); ++i) {
+    const std::string& method = p.mix[i].first;
+    const std::string key = "payments." + method;
+    const std::string label = text(key);
+    out << QVariantMap{{"label", label == key || label.empty() ? QString::fromStdString(method) : QString::fromStdString(label)},
+                       {"value", money(p.mix[i].second)},
+                       {"strong", false},
+                       {"gap", i == 0},
+                       {"method", QString::fromStdString(method)},
+                       {"rank", static_cast<int>(i)}};
+  }
+  line("insights.revenue.orders", count(p.orders), false, true);
+  line("insights.revenue.itemsSold", count(p.line_items));
+  line("insights.revenue.addonsSold", count(p.addons));
+  return out;
 }
 
 void RevenueModel::retry() {

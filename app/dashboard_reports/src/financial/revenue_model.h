@@ -23,6 +23,10 @@ class RevenueModel : public ScreenModel {
   Q_PROPERTY(QVariantList discounts READ discounts NOTIFY seriesChanged)
   Q_PROPERTY(bool hasData READ hasData NOTIFY seriesChanged)
   Q_PROPERTY(bool peak READ peak NOTIFY granularityChanged)
+  // The cards' state: the placeholder until the first answer (also while a
+  // failure is retried), then a failure with retry.
+  Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY seriesChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY seriesChanged)
 
  public:
   explicit RevenueModel(QObject* parent = nullptr);
@@ -35,8 +39,31 @@ class RevenueModel : public ScreenModel {
   QVariantList discounts() const { return discounts_; }
   bool hasData() const { return loaded_; }
   bool peak() const { return gran_.rfind("peak", 0) == 0; }
+  bool awaitingFirst() const { return !loaded_ && (status() != Status::Error || loading()); }
+  bool failed() const { return !loaded_ && status() == Status::Error && !loading(); }
+
+  // The tip of a point of one of the three charts ("revenue", "orders" or
+  // "discounts"): [{label, value, strong, gap, method (a payment method's
+  // code for its dot), rank (its place in the payment mix)}].
+  Q_INVOKABLE QVariantList tip(const QString& chart, int index) const;
 
   Q_INVOKABLE void retry();
+
+  // What a point's tips are made of, as received.
+  struct Point {
+    int64_t revenue = 0;
+    int64_t orders = 0;
+    int64_t discount = 0;
+    int64_t line_items = 0;
+    int64_t addons = 0;
+    double avg_orders = 0;
+    int64_t avg_revenue = 0;
+    double revenue_pct = 0;
+    double orders_pct = 0;
+    // Positive payment amounts, largest first (series points only).
+    std::vector<std::pair<std::string, int64_t>> mix;
+  };
+  const std::vector<Point>& points() const { return points_; }
 
  signals:
   void granularityChanged();
@@ -53,6 +80,7 @@ class RevenueModel : public ScreenModel {
   std::string from_, to_;
   QStringList labels_;
   QVariantList revenue_, orders_, discounts_;
+  std::vector<Point> points_;
   bool loaded_ = false;
 };
 

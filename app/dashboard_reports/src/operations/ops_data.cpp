@@ -5,6 +5,7 @@
 #include "palvo/app/format/number.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
 
 #include <algorithm>

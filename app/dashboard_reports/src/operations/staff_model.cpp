@@ -7,10 +7,10 @@
 namespace palvo::app::reports {
 
 namespace {
-const QList<QByteArray> kFields = {"id", "name", "orders", "revenue", "aov", "voided", "tills", "items", "ipo", "void"};
+const QList<QByteArray> kStaffFields = {"id", "name", "orders", "revenue", "aov", "voided", "tills", "items", "ipo", "void"};
 }  // namespace
 
-OpsStaffModel::OpsStaffModel(QObject* parent) : ScreenModel(parent), rows_(kFields, "id", this) {}
+OpsStaffModel::OpsStaffModel(QObject* parent) : ScreenModel(parent), rows_(kStaffFields, "id", this) {}
 
 void OpsStaffModel::setKind(const QString& kind) {
   const std::string k = kind.toStdString();

@@ -4,8 +4,8 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Reports
 
-// The decisions taken on margin signals, newest first, with the item's units
-// per day and margin before and after each.
+// The decisions taken on margin signals, in the service's order, with who
+// took them, and the item's units per day and margin before and after each.
 DashDataTable {
     id: table
     objectName: "finDecisions"
@@ -17,17 +17,134 @@ DashDataTable {
     framed: true
     loading: !decisions.hasList && decisions.status !== ViewModel.Error
     error: decisions.status === ViewModel.Error ? decisions.errorText : ""
+    retrying: decisions.loading
     canRetry: true
     onRetry: decisions.retry()
+    emptyIcon: "clipboard-list"
     emptyTitle: Tr.lang.t("insights.decisions.none")
+    emptyMessage: Tr.lang.t("insights.decisions.emptyHint")
+    cellViews: ({ item: itemCell, signal: signalCell, when: whenCell, qty: qtyCell, margin: marginCell, status: statusCell })
     columns: [
         { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 2, minWidth: 200, phoneRole: "title" },
-        { id: "size", label: Tr.lang.t("insights.columns.size"), flex: 1, minWidth: 90 },
         { id: "signal", label: Tr.lang.t("insights.columns.signal"), flex: 1, minWidth: 130 },
         { id: "action", label: Tr.lang.t("insights.columns.action"), flex: 1, minWidth: 100 },
         { id: "when", label: Tr.lang.t("insights.columns.when"), flex: 1, minWidth: 170 },
         { id: "qty", label: Tr.lang.t("insights.decisions.qtyPerDay"), numeric: true, flex: 1, minWidth: 140 },
         { id: "margin", label: Tr.lang.t("insights.columns.marginPct"), numeric: true, flex: 1, minWidth: 140 },
-        { id: "done", label: Tr.lang.t("insights.decisions.status"), flex: 1, minWidth: 90 }
+        { id: "status", label: "", width: 48, minWidth: 48 }
     ]
+
+    // Each cell fills its slot; its content sits in the middle of the row.
+    Component {
+        id: itemCell
+        Item {
+            id: itemView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 8
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - (size.visible ? size.width + 8 : 0))
+                    text: itemView.record.item || ""
+                    font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                }
+                DashBadge {
+                    id: size
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: (itemView.record.size || "").length > 0
+                    label: itemView.record.size || ""
+                    outlined: true
+                }
+            }
+        }
+    }
+    Component {
+        id: signalCell
+        Item {
+            id: signalView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            DashStatusPill {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                label: signalView.record.signal || ""
+                tone: signalView.record.signalTone || 0
+                compact: true
+            }
+        }
+    }
+    Component {
+        id: whenCell
+        Item {
+            id: whenView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 2
+                Text { text: Kit.lang.dashFigure(whenView.record.when || ""); font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text {
+                    visible: (whenView.record.by || "").length > 0
+                    width: parent.width
+                    text: whenView.record.by || ""
+                    font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+    Component {
+        id: qtyCell
+        Item {
+            id: qtyView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Text {
+                visible: !!qtyView.record.measuring
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: qtyView.record.qty || ""
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            FinBeforeAfter {
+                objectName: "finQtyBeforeAfter"
+                visible: !qtyView.record.measuring
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                before: qtyView.record.qtyBefore || "—"
+                after: qtyView.record.qtyAfter || "—"
+                change: qtyView.record.qtyChange || 0
+            }
+        }
+    }
+    Component {
+        id: marginCell
+        Item {
+            id: marginView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            FinBeforeAfter {
+                visible: !marginView.record.measuring
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                before: marginView.record.marginBefore || "—"
+                after: marginView.record.marginAfter || "—"
+                change: marginView.record.marginChange || 0
+            }
+        }
+    }
+    Component {
+        id: statusCell
+        Item {
+            id: statusView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            DashIcon {
+                visible: !!statusView.record.complete
+                anchors.centerIn: parent
+                name: "check"
+                size: 14
+                color: Theme.toneForeground(Theme.Success)
+                Accessible.ignored: false
+                Accessible.name: statusView.record.done || ""
+            }
+        }
+    }
 }

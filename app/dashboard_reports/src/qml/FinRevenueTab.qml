@@ -5,72 +5,121 @@ import Palvo.Scaffold
 import Palvo.Reports
 
 // How sales moved over the period, by day or month, or their typical hour of
-// the day and day of the week: revenue, orders and discounts.
+// the day and day of the week: revenue, orders and discounts, each its own chart.
 Column {
     id: tab
     objectName: "finRevenueTab"
     spacing: 16
     // The granularity, kept by the page.
     property alias granularity: revenue.granularity
+    readonly property alias model: revenue
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
 
     RevenueModel { id: revenue; objectName: "revenueModel" }
 
-    component Chart: DashChartCard {
+    // The colour of a payment method in the revenue tip; any other method
+    // takes the series colour of its place in the mix.
+    function paymentColor(method, rank) {
+        switch (method) {
+        case "cash": return Theme.success
+        case "card": return Theme.info
+        case "digital_wallet": return Theme.mix(Theme.info, Theme.danger, 0.5)
+        case "mixed": return Theme.warning
+        case "talabat_online": return Theme.mix(Theme.warning, Theme.danger, 0.45)
+        case "talabat_cash": return Theme.mix(Theme.warning, Theme.danger, 0.2)
+        }
+        return probe.seriesColorAt(rank)
+    }
+    ReportChartPaint { id: probe; visible: false; width: 0; height: 0; theme: Theme.colors }
+
+    component Card: DashChartCard {
         id: chartCard
+        property string chartName
         property var values: []
-        property bool money: false
-        property color tone: Theme.accent
-        width: tab.width
-        DashErrorState {
-            visible: revenue.status === ViewModel.Error
-            width: parent.width
-            message: revenue.errorText
-            canRetry: true
+        property bool line: false
+        property int seriesIndex: 0
+        property var axisLabel
+        property real axisWidth: 64
+        FinChartBody {
+            awaitingFirst: revenue.awaitingFirst
+            failed: revenue.failed
+            retrying: revenue.loading
+            empty: revenue.labels.length === 0
+            emptyTitle: Tr.lang.t("insights.channels.noData")
             retryLabel: Tr.lang.t("common.retry")
             onRetry: revenue.retry()
-        }
-        Text {
-            visible: revenue.hasData && chartCard.values.length === 0
-            text: Tr.lang.t("insights.channels.noData")
-            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
-        }
-        DashLineChart {
-            visible: revenue.hasData && chartCard.values.length > 0
-            width: parent.width
-            height: 220
-            labels: revenue.labels
-            // Money is drawn in pounds so the axis reads in the currency's units; the tip shows full money.
-            series: [{ name: chartCard.title, values: chartCard.money ? chartCard.values.map(v => v / 100) : chartCard.values,
-                       color: chartCard.tone }]
-            tipFormat: chartCard.money ? (v) => Kit.lang.money(Math.round(v * 100)) : (v) => Kit.lang.figure(v, 1, 0)
+            chart: FinChart {
+                objectName: chartCard.objectName.replace("Card", "Chart")
+                labels: revenue.labels
+                values: chartCard.values
+                line: chartCard.line
+                seriesIndex: chartCard.seriesIndex
+                axisLabel: chartCard.axisLabel
+                axisWidth: chartCard.axisWidth
+                maxBarWidth: 56
+                labelEvery: revenue.granularity === "peak_hours" ? 3 : 1
+                tip: (i) => revenue.tip(chartCard.chartName, i).map(l => ({
+                    label: l.label, value: l.value, strong: l.strong, gap: l.gap,
+                    dot: l.method !== undefined ? tab.paymentColor(l.method, l.rank) : undefined }))
+            }
         }
     }
 
-    DashSegmentedControl {
-        objectName: "finGranularity"
-        semanticLabel: Tr.lang.t("insights.revenue.granularity")
-        options: revenue.granularities
-        value: revenue.granularity
-        onChanged: (value) => revenue.granularity = value
+    Flickable {
+        width: tab.width
+        height: granularity.implicitHeight
+        contentWidth: granularity.implicitWidth
+        clip: true
+        interactive: contentWidth > width
+        flickableDirection: Flickable.HorizontalFlick
+        DashSegmentedControl {
+            id: granularity
+            objectName: "finGranularity"
+            semanticLabel: Tr.lang.t("insights.revenue.granularity")
+            options: revenue.granularities
+            value: revenue.granularity
+            onChanged: (value) => revenue.granularity = value
+        }
     }
-    Chart {
-        objectName: "finRevenueChart"
+    Card {
+        objectName: "finRevenueCard"
+        chartName: "revenue"
+        width: tab.width
         title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.revenueByHour"
                          : revenue.granularity === "peak_days" ? "insights.revenue.revenueByWeekday" : "insights.revenue.revenueOverTime")
         values: revenue.revenue
-        money: true
+        line: revenue.granularity === "daily"
+        seriesIndex: 0
+        axisLabel: (v) => Kit.lang.moneyCompact(v)
     }
-    Chart {
-        objectName: "finOrdersChart"
-        title: Tr.lang.t(revenue.peak ? "insights.revenue.ordersPerDay" : "insights.revenue.orders")
-        values: revenue.orders
-        tone: Theme.info
-    }
-    Chart {
-        objectName: "finDiscountsChart"
-        title: Tr.lang.t("insights.revenue.discounts")
-        values: revenue.discounts
-        money: true
-        tone: Theme.warning
+    Grid {
+        width: tab.width
+        columns: tab.wide ? 2 : 1
+        columnSpacing: 16
+        rowSpacing: 16
+        readonly property real cell: tab.wide ? (width - 16) / 2 : width
+        Card {
+            objectName: "finOrdersCard"
+            chartName: "orders"
+            width: parent.cell
+            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.ordersByHour"
+                             : revenue.granularity === "peak_days" ? "insights.revenue.ordersByWeekday" : "insights.revenue.ordersOverTime")
+            values: revenue.orders
+            line: false
+            seriesIndex: 1
+            axisWidth: 36
+            axisLabel: revenue.peak ? (v) => Kit.lang.figure(v, 1, 0) : (v) => Kit.lang.figure(v, 0, 0)
+        }
+        Card {
+            objectName: "finDiscountsCard"
+            chartName: "discounts"
+            width: parent.cell
+            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.discountsByHour"
+                             : revenue.granularity === "peak_days" ? "insights.revenue.discountsByWeekday" : "insights.revenue.discountsOverTime")
+            values: revenue.discounts
+            line: !revenue.peak
+            seriesIndex: 3
+            axisLabel: (v) => Kit.lang.moneyCompact(v)
+        }
     }
 }

@@ -64,6 +64,7 @@ Flickable {
                     font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
                 }
+                ReportPeriodSubtitle { width: parent.width }
                 Text {
                     objectName: "finTarget"
                     width: parent.width

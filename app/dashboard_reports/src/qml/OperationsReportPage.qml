@@ -27,14 +27,19 @@ Flickable {
         Item {
             width: body.width
             implicitHeight: Math.max(title.implicitHeight, exportButton.implicitHeight)
-            Text {
+            Column {
                 id: title
                 anchors.left: parent.left
                 anchors.right: exportButton.left; anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("reports.operations.title")
-                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: Tr.lang.t("reports.operations.title")
+                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                ReportPeriodSubtitle { width: parent.width }
             }
             // One export of the open tab's rows; the overview has none.
             DashExportButton {

@@ -101,7 +101,7 @@ Column {
                     visible: sales.hasReport && sales.categories.length === 0
                     title: Tr.lang.t("reports.operations.noData")
                 }
-                OpsHBarChart {
+                OpsBarChart {
                     objectName: "ops-by-category"
                     anchors.fill: parent
                     visible: sales.hasReport && sales.categories.length > 0

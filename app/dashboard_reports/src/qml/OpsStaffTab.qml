@@ -38,13 +38,22 @@ Column {
                 title: Tr.lang.t("reports.operations.noData")
                 icon: "bar-chart-3"
             }
+            // Tellers and waiters as rows of bars; branches stand as columns.
             OpsHBarChart {
                 objectName: "opsBars"
                 anchors.fill: parent
-                visible: staff.hasList && staff.bars.length > 0
+                visible: tab.kind !== "branches" && staff.hasList && staff.bars.length > 0
                 bars: staff.bars
                 ticks: staff.ticks
-                color: tab.kind === "tellers" ? Theme.success : tab.kind === "waiters" ? Theme.warning : Theme.accent
+                color: tab.kind === "tellers" ? Theme.success : Theme.mix(Theme.info, Theme.danger, 0.5)
+            }
+            OpsBarChart {
+                objectName: "opsBranchBars"
+                anchors.fill: parent
+                visible: tab.kind === "branches" && staff.hasList && staff.bars.length > 0
+                bars: staff.bars
+                ticks: staff.ticks
+                color: Theme.accent
             }
         }
     }

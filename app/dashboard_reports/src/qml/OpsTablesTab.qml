@@ -72,10 +72,14 @@ Column {
         width: tab.width
         spacing: 16
         readonly property real cell: tab.wide ? (width - spacing) / 2 : width
+        // Side by side, both cards take the taller one's height.
+        readonly property real rowHeight: Math.max(busiest.implicitHeight, topRevenue.implicitHeight)
 
         DashChartCard {
+            id: busiest
             objectName: "ops-busiest-hours"
             width: charts.cell
+            height: tab.wide ? charts.rowHeight : implicitHeight
             title: Tr.lang.t("tablesInsights.busiestHours")
             subtitle: Tr.lang.t("tablesInsights.busiestHoursHint")
             Item {
@@ -87,18 +91,22 @@ Column {
                     visible: !tables.awaiting && tables.hourBars.length === 0
                     title: Tr.lang.t("tablesInsights.empty")
                 }
-                OpsHBarChart {
+                OpsBarChart {
                     anchors.fill: parent
                     visible: !tables.awaiting && tables.hourBars.length > 0
                     bars: tables.hourBars
                     ticks: tables.hourTicks
                     color: Theme.accent
+                    axisWidth: 32
+                    thinLabels: true
                 }
             }
         }
         DashChartCard {
+            id: topRevenue
             objectName: "ops-revenue-by-table"
             width: charts.cell
+            height: tab.wide ? charts.rowHeight : implicitHeight
             title: Tr.lang.t("tablesInsights.topRevenue")
             Item {
                 width: parent.width
@@ -109,12 +117,12 @@ Column {
                     visible: !tables.awaiting && tables.topBars.length === 0
                     title: Tr.lang.t("tablesInsights.empty")
                 }
-                OpsHBarChart {
+                OpsBarChart {
                     anchors.fill: parent
                     visible: !tables.awaiting && tables.topBars.length > 0
                     bars: tables.topBars
                     ticks: tables.topTicks
-                    color: Theme.toneForeground(Theme.Info)
+                    color: Theme.info
                 }
             }
         }

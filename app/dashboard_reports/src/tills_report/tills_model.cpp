@@ -13,7 +13,7 @@ namespace palvo::app::reports {
 
 namespace {
 
-const QList<QByteArray> kFields = {"id",         "business_date",    "branch_name",   "branch_code",
+const QList<QByteArray> kTillFields = {"id",         "business_date",    "branch_name",   "branch_code",
                                    "teller_name", "opened_at",       "opening_cash",  "net_cash_payment",
                                    "pay_ins",    "pay_outs",         "cash_drops",    "cash_adjustments",
                                    "closing_cash_declared", "closing_cash_system", "cash_discrepancy",
@@ -42,7 +42,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TillsReportModel::TillsReportModel(QObject* parent) : ScreenModel(parent), rows_(kFields, "id", this) {}
+TillsReportModel::TillsReportModel(QObject* parent) : ScreenModel(parent), rows_(kTillFields, "id", this) {}
 
 void TillsReportModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));

@@ -1,7 +1,8 @@
-// The loyalty report's demo: the members' behaviour, the campaigns' return
-// rates and the weekly outstanding balance of a branch (or of the whole
-// organisation) over a period, drawn from a seeded stream per organisation,
-// branch and period so that the same question always gets the same answer.
+// The loyalty report's demo: the programme is a stamp card (one stamp per sold
+// order of a member, every seventh stamp redeemed for seven). Members come
+// from the demo's customers, their stamps from its orders and the campaign
+// messages from seeded streams, so the three panes (behaviour, the weekly
+// stamp balance and the campaigns' return rates) follow the demo's sales.
 #include "palvo/api/loyalty_demo.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -11,137 +12,313 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace palvo::app::mock {
 
 namespace {
 
-struct LoyaltyWindow {
-  std::string org, branch;
+constexpr uint64_t kLoyaltySeed = 0x2545F4914F6CDD1DULL;
+constexpr const char* kLoyaltyNilBranch = "00000000-0000-0000-0000-000000000000";
+
+MockRandom loyalty_seeded(const std::string& key) { return MockRandom(fnv(key, kLoyaltySeed) | 1ULL); }
+
+struct LoyaltyScope {
+  std::optional<std::vector<std::string>> branches;  // none: every branch
   Instant from, to;
+  std::string org;
 };
 
-LoyaltyWindow loyalty_window(MockRequest& r, const std::optional<std::string>& branch, std::optional<Instant> from,
-                             std::optional<Instant> to) {
-  r.require_cap(cap::loyalty_members_list, branch);
-  const auto org = r.org_id();
-  if (!org) r.bad_request("Pick an organisation first");
-  if (branch) r.require_branch(*branch);
-  if (!from || !to) r.bad_request("Query deserialize error: `from` and `to` are instants");
-  if (*to < *from) r.bad_request("`to` is before `from`", std::string("RANGE_BACKWARDS"));
-  return {*org, branch.value_or(""), *from, *to};
+// The request check shared by the three routes.
+LoyaltyScope loyalty_gate(MockRequest& r, const std::optional<std::string>& branch_id, std::optional<Instant> from,
+                          std::optional<Instant> to) {
+  std::string org;
+  if (!branch_id) {
+    const auto own = r.org_id();
+    if (!own) r.bad_request("Pick an organisation first");
+    org = *own;
+  } else {
+    const Row* b = r.db->table("branches").find(*branch_id);
+    if (!b) r.fail(MockResponse::error(404, "Not found: Branch not found"));
+    org = text_of(*b, "org_id").value_or("");
+  }
+  r.require_cap(cap::loyalty_members_list, branch_id);
+  if (r.persona != Persona::platform && persona_org_id(r.persona) != org)
+    r.fail(MockResponse::forbidden("Forbidden: Not your org"));
+  LoyaltyScope s;
+  s.org = org;
+  if (branch_id) {
+    r.require_branch(*branch_id);
+    s.branches = std::vector<std::string>{*branch_id};
+  } else if (const auto pinned = persona_branch_ids(r.persona)) {
+    s.branches.emplace();
+    for (const Row& b : r.db->table("branches").view()) {
+      const std::string id = text_of(b, "id").value_or("");
+      if (text_of(b, "org_id") == std::optional<std::string>(org) &&
+          std::find(pinned->begin(), pinned->end(), id) != pinned->end())
+        s.branches->push_back(id);
+    }
+  }
+  s.to = to.value_or(r.now());
+  s.from = from.value_or(s.to - std::chrono::hours(24 * 30));
+  if (!(s.from < s.to)) r.bad_request("`from` must be before `to`");
+  return s;
 }
-
-MockRandom loyalty_rng(const LoyaltyWindow& w, const char* what) {
-  return MockRandom::for_scope(std::string("reports:loyalty:") + what + ":" + w.org + ":" + w.branch + ":" +
-                               MockClock::cairo_date(w.from) + ":" + MockClock::cairo_date(w.to));
-}
-
-double days_of(const LoyaltyWindow& w) {
-  return std::max(1.0, std::chrono::duration<double, std::ratio<86400>>(w.to - w.from).count());
-}
-
-// Members of the organisation's programme (a branch holds about a quarter of them).
-int64_t members_of(const LoyaltyWindow& w) {
-  if (w.org != SeedIds::cafe_org()) return 0;
-  return w.branch.empty() ? 1240 : 310;
-}
-
-double ratio(int64_t part, int64_t whole) { return whole > 0 ? static_cast<double>(part) / static_cast<double>(whole) : 0; }
 
 }  // namespace
 
+std::vector<LoyaltyMember> loyalty_members(MockDb& db, const std::string& org_id) {
+  std::vector<LoyaltyMember> out;
+  // Only the first demo organisation runs a loyalty programme.
+  if (org_id != SeedIds::cafe_org()) return out;
+  const Instant seed_now = db.seed().now();
+  for (const Row& c : db.table("customers").view()) {
+    const Json* member_flag = member(c, "is_member");
+    if (!(member_flag && member_flag->is_bool() && member_flag->as_bool())) continue;
+    LoyaltyMember m;
+    m.id = text_of(c, "id").value_or("");
+    m.enrolled = parse_iso(text_of(c, "created_at").value_or("")).value_or(seed_now);
+    MockRandom rng = loyalty_seeded("reports:loyalty:enrolled:" + m.id);
+    if (rng.next_double() < 0.15) {
+      const int64_t days = rng.next_int(27);
+      const int64_t hours = rng.next_int(10);
+      m.enrolled = seed_now - std::chrono::hours(24 * (days + 1) + hours);
+    }
+    const Json* month = member(c, "birth_month");
+    const Json* day = member(c, "birth_day");
+    if (month && month->is_number()) m.birth_month = month->as_i64();
+    if (day && day->is_number()) m.birth_day = day->as_i64();
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+std::vector<LoyaltyTxn> loyalty_ledger(MockDb& db, const std::vector<LoyaltyMember>& members) {
+  std::map<std::string, const LoyaltyMember*> by_id;
+  for (const auto& m : members) by_id[m.id] = &m;
+  std::vector<const Row*> orders;
+  for (const Row& o : db.table("orders").view()) {
+    const Json* customer = member(o, "customer_id");
+    const std::string status = text_of(o, "status").value_or("");
+    if (!(customer && customer->is_string()) || status == "voided" || status == "refunded") continue;
+    orders.push_back(&o);
+  }
+  std::stable_sort(orders.begin(), orders.end(), [](const Row* a, const Row* b) {
+    return text_of(*a, "created_at").value_or("") < text_of(*b, "created_at").value_or("");
+  });
+  std::vector<LoyaltyTxn> out;
+  std::map<std::string, int64_t> earns;
+  for (const Row* o : orders) {
+    const std::string customer = text_of(*o, "customer_id").value_or("");
+    const auto m = by_id.find(customer);
+    if (m == by_id.end()) continue;
+    const auto at = parse_iso(text_of(*o, "created_at").value_or(""));
+    if (!at || *at < m->second->enrolled) continue;
+    const std::string branch = text_of(*o, "branch_id").value_or("");
+    out.push_back({customer, branch, *at, "earn", 1});
+    if (++earns[customer] % 7 == 0) out.push_back({customer, branch, *at + std::chrono::minutes(1), "redeem", -7});
+  }
+  return out;
+}
+
+std::vector<LoyaltyNudge> loyalty_nudges(const MockDb& db, const std::vector<LoyaltyMember>& members) {
+  std::vector<LoyaltyNudge> out;
+  const Instant seed_now = db.seed().now();
+  const CivilTime today = civil(seed_now);
+  for (const auto& m : members) {
+    MockRandom rng = loyalty_seeded("reports:loyalty:winback:" + m.id);
+    if (rng.next_double() < 0.12) {
+      const auto c = static_cast<int64_t>(std::floor(rng.next_double() * 40));
+      const Instant day = MockClock::from_cairo(today.year, today.month, today.day, 11);
+      out.push_back({"winback", m.id, day - std::chrono::hours(24 * (c + 2))});
+    }
+    if (m.birth_month && m.birth_day) {
+      const Instant sent = MockClock::from_cairo(today.year, static_cast<int>(*m.birth_month),
+                                                 static_cast<int>(*m.birth_day), 9);
+      if (!(sent > seed_now)) out.push_back({"birthday", m.id, sent});
+    }
+  }
+  return out;
+}
+
 namespace {
 
-Json loyalty_behavior_json(const LoyaltyWindow& w) {
-  MockRandom rng = loyalty_rng(w, "behavior");
-  const int64_t total = members_of(w);
-  const double reach = std::min(1.0, 0.25 + days_of(w) / 120);
-  const auto active = static_cast<int64_t>(std::floor(static_cast<double>(total) * reach * (0.55 + 0.15 * rng.next_double())));
-  const auto redeemed = static_cast<int64_t>(std::floor(static_cast<double>(total) * (0.3 + 0.1 * rng.next_double())));
-  const auto repeat = static_cast<int64_t>(std::floor(static_cast<double>(active) * (0.5 + 0.2 * rng.next_double())));
-  const int64_t one_time = active - repeat;
-  const auto fresh = static_cast<int64_t>(std::floor(static_cast<double>(active) * (0.1 + 0.1 * rng.next_double())));
+double loyalty_ratio(double part, double whole) { return whole > 0 ? part / whole : 0; }
+
+bool loyalty_in(const LoyaltyScope& s, const LoyaltyTxn& t, bool any_branch = false) {
+  if (!any_branch && s.branches &&
+      std::find(s.branches->begin(), s.branches->end(), t.branch_id) == s.branches->end())
+    return false;
+  return !(t.at < s.from) && t.at < s.to;
+}
+
+Json loyalty_behavior_answer(MockDb& db, const LoyaltyScope& s) {
+  const auto members = loyalty_members(db, s.org);
+  const auto ledger = loyalty_ledger(db, members);
+  const Instant seed_now = db.seed().now();
+  std::map<std::string, int64_t> earns_of;
+  std::set<std::string> active;
+  int64_t earned = 0, redeemed = 0;
+  for (const auto& t : ledger) {
+    if (!loyalty_in(s, t)) continue;
+    active.insert(t.member_id);
+    if (t.kind == "earn") {
+      earned += t.points;
+      ++earns_of[t.member_id];
+    } else {
+      redeemed -= t.points;
+    }
+  }
+  std::set<std::string> ever;
+  for (const auto& t : ledger)
+    if (t.kind == "redeem") ever.insert(t.member_id);
+  int64_t fresh = 0;
+  for (const auto& m : members) {
+    if (m.enrolled < seed_now - std::chrono::hours(24 * 120) &&
+        loyalty_seeded("reports:loyalty:redeemed:" + m.id).next_double() < 0.4)
+      ever.insert(m.id);
+    if (active.count(m.id) && !(m.enrolled < s.from)) ++fresh;
+  }
+  int64_t repeat = 0, one_time = 0;
+  for (const auto& [id, n] : earns_of) (n > 1 ? repeat : one_time) += n >= 1 ? 1 : 0;
+  const auto total = static_cast<int64_t>(members.size());
+  const auto act = static_cast<int64_t>(active.size());
+  const auto ever_n = static_cast<int64_t>(ever.size());
   Json out = Json::object();
-  out.add("active_member_rate", ratio(active, total));
-  out.add("active_members", active);
-  out.add("from", iso(w.from));
-  out.add("members_ever_redeemed", redeemed);
-  out.add("new_member_share", ratio(fresh, active));
+  out.add("active_member_rate", loyalty_ratio(act, total));
+  out.add("active_members", act);
+  out.add("from", iso(s.from));
+  out.add("members_ever_redeemed", ever_n);
+  out.add("new_member_share", loyalty_ratio(fresh, act));
   out.add("new_members_active", fresh);
   out.add("one_time_members", one_time);
-  out.add("redemption_rate", ratio(redeemed, total));
-  out.add("redemption_ratio", total > 0 ? 0.18 + 0.12 * rng.next_double() : 0.0);
+  out.add("redemption_rate", loyalty_ratio(ever_n, total));
+  out.add("redemption_ratio", loyalty_ratio(redeemed, earned));
   out.add("repeat_members", repeat);
-  out.add("repeat_visit_rate", ratio(repeat, active));
-  out.add("returning_members_active", active - fresh);
-  out.add("to", iso(w.to));
+  out.add("repeat_visit_rate", loyalty_ratio(repeat, repeat + one_time));
+  out.add("returning_members_active", act - fresh);
+  out.add("to", iso(s.to));
   out.add("total_members", total);
   return out;
 }
 
-Json loyalty_campaigns_json(const LoyaltyWindow& w) {
-  MockRandom rng = loyalty_rng(w, "campaigns");
+}  // namespace
+
+std::string loyalty_scope_zone(MockDb& db, const std::optional<std::string>& branch_id, const std::string& org_id) {
+  const Row* branch = branch_id && *branch_id != kLoyaltyNilBranch ? db.table("branches").find(*branch_id) : nullptr;
+  const std::string org = branch ? text_of(*branch, "org_id").value_or("") : org_id;
+  const auto zone_of = [](const Row* row) -> std::optional<std::string> {
+    if (!row) return std::nullopt;
+    const auto z = text_of(*row, "timezone");
+    return z && !z->empty() ? z : std::nullopt;
+  };
+  if (auto z = zone_of(branch)) return *z;
+  if (auto z = zone_of(db.has_table("orgs") ? db.table("orgs").find(org) : nullptr)) return *z;
+  return "Africa/Cairo";
+}
+
+namespace {
+
+// The instant of 00:00 on a date on a zone's wall clock (the offset read
+// twice, so a change of offset that day is honoured).
+std::optional<Instant> loyalty_local_midnight(const std::string& zone, int year, int month, int day) {
+  const Instant naive = utc(year, month, day);
+  Instant guess = naive;
+  for (int i = 0; i < 2; ++i) {
+    const auto w = demo_zone_wall(zone, guess);
+    if (!w) return std::nullopt;
+    const Instant shown = utc(w->year, w->month, w->day, w->hour, w->minute, w->second);
+    guess = naive - (shown - guess);
+  }
+  return guess;
+}
+
+Json loyalty_liability_answer(MockDb& db, const LoyaltyScope& s, const std::string& zone) {
+  const auto ledger = loyalty_ledger(db, loyalty_members(db, s.org));
+  std::map<Instant, int64_t> weeks;
+  for (const auto& t : ledger) {
+    if (!loyalty_in(s, t, true)) continue;
+    const auto wall = demo_zone_wall(zone, t.at);
+    if (!wall) continue;
+    // Weeks start on Saturday, at midnight on the zone's wall clock.
+    const int back = (wall->weekday + 1) % 7;  // weekday: Monday 1 … Sunday 7
+    const auto date = std::chrono::sys_days{std::chrono::year{wall->year} / static_cast<unsigned>(wall->month) /
+                                            static_cast<unsigned>(wall->day)} -
+                      std::chrono::days(back);
+    const std::chrono::year_month_day ymd{date};
+    const auto start = loyalty_local_midnight(zone, static_cast<int>(ymd.year()), static_cast<int>(unsigned(ymd.month())),
+                                              static_cast<int>(unsigned(ymd.day())));
+    if (!start) continue;
+    weeks[*start] += t.points;
+  }
+  Json points = Json::array();
+  for (const auto& [week, sum] : weeks) {
+    Json p = Json::object();
+    p.add("outstanding", sum);
+    p.add("week", iso(week));
+    points.push(std::move(p));
+  }
+  Json out = Json::object();
+  out.add("currency", "visits");
+  out.add("from", iso(s.from));
+  out.add("points", std::move(points));
+  out.add("to", iso(s.to));
+  return out;
+}
+
+Json loyalty_campaigns_answer(MockDb& db, const LoyaltyScope& s) {
+  const auto members = loyalty_members(db, s.org);
+  const auto ledger = loyalty_ledger(db, members);
+  std::map<std::string, std::vector<Instant>> earns;
+  for (const auto& t : ledger)
+    if (t.kind == "earn") earns[t.member_id].push_back(t.at);
+  const auto nudges = loyalty_nudges(db, members);
   Json rows = Json::array();
-  const double scale = members_of(w) > 0 ? days_of(w) / 30 : 0;
-  for (const auto& [id, base, rate] : {std::tuple{"winback", 120.0, 0.22}, std::tuple{"birthday", 45.0, 0.41}}) {
-    const auto sent = static_cast<int64_t>(std::floor(base * scale * (0.8 + 0.4 * rng.next_double())));
-    const auto back = static_cast<int64_t>(std::floor(static_cast<double>(sent) * rate * (0.8 + 0.4 * rng.next_double())));
+  for (const char* campaign : {"winback", "birthday"}) {
+    int64_t sent = 0, back = 0;
+    for (const auto& n : nudges) {
+      if (n.campaign != campaign || n.sent_at < s.from || !(n.sent_at < s.to)) continue;
+      ++sent;
+      const auto& mine = earns[n.member_id];
+      if (std::any_of(mine.begin(), mine.end(), [&](Instant at) {
+            return at > n.sent_at && !(at > n.sent_at + std::chrono::hours(24 * 30));
+          }))
+        ++back;
+    }
     Json row = Json::object();
-    row.add("campaign", id);
-    row.add("return_rate", ratio(back, sent));
+    row.add("campaign", campaign);
+    row.add("return_rate", loyalty_ratio(static_cast<double>(back), static_cast<double>(sent)));
     row.add("returned_within_30d", back);
     row.add("sent", sent);
     rows.push(std::move(row));
   }
   Json out = Json::object();
   out.add("campaigns", std::move(rows));
-  out.add("from", iso(w.from));
-  out.add("to", iso(w.to));
-  return out;
-}
-
-Json loyalty_liability_json(const LoyaltyWindow& w) {
-  Json points = Json::array();
-  if (members_of(w) > 0) {
-    // Weeks start on Monday (Cairo time), the first one at or before the period's start.
-    const Instant day = MockClock::start_of_cairo_day(w.from);
-    const CivilTime wall = *demo_zone_wall("Africa/Cairo", day + std::chrono::hours(12));
-    const int back = (wall.weekday + 6) % 7;  // days since Monday
-    Instant week = day - std::chrono::hours(24 * back);
-    double outstanding = static_cast<double>(members_of(w)) * 42;
-    int n = 0;
-    for (; week <= w.to && n < 60; week += std::chrono::hours(24 * 7), ++n) {
-      MockRandom rng = MockRandom::for_scope("reports:loyalty:week:" + w.org + ":" + w.branch + ":" + MockClock::cairo_date(week));
-      outstanding = std::max(0.0, outstanding * (0.97 + 0.08 * rng.next_double()));
-      Json p = Json::object();
-      p.add("outstanding", static_cast<int64_t>(std::llround(outstanding)));
-      p.add("week", iso(week));
-      points.push(std::move(p));
-    }
-  }
-  Json out = Json::object();
-  out.add("currency", "points");
-  out.add("from", iso(w.from));
-  out.add("points", std::move(points));
-  out.add("to", iso(w.to));
+  out.add("from", iso(s.from));
+  out.add("to", iso(s.to));
   return out;
 }
 
 }  // namespace
 
-void register_loyalty_report_mocks(MockServer& server, MockDb& /*db*/) {
+void register_loyalty_report_mocks(MockServer& server, MockDb& db) {
+  load_core_tables(db);
+  const MockSeed* seed = &db.seed();
+  if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
+  if (!db.has_table("customers")) db.lazy_table("customers", [seed] { return seed->customers(); });
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_behavior(server, [](MockRequest& r, const demo::GetLoyaltyBehaviorQuery& q) {
-    return api::LoyaltyBehavior::from_json(loyalty_behavior_json(loyalty_window(r, q.branch_id, q.from, q.to)));
+    return api::LoyaltyBehavior::from_json(loyalty_behavior_answer(*r.db, loyalty_gate(r, q.branch_id, q.from, q.to)));
   });
   demo::get_loyalty_campaign_effectiveness(
       server, [](MockRequest& r, const demo::GetLoyaltyCampaignEffectivenessQuery& q) {
         return api::CampaignEffectiveness::from_json(
-            loyalty_campaigns_json(loyalty_window(r, q.branch_id, q.from, q.to)));
+            loyalty_campaigns_answer(*r.db, loyalty_gate(r, q.branch_id, q.from, q.to)));
       });
   demo::get_loyalty_liability_trend(server, [](MockRequest& r, const demo::GetLoyaltyLiabilityTrendQuery& q) {
-    return api::LiabilityTrend::from_json(loyalty_liability_json(loyalty_window(r, q.branch_id, q.from, q.to)));
+    const LoyaltyScope s = loyalty_gate(r, q.branch_id, q.from, q.to);
+    return api::LiabilityTrend::from_json(loyalty_liability_answer(*r.db, s, loyalty_scope_zone(*r.db, q.branch_id, s.org)));
   });
 }
 

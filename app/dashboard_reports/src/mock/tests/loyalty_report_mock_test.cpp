@@ -1,11 +1,14 @@
-// The loyalty report's demo routes: behaviour, campaigns and the weekly
-// balance for the organisation and a branch, the same answer for the same
-// question, and refusals for a bad period or a missing capability.
+// The loyalty report's demo routes: behaviour, campaigns and the weekly stamp
+// balance for the organisation and a branch, drawn from the demo's members and
+// sold orders; the stamp card's ledger; refusals for a bad period, an unknown
+// branch or a missing capability.
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace palvo::app::mock {
 namespace {
@@ -57,14 +60,71 @@ TEST_F(LoyaltyReport, EachRouteAnswersForTheOrganisationAndABranch) {
       EXPECT_LE(row.find("returned_within_30d")->as_i64().value_or(0), row.find("sent")->as_i64().value_or(0));
 
     const Json t = body(call("/loyalty/liability-trend", month(branch)));
-    EXPECT_EQ(t.find("currency")->text(), "points");
+    EXPECT_EQ(t.find("currency")->text(), "visits");
     EXPECT_GE(t.find("points")->items().size(), 4u);
   }
 }
 
+TEST_F(LoyaltyReport, EverySeventhStampIsRedeemedAMinuteLaterAtTheSameBranch) {
+  const auto members = loyalty_members(*db, SeedIds::cafe_org());
+  ASSERT_FALSE(members.empty());
+  const auto ledger = loyalty_ledger(*db, members);
+  ASSERT_FALSE(ledger.empty());
+  std::map<std::string, int64_t> earns;
+  std::map<std::string, Instant> enrolled;
+  for (const auto& m : members) enrolled[m.id] = m.enrolled;
+  bool any_redeem = false;
+  for (size_t i = 0; i < ledger.size(); ++i) {
+    const auto& t = ledger[i];
+    if (t.kind != "earn") continue;
+    EXPECT_EQ(t.points, 1);
+    EXPECT_FALSE(t.at < enrolled[t.member_id]) << "no stamp before enrolment";
+    if (++earns[t.member_id] % 7 != 0) continue;
+    ASSERT_LT(i + 1, ledger.size());
+    const auto& r = ledger[i + 1];
+    EXPECT_EQ(r.kind, "redeem");
+    EXPECT_EQ(r.points, -7);
+    EXPECT_EQ(r.member_id, t.member_id);
+    EXPECT_EQ(r.branch_id, t.branch_id);
+    EXPECT_EQ(r.at - t.at, std::chrono::minutes(1));
+    any_redeem = true;
+  }
+  EXPECT_TRUE(any_redeem);
+  // Another organisation runs no programme.
+  EXPECT_TRUE(loyalty_members(*db, SeedIds::bakehouse_org()).empty());
+}
+
+TEST_F(LoyaltyReport, TheWeeksSumTheStampsFromSaturdayAndTheCampaignsCountReturns) {
+  const Json t = body(call("/loyalty/liability-trend", month()));
+  const auto ledger = loyalty_ledger(*db, loyalty_members(*db, SeedIds::cafe_org()));
+  int64_t in_period = 0;
+  const Instant from = db->clock.now - std::chrono::hours(24 * 30), to = db->clock.now;
+  for (const auto& x : ledger)
+    if (!(x.at < from) && x.at < to) in_period += x.points;
+  int64_t summed = 0;
+  for (const Json& p : t.find("points")->items()) {
+    summed += p.find("outstanding")->as_i64().value_or(0);
+    // Each week starts at midnight on a Saturday in Cairo.
+    const auto start = parse_iso(p.find("week")->text());
+    ASSERT_TRUE(start);
+    const CivilTime wall = civil(MockClock::wall(*start));
+    EXPECT_EQ(wall.weekday, 6) << p.find("week")->text();
+    EXPECT_EQ(wall.hour, 0);
+  }
+  EXPECT_EQ(summed, in_period);
+  const Json c = body(call("/loyalty/campaign-effectiveness", month()));
+  const auto& rows = c.find("campaigns")->items();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].find("campaign")->text(), "winback");
+  EXPECT_EQ(rows[1].find("campaign")->text(), "birthday");
+}
+
 TEST_F(LoyaltyReport, ABadPeriodOrAMissingCapabilityIsRefused) {
   EXPECT_EQ(call("/loyalty/behavior", {{"from", iso(db->clock.now)}, {"to", iso(db->clock.now - std::chrono::hours(1))}}).status, 400);
-  EXPECT_EQ(call("/loyalty/liability-trend", {{"to", iso(db->clock.now)}}).status, 400);
+  // Without a period: the 30 days before now.
+  EXPECT_EQ(call("/loyalty/liability-trend", {}).status, 200);
+  EXPECT_EQ(call("/loyalty/behavior", {{"from", iso(db->clock.now)}, {"to", iso(db->clock.now)}}).status, 400);
+  EXPECT_EQ(call("/loyalty/behavior", {{"branch_id", "00000000-0000-0000-0000-00000000abcd"}}).status, 404);
   EXPECT_EQ(call("/loyalty/behavior", month(), Persona::noOrders).status == 200,
             persona_can(Persona::noOrders, "loyalty.members.list"));
 }

@@ -6,6 +6,7 @@
 
 #include "palvo/api/insights_api.h"
 #include "palvo/api/reports_api.h"
+#include "palvo/api/users_api.h"
 #include "palvo/app/state/container.h"
 
 #include <optional>
@@ -34,6 +35,8 @@ extern FutureProvider<api::RepricingReport> finRepricingProvider;
 // The decisions taken on margin signals, newest first; keyed by the organisation id, or the
 // organisation id, a line feed and the branch id for one branch's.
 extern FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider;
+// The organisation's users (keyed by its id), read only for the names of who took decisions.
+extern FutureProvider<std::vector<api::UserPublic>> finUsersProvider;
 // The sales by channel of a branch (or of every branch) over a period: "from\nid\nto".
 extern FutureProvider<std::vector<api::ChannelBreakdownRow>> finChannelsProvider;
 // The sales of a branch (or of every branch) over a period: by time ("from\ngran\nid\nto", gran

@@ -183,7 +183,32 @@ Json discipline_rows(MockDb& db, const std::optional<std::vector<std::string>>& 
                      const std::string& org_id, const std::string& to);
 void register_discipline_mocks(MockServer& server, MockDb& db);
 
-// The loyalty report's behaviour, campaigns and liability trend of a branch or the organisation over a period.
+// The loyalty report's demo programme, a stamp card: the members of an
+// organisation (only the first demo organisation has any), their stamps from
+// the demo's sold orders (+1 an order, −7 a minute after every seventh) and
+// the win-back and birthday messages sent to them.
+struct LoyaltyMember {
+  std::string id;
+  Instant enrolled;
+  std::optional<int64_t> birth_month, birth_day;
+};
+struct LoyaltyTxn {
+  std::string member_id, branch_id;
+  Instant at;
+  std::string kind;  // "earn" or "redeem"
+  int64_t points = 0;
+};
+struct LoyaltyNudge {
+  std::string campaign;  // "winback" or "birthday"
+  std::string member_id;
+  Instant sent_at;
+};
+std::vector<LoyaltyMember> loyalty_members(MockDb& db, const std::string& org_id);
+std::vector<LoyaltyTxn> loyalty_ledger(MockDb& db, const std::vector<LoyaltyMember>& members);
+std::vector<LoyaltyNudge> loyalty_nudges(const MockDb& db, const std::vector<LoyaltyMember>& members);
+// The zone the weeks are cut in: the branch's, else its organisation's, else Cairo.
+std::string loyalty_scope_zone(MockDb& db, const std::optional<std::string>& branch_id, const std::string& org_id);
+// The loyalty report's behaviour, campaigns and weekly stamp balance over a period.
 void register_loyalty_report_mocks(MockServer& server, MockDb& db);
 
 // The legal report's audit summaries: rows grouped by a label (with the first

@@ -1,0 +1,353 @@
+#include "financial/fin_charts.h"
+
+#include "operations/ops_data.h"
+#include "palvo/app/kit/kit_charts.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace palvo::app::reports {
+
+namespace fin_chart_detail {
+double valueOf(const QVariant& v) {
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return (v.isNull() || !ok || !std::isfinite(d)) ? 0.0 : d;
+}
+}  // namespace fin_chart_detail
+
+double finChartTop(const std::vector<double>& values) {
+  double largest = 0;
+  for (double v : values) largest = std::max(largest, v);
+  return kit::niceCeil(largest);
+}
+
+int finLabelStep(int count, double widest, double chartWidth, double axisWidth, int labelEvery) {
+  const int slotCount = static_cast<int>(std::floor((chartWidth - axisWidth) / (widest + 8)));
+  const int fit = static_cast<int>(std::ceil(static_cast<double>(count) / std::max(slotCount, 1)));
+  return std::max({std::max(labelEvery, 1), fit, 1});
+}
+
+double finBarWidth(int count, double chartWidth, double axisWidth, double maxBarWidth) {
+  return std::min(maxBarWidth, std::max(3.0, 0.8 * (chartWidth - axisWidth) / std::max(count, 1)));
+}
+
+ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& size,
+                                    const std::function<double(const QString&)>& measure) {
+  ReportChartLayout out;
+  const int n = static_cast<int>(spec.labels.size());
+  const double w = size.width();
+  const double h = size.height();
+  // Half a label's height above the top grid line, so the top tick shows whole.
+  out.plot = QRectF(QPointF(spec.axisWidth, 8), QPointF(std::max(spec.axisWidth, w), std::max(8.0, h - kReportChartBottom)));
+
+  double largest = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i < static_cast<int>(spec.values.size())) largest = std::max(largest, spec.values[static_cast<size_t>(i)]);
+  }
+  if (spec.rules == ReportChartRules::Financial) out.top = kit::niceCeil(largest);
+  else out.top = 4 * ops_nice_step(largest, spec.integerSteps);
+  if (spec.fixedTop > 0) out.top = spec.fixedTop;
+  for (int t = 0; t < 5; ++t) out.ticks[static_cast<size_t>(t)] = out.top * t / 4;
+
+  // The widest label, measured once per layout.
+  const bool wantWidest = n > 0 && (spec.rules == ReportChartRules::Financial || spec.thinLabels);
+  double widest = 0;
+  if (wantWidest) {
+    const QFontMetricsF fm(spec.labelFont);
+    for (const QString& l : spec.labels) widest = std::max(widest, measure ? measure(l) : fm.horizontalAdvance(l));
+  }
+  const double slot = (w - spec.axisWidth) / std::max(n, 1);
+  if (spec.rules == ReportChartRules::Financial) {
+    out.step = finLabelStep(n, widest, w, spec.axisWidth, spec.labelEvery);
+    out.barWidth = finBarWidth(n, w, spec.axisWidth, spec.maxBarWidth);
+    out.labelBox = std::max(widest, slot * out.step);
+  } else {
+    out.step = spec.thinLabels && n > 0 && slot > 0
+                   ? std::max(1, static_cast<int>(std::ceil((widest + 8) / slot)))
+                   : 1;
+    out.barWidth = std::max(0.0, std::min(0.8 * slot, spec.maxBarWidth));
+    out.labelBox = slot * out.step;
+  }
+
+  const QRectF& p = out.plot;
+  out.points.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double v = i < static_cast<int>(spec.values.size()) ? spec.values[static_cast<size_t>(i)] : 0.0;
+    const double x = spec.line ? p.left() + p.width() * i / std::max(n - 1, 1)
+                               : p.left() + p.width() * (i + 0.5) / std::max(n, 1);
+    const double y = p.bottom() - p.height() * std::clamp(v / out.top, 0.0, 1.0);
+    out.points.emplace_back(x, y);
+    if (i % out.step == 0) out.shownLabels.push_back(i);
+  }
+  return out;
+}
+
+std::optional<int> reportChartIndexAt(const ReportChartSpec& spec, const ReportChartLayout& layout, double x) {
+  if (layout.points.empty()) return std::nullopt;
+  if (spec.line) {
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(layout.points.size()); ++i) {
+      if (std::abs(layout.points[static_cast<size_t>(i)].x() - x) <
+          std::abs(layout.points[static_cast<size_t>(best)].x() - x))
+        best = i;
+    }
+    return best;
+  }
+  for (int i = 0; i < static_cast<int>(layout.points.size()); ++i) {
+    if (std::abs(layout.points[static_cast<size_t>(i)].x() - x) <= layout.barWidth / 2 + 4) return i;
+  }
+  return std::nullopt;
+}
+
+void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSizeF& size) {
+  painter.save();
+  const QFontMetricsF fm(spec.labelFont);
+  const ReportChartLayout layout = layoutReportChart(spec, size, [&](const QString& t) { return fm.horizontalAdvance(t); });
+  const QRectF& plot = layout.plot;
+
+  // Five dashed grid lines, pixel-aligned so they stay one pixel wide.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  QPen grid(spec.gridColor, 1);
+  grid.setDashPattern({3, 3});
+  painter.setPen(grid);
+  std::array<double, 5> tickY{};
+  for (int t = 0; t < 5; ++t) {
+    const double y = std::round(plot.bottom() - plot.height() * t / 4);
+    tickY[static_cast<size_t>(t)] = y;
+    painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+  }
+
+  // Value labels in the reserved width, 8 from the axis; x labels 8 under it.
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(spec.labelFont);
+  painter.setPen(spec.labelColor);
+  for (int t = 0; t < 5 && t < spec.tickLabels.size(); ++t) {
+    const QString& text = spec.tickLabels[t];
+    const double tw = fm.horizontalAdvance(text);
+    painter.drawText(QPointF(plot.left() - kReportChartLabelGap - tw, tickY[static_cast<size_t>(t)] + fm.ascent() / 2 - 1), text);
+  }
+  const double labelY = plot.bottom() + kReportChartLabelGap + fm.ascent();
+  for (int i : layout.shownLabels) {
+    QString text = spec.labels[i];
+    if (spec.rules == ReportChartRules::Operations) text = fm.elidedText(text, Qt::ElideRight, layout.labelBox);
+    const double tw = fm.horizontalAdvance(text);
+    const double x = std::clamp(layout.points[static_cast<size_t>(i)].x() - tw / 2, 0.0, std::max(0.0, size.width() - tw));
+    painter.drawText(QPointF(x, labelY), text);
+  }
+
+  const QColor color = spec.color;
+  if (spec.line && !layout.points.empty()) {
+    QPainterPath line(layout.points.front());
+    for (size_t i = 1; i < layout.points.size(); ++i) line.lineTo(layout.points[i]);
+    QPainterPath area = line;
+    area.lineTo(layout.points.back().x(), plot.bottom());
+    area.lineTo(layout.points.front().x(), plot.bottom());
+    area.closeSubpath();
+    QLinearGradient fill(0, plot.top(), 0, plot.bottom());
+    fill.setColorAt(0, design::withAlpha(color, 0.35));
+    fill.setColorAt(1, design::withAlpha(color, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(area);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(line);
+    // The selected point: a guide down to the axis and a dot.
+    if (spec.selected && *spec.selected >= 0 && *spec.selected < static_cast<int>(layout.points.size())) {
+      const QPointF pt = layout.points[static_cast<size_t>(*spec.selected)];
+      QPen guide(color, 1);
+      guide.setDashPattern({3, 3});
+      painter.setPen(guide);
+      painter.drawLine(QPointF(pt.x(), pt.y()), QPointF(pt.x(), plot.bottom()));
+      painter.setPen(QPen(spec.ringColor.isValid() ? spec.ringColor : QColor(Qt::white), 2));
+      painter.setBrush(color);
+      painter.drawEllipse(pt, 4, 4);
+    }
+  } else if (!spec.line) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const double bw = layout.barWidth;
+    const double r = std::min(4.0, bw / 2);
+    for (const QPointF& pt : layout.points) {
+      const double height = plot.bottom() - pt.y();
+      if (height <= 0 || bw <= 0) continue;
+      const QRectF bar(pt.x() - bw / 2, pt.y(), bw, height);
+      const double rr = std::min(r, height);
+      // Rounded at the top only.
+      QPainterPath path;
+      path.moveTo(bar.left(), bar.bottom());
+      path.lineTo(bar.left(), bar.top() + rr);
+      path.quadTo(bar.left(), bar.top(), bar.left() + rr, bar.top());
+      path.lineTo(bar.right() - rr, bar.top());
+      path.quadTo(bar.right(), bar.top(), bar.right(), bar.top() + rr);
+      path.lineTo(bar.right(), bar.bottom());
+      path.closeSubpath();
+      painter.drawPath(path);
+    }
+  }
+  painter.restore();
+}
+
+ReportChartPaint::ReportChartPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &ReportChartPaint::specChanged, this, [this] { update(); });
+  connect(this, &QQuickItem::widthChanged, this, &ReportChartPaint::specChanged);
+}
+
+void ReportChartPaint::paint(QPainter* painter) { paintReportChart(*painter, spec_, QSizeF(width(), height())); }
+
+ReportChartLayout ReportChartPaint::layout() const {
+  return layoutReportChart(spec_, QSizeF(width(), height()), nullptr);
+}
+
+void ReportChartPaint::setLabels(const QStringList& labels) {
+  if (labels == spec_.labels) return;
+  spec_.labels = labels;
+  emit specChanged();
+  emit ticksChanged();
+}
+
+void ReportChartPaint::setValues(const QVariantList& values) {
+  values_ = values;
+  spec_.values.clear();
+  spec_.values.reserve(static_cast<size_t>(values.size()));
+  for (const QVariant& v : values) spec_.values.push_back(fin_chart_detail::valueOf(v));
+  emit specChanged();
+  emit ticksChanged();
+}
+
+void ReportChartPaint::setLine(bool on) {
+  if (on == spec_.line) return;
+  spec_.line = on;
+  emit specChanged();
+}
+
+QString ReportChartPaint::rules() const {
+  return spec_.rules == ReportChartRules::Operations ? QStringLiteral("operations") : QStringLiteral("financial");
+}
+
+void ReportChartPaint::setRules(const QString& rules) {
+  spec_.rules = rules == QLatin1String("operations") ? ReportChartRules::Operations : ReportChartRules::Financial;
+  emit specChanged();
+  emit ticksChanged();
+}
+
+void ReportChartPaint::setIntegerSteps(bool on) {
+  spec_.integerSteps = on;
+  emit specChanged();
+  emit ticksChanged();
+}
+
+void ReportChartPaint::setThinLabels(bool on) {
+  spec_.thinLabels = on;
+  emit specChanged();
+}
+
+void ReportChartPaint::setLabelEvery(int every) {
+  spec_.labelEvery = std::max(every, 1);
+  emit specChanged();
+}
+
+void ReportChartPaint::setFixedTop(double top) {
+  spec_.fixedTop = top;
+  emit specChanged();
+  emit ticksChanged();
+}
+
+void ReportChartPaint::setAxisWidth(double w) {
+  spec_.axisWidth = w;
+  emit specChanged();
+}
+
+void ReportChartPaint::setMaxBarWidth(double w) {
+  spec_.maxBarWidth = w;
+  emit specChanged();
+}
+
+void ReportChartPaint::setSelected(int index) {
+  const std::optional<int> next = index >= 0 ? std::optional<int>(index) : std::nullopt;
+  if (next == spec_.selected) return;
+  spec_.selected = next;
+  emit specChanged();
+}
+
+void ReportChartPaint::setTickLabels(const QStringList& labels) {
+  if (labels == spec_.tickLabels) return;
+  spec_.tickLabels = labels;
+  emit specChanged();
+}
+
+void ReportChartPaint::setColor(const QColor& color) {
+  // A fully transparent colour stands for "none given".
+  color_ = color.isValid() && color.alpha() > 0 ? color : QColor();
+  applyTheme();
+  emit specChanged();
+}
+
+void ReportChartPaint::setSeriesIndex(int index) {
+  series_index_ = index;
+  applyTheme();
+  emit specChanged();
+}
+
+void ReportChartPaint::setTheme(design::Theme* theme) {
+  if (theme_ == theme) return;
+  if (theme_) disconnect(theme_, nullptr, this, nullptr);
+  theme_ = theme;
+  if (theme_) connect(theme_, &design::Theme::paletteChanged, this, [this] {
+      applyTheme();
+      emit specChanged();
+    });
+  applyTheme();
+  emit specChanged();
+}
+
+void ReportChartPaint::applyTheme() {
+  if (!theme_) {
+    spec_.color = color_.isValid() ? color_ : QColor(Qt::darkCyan);
+    return;
+  }
+  const auto& p = theme_->palette();
+  spec_.color = color_.isValid() ? color_ : kit::seriesColor(p, series_index_);
+  spec_.gridColor = p.divider;
+  spec_.labelColor = p.textSecondary;
+  spec_.ringColor = p.surface;
+  QFont f = theme_->tableHeaderFont();
+  f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+  f.setWeight(QFont::Normal);
+  spec_.labelFont = f;
+}
+
+QVariantList ReportChartPaint::ticks() const {
+  const ReportChartLayout l = layout();
+  QVariantList out;
+  for (double t : l.ticks) out << t;
+  return out;
+}
+
+int ReportChartPaint::indexAt(double x) const { return reportChartIndexAt(spec_, layout(), x).value_or(-1); }
+
+QVariantMap ReportChartPaint::pointAt(int index) const {
+  const ReportChartLayout l = layout();
+  QVariantMap m;
+  if (index < 0 || index >= static_cast<int>(l.points.size())) return m;
+  m[QStringLiteral("x")] = l.points[static_cast<size_t>(index)].x();
+  m[QStringLiteral("y")] = l.points[static_cast<size_t>(index)].y();
+  return m;
+}
+
+int ReportChartPaint::labelStep() const { return layout().step; }
+
+double ReportChartPaint::barWidth() const { return layout().barWidth; }
+
+QColor ReportChartPaint::seriesColorAt(int index) const {
+  return theme_ ? kit::seriesColor(theme_->palette(), index) : spec_.color;
+}
+
+}  // namespace palvo::app::reports

@@ -1,0 +1,20 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Reports
+
+// The period a report page covers: a calendar and the name of the scope's
+// preset, in the secondary colour.
+Row {
+    id: subtitle
+    objectName: "reportPeriodSubtitle"
+    spacing: 4
+    ReportPeriodModel { id: period }
+    DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "calendar-range"; size: 14 }
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, Math.max(0, subtitle.width - 18))
+        text: period.label
+        font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+    }
+}
