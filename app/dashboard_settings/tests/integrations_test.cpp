@@ -173,6 +173,23 @@ TEST(CredentialRules, TheArchiveOpensWithThePassphraseAndKeepsThePasswordOffComm
     EXPECT_TRUE(listing.contains("credentials.txt"));
     EXPECT_TRUE(listing.contains("2 files"));
   }
+  // A standard tool that reads AES archives opens it with the passphrase, and
+  // each file comes out as written.
+  QProcess seven;
+  const QString out_dir = dir.filePath("out");
+  seven.start("7z", {"x", "-y", QString::fromStdString("-p" + passphrase), "-o" + out_dir, file.fileName()});
+  ASSERT_TRUE(seven.waitForFinished(20000)) << "7z did not run";
+  EXPECT_EQ(seven.exitCode(), 0) << seven.readAllStandardOutput().toStdString();
+  for (const auto& e : entries) {
+    QFile opened(out_dir + "/" + QString::fromStdString(e.name));
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << e.name;
+    EXPECT_EQ(opened.readAll().toStdString(), e.text) << e.name;
+  }
+  // The wrong passphrase opens nothing.
+  QProcess refused;
+  refused.start("7z", {"t", "-pWRONG-PASS", file.fileName()});
+  ASSERT_TRUE(refused.waitForFinished(20000));
+  EXPECT_NE(refused.exitCode(), 0);
 }
 
 struct CredentialsPage {
