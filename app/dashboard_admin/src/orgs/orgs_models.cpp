@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <variant>
 
@@ -531,19 +532,28 @@ bool OrgDialogModel::upload_logo(const std::string& file_name, std::string bytes
   return true;
 }
 
-void OrgDialogModel::pickLogo() {
-  if (!container() || logo_busy_) return;
+namespace {
+// Asks the platform's picker for an image; `use` gets its file name and bytes,
+// and is not called when the user cancels or this build has no picker.
+void pick_org_logo_image(Container& c, std::function<void(const std::string&, const std::string&)> use) {
   std::shared_ptr<FileGateway> files;
   try {
-    files = container()->read(fileGatewayProvider);
+    files = c.read(fileGatewayProvider);
   } catch (const std::exception&) {
-    files = nullptr;  // no picker in this build
+    return;  // no picker in this build
   }
   if (!files) return;
-  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
+  files->pick_image().on_complete([use = std::move(use)](const Future<std::optional<PickedFile>>& picked) {
     if (picked.has_error() || !picked.get()) return;
-    upload_logo(picked.get()->name, picked.get()->bytes.toStdString());
-  }));
+    use(picked.get()->name, picked.get()->bytes.toStdString());
+  });
+}
+}  // namespace
+
+void OrgDialogModel::pickLogo() {
+  if (!container() || logo_busy_) return;
+  pick_org_logo_image(*container(),
+                      guarded([this](const std::string& name, const std::string& bytes) { upload_logo(name, bytes); }));
 }
 
 void OrgDialogModel::removeLogo() {
@@ -745,17 +755,8 @@ bool ProvisionModel::hold_logo(const std::string& file_name, std::string bytes) 
 
 void ProvisionModel::pickLogo() {
   if (!container()) return;
-  std::shared_ptr<FileGateway> files;
-  try {
-    files = container()->read(fileGatewayProvider);
-  } catch (const std::exception&) {
-    files = nullptr;  // no picker in this build
-  }
-  if (!files) return;
-  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
-    if (picked.has_error() || !picked.get()) return;
-    hold_logo(picked.get()->name, picked.get()->bytes.toStdString());
-  }));
+  pick_org_logo_image(*container(),
+                      guarded([this](const std::string& name, const std::string& bytes) { hold_logo(name, bytes); }));
 }
 
 void ProvisionModel::forgetLogo() {
