@@ -79,6 +79,10 @@ QQuickItem* QmlHarness::show(QObject* created) {
 bool QmlHarness::save_png(const QString& path) {
   QQuickWindow* win = impl_->window ? impl_->window.get() : qobject_cast<QQuickWindow*>(impl_->root.get());
   if (!win) return false;
+  // A running program deletes what views let go of (a table's cells laid out
+  // again, a closed popup) as soon as its event loop turns; a test that pumps
+  // events without one keeps them standing, and the picture would show them.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QImage image = win->grabWindow();
   return !image.isNull() && image.save(path, "PNG");
 }
