@@ -32,11 +32,37 @@ T.AbstractButton {
     padding: 0
     spacing: 0
     transformOrigin: Item.Center
-    scale: tactile && interactive && pressed && !Theme.reducedMotion ? 0.98 : 1
-    Behavior on scale {
-        enabled: !Theme.reducedMotion
-        NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
+    // The press shrink and the hold hint are made on first need: most
+    // pressables never shrink or carry a hint, and a page holds hundreds of them.
+    property NumberAnimation _shrink: null
+    property Item _hint: null
+    Component {
+        id: shrinkComponent
+        NumberAnimation {
+            target: control; property: "scale"
+            duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1]
+        }
     }
+    Component { id: hintComponent; PalvoHoldHint { objectName: "holdHint"; message: control.holdHint } }
+    function _followPress() {
+        const to = tactile && interactive && pressed && !Theme.reducedMotion ? 0.98 : 1
+        if (to === scale && !(_shrink && _shrink.running)) return
+        if (Theme.reducedMotion) {
+            if (_shrink) _shrink.stop()
+            scale = to
+            return
+        }
+        if (!_shrink) _shrink = shrinkComponent.createObject(control)
+        _shrink.to = to
+        _shrink.restart()
+    }
+    function _followHint() {
+        if (_hint === null && holdHint.trim().length > 0) _hint = hintComponent.createObject(control)
+    }
+    onPressedChanged: if (tactile || scale !== 1) _followPress()
+    onInteractiveChanged: if (scale !== 1) _followPress()
+    onHoldHintChanged: _followHint()
+    Component.onCompleted: if (holdHint.length > 0) _followHint()
 
     Accessible.role: announceAsButton ? Accessible.Button : Accessible.Pane
     Accessible.name: semanticLabel
@@ -75,10 +101,5 @@ T.AbstractButton {
     HoverHandler {
         enabled: control.interactive
         cursorShape: Qt.PointingHandCursor
-    }
-    Loader {
-        anchors.fill: parent
-        active: control.holdHint.trim().length > 0
-        sourceComponent: PalvoHoldHint { message: control.holdHint }
     }
 }

@@ -124,6 +124,44 @@ TEST(DashButtonTest, PaddingAndSizeFollowTheLabelTheGlyphAndTheVariant) {
   EXPECT_FALSE(background(h.find("link"))->property("color").value<QColor>().alpha() > 0);
 }
 
+// The hold hint and the press shrink are made on first need: a button has a
+// hint only once it is given a message (later as well), and a tactile one (as
+// buttons are) shrinks while pressed, coming back when let go.
+TEST(DashPressableTest, HintAndShrinkComeWithTheirSettings) {
+  KitHarness h;
+  h.theme()->setReducedMotion(false);
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashButton { objectName: "plain"; text: "Save" }
+      DashButton { objectName: "hinted"; text: "Save"; holdHint: "Saves the menu" }
+      DashButton { objectName: "tactile"; text: "Go" }
+      DashButton { objectName: "still"; text: "Stay"; tactile: false }
+    })"));
+  auto hint = [&](const char* name) {
+    return h.find(name)->findChild<QQuickItem*>(QStringLiteral("holdHint"), Qt::FindDirectChildrenOnly);
+  };
+  EXPECT_EQ(hint("plain"), nullptr);
+  ASSERT_NE(hint("hinted"), nullptr);
+  EXPECT_EQ(hint("hinted")->property("message").toString(), "Saves the menu");
+  h.find("plain")->setProperty("holdHint", QStringLiteral("Later"));
+  ASSERT_NE(hint("plain"), nullptr);
+  EXPECT_EQ(hint("plain")->property("message").toString(), "Later");
+
+  for (const char* name : {"tactile", "still"}) {
+    QQuickItem* b = h.find(name);
+    const QPoint centre = b->mapToScene(QPointF(b->width() / 2, b->height() / 2)).toPoint();
+    QTest::mousePress(h.harness.window(), Qt::LeftButton, {}, centre);
+    if (QByteArray(name) == "tactile") {
+      QTRY_COMPARE_WITH_TIMEOUT(b->scale(), 0.98, 2000);
+    } else {
+      QTest::qWait(200);
+      EXPECT_EQ(b->scale(), 1.0);
+    }
+    QTest::mouseRelease(h.harness.window(), Qt::LeftButton, {}, centre);
+    QTRY_COMPARE_WITH_TIMEOUT(b->scale(), 1.0, 2000);
+  }
+}
+
 TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; text: "Delete"; variant: Kit.Destructive })"));

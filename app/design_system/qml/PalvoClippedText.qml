@@ -25,10 +25,16 @@ Text {
     color: Theme.textPrimary
     font: Theme.body
 
-    Loader {
-        anchors.fill: parent
-        active: label.clipped
-        sourceComponent: PalvoHoldHint { objectName: "holdHint" }
-        onLoaded: item.message = Qt.binding(() => label.fullText)
+    // The hint is made the first time the text is cut (most texts never are,
+    // and a page holds hundreds); it stays silent while the text fits again.
+    property Item _hint: null
+    Component {
+        id: hintComponent
+        PalvoHoldHint { objectName: "holdHint"; message: label.clipped ? label.fullText : "" }
     }
+    function _followClip() {
+        if (clipped && _hint === null) _hint = hintComponent.createObject(label)
+    }
+    onClippedChanged: _followClip()
+    Component.onCompleted: _followClip()
 }
