@@ -163,7 +163,7 @@ Column {
               : table.loading ? (table.phone ? 4 * 104 : 44 + Math.min(table.pageSize, 6) * 57)
               : tableState.shownCount === 0 ? emptyState.implicitHeight + 32
               : table.phone ? cards.implicitHeight
-              : 45 + (table.viewHeight > 0 ? table.viewHeight : tableState.shownCount * 57)
+              : 45 + (table.viewHeight > 0 ? table.viewHeight : grid.heightRows * 57)
         color: table.framed ? Theme.surface : Theme.transparent
         radius: table.framed ? 16 : 0
         border.width: table.framed ? 1 : 0
@@ -324,7 +324,18 @@ Column {
             y: 45
             x: 8
             width: parent.width - 16
-            height: table.viewHeight > 0 ? table.viewHeight : tableState.shownCount * 57
+            height: table.viewHeight > 0 ? table.viewHeight : heightRows * 57
+            // The rows the grid is sized for follow the shown rows a turn later, out
+            // of the change's own signal: a change of the grid's size destroys the
+            // cells it set aside there and then, and cells that listen to the same
+            // change may not go while it is being told.
+            property int heightRows: 0
+            function followShownRows() { heightRows = tableState.shownCount }
+            Component.onCompleted: followShownRows()
+            Connections {
+                target: tableState
+                function onRowsShownChanged() { Qt.callLater(grid.followShownRows) }
+            }
             interactive: table.viewHeight > 0 || table.gridWidth > table.width
             boundsBehavior: Flickable.StopAtBounds
             clip: true

@@ -502,6 +502,43 @@ TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
   }
 }
 
+// A table wider than its box keeps the cells scrolled out of sight aside for
+// reuse, and a change of its row count resizes the grid, which destroys those
+// cells there and then. That must not happen while the cells are still being
+// told of the change (Qt aborts the program): rows come and go with the grid
+// scrolled both ways, and the grid ends sized for the rows shown.
+TEST(DashDataTableTest, RowsComingAndGoingWhileScrolledSidewaysKeepTheProgramRunning) {
+  KitHarness h;
+  auto* model = rowsModel(8, &h.harness.engine());
+  ASSERT_TRUE(h.load(R"(
+    DashDataTable { id: t; objectName: "t"; width: 400; pageSize: 20; rowKeyRole: "id"; trailingWidth: 60
+      trailing: Component { Rectangle {
+        readonly property var record: parent && parent.row !== undefined ? t.state_.rowAt(parent.row) : ({})
+        width: 60; height: 20 } }
+      columns: [{id: "name", label: "Name", width: 320}, {id: "id", label: "Key", width: 320},
+                {id: "price", label: "Price", numeric: true, width: 320}] })",
+                     500, 900));
+  auto* table = h.find("t");
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  settle(h);
+  auto* grid = findItem(h.root, "tableGrid");
+  ASSERT_NE(grid, nullptr);
+  for (const int rows : {3, 8, 1, 6}) {
+    // Scrolled to the far end and back, so the far columns' cells wait aside.
+    grid->setProperty("contentX", grid->property("contentWidth").toReal() - grid->width());
+    settle(h);
+    grid->setProperty("contentX", 0);
+    settle(h);
+    if (model->rowCount() > rows) {
+      model->removeRows(rows, model->rowCount() - rows);
+    } else {
+      while (model->rowCount() < rows) model->appendRow(rowsModel(1, model)->takeRow(0));
+    }
+    settle(h);
+    EXPECT_EQ(grid->height(), rows * 57) << rows;
+  }
+}
+
 // A search, a sort or another page (also one that keeps the number of shown
 // rows): every text cell, drawn cell and row slot then shows its new row (a
 // slot that kept the record it read once from its row would act on the row
