@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace palvo::app::inventory {
 namespace {
 
@@ -139,6 +141,33 @@ TEST(CountEditor, CountingFinalizingAndTheVarianceOfAFreshCount) {
   w.settle();
   EXPECT_EQ(report.rows()->count(), 2);
   EXPECT_EQ(report.shrinkage(), 680 * 92);
+}
+
+// Without a branch the history lists every branch's stocktakes, open ones
+// included, each with its branch, and nothing can be counted; with a branch
+// its open count is the editor's, not a row of the history.
+TEST(StockPages, StocktakesOfEveryBranchWithoutOneAndOnlyTheHistoryWithOne) {
+  StockWorld w;
+  auto every = w.make<StocktakesModel>("");
+  auto cairo = w.make<StocktakesModel>(mock::SeedIds::new_cairo());
+  EXPECT_TRUE(every->openId().isEmpty());
+  EXPECT_FALSE(cairo->openId().isEmpty());
+  const auto rows_of = [](StocktakesModel& m) {
+    std::vector<QVariantMap> out;
+    for (int i = 0; i < m.rows()->count(); ++i) out.push_back(m.rows()->get(i));
+    return out;
+  };
+  bool open_listed = false;
+  std::set<QString> branches;
+  for (const QVariantMap& r : rows_of(*every)) {
+    open_listed = open_listed || (r.value("open").toBool() && r.value("id").toString() == cairo->openId());
+    branches.insert(r.value("branch").toString());
+  }
+  EXPECT_TRUE(open_listed);
+  EXPECT_GE(branches.size(), 2u);
+  EXPECT_FALSE(branches.count(QString()));
+  for (const QVariantMap& r : rows_of(*cairo)) EXPECT_FALSE(r.value("open").toBool()) << r.value("id").toString().toStdString();
+  EXPECT_GT(every->rows()->count(), cairo->rows()->count());
 }
 
 TEST(StockPages, IngredientsFilterAndTodayFigures) {

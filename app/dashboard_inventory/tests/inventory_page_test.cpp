@@ -170,6 +170,18 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/record-waste-" + tag + ".png"));
         }
       }
+      // No branch: the note, and every branch's stocktakes in the history.
+      {
+        StockView every(w);
+        ASSERT_TRUE(every.load("InventoryCountsPage"));
+        scope_to(every, "");
+        every.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        every.pump(10);
+        ASSERT_TRUE(every.find("countsPickBranch") && every.find("countsHistory"));
+        EXPECT_TRUE(every.find("countsPickBranch")->isVisible());
+        EXPECT_TRUE(every.find("countsHistory")->isVisible());
+        EXPECT_TRUE(every.harness.save_png(shots_dir() + "/counts-every-branch-" + tag + ".png"));
+      }
       // The open count at New Cairo, and the report of a finished count.
       StockView counts(w);
       ASSERT_TRUE(counts.load("InventoryCountsPage"));

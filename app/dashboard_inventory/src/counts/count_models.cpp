@@ -46,7 +46,7 @@ Provider<std::shared_ptr<DraftStore>> countDraftsProvider("countDraftsProvider",
 
 StocktakesModel::StocktakesModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized", "finalizedAt"},
+      rows_({"id", "branch", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized", "finalizedAt"},
             "id") {}
 
 void StocktakesModel::reload() {
@@ -54,8 +54,10 @@ void StocktakesModel::reload() {
   categories_.clear();
   loaded_ = false;
   rebuild();
-  if (branch().empty()) return;
-  watch(stocktakesProvider, branch(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
+  // Without a branch the page shows every branch's history: the service takes
+  // the all-zero identifier for "every branch the user may see".
+  const std::string key = branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch();
+  watch(stocktakesProvider, key, [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
     loaded_ = true;
@@ -78,9 +80,15 @@ void StocktakesModel::rebuild() {
   open_id_.clear();
   if (attached()) {
     const DashFormat f = container()->read(formatProvider);
+    // With a branch its open count is the editor, not a row of the history;
+    // without one nothing can be counted and every stocktake is history.
+    const bool with_branch = !branch().empty();
     for (const auto& s : list_) {
       const bool open = is_open_stocktake(s.status);
-      if (open && open_id_.empty()) open_id_ = s.id;
+      if (open && with_branch) {
+        if (open_id_.empty()) open_id_ = s.id;
+        continue;
+      }
       const Json* k = s.scope.is_object() ? s.scope.find("kind") : nullptr;
       const std::string kind = k && k->is_string() ? k->text() : "full";
       const std::string scope = kind == "category" ? "inventory.stocktakes.scopeCategory"
@@ -91,12 +99,14 @@ void StocktakesModel::rebuild() {
                                : s.status == "cancelled"  ? "danger"
                                                           : "neutral";
       out.push_back({{"id", cq(s.id)},
+                     {"branch", cq(s.branch_name.value_or("\xe2\x80\x94"))},
                      {"started", cq(f.fmt_date_time(s.started_at))},
                      {"by", cq(s.started_by_name.value_or(""))},
                      {"scope", qtext(scope)},
                      {"status", qtext("inventory.stocktakes.st_" + s.status)},
                      {"statusTone", cq(tone)},
-                     {"progress", s.total_items ? QString("%1 / %2").arg(s.counted_items.value_or(0)).arg(*s.total_items)
+                     // Kept left to right in an Arabic row too (counted, then total).
+                     {"progress", s.total_items ? QString("\u202D%1 / %2\u202C").arg(s.counted_items.value_or(0)).arg(*s.total_items)
                                                 : QString("\xe2\x80\x94")},
                      {"open", open},
                      {"finalized", s.status == "finalized"},

@@ -29,7 +29,7 @@ Flickable {
             height: Math.max(titles.implicitHeight, actions.height)
             Column {
                 id: titles
-                width: parent.width - actions.width - 16
+                width: parent.width - (actions.visible ? actions.width + 16 : 0)
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("inventory.stocktakes.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("inventory.stocktakes.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
@@ -49,7 +49,17 @@ Flickable {
             }
         }
         InventoryNoScope { visible: counts.orgId.length === 0; width: body.width }
-        InventoryNoScope { visible: counts.orgId.length > 0 && !counts.hasBranch; needsOrg: false; width: body.width }
+        // Without a branch the history of every branch is shown, and nothing can be counted.
+        Text {
+            objectName: "countsPickBranch"
+            visible: counts.orgId.length > 0 && !counts.hasBranch
+            width: body.width
+            text: Tr.lang.t("inventory.stocktakes.pickBranchToCount")
+            font: Theme.body
+            color: Theme.textMuted
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
 
         Rectangle {
             objectName: "counts-first-run-card"
@@ -86,7 +96,7 @@ Flickable {
 
         Item {
             width: body.width
-            visible: counts.hasBranch
+            visible: counts.orgId.length > 0
             height: Math.max(historyTitle.implicitHeight, countsExport.height)
             Text { id: historyTitle; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
             DashExportButton {
@@ -101,7 +111,7 @@ Flickable {
         DashDataTable {
             id: historyTable
             objectName: "countsHistory"
-            visible: counts.hasBranch
+            visible: counts.orgId.length > 0
             width: body.width
             source: counts.rows
             rowKeyRole: "id"
@@ -112,13 +122,16 @@ Flickable {
             emptyTitle: Tr.lang.t("inventory.stocktakes.none")
             loading: counts.status === ViewModel.Loading
             columns: [
-                { id: "started", label: Tr.lang.t("inventory.stocktakes.startedAt"), width: 200 },
+                { id: "started", label: Tr.lang.t("inventory.stocktakes.startedAt"), width: 200 }
+            ].concat(counts.hasBranch ? [] : [
+                { id: "branch", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 128 }
+            ]).concat([
                 { id: "scope", label: Tr.lang.t("inventory.stocktakes.scope"), flex: 1, minWidth: 120 },
                 { id: "by", label: Tr.lang.t("inventory.stocktakes.by"), flex: 1, minWidth: 140 },
                 { id: "progress", label: Tr.lang.t("inventory.stocktakes.progress"), numeric: true, width: 120 },
                 { id: "status", label: Tr.lang.t("inventory.stocktakes.status"), width: 140 },
                 { id: "finalizedAt", label: Tr.lang.t("inventory.stocktakes.finalized"), flex: 1, minWidth: 160 }
-            ]
+            ])
             trailingWidth: 128
             trailing: Component {
                 DashButton {
