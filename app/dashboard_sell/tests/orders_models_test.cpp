@@ -430,12 +430,13 @@ TEST(OrdersPage, DeliveryFiguresByChannel) {
   EXPECT_EQ(channels[1].toMap().value("cancelled").toInt(), 5);
   EXPECT_EQ(d.value("orders").toInt(),
             channels[0].toMap().value("orders").toInt() + channels[1].toMap().value("orders").toInt());
-  // A delivery row carries its channel beside its reference.
+  // A delivery row carries its channel for the badge beside its reference.
   page->setType("delivery");
   page->setFilter("channel", "in_mall");
   w.settle();
   ASSERT_GT(page->rows()->count(), 0);
-  EXPECT_TRUE(page->rows()->get(0).value("refShown").toString().endsWith("In the mall"));
+  EXPECT_EQ(page->rows()->get(0).value("channel").toString(), "in_mall");
+  EXPECT_EQ(page->rows()->get(0).value("channelLabel").toString(), "In the mall");
   // A branch without deliveries shows no section.
   w.branch(mock::SeedIds::maadi());
   EXPECT_FALSE(page->delivery().value("shown").toBool());
@@ -470,6 +471,8 @@ TEST(OrderDelivery, TimelineAndContact) {
       // The customer record names who ordered it for the one who takes it.
       EXPECT_TRUE(contact.contains("Nadia Fawzy")) << contact.toStdString();
       EXPECT_TRUE(contact.startsWith("Ordered by ")) << contact.toStdString();
+      // The phone in its shown form, its groups held together.
+      EXPECT_TRUE(contact.contains(QString::fromUtf8("+20\u00A0115\u00A0555\u00A00123"))) << contact.toStdString();
     }
   }
   // A sale that is no delivery has no progress.

@@ -4,10 +4,19 @@
 #include "orders/order_lines.h"
 #include "orders/orders_models.h"
 #include "palvo/app/bridge/bridge.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sell/floor_rect.h"
+#include "palvo/app/sell/phone.h"
 #include "palvo/app/sell/sell_money.h"
+#include "palvo/app/services/words.h"
 #include "palvo/json.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <stdexcept>
 
 namespace palvo::app::sell {
 namespace {
@@ -76,6 +85,108 @@ api::OrderItemFull line(const std::string& id, int64_t total, std::optional<std:
   l.line_kind = std::move(kind);
   l.combo_line_id = std::move(combo);
   return l;
+}
+
+// The phone forms over the native rule: every way of typing one number gives
+// one canonical form; a mobile prefix with the wrong length has none and is
+// kept as typed.
+TEST(SellPhone, CanonicalInputAndShownForms) {
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+  struct Case {
+    std::optional<std::string> typed;
+    std::optional<std::string> canonical;
+    std::string input, shown;
+  };
+  const std::vector<Case> cases = {
+      {"01012345678", "201012345678", "01012345678", "+20 101 234 5678"},
+      {"00201012345678", "201012345678", "01012345678", "+20 101 234 5678"},
+      {"+20 101 234 5678", "201012345678", "01012345678", "+20 101 234 5678"},
+      {"\xD9\xA0\xD9\xA1\xD9\xA0\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8", "201012345678",
+       "01012345678", "+20 101 234 5678"},                                       // Arabic-Indic digits
+      {"1012345678", "201012345678", "01012345678", "+20 101 234 5678"},         // ten digits from the 1
+      {"0223456789", "20223456789", "0223456789", "+20223456789"},               // a Cairo landline: no groups
+      {"+44 20 7946 0958", "442079460958", "+442079460958", "+442079460958"},    // abroad
+      {"010123456789", std::nullopt, "010123456789", "010123456789"},            // a mobile prefix, one digit long
+      {"00", std::nullopt, "00", "00"},
+      {"call me", std::nullopt, "call me", "call me"},
+      {std::string(33, '1'), std::nullopt, std::string(33, '1'), std::string(33, '1')},
+      {"", std::nullopt, "", ""},
+      {std::nullopt, std::nullopt, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.value_or("(none)"));
+    EXPECT_EQ(canonical_phone(c.typed), c.canonical);
+    EXPECT_EQ(is_valid_phone(c.typed.value_or("")), c.canonical.has_value());
+    EXPECT_EQ(format_phone_input(c.typed), c.input);
+    EXPECT_EQ(format_phone_display(c.typed), c.shown);
+  }
+}
+
+// Words from a small table: a key it lacks is absent.
+struct TableWords final : Words {
+  std::map<std::string, std::string> table;
+  std::string text(const std::string& key, const std::string& fallback, const Json& args) const override {
+    const auto it = table.find(key);
+    return fill_placeholders(it == table.end() ? fallback : it->second, args);
+  }
+  bool exists(const std::string& key) const override { return table.count(key) != 0; }
+  std::string language() const override { return "en"; }
+};
+
+// The first rule that matches wins: a known code, then the status, then the
+// service's own words without their kind prefix.
+TEST(SellErrorText, CodeThenStatusThenTheServicesWords) {
+  TableWords w;
+  w.table = {{"errors.unknown", "Unknown"},           {"errors.networkError", "Offline"},
+             {"errors.tooManyRequests", "Slow down"}, {"errors.unauthorized", "Not yours"},
+             {"errors.sessionExpired", "Sign in"},    {"errors.notFound", "Gone"},
+             {"errors.conflict", "Clash"},            {"errors.validation", "Check"},
+             {"errors.server", "Server"},             {"errors.codes.TILL_ALREADY_OPEN", "Open at {{device}}"}};
+  const auto api = [](int status, std::optional<std::string> code, std::string message, const char* details = nullptr) {
+    return std::make_exception_ptr(ApiException(status, std::move(code), std::move(message),
+                                                details ? std::optional<Json>(json::parse(details).value()) : std::nullopt));
+  };
+  struct Row {
+    const char* name;
+    std::exception_ptr error;
+    const char* want;
+  };
+  const std::vector<Row> rows = {
+      {"export too large", std::make_exception_ptr(ExportTooLargeError(60000)),
+       "That is about 60,000 rows, and a spreadsheet built in the browser tops out around 50,000. Narrow the dates or "
+       "the branch and try again."},
+      {"not a service failure", std::make_exception_ptr(std::runtime_error("boom")), "Unknown"},
+      {"no failure at all", nullptr, "Unknown"},
+      {"known code with vars", api(409, "TILL_ALREADY_OPEN", "Conflict: x", R"({"vars":{"device":"T2"}})"), "Open at T2"},
+      {"known code, vars not a map", api(409, "TILL_ALREADY_OPEN", "x", R"({"vars":[1]})"), "Open at {{device}}"},
+      {"code first even offline", api(0, "TILL_ALREADY_OPEN", "x"), "Open at {{device}}"},
+      {"429 without a code", api(429, std::nullopt, "Too many"), "Slow down"},
+      {"403 without a code", api(403, std::nullopt, "Forbidden: no"), "Not yours"},
+      {"offline", api(0, std::nullopt, "socket closed"), "Offline"},
+      {"unknown code, conflict detail", api(409, "WHATEVER", "Conflict: Table T4 is taken"), "Table T4 is taken"},
+      {"conflict prefix only", api(409, "WHATEVER", "Conflict: "), "Clash"},
+      {"only the first prefix goes", api(404, std::nullopt, "Not found: Not found: x"), "Not found: x"},
+      {"bare HTTP status 418", api(418, std::nullopt, "HTTP 418"), "HTTP 418"},
+      {"bare HTTP status 404", api(404, std::nullopt, "HTTP 404"), "Gone"},
+      {"empty message 401", api(401, std::nullopt, ""), "Sign in"},
+      {"empty message 422", api(422, std::nullopt, ""), "Check"},
+      {"empty message 400", api(400, "BAD", ""), "Check"},
+      {"empty message 403 with a code", api(403, "NOPE", ""), "Not yours"},
+      {"HTTP 503", api(503, std::nullopt, "HTTP 503"), "Server"},
+      {"service's words at 500", api(500, std::nullopt, "Database error: disk full"), "disk full"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(sell_error_text(r.error, w), r.want);
+  }
+}
+
+TEST(SellShapes, FloorRectsEqualByValueAndNeverWithANaN) {
+  EXPECT_EQ((FloorRect{1, 2, 3, 4}), (FloorRect{1, 2, 3, 4}));
+  EXPECT_NE((FloorRect{1, 2, 3, 4}), (FloorRect{1, 2, 3, 5}));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_NE((FloorRect{nan, 0, 1, 1}), (FloorRect{nan, 0, 1, 1}));
+  EXPECT_EQ(to_string(FloorRect{1, 2.5, -3, 4}), "FloorRect(1, 2.5, -3, 4)");
 }
 
 TEST(OrderLines, ReferencesAndRows) {

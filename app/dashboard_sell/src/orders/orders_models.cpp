@@ -1,4 +1,5 @@
 #include "orders_models.h"
+
 #include "shared/sell_text.h"
 
 #include "order_lines.h"
@@ -6,6 +7,8 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sell/phone.h"
 #include "palvo/app/sell/sell_area.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/app/services/api_provider.h"
@@ -128,9 +131,11 @@ OrdersPageModel::OrdersPageModel(QObject* parent)
                        {"type", "", {"dine_in", "delivery"}},
                        {"channel", "", {"in_mall", "outside"}},
                        {"waiter", ""}},
-                      {"id", "ref", "refShown", "plainRef", "date", "customer", "teller", "waiter", "status", "statusLabel",
-                       "payment", "tax", "total", "canVoid", "priceFlagged"},
+                      {"id", "ref", "plainRef", "date", "customer", "customerId", "customerName", "channel", "channelLabel",
+                       "teller", "waiter", "status", "statusLabel", "payment", "tax", "total", "canVoid", "priceFlagged",
+                       "priceHint"},
                       "id", parent) {
+  use_failure_words(&sell_error_text);
   // Rows carry what the user may do with them: made again when the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
@@ -144,6 +149,22 @@ void OrdersPageModel::setTill(const QString& id) {
 
 bool OrdersPageModel::canVoid() const {
   return can(cap::orders_void);
+}
+
+bool OrdersPageModel::canOpenCustomer() const {
+  return can("customers.view");
+}
+
+void OrdersPageModel::openCustomer(const QString& id) {
+  if (id.isEmpty() || !container() || !canOpenCustomer()) return;
+  const auto openers = container()->read(areaOpenersProvider);
+  if (openers.customer_sheet) openers.customer_sheet->open(*container(), id.toStdString(), true, std::nullopt);
+}
+
+void OrdersPageModel::warmCustomer(const QString& id) {
+  if (id.isEmpty() || !container() || !canOpenCustomer()) return;
+  const auto openers = container()->read(areaOpenersProvider);
+  if (openers.customer_sheet) openers.customer_sheet->warm(*container(), id.toStdString(), std::nullopt);
 }
 
 void OrdersPageModel::setType(const QString& type) {
@@ -291,17 +312,32 @@ void OrdersPageModel::reload() {
       } else {
         payment = label_of(*this, "sell.payments.", o.payment_method);
       }
-      // A delivery's reference carries its channel beside it.
-      std::string ref_shown = order_display_ref(o.display_number, o.order_number, o.order_ref);
+      // A delivery's reference carries a badge of its channel beside it.
+      std::string channel, channel_label;
       if (o.order_type == "delivery") {
-        ref_shown += " \xC2\xB7 " + label_of(*this, "sell.channel.", o.delivery_channel.value_or("outside"));
+        channel = o.delivery_channel.value_or("");
+        channel_label = text(channel == "in_mall" ? "sell.channel.in_mall" : "sell.channel.outside");
       }
+      // An offline-priced order says so, with the total today's menu gives when that differs.
+      std::string price_hint;
+      if (o.price_flagged.value_or(false)) {
+        price_hint = text("sell.orders.offlinePriceHint");
+        if (o.price_expected_total && *o.price_expected_total != o.total_amount) {
+          Json args = Json::object();
+          args.add("amount", format.fmt_money(static_cast<double>(*o.price_expected_total)));
+          price_hint += " " + text("sell.orders.offlinePriceExpected", args);
+        }
+      }
+      const std::string customer_name = o.customer_name.value_or("");
       rows.push_back({{"id", q(o.id)},
                       {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
-                      {"refShown", q(ref_shown)},
                       {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
                       {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
-                      {"customer", q(o.customer_name.value_or("\xE2\x80\x94"))},
+                      {"customer", q(customer_name.empty() ? "\xE2\x80\x94" : customer_name)},
+                      {"customerId", q(customer_name.empty() ? "" : o.customer_id.value_or(""))},
+                      {"customerName", q(customer_name)},
+                      {"channel", q(channel)},
+                      {"channelLabel", q(channel_label)},
                       {"teller", q(o.teller_name)},
                       {"waiter", q(o.waiter_name && !o.waiter_name->empty() ? *o.waiter_name : "\xE2\x80\x94")},
                       {"status", q(o.status)},
@@ -310,7 +346,8 @@ void OrdersPageModel::reload() {
                       {"tax", money(o.tax_amount)},
                       {"total", money(o.total_amount)},
                       {"canVoid", voider && o.status == "completed"},
-                      {"priceFlagged", o.price_flagged.value_or(false)}});
+                      {"priceFlagged", o.price_flagged.value_or(false)},
+                      {"priceHint", q(price_hint)}});
     }
     const auto& s = v.value->summary;
     summary_ = {{"revenue", static_cast<double>(s.revenue)},
@@ -575,6 +612,7 @@ FutureProvider<api::CustomerDetail> orderOwnerProvider("orderOwnerProvider", [](
 });
 
 OrderSheetModel::OrderSheetModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell_error_text);
   // Links and the void follow what the user may do.
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     if (last_) show();
@@ -704,7 +742,7 @@ void OrderSheetModel::show_timeline() {
   if (d.contact_override.value_or(false)) {
     std::string who = d.customer_name;
     if (!d.customer_phone.empty()) {
-      std::string phone = d.customer_phone;
+      std::string phone = format_phone_display(d.customer_phone);
       for (size_t at = phone.find(' '); at != std::string::npos; at = phone.find(' ', at)) phone.replace(at, 1, "\xC2\xA0");
       who += " \xC2\xB7 " + ltr(phone);
     }
@@ -907,10 +945,11 @@ void OrderSheetModel::show() {
               {"body", q(label_of(*this, "sell.voidReasons.", *o.void_reason))},
               {"note", q(o.void_note.value_or(""))}};
   }
-  QString channel;
+  QString channel, channel_key;
   if (o.order_type == "delivery") {
     channel = o.delivery ? qtext(o.delivery->channel == "in_mall" ? "sell.delivery.inMall" : "sell.delivery.outside")
                          : qtext("sell.orderType.delivery");
+    if (o.delivery) channel_key = q(o.delivery->channel);
   }
   order_ = {{"id", q(o.id)},
             {"loaded", true},
@@ -921,6 +960,7 @@ void OrderSheetModel::show() {
             {"tone", q(tone)},
             {"date", q(format.fmt_date_time_full(LooseValue(o.created_at)))},
             {"channel", channel},
+            {"channelKey", channel_key},
             {"voided", voided},
             {"refusal", q(rewards.refusal.value_or(""))},
             {"info", info},
@@ -1176,7 +1216,9 @@ std::string stem_of(const std::string& id) {
 }
 }  // namespace
 
-OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {}
+OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell_error_text);
+}
 
 void OrdersExportModel::reload() {
   // The workbook's logo is the organisation's brand: read ahead of the export.

@@ -98,6 +98,8 @@ class OrdersPageModel : public ListScreenModel {
   Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY summaryChanged)
   Q_PROPERTY(bool enabled READ enabled NOTIFY summaryChanged)
   Q_PROPERTY(bool canVoid READ canVoid NOTIFY permissionsChanged)
+  // A customer's name in the list opens their sheet ("customers.view").
+  Q_PROPERTY(bool canOpenCustomer READ canOpenCustomer NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   // The menu items the item figures leave out (remembered per organisation).
   Q_PROPERTY(QStringList excluded READ excluded NOTIFY excludedChanged)
@@ -125,8 +127,13 @@ class OrdersPageModel : public ListScreenModel {
   bool firstLoad() const { return first_load_; }
   bool enabled() const { return !org().empty(); }
   bool canVoid() const;
+  bool canOpenCustomer() const;
   bool exporting() const { return exporting_; }
   QVariantMap delivery() const { return delivery_; }
+  // The customer's sheet, read-only, through the application's opener (its
+  // orders open through the orders page's address).
+  Q_INVOKABLE void openCustomer(const QString& id);
+  Q_INVOKABLE void warmCustomer(const QString& id);
 
   // Choosing a type other than delivery also clears the channel.
   Q_INVOKABLE void setType(const QString& type);

@@ -49,14 +49,15 @@ DashSidePanel {
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
-                        DashStatusPill {
+                        OrderStatusPill {
                             visible: sheet.loaded
                             compact: true
-                            label: om.order.statusLabel || ""
-                            tone: om.order.tone === "danger" ? Theme.Danger : om.order.tone === "warning" ? Theme.Warning : Theme.Success
+                            status: om.order.status || ""
                         }
-                        DashBadge {
+                        DeliveryChannelBadge {
+                            objectName: "order-sheet-channel"
                             visible: sheet.loaded && (om.order.channel || "").length > 0
+                            channel: om.order.channelKey || ""
                             label: om.order.channel || ""
                         }
                     }

@@ -217,16 +217,19 @@ DashPageScaffold {
             hideColumnsMenu: false
             rowLabel: (record) => record.ref
             columns: [
-                { id: "refShown", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 232, phoneRole: "title" },
+                { id: "ref", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 240, phoneRole: "title" },
                 { id: "date", label: Tr.lang.t("sell.orders.col.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
                 { id: "customer", label: Tr.lang.t("sell.orders.col.customer"), flex: 2, minWidth: 96, hideable: true },
                 { id: "teller", label: Tr.lang.t("sell.orders.col.teller"), flex: 2, minWidth: 96, hideable: true },
                 { id: "waiter", label: Tr.lang.t("sell.orders.col.waiter"), flex: 1, minWidth: 72, hideable: true },
-                { id: "statusLabel", label: Tr.lang.t("sell.orders.col.status"), flex: 1, minWidth: 96, hideable: true },
+                { id: "statusLabel", label: Tr.lang.t("sell.orders.col.status"), flex: 1, minWidth: 124, hideable: true },
                 { id: "payment", label: Tr.lang.t("sell.orders.col.payment"), flex: 1, minWidth: 112, hideable: true },
                 { id: "tax", label: Tr.lang.t("sell.orders.col.tax"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
                 { id: "total", label: Tr.lang.t("sell.orders.col.total"), numeric: true, align: "end", flex: 1, minWidth: 116 }
             ]
+            // The reference with a delivery's channel, the customer's name as a
+            // link to their sheet, the status with the offline-price mark.
+            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell })
             trailingWidth: 60
             trailing: Component {
                 DashIconButton {
@@ -245,6 +248,61 @@ DashPageScaffold {
             onRetry: orders.retry()
             onPageRequested: (index) => orders.page = index
             onPageIntent: (index) => orders.warmPage(index)
+        }
+    }
+
+    Component {
+        id: refCell
+        Row {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            spacing: 6
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: parent.record.ref || ""
+                font: Theme.mono
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            DeliveryChannelBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: (parent.record.channelLabel || "").length > 0
+                objectName: "order-channel-" + (parent.record.id || "")
+                channel: parent.record.channel || ""
+                label: parent.record.channelLabel || ""
+            }
+        }
+    }
+    Component {
+        id: customerCell
+        Item {
+            id: customerItem
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            CustomerLink {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, customerItem.width)
+                objectName: "order-customer-" + (customerItem.record.id || "")
+                name: customerItem.record.customer || ""
+                customerId: customerItem.record.customerId || ""
+                control: orders
+            }
+        }
+    }
+    Component {
+        id: statusCell
+        Row {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            spacing: 6
+            OrderStatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                status: parent.record.status || ""
+            }
+            PriceFlagBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: parent.record.priceFlagged === true
+                objectName: "price-flag-" + (parent.record.id || "")
+                hint: parent.record.priceHint || ""
+            }
         }
     }
 
@@ -276,6 +334,8 @@ DashPageScaffold {
             if (items[i].action === "details") page.setOrder(order.id)
             else if (items[i].action === "void") voidDialog.ask(order.id, order.plainRef)
         }
+        // Resting on (or moving to) the details entry reads the order's sheet ahead.
+        onIntended: (i) => { if (items[i].action === "details") orders.warmOrder(order.id) }
     }
     OrdersExportSheet { id: exportSheet }
 

@@ -40,7 +40,7 @@ DashDialog {
             font: Theme.small; color: Theme.textMuted
         }
         DashSelectField {
-            objectName: "voidReason"
+            objectName: "void-reason"
             width: parent.width - 48
             label: Tr.lang.t("sell.void.reason")
             options: form.reasons().map(v => ({ value: v, label: Tr.lang.t("sell.voidReasons." + v) }))
@@ -48,7 +48,7 @@ DashDialog {
             onChanged: (value) => form.reason = value
         }
         DashTextAreaField {
-            objectName: "voidNote"
+            objectName: "void-note"
             width: parent.width - 48
             label: Tr.lang.t("sell.void.note")
             placeholder: Tr.lang.t("sell.void.notePlaceholder")
@@ -58,7 +58,7 @@ DashDialog {
             onChanged: (text) => form.note = text
         }
         DashCheckboxField {
-            objectName: "voidRestore"
+            objectName: "void-restore"
             width: parent.width - 48
             title: Tr.lang.t("sell.void.restore")
             value: form.restoreInventory
