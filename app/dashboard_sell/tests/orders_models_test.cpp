@@ -139,21 +139,33 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   const size_t sent = w.server->db().table("orders").length();
   (void)sent;
 
-  // "Other" needs a note: refused here, nothing sent.
+  // "Other" needs a note: said at once, refused here, nothing sent.
   dialog->setReason("other");
   dialog->setNote("   ");
+  EXPECT_TRUE(dialog->noteMissing());
+  EXPECT_FALSE(dialog->noteError().isEmpty());
   QSignalSpy voided(dialog.get(), &VoidDialogModel::voided);
   dialog->submit();
   w.settle();
-  EXPECT_FALSE(dialog->noteError().isEmpty());
   EXPECT_EQ(voided.size(), 0);
+  // The draft outlives a cancelled dialog, also for another order.
+  dialog->setRestoreInventory(false);
+  dialog->setOrderId(QStringLiteral("another"));
+  dialog->setOrderId(id);
+  EXPECT_EQ(dialog->reason(), "other");
+  EXPECT_FALSE(dialog->restoreInventory());
   EXPECT_EQ(mock::text_of(*w.db->table("orders").find(id.toStdString()), "status"),
             std::optional<std::string>("completed"));
 
   dialog->setNote("  Guest left  ");
+  EXPECT_TRUE(dialog->noteError().isEmpty());
   dialog->submit();
   w.settle();
   ASSERT_EQ(voided.size(), 1);
+  // Done: the next void starts from the usual reason with an empty note; the restore choice stays.
+  EXPECT_EQ(dialog->reason(), "customer_request");
+  EXPECT_TRUE(dialog->note().isEmpty());
+  EXPECT_FALSE(dialog->restoreInventory());
   const auto& row = *w.db->table("orders").find(id.toStdString());
   EXPECT_EQ(mock::text_of(row, "void_note"), std::optional<std::string>("Guest left"));
   EXPECT_FALSE(w.invalidations.empty());

@@ -1101,25 +1101,25 @@ std::string maps_link(const std::optional<double>& lat, const std::optional<doub
 
 void VoidDialogModel::setOrderId(const QString& v) {
   order_id_ = v.toStdString();
-  reason_ = "customer_request";
-  note_.clear();
-  restore_ = true;
-  note_error_.clear();
   emit changed();
 }
 void VoidDialogModel::setReason(const QString& v) {
   reason_ = v.toStdString();
-  note_error_.clear();
   emit changed();
 }
 void VoidDialogModel::setNote(const QString& v) {
   note_ = v.toStdString();
-  note_error_.clear();
   emit changed();
 }
 void VoidDialogModel::setRestoreInventory(bool v) {
   restore_ = v;
   emit changed();
+}
+bool VoidDialogModel::noteMissing() const {
+  return reason_ == "other" && trimmed(note_).empty();
+}
+QString VoidDialogModel::noteError() const {
+  return noteMissing() ? qtext("sell.void.noteRequired") : QString();
 }
 bool VoidDialogModel::allowed() const {
   return can(cap::orders_void);
@@ -1135,20 +1135,21 @@ void VoidDialogModel::submit() {
     notify(NoticeKind::Error, qtext("sell.void.notAllowed"));
     return;
   }
-  std::string note = note_;
-  note.erase(0, note.find_first_not_of(" \t\r\n"));
-  note.erase(note.find_last_not_of(" \t\r\n") + 1);
-  if (reason_ == "other" && note.empty()) {
-    note_error_ = qtext("sell.void.noteRequired");
-    emit changed();
-    return;
-  }
+  if (noteMissing()) return;
+  const std::string note = trimmed(note_);
   api::VoidOrderRequest body{.reason = reason_, .restore_inventory = restore_};
   if (!note.empty()) body.note = note;
   const std::string id = order_id_;
   write<api::Order>(
       api().orders().void_order(body, id), {api::orders_prefixes::orders, api::orders_paths::get_order_key(id)},
-      [this](const api::Order&) { emit voided(); }, WriteNotice{"sell.void.done"});
+      [this](const api::Order&) {
+        // A void done: the next one starts from the usual reason, keeping the restore choice.
+        reason_ = "customer_request";
+        note_.clear();
+        emit changed();
+        emit voided();
+      },
+      WriteNotice{"sell.void.done"});
 }
 
 }  // namespace palvo::app::sell

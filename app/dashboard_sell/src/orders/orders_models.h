@@ -273,6 +273,8 @@ std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
 std::string maps_link(const std::optional<double>& lat, const std::optional<double>& lng);
 
 // The void of one order: a reason, a note ("other" needs one) and whether the stock goes back.
+// The page's one void draft: the reason, note and restore choice outlive a
+// cancelled dialog (also for another order) until a void succeeds.
 class VoidDialogModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -280,7 +282,9 @@ class VoidDialogModel : public ScreenModel {
   Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
   Q_PROPERTY(bool restoreInventory READ restoreInventory WRITE setRestoreInventory NOTIFY changed)
+  // "other" with a blank note: said at once, and the void waits for a note.
   Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
+  Q_PROPERTY(bool noteMissing READ noteMissing NOTIFY changed)
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
@@ -293,7 +297,8 @@ class VoidDialogModel : public ScreenModel {
   void setNote(const QString& v);
   bool restoreInventory() const { return restore_; }
   void setRestoreInventory(bool v);
-  QString noteError() const { return note_error_; }
+  QString noteError() const;
+  bool noteMissing() const;
   bool allowed() const;
   Q_INVOKABLE QStringList reasons() const;
   // Sends the void; `voided` once the service took it.
@@ -308,7 +313,6 @@ class VoidDialogModel : public ScreenModel {
   std::string reason_ = "customer_request";
   std::string note_;
   bool restore_ = true;
-  QString note_error_;
 };
 
 // The export panel: a preset or the sheets chosen one by one, the filters that

@@ -29,12 +29,6 @@ namespace palvo::app::sell {
 
 namespace {
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 // Reads the page after `got` until every till of the answer is in.
 Future<std::vector<api::Till>> read_pages(std::shared_ptr<api::DashboardApi> api, TillsQuery k,
                                           std::vector<api::Till> got, int64_t page) {
