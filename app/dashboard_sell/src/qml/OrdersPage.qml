@@ -217,7 +217,7 @@ DashPageScaffold {
             hideColumnsMenu: false
             rowLabel: (record) => record.ref
             columns: [
-                { id: "ref", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 240, phoneRole: "title" },
+                { id: "ref", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title" },
                 { id: "date", label: Tr.lang.t("sell.orders.col.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
                 { id: "customer", label: Tr.lang.t("sell.orders.col.customer"), flex: 2, minWidth: 96, hideable: true },
                 { id: "teller", label: Tr.lang.t("sell.orders.col.teller"), flex: 2, minWidth: 96, hideable: true },
@@ -253,22 +253,29 @@ DashPageScaffold {
 
     Component {
         id: refCell
-        Row {
+        Item {
+            id: refItem
             readonly property var record: parent && parent.record ? parent.record : ({})
-            spacing: 6
+            readonly property bool badged: (record.channelLabel || "").length > 0
+            clip: true
+            // A long reference gives way to the badge: it is cut, the badge stays whole.
             Text {
+                width: Math.min(implicitWidth, refItem.width - (refItem.badged ? channelBadge.width + 6 : 0))
                 anchors.verticalCenter: parent.verticalCenter
-                text: parent.record.ref || ""
+                text: refItem.record.ref || ""
+                elide: Text.ElideRight
                 font: Theme.mono
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
             }
             DeliveryChannelBadge {
+                id: channelBadge
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                visible: (parent.record.channelLabel || "").length > 0
-                objectName: "order-channel-" + (parent.record.id || "")
-                channel: parent.record.channel || ""
-                label: parent.record.channelLabel || ""
+                visible: refItem.badged
+                objectName: "order-channel-" + (refItem.record.id || "")
+                channel: refItem.record.channel || ""
+                label: refItem.record.channelLabel || ""
             }
         }
     }
