@@ -82,6 +82,42 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
   }
 }
 
+// The items-sold card carries the exclusion control: its list loads when it
+// opens, a tick counts on the trigger, clear empties it.
+TEST(SellPages, ItemsSoldCardLeavesMenuItemsOut) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+  view.pump(10);
+  QQuickItem* trigger = find_prefix(view.root, "orders-exclude-trigger");
+  ASSERT_TRUE(trigger);
+  QQuickItem* count = find_prefix(trigger, "orders-exclude-count");
+  EXPECT_EQ(count, nullptr) << "no count while nothing is left out";
+  QMetaObject::invokeMethod(trigger, "clicked");
+  view.pump(10);
+  auto* model = view.root->findChild<OrdersPageModel*>();
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->excludeLoaded());
+  const QVariantList choices = model->excludeChoices();
+  ASSERT_FALSE(choices.isEmpty());
+  QQuickItem* top = view.root->window()->contentItem();
+  const QString first = choices[0].toMap().value("id").toString();
+  QQuickItem* row = find_prefix(top, "orders-exclude-" + first);
+  ASSERT_TRUE(row);
+  QMetaObject::invokeMethod(row, "activated");
+  view.pump(10);
+  EXPECT_EQ(model->excluded(), QStringList{first});
+  trigger = find_prefix(view.root, "orders-exclude-trigger");
+  ASSERT_TRUE(trigger);
+  EXPECT_TRUE(find_prefix(trigger, "orders-exclude-count"));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-exclude-light-en.png"));
+  QQuickItem* clear = find_prefix(top, "orders-exclude-clear");
+  ASSERT_TRUE(clear);
+  QMetaObject::invokeMethod(clear, "clicked");
+  view.pump(10);
+  EXPECT_TRUE(model->excluded().isEmpty());
+}
+
 // Texts of the page in its visual tree, drawn or not.
 void collect_texts(QQuickItem* item, QStringList& out) {
   if (!item->isVisible()) return;

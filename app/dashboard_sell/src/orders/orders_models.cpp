@@ -263,6 +263,7 @@ void OrdersPageModel::loadExcludeChoices() {
   follow(ordersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
     if (!v.has_value()) return;
     menu_items_ = *v.value;
+    exclude_loaded_ = true;
     emit excludedChanged();
   });
 }

@@ -106,6 +106,8 @@ class OrdersPageModel : public ListScreenModel {
   // [{id, name, excluded}] of the organisation's menu items whose name holds the search.
   Q_PROPERTY(QVariantList excludeChoices READ excludeChoices NOTIFY excludedChanged)
   Q_PROPERTY(QString excludeSearch READ excludeSearch WRITE setExcludeSearch NOTIFY excludedChanged)
+  // The menu items to choose from have come (until then the list says it is loading).
+  Q_PROPERTY(bool excludeLoaded READ excludeLoaded NOTIFY excludedChanged)
   // The period's delivery figures: {shown, loading, revenue, orders, avg, fees,
   // channels: [{channel, label, revenue, orders, fees, cancelled}]}; shown only
   // when the period has a delivered or cancelled delivery order.
@@ -116,6 +118,7 @@ class OrdersPageModel : public ListScreenModel {
   QStringList excluded() const;
   QVariantList excludeChoices() const;
   QString excludeSearch() const { return QString::fromStdString(exclude_search_); }
+  bool excludeLoaded() const { return exclude_loaded_; }
   void setExcludeSearch(const QString& text);
   Q_INVOKABLE void toggleExcluded(const QString& id);
   Q_INVOKABLE void clearExcluded();
@@ -175,6 +178,7 @@ class OrdersPageModel : public ListScreenModel {
   std::optional<api::PaginatedOrders> last_;
   std::vector<std::string> excluded_;
   std::vector<api::MenuItem> menu_items_;
+  bool exclude_loaded_ = false;
   std::string exclude_search_;
 };
 
