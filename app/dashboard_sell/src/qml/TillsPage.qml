@@ -133,7 +133,15 @@ DashPageScaffold {
                             readonly property bool wide: Window.window ? Window.window.width >= 640 : true
                             objectName: "open-now-" + modelData.id
                             width: parent.width
-                            glyph: "lock-open"
+                            // An open till's mark: a wallet on the success tone's soft tile.
+                            leading: Component {
+                                Rectangle {
+                                    width: 36; height: 36; radius: 10
+                                    color: Theme.colors.toneSoft(Theme.Success)
+                                    Accessible.ignored: true
+                                    DashIcon { anchors.centerIn: parent; name: "wallet"; size: 16; color: Theme.colors.toneForeground(Theme.Success) }
+                                }
+                            }
                             title: modelData.title
                             subtitle: modelData.subtitle
                             value: wide ? "" : modelData.value
