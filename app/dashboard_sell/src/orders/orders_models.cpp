@@ -745,7 +745,9 @@ void OrderSheetModel::show_timeline() {
     if (!d.customer_phone.empty()) {
       std::string phone = format_phone_display(d.customer_phone);
       for (size_t at = phone.find(' '); at != std::string::npos; at = phone.find(' ', at)) phone.replace(at, 1, "\xC2\xA0");
-      who += " \xC2\xB7 " + ltr(phone);
+      // The grouped number keeps its order in a right-to-left line: the isolate
+      // holds an embedding too, which the text engine honours where it skips isolates.
+      who += " \xC2\xB7 " + ltr("\xE2\x80\xAA" + phone + "\xE2\x80\xAC");
     }
     Json args = Json::object();
     args.add("contact", who);
