@@ -78,6 +78,20 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   auto open = w.make<OpenTillModel>();
   ASSERT_TRUE(open->allowed());
   EXPECT_FALSE(open->amount().isEmpty());  // the suggested float
+  EXPECT_FALSE(open->suggestion().isEmpty());
+  EXPECT_TRUE(open->valid());
+  // Cleared by the user, the field stays empty (the suggestion does not come back) and waits.
+  open->setAmount("");
+  w.container->read(realtimeBusProvider)->invalidate({"/tills"});
+  w.settle();
+  EXPECT_TRUE(open->amount().isEmpty());
+  EXPECT_FALSE(open->valid());
+  open->setAmount("0");
+  EXPECT_TRUE(open->valid()) << "a float of 0 opens a till";
+  // A fresh dialog follows the suggestion again.
+  open->restart();
+  w.settle();
+  EXPECT_FALSE(open->amount().isEmpty());
   open->setAmount("1.005");
   EXPECT_FALSE(open->amountError().isEmpty());
   open->setAmount("1,000.50");
@@ -100,8 +114,12 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   auto move = w.make<CashMovementModel>();
   move->setTillId(till);
   move->setDirection("out");
+  move->setAmount("0");
+  move->setNote("Ice");
+  EXPECT_FALSE(move->valid()) << "a movement of 0";
   move->setAmount("25.50");
   move->setNote("   ");
+  EXPECT_FALSE(move->valid()) << "a blank note";
   QSignalSpy added(move.get(), &CashMovementModel::added);
   move->submit();
   w.settle();
