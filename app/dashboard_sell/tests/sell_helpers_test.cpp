@@ -216,6 +216,8 @@ TEST(OrderLines, ReferencesAndRows) {
 }
 
 TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
+  // Charged amounts and the margin are the native rules.
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
   auto staff = line("s", 0);
   staff.staff_drink_id = "d";
   staff.staff_comp_minor = 16000;
@@ -426,6 +428,81 @@ TEST(OrdersWorkbook, SheetsAndStockTotals) {
   EXPECT_EQ(std::get<double>(agg.raw_rows[0][1]), 200.0);
   EXPECT_EQ(std::get<int64_t>(agg.raw_rows[0][3]), 2);
   EXPECT_EQ(std::get<std::string>(agg.raw_rows[1][0]), "Beans");
+}
+
+// The orders, line and payment sheets: every column in place, the dash for what
+// is missing, values through their words or raw, split payments spelt out.
+TEST(OrdersWorkbook, OrderLineAndPaymentSheets) {
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+  const auto order = [](const std::string& extra) {
+    return api::OrderExport::from_json(
+        json::parse(R"({"branch_id":"b","created_at":"2026-10-08T07:00:00Z","delivery_fee":500,"discount_amount":0,)"
+                    R"("discount_value":0,"id":"o1","order_number":3,"payment_method":"mixed",)"
+                    R"("shift_id":"t","status":"voided","subtotal":12000,"tax_amount":0,"teller_id":"u",)"
+                    R"("teller_name":"Mona","till_id":"t","total_amount":12000,)" +
+                    extra + "}")
+            .value());
+  };
+  const auto a = order(
+      R"("order_type":"takeaway","void_reason":"odd","delivery_lat":30,"payment_legs":[{"amount":5000,"method":"cash"},)"
+      R"({"amount":7000,"method":"card"}],"payments":[{"amount":5000,"id":"p1","method":"cash","order_id":"o1"},)"
+      R"({"amount":7000,"id":"p2","method":"card","order_id":"o1","reference":"R7"}],)"
+      R"("items":[{"cost_missing":false,"id":"l1","item_name":"Latte","line_total":2000,"name_translations":{},)"
+      R"("order_id":"o1","quantity":2,"unit_price":1000,"staff_comp_minor":1500,"line_cost":400,)"
+      R"("addons":[{"addon_item_id":"a","addon_name":"Oat","id":"x1","line_total":500,"name_translations":{},)"
+      R"("order_item_id":"l1","quantity":3,"unit_price":100},{"addon_item_id":"b","addon_name":"Shot","id":"x2",)"
+      R"("line_total":0,"name_translations":{},"order_item_id":"l1","quantity":1,"unit_price":0}],)"
+      R"("optionals":[{"field_name":"Sugar","id":"y1","name_translations":{},"order_item_id":"l1","price":0}]},)"
+      R"({"cost_missing":true,"id":"l2","item_name":"Tea","line_total":900,"name_translations":{},)"
+      R"("order_id":"o1","quantity":1,"unit_price":900}])");
+  const auto b = order(R"("order_type":"delivery","delivery_lat":30,"delivery_lng":31.25,"waiter_name":"Sara")");
+  const auto words = [](const std::string& k) {
+    if (k == "sell.payments.cash") return std::string("Cash");
+    if (k == "sell.orderStatus.voided") return std::string("Voided");
+    return k;
+  };
+  const ExcelConfig c = orders_workbook({a, b}, words, "en", "x", {"payment", "line_item", "order"},
+                                        [](int64_t p) { return std::to_string(p / 100) + " EGP"; });
+  ASSERT_EQ(c.sheets.size(), 3u);
+  const auto& orders = c.sheets[0];
+  ASSERT_EQ(orders.columns.size(), 17u);
+  const auto cell = [](const ExcelSheet& s, size_t r, size_t col) { return std::get<std::string>(s.raw_rows[r][col]); };
+  EXPECT_EQ(cell(orders, 0, 0), "#3");
+  EXPECT_EQ(cell(orders, 0, 3), "\xE2\x80\x94");                 // no waiter
+  EXPECT_EQ(cell(orders, 0, 5), "Cash 50 EGP + card 70 EGP");   // two legs, an unknown method raw
+  EXPECT_EQ(std::get<int64_t>(orders.raw_rows[0][6]), 1500);    // staff given, over the lines
+  EXPECT_EQ(std::get<int64_t>(orders.raw_rows[0][10]), 0);     // no tip counts nothing
+  EXPECT_EQ(cell(orders, 0, 13), "sell.orderType.dine_in");     // a takeaway reads as dine in
+  EXPECT_EQ(cell(orders, 0, 14), "\xE2\x80\x94");                // a latitude alone makes no link
+  EXPECT_EQ(cell(orders, 0, 15), "Voided");
+  EXPECT_EQ(cell(orders, 0, 16), "odd");                        // a reason without words, raw
+  EXPECT_EQ(cell(orders, 1, 5), "mixed");                       // fewer than two legs: the order's method
+  EXPECT_EQ(cell(orders, 1, 13), "sell.orderType.delivery");
+  EXPECT_EQ(cell(orders, 1, 14), "https://www.google.com/maps/search/?api=1&query=30.0,31.25");
+  EXPECT_EQ(cell(orders, 1, 16), "\xE2\x80\x94");
+  EXPECT_TRUE(orders.columns[12].sum);
+  EXPECT_FALSE(orders.columns[13].sum);
+
+  const auto& lines = c.sheets[1];
+  ASSERT_EQ(lines.columns.size(), 15u);
+  ASSERT_EQ(lines.row_count(), 2u);
+  EXPECT_EQ(cell(lines, 0, 12), "+ Oat \xC3\x97" "3, + Shot");
+  EXPECT_EQ(cell(lines, 0, 13), "Sugar");
+  EXPECT_EQ(std::get<int64_t>(lines.raw_rows[0][10]), 2500);    // charged: the line and its add-ons
+  EXPECT_EQ(std::get<int64_t>(lines.raw_rows[0][11]), 400);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(lines.raw_rows[1][10]));  // not a staff drink
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(lines.raw_rows[1][11]));  // no cost
+  EXPECT_EQ(cell(lines, 1, 5), "\xE2\x80\x94");
+  EXPECT_EQ(cell(lines, 1, 12), "\xE2\x80\x94");
+
+  const auto& pays = c.sheets[2];
+  ASSERT_EQ(pays.columns.size(), 6u);
+  ASSERT_EQ(pays.row_count(), 2u);  // the recorded payments, not the legs
+  EXPECT_EQ(std::get<int64_t>(pays.raw_rows[0][2]), 12000);
+  EXPECT_EQ(std::get<int64_t>(pays.raw_rows[1][2]), 12000);  // the order's total on each of its payments
+  EXPECT_TRUE(pays.columns[2].sum);
+  EXPECT_EQ(cell(pays, 0, 5), "\xE2\x80\x94");
+  EXPECT_EQ(cell(pays, 1, 5), "R7");
 }
 
 }  // namespace

@@ -64,10 +64,14 @@ extern FutureProvider<api::Branch> ordersExportBranchProvider;
 // line's stock deductions and the totals per ingredient and unit.
 // `grains` names the sheets wanted: "order", "line_item", "payment" and
 // "deduction" (the stock rows and their totals); sheets come in that order.
+// `text` gives a key's words, or the key itself when it has none (a payment
+// method, status, void reason or unit without words shows as it came);
+// `money_text` writes the amounts of a split payment.
 ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
                             const std::function<std::string(const std::string&)>& text, const std::string& language,
                             const std::string& file_base_name,
-                            const std::set<std::string>& grains = {"order", "line_item", "payment", "deduction"});
+                            const std::set<std::string>& grains = {"order", "line_item", "payment", "deduction"},
+                            const std::function<std::string(int64_t)>& money_text = {});
 
 // The ready choices of the export: which sheets, and the status and payment
 // method they put in place of the page's own.

@@ -209,14 +209,18 @@ DashPageScaffold {
                 text: Tr.lang.t("sell.tills.today")
                 value: tills.filters.today === "1"
                 onChanged: (on) => page.setSearch("today", on ? "true" : "")
+                // The list this chip would show is read ahead on pointing or focus.
                 HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1") }
+                onActiveFocusChanged: if (activeFocus) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1")
             }
             DashCheckChip {
                 objectName: "filter-flagged"
                 text: Tr.lang.t("sell.tills.flaggedOnly")
                 value: tills.filters.flagged === "1"
                 onChanged: (on) => page.setSearch("flagged", on ? "true" : "")
+                // The list this chip would show is read ahead on pointing or focus.
                 HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1") }
+                onActiveFocusChanged: if (activeFocus) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1")
             }
         }
 

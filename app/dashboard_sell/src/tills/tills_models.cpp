@@ -109,16 +109,17 @@ FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider("tillSpotVi
   return ref.read(apiProvider)->tills().list_spot_views(id);
 });
 
-// A branch's open tills and open bills (keyed by the branch id), refreshed by every till write.
+// A branch's open tills and open bills (keyed by the branch id); every till write
+// invalidates "/tills", which covers both paths.
 FutureProvider<std::vector<api::Till>> openTillsProvider("openTillsProvider", [](Ref& ref) {
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  ref.watch(realtimeEpochProvider, api::tills_paths::list_open_tills_key(ref.key()));
   return ref.read(apiProvider)->tills().list_open_tills(ref.key());
 });
 
 FutureProvider<api::OpenBillsNotice> openBillsNoticeProvider("openBillsNoticeProvider", [](Ref& ref) {
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  ref.watch(realtimeEpochProvider, api::tills_paths::get_open_bills_notice_key(ref.key()));
   return ref.read(apiProvider)->tills().get_open_bills_notice(ref.key());
 });
 
