@@ -332,6 +332,8 @@ TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
     EXPECT_EQ(m->effective("payment"), c.payment);
     EXPECT_EQ(m->effective("teller"), std::optional<std::string>("Heba"));
     EXPECT_EQ(m->effective("till"), std::nullopt);
+    EXPECT_EQ(m->summary()[2].toMap().value("value").toString().toStdString(),
+              c.payment == "card" ? "Card" : *c.payment);
     EXPECT_TRUE(m->suggestedName().startsWith(QString::fromStdString(export_slug(c.preset)) + "-heliopolis-"))
         << m->suggestedName().toStdString();
   }

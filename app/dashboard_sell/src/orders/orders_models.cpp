@@ -1424,18 +1424,9 @@ QVariantList OrdersExportModel::summary() const {
                             "\xE2\x80\xAC";
   const auto payment = effective("payment");
   const auto status = effective("status");
-  std::string pay_text = text("sell.orders.allPayments");
-  if (payment) {
-    pay_text.clear();
-    size_t start = 0;
-    while (start <= payment->size()) {
-      const size_t comma = payment->find(',', start);
-      const std::string one = payment->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (!one.empty()) pay_text += (pay_text.empty() ? "" : ", ") + label_of(*this, "sell.payments.", one);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
+  // A method shows through its words when it has them, else as the service
+  // takes it (the platform reconciliation's pair of methods reads as sent).
+  const std::string pay_text = payment ? label_of(*this, "sell.payments.", *payment) : text("sell.orders.allPayments");
   auto item = [&](const char* label, const std::string& value) {
     out.push_back(QVariantMap{{"label", qtext(label)}, {"value", q(value)}});
   };
