@@ -3,7 +3,8 @@ import Palvo.Design
 import Palvo.Kit
 
 // Rows of stat cards; the cards per row follow the window's width. `items`
-// hold {id, label, value, text, format, icon, tone, delta, hint, loading}.
+// hold {id, label, value, text, format, icon, tone, delta, hint, loading,
+// trailing (a Component drawn at the card's top end, optional)}.
 // Cards of a row keep a footer line when any of them has a delta or a hint,
 // and enter one after another (50 ms apart).
 Column {
@@ -48,6 +49,7 @@ Column {
                         delta: cell.modelData.delta === undefined ? null : cell.modelData.delta
                         hint: cell.modelData.hint || ""
                         loading: cell.modelData.loading === true
+                        trailing: cell.modelData.trailing || null
                         compact: strip.isCompact
                         reserveFooter: row.footer
                     }

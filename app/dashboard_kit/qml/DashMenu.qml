@@ -8,11 +8,15 @@ import Palvo.Kit
 //    a check item), keepOpen, divider}
 // Choosing an enabled row flips a check item's mark (kept by the menu while it
 // is open), closes the menu unless `keepOpen`, then reports `triggered(index)`.
+// The user's intent on an enabled row (the pointer resting on it 90 ms, the
+// pointer going down, keyboard focus) is reported as `intended(index)`, so a
+// screen can read ahead what choosing it would show.
 DashPopover {
     id: menu
     property var items: []
     property var checks: ({})
     signal triggered(int index)
+    signal intended(int index)
     panelWidth: 192
     align: 2
 
@@ -62,6 +66,7 @@ DashPopover {
                             checked: isCheck && !!menu.checks[index]
                             implicitHeight: 40
                             onActivated: menu.choose(index)
+                            onIntent: menu.intended(index)
                             background: Rectangle { radius: 8; color: row.usable && (row.hot || row.activeFocus) ? Theme.primaryShade2 : Theme.transparent }
                             contentItem: Row {
                                 spacing: 8

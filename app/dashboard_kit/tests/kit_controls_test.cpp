@@ -467,6 +467,52 @@ TEST(DashIntentTest, PointerDownAndFocusInsideReportIntentWithoutTakingTheEvent)
   EXPECT_GT(root->property("intents").toInt(), before);
 }
 
+// A menu row reports the user's intent (pointer resting, pointer down,
+// keyboard focus) with its index, so a screen can read ahead; a disabled row
+// reports nothing, and choosing a row still reports it as before.
+TEST(DashMenuTest, RowsReportIntentWithTheirIndexAndADisabledRowNone) {
+  testing::KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int intents: 0
+    property int lastIntent: -1
+    property int chosen: -1
+    DashButton { id: anchorButton; objectName: "anchor"; x: 20; y: 20; text: "More" }
+    DashMenu {
+      id: menu; objectName: "menu"; anchor: anchorButton
+      items: [{ label: "Details" }, { label: "Off", enabled: false }, { label: "Void", danger: true }]
+      onIntended: (i) => { root.intents++; root.lastIntent = i }
+      onTriggered: (i) => root.chosen = i
+    })");
+  ASSERT_TRUE(root);
+  QMetaObject::invokeMethod(h.find<QObject>("menu"), "open");
+  QQuickWindow* w = h.harness.window();
+  QQuickItem* details = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (details = testing::findItem(w->contentItem(), "menuItem0")) != nullptr; }));
+  QQuickItem* off = testing::findItem(w->contentItem(), "menuItem1");
+  QQuickItem* voidRow = testing::findItem(w->contentItem(), "menuItem2");
+  ASSERT_NE(off, nullptr);
+  ASSERT_NE(voidRow, nullptr);
+  QTest::qWait(50);  // the popover placed
+  const auto centre = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+  const auto intents = [&] { return root->property("intents").toInt(); };
+
+  QTest::mouseMove(w, centre(details));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return intents() > 0; }, 1000));
+  EXPECT_EQ(root->property("lastIntent").toInt(), 0);
+
+  root->setProperty("intents", 0);
+  QTest::mouseMove(w, centre(off));
+  QTest::qWait(200);
+  off->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_EQ(intents(), 0) << "a disabled row reports no intent";
+
+  voidRow->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_GT(intents(), 0);
+  EXPECT_EQ(root->property("lastIntent").toInt(), 2);
+  QTest::mouseClick(w, Qt::LeftButton, {}, centre(voidRow));
+  EXPECT_EQ(root->property("chosen").toInt(), 2);
+}
+
 }  // namespace
 }  // namespace palvo::kit
 

@@ -5,6 +5,9 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/sell/booking_status.h"
+#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sell/phone.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/api_provider.h"
@@ -171,6 +174,7 @@ CustomersPageModel::CustomersPageModel(QObject* parent)
                        "balance"},
                       "id",
                       parent) {
+  use_failure_words(&sell::sell_error_text);
   // Nothing is read without the right to view customers: read once the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
@@ -265,7 +269,7 @@ ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, cons
   std::vector<ExcelColumn<C>> columns = {
       {text("people.customers.name"), [](const C& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26.0,
        false},
-      {text("people.customers.phone"), [](const C& c) { return LooseValue(phone_for_input(c.phone.value_or(""))); },
+      {text("people.customers.phone"), [](const C& c) { return LooseValue(sell::format_phone_display(c.phone)); },
        ExcelColumnType::Text, 20.0, false},
       {text("people.customers.member"), [=](const C& c) { return LooseValue(is_member(c) ? yes : no); },
        ExcelColumnType::Text, 10.0, false}};
@@ -452,7 +456,7 @@ void CustomersPageModel::show_customers() {
     }
     rows.push_back({{"id", q(c.id)},
                     {"name", q(c.name)},
-                    {"phone", q(c.phone && !c.phone->empty() ? *c.phone : kDash)},
+                    {"phone", q(c.phone && !c.phone->empty() ? sell::format_phone_display(c.phone) : kDash)},
                     {"member", member},
                     {"memberLabel", member ? qtext("people.customers.memberPill") : QString()},
                     {"source", q(c.source.value_or(""))},
@@ -472,6 +476,7 @@ void CustomersPageModel::show_customers() {
 // ---- The sheet ---------------------------------------------------------------------------------------
 
 CustomerSheetModel::CustomerSheetModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
@@ -711,11 +716,7 @@ void CustomerSheetModel::watch_bookings() {
                            Json::object().add("count", b.party_size)) +
                          " · " + q(name == branches->end() || name->second.empty() ? kDash : name->second)},
           {"status", q(b.status)},
-          {"statusLabel", [&] {
-             const std::string key = "people.customers.bookingStatus." + b.status;
-             const std::string shown = text(key);
-             return q(shown == key ? b.status : shown);
-           }()}});
+          {"statusLabel", q(sell::booking_status_label(*this, b.status))}});
     }
     more_bookings_ = static_cast<int64_t>(out.size()) >= k.limit;
     bookings_ = out;
@@ -755,7 +756,8 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
   std::optional<std::string> language;
   if (c.locale == std::optional<std::string>("ar")) language = text("people.customers.languageAr");
   if (c.locale == std::optional<std::string>("en")) language = text("people.customers.languageEn");
-  identity_ = {row("people.customers.phone", c.phone && !c.phone->empty() ? c.phone : std::nullopt, true),
+  identity_ = {row("people.customers.phone",
+                   c.phone && !c.phone->empty() ? std::optional(sell::format_phone_display(c.phone)) : std::nullopt, true),
                row("people.customers.language", language),
                row("people.customers.birthday", format_birthday(c.birth_month, c.birth_day, lang())),
                row("people.customers.source.label",
@@ -785,16 +787,14 @@ int length_of(const QString& text) {
 }
 
 bool phone_valid(const QString& text) {
-  try {
-    return rules::phone_canonical(text.trimmed().toStdString()).has_value();
-  } catch (const std::exception&) {
-    return false;
-  }
+  return sell::is_valid_phone(text.trimmed().toStdString());
 }
 
 }  // namespace
 
-CustomerDialogModel::CustomerDialogModel(QObject* parent) : ScreenModel(parent) {}
+CustomerDialogModel::CustomerDialogModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
+}
 
 bool CustomerDialogModel::allowed() const {
   return can(editing() ? cap::customers_edit : cap::customers_create);

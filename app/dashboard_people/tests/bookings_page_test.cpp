@@ -153,6 +153,7 @@ TEST(BookingsPages, WithoutABranchOnlyTheRequestForOne) {
   QQuickItem* ask = view.find("bookings-pick-branch");
   ASSERT_TRUE(ask);
   EXPECT_TRUE(ask->isVisible());
+  EXPECT_EQ(ask->property("title").toString(), "Choose a branch to see its bookings.");  // the shared "choose a branch" state
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-no-branch.png"));
 }
 

@@ -109,6 +109,7 @@ TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
   QQuickItem* ask = view.find("floor-pick-branch");
   ASSERT_TRUE(ask);
   EXPECT_TRUE(ask->isVisible());
+  EXPECT_EQ(ask->property("title").toString(), "Choose a branch to see its floor.");  // the shared "choose a branch" state
 }
 
 // Who sits at a table now links to their customer sheet, read only.

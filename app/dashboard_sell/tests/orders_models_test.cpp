@@ -139,21 +139,33 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   const size_t sent = w.server->db().table("orders").length();
   (void)sent;
 
-  // "Other" needs a note: refused here, nothing sent.
+  // "Other" needs a note: said at once, refused here, nothing sent.
   dialog->setReason("other");
   dialog->setNote("   ");
+  EXPECT_TRUE(dialog->noteMissing());
+  EXPECT_FALSE(dialog->noteError().isEmpty());
   QSignalSpy voided(dialog.get(), &VoidDialogModel::voided);
   dialog->submit();
   w.settle();
-  EXPECT_FALSE(dialog->noteError().isEmpty());
   EXPECT_EQ(voided.size(), 0);
+  // The draft outlives a cancelled dialog, also for another order.
+  dialog->setRestoreInventory(false);
+  dialog->setOrderId(QStringLiteral("another"));
+  dialog->setOrderId(id);
+  EXPECT_EQ(dialog->reason(), "other");
+  EXPECT_FALSE(dialog->restoreInventory());
   EXPECT_EQ(mock::text_of(*w.db->table("orders").find(id.toStdString()), "status"),
             std::optional<std::string>("completed"));
 
   dialog->setNote("  Guest left  ");
+  EXPECT_TRUE(dialog->noteError().isEmpty());
   dialog->submit();
   w.settle();
   ASSERT_EQ(voided.size(), 1);
+  // Done: the next void starts from the usual reason with an empty note; the restore choice stays.
+  EXPECT_EQ(dialog->reason(), "customer_request");
+  EXPECT_TRUE(dialog->note().isEmpty());
+  EXPECT_FALSE(dialog->restoreInventory());
   const auto& row = *w.db->table("orders").find(id.toStdString());
   EXPECT_EQ(mock::text_of(row, "void_note"), std::optional<std::string>("Guest left"));
   EXPECT_FALSE(w.invalidations.empty());
@@ -320,6 +332,8 @@ TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
     EXPECT_EQ(m->effective("payment"), c.payment);
     EXPECT_EQ(m->effective("teller"), std::optional<std::string>("Heba"));
     EXPECT_EQ(m->effective("till"), std::nullopt);
+    EXPECT_EQ(m->summary()[2].toMap().value("value").toString().toStdString(),
+              c.payment == "card" ? "Card" : *c.payment);
     EXPECT_TRUE(m->suggestedName().startsWith(QString::fromStdString(export_slug(c.preset)) + "-heliopolis-"))
         << m->suggestedName().toStdString();
   }
@@ -430,12 +444,13 @@ TEST(OrdersPage, DeliveryFiguresByChannel) {
   EXPECT_EQ(channels[1].toMap().value("cancelled").toInt(), 5);
   EXPECT_EQ(d.value("orders").toInt(),
             channels[0].toMap().value("orders").toInt() + channels[1].toMap().value("orders").toInt());
-  // A delivery row carries its channel beside its reference.
+  // A delivery row carries its channel for the badge beside its reference.
   page->setType("delivery");
   page->setFilter("channel", "in_mall");
   w.settle();
   ASSERT_GT(page->rows()->count(), 0);
-  EXPECT_TRUE(page->rows()->get(0).value("refShown").toString().endsWith("In the mall"));
+  EXPECT_EQ(page->rows()->get(0).value("channel").toString(), "in_mall");
+  EXPECT_EQ(page->rows()->get(0).value("channelLabel").toString(), "In the mall");
   // A branch without deliveries shows no section.
   w.branch(mock::SeedIds::maadi());
   EXPECT_FALSE(page->delivery().value("shown").toBool());
@@ -470,6 +485,8 @@ TEST(OrderDelivery, TimelineAndContact) {
       // The customer record names who ordered it for the one who takes it.
       EXPECT_TRUE(contact.contains("Nadia Fawzy")) << contact.toStdString();
       EXPECT_TRUE(contact.startsWith("Ordered by ")) << contact.toStdString();
+      // The phone in its shown form, its groups held together.
+      EXPECT_TRUE(contact.contains(QString::fromUtf8("+20\u00A0115\u00A0555\u00A00123"))) << contact.toStdString();
     }
   }
   // A sale that is no delivery has no progress.

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QQuickItem>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace palvo::app {
@@ -139,6 +141,14 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   EXPECT_EQ(sheets[4].name, "deductionsAgg");
   EXPECT_FALSE(sheets[4].rows.empty());
   EXPECT_GE(sheets[0].rows.size(), static_cast<size_t>(completed + voided));
+  // The orders sheet's heading row carries every column, the void reason last.
+  const auto heading = std::find_if(sheets[0].rows.begin(), sheets[0].rows.end(), [](const auto& row) {
+    return !row.empty() && row.front().is_string() && row.front().text() == "#";
+  });
+  ASSERT_NE(heading, sheets[0].rows.end());
+  ASSERT_GE(heading->size(), 17u);
+  EXPECT_EQ((*heading)[16].text(), "Void reason");
+  EXPECT_FALSE(sheets[2].rows.empty());
 
   // Tills: open one at Maadi, move cash, close it short and read its report.
   app.shell()->setBranch(QString::fromStdString(mock::SeedIds::maadi()));

@@ -4,10 +4,19 @@
 #include "orders/order_lines.h"
 #include "orders/orders_models.h"
 #include "palvo/app/bridge/bridge.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sell/floor_rect.h"
+#include "palvo/app/sell/phone.h"
 #include "palvo/app/sell/sell_money.h"
+#include "palvo/app/services/words.h"
 #include "palvo/json.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <map>
+#include <stdexcept>
 
 namespace palvo::app::sell {
 namespace {
@@ -78,6 +87,108 @@ api::OrderItemFull line(const std::string& id, int64_t total, std::optional<std:
   return l;
 }
 
+// The phone forms over the native rule: every way of typing one number gives
+// one canonical form; a mobile prefix with the wrong length has none and is
+// kept as typed.
+TEST(SellPhone, CanonicalInputAndShownForms) {
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+  struct Case {
+    std::optional<std::string> typed;
+    std::optional<std::string> canonical;
+    std::string input, shown;
+  };
+  const std::vector<Case> cases = {
+      {"01012345678", "201012345678", "01012345678", "+20 101 234 5678"},
+      {"00201012345678", "201012345678", "01012345678", "+20 101 234 5678"},
+      {"+20 101 234 5678", "201012345678", "01012345678", "+20 101 234 5678"},
+      {"\xD9\xA0\xD9\xA1\xD9\xA0\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7\xD9\xA8", "201012345678",
+       "01012345678", "+20 101 234 5678"},                                       // Arabic-Indic digits
+      {"1012345678", "201012345678", "01012345678", "+20 101 234 5678"},         // ten digits from the 1
+      {"0223456789", "20223456789", "0223456789", "+20223456789"},               // a Cairo landline: no groups
+      {"+44 20 7946 0958", "442079460958", "+442079460958", "+442079460958"},    // abroad
+      {"010123456789", std::nullopt, "010123456789", "010123456789"},            // a mobile prefix, one digit long
+      {"00", std::nullopt, "00", "00"},
+      {"call me", std::nullopt, "call me", "call me"},
+      {std::string(33, '1'), std::nullopt, std::string(33, '1'), std::string(33, '1')},
+      {"", std::nullopt, "", ""},
+      {std::nullopt, std::nullopt, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.value_or("(none)"));
+    EXPECT_EQ(canonical_phone(c.typed), c.canonical);
+    EXPECT_EQ(is_valid_phone(c.typed.value_or("")), c.canonical.has_value());
+    EXPECT_EQ(format_phone_input(c.typed), c.input);
+    EXPECT_EQ(format_phone_display(c.typed), c.shown);
+  }
+}
+
+// Words from a small table: a key it lacks is absent.
+struct TableWords final : Words {
+  std::map<std::string, std::string> table;
+  std::string text(const std::string& key, const std::string& fallback, const Json& args) const override {
+    const auto it = table.find(key);
+    return fill_placeholders(it == table.end() ? fallback : it->second, args);
+  }
+  bool exists(const std::string& key) const override { return table.count(key) != 0; }
+  std::string language() const override { return "en"; }
+};
+
+// The first rule that matches wins: a known code, then the status, then the
+// service's own words without their kind prefix.
+TEST(SellErrorText, CodeThenStatusThenTheServicesWords) {
+  TableWords w;
+  w.table = {{"errors.unknown", "Unknown"},           {"errors.networkError", "Offline"},
+             {"errors.tooManyRequests", "Slow down"}, {"errors.unauthorized", "Not yours"},
+             {"errors.sessionExpired", "Sign in"},    {"errors.notFound", "Gone"},
+             {"errors.conflict", "Clash"},            {"errors.validation", "Check"},
+             {"errors.server", "Server"},             {"errors.codes.TILL_ALREADY_OPEN", "Open at {{device}}"}};
+  const auto api = [](int status, std::optional<std::string> code, std::string message, const char* details = nullptr) {
+    return std::make_exception_ptr(ApiException(status, std::move(code), std::move(message),
+                                                details ? std::optional<Json>(json::parse(details).value()) : std::nullopt));
+  };
+  struct Row {
+    const char* name;
+    std::exception_ptr error;
+    const char* want;
+  };
+  const std::vector<Row> rows = {
+      {"export too large", std::make_exception_ptr(ExportTooLargeError(60000)),
+       "That is about 60,000 rows, and a spreadsheet built in the browser tops out around 50,000. Narrow the dates or "
+       "the branch and try again."},
+      {"not a service failure", std::make_exception_ptr(std::runtime_error("boom")), "Unknown"},
+      {"no failure at all", nullptr, "Unknown"},
+      {"known code with vars", api(409, "TILL_ALREADY_OPEN", "Conflict: x", R"({"vars":{"device":"T2"}})"), "Open at T2"},
+      {"known code, vars not a map", api(409, "TILL_ALREADY_OPEN", "x", R"({"vars":[1]})"), "Open at {{device}}"},
+      {"code first even offline", api(0, "TILL_ALREADY_OPEN", "x"), "Open at {{device}}"},
+      {"429 without a code", api(429, std::nullopt, "Too many"), "Slow down"},
+      {"403 without a code", api(403, std::nullopt, "Forbidden: no"), "Not yours"},
+      {"offline", api(0, std::nullopt, "socket closed"), "Offline"},
+      {"unknown code, conflict detail", api(409, "WHATEVER", "Conflict: Table T4 is taken"), "Table T4 is taken"},
+      {"conflict prefix only", api(409, "WHATEVER", "Conflict: "), "Clash"},
+      {"only the first prefix goes", api(404, std::nullopt, "Not found: Not found: x"), "Not found: x"},
+      {"bare HTTP status 418", api(418, std::nullopt, "HTTP 418"), "HTTP 418"},
+      {"bare HTTP status 404", api(404, std::nullopt, "HTTP 404"), "Gone"},
+      {"empty message 401", api(401, std::nullopt, ""), "Sign in"},
+      {"empty message 422", api(422, std::nullopt, ""), "Check"},
+      {"empty message 400", api(400, "BAD", ""), "Check"},
+      {"empty message 403 with a code", api(403, "NOPE", ""), "Not yours"},
+      {"HTTP 503", api(503, std::nullopt, "HTTP 503"), "Server"},
+      {"service's words at 500", api(500, std::nullopt, "Database error: disk full"), "disk full"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(sell_error_text(r.error, w), r.want);
+  }
+}
+
+TEST(SellShapes, FloorRectsEqualByValueAndNeverWithANaN) {
+  EXPECT_EQ((FloorRect{1, 2, 3, 4}), (FloorRect{1, 2, 3, 4}));
+  EXPECT_NE((FloorRect{1, 2, 3, 4}), (FloorRect{1, 2, 3, 5}));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_NE((FloorRect{nan, 0, 1, 1}), (FloorRect{nan, 0, 1, 1}));
+  EXPECT_EQ(to_string(FloorRect{1, 2.5, -3, 4}), "FloorRect(1, 2.5, -3, 4)");
+}
+
 TEST(OrderLines, ReferencesAndRows) {
   EXPECT_EQ(order_display_ref("A-12", 5, std::nullopt), "#A-12");
   EXPECT_EQ(order_display_ref(std::nullopt, 57, std::nullopt), "#57");
@@ -105,6 +216,8 @@ TEST(OrderLines, ReferencesAndRows) {
 }
 
 TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
+  // Charged amounts and the margin are the native rules.
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
   auto staff = line("s", 0);
   staff.staff_drink_id = "d";
   staff.staff_comp_minor = 16000;
@@ -315,6 +428,81 @@ TEST(OrdersWorkbook, SheetsAndStockTotals) {
   EXPECT_EQ(std::get<double>(agg.raw_rows[0][1]), 200.0);
   EXPECT_EQ(std::get<int64_t>(agg.raw_rows[0][3]), 2);
   EXPECT_EQ(std::get<std::string>(agg.raw_rows[1][0]), "Beans");
+}
+
+// The orders, line and payment sheets: every column in place, the dash for what
+// is missing, values through their words or raw, split payments spelt out.
+TEST(OrdersWorkbook, OrderLineAndPaymentSheets) {
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+  const auto order = [](const std::string& extra) {
+    return api::OrderExport::from_json(
+        json::parse(R"({"branch_id":"b","created_at":"2026-10-08T07:00:00Z","delivery_fee":500,"discount_amount":0,)"
+                    R"("discount_value":0,"id":"o1","order_number":3,"payment_method":"mixed",)"
+                    R"("shift_id":"t","status":"voided","subtotal":12000,"tax_amount":0,"teller_id":"u",)"
+                    R"("teller_name":"Mona","till_id":"t","total_amount":12000,)" +
+                    extra + "}")
+            .value());
+  };
+  const auto a = order(
+      R"("order_type":"takeaway","void_reason":"odd","delivery_lat":30,"payment_legs":[{"amount":5000,"method":"cash"},)"
+      R"({"amount":7000,"method":"card"}],"payments":[{"amount":5000,"id":"p1","method":"cash","order_id":"o1"},)"
+      R"({"amount":7000,"id":"p2","method":"card","order_id":"o1","reference":"R7"}],)"
+      R"("items":[{"cost_missing":false,"id":"l1","item_name":"Latte","line_total":2000,"name_translations":{},)"
+      R"("order_id":"o1","quantity":2,"unit_price":1000,"staff_comp_minor":1500,"line_cost":400,)"
+      R"("addons":[{"addon_item_id":"a","addon_name":"Oat","id":"x1","line_total":500,"name_translations":{},)"
+      R"("order_item_id":"l1","quantity":3,"unit_price":100},{"addon_item_id":"b","addon_name":"Shot","id":"x2",)"
+      R"("line_total":0,"name_translations":{},"order_item_id":"l1","quantity":1,"unit_price":0}],)"
+      R"("optionals":[{"field_name":"Sugar","id":"y1","name_translations":{},"order_item_id":"l1","price":0}]},)"
+      R"({"cost_missing":true,"id":"l2","item_name":"Tea","line_total":900,"name_translations":{},)"
+      R"("order_id":"o1","quantity":1,"unit_price":900}])");
+  const auto b = order(R"("order_type":"delivery","delivery_lat":30,"delivery_lng":31.25,"waiter_name":"Sara")");
+  const auto words = [](const std::string& k) {
+    if (k == "sell.payments.cash") return std::string("Cash");
+    if (k == "sell.orderStatus.voided") return std::string("Voided");
+    return k;
+  };
+  const ExcelConfig c = orders_workbook({a, b}, words, "en", "x", {"payment", "line_item", "order"},
+                                        [](int64_t p) { return std::to_string(p / 100) + " EGP"; });
+  ASSERT_EQ(c.sheets.size(), 3u);
+  const auto& orders = c.sheets[0];
+  ASSERT_EQ(orders.columns.size(), 17u);
+  const auto cell = [](const ExcelSheet& s, size_t r, size_t col) { return std::get<std::string>(s.raw_rows[r][col]); };
+  EXPECT_EQ(cell(orders, 0, 0), "#3");
+  EXPECT_EQ(cell(orders, 0, 3), "\xE2\x80\x94");                 // no waiter
+  EXPECT_EQ(cell(orders, 0, 5), "Cash 50 EGP + card 70 EGP");   // two legs, an unknown method raw
+  EXPECT_EQ(std::get<int64_t>(orders.raw_rows[0][6]), 1500);    // staff given, over the lines
+  EXPECT_EQ(std::get<int64_t>(orders.raw_rows[0][10]), 0);     // no tip counts nothing
+  EXPECT_EQ(cell(orders, 0, 13), "sell.orderType.dine_in");     // a takeaway reads as dine in
+  EXPECT_EQ(cell(orders, 0, 14), "\xE2\x80\x94");                // a latitude alone makes no link
+  EXPECT_EQ(cell(orders, 0, 15), "Voided");
+  EXPECT_EQ(cell(orders, 0, 16), "odd");                        // a reason without words, raw
+  EXPECT_EQ(cell(orders, 1, 5), "mixed");                       // fewer than two legs: the order's method
+  EXPECT_EQ(cell(orders, 1, 13), "sell.orderType.delivery");
+  EXPECT_EQ(cell(orders, 1, 14), "https://www.google.com/maps/search/?api=1&query=30.0,31.25");
+  EXPECT_EQ(cell(orders, 1, 16), "\xE2\x80\x94");
+  EXPECT_TRUE(orders.columns[12].sum);
+  EXPECT_FALSE(orders.columns[13].sum);
+
+  const auto& lines = c.sheets[1];
+  ASSERT_EQ(lines.columns.size(), 15u);
+  ASSERT_EQ(lines.row_count(), 2u);
+  EXPECT_EQ(cell(lines, 0, 12), "+ Oat \xC3\x97" "3, + Shot");
+  EXPECT_EQ(cell(lines, 0, 13), "Sugar");
+  EXPECT_EQ(std::get<int64_t>(lines.raw_rows[0][10]), 2500);    // charged: the line and its add-ons
+  EXPECT_EQ(std::get<int64_t>(lines.raw_rows[0][11]), 400);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(lines.raw_rows[1][10]));  // not a staff drink
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(lines.raw_rows[1][11]));  // no cost
+  EXPECT_EQ(cell(lines, 1, 5), "\xE2\x80\x94");
+  EXPECT_EQ(cell(lines, 1, 12), "\xE2\x80\x94");
+
+  const auto& pays = c.sheets[2];
+  ASSERT_EQ(pays.columns.size(), 6u);
+  ASSERT_EQ(pays.row_count(), 2u);  // the recorded payments, not the legs
+  EXPECT_EQ(std::get<int64_t>(pays.raw_rows[0][2]), 12000);
+  EXPECT_EQ(std::get<int64_t>(pays.raw_rows[1][2]), 12000);  // the order's total on each of its payments
+  EXPECT_TRUE(pays.columns[2].sum);
+  EXPECT_EQ(cell(pays, 0, 5), "\xE2\x80\x94");
+  EXPECT_EQ(cell(pays, 1, 5), "R7");
 }
 
 }  // namespace

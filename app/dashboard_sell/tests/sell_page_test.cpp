@@ -62,15 +62,60 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
       const bool may_void = persona == mock::Persona::owner && record.value("status").toString() == "completed";
       ASSERT_EQ(items.size(), may_void ? 2 : 1) << button->objectName().toStdString();
       EXPECT_EQ(items[0].toMap().value("action").toString(), "details");
+      const std::string id = record.value("id").toString().toStdString();
       if (may_void) {
         EXPECT_EQ(items[1].toMap().value("action").toString(), "void");
         ++voids;
+        // Intent on the void entry reads nothing ahead.
+        QMetaObject::invokeMethod(menu, "intended", Q_ARG(int, 1));
+        w.settle();
+        EXPECT_EQ(w.container->find(orderDetailProvider, id), nullptr) << id;
       }
+      // Intent on the details entry reads the order's sheet ahead.
+      QMetaObject::invokeMethod(menu, "intended", Q_ARG(int, 0));
+      w.settle();
+      EXPECT_NE(w.container->find(orderDetailProvider, id), nullptr) << id;
       QMetaObject::invokeMethod(menu, "close");
       view.pump();
     }
     EXPECT_EQ(voids > 0, persona == mock::Persona::owner);
   }
+}
+
+// The items-sold card carries the exclusion control: its list loads when it
+// opens, a tick counts on the trigger, clear empties it.
+TEST(SellPages, ItemsSoldCardLeavesMenuItemsOut) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+  view.pump(10);
+  QQuickItem* trigger = find_prefix(view.root, "orders-exclude-trigger");
+  ASSERT_TRUE(trigger);
+  QQuickItem* count = find_prefix(trigger, "orders-exclude-count");
+  EXPECT_EQ(count, nullptr) << "no count while nothing is left out";
+  QMetaObject::invokeMethod(trigger, "clicked");
+  view.pump(10);
+  auto* model = view.root->findChild<OrdersPageModel*>();
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->excludeLoaded());
+  const QVariantList choices = model->excludeChoices();
+  ASSERT_FALSE(choices.isEmpty());
+  QQuickItem* top = view.root->window()->contentItem();
+  const QString first = choices[0].toMap().value("id").toString();
+  QQuickItem* row = find_prefix(top, "orders-exclude-" + first);
+  ASSERT_TRUE(row);
+  QMetaObject::invokeMethod(row, "activated");
+  view.pump(10);
+  EXPECT_EQ(model->excluded(), QStringList{first});
+  trigger = find_prefix(view.root, "orders-exclude-trigger");
+  ASSERT_TRUE(trigger);
+  EXPECT_TRUE(find_prefix(trigger, "orders-exclude-count"));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-exclude-light-en.png"));
+  QQuickItem* clear = find_prefix(top, "orders-exclude-clear");
+  ASSERT_TRUE(clear);
+  QMetaObject::invokeMethod(clear, "clicked");
+  view.pump(10);
+  EXPECT_TRUE(model->excluded().isEmpty());
 }
 
 // Texts of the page in its visual tree, drawn or not.
@@ -100,7 +145,7 @@ TEST(SellPages, TillsPageFollowsALanguageSwitch) {
   collect_texts(view.root, texts);
   EXPECT_TRUE(texts.contains(QStringLiteral("CASHIER"))) << texts.join(" | ").toStdString();
   for (const QString& t : texts) EXPECT_FALSE(has_arabic(t)) << t.toStdString();
-  QQuickItem* table = view.find("tillsTable");
+  QQuickItem* table = view.find("tills-table");
   ASSERT_TRUE(table);
   EXPECT_LE(table->width(), 1280);
 }
@@ -219,8 +264,19 @@ TEST(SellPages, Screenshots) {
         ASSERT_TRUE(form);
         form->setCounted("1500");
         if (!form->methods().isEmpty()) form->setMethodStatus(0, "disagreed");
+        form->submit();  // a differing method without its amount and note: shown refused, nothing sent
         view.pump(10);
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/close-till-" + tag + ".png"));
+        QMetaObject::invokeMethod(d, "close");
+        view.pump(20);
+      }
+      {
+        QObject* d = tpage->findChild<QObject*>("lastTillWarning");
+        ASSERT_TRUE(d);
+        d->setProperty("warning", QVariantMap{{"bills", 3}, {"amount", "EGP 412.50"}, {"tables", 2}});
+        QMetaObject::invokeMethod(d, "open");
+        view.pump(20);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/last-till-warning-" + tag + ".png"));
         QMetaObject::invokeMethod(d, "close");
         view.pump(20);
       }

@@ -78,6 +78,20 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   auto open = w.make<OpenTillModel>();
   ASSERT_TRUE(open->allowed());
   EXPECT_FALSE(open->amount().isEmpty());  // the suggested float
+  EXPECT_FALSE(open->suggestion().isEmpty());
+  EXPECT_TRUE(open->valid());
+  // Cleared by the user, the field stays empty (the suggestion does not come back) and waits.
+  open->setAmount("");
+  w.container->read(realtimeBusProvider)->invalidate({"/tills"});
+  w.settle();
+  EXPECT_TRUE(open->amount().isEmpty());
+  EXPECT_FALSE(open->valid());
+  open->setAmount("0");
+  EXPECT_TRUE(open->valid()) << "a float of 0 opens a till";
+  // A fresh dialog follows the suggestion again.
+  open->restart();
+  w.settle();
+  EXPECT_FALSE(open->amount().isEmpty());
   open->setAmount("1.005");
   EXPECT_FALSE(open->amountError().isEmpty());
   open->setAmount("1,000.50");
@@ -100,8 +114,12 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   auto move = w.make<CashMovementModel>();
   move->setTillId(till);
   move->setDirection("out");
+  move->setAmount("0");
+  move->setNote("Ice");
+  EXPECT_FALSE(move->valid()) << "a movement of 0";
   move->setAmount("25.50");
   move->setNote("   ");
+  EXPECT_FALSE(move->valid()) << "a blank note";
   QSignalSpy added(move.get(), &CashMovementModel::added);
   move->submit();
   w.settle();
@@ -117,7 +135,6 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   EXPECT_FALSE(close->expected().isEmpty());
   close->setCounted("970");
   EXPECT_EQ(close->variance_piastres(), std::optional<int64_t>(97000 - (100050 - 2550)));
-  EXPECT_EQ(close->varianceTone(), -1);
   QSignalSpy closed(close.get(), &CloseTillModel::closed);
   close->submit();
   w.settle();
@@ -172,17 +189,42 @@ TEST(TillsDialogs, DisputedMethodsNeedAmountAndNote) {
     if (methods[i].toMap().value("method").toString() == "card") card = i;
   }
   ASSERT_GE(card, 0);
-  close->setCounted("1000");
+  const auto invalid = [&] { return close->methods()[card].toMap().value("invalid").toBool(); };
+  // Nothing is marked before the first attempt, even with nothing typed.
   close->setMethodStatus(card, "disagreed");
+  EXPECT_FALSE(close->cashInvalid());
+  EXPECT_FALSE(invalid());
+  // One press marks the cash and the row together; no request goes out.
   close->submit();
   w.settle();
-  EXPECT_FALSE(close->methods()[card].toMap().value("error").toString().isEmpty());
+  EXPECT_TRUE(close->cashInvalid());
+  EXPECT_TRUE(invalid());
+  // Then the marks follow the typing: a count of 0 is a count.
+  close->setCounted("0");
+  EXPECT_FALSE(close->cashInvalid());
+  close->setCounted("-5");
+  EXPECT_TRUE(close->cashInvalid());
+  close->setCounted("1000");
   close->setMethodAmount(card, "100");
+  EXPECT_TRUE(invalid()) << "an amount without a note";
+  close->setMethodNote(card, "   ");
+  EXPECT_TRUE(invalid()) << "a blank note";
+  close->setMethodAmount(card, "");
+  close->setMethodNote(card, "Slip missing");
+  EXPECT_TRUE(invalid()) << "a note without an amount";
+  close->setMethodAmount(card, "abc");
+  EXPECT_TRUE(invalid()) << "an unreadable amount";
+  // A checked row is fine whatever was typed while it differed; typed texts come back.
+  close->setMethodStatus(card, "checked");
+  EXPECT_FALSE(invalid());
+  close->setMethodStatus(card, "disagreed");
+  EXPECT_EQ(close->methods()[card].toMap().value("amount").toString(), "abc");
   close->submit();
   w.settle();
-  EXPECT_FALSE(close->methods()[card].toMap().value("error").toString().isEmpty());
   EXPECT_EQ(mock::text_of(*w.db->table("tills").find(till), "status"), std::optional<std::string>("open"));
-  close->setMethodNote(card, "Slip missing");
+  // An amount of 0 with a note is accepted: no tolerance, no comparison.
+  close->setMethodAmount(card, "0");
+  EXPECT_FALSE(invalid());
   QSignalSpy closed(close.get(), &CloseTillModel::closed);
   close->submit();
   w.settle();

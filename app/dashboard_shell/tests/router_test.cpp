@@ -78,6 +78,24 @@ TEST(Router, RemembersTheTillsFiltersAndDropsBranchBoundOnesAcrossBranches) {
   EXPECT_EQ(w.at(), "/tills?status=closed");
 }
 
+TEST(Router, TheTillsReportIsNotRememberedAndAnAddressWithFiltersWins) {
+  World w(user("u1"));
+  w.c.notifier(scopeProvider).set_branch(std::string("b1"));
+  w.clock.run_pending();
+  w.go("/tills?today=1&report=t7");
+  w.go("/orders");
+  w.go("/tills");
+  EXPECT_EQ(w.at(), "/tills?today=1");
+  // A link that opens a report, without filters, gets the last filters beside it.
+  w.go("/orders");
+  w.go("/tills?report=t8");
+  EXPECT_EQ(w.at(), "/tills?report=t8&today=1");
+  // An address with a filter of its own keeps it as it is.
+  w.go("/orders");
+  w.go("/tills?status=closed");
+  EXPECT_EQ(w.at(), "/tills?status=closed");
+}
+
 TEST(Router, ChangesInOneTurnMakeOneRefresh) {
   World w(user("u1"));
   w.go("/orders");

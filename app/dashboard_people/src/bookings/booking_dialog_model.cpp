@@ -3,6 +3,8 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sell/phone.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
@@ -31,13 +33,6 @@ std::optional<int64_t> whole(const std::string& text) {
   return v;
 }
 
-std::optional<std::string> canonical_phone(const std::string& text) {
-  try {
-    return rules::phone_canonical(text);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
 
 }  // namespace
 
@@ -55,7 +50,9 @@ AvailabilityKey booking_dialog_open_key(const std::string& branch_id, const std:
   return k;
 }
 
-BookingDialogModel::BookingDialogModel(QObject* parent) : ScreenModel(parent) {}
+BookingDialogModel::BookingDialogModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
+}
 
 BookingDialogModel::~BookingDialogModel() {
   avail_sub_.cancel();
@@ -161,7 +158,7 @@ void BookingDialogModel::seed(const api::BookingView* b) {
   force_ = b != nullptr;
   name_ = b ? b->guest_name : "";
   notes_ = b ? b->notes.value_or("") : "";
-  phone_ = b ? phone_for_input(b->guest_phone) : "";
+  phone_ = b ? sell::format_phone_input(b->guest_phone) : "";
   seeded_ = values();
   form_error_.clear();
   name_error_.clear();
@@ -364,7 +361,7 @@ void BookingDialogModel::submit() {
   if (busy() || !container()) return;
   name_error_ = trimmed_text(name_).empty() ? qtext("people.bookings.errName") : QString();
   const std::string phone = trimmed_text(phone_);
-  const auto canonical = phone.empty() ? std::nullopt : canonical_phone(phone);
+  const auto canonical = phone.empty() ? std::nullopt : sell::canonical_phone(phone);
   phone_error_ = phone.empty() ? qtext("people.bookings.errPhoneRequired")
                                : (canonical ? QString() : qtext("people.bookings.errPhone"));
   form_error_.clear();

@@ -2,6 +2,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/sell/error_text.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
@@ -28,6 +29,7 @@ Json* slot_of(Json& object, const std::string& key) {
 }  // namespace
 
 BookingSettingsModel::BookingSettingsModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
   // Nothing is read without the right to read bookings: read once the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }

@@ -4,8 +4,11 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/sell/error_text.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/sell/booking_status.h"
+#include "palvo/app/sell/phone.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/providers.h"
@@ -31,14 +34,6 @@ QString qstr(const std::string& s) {
 
 // The theme's tone order: neutral, accent, success, warning, danger, info.
 enum Tone { kNeutral = 0, kAccent = 1, kSuccess = 2, kWarning = 3, kDanger = 4, kInfo = 5 };
-
-int status_tone(const std::string& status) {
-  if (status == "confirmed") return kInfo;
-  if (status == "seated") return kAccent;
-  if (status == "completed") return kSuccess;
-  if (status == "no_show") return kDanger;
-  return kNeutral;
-}
 
 const char* const kIsolateStart = "\xE2\x81\xA6";
 const char* const kIsolateEnd = "\xE2\x81\xA9";
@@ -107,6 +102,7 @@ BookingsPageModel::BookingsPageModel(QObject* parent)
       rows_({"id", "time", "until", "guest", "party", "tables", "needsTable", "status", "statusLabel", "statusTone",
              "online", "late", "dueNow", "phone", "notes", "active", "customerId"},
             "id") {
+  use_failure_words(&sell::sell_error_text);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
@@ -374,12 +370,12 @@ void BookingsPageModel::show_rows() {
                       {"tables", qstr(booking_tables_text(b, needs))},
                       {"needsTable", b.needs_table},
                       {"status", qstr(b.status)},
-                      {"statusLabel", qtext("people.bookings.status." + b.status)},
-                      {"statusTone", status_tone(b.status)},
+                      {"statusLabel", qstr(sell::booking_status_label(*this, b.status))},
+                      {"statusTone", sell::booking_status_tone(b.status)},
                       {"online", b.source == "public"},
                       {"late", late},
                       {"dueNow", !late && is_held_booking(b, at)},
-                      {"phone", qstr(phone_for_input(b.guest_phone))},
+                      {"phone", qstr(sell::format_phone_display(b.guest_phone))},
                       {"notes", qstr(b.notes.value_or(""))},
                       {"active", is_active_booking(b.status)},
                       {"customerId", qstr(b.customer_id.value_or(""))}});
@@ -469,7 +465,7 @@ QVariantList BookingsPageModel::actionsFor(const QString& id) const {
                        {"enabled", canEdit()}};
   };
   if (!is_active_booking(b->status)) {
-    out.push_back(QVariantMap{{"action", ""}, {"label", qtext("people.bookings.status." + b->status)}, {"enabled", false}});
+    out.push_back(QVariantMap{{"action", ""}, {"label", qstr(sell::booking_status_label(*this, b->status))}, {"enabled", false}});
     return out;
   }
   out.push_back(item("edit", "people.bookings.edit", "pencil"));
@@ -506,7 +502,7 @@ ExcelConfig bookings_workbook(const std::vector<api::BookingView>& bookings, con
        22.0, false},
       {text("people.bookings.guest"), [](const B& b) { return LooseValue(b.guest_name); }, ExcelColumnType::Text, 24.0,
        false},
-      {text("people.bookings.phone"), [](const B& b) { return LooseValue(phone_for_input(b.guest_phone)); },
+      {text("people.bookings.phone"), [](const B& b) { return LooseValue(sell::format_phone_display(b.guest_phone)); },
        ExcelColumnType::Text, 18.0, false},
       {text("people.bookings.party"), [](const B& b) { return LooseValue(b.party_size); }, ExcelColumnType::Integer,
        10.0, false},

@@ -197,11 +197,6 @@ bool is_custom_time(const std::string& text) {
   return std::regex_match(text, pattern);
 }
 
-std::string phone_for_input(const std::string& phone) {
-  if (phone.size() == 12 && phone.rfind("20", 0) == 0) return "0" + phone.substr(2);
-  return phone;
-}
-
 std::vector<api::FloorTable> active_tables_by_label(const std::vector<api::FloorTable>& tables) {
   std::vector<api::FloorTable> out;
   for (const auto& t : tables) {

@@ -78,9 +78,6 @@ Instant local_instant(const ZoneRules& rules, const std::string& day, const std:
 // One or two digits, a colon, two digits.
 bool is_custom_time(const std::string& text);
 
-// A phone as the guest would write it: the national "0" in place of Egypt's code.
-std::string phone_for_input(const std::string& phone);
-
 // The active tables sorted by their labels in lower case.
 std::vector<api::FloorTable> active_tables_by_label(const std::vector<api::FloorTable>& tables);
 

@@ -2,6 +2,7 @@
 
 #include "bookings/bookings_models.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/sell/error_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -68,6 +69,7 @@ FutureProvider<api::TableHistory> floorTableHistoryProvider("floorTableHistoryPr
 });
 
 FloorPageModel::FloorPageModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     if (editing_ && !canEditLayout()) {
       editing_ = false;

@@ -7,6 +7,7 @@
 
 #include "palvo/api/floor_transfers_api.h"
 #include "palvo/api/reservations_api.h"
+#include "palvo/app/sell/floor_rect.h"
 
 #include <cstdint>
 #include <map>
@@ -37,10 +38,8 @@ UndoHistory push_history(const UndoHistory& h, const GeoOverlay& state);
 std::optional<std::pair<UndoHistory, GeoOverlay>> apply_undo(const UndoHistory& h, const GeoOverlay& current);
 std::optional<std::pair<UndoHistory, GeoOverlay>> apply_redo(const UndoHistory& h, const GeoOverlay& current);
 
-struct FloorRect {
-  double left = 0, top = 0, width = 0, height = 0;
-  friend bool operator==(const FloorRect&, const FloorRect&) = default;
-};
+// The sales screens' floor rectangle.
+using sell::FloorRect;
 
 struct FloorView {
   double x = 0, y = 0, zoom = 1;

@@ -1,10 +1,13 @@
 #include "leave_programme_model.h"
 
 #include "palvo/api/loyalty_api.h"
+#include "palvo/app/sell/error_text.h"
 
 namespace palvo::app::people {
 
-LeaveProgrammeModel::LeaveProgrammeModel(QObject* parent) : ScreenModel(parent) {}
+LeaveProgrammeModel::LeaveProgrammeModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
+}
 
 bool LeaveProgrammeModel::allowed() const {
   return can("loyalty.members.delete");

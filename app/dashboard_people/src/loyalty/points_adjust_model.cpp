@@ -1,6 +1,7 @@
 #include "points_adjust_model.h"
 
 #include "palvo/api/loyalty_api.h"
+#include "palvo/app/sell/error_text.h"
 #include "palvo/app/services/scope.h"
 
 #include <QRegularExpression>
@@ -61,7 +62,9 @@ std::string service_words(const std::exception_ptr& e) {
 
 }  // namespace
 
-PointsAdjustModel::PointsAdjustModel(QObject* parent) : ScreenModel(parent) {}
+PointsAdjustModel::PointsAdjustModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
+}
 
 bool PointsAdjustModel::allowed() const {
   return can("loyalty.points.adjust");

@@ -1,5 +1,6 @@
 #include "merge_model.h"
 
+#include "palvo/app/sell/error_text.h"
 #include "palvo/capabilities.h"
 
 namespace palvo::app::people {
@@ -18,7 +19,9 @@ std::string merge_trimmed(const std::string& s) {
 
 }  // namespace
 
-MergeModel::MergeModel(QObject* parent) : ScreenModel(parent) {}
+MergeModel::MergeModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell::sell_error_text);
+}
 
 MergeModel::~MergeModel() {
   debounce_.cancel();

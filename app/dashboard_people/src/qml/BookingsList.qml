@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Sell
 import Palvo.Scaffold
 import Palvo.People
 
@@ -61,11 +62,10 @@ Column {
                     label: Tr.lang.t("people.bookings.actions")
                     onClicked: { menu.bookingId = record.id; menu.items = list.model.actionsFor(record.id); menu.anchor = more; menu.open() }
                 }
-                DashStatusPill {
+                BookingStatusPill {
                     anchors.verticalCenter: parent.verticalCenter
                     objectName: "booking-status-" + record.id
-                    label: record.statusLabel || ""
-                    tone: record.statusTone || 0
+                    status: record.status || ""
                     compact: true
                 }
                 DashStatusPill {

@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Sell
 import Palvo.Scaffold
 import Palvo.People
 
@@ -89,14 +90,13 @@ DashPageScaffold {
         width: parent ? parent.width : 0
         height: bookings.hasBranch ? body.height : noBranch.height
 
-        DashEmptyState {
+        BranchRequiredState {
             id: noBranch
             objectName: "bookings-pick-branch"
             visible: !bookings.hasBranch
             width: parent.width
             icon: "calendar-clock"
-            title: Tr.lang.t("people.bookings.title")
-            message: Tr.lang.t("people.bookings.pickBranch")
+            titleKey: "people.bookings.pickBranch"
         }
 
         Column {

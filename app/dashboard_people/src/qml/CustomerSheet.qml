@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Sell
 import Palvo.Scaffold
 import Palvo.People
 
@@ -495,10 +496,10 @@ DashSidePanel {
                             Text { textFormat: Text.PlainText; text: modelData.starts; font: Theme.bodyStrong; color: Theme.textPrimary }
                             Text { text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
                         }
-                        DashStatusPill {
+                        BookingStatusPill {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            label: modelData.statusLabel
+                            status: modelData.status
                             compact: true
                         }
                     }

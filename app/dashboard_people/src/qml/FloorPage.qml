@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Sell
 import Palvo.Scaffold
 import Palvo.People
 
@@ -107,14 +108,13 @@ DashPageScaffold {
         width: parent ? parent.width : 0
         height: floor.hasBranch ? (page.phone ? body.implicitHeight : Math.max(560, page.height - 140)) : noBranch.height
 
-        DashEmptyState {
+        BranchRequiredState {
             id: noBranch
             objectName: "floor-pick-branch"
             visible: !floor.hasBranch
             width: parent.width
             icon: "armchair"
-            title: Tr.lang.t("people.floor.title")
-            message: Tr.lang.t("people.floor.pickBranch")
+            titleKey: "people.floor.pickBranch"
         }
 
         Column {

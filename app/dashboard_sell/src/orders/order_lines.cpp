@@ -246,9 +246,8 @@ OrderCogs order_cogs(const api::OrderFull& order) {
     c.cogs += l.line_cost.value_or(0);
   }
   c.gross_profit = order.total_amount - c.cogs;
-  if (order.total_amount >= 1) {
-    c.margin = static_cast<double>(c.gross_profit) / static_cast<double>(order.total_amount);
-  }
+  // The native rule gives no margin under one piastre of price.
+  c.margin = rules::margin(order.total_amount, c.cogs);
   return c;
 }
 

@@ -1,4 +1,5 @@
 #include "orders_models.h"
+
 #include "shared/sell_text.h"
 
 #include "order_lines.h"
@@ -6,6 +7,8 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sell/phone.h"
 #include "palvo/app/sell/sell_area.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/app/services/api_provider.h"
@@ -23,6 +26,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -79,6 +83,7 @@ FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider("ordersDeliveryP
   const auto a = key.find('|');
   const auto b = key.find('|', a + 1);
   const std::string branch = key.substr(0, a);
+  ref.watch(realtimeEpochProvider, "/reports/branches/" + branch + "/delivery-sales");
   ref.watch(realtimeEpochProvider, std::string("/delivery-orders"));
   ref.watch(realtimeEpochProvider, api::orders_prefixes::orders);
   return ref.read(apiProvider)
@@ -128,9 +133,11 @@ OrdersPageModel::OrdersPageModel(QObject* parent)
                        {"type", "", {"dine_in", "delivery"}},
                        {"channel", "", {"in_mall", "outside"}},
                        {"waiter", ""}},
-                      {"id", "ref", "refShown", "plainRef", "date", "customer", "teller", "waiter", "status", "statusLabel",
-                       "payment", "tax", "total", "canVoid", "priceFlagged"},
+                      {"id", "ref", "plainRef", "date", "customer", "customerId", "customerName", "channel", "channelLabel",
+                       "teller", "waiter", "status", "statusLabel", "payment", "tax", "total", "canVoid", "priceFlagged",
+                       "priceHint"},
                       "id", parent) {
+  use_failure_words(&sell_error_text);
   // Rows carry what the user may do with them: made again when the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
@@ -144,6 +151,22 @@ void OrdersPageModel::setTill(const QString& id) {
 
 bool OrdersPageModel::canVoid() const {
   return can(cap::orders_void);
+}
+
+bool OrdersPageModel::canOpenCustomer() const {
+  return can("customers.view");
+}
+
+void OrdersPageModel::openCustomer(const QString& id) {
+  if (id.isEmpty() || !container() || !canOpenCustomer()) return;
+  const auto openers = container()->read(areaOpenersProvider);
+  if (openers.customer_sheet) openers.customer_sheet->open(*container(), id.toStdString(), true, std::nullopt);
+}
+
+void OrdersPageModel::warmCustomer(const QString& id) {
+  if (id.isEmpty() || !container() || !canOpenCustomer()) return;
+  const auto openers = container()->read(areaOpenersProvider);
+  if (openers.customer_sheet) openers.customer_sheet->warm(*container(), id.toStdString(), std::nullopt);
 }
 
 void OrdersPageModel::setType(const QString& type) {
@@ -242,6 +265,7 @@ void OrdersPageModel::loadExcludeChoices() {
   follow(ordersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
     if (!v.has_value()) return;
     menu_items_ = *v.value;
+    exclude_loaded_ = true;
     emit excludedChanged();
   });
 }
@@ -291,17 +315,32 @@ void OrdersPageModel::reload() {
       } else {
         payment = label_of(*this, "sell.payments.", o.payment_method);
       }
-      // A delivery's reference carries its channel beside it.
-      std::string ref_shown = order_display_ref(o.display_number, o.order_number, o.order_ref);
+      // A delivery's reference carries a badge of its channel beside it.
+      std::string channel, channel_label;
       if (o.order_type == "delivery") {
-        ref_shown += " \xC2\xB7 " + label_of(*this, "sell.channel.", o.delivery_channel.value_or("outside"));
+        channel = o.delivery_channel.value_or("");
+        channel_label = text(channel == "in_mall" ? "sell.channel.in_mall" : "sell.channel.outside");
       }
+      // An offline-priced order says so, with the total today's menu gives when that differs.
+      std::string price_hint;
+      if (o.price_flagged.value_or(false)) {
+        price_hint = text("sell.orders.offlinePriceHint");
+        if (o.price_expected_total && *o.price_expected_total != o.total_amount) {
+          Json args = Json::object();
+          args.add("amount", format.fmt_money(static_cast<double>(*o.price_expected_total)));
+          price_hint += " " + text("sell.orders.offlinePriceExpected", args);
+        }
+      }
+      const std::string customer_name = o.customer_name.value_or("");
       rows.push_back({{"id", q(o.id)},
                       {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
-                      {"refShown", q(ref_shown)},
                       {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
                       {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
-                      {"customer", q(o.customer_name.value_or("\xE2\x80\x94"))},
+                      {"customer", q(customer_name.empty() ? "\xE2\x80\x94" : customer_name)},
+                      {"customerId", q(customer_name.empty() ? "" : o.customer_id.value_or(""))},
+                      {"customerName", q(customer_name)},
+                      {"channel", q(channel)},
+                      {"channelLabel", q(channel_label)},
                       {"teller", q(o.teller_name)},
                       {"waiter", q(o.waiter_name && !o.waiter_name->empty() ? *o.waiter_name : "\xE2\x80\x94")},
                       {"status", q(o.status)},
@@ -310,7 +349,8 @@ void OrdersPageModel::reload() {
                       {"tax", money(o.tax_amount)},
                       {"total", money(o.total_amount)},
                       {"canVoid", voider && o.status == "completed"},
-                      {"priceFlagged", o.price_flagged.value_or(false)}});
+                      {"priceFlagged", o.price_flagged.value_or(false)},
+                      {"priceHint", q(price_hint)}});
     }
     const auto& s = v.value->summary;
     summary_ = {{"revenue", static_cast<double>(s.revenue)},
@@ -366,27 +406,18 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
   const std::string lang_code = lang();
   // The workbook is built after the answer comes, maybe once the page is gone:
   // its texts are taken now.
-  std::map<std::string, std::string> words;
-  for (const char* key : {"sell.orders.title",          "sell.orders.lineItems",      "sell.orders.payments",
-                          "sell.orders.deductionsRaw",  "sell.orders.deductionsAgg",  "sell.orders.col.ref",
-                          "sell.orders.col.date",       "sell.orders.col.customer",   "sell.orders.col.teller",
-                          "sell.orders.col.status",     "sell.orders.col.payment",    "sell.orders.col.tax",
-                          "sell.orders.col.total",      "sell.orders.col.item",       "sell.orders.col.quantity",
-                          "sell.orders.col.unitPrice",  "sell.orders.col.reference",  "sell.orders.col.amount",
-                          "sell.orders.col.ingredient", "sell.orders.col.unit",       "sell.orders.col.source",
-                          "sell.orders.col.category",   "sell.orders.col.totalUsage", "sell.orders.col.occurrences"}) {
-    words[key] = text(key);
-  }
-  auto tr = [words](const std::string& key) {
-    const auto it = words.find(key);
-    return it == words.end() ? key : it->second;
-  };
+  const Translator words = container()->read(tProvider);
+  auto tr = [words](const std::string& key) { return words.exists(key) ? words(key) : key; };
+  const DashFormat money_format = container()->read(formatProvider);
+  auto money_text = [money_format](int64_t piastres) { return money_format.fmt_money(static_cast<double>(piastres)); };
   Future<ExportOutcome> run = api()
                                   .orders()
                                   .export_orders(instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller,
                                                  k.waiter, k.payment, k.status)
-                                  .then([exporter, base, tr, lang_code](const api::ExportResponse& e) {
-                                    return exporter->export_to_excel(orders_workbook(e.data, tr, lang_code, base));
+                                  .then([exporter, base, tr, lang_code, money_text](const api::ExportResponse& e) {
+                                    return exporter->export_to_excel(orders_workbook(
+                                        e.data, tr, lang_code, base,
+                                        {"order", "line_item", "payment", "deduction"}, money_text));
                                   });
   run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
     if (!g.alive()) return;
@@ -406,107 +437,220 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
   });
 }
 
+namespace {
+
+std::string coordinate_digits(double x) {
+  // Plain digits, never an exponent ("3e+01" is no coordinate), as few as read back the same.
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::to_string(x);
+}
+
+// A coordinate in its shortest plain decimal form that reads back the same; a
+// whole number keeps ".0" so the link reads as a coordinate.
+std::string coordinate_text(double x) {
+  std::string s = coordinate_digits(x);
+  if (s.find('.') == std::string::npos) s += ".0";
+  return s;
+}
+
+}  // namespace
+
 ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
                             const std::function<std::string(const std::string&)>& text, const std::string& lang_code,
-                            const std::string& base, const std::set<std::string>& grains) {
-  const auto& e_data = orders;
+                            const std::string& base, const std::set<std::string>& grains,
+                            const std::function<std::string(int64_t)>& money_text) {
   auto chosen = [&](const char* grain) { return grains.contains(grain); };
+  // A value through its label when one is known, else as it came.
+  auto label = [text](const std::string& prefix, const std::string& value) {
+    const std::string key = prefix + value;
+    const std::string t = text(key);
+    return t == key || t.empty() ? value : t;
+  };
+  auto money_words = [money_text](int64_t piastres) {
+    if (money_text) return money_text(piastres);
+    return QString::number(static_cast<double>(piastres) / 100.0, 'f', 2).toStdString();
+  };
+  const std::string dash = "\xE2\x80\x94";
+  auto or_dash = [dash](const std::optional<std::string>& v) { return v && !v->empty() ? *v : dash; };
+  auto payment_text = [&](const api::OrderExport& o) {
+    if (o.payment_legs.size() < 2) return label("sell.payments.", o.payment_method);
+    std::string out;
+    for (const auto& leg : o.payment_legs) {
+      out += (out.empty() ? "" : " + ") + label("sell.payments.", leg.method) + " " + money_words(leg.amount);
+    }
+    return out;
+  };
+  const auto money = [](int64_t v) { return LooseValue(v); };
   ExcelConfig c;
   c.file_base_name = base;
-  const std::vector<ExcelColumn<api::OrderExport>> order_columns = {
-      {text("sell.orders.col.ref"),
-       [](const api::OrderExport& o) { return LooseValue(order_plain_ref(o.order_number, o.order_ref)); },
-       ExcelColumnType::Text, 22.0, false},
-      {text("sell.orders.col.date"), [](const api::OrderExport& o) { return LooseValue(o.created_at); },
-       ExcelColumnType::DateTime, 20.0, false},
-      {text("sell.orders.col.customer"),
-       [](const api::OrderExport& o) { return LooseValue(o.customer_name.value_or("")); }, ExcelColumnType::Text, 22.0,
-       false},
-      {text("sell.orders.col.teller"), [](const api::OrderExport& o) { return LooseValue(o.teller_name); },
-       ExcelColumnType::Text, 20.0, false},
-      {text("sell.orders.col.status"), [](const api::OrderExport& o) { return LooseValue(o.status); },
-       ExcelColumnType::Text, 12.0, false},
-      {text("sell.orders.col.payment"), [](const api::OrderExport& o) { return LooseValue(o.payment_method); },
-       ExcelColumnType::Text, 14.0, false},
-      {text("sell.orders.col.tax"), [](const api::OrderExport& o) { return LooseValue(o.tax_amount); },
-       ExcelColumnType::Money, 14.0, true},
-      {text("sell.orders.col.total"), [](const api::OrderExport& o) { return LooseValue(o.total_amount); },
-       ExcelColumnType::Money, 14.0, true},
-  };
+
   if (chosen("order")) {
-    c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), order_columns, e_data, {}, true));
+    struct OrderRow {
+      const api::OrderExport* o;
+      std::string payment, type, location, status, reason;
+    };
+    std::vector<OrderRow> rows;
+    rows.reserve(orders.size());
+    for (const auto& o : orders) {
+      std::string location = dash;
+      if (o.delivery_lat && o.delivery_lng) {
+        location = "https://www.google.com/maps/search/?api=1&query=" + coordinate_text(*o.delivery_lat) + "," +
+                   coordinate_text(*o.delivery_lng);
+      }
+      rows.push_back({&o, payment_text(o),
+                      text(o.order_type == "delivery" ? "sell.orderType.delivery" : "sell.orderType.dine_in"),
+                      location, label("sell.orderStatus.", o.status),
+                      o.void_reason ? label("sell.voidReasons.", *o.void_reason) : dash});
+    }
+    const std::vector<ExcelColumn<OrderRow>> columns = {
+        {text("sell.orders.col.ref"),
+         [](const OrderRow& r) { return LooseValue(order_plain_ref(r.o->order_number, r.o->order_ref)); },
+         ExcelColumnType::Text, 16.0, false},
+        {text("sell.orders.col.date"), [](const OrderRow& r) { return LooseValue(r.o->created_at); },
+         ExcelColumnType::DateTime, 20.0, false},
+        {text("sell.orders.col.teller"), [](const OrderRow& r) { return LooseValue(r.o->teller_name); },
+         ExcelColumnType::Text, 18.0, false},
+        {text("sell.orders.col.waiter"), [or_dash](const OrderRow& r) { return LooseValue(or_dash(r.o->waiter_name)); },
+         ExcelColumnType::Text, 18.0, false},
+        {text("sell.orders.col.customer"),
+         [or_dash](const OrderRow& r) { return LooseValue(or_dash(r.o->customer_name)); }, ExcelColumnType::Text, 18.0,
+         false},
+        {text("sell.orders.col.payment"), [](const OrderRow& r) { return LooseValue(r.payment); },
+         ExcelColumnType::Text, 18.0, false},
+        {text("sell.orders.col.staffComp"), [money](const OrderRow& r) { return money(order_staff_comp(r.o->items)); },
+         ExcelColumnType::Money, 20.0, true},
+        {text("sell.orders.subtotal"), [money](const OrderRow& r) { return money(r.o->subtotal); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.discount"), [money](const OrderRow& r) { return money(r.o->discount_amount); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.col.tax"), [money](const OrderRow& r) { return money(r.o->tax_amount); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.tip"), [money](const OrderRow& r) { return money(r.o->tip_amount.value_or(0)); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.deliveryFee"), [money](const OrderRow& r) { return money(r.o->delivery_fee); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.col.total"), [money](const OrderRow& r) { return money(r.o->total_amount); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.type"), [](const OrderRow& r) { return LooseValue(r.type); }, ExcelColumnType::Text, 14.0,
+         false},
+        {text("sell.orders.col.location"), [](const OrderRow& r) { return LooseValue(r.location); },
+         ExcelColumnType::Text, 34.0, false},
+        {text("sell.orders.col.status"), [](const OrderRow& r) { return LooseValue(r.status); },
+         ExcelColumnType::Text, 15.0, false},
+        {text("sell.orders.col.voidReason"), [](const OrderRow& r) { return LooseValue(r.reason); },
+         ExcelColumnType::Text, 20.0, false},
+    };
+    c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), columns, rows, {}, true));
   }
 
-  struct LineRow {
-    std::string ref, item;
-    int64_t quantity, unit, total;
-  };
-  std::vector<LineRow> lines;
-  struct PayRow {
-    std::string ref, method, reference;
-    int64_t amount;
-  };
-  std::vector<PayRow> pays;
-  for (const auto& o : e_data) {
-    const std::string ref = order_plain_ref(o.order_number, o.order_ref);
-    for (const auto& l : o.items) {
-      lines.push_back(
-          {ref, translated_name(l.item_name, &l.name_translations, lang_code), l.quantity, l.unit_price, l.line_total});
-    }
-    for (const auto& p : o.payments) pays.push_back({ref, p.method, p.reference.value_or(""), p.amount});
-  }
-  const std::vector<ExcelColumn<LineRow>> line_columns = {
-      {text("sell.orders.col.ref"), [](const LineRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 22.0,
-       false},
-      {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 26.0,
-       false},
-      {text("sell.orders.col.quantity"), [](const LineRow& r) { return LooseValue(r.quantity); },
-       ExcelColumnType::Integer, 10.0, true},
-      {text("sell.orders.col.unitPrice"), [](const LineRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Money,
-       14.0, false},
-      {text("sell.orders.col.total"), [](const LineRow& r) { return LooseValue(r.total); }, ExcelColumnType::Money,
-       14.0, true},
-  };
   if (chosen("line_item")) {
-    c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), line_columns, lines, {}, true));
+    struct LineRow {
+      const api::OrderExport* o;
+      const api::OrderItemFull* l;
+      std::string payment, item, addons, optionals;
+    };
+    std::vector<LineRow> rows;
+    for (const auto& o : orders) {
+      const std::string payment = payment_text(o);
+      for (const auto& l : o.items) {
+        std::string addons;
+        for (const auto& a : l.addons) {
+          addons += (addons.empty() ? "" : ", ") + std::string("+ ") +
+                    translated_name(a.addon_name, &a.name_translations, lang_code);
+          if (a.quantity >= 2) addons += " \xC3\x97" + std::to_string(a.quantity);
+        }
+        std::string optionals;
+        for (const auto& op : l.optionals) {
+          optionals += (optionals.empty() ? "" : ", ") + translated_name(op.field_name, &op.name_translations, lang_code);
+        }
+        rows.push_back({&o, &l, payment, translated_name(l.item_name, &l.name_translations, lang_code),
+                        addons.empty() ? dash : addons, optionals.empty() ? dash : optionals});
+      }
+    }
+    const std::vector<ExcelColumn<LineRow>> columns = {
+        {text("sell.orders.col.ref"),
+         [](const LineRow& r) { return LooseValue(order_plain_ref(r.o->order_number, r.o->order_ref)); },
+         ExcelColumnType::Text, 16.0, false},
+        {text("sell.orders.col.date"), [](const LineRow& r) { return LooseValue(r.o->created_at); },
+         ExcelColumnType::DateTime, 20.0, false},
+        {text("sell.orders.col.payment"), [](const LineRow& r) { return LooseValue(r.payment); },
+         ExcelColumnType::Text, 18.0, false},
+        {text("sell.orders.col.waiter"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.o->waiter_name)); },
+         ExcelColumnType::Text, 18.0, false},
+        {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text,
+         22.0, false},
+        {text("sell.orders.col.size"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->size_label)); },
+         ExcelColumnType::Text, 12.0, false},
+        {text("sell.orders.col.quantity"), [](const LineRow& r) { return LooseValue(r.l->quantity); },
+         ExcelColumnType::Number, 10.0, true},
+        {text("sell.orders.col.unitPrice"), [money](const LineRow& r) { return money(r.l->unit_price); },
+         ExcelColumnType::Money, 15.0, false},
+        {text("sell.orders.col.total"), [money](const LineRow& r) { return money(r.l->line_total); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.col.staffComp"),
+         [money](const LineRow& r) { return money(std::max<int64_t>(r.l->staff_comp_minor.value_or(0), 0)); },
+         ExcelColumnType::Money, 20.0, true},
+        {text("sell.orders.col.staffCharged"),
+         [](const LineRow& r) {
+           const auto staff = staff_drink_line(*r.l);
+           return staff ? LooseValue(staff->charged) : LooseValue{};
+         },
+         ExcelColumnType::Money, 24.0, true},
+        {text("sell.orders.cogs"),
+         [](const LineRow& r) { return r.l->line_cost ? LooseValue(*r.l->line_cost) : LooseValue{}; },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.col.addons"), [](const LineRow& r) { return LooseValue(r.addons); }, ExcelColumnType::Text,
+         25.0, false},
+        {text("sell.orders.col.optionals"), [](const LineRow& r) { return LooseValue(r.optionals); },
+         ExcelColumnType::Text, 25.0, false},
+        {text("sell.orders.col.notes"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->notes)); },
+         ExcelColumnType::Text, 20.0, false},
+    };
+    c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), columns, rows, {}, true));
   }
-  const std::vector<ExcelColumn<PayRow>> pay_columns = {
-      {text("sell.orders.col.ref"), [](const PayRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 22.0,
-       false},
-      {text("sell.orders.col.payment"), [](const PayRow& r) { return LooseValue(r.method); }, ExcelColumnType::Text,
-       16.0, false},
-      {text("sell.orders.col.reference"), [](const PayRow& r) { return LooseValue(r.reference); },
-       ExcelColumnType::Text, 18.0, false},
-      {text("sell.orders.col.amount"), [](const PayRow& r) { return LooseValue(r.amount); }, ExcelColumnType::Money,
-       14.0, true},
-  };
+
   if (chosen("payment")) {
-    c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), pay_columns, pays, {}, true));
+    // The recorded payments; the order's own legs play no part here.
+    struct PayRow {
+      const api::OrderExport* o;
+      const api::OrderPayment* p;
+    };
+    std::vector<PayRow> rows;
+    for (const auto& o : orders) {
+      for (const auto& p : o.payments) rows.push_back({&o, &p});
+    }
+    const std::vector<ExcelColumn<PayRow>> columns = {
+        {text("sell.orders.col.ref"),
+         [](const PayRow& r) { return LooseValue(order_plain_ref(r.o->order_number, r.o->order_ref)); },
+         ExcelColumnType::Text, 16.0, false},
+        {text("sell.orders.col.date"), [](const PayRow& r) { return LooseValue(r.o->created_at); },
+         ExcelColumnType::DateTime, 20.0, false},
+        {text("sell.orders.col.total"), [money](const PayRow& r) { return money(r.o->total_amount); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.col.payment"), [label](const PayRow& r) { return LooseValue(label("sell.payments.", r.p->method)); },
+         ExcelColumnType::Text, 18.0, false},
+        {text("sell.orders.col.amount"), [money](const PayRow& r) { return money(r.p->amount); },
+         ExcelColumnType::Money, 15.0, true},
+        {text("sell.orders.col.reference"), [or_dash](const PayRow& r) { return LooseValue(or_dash(r.p->reference)); },
+         ExcelColumnType::Text, 18.0, false},
+    };
+    c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), columns, rows, {}, true));
   }
   if (!chosen("deduction")) return c;
 
   // Stock: one row per deduction of a line, then the totals per ingredient and unit, largest first.
   struct UseRow {
-    std::string ref, item, ingredient, unit, source, category;
+    std::string ref, item;
     DateTime at;
-    double quantity;
+    Deduction d;
   };
   std::vector<UseRow> uses;
-  for (const auto& o : e_data) {
+  for (const auto& o : orders) {
     const std::string ref = order_plain_ref(o.order_number, o.order_ref);
     for (const auto& l : o.items) {
-      if (!l.deductions_snapshot.is_array()) continue;
-      for (const Json& d : l.deductions_snapshot.items()) {
-        if (!d.is_object()) continue;
-        auto txt = [&](const char* k) {
-          const Json* v = d.find(k);
-          return v && v->is_string() ? v->text() : std::string();
-        };
-        const Json* q = d.find("quantity");
-        uses.push_back({ref, translated_name(l.item_name, &l.name_translations, lang_code), txt("ingredient_name"),
-                        txt("unit"), txt("source"), txt("category"), o.created_at,
-                        q && q->is_number() ? q->as_double().value_or(0) : 0.0});
-      }
+      const std::string item = translated_name(l.item_name, &l.name_translations, lang_code);
+      for (auto& d : deductions_of(l)) uses.push_back({ref, item, o.created_at, std::move(d)});
     }
   }
   struct UseTotal {
@@ -516,12 +660,13 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
   };
   std::vector<UseTotal> totals;
   for (const auto& u : uses) {
-    auto it = std::find_if(totals.begin(), totals.end(),
-                           [&](const UseTotal& t) { return t.ingredient == u.ingredient && t.unit == u.unit; });
+    auto it = std::find_if(totals.begin(), totals.end(), [&](const UseTotal& t) {
+      return t.ingredient == u.d.ingredient_name && t.unit == u.d.unit;
+    });
     if (it == totals.end())
-      totals.push_back({u.ingredient, u.unit, u.quantity, 1});
+      totals.push_back({u.d.ingredient_name, u.d.unit, u.d.quantity, 1});
     else
-      it->quantity += u.quantity, it->occurrences += 1;
+      it->quantity += u.d.quantity, it->occurrences += 1;
   }
   std::stable_sort(totals.begin(), totals.end(),
                    [](const UseTotal& a, const UseTotal& b) { return a.quantity > b.quantity; });
@@ -532,16 +677,16 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
        false},
       {text("sell.orders.col.item"), [](const UseRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 22.0,
        false},
-      {text("sell.orders.col.ingredient"), [](const UseRow& r) { return LooseValue(r.ingredient); },
+      {text("sell.orders.col.ingredient"), [](const UseRow& r) { return LooseValue(r.d.ingredient_name); },
        ExcelColumnType::Text, 22.0, false},
-      {text("sell.orders.col.quantity"), [](const UseRow& r) { return LooseValue(r.quantity); },
+      {text("sell.orders.col.quantity"), [](const UseRow& r) { return LooseValue(r.d.quantity); },
        ExcelColumnType::Number, 12.0, true},
-      {text("sell.orders.col.unit"), [](const UseRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 10.0,
-       false},
-      {text("sell.orders.col.source"), [](const UseRow& r) { return LooseValue(r.source); }, ExcelColumnType::Text,
-       15.0, false},
-      {text("sell.orders.col.category"), [](const UseRow& r) { return LooseValue(r.category); }, ExcelColumnType::Text,
-       15.0, false},
+      {text("sell.orders.col.unit"), [label](const UseRow& r) { return LooseValue(label("units.", r.d.unit)); },
+       ExcelColumnType::Text, 10.0, false},
+      {text("sell.orders.col.source"), [](const UseRow& r) { return LooseValue(r.d.source.value_or("")); },
+       ExcelColumnType::Text, 15.0, false},
+      {text("sell.orders.col.category"), [](const UseRow& r) { return LooseValue(r.d.category.value_or("")); },
+       ExcelColumnType::Text, 15.0, false},
   };
   c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("sell.orders.deductionsRaw"), use_columns, uses, {}, true));
   const std::vector<ExcelColumn<UseTotal>> total_columns = {
@@ -549,8 +694,8 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
        ExcelColumnType::Text, 25.0, false},
       {text("sell.orders.col.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); },
        ExcelColumnType::Number, 15.0, true},
-      {text("sell.orders.col.unit"), [](const UseTotal& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 12.0,
-       false},
+      {text("sell.orders.col.unit"), [label](const UseTotal& r) { return LooseValue(label("units.", r.unit)); },
+       ExcelColumnType::Text, 12.0, false},
       {text("sell.orders.col.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); },
        ExcelColumnType::Integer, 12.0, true},
   };
@@ -575,6 +720,7 @@ FutureProvider<api::CustomerDetail> orderOwnerProvider("orderOwnerProvider", [](
 });
 
 OrderSheetModel::OrderSheetModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell_error_text);
   // Links and the void follow what the user may do.
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     if (last_) show();
@@ -704,9 +850,11 @@ void OrderSheetModel::show_timeline() {
   if (d.contact_override.value_or(false)) {
     std::string who = d.customer_name;
     if (!d.customer_phone.empty()) {
-      std::string phone = d.customer_phone;
+      std::string phone = format_phone_display(d.customer_phone);
       for (size_t at = phone.find(' '); at != std::string::npos; at = phone.find(' ', at)) phone.replace(at, 1, "\xC2\xA0");
-      who += " \xC2\xB7 " + ltr(phone);
+      // The grouped number keeps its order in a right-to-left line: the isolate
+      // holds an embedding too, which the text engine honours where it skips isolates.
+      who += " \xC2\xB7 " + ltr("\xE2\x80\xAA" + phone + "\xE2\x80\xAC");
     }
     Json args = Json::object();
     args.add("contact", who);
@@ -907,10 +1055,11 @@ void OrderSheetModel::show() {
               {"body", q(label_of(*this, "sell.voidReasons.", *o.void_reason))},
               {"note", q(o.void_note.value_or(""))}};
   }
-  QString channel;
+  QString channel, channel_key;
   if (o.order_type == "delivery") {
     channel = o.delivery ? qtext(o.delivery->channel == "in_mall" ? "sell.delivery.inMall" : "sell.delivery.outside")
                          : qtext("sell.orderType.delivery");
+    if (o.delivery) channel_key = q(o.delivery->channel);
   }
   order_ = {{"id", q(o.id)},
             {"loaded", true},
@@ -921,6 +1070,7 @@ void OrderSheetModel::show() {
             {"tone", q(tone)},
             {"date", q(format.fmt_date_time_full(LooseValue(o.created_at)))},
             {"channel", channel},
+            {"channelKey", channel_key},
             {"voided", voided},
             {"refusal", q(rewards.refusal.value_or(""))},
             {"info", info},
@@ -1045,41 +1195,32 @@ std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
 
 std::string maps_link(const std::optional<double>& lat, const std::optional<double>& lng) {
   if (!lat || !lng) return "";
-  // The shortest decimal form of each coordinate.
-  auto shortest = [](double x) { return QString::number(x, 'g', 17).toStdString(); };
-  auto best = [&](double x) {
-    for (int digits = 1; digits <= 17; ++digits) {
-      const QString t = QString::number(x, 'g', digits);
-      if (t.toDouble() == x) return t.toStdString();
-    }
-    return shortest(x);
-  };
-  return "https://www.google.com/maps/search/?api=1&query=" + best(*lat) + "," + best(*lng);
+  return "https://www.google.com/maps/search/?api=1&query=" + coordinate_digits(*lat) + "," + coordinate_digits(*lng);
 }
 
 // ---- The void ----------------------------------------------------------------------------------------
 
 void VoidDialogModel::setOrderId(const QString& v) {
   order_id_ = v.toStdString();
-  reason_ = "customer_request";
-  note_.clear();
-  restore_ = true;
-  note_error_.clear();
   emit changed();
 }
 void VoidDialogModel::setReason(const QString& v) {
   reason_ = v.toStdString();
-  note_error_.clear();
   emit changed();
 }
 void VoidDialogModel::setNote(const QString& v) {
   note_ = v.toStdString();
-  note_error_.clear();
   emit changed();
 }
 void VoidDialogModel::setRestoreInventory(bool v) {
   restore_ = v;
   emit changed();
+}
+bool VoidDialogModel::noteMissing() const {
+  return reason_ == "other" && trimmed(note_).empty();
+}
+QString VoidDialogModel::noteError() const {
+  return noteMissing() ? qtext("sell.void.noteRequired") : QString();
 }
 bool VoidDialogModel::allowed() const {
   return can(cap::orders_void);
@@ -1095,20 +1236,21 @@ void VoidDialogModel::submit() {
     notify(NoticeKind::Error, qtext("sell.void.notAllowed"));
     return;
   }
-  std::string note = note_;
-  note.erase(0, note.find_first_not_of(" \t\r\n"));
-  note.erase(note.find_last_not_of(" \t\r\n") + 1);
-  if (reason_ == "other" && note.empty()) {
-    note_error_ = qtext("sell.void.noteRequired");
-    emit changed();
-    return;
-  }
+  if (noteMissing()) return;
+  const std::string note = trimmed(note_);
   api::VoidOrderRequest body{.reason = reason_, .restore_inventory = restore_};
   if (!note.empty()) body.note = note;
   const std::string id = order_id_;
   write<api::Order>(
       api().orders().void_order(body, id), {api::orders_prefixes::orders, api::orders_paths::get_order_key(id)},
-      [this](const api::Order&) { emit voided(); }, WriteNotice{"sell.void.done"});
+      [this](const api::Order&) {
+        // A void done: the next one starts from the usual reason, keeping the restore choice.
+        reason_ = "customer_request";
+        note_.clear();
+        emit changed();
+        emit voided();
+      },
+      WriteNotice{"sell.void.done"});
 }
 
 }  // namespace palvo::app::sell
@@ -1176,7 +1318,9 @@ std::string stem_of(const std::string& id) {
 }
 }  // namespace
 
-OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {}
+OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell_error_text);
+}
 
 void OrdersExportModel::reload() {
   // The workbook's logo is the organisation's brand: read ahead of the export.
@@ -1280,18 +1424,9 @@ QVariantList OrdersExportModel::summary() const {
                             "\xE2\x80\xAC";
   const auto payment = effective("payment");
   const auto status = effective("status");
-  std::string pay_text = text("sell.orders.allPayments");
-  if (payment) {
-    pay_text.clear();
-    size_t start = 0;
-    while (start <= payment->size()) {
-      const size_t comma = payment->find(',', start);
-      const std::string one = payment->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (!one.empty()) pay_text += (pay_text.empty() ? "" : ", ") + label_of(*this, "sell.payments.", one);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-  }
+  // A method shows through its words when it has them, else as the service
+  // takes it (the platform reconciliation's pair of methods reads as sent).
+  const std::string pay_text = payment ? label_of(*this, "sell.payments.", *payment) : text("sell.orders.allPayments");
   auto item = [&](const char* label, const std::string& value) {
     out.push_back(QVariantMap{{"label", qtext(label)}, {"value", q(value)}});
   };
@@ -1325,21 +1460,10 @@ void OrdersExportModel::run() {
   auto exporter = container()->read(exporterProvider);
   const std::string lang_code = lang();
   const std::set<std::string> grains = grains_;
-  std::map<std::string, std::string> words;
-  for (const char* key : {"sell.orders.title",          "sell.orders.lineItems",      "sell.orders.payments",
-                          "sell.orders.deductionsRaw",  "sell.orders.deductionsAgg",  "sell.orders.col.ref",
-                          "sell.orders.col.date",       "sell.orders.col.customer",   "sell.orders.col.teller",
-                          "sell.orders.col.status",     "sell.orders.col.payment",    "sell.orders.col.tax",
-                          "sell.orders.col.total",      "sell.orders.col.item",       "sell.orders.col.quantity",
-                          "sell.orders.col.unitPrice",  "sell.orders.col.reference",  "sell.orders.col.amount",
-                          "sell.orders.col.ingredient", "sell.orders.col.unit",       "sell.orders.col.source",
-                          "sell.orders.col.category",   "sell.orders.col.totalUsage", "sell.orders.col.occurrences"}) {
-    words[key] = text(key);
-  }
-  auto tr = [words](const std::string& key) {
-    const auto it = words.find(key);
-    return it == words.end() ? key : it->second;
-  };
+  const Translator words = container()->read(tProvider);
+  auto tr = [words](const std::string& key) { return words.exists(key) ? words(key) : key; };
+  const DashFormat money_format = container()->read(formatProvider);
+  auto money_text = [money_format](int64_t piastres) { return money_format.fmt_money(static_cast<double>(piastres)); };
   // The line of filters over every sheet: branch, period, then payment and status when set.
   std::string meta;
   {
@@ -1367,7 +1491,7 @@ void OrdersExportModel::run() {
   } catch (...) {
     asked = Future<api::ExportResponse>::failed(std::current_exception());
   }
-  asked.on_complete([this, g = guard(), counted, exporter, base, tr, lang_code, grains, meta,
+  asked.on_complete([this, g = guard(), counted, exporter, base, tr, money_text, lang_code, grains, meta,
                      logo](const Future<api::ExportResponse>& f) {
     // A panel torn down meanwhile writes nothing and says nothing.
     if (!g.alive()) return;
@@ -1384,7 +1508,7 @@ void OrdersExportModel::run() {
       notify(NoticeKind::Error, qtext("sell.export.noOrders"));
       return;
     }
-    ExcelConfig config = orders_workbook(orders, tr, lang_code, base, grains);
+    ExcelConfig config = orders_workbook(orders, tr, lang_code, base, grains, money_text);
     for (auto& sheet : config.sheets) sheet.subtitle = meta;
     config.logo_url = logo;
     const Translator t = container()->read(tProvider);

@@ -64,10 +64,14 @@ extern FutureProvider<api::Branch> ordersExportBranchProvider;
 // line's stock deductions and the totals per ingredient and unit.
 // `grains` names the sheets wanted: "order", "line_item", "payment" and
 // "deduction" (the stock rows and their totals); sheets come in that order.
+// `text` gives a key's words, or the key itself when it has none (a payment
+// method, status, void reason or unit without words shows as it came);
+// `money_text` writes the amounts of a split payment.
 ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
                             const std::function<std::string(const std::string&)>& text, const std::string& language,
                             const std::string& file_base_name,
-                            const std::set<std::string>& grains = {"order", "line_item", "payment", "deduction"});
+                            const std::set<std::string>& grains = {"order", "line_item", "payment", "deduction"},
+                            const std::function<std::string(int64_t)>& money_text = {});
 
 // The ready choices of the export: which sheets, and the status and payment
 // method they put in place of the page's own.
@@ -98,12 +102,16 @@ class OrdersPageModel : public ListScreenModel {
   Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY summaryChanged)
   Q_PROPERTY(bool enabled READ enabled NOTIFY summaryChanged)
   Q_PROPERTY(bool canVoid READ canVoid NOTIFY permissionsChanged)
+  // A customer's name in the list opens their sheet ("customers.view").
+  Q_PROPERTY(bool canOpenCustomer READ canOpenCustomer NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   // The menu items the item figures leave out (remembered per organisation).
   Q_PROPERTY(QStringList excluded READ excluded NOTIFY excludedChanged)
   // [{id, name, excluded}] of the organisation's menu items whose name holds the search.
   Q_PROPERTY(QVariantList excludeChoices READ excludeChoices NOTIFY excludedChanged)
   Q_PROPERTY(QString excludeSearch READ excludeSearch WRITE setExcludeSearch NOTIFY excludedChanged)
+  // The menu items to choose from have come (until then the list says it is loading).
+  Q_PROPERTY(bool excludeLoaded READ excludeLoaded NOTIFY excludedChanged)
   // The period's delivery figures: {shown, loading, revenue, orders, avg, fees,
   // channels: [{channel, label, revenue, orders, fees, cancelled}]}; shown only
   // when the period has a delivered or cancelled delivery order.
@@ -114,6 +122,7 @@ class OrdersPageModel : public ListScreenModel {
   QStringList excluded() const;
   QVariantList excludeChoices() const;
   QString excludeSearch() const { return QString::fromStdString(exclude_search_); }
+  bool excludeLoaded() const { return exclude_loaded_; }
   void setExcludeSearch(const QString& text);
   Q_INVOKABLE void toggleExcluded(const QString& id);
   Q_INVOKABLE void clearExcluded();
@@ -125,8 +134,13 @@ class OrdersPageModel : public ListScreenModel {
   bool firstLoad() const { return first_load_; }
   bool enabled() const { return !org().empty(); }
   bool canVoid() const;
+  bool canOpenCustomer() const;
   bool exporting() const { return exporting_; }
   QVariantMap delivery() const { return delivery_; }
+  // The customer's sheet, read-only, through the application's opener (its
+  // orders open through the orders page's address).
+  Q_INVOKABLE void openCustomer(const QString& id);
+  Q_INVOKABLE void warmCustomer(const QString& id);
 
   // Choosing a type other than delivery also clears the channel.
   Q_INVOKABLE void setType(const QString& type);
@@ -168,6 +182,7 @@ class OrdersPageModel : public ListScreenModel {
   std::optional<api::PaginatedOrders> last_;
   std::vector<std::string> excluded_;
   std::vector<api::MenuItem> menu_items_;
+  bool exclude_loaded_ = false;
   std::string exclude_search_;
 };
 
@@ -266,6 +281,8 @@ std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
 std::string maps_link(const std::optional<double>& lat, const std::optional<double>& lng);
 
 // The void of one order: a reason, a note ("other" needs one) and whether the stock goes back.
+// The page's one void draft: the reason, note and restore choice outlive a
+// cancelled dialog (also for another order) until a void succeeds.
 class VoidDialogModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -273,7 +290,9 @@ class VoidDialogModel : public ScreenModel {
   Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
   Q_PROPERTY(bool restoreInventory READ restoreInventory WRITE setRestoreInventory NOTIFY changed)
+  // "other" with a blank note: said at once, and the void waits for a note.
   Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
+  Q_PROPERTY(bool noteMissing READ noteMissing NOTIFY changed)
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
@@ -286,7 +305,8 @@ class VoidDialogModel : public ScreenModel {
   void setNote(const QString& v);
   bool restoreInventory() const { return restore_; }
   void setRestoreInventory(bool v);
-  QString noteError() const { return note_error_; }
+  QString noteError() const;
+  bool noteMissing() const;
   bool allowed() const;
   Q_INVOKABLE QStringList reasons() const;
   // Sends the void; `voided` once the service took it.
@@ -301,7 +321,6 @@ class VoidDialogModel : public ScreenModel {
   std::string reason_ = "customer_request";
   std::string note_;
   bool restore_ = true;
-  QString note_error_;
 };
 
 // The export panel: a preset or the sheets chosen one by one, the filters that

@@ -4,7 +4,8 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Sell
 
-// Records cash put into or taken out of an open till, with a note.
+// Cash put into or taken out of the user's own open till, with a note. Save
+// waits until there is an amount above 0 and a note.
 DashDialog {
     id: dialog
     objectName: "cashMovementDialog"
@@ -18,39 +19,60 @@ DashDialog {
         LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 16
-        Text { width: parent.width - 48; text: Tr.lang.t("sell.tills.movementTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
-        DashSegmentedControl {
+        Column {
+            width: parent.width - 48
+            spacing: 4
+            Text { width: parent.width; text: Tr.lang.t("sell.tills.movementTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("sell.tills.movementDesc"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+        }
+        Row {
             objectName: "cash-direction"
             width: parent.width - 48
-            expand: true
-            options: [{ value: "in", label: Tr.lang.t("sell.tills.cashIn") }, { value: "out", label: Tr.lang.t("sell.tills.cashOut") }]
-            value: form.direction
-            onChanged: (value) => form.direction = value
+            spacing: 8
+            Accessible.role: Accessible.Grouping
+            Accessible.name: Tr.lang.t("sell.tills.direction")
+            DirectionButton {
+                objectName: "cash-direction-in"
+                width: (parent.width - 8) / 2
+                label: Tr.lang.t("sell.tills.cashIn")
+                glyph: "arrow-down-left"
+                tone: Theme.Success
+                selected: form.direction === "in"
+                onActivated: form.direction = "in"
+            }
+            DirectionButton {
+                objectName: "cash-direction-out"
+                width: (parent.width - 8) / 2
+                label: Tr.lang.t("sell.tills.cashOut")
+                glyph: "arrow-up-right"
+                tone: Theme.Danger
+                selected: form.direction === "out"
+                onActivated: form.direction = "out"
+            }
         }
         SellAmountField {
             objectName: "cash-amount"
             width: parent.width - 48
             label: Tr.lang.t("sell.tills.amount")
-            required: true
             value: form.amount
+            // Only text that cannot be read exactly is named; a missing amount just waits.
             errorText: form.amountError
             onChanged: (text) => form.amount = text
         }
         DashTextField {
             objectName: "cash-note"
             width: parent.width - 48
-            label: Tr.lang.t("sell.tills.note")
-            required: true
+            label: Tr.lang.t("sell.tills.notes")
+            placeholder: Tr.lang.t("sell.tills.notePlaceholder")
             value: form.note
-            errorText: form.noteError
             onChanged: (text) => form.note = text
         }
         Row {
             spacing: 8
             layoutDirection: Qt.RightToLeft
             width: parent.width - 48
-            DashButton { objectName: "cash-submit"; enabled: form.allowed; text: Tr.lang.t("sell.tills.submitMovement"); loading: form.busy; onClicked: form.submit() }
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "cash-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("sell.tills.save"); loading: form.busy; onClicked: form.submit() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
         }
     }
 }

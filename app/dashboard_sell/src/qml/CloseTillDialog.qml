@@ -4,17 +4,24 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Sell
 
-// Closes a till: the counted cash against the expected, the difference, a
-// note, and a check of every other payment method (a differing one needs the
-// amount seen and a note).
+// Closes the user's own till: the cash counted in the drawer against the
+// expected, a note, and for every other payment method either "matches" or
+// the amount seen with a note. The form waits for the close preview; what it
+// refuses shows from the first attempt on.
 DashDialog {
     id: dialog
     objectName: "closeTillDialog"
     property string tillId: ""
     maxWidth: 560
     onAboutToShow: form.tillId = tillId
+    // The branch was left with open bills or seated tables: said once this dialog is gone.
+    signal lastTill(var warning)
 
-    CloseTillModel { id: form; onClosed: (id) => dialog.finish(id) }
+    CloseTillModel {
+        id: form
+        onLastTillWarning: (warning) => dialog.lastTill(warning)
+        onClosed: (id) => dialog.finish(id)
+    }
 
     contentItem: Flickable {
         implicitHeight: body.implicitHeight
@@ -27,92 +34,189 @@ DashDialog {
             width: parent.width
             padding: 24
             spacing: 16
-            Text { width: parent.width - 48; text: Tr.lang.t("sell.tills.closeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text {
-                visible: form.warning.length > 0
+            Column {
                 width: parent.width - 48
-                wrapMode: Text.Wrap
-                text: form.warning
-                font: Theme.small; color: Theme.warning
-            }
-            DashSummaryLine { width: parent.width - 48; label: Tr.lang.t("sell.tills.expected"); value: form.expected }
-            SellAmountField {
-                objectName: "close-till-counted"
-                width: parent.width - 48
-                label: Tr.lang.t("sell.tills.counted")
-                required: true
-                value: form.counted
-                errorText: form.countedError
-                onChanged: (text) => form.counted = text
-            }
-            Row {
-                visible: form.variance.length > 0
-                width: parent.width - 48
-                Text { width: parent.width / 2; text: Tr.lang.t("sell.tills.variance"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                spacing: 4
                 Text {
-                    objectName: "close-till-variance"
-                    width: parent.width / 2
-                    horizontalAlignment: Text.AlignRight
-                    text: form.variance
-                    font: Theme.bodyStrong
-                    color: form.varianceTone < 0 ? Theme.danger : (form.varianceTone > 0 ? Theme.warning : Theme.success)
+                    width: parent.width
+                    text: Tr.lang.t("sell.tills.closeTill")
+                    font: Theme.paneTitle; color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("sell.tills.closeDesc")
+                    font: Theme.small; color: Theme.textSecondary
+                    textFormat: Text.PlainText
                 }
             }
-            DashTextField {
-                objectName: "close-till-note"
+
+            DashSkeleton {
+                objectName: "close-preview-loading"
+                visible: form.previewState === "loading"
                 width: parent.width - 48
-                label: Tr.lang.t("sell.tills.cashNote")
-                value: form.note
-                onChanged: (text) => form.note = text
+                height: 160
             }
-            DashSectionHeader { visible: form.methods.length > 0; width: parent.width - 48; title: Tr.lang.t("sell.tills.methods") }
-            Repeater {
-                model: form.methods
-                delegate: Column {
-                    required property var modelData
-                    required property int index
-                    width: body.width - 48
-                    spacing: 8
-                    Row {
-                        width: parent.width
-                        spacing: 8
-                        Text {
-                            width: parent.width - 220
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.label + "  " + modelData.expected
-                            font: Theme.body; color: Theme.textPrimary
-                        }
-                        DashSegmentedControl {
-                            objectName: "close-method-" + modelData.method
-                            width: 212
-                            options: [{ value: "checked", label: Tr.lang.t("sell.tills.checked") }, { value: "disagreed", label: Tr.lang.t("sell.tills.disagreed") }]
-                            value: modelData.status
-                            onChanged: (value) => form.setMethodStatus(index, value)
-                        }
-                    }
+            DashErrorState {
+                objectName: "close-preview-error"
+                visible: form.previewState === "failed"
+                width: parent.width - 48
+                message: form.errorText
+                canRetry: true
+                onRetry: form.retry()
+            }
+
+            Column {
+                id: formBody
+                visible: form.previewState === "ready"
+                width: parent.width - 48
+                spacing: 16
+
+                // The cash counted in the drawer.
+                Column {
+                    width: parent.width
+                    spacing: 6
                     SellAmountField {
-                        visible: modelData.status === "disagreed"
+                        objectName: "closing-cash"
                         width: parent.width
-                        label: Tr.lang.t("sell.tills.declared")
-                        value: modelData.amount
-                        errorText: modelData.amountError.length > 0 ? modelData.amountError : (modelData.error || "")
-                        onChanged: (text) => form.setMethodAmount(index, text)
+                        label: Tr.lang.t("sell.tills.closingCash")
+                        required: true
+                        value: form.counted
+                        errorText: form.countedError.length > 0 ? form.countedError : (form.cashInvalid ? Tr.lang.t("sell.tills.cashRequired") : "")
+                        onChanged: (text) => form.counted = text
+                        onSubmitted: form.submit()
                     }
-                    DashTextField {
-                        visible: modelData.status === "disagreed"
+                    Text {
+                        objectName: "close-expected-cash"
                         width: parent.width
-                        label: Tr.lang.t("sell.tills.note")
-                        value: modelData.note
-                        onChanged: (text) => form.setMethodNote(index, text)
+                        text: Tr.lang.t("sell.tills.expectedCash") + ": " + form.expected
+                        font: Theme.small; color: Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
+                }
+
+                DashTextAreaField {
+                    objectName: "close-note"
+                    width: parent.width
+                    label: Tr.lang.t("sell.tills.notes")
+                    minLines: 2
+                    maxLines: 4
+                    value: form.note
+                    onChanged: (text) => form.note = text
+                }
+
+                // The other payment methods, each confirmed or declared with a note.
+                Column {
+                    objectName: "close-reconciliation"
+                    visible: form.methods.length > 0
+                    width: parent.width
+                    spacing: 8
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: Tr.lang.t("sell.tills.reconciliationTitle")
+                    Text {
+                        text: Tr.lang.t("sell.tills.reconciliationTitle")
+                        font: Theme.bodyStrong; color: Theme.textPrimary
+                        textFormat: Text.PlainText
+                    }
+                    Repeater {
+                        model: form.methods
+                        delegate: Rectangle {
+                            id: card
+                            required property var modelData
+                            required property int index
+                            readonly property bool disagreed: modelData.status === "disagreed"
+                            objectName: "reconcile-row-" + modelData.method
+                            width: formBody.width
+                            height: cardBody.implicitHeight + 24
+                            radius: 8
+                            color: Theme.transparent
+                            border.width: 1
+                            border.color: Theme.border
+                            Column {
+                                id: cardBody
+                                x: 12; y: 12
+                                width: parent.width - 24
+                                spacing: 8
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(methodName.implicitHeight, systemTotal.implicitHeight)
+                                    Text {
+                                        id: methodName
+                                        anchors.left: parent.left
+                                        text: card.modelData.label
+                                        font: Theme.bodyStrong; color: Theme.textPrimary
+                                        textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        id: systemTotal
+                                        anchors.right: parent.right
+                                        text: Tr.lang.t("sell.tills.system") + ": " + card.modelData.expected
+                                        font: Theme.small; color: Theme.textSecondary
+                                        textFormat: Text.PlainText
+                                    }
+                                }
+                                Row {
+                                    spacing: 8
+                                    DashButton {
+                                        objectName: "reconcile-checked-" + card.modelData.method
+                                        size: Kit.Compact
+                                        variant: card.disagreed ? Kit.Outline : Kit.Primary
+                                        checkable: true
+                                        announceChecked: true
+                                        checked: !card.disagreed
+                                        text: Tr.lang.t("sell.tills.checked")
+                                        onClicked: form.setMethodStatus(card.index, "checked")
+                                    }
+                                    DashButton {
+                                        objectName: "reconcile-disagreed-" + card.modelData.method
+                                        size: Kit.Compact
+                                        variant: card.disagreed ? Kit.Primary : Kit.Outline
+                                        checkable: true
+                                        announceChecked: true
+                                        checked: card.disagreed
+                                        text: Tr.lang.t("sell.tills.disagreed")
+                                        onClicked: form.setMethodStatus(card.index, "disagreed")
+                                    }
+                                }
+                                SellAmountField {
+                                    objectName: "reconcile-amount-" + card.modelData.method
+                                    visible: card.disagreed
+                                    width: parent.width
+                                    placeholder: Tr.lang.t("sell.tills.declared")
+                                    value: card.modelData.amount
+                                    errorText: card.modelData.amountError.length > 0 ? card.modelData.amountError
+                                                                                     : (card.modelData.invalid ? " " : "")
+                                    onChanged: (text) => form.setMethodAmount(card.index, text)
+                                    onSubmitted: form.submit()
+                                }
+                                DashTextAreaField {
+                                    objectName: "reconcile-note-" + card.modelData.method
+                                    visible: card.disagreed
+                                    width: parent.width
+                                    placeholder: Tr.lang.t("sell.tills.note")
+                                    minLines: 2
+                                    maxLines: 4
+                                    value: card.modelData.note
+                                    errorText: card.modelData.invalid ? Tr.lang.t("sell.tills.rowRequired") : ""
+                                    onChanged: (text) => form.setMethodNote(card.index, text)
+                                }
+                            }
+                        }
                     }
                 }
             }
+
+            // The actions, once there is a preview to close against.
             Row {
+                visible: form.previewState === "ready"
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: parent.width - 48
-                DashButton { objectName: "close-till-submit"; enabled: form.allowed; variant: Kit.Primary; text: Tr.lang.t("sell.tills.submitClose"); loading: form.busy; onClicked: form.submit() }
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
+                DashButton { objectName: "close-till-submit"; enabled: form.allowed; variant: Kit.Primary; text: Tr.lang.t("sell.tills.closeTill"); loading: form.busy; onClicked: form.submit() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
             }
         }
     }

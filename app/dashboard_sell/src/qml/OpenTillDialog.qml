@@ -4,11 +4,13 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Sell
 
-// Opens a till at the branch in scope with the counted float; a float other
-// than the last count needs a reason.
+// Opens a till at the branch in scope with the counted float, pre-filled with
+// the service's suggestion until the user types; a float other than the last
+// count needs a reason (the service refuses it without one).
 DashDialog {
     id: dialog
     objectName: "openTillDialog"
+    onAboutToShow: form.restart()
 
     OpenTillModel { id: form; onOpened: (id) => dialog.finish(id) }
 
@@ -17,13 +19,17 @@ DashDialog {
         LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 16
-        Text { width: parent.width - 48; text: Tr.lang.t("sell.tills.openTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
-        Text { width: parent.width - 48; wrapMode: Text.Wrap; text: form.allowed ? Tr.lang.t("sell.tills.openBody") : Tr.lang.t("sell.tills.noBranch"); font: Theme.small; color: Theme.textMuted }
+        Column {
+            width: parent.width - 48
+            spacing: 4
+            Text { width: parent.width; text: Tr.lang.t("sell.tills.openTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: form.allowed ? Tr.lang.t("sell.tills.openBody") : Tr.lang.t("sell.tills.noBranch"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+        }
         SellAmountField {
-            objectName: "open-till-amount"
+            objectName: "opening-cash"
             width: parent.width - 48
             label: Tr.lang.t("sell.tills.float")
-            description: form.lastClose.length > 0 ? Tr.lang.t("sell.tills.lastClose", "", { amount: form.lastClose }) : ""
+            description: form.suggestion.length > 0 ? Tr.lang.t("sell.tills.suggested") + ": " + form.suggestion : ""
             value: form.amount
             errorText: form.amountError
             onChanged: (text) => form.amount = text
@@ -42,8 +48,8 @@ DashDialog {
             spacing: 8
             layoutDirection: Qt.RightToLeft
             width: parent.width - 48
-            DashButton { objectName: "open-till-submit"; enabled: form.allowed; text: Tr.lang.t("sell.tills.submitOpen"); loading: form.busy; onClicked: form.submit() }
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "open-till-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("sell.tills.submitOpen"); loading: form.busy; onClicked: form.submit() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
         }
     }
 }

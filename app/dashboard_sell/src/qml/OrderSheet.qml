@@ -17,6 +17,10 @@ DashSidePanel {
 
     OrderSheetModel { id: om }
     readonly property bool loaded: om.order.loaded === true
+    // What a customer name in the sheet opens and reads ahead (the rows say which may open).
+    readonly property var customerControl: ({ canOpenCustomer: true,
+                                              openCustomer: (id) => om.openCustomer(id),
+                                              warmCustomer: (id) => om.warmCustomer(id) })
 
     contentItem: Item {
         LayoutMirroring.enabled: Tr.rightToLeft
@@ -49,14 +53,15 @@ DashSidePanel {
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
-                        DashStatusPill {
+                        OrderStatusPill {
                             visible: sheet.loaded
                             compact: true
-                            label: om.order.statusLabel || ""
-                            tone: om.order.tone === "danger" ? Theme.Danger : om.order.tone === "warning" ? Theme.Warning : Theme.Success
+                            status: om.order.status || ""
                         }
-                        DashBadge {
+                        DeliveryChannelBadge {
+                            objectName: "order-sheet-channel"
                             visible: sheet.loaded && (om.order.channel || "").length > 0
+                            channel: om.order.channelKey || ""
                             label: om.order.channel || ""
                         }
                     }
@@ -166,29 +171,30 @@ DashSidePanel {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width * 0.6 - 8
-                                    height: infoRow.modelData.kind === "badges" ? badges.implicitHeight : valueText.implicitHeight
+                                    height: infoRow.modelData.kind === "badges" ? badges.implicitHeight
+                                          : infoRow.modelData.kind === "link" ? 44 : valueText.implicitHeight
                                     Text {
                                         id: valueText
-                                        objectName: infoRow.modelData.kind === "link" ? "order-sheet-" + infoRow.modelData.key : ""
-                                        visible: infoRow.modelData.kind !== "badges"
+                                        visible: infoRow.modelData.kind === "text"
                                         width: parent.width
                                         horizontalAlignment: Text.AlignRight
                                         wrapMode: Text.Wrap
                                         text: infoRow.modelData.value || ""
                                         font.pixelSize: Theme.body.pixelSize
-                                        font.underline: infoRow.modelData.kind === "link"
-                                        color: infoRow.modelData.kind === "link" ? Theme.primary : Theme.textPrimary
+                                        color: Theme.textPrimary
                                         textFormat: Text.PlainText
-                                        Accessible.role: infoRow.modelData.kind === "link" ? Accessible.Link : Accessible.StaticText
+                                        Accessible.role: Accessible.StaticText
                                         Accessible.name: text
-                                        MouseArea {
-                                            anchors.fill: parent
-                                            enabled: infoRow.modelData.kind === "link"
-                                            hoverEnabled: enabled
-                                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                                            onContainsMouseChanged: if (containsMouse) om.warmCustomer(infoRow.modelData.id)
-                                            onClicked: om.openCustomer(infoRow.modelData.id)
-                                        }
+                                    }
+                                    CustomerLink {
+                                        objectName: infoRow.modelData.kind === "link" ? "order-sheet-" + infoRow.modelData.key : ""
+                                        visible: infoRow.modelData.kind === "link"
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: Math.min(implicitWidth, parent.width)
+                                        name: infoRow.modelData.value || ""
+                                        customerId: infoRow.modelData.id || ""
+                                        control: sheet.customerControl
                                     }
                                     Flow {
                                         id: badges

@@ -60,7 +60,9 @@ DashPageScaffold {
             items: [
                 { id: "revenue", label: Tr.lang.t("sell.orders.revenue"), value: orders.summary.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.firstLoad },
                 { id: "completed", label: Tr.lang.t("sell.orders.completed"), value: orders.summary.completed || 0, format: Kit.Number, icon: "receipt", loading: orders.firstLoad },
-                { id: "line_items", label: Tr.lang.t("sell.orders.itemsSold"), value: orders.summary.lineItems || 0, format: Kit.Number, icon: "shopping-basket", loading: orders.firstLoad },
+                { id: "line_items", label: Tr.lang.t("sell.orders.itemsSold"), value: orders.summary.lineItems || 0, format: Kit.Number, icon: "shopping-basket", loading: orders.firstLoad,
+                  hint: orders.excluded.length > 0 ? Tr.lang.t("sell.orders.nExcluded", "", { count: orders.excluded.length }, orders.excluded.length) : "",
+                  trailing: excludeTrigger },
                 { id: "voided", label: Tr.lang.t("sell.orders.voided"), value: orders.summary.voided || 0, format: Kit.Number, icon: "ban",
                   tone: (orders.summary.voided || 0) > 0 ? Theme.Danger : Theme.Neutral, loading: orders.firstLoad },
                 { id: "discounts", label: Tr.lang.t("sell.orders.discounts"), value: orders.summary.discounts || 0, format: Kit.Money, icon: "percent", loading: orders.firstLoad }
@@ -150,15 +152,6 @@ DashPageScaffold {
                 value: orders.filters.waiter || ""
                 onSearched: (text) => orders.setFilter("waiter", text)
             }
-            DashButton {
-                objectName: "orders-exclude-trigger"
-                variant: orders.excluded.length > 0 ? Kit.Secondary : Kit.Outline
-                icon.name: "sliders-horizontal"
-                text: orders.excluded.length > 0 ? Tr.lang.t("sell.orders.excludedCount", "", { count: orders.excluded.length }, orders.excluded.length)
-                                                 : Tr.lang.t("sell.orders.excludeItems")
-                onHoveredChanged: if (hovered) orders.loadExcludeChoices()
-                onClicked: { orders.loadExcludeChoices(); excludeDialog.open() }
-            }
             DashFilterSelect {
                 objectName: "ordersStatus"
                 width: 128
@@ -217,16 +210,19 @@ DashPageScaffold {
             hideColumnsMenu: false
             rowLabel: (record) => record.ref
             columns: [
-                { id: "refShown", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 232, phoneRole: "title" },
+                { id: "ref", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title" },
                 { id: "date", label: Tr.lang.t("sell.orders.col.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
                 { id: "customer", label: Tr.lang.t("sell.orders.col.customer"), flex: 2, minWidth: 96, hideable: true },
                 { id: "teller", label: Tr.lang.t("sell.orders.col.teller"), flex: 2, minWidth: 96, hideable: true },
                 { id: "waiter", label: Tr.lang.t("sell.orders.col.waiter"), flex: 1, minWidth: 72, hideable: true },
-                { id: "statusLabel", label: Tr.lang.t("sell.orders.col.status"), flex: 1, minWidth: 96, hideable: true },
+                { id: "statusLabel", label: Tr.lang.t("sell.orders.col.status"), flex: 1, minWidth: 124, hideable: true },
                 { id: "payment", label: Tr.lang.t("sell.orders.col.payment"), flex: 1, minWidth: 112, hideable: true },
                 { id: "tax", label: Tr.lang.t("sell.orders.col.tax"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
                 { id: "total", label: Tr.lang.t("sell.orders.col.total"), numeric: true, align: "end", flex: 1, minWidth: 116 }
             ]
+            // The reference with a delivery's channel, the customer's name as a
+            // link to their sheet, the status with the offline-price mark.
+            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell })
             trailingWidth: 60
             trailing: Component {
                 DashIconButton {
@@ -245,6 +241,68 @@ DashPageScaffold {
             onRetry: orders.retry()
             onPageRequested: (index) => orders.page = index
             onPageIntent: (index) => orders.warmPage(index)
+        }
+    }
+
+    Component {
+        id: refCell
+        Item {
+            id: refItem
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property bool badged: (record.channelLabel || "").length > 0
+            clip: true
+            // A long reference gives way to the badge: it is cut, the badge stays whole.
+            Text {
+                width: Math.min(implicitWidth, refItem.width - (refItem.badged ? channelBadge.width + 6 : 0))
+                anchors.verticalCenter: parent.verticalCenter
+                text: refItem.record.ref || ""
+                elide: Text.ElideRight
+                font: Theme.mono
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            DeliveryChannelBadge {
+                id: channelBadge
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: refItem.badged
+                objectName: "order-channel-" + (refItem.record.id || "")
+                channel: refItem.record.channel || ""
+                label: refItem.record.channelLabel || ""
+            }
+        }
+    }
+    Component {
+        id: customerCell
+        Item {
+            id: customerItem
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            CustomerLink {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, customerItem.width)
+                objectName: "order-customer-" + (customerItem.record.id || "")
+                name: customerItem.record.customer || ""
+                customerId: customerItem.record.customerId || ""
+                control: orders
+            }
+        }
+    }
+    Component {
+        id: statusCell
+        Row {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            spacing: 6
+            OrderStatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                status: parent.record.status || ""
+            }
+            PriceFlagBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: parent.record.priceFlagged === true
+                objectName: "price-flag-" + (parent.record.id || "")
+                hint: parent.record.priceHint || ""
+            }
         }
     }
 
@@ -276,47 +334,150 @@ DashPageScaffold {
             if (items[i].action === "details") page.setOrder(order.id)
             else if (items[i].action === "void") voidDialog.ask(order.id, order.plainRef)
         }
+        // Resting on (or moving to) the details entry reads the order's sheet ahead.
+        onIntended: (i) => { if (items[i].action === "details") orders.warmOrder(order.id) }
     }
     OrdersExportSheet { id: exportSheet }
 
-    // The menu items the item figures leave out, ticked off one by one.
-    DashDialog {
-        id: excludeDialog
-        objectName: "ordersExcludeDialog"
-        maxWidth: 360
-        contentItem: Column {
-            LayoutMirroring.enabled: Tr.rightToLeft
-            LayoutMirroring.childrenInherit: true
-            padding: 16
-            spacing: 8
-            Text { width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("sell.orders.excludeNote"); font: Theme.small; color: Theme.textMuted }
-            DashSearchInput {
-                objectName: "orders-exclude-search"
-                width: parent.width - 32
-                placeholder: Tr.lang.t("sell.orders.excludeSearch")
-                value: orders.excludeSearch
-                onSearched: (text) => orders.excludeSearch = text
+    // The items-sold card's control: the menu items its figures leave out.
+    Component {
+        id: excludeTrigger
+        DashIconButton {
+            id: trigger
+            objectName: "orders-exclude-trigger"
+            icon.name: "list-filter"
+            variant: orders.excluded.length > 0 ? Kit.Secondary : Kit.Ghost
+            label: Tr.lang.t("sell.orders.excludeItems")
+            // The list is read while the pointer rests here, so it is ready when opened.
+            onHoveredChanged: if (hovered) orders.loadExcludeChoices()
+            onClicked: {
+                orders.loadExcludeChoices()
+                if (excludeList.opened) { excludeList.close(); return }
+                // The card is drawn anew when its figures change: the list hangs on a
+                // stand-in at the trigger's place, not on the trigger itself.
+                const at = trigger.mapToItem(null, 0, 0)
+                excludeAnchor.parent = trigger.Window.window ? trigger.Window.window.contentItem : page
+                excludeAnchor.x = at.x
+                excludeAnchor.y = at.y
+                excludeAnchor.width = trigger.width
+                excludeAnchor.height = trigger.height
+                excludeList.open()
             }
-            ListView {
-                width: parent.width - 32
-                height: Math.min(320, contentHeight)
-                clip: true
-                model: orders.excludeChoices
-                delegate: DashCheckboxField {
-                    required property var modelData
-                    objectName: "orders-exclude-" + modelData.id
-                    width: ListView.view.width
-                    title: modelData.name
-                    value: modelData.excluded
-                    onChanged: orders.toggleExcluded(modelData.id)
+            Rectangle {
+                objectName: "orders-exclude-count"
+                visible: orders.excluded.length > 0
+                width: Math.max(16, countText.implicitWidth + 8); height: 16
+                radius: 8
+                color: Theme.primary
+                anchors.top: parent.top
+                anchors.right: parent.right
+                Text {
+                    id: countText
+                    anchors.centerIn: parent
+                    text: Kit.lang.number(orders.excluded.length)
+                    font: Theme.small
+                    color: Theme.onPrimary
                 }
             }
-            DashButton {
-                objectName: "orders-exclude-clear"
-                visible: orders.excluded.length > 0
-                variant: Kit.Ghost
-                text: Tr.lang.t("sell.orders.excludeClear")
-                onClicked: orders.clearExcluded()
+        }
+    }
+    Item { id: excludeAnchor }
+    DashPopover {
+        id: excludeList
+        objectName: "ordersExcludeList"
+        anchor: excludeAnchor
+        panelWidth: 256
+        maxHeight: 360
+        align: 2
+        onClosed: orders.excludeSearch = ""
+        contentItem: Flickable {
+            implicitHeight: listBody.implicitHeight
+            contentHeight: listBody.implicitHeight
+            clip: true
+            Column {
+                id: listBody
+                width: parent.width
+                spacing: 8
+                bottomPadding: 8
+                Rectangle {
+                    width: parent.width
+                    height: scopeNote.implicitHeight + 16
+                    color: Theme.surfaceSunken
+                    Text {
+                        id: scopeNote
+                        x: 12; y: 8
+                        width: parent.width - 24
+                        wrapMode: Text.Wrap
+                        text: Tr.lang.t("sell.orders.excludeNote")
+                        font: Theme.small; color: Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
+                }
+                DashSearchInput {
+                    objectName: "orders-exclude-search"
+                    x: 8
+                    width: parent.width - 16
+                    placeholder: Tr.lang.t("sell.orders.excludeSearch")
+                    value: orders.excludeSearch
+                    onSearched: (text) => orders.excludeSearch = text
+                }
+                Text {
+                    visible: orders.excludeChoices.length > 0
+                    x: 12
+                    text: Tr.lang.t("sell.orders.excludedFromCount")
+                    font: Theme.meta; color: Theme.textMuted
+                    textFormat: Text.PlainText
+                }
+                Repeater {
+                    model: orders.excludeChoices
+                    delegate: DashPressable {
+                        id: choice
+                        required property var modelData
+                        objectName: "orders-exclude-" + modelData.id
+                        x: 4
+                        width: listBody.width - 8
+                        implicitHeight: 44
+                        semanticLabel: modelData.name
+                        selected: modelData.excluded === true
+                        onActivated: orders.toggleExcluded(modelData.id)
+                        background: Rectangle { radius: 8; color: choice.hot || choice.activeFocus ? Theme.primaryShade2 : Theme.transparent }
+                        contentItem: Row {
+                            spacing: 8
+                            leftPadding: 8; rightPadding: 8
+                            Item {
+                                width: 16; height: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                DashIcon { visible: choice.selected; name: "check"; size: 16; color: Theme.textPrimary }
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: choice.width - 40
+                                text: choice.modelData.name
+                                elide: Text.ElideRight
+                                font: Theme.body; color: Theme.textPrimary
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+                Text {
+                    objectName: "orders-exclude-empty"
+                    visible: orders.excludeChoices.length === 0
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: orders.excludeLoaded || !orders.enabled ? Tr.lang.t("sell.orders.noResults") : Tr.lang.t("sell.orders.loading")
+                    font: Theme.small; color: Theme.textMuted
+                    textFormat: Text.PlainText
+                }
+                DashButton {
+                    objectName: "orders-exclude-clear"
+                    visible: orders.excluded.length > 0
+                    x: 8
+                    size: Kit.Compact
+                    variant: Kit.Ghost
+                    text: Tr.lang.t("sell.orders.excludeClear")
+                    onClicked: orders.clearExcluded()
+                }
             }
         }
     }

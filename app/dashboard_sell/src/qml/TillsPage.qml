@@ -27,7 +27,7 @@ DashPageScaffold {
             DashButton {
                 objectName: "tills-open"
                 visible: tills.canOpen
-                icon.name: "plus"
+                icon.name: "plus-circle"
                 text: Tr.lang.t("sell.tills.openTill")
                 onClicked: openDialog.open()
             }
@@ -133,7 +133,15 @@ DashPageScaffold {
                             readonly property bool wide: Window.window ? Window.window.width >= 640 : true
                             objectName: "open-now-" + modelData.id
                             width: parent.width
-                            glyph: "lock-open"
+                            // An open till's mark: a wallet on the success tone's soft tile.
+                            leading: Component {
+                                Rectangle {
+                                    width: 36; height: 36; radius: 10
+                                    color: Theme.colors.toneSoft(Theme.Success)
+                                    Accessible.ignored: true
+                                    DashIcon { anchors.centerIn: parent; name: "wallet"; size: 16; color: Theme.colors.toneForeground(Theme.Success) }
+                                }
+                            }
                             title: modelData.title
                             subtitle: modelData.subtitle
                             value: wide ? "" : modelData.value
@@ -159,14 +167,14 @@ DashPageScaffold {
             }
         }
 
-        DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.tills.history"); count: tills.total }
+        DashSectionHeader { objectName: "all-tills"; width: parent.width; title: Tr.lang.t("sell.tills.history"); count: tills.total }
 
         Flow {
             objectName: "tills-filters"
             width: parent.width
             spacing: 8
             DashFilterSelect {
-                objectName: "tillsStatus"
+                objectName: "filter-status"
                 width: 128
                 label: Tr.lang.t("sell.tills.status")
                 allLabel: Tr.lang.t("sell.tills.allStatuses")
@@ -177,7 +185,7 @@ DashPageScaffold {
             }
             // The tellers and devices of the listed tills.
             DashFilterSelect {
-                objectName: "tillsTeller"
+                objectName: "filter-teller"
                 width: 144
                 label: Tr.lang.t("sell.tills.col.teller")
                 allLabel: Tr.lang.t("sell.tills.allTellers")
@@ -187,7 +195,7 @@ DashPageScaffold {
                 onFilterIntent: (value) => tills.warmFilter("teller", value === undefined ? "" : value)
             }
             DashFilterSelect {
-                objectName: "tillsDevice"
+                objectName: "filter-device"
                 width: 144
                 label: Tr.lang.t("sell.tills.col.device")
                 allLabel: Tr.lang.t("sell.tills.allDevices")
@@ -197,24 +205,28 @@ DashPageScaffold {
                 onFilterIntent: (value) => tills.warmFilter("device", value === undefined ? "" : value)
             }
             DashCheckChip {
-                objectName: "tillsToday"
+                objectName: "filter-today"
                 text: Tr.lang.t("sell.tills.today")
                 value: tills.filters.today === "1"
                 onChanged: (on) => page.setSearch("today", on ? "true" : "")
+                // The list this chip would show is read ahead on pointing or focus.
                 HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1") }
+                onActiveFocusChanged: if (activeFocus) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1")
             }
             DashCheckChip {
-                objectName: "tillsFlagged"
+                objectName: "filter-flagged"
                 text: Tr.lang.t("sell.tills.flaggedOnly")
                 value: tills.filters.flagged === "1"
                 onChanged: (on) => page.setSearch("flagged", on ? "true" : "")
+                // The list this chip would show is read ahead on pointing or focus.
                 HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1") }
+                onActiveFocusChanged: if (activeFocus) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1")
             }
         }
 
         DashDataTable {
             id: table
-            objectName: "tillsTable"
+            objectName: "tills-table"
             width: parent.width
             source: tills.rows
             rowKeyRole: "id"
@@ -355,10 +367,13 @@ DashPageScaffold {
             till = record
             anchor = button
             items = tills.rowMenu(record.id)
-            // The menu has no pointer signal of its own: what its entries open is read as it opens.
-            tills.warmReport(record.id)
-            if (record.mine) tills.warmClose(record.id)
             open()
+        }
+        // Resting on an entry reads ahead what it opens: the report, or the close preview.
+        onIntended: (i) => {
+            const action = items[i].action
+            if (action === "report") tills.warmReport(till.id)
+            else if (action === "close") tills.warmClose(till.id)
         }
         onTriggered: (i) => {
             const action = items[i].action
@@ -388,6 +403,54 @@ DashPageScaffold {
 
     OpenTillDialog { id: openDialog }
     CashMovementDialog { id: moveDialog }
-    CloseTillDialog { id: closeDialog; onClosedWith: (outcome) => { if (outcome) page.openReport(outcome) } }
+    CloseTillDialog {
+        id: closeDialog
+        property var warning: null
+        onAboutToShow: warning = null
+        onLastTill: (w) => warning = w
+        onClosedWith: (outcome) => {
+            if (outcome) page.openReport(outcome)
+            // The service's warning follows the closed dialog, only after a close.
+            if (outcome && warning) { lastTillDialog.warning = warning; lastTillDialog.open() }
+        }
+    }
+    // The branch has no open till left while bills or seated tables remain.
+    DashDialog {
+        id: lastTillDialog
+        objectName: "lastTillWarning"
+        property var warning: ({})
+        maxWidth: 440
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text {
+                width: parent.width - 48
+                text: Tr.lang.t("sell.tills.lastTillTitle")
+                font: Theme.paneTitle; color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            Row {
+                width: parent.width - 48
+                spacing: 10
+                DashIcon { name: "alert-triangle"; size: 18; color: Theme.warning }
+                Text {
+                    objectName: "lastTillBody"
+                    width: parent.width - 28
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("sell.tills.lastTillBody", "", { bills: lastTillDialog.warning.bills || 0, amount: lastTillDialog.warning.amount || "",
+                                                                    tables: lastTillDialog.warning.tables || 0 })
+                    font: Theme.body; color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                }
+            }
+            Row {
+                width: parent.width - 48
+                layoutDirection: Qt.RightToLeft
+                DashButton { objectName: "lastTillOk"; variant: Kit.Primary; text: Tr.lang.t("sell.tills.ok"); onClicked: lastTillDialog.close() }
+            }
+        }
+    }
     TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: if (tills.reportTill.length > 0) page.setSearch("report", ""); onOpenTill: (id) => page.openReport(id) }
 }

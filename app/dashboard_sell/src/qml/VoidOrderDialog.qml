@@ -40,7 +40,7 @@ DashDialog {
             font: Theme.small; color: Theme.textMuted
         }
         DashSelectField {
-            objectName: "voidReason"
+            objectName: "void-reason"
             width: parent.width - 48
             label: Tr.lang.t("sell.void.reason")
             options: form.reasons().map(v => ({ value: v, label: Tr.lang.t("sell.voidReasons." + v) }))
@@ -48,21 +48,33 @@ DashDialog {
             onChanged: (value) => form.reason = value
         }
         DashTextAreaField {
-            objectName: "voidNote"
+            objectName: "void-note"
             width: parent.width - 48
             label: Tr.lang.t("sell.void.note")
             placeholder: Tr.lang.t("sell.void.notePlaceholder")
             required: form.reason === "other"
+            minLines: 3
+            maxLines: 3
             value: form.note
             errorText: form.noteError
             onChanged: (text) => form.note = text
         }
-        DashCheckboxField {
-            objectName: "voidRestore"
+        Rectangle {
             width: parent.width - 48
-            title: Tr.lang.t("sell.void.restore")
-            value: form.restoreInventory
-            onChanged: (value) => form.restoreInventory = value
+            height: restoreSwitch.implicitHeight + 16
+            radius: 8
+            color: Theme.transparent
+            border.width: 1
+            border.color: Theme.border
+            DashSwitchField {
+                id: restoreSwitch
+                objectName: "void-restore"
+                x: 12; y: 8
+                width: parent.width - 24
+                title: Tr.lang.t("sell.void.restore")
+                value: form.restoreInventory
+                onChanged: (value) => form.restoreInventory = value
+            }
         }
         Row {
             spacing: 8
@@ -70,12 +82,13 @@ DashDialog {
             width: parent.width - 48
             DashButton {
                 objectName: "void-submit"
+                enabled: !form.noteMissing
                 variant: Kit.Destructive
                 text: Tr.lang.t("sell.void.submit")
                 loading: form.busy
                 onClicked: form.submit()
             }
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("sell.void.cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.void.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -29,12 +29,6 @@ namespace palvo::app::sell {
 
 namespace {
 
-std::string trimmed(std::string s) {
-  s.erase(0, s.find_first_not_of(" \t\r\n"));
-  s.erase(s.find_last_not_of(" \t\r\n") + 1);
-  return s;
-}
-
 // Reads the page after `got` until every till of the answer is in.
 Future<std::vector<api::Till>> read_pages(std::shared_ptr<api::DashboardApi> api, TillsQuery k,
                                           std::vector<api::Till> got, int64_t page) {
@@ -115,16 +109,17 @@ FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider("tillSpotVi
   return ref.read(apiProvider)->tills().list_spot_views(id);
 });
 
-// A branch's open tills and open bills (keyed by the branch id), refreshed by every till write.
+// A branch's open tills and open bills (keyed by the branch id); every till write
+// invalidates "/tills", which covers both paths.
 FutureProvider<std::vector<api::Till>> openTillsProvider("openTillsProvider", [](Ref& ref) {
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  ref.watch(realtimeEpochProvider, api::tills_paths::list_open_tills_key(ref.key()));
   return ref.read(apiProvider)->tills().list_open_tills(ref.key());
 });
 
 FutureProvider<api::OpenBillsNotice> openBillsNoticeProvider("openBillsNoticeProvider", [](Ref& ref) {
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, std::string("/tills"));
+  ref.watch(realtimeEpochProvider, api::tills_paths::get_open_bills_notice_key(ref.key()));
   return ref.read(apiProvider)->tills().get_open_bills_notice(ref.key());
 });
 
@@ -242,6 +237,7 @@ TillsPageModel::TillsPageModel(QObject* parent)
                        "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "badges", "mine", "open",
                        "tellerDates", "branchName", "deviceCode", "deviceLabel", "discrepancyZero"},
                       "id", parent) {
+  use_failure_words(&sell_error_text);
   // Rows carry what the user may do with them: made again when the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     emit canOpenChanged();
@@ -669,18 +665,30 @@ void OpenTillModel::reload() {
     if (!v.has_value()) return;
     last_declared_ = v.value->last_close_declared;
     const DashFormat& format = container()->read(formatProvider);
-    last_close_ = last_declared_ ? q(format.fmt_money(static_cast<double>(*last_declared_))) : QString();
-    if (!filled_) {
-      filled_ = true;
-      const int64_t s = v.value->suggested_opening_cash;
-      amount_.set(QString::number(s / 100) + (s % 100 ? QString(".%1").arg(s % 100, 2, 10, QChar('0')) : QString()),
-                  false, [this](const std::string& k) { return qtext(k); });
+    const int64_t s = v.value->suggested_opening_cash;
+    suggestion_ = s >= 1 ? q(format.fmt_money(static_cast<double>(s))) : QString();
+    // Until the user types, the field follows the suggestion as a plain amount.
+    if (!typed_) {
+      const QString plain =
+          s < 1 ? QString()
+                : QString::number(s / 100) + (s % 100 ? QString(".%1").arg(s % 100, 2, 10, QChar('0')) : QString());
+      amount_.set(plain, false, [this](const std::string& k) { return qtext(k); });
     }
     emit changed();
   });
 }
 
+void OpenTillModel::restart() {
+  typed_ = false;
+  amount_ = {};
+  reason_.clear();
+  reason_error_.clear();
+  emit changed();
+  refresh_reads();
+}
+
 void OpenTillModel::setAmount(const QString& v) {
+  typed_ = true;
   amount_.set(v, false, [this](const std::string& k) { return qtext(k); });
   emit changed();
 }
@@ -727,6 +735,10 @@ bool CashMovementModel::allowed() const {
   return can(cap::till_operate);
 }
 
+bool CashMovementModel::valid() const {
+  return amount_.piastres && *amount_.piastres > 0 && !trimmed(note_).empty();
+}
+
 void CashMovementModel::setTillId(const QString& v) {
   till_ = v.toStdString();
   direction_ = "in";
@@ -740,11 +752,8 @@ void CashMovementModel::setDirection(const QString& v) {
   emit changed();
 }
 void CashMovementModel::setAmount(const QString& v) {
+  // 0 reads as an amount; it only keeps save waiting (see valid()).
   amount_.set(v, false, [this](const std::string& k) { return qtext(k); });
-  if (amount_.piastres && *amount_.piastres == 0) {
-    amount_.piastres.reset();
-    amount_.error = qtext("sell.money.zero");
-  }
   emit changed();
 }
 void CashMovementModel::setNote(const QString& v) {
@@ -761,7 +770,7 @@ void CashMovementModel::submit() {
   }
   const std::string note = trimmed(note_);
   bool bad = false;
-  if (!amount_.piastres) {
+  if (!amount_.piastres || *amount_.piastres <= 0) {
     if (amount_.error.isEmpty()) amount_.error = qtext("sell.money.required");
     bad = true;
   }
@@ -788,11 +797,12 @@ bool CloseTillModel::allowed() const {
 void CloseTillModel::setTillId(const QString& v) {
   if (v.toStdString() == till_) return;
   till_ = v.toStdString();
+  preview_state_ = "loading";
   expected_.reset();
   counted_ = {};
   note_.clear();
   rows_.clear();
-  warning_.clear();
+  show_errors_ = false;
   emit changed();
   refresh_reads();
 }
@@ -800,26 +810,36 @@ void CloseTillModel::setTillId(const QString& v) {
 void CloseTillModel::reload() {
   if (till_.empty()) return;
   watch(closePreviewProvider, till_, [this](const AsyncValue<api::CloseTillPreview>& v) {
-    if (!v.has_value()) return;
+    if (!v.has_value()) {
+      // A failed first read offers a retry; while it runs the form waits again.
+      preview_state_ = v.has_error() && !v.is_loading() ? "failed" : "loading";
+      emit changed();
+      return;
+    }
+    preview_state_ = "ready";
     expected_ = v.value->expected_cash;
+    // Rows follow the preview's non-cash methods in its order; a method still
+    // there keeps its mark and what was typed, a vanished one goes with it.
     std::vector<MethodRow> rows;
     for (const auto& m : v.value->methods) {
       if (m.is_cash) continue;
       MethodRow row;
-      row.method = m;
       for (const auto& old : rows_) {
-        if (old.method.method == m.method) row = old, row.method = m;
+        if (old.method.method == m.method) row = old;
       }
+      row.method = m;
       rows.push_back(std::move(row));
     }
     rows_ = std::move(rows);
-    warning_.clear();
-    if (const auto& w = v.value->last_till_warning) {
-      warning_ = qtext("sell.tills.lastTillWarning",
-                       Json::object().add("bills", w->open_bills_count).add("tables", w->seated_tables_count));
-    }
     emit changed();
   });
+}
+
+void CloseTillModel::retry() {
+  if (till_.empty() || !container()) return;
+  preview_state_ = "loading";
+  emit changed();
+  container()->invalidate(closePreviewProvider, till_);
 }
 
 QString CloseTillModel::expected() const {
@@ -842,16 +862,28 @@ std::optional<int64_t> CloseTillModel::variance_piastres() const {
   return *counted_.piastres - *expected_;
 }
 
-QString CloseTillModel::variance() const {
-  const auto v = variance_piastres();
-  if (!v || !container()) return {};
-  return q(container()->read(formatProvider).fmt_money_signed(static_cast<double>(*v)));
+namespace {
+// The native rule counts declared amounts in 32 bits.
+constexpr int64_t kMaxDeclared = std::numeric_limits<int32_t>::max();
+}  // namespace
+
+bool CloseTillModel::cash_valid() const {
+  return counted_.piastres && *counted_.piastres >= 0;
 }
 
-int CloseTillModel::varianceTone() const {
-  const auto v = variance_piastres();
-  if (!v || *v == 0) return 0;
-  return *v < 0 ? -1 : 1;
+bool CloseTillModel::row_valid(const MethodRow& r) const {
+  if (r.status != "disagreed") return true;
+  const auto& amount = r.amount.piastres;
+  if (!trimmed(r.amount.text).empty() && (!amount || *amount < 0 || *amount > kMaxDeclared)) return false;
+  // The rule alone decides: a declared amount and a note that is not blank.
+  // No tolerance: the amount may equal the system's or differ by any sum.
+  const port::ReconcileTotal total{
+      .method = r.method.method, .label = std::nullopt, .is_cash = false, .expected_piastres = 0, .counted_piastres = 0};
+  const port::ReconcileInput input{.method = r.method.method,
+                                   .status = "disagreed",
+                                   .declared = amount ? std::optional<int32_t>(static_cast<int32_t>(*amount)) : std::nullopt,
+                                   .note = trimmed(r.note)};
+  return !rules::reconcile_refusal({total}, 0, 0, std::nullopt, {input});
 }
 
 QVariantList CloseTillModel::methods() const {
@@ -863,35 +895,31 @@ QVariantList CloseTillModel::methods() const {
         QVariantMap{{"method", q(r.method.method)},
                     {"label", q(label_of(*this, "sell.payments.", r.method.method))},
                     {"expected", format ? q(format->fmt_money(static_cast<double>(r.method.system_total))) : QString()},
-                    {"orders", static_cast<int>(r.method.order_count)},
                     {"status", q(r.status)},
                     {"amount", q(r.amount.text)},
                     {"amountError", r.amount.error},
                     {"note", q(r.note)},
-                    {"error", r.error}});
+                    {"invalid", show_errors_ && !row_valid(r)}});
   }
   return out;
 }
 
 void CloseTillModel::setMethodStatus(int row, const QString& status) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  // Marking a row checked hides its inputs but keeps what was typed.
   rows_[static_cast<size_t>(row)].status = status == "disagreed" ? "disagreed" : "checked";
-  rows_[static_cast<size_t>(row)].error.clear();
   emit changed();
 }
 
 void CloseTillModel::setMethodAmount(int row, const QString& amount) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-  auto& r = rows_[static_cast<size_t>(row)];
-  r.amount.set(amount, false, [this](const std::string& k) { return qtext(k); });
-  r.error.clear();
+  rows_[static_cast<size_t>(row)].amount.set(amount, false, [this](const std::string& k) { return qtext(k); });
   emit changed();
 }
 
 void CloseTillModel::setMethodNote(int row, const QString& note) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   rows_[static_cast<size_t>(row)].note = note.toStdString();
-  rows_[static_cast<size_t>(row)].error.clear();
   emit changed();
 }
 
@@ -901,60 +929,23 @@ void CloseTillModel::submit() {
     notify(NoticeKind::Error, qtext("sell.tills.notAllowed"));
     return;
   }
-  if (!counted_.piastres) {
-    if (counted_.error.isEmpty()) counted_.error = qtext("sell.money.required");
+  // From the first attempt on, the form shows what it refuses, cash and rows together.
+  show_errors_ = true;
+  const bool rows_ok = std::all_of(rows_.begin(), rows_.end(), [this](const MethodRow& r) { return row_valid(r); });
+  if (!cash_valid() || !rows_ok) {
     emit changed();
     return;
   }
-  // Each disputed method needs its amount and a note: the native rule decides.
-  std::vector<port::ReconcileTotal> totals;
-  std::vector<port::ReconcileInput> inputs;
   std::vector<api::ReconciliationInput> lines;
-  bool bad = false;
-  constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
-  for (auto& r : rows_) {
-    totals.push_back({.method = r.method.method,
-                      .label = r.method.payment_method_id,
-                      .is_cash = false,
-                      .expected_piastres = r.method.system_total,
-                      .counted_piastres = r.method.order_count});
-    if (r.status == "checked") {
-      inputs.push_back(
-          {.method = r.method.method, .status = "checked", .declared = std::nullopt, .note = std::nullopt});
+  for (const auto& r : rows_) {
+    if (r.status != "disagreed") {
       lines.push_back({.method = r.method.method, .status = "checked"});
       continue;
     }
-    if (r.amount.piastres && *r.amount.piastres > kMax32) {
-      r.error = qtext("sell.money.tooLarge");
-      bad = true;
-      continue;
-    }
-    const std::string note = trimmed(r.note);
-    inputs.push_back({.method = r.method.method,
-                      .status = "disagreed",
-                      .declared = r.amount.piastres ? std::optional<int32_t>(static_cast<int32_t>(*r.amount.piastres))
-                                                    : std::nullopt,
-                      .note = note});
     api::ReconciliationInput in{
-        .declared_amount = r.amount.piastres, .method = r.method.method, .note = note, .status = "disagreed"};
+        .declared_amount = r.amount.piastres, .method = r.method.method, .note = trimmed(r.note), .status = "disagreed"};
     if (!r.amount.piastres) in.explicit_nulls.insert("declared_amount");
     lines.push_back(std::move(in));
-  }
-  if (!bad) {
-    const auto refusal = rules::reconcile_refusal(totals, 0, 0, std::nullopt, inputs);
-    if (refusal) {
-      for (auto& r : rows_) {
-        if (r.method.method != refusal->detail) continue;
-        r.error = qtext(refusal->code == std::optional<std::string>("RECONCILIATION_AMOUNT_REQUIRED")
-                            ? "sell.tills.methodAmountRequired"
-                            : "sell.tills.methodNoteRequired");
-      }
-      bad = true;
-    }
-  }
-  if (bad) {
-    emit changed();
-    return;
   }
   api::CloseTillRequest body{.closing_cash_declared = *counted_.piastres, .reconciliation = std::move(lines)};
   const std::string note = trimmed(note_);
@@ -963,10 +954,17 @@ void CloseTillModel::submit() {
   else
     body.cash_note = note;
   const std::string id = till_;
+  emit changed();
   write<api::CloseTillResponse>(
       api().tills().close_till(body, id), till_prefixes(),
       [this, id](const api::CloseTillResponse& r) {
-        if (r.last_till_warning) notify(NoticeKind::Warning, qtext("sell.tills.lastTillClosed"));
+        if (const auto& w = r.last_till_warning) {
+          const std::string amount =
+              container() ? container()->read(formatProvider).fmt_money(static_cast<double>(w->open_bills_amount)) : "";
+          emit lastTillWarning(QVariantMap{{"bills", static_cast<qlonglong>(w->open_bills_count)},
+                                           {"amount", q(amount)},
+                                           {"tables", static_cast<qlonglong>(w->seated_tables_count)}});
+        }
         emit closed(q(id));
       },
       WriteNotice{"sell.tills.closedDone"});

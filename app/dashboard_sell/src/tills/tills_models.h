@@ -4,11 +4,11 @@
 // cash-movement and close-till dialogs, and the till report.
 
 #include "palvo/api/reports_api.h"
-#include "palvo/api/reports_api.h"
 #include "palvo/api/tills_api.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/sell/error_text.h"
 #include "palvo/app/state/container.h"
 
 #include <QVariantList>
@@ -188,10 +188,13 @@ class OpenTillModel : public ScreenModel {
   Q_PROPERTY(bool needsReason READ needsReason NOTIFY changed)
   Q_PROPERTY(QString reasonError READ reasonError NOTIFY changed)
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
-  Q_PROPERTY(QString lastClose READ lastClose NOTIFY changed)
+  // The amount holds an opening cash (0 or more): the open button waits for it.
+  Q_PROPERTY(bool valid READ valid NOTIFY changed)
+  // The service's suggested float as money, "" below one piastre.
+  Q_PROPERTY(QString suggestion READ suggestion NOTIFY changed)
 
  public:
-  explicit OpenTillModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit OpenTillModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(&sell_error_text); }
   QString amount() const { return QString::fromStdString(amount_.text); }
   void setAmount(const QString& v);
   QString amountError() const { return amount_.error; }
@@ -200,7 +203,10 @@ class OpenTillModel : public ScreenModel {
   bool needsReason() const;
   QString reasonError() const { return reason_error_; }
   bool allowed() const;
-  QString lastClose() const { return last_close_; }
+  bool valid() const { return amount_.piastres && *amount_.piastres >= 0; }
+  QString suggestion() const { return suggestion_; }
+  // A fresh form as the dialog opens: the field follows the suggestion again.
+  Q_INVOKABLE void restart();
   Q_INVOKABLE void submit();
 
  signals:
@@ -215,8 +221,9 @@ class OpenTillModel : public ScreenModel {
   std::string reason_;
   QString reason_error_;
   std::optional<int64_t> last_declared_;
-  QString last_close_;
-  bool filled_ = false;
+  QString suggestion_;
+  // Once the user typed, the field keeps their text (even cleared).
+  bool typed_ = false;
 };
 
 class CashMovementModel : public ScreenModel {
@@ -230,9 +237,11 @@ class CashMovementModel : public ScreenModel {
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
   Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+  // An amount above 0 and a note: the save button waits for both.
+  Q_PROPERTY(bool valid READ valid NOTIFY changed)
 
  public:
-  explicit CashMovementModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit CashMovementModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(&sell_error_text); }
   QString tillId() const { return QString::fromStdString(till_); }
   void setTillId(const QString& v);
   QString direction() const { return QString::fromStdString(direction_); }
@@ -244,6 +253,7 @@ class CashMovementModel : public ScreenModel {
   void setNote(const QString& v);
   QString noteError() const { return note_error_; }
   bool allowed() const;
+  bool valid() const;
   Q_INVOKABLE void submit();
 
  signals:
@@ -262,36 +272,38 @@ class CloseTillModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString tillId READ tillId WRITE setTillId NOTIFY changed)
+  // The preview's expected cash as money ("" until it came).
   Q_PROPERTY(QString expected READ expected NOTIFY changed)
+  // The preview: "loading" (also while a failed read is retried), "failed" or "ready".
+  Q_PROPERTY(QString previewState READ previewState NOTIFY changed)
   Q_PROPERTY(QString counted READ counted WRITE setCounted NOTIFY changed)
   Q_PROPERTY(QString countedError READ countedError NOTIFY changed)
-  Q_PROPERTY(QString variance READ variance NOTIFY changed)
-  Q_PROPERTY(int varianceTone READ varianceTone NOTIFY changed)
+  // The counted cash is shown refused (only once a close was attempted).
+  Q_PROPERTY(bool cashInvalid READ cashInvalid NOTIFY changed)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
-  // [{method, label, expected, orders, status ("checked"/"disagreed"), amount, amountError, note, error}]
+  // [{method, label, expected, status ("checked"/"disagreed"), amount, amountError, note, invalid}]
   Q_PROPERTY(QVariantList methods READ methods NOTIFY changed)
-  Q_PROPERTY(QString warning READ warning NOTIFY changed)
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
-  explicit CloseTillModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit CloseTillModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(&sell_error_text); }
   QString tillId() const { return QString::fromStdString(till_); }
   void setTillId(const QString& v);
   QString expected() const;
+  QString previewState() const { return QString::fromStdString(preview_state_); }
   QString counted() const { return QString::fromStdString(counted_.text); }
   void setCounted(const QString& v);
   QString countedError() const { return counted_.error; }
-  QString variance() const;
-  // -1 short, 0 even or unknown, 1 over.
-  int varianceTone() const;
+  bool cashInvalid() const { return show_errors_ && !cash_valid(); }
   QString note() const { return QString::fromStdString(note_); }
   void setNote(const QString& v);
   QVariantList methods() const;
-  QString warning() const { return warning_; }
   bool allowed() const;
   Q_INVOKABLE void setMethodStatus(int row, const QString& status);
   Q_INVOKABLE void setMethodAmount(int row, const QString& amount);
   Q_INVOKABLE void setMethodNote(int row, const QString& note);
+  // Reads the preview again after it failed.
+  Q_INVOKABLE void retry();
   Q_INVOKABLE void submit();
 
   // The signed difference counted − expected, when both are known.
@@ -300,6 +312,9 @@ class CloseTillModel : public ScreenModel {
  signals:
   void changed();
   void closed(const QString& id);
+  // The service warned that the branch is left with open bills or seated
+  // tables: {bills, amount, tables}; comes before `closed`.
+  void lastTillWarning(const QVariantMap& warning);
 
  protected:
   void reload() override;
@@ -310,14 +325,16 @@ class CloseTillModel : public ScreenModel {
     std::string status = "checked";
     TypedAmount amount;
     std::string note;
-    QString error;
   };
+  bool cash_valid() const;
+  bool row_valid(const MethodRow& row) const;
   std::string till_;
+  std::string preview_state_ = "loading";
   std::optional<int64_t> expected_;
   TypedAmount counted_;
   std::string note_;
   std::vector<MethodRow> rows_;
-  QString warning_;
+  bool show_errors_ = false;
 };
 
 class TillReportModel : public ScreenModel {
@@ -347,7 +364,7 @@ class TillReportModel : public ScreenModel {
   Q_PROPERTY(QVariantMap deductions READ deductions NOTIFY deductionsChanged)
 
  public:
-  explicit TillReportModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit TillReportModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(&sell_error_text); }
   QString tillId() const { return QString::fromStdString(till_); }
   void setTillId(const QString& v);
   QVariantMap header() const { return header_; }

@@ -255,6 +255,64 @@ TEST_F(SellDemo, VoidRules) {
   EXPECT_EQ(t(again.body, "void_reason"), "other");
 }
 
+// A teller voids only their own sale, within ten minutes, on a till still open;
+// the window holds for a sale already voided too. Refusals write nothing.
+TEST_F(SellDemo, TellerVoidWindow) {
+  const std::string zamalek = SeedIds::zamalek();
+  const std::string me = persona_user_id(Persona::voider);
+  Row* open_till = db->table("tills").first_where([&](const Row& r) { return t(r, "branch_id") == zamalek; });
+  Row* closed_till = db->table("tills").first_where(
+      [&](const Row& r) { return t(r, "branch_id") == zamalek && t(r, "id") != t(*open_till, "id"); });
+  ASSERT_TRUE(open_till && closed_till);
+  *open_till->find("status") = Json("open");
+  *closed_till->find("status") = Json("closed");
+  struct Case {
+    const char* name;
+    bool mine;
+    int minutes_ago;
+    bool till_open;
+    const char* status;
+    int want;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"own, nine minutes, open till", true, 9, true, "completed", 200, nullptr},
+      {"own, exactly ten minutes", true, 10, true, "completed", 200, nullptr},
+      {"own, eleven minutes", true, 11, true, "completed", 403, nullptr},
+      {"another teller's, already voided", false, 1, true, "voided", 403, nullptr},
+      {"own, closed till", true, 5, false, "completed", 403,
+       "Forbidden: This order's shift is closed \xE2\x80\x94 ask a manager to void it."},
+  };
+  size_t used = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Row* order = db->table("orders").first_where([&](const Row& o) {
+      return t(o, "branch_id") == zamalek && t(o, "status") == "completed" && t(o, "teller_id") != me;
+    });
+    ASSERT_NE(order, nullptr);
+    ++used;
+    if (c.mine) *order->find("teller_id") = Json(me);
+    *order->find("created_at") = Json(iso(db->clock.now - std::chrono::minutes(c.minutes_ago)));
+    *order->find("till_id") = Json(t(c.till_open ? *open_till : *closed_till, "id"));
+    *order->find("status") = Json(c.status);
+    const std::string before = json::write(*order);
+    const Reply r = call("POST", "/orders/" + t(*order, "id") + "/void", obj(R"({"reason":"wrong_order"})"), {},
+                         Persona::voider);
+    EXPECT_EQ(r.status, c.want) << r.error();
+    if (c.error) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+    if (c.want != 200) {
+      EXPECT_EQ(json::write(*order), before);
+      // Out of the way of the next case's search.
+      *order->find("status") = Json("voided");
+    } else {
+      EXPECT_EQ(t(*order, "voided_by"), me);
+    }
+  }
+  EXPECT_EQ(used, cases.size());
+}
+
 TEST_F(SellDemo, ExportAndThrottle) {
   const std::string till = t(db->table("orders").rows().front(), "till_id");
   auto run = [&](bool header) {

@@ -1,0 +1,18 @@
+#pragma once
+// The words every sales screen (orders, tills, customers, bookings, floor,
+// their dialogs and exports) shows for a failure: the service's refusal by
+// its code where the tables know it, else by its status, else its own message
+// without the transport's kind prefix.
+
+#include <exception>
+#include <string>
+
+namespace palvo::app {
+class Words;
+}
+
+namespace palvo::app::sell {
+
+std::string sell_error_text(const std::exception_ptr& error, const Words& words);
+
+}  // namespace palvo::app::sell
