@@ -3,7 +3,8 @@ import Palvo.Design
 import Palvo.Kit
 
 // Rows of stat cards; the cards per row follow the window's width. `items`
-// hold {id, label, value, text, format, icon, tone, delta, hint, loading}.
+// hold {id, label, value, text, format, icon, tone, delta, hint, loading,
+// trailing (a component for the card's top end corner)}.
 // Cards of a row keep a footer line when any of them has a delta or a hint,
 // and enter one after another (50 ms apart).
 Column {
@@ -47,6 +48,7 @@ Column {
                         tone: cell.modelData.tone === undefined ? Theme.Neutral : cell.modelData.tone
                         delta: cell.modelData.delta === undefined ? null : cell.modelData.delta
                         hint: cell.modelData.hint || ""
+                        trailing: cell.modelData.trailing || null
                         loading: cell.modelData.loading === true
                         compact: strip.isCompact
                         reserveFooter: row.footer

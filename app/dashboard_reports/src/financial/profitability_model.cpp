@@ -1,5 +1,8 @@
 #include "financial/profitability_model.h"
 
+#include "financial/revenue_model.h"
+#include "palvo/app/services/prefetch.h"
+
 #include "financial/fin_export.h"
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
@@ -323,6 +326,19 @@ void ProfitabilityModel::retry() {
 void ProfitabilityModel::warmBasis(bool current) {
   if (!container() || org().empty() || current == current_) return;
   warm_ = container()->listen(finLedgerProvider, key(current).str(), [](const auto&) {});
+}
+
+void ProfitabilityModel::warmTab(const QString& tab, const QString& gran) {
+  if (!container() || org().empty()) return;
+  const PeriodRange range = container()->read(periodRangeProvider);
+  const std::string id = branch().empty() ? std::string(kAllBranches) : branch();
+  if (tab == "profitability") {
+    dash_warm(*container(), finLedgerProvider, key(false).str());
+  } else if (tab == "revenue") {
+    fin_warm_revenue(*container(), gran.toStdString(), range.from, id, range.to);
+  } else if (tab == "channel") {
+    dash_warm(*container(), finChannelsProvider, range.from + "\n" + id + "\n" + range.to);
+  }
 }
 
 const api::MarginLedgerRow* ProfitabilityModel::row_of(const QString& key) const {

@@ -77,6 +77,9 @@ class ProfitabilityModel : public ScreenModel {
   Q_INVOKABLE void retry();
   // Intent on a cost basis segment: its ledger starts loading.
   Q_INVOKABLE void warmBasis(bool current);
+  // Intent on a tab of the report: the tab's first reads started ahead (the
+  // revenue tab's at the granularity it will open on).
+  Q_INVOKABLE void warmTab(const QString& tab, const QString& gran);
   // A signal's chip: "dismissed" or "snoozed"; or the fix, which records "acted" and opens the fix page.
   Q_INVOKABLE void decide(const QString& rowKey, const QString& kind, const QString& action);
   Q_INVOKABLE void fix(const QString& rowKey, const QString& kind);

@@ -9,6 +9,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/reports/fin_data.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 
 namespace palvo::app::reports {
 
@@ -77,7 +78,8 @@ void OpsExportModel::warmTab(const QString& tab_name) {
   const auto none = [](const auto&) {};
   warm_.clear();
   if (tab == "overview") {
-    warm_.push_back(container()->listen(opsSalesProvider, key, none));
+    const auto excluded = container()->read(excludedItemsProvider, org());
+    warm_.push_back(container()->listen(opsSalesProvider, ops_sales_key(range.from, id, range.to, excluded), none));
   } else if (tab == "items") {
     warm_.push_back(container()->listen(opsItemsProvider, key, none));
     warm_.push_back(container()->listen(opsAddonsProvider, key, none));

@@ -39,6 +39,8 @@ Flickable {
     // The stock cost tabs' figures; reads nothing while another tab is open.
     StockCostsModel { id: stock; objectName: "stockCostsModel"; tab: page.stockTab ? page.openTab : "" }
     TabState { id: inner; memoryKey: "reports.financial.profitability.tab"; tabs: ["ledger", "repricing", "decisions"] }
+    // The revenue tab's granularity, kept for the session (daily at first).
+    TabState { id: gran; memoryKey: "reports.financial.gran"; tabs: ["daily", "peak_hours", "peak_days", "monthly"] }
 
     function toneOf(name) {
         return name === "success" ? Theme.Success : name === "warning" ? Theme.Warning : Theme.Neutral
@@ -74,6 +76,16 @@ Flickable {
                 }
             }
             DashExportButton {
+                objectName: "fin-channel-export"
+                anchors.right: parent.right
+                readonly property var channels: channelLoader.item ? channelLoader.item.model : null
+                visible: page.openTab === "channel" && fin.orgId.length > 0
+                csv: true
+                loading: channels ? channels.exporting : false
+                onExcel: if (channels) channels.exportChannels(false)
+                onCsvRequested: if (channels) channels.exportChannels(true)
+            }
+            DashExportButton {
                 objectName: "finInventoryExport"
                 anchors.right: parent.right
                 visible: page.stockTab && fin.orgId.length > 0
@@ -103,7 +115,10 @@ Flickable {
             selected: page.openTab
             tabs: page.allowed.map(id => ({ value: id, label: Tr.lang.t(page.tabLabels[id]) }))
             onSelect: (value) => outer.tab = value
-            onIntent: (value) => { if (value === "valuation" || value === "supplierSpend" || value === "materialCostTrend") stock.warm(value, stock.inv) }
+            onIntent: (value) => {
+                if (value === "valuation" || value === "supplierSpend" || value === "materialCostTrend") stock.warm(value, stock.inv)
+                else fin.warmTab(value, gran.tab)
+            }
         }
 
         DashEmptyState {
@@ -154,10 +169,15 @@ Flickable {
             active: fin.orgId.length > 0 && page.openTab === "revenue"
             visible: active
             width: body.width
-            sourceComponent: FinRevenueTab { width: body.width }
+            sourceComponent: FinRevenueTab {
+                width: body.width
+                granularity: gran.tab
+                onGranularityChanged: gran.tab = granularity
+            }
         }
 
         Loader {
+            id: channelLoader
             objectName: "finChannelLoader"
             active: fin.orgId.length > 0 && page.openTab === "channel"
             visible: active

@@ -34,7 +34,14 @@ Column {
     DashLedgerStrip {
         objectName: "opsFigures"
         width: tab.width
-        items: sales.figures.map(s => ({ id: s.id, label: s.label, text: s.value, tone: tab.toneOf(s.tone), loading: tab.awaiting }))
+        // The items-sold card says how many items it leaves out and holds the filter.
+        items: sales.figures.map(s => ({ id: s.id, label: s.label, text: s.value, tone: tab.toneOf(s.tone), loading: tab.awaiting,
+                                         hint: s.id === "line_items" ? sales.excludedCaption : "",
+                                         trailing: s.id === "line_items" ? excludeTrigger : null }))
+    }
+    Component {
+        id: excludeTrigger
+        OpsExcludeItemsControl { overview: sales }
     }
 
     Grid {

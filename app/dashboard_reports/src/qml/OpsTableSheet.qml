@@ -14,6 +14,14 @@ DashSidePanel {
     panelWidth: 448
 
     OpsTableSheetModel { id: sheet; objectName: "opsTableSheetModel"; table: panel.table }
+    // The guest of a sitting, over this sheet, when the application has no customer sheet of its own.
+    OpsCustomerSheet { id: customerSheet }
+
+    function openCustomer(customerId) {
+        if (sheet.openCustomer(customerId)) return
+        customerSheet.customerId = customerId
+        customerSheet.open()
+    }
 
     contentItem: Flickable {
         LayoutMirroring.enabled: Tr.rightToLeft
@@ -131,7 +139,36 @@ DashSidePanel {
                             anchors.left: parent.left
                             anchors.right: end.left; anchors.rightMargin: 12
                             spacing: 2
-                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: bill.modelData.label; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                            Text {
+                                visible: !guest.visible
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: bill.modelData.label
+                                font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                            }
+                            DashPressable {
+                                id: guest
+                                objectName: "ops-customer-" + bill.modelData.customerId + "-" + bill.modelData.key
+                                visible: bill.modelData.customerId.length > 0 && sheet.canViewCustomers
+                                width: Math.min(parent.width, guestName.implicitWidth)
+                                implicitHeight: 44
+                                semanticLabel: bill.modelData.label
+                                onActivated: panel.openCustomer(bill.modelData.customerId)
+                                onIntent: sheet.warmCustomer(bill.modelData.customerId)
+                                Text {
+                                    id: guestName
+                                    width: parent.width
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    horizontalAlignment: Text.AlignLeft
+                                    text: bill.modelData.label
+                                    font.family: Theme.body.family
+                                    font.pixelSize: Theme.body.pixelSize
+                                    font.weight: Theme.body.weight
+                                    font.underline: true
+                                    color: guest.hot ? Theme.accent : Theme.textPrimary
+                                    elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText
+                                }
+                            }
                             Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: bill.modelData.detail; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
                         }
                         Item {
