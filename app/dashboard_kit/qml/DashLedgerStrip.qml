@@ -26,12 +26,14 @@ Column {
             readonly property var rowItems: strip.items.slice(index * strip.columns, (index + 1) * strip.columns)
             readonly property bool footer: rowItems.some(i => (i.delta !== undefined && i.delta !== null) || (i.hint || "").length > 0)
             spacing: strip.gap
+            // By count: new figures for the same cards update them in place
+            // (a card, and whatever it holds, is not made anew with each report).
             Repeater {
-                model: row.rowItems
+                model: row.rowItems.length
                 delegate: DashEntrance {
                     id: cell
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: row.rowItems[index] || ({})
                     width: (strip.width - (strip.columns - 1) * strip.gap) / strip.columns
                     height: statCard.implicitHeight
                     delay: 50 * (row.index * strip.columns + index)

@@ -68,7 +68,7 @@ TEST(OperationsEndToEnd, FromTheRankingsToTheExportedFile) {
   QMetaObject::invokeMethod(trigger, "activated");
   reports::OpsExcludeModel* exclude = nullptr;
   ASSERT_TRUE(app.wait([&] {
-    exclude = trigger->parentItem()->findChild<reports::OpsExcludeModel*>();
+    exclude = app.control("ops-tab-overview")->findChild<reports::OpsExcludeModel*>();
     return exclude && !exclude->items().isEmpty();
   }));
   exclude->toggle(exclude->items()[0].toMap().value("id").toString());

@@ -160,14 +160,17 @@ TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
           ASSERT_TRUE(visible_item(trigger));
           QMetaObject::invokeMethod(trigger, "activated");
           view.pump(8);
-          auto* list = trigger->parentItem()->findChild<OpsExcludeModel*>("opsExcludeModel");
+          QQuickItem* overview_tab = view.find("ops-tab-overview");
+          ASSERT_TRUE(overview_tab);
+          auto* list = overview_tab->findChild<OpsExcludeModel*>("opsExcludeModel");
           ASSERT_TRUE(list);
           EXPECT_EQ(list->items().size(), 3);
           list->toggle("0b6f4d7e-0000-4000-8000-000000000002");
           view.pump(8);
           EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + QStringLiteral("/operations-exclude-%1-%2.png").arg(mode, lang)));
           list->clear();
-          QMetaObject::invokeMethod(trigger, "activated");
+          view.pump(4);
+          QMetaObject::invokeMethod(view.find("ops-exclude-trigger"), "activated");
           view.pump(4);
         }
         if (std::string(tab) != "tables") continue;

@@ -156,7 +156,7 @@ DashSidePanel {
                                 height: Math.max(label.implicitHeight, value.implicitHeight) + 16
                                 Text {
                                     id: label
-                                    x: 12
+                                    anchors.left: parent.left; anchors.leftMargin: 12
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: modelData.label
                                     font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText

@@ -102,7 +102,8 @@ DashSidePanel {
                             height: Math.max(middle.implicitHeight, qty.implicitHeight) + 24
                             Text {
                                 id: qty
-                                x: 12; y: 12
+                                anchors.left: parent.left; anchors.leftMargin: 12
+                                y: 12
                                 text: Kit.lang.dashFigure(line.modelData.quantity)
                                 font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText
                             }

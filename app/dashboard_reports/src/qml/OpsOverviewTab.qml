@@ -41,8 +41,9 @@ Column {
     }
     Component {
         id: excludeTrigger
-        OpsExcludeItemsControl { overview: sales }
+        OpsExcludeItemsControl { overview: sales; popover: excludePopover }
     }
+    OpsExcludePopover { id: excludePopover }
 
     Grid {
         width: tab.width
