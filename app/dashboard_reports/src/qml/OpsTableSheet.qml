@@ -87,32 +87,40 @@ DashSidePanel {
                 DashSkeleton { width: parent.width; height: 64; radius: 8 }
             }
 
-            Grid {
+            // Two rows of two tiles of equal width.
+            Column {
                 objectName: "opsTableSheetFigures"
                 visible: sheet.state === "ready"
                 width: body.width
-                columns: 2
                 spacing: 8
                 Repeater {
-                    model: sheet.figures
-                    delegate: Rectangle {
+                    model: sheet.figures.length > 0 ? [sheet.figures.slice(0, 2), sheet.figures.slice(2, 4)] : []
+                    delegate: OpsEqualRow {
+                        id: figureRow
                         required property var modelData
-                        width: (body.width - 8) / 2
-                        height: tile.implicitHeight + 24
-                        radius: 16
-                        color: Theme.surface
-                        border.width: 1; border.color: Theme.divider
-                        Column {
-                            id: tile
-                            x: 12; y: 12
-                            width: parent.width - 24
-                            spacing: 4
-                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                            Text {
-                                width: parent.width
-                                text: Kit.lang.dashFigure(modelData.value)
-                                horizontalAlignment: Text.AlignLeft
-                                font: Theme.font("monoStrong", 18); color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        width: body.width
+                        gap: 8
+                        Repeater {
+                            model: figureRow.modelData
+                            delegate: Rectangle {
+                                required property var modelData
+                                implicitHeight: tile.implicitHeight + 24
+                                radius: 16
+                                color: Theme.surface
+                                border.width: 1; border.color: Theme.divider
+                                Column {
+                                    id: tile
+                                    x: 12; y: 12
+                                    width: parent.width - 24
+                                    spacing: 4
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    Text {
+                                        width: parent.width
+                                        text: Kit.lang.dashFigure(modelData.value)
+                                        horizontalAlignment: Text.AlignLeft
+                                        font: Theme.font("monoStrong", 18); color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                    }
+                                }
                             }
                         }
                     }
