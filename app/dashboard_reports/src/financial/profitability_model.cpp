@@ -10,6 +10,7 @@
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
 
@@ -34,7 +35,19 @@ std::string row_key(const api::MarginLedgerRow& row) {
 
 ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {}
 
+void ProfitabilityModel::retryAccess() {
+  if (attached()) (void)container()->notifier(authzProvider).refresh();
+}
+
 void ProfitabilityModel::attached_once(Container& container) {
+  keep(container.listen(
+      authzProvider,
+      guarded([this](const Authz& a) {
+        access_ = a.loaded() ? "ready" : a.error() ? "error" : "loading";
+        access_error_ = a.error() ? error_text(a.error()) : QString();
+        emit accessChanged();
+      }),
+      true));
   remembered_ = std::make_unique<RememberedState>(
       "reports.financial.profitability",
       [this] {

@@ -17,7 +17,8 @@ Flickable {
     // The report's tab, kept for the session; a remembered tab the user may not
     // open shows the first one they may, and stays remembered until they pick one.
     property alias tab: outer.tab
-    readonly property var allowed: fin.allowedTabs
+    // Nothing of the report shows until the access list is in.
+    readonly property var allowed: fin.access === "ready" ? fin.allowedTabs : []
     readonly property string openTab: allowed.indexOf(outer.tab) >= 0 ? outer.tab : (allowed.length > 0 ? allowed[0] : "")
     readonly property bool profitability: openTab === "profitability"
     readonly property bool stockTab: openTab === "valuation" || openTab === "supplierSpend" || openTab === "materialCostTrend"
@@ -121,9 +122,19 @@ Flickable {
             }
         }
 
+        DashErrorState {
+            objectName: "finAccessError"
+            visible: fin.access === "error"
+            width: body.width
+            title: Tr.lang.t("shell.accessLoadError")
+            message: fin.accessError
+            canRetry: true
+            onRetry: fin.retryAccess()
+        }
+
         DashEmptyState {
             objectName: "finNoAccess"
-            visible: fin.orgId.length > 0 && page.allowed.length === 0
+            visible: fin.orgId.length > 0 && fin.access === "ready" && page.allowed.length === 0
             width: body.width
             message: Tr.lang.t("reports.noAccess")
             icon: "lock"
