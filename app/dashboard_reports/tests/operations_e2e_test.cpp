@@ -54,6 +54,13 @@ TEST(OperationsEndToEnd, FromTheRankingsToTheExportedFile) {
   ASSERT_TRUE(tables);
   ASSERT_TRUE(app.wait([&] { return tables->rows()->count() > 0; }));
   EXPECT_FALSE(tables->failed());
+  // A table's sheet: with every branch in scope it asks for a branch first.
+  const QVariant first_table = QVariant(tables->rows()->get(0));
+  QMetaObject::invokeMethod(app.control("ops-tab-tables"), "openTable", Q_ARG(QVariant, first_table));
+  auto* sheet = app.control("ops-tab-tables")->findChild<reports::OpsTableSheetModel*>("opsTableSheetModel");
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(app.wait([&] { return sheet->state() == "pickBranch"; })) << sheet->state().toStdString();
+  QMetaObject::invokeMethod(app.control("ops-tab-tables")->findChild<QObject*>("opsTableSheet"), "close");
   // Then the overview of the organisation's sales.
   page->setProperty("tab", QStringLiteral("overview"));
   ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-overview") != nullptr; }));
