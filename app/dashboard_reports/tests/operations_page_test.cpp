@@ -2,6 +2,7 @@
 // shows its chart and its table, the open tab is kept, and screenshots in both
 // themes and both languages are saved for a person to look at.
 #include "operations/exclude_model.h"
+#include "operations/export_model.h"
 #include "operations/ops_sheets.h"
 #include "operations/staff_model.h"
 #include "palvo/app/design/theme.h"
@@ -130,6 +131,30 @@ TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
   OperationsView again(w);
   ASSERT_TRUE(again.load());
   EXPECT_EQ(again.find("operationsReportPage")->property("tab").toString(), "waiters");
+}
+
+TEST(OperationsPage, AnAccessListThatFailsShowsItsErrorAndTheRetryBringsTheReport) {
+  ReportsWorld w;
+  w.transport->hold = [](const ApiRequest& r) { return r.path == "/authz/me"; };
+  OperationsView view(w);
+  ASSERT_TRUE(view.load());
+  EXPECT_FALSE(visible_item(view.find("opsTabs")));
+  EXPECT_EQ(view.find("ops-tab-tables"), nullptr);
+  ASSERT_FALSE(w.transport->held.empty());
+  for (auto& [request, answer] : w.transport->held)
+    answer.fail(std::make_exception_ptr(ApiException(503, std::string("unavailable"), "The service is busy.")));
+  w.transport->held.clear();
+  view.pump(8);
+  EXPECT_TRUE(visible_item(view.find("opsAccessError")));
+  EXPECT_FALSE(visible_item(view.find("opsTabs")));
+  w.transport->hold = nullptr;
+  auto* exporter = view.find("operationsReportPage")->findChild<OpsExportModel*>("opsExportModel");
+  ASSERT_TRUE(exporter);
+  exporter->retryAccess();
+  view.pump(8);
+  EXPECT_FALSE(visible_item(view.find("opsAccessError")));
+  EXPECT_TRUE(visible_item(view.find("opsTabs")));
+  EXPECT_TRUE(visible_item(view.find("ops-tab-tables")));
 }
 
 TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
