@@ -116,6 +116,16 @@ double streak_pct(const std::vector<int64_t>& p) {
   return (static_cast<double>(p[n - 1]) - base) / base * 100;
 }
 
+std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id) {
+  if (branch_id != kAllBranches) {
+    const Row* row = db.table("branches").find(branch_id);
+    if (row == nullptr || !is_none(member(*row, "deleted_at"))) request.not_found("Branch not found");
+    if (request.persona != Persona::platform && text_of(*row, "org_id") != request.org_id())
+      request.fail(MockResponse::forbidden("Branch belongs to a different org"));
+  }
+  return report_branches(request, db, branch_id);
+}
+
 std::pair<double, std::string> fin_resolve_target(MockDb& db, const std::string& org_id,
                                                   const std::optional<std::string>& branch_id) {
   std::vector<const Row*> rows;

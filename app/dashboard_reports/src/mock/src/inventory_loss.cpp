@@ -475,7 +475,7 @@ Json inventory_low_stock(MockDb& db, const std::vector<std::string>& branches) {
 
 void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   using Report = std::function<Json(MockRequest&, const std::vector<std::string>&)>;
-  const auto branch_scope = [](MockRequest& r) { return report_branches(r, *r.db, r.param("branch_id")); };
+  const auto branch_scope = [](MockRequest& r) { return report_branch_ids(r, *r.db, r.param("branch_id")); };
   const auto org_scope = [](MockRequest& r) {
     const std::string org = r.param("org_id");
     loss_require_org(r, org);
@@ -514,7 +514,7 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   server.on("GET", "/reports/branches/{branch_id}/po-lead-time", [](MockRequest& r) {
     const std::string id = r.param("branch_id");
     r.require_cap(cap::purchasing_orders_read, id == kLossAllBranches ? std::nullopt : std::optional<std::string>(id));
-    const auto branches = report_branches(r, *r.db, id);
+    const auto branches = report_branch_ids(r, *r.db, id);
     return MockResponse::ok(inventory_po_lead_time(r.db->seed().now(), branches, r.q_date_time("from"), r.q_date_time("to")));
   });
   server.on("GET", "/reports/orgs/{org_id}/po-lead-time", [](MockRequest& r) {

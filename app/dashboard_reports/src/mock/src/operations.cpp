@@ -236,7 +236,7 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
   auto figures = std::make_shared<OverviewFigures>(*seed);
   // The orders of the request's branch (or of every branch it may see) over its "from" and "to".
   auto scoped = [figures](MockRequest& r) {
-    const auto branches = report_branches(r, *r.db, r.param("branch_id"));
+    const auto branches = report_branch_ids(r, *r.db, r.param("branch_id"));
     return figures->orders_in(*r.db, branches, r.q_date_time("from"), r.q_date_time("to"));
   };
   server.on("GET", api::reports_paths::branch_teller_stats_route, [figures, scoped](MockRequest& r) {

@@ -360,7 +360,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   };
   demo::branch_inventory_valuation(server, [](MockRequest& r, const std::string& branch_id) {
     r.require_cap(cap::inventory_read);
-    return api::InventoryValuationReport::from_json(stock_valuation(report_branches(r, *r.db, branch_id)));
+    return api::InventoryValuationReport::from_json(stock_valuation(report_branch_ids(r, *r.db, branch_id)));
   });
   demo::org_inventory_valuation(server, [](MockRequest& r, const std::string& org_id) {
     r.require_cap(cap::inventory_read);
@@ -370,7 +370,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   // The pinned persona's own branch only; the all-branches id is checked branch by branch.
   auto branch_set = [](MockRequest& r, const std::string& branch_id) {
     r.require_cap(cap::purchasing_orders_read, branch_id == kStockAllBranches ? std::nullopt : std::optional(branch_id));
-    return report_branches(r, *r.db, branch_id);
+    return report_branch_ids(r, *r.db, branch_id);
   };
   demo::branch_supplier_spend(
       server, [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchSupplierSpendQuery& q) {

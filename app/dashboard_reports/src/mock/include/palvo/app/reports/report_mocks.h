@@ -68,6 +68,12 @@ class FinancialFigures {
   std::shared_ptr<OverviewFigures> figures_;
 };
 
+// The branches a report request covers. A named branch that is missing or
+// deleted is refused first (404), then one of another organisation (403) for
+// every persona but the platform's, and only then a branch the persona is not
+// assigned to; the all-branches id covers the live branches the persona sees.
+std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id);
+
 // The financial routes on the server, reading `db`.
 void register_financial_mocks(MockServer& server, MockDb& db);
 // An export read (marked by the export header) counts against the persona's
