@@ -309,6 +309,27 @@ TEST_F(Financial, ABranchIsRefusedWhenMissingThenWhenForeignThenWhenNotAssigned)
   EXPECT_EQ(orders_of(kAll), orders_of(SeedIds::maadi()) + orders_of(SeedIds::new_cairo()) + orders_of(SeedIds::zamalek()));
 }
 
+TEST(FinancialSeed, UnitCostsFollowTheCategoryRatioInQuartersOfAPound) {
+  struct Case {
+    const char* item;
+    const char* size;
+    std::optional<int64_t> cost;
+  };
+  const Case cases[] = {
+      {"latte", "Regular", 2750},          // 115 pounds × 0.24, to the nearest 25 piastres
+      {"latte", "Large", 3250},            // 135 × 0.24 = 32.4 pounds
+      {"croissant", "one_size", 2850},     // bakery 0.38: 75 × 0.38 = 28.5
+      {"croissant", "anything", 2850},     // a single size ignores the label
+      {"latte", "Venti", std::nullopt},    // a size the item does not have
+      {"v60", "one_size", std::nullopt},   // no recipe
+      {"shakshuka", "one_size", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fin_unit_cost(MockSeed::menu_item_id(c.item), c.size), c.cost) << c.item << " " << c.size;
+  }
+  EXPECT_EQ(fin_unit_cost("no-such-item", "one_size"), std::nullopt);
+}
+
 TEST_F(Financial, TheEleventhExportInAMinuteIsRefused) {
   const std::string path = "/reports/branches/" + kAll + "/channel-breakdown";
   auto export_read = [&](const char* mark) {
