@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cctype>
 
@@ -82,6 +84,19 @@ TEST_F(Operations, WaitersOnlyTakeDineInOrdersAndZamalekCreditsMostOfThem) {
            static_cast<double>(r.find("total_orders")->as_i64().value_or(-1));
   };
   EXPECT_GT(share(zamalek), share(maadi));
+  // The branch's floor staff are seeded people: Zamalek's two waiters, one
+  // manager elsewhere, each under the person's own user id.
+  std::map<std::string, int64_t> by_waiter;
+  for (const Json& w : zamalek.find("waiters")->items())
+    by_waiter[w.find("waiter_id")->text()] += w.find("orders")->as_i64().value_or(0);
+  ASSERT_EQ(by_waiter.size(), 2u);
+  const int64_t first = by_waiter[SeedIds::user("zamalek-waiter-1")];
+  const int64_t second = by_waiter[SeedIds::user("zamalek-waiter-2")];
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, 0);
+  const Json& maadi_waiters = *maadi.find("waiters");
+  ASSERT_EQ(maadi_waiters.items().size(), 1u);
+  EXPECT_EQ(maadi_waiters.items().front().find("waiter_id")->text(), SeedIds::user("maadi-manager"));
 }
 
 TEST_F(Operations, ItemsAndAddOnsAreRankedByQuantityWithoutALimit) {
