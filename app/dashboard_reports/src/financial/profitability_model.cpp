@@ -19,7 +19,7 @@
 namespace palvo::app::reports {
 
 namespace {
-const QList<QByteArray> kLedgerFields = {"key",    "item",   "size",      "sold",  "revenue",  "cost",
+const QList<QByteArray> kLedgerFields = {"key",    "item",   "size",      "sold", "soldDelta", "soldDeltaKey",  "revenue",  "cost",
                                    "margin", "marginPct", "share", "flags", "signalList", "marginNegative",
                                    "belowTarget", "rowClass"};
 
@@ -159,6 +159,9 @@ QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row) const {
           {"item", QString::fromStdString(row.item_name)},
           {"size", row.size_label == "one_size" ? QString() : QString::fromStdString(row.size_label)},
           {"sold", QString::fromStdString(f.fmt_number(static_cast<double>(row.quantity_sold)))},
+          // The change in units against the period before; 0 draws no marker.
+          {"soldDelta", static_cast<qlonglong>(row.quantity_sold - row.prev_quantity)},
+          {"soldDeltaKey", QString::fromStdString("sold-delta-" + row.menu_item_id + "-" + row.size_label)},
           {"revenue", money(row.revenue)},
           {"cost", money(row.cost)},
           {"margin", money(row.margin)},

@@ -329,6 +329,7 @@ Flickable {
             canRetry: true
             onRetry: fin.retry()
             emptyTitle: fin.flaggedOnly ? Tr.lang.t("insights.profitability.noFlags") : Tr.lang.t("insights.profitability.noRows")
+            cellViews: ({ sold: soldCell })
             trailingWidth: 40
             trailing: Component {
                 FinSignalChips {
@@ -377,6 +378,52 @@ Flickable {
                 { id: "rowClass", label: Tr.lang.t("insights.columns.class"), flex: 2, minWidth: 100 },
                 { id: "flags", label: Tr.lang.t("insights.columns.flags"), flex: 4, minWidth: 160 }
             ]
+        }
+    }
+
+    // Units sold, with the change against the period before; read left to right in either language.
+    Component {
+        id: soldCell
+        Item {
+            id: sold
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property int delta: record.soldDelta || 0
+            readonly property color deltaColour: Theme.toneForeground(delta >= 1 ? Theme.Success : Theme.Danger)
+            Row {
+                LayoutMirroring.enabled: false
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Kit.lang.dashFigure(sold.record.sold || "")
+                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Item {
+                    objectName: sold.record.soldDeltaKey || ""
+                    visible: sold.delta !== 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: marker.implicitWidth
+                    implicitHeight: marker.implicitHeight
+                    Row {
+                        id: marker
+                        spacing: 2
+                        DashIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: sold.delta >= 1 ? "arrow-up-right" : "arrow-down-right"
+                            size: 12
+                            color: sold.deltaColour
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Kit.lang.dashFigure(String(Math.abs(sold.delta)))
+                            font.family: Theme.mono.family; font.pixelSize: 12
+                            color: sold.deltaColour; textFormat: Text.PlainText
+                        }
+                    }
+                    PalvoHoldHint { message: Tr.lang.t("insights.profitability.vsPrev") }
+                }
+            }
         }
     }
 }
