@@ -4,7 +4,7 @@ import Palvo.Kit
 
 // Rows of stat cards; the cards per row follow the window's width. `items`
 // hold {id, label, value, text, format, icon, tone, delta, hint, loading,
-// trailing (a Component drawn at the card's top end, optional)}.
+// trailing (a component for the card's top end corner)}.
 // Cards of a row keep a footer line when any of them has a delta or a hint,
 // and enter one after another (50 ms apart).
 Column {
@@ -26,12 +26,14 @@ Column {
             readonly property var rowItems: strip.items.slice(index * strip.columns, (index + 1) * strip.columns)
             readonly property bool footer: rowItems.some(i => (i.delta !== undefined && i.delta !== null) || (i.hint || "").length > 0)
             spacing: strip.gap
+            // By count: new figures for the same cards update them in place
+            // (a card, and whatever it holds, is not made anew with each report).
             Repeater {
-                model: row.rowItems
+                model: row.rowItems.length
                 delegate: DashEntrance {
                     id: cell
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: row.rowItems[index] || ({})
                     width: (strip.width - (strip.columns - 1) * strip.gap) / strip.columns
                     height: statCard.implicitHeight
                     delay: 50 * (row.index * strip.columns + index)
@@ -48,8 +50,8 @@ Column {
                         tone: cell.modelData.tone === undefined ? Theme.Neutral : cell.modelData.tone
                         delta: cell.modelData.delta === undefined ? null : cell.modelData.delta
                         hint: cell.modelData.hint || ""
-                        loading: cell.modelData.loading === true
                         trailing: cell.modelData.trailing || null
+                        loading: cell.modelData.loading === true
                         compact: strip.isCompact
                         reserveFooter: row.footer
                     }

@@ -5,6 +5,7 @@
 #include "palvo/app/reports/fin_data.h"
 #include "loyalty_inventory_staff/inventory_model.h"
 #include "operations/ops_data.h"
+#include "palvo/app/services/query_cache.h"
 
 namespace palvo::app::reports {
 
@@ -35,7 +36,8 @@ AreaModule area_module() {
                    // The report opens on the sales of the branch in scope.
                    if (!scope.org_id || !scope.branch_id) return;
                    const PeriodRange range = warm.container().read(periodRangeProvider);
-                   warm(opsSalesProvider, range.from + "\n" + *scope.branch_id + "\n" + range.to);
+                   const auto excluded = warm.container().read(excludedItemsProvider, *scope.org_id);
+                   warm(opsSalesProvider, ops_sales_key(range.from, *scope.branch_id, range.to, excluded));
                  }},
                 {"/reports/inventory", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    // The first tab of the branch in scope, else of the organisation.

@@ -4,6 +4,7 @@
 #include "financial/channels_model.h"
 #include "financial/fin_charts.h"
 #include "financial/revenue_model.h"
+#include "palvo/app/design/theme.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,59 @@ TEST(ChannelTab, TheChartHasABarOfRevenuePerChannelInTheServicesOrder) {
     EXPECT_EQ(tip[0].toMap().value("value").toString(), model.rows()->get(i).value("revenue").toString());
   }
   EXPECT_TRUE(model.tip(-1).isEmpty());
+}
+
+TEST(FinChart, NewValuesOfTheSameCountMoveFromWhereTheyStandUnlessMotionIsReduced) {
+  for (const bool reduced : {false, true}) {
+    design::Theme theme;
+    theme.setReducedMotion(reduced);
+    ReportChartPaint chart;
+    chart.setTheme(&theme);
+    chart.setLabels({"a", "b"});
+    chart.setValues({100, 200});
+    EXPECT_TRUE(chart.spec().drawn.empty()) << "the first values are drawn where they are";
+    chart.setValues({300, 50});
+    EXPECT_EQ(chart.spec().values, (std::vector<double>{300, 50}));
+    // The axis already takes the new top; the bars start from the old heights.
+    EXPECT_DOUBLE_EQ(chart.ticks().last().toDouble(), 500);
+    if (reduced) {
+      EXPECT_TRUE(chart.spec().drawn.empty());
+    } else {
+      EXPECT_EQ(chart.spec().drawn, (std::vector<double>{100, 200}));
+    }
+    chart.setValues({1, 2, 3});  // another count: drawn at once
+    EXPECT_TRUE(chart.spec().drawn.empty());
+  }
+}
+
+TEST(ChannelTab, TheExportSheetNamesChannelsAndTotalsOrdersAndRevenue) {
+  ReportsWorld w;
+  ChannelsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(model.channel_label("dine_in"), "Dine-in");
+  EXPECT_EQ(model.channel_label("drive_thru"), "drive_thru");
+  api::ChannelBreakdownRow dine, other;
+  dine.channel = "dine_in";
+  dine.orders = 3;
+  dine.revenue = 45000;
+  dine.avg_order_value = 15000;
+  other.channel = "drive_thru";
+  other.orders = 1;
+  other.revenue = 1000;
+  other.avg_order_value = 1000;
+  const auto text = [&](const std::string& k) { return model.qtext(k).toStdString(); };
+  const auto label = [&](const std::string& c) { return model.channel_label(c).toStdString(); };
+  const ExcelSheet sheet = channel_sheet({dine, other}, text, label);
+  EXPECT_EQ(sheet.name, "Channel details");
+  EXPECT_TRUE(sheet.totals);
+  ASSERT_EQ(sheet.columns.size(), 4u);
+  EXPECT_EQ(sheet.columns[0].header, "Channel");
+  EXPECT_TRUE(sheet.columns[1].sum && sheet.columns[2].sum);
+  EXPECT_FALSE(sheet.columns[3].sum);
+  ASSERT_EQ(sheet.row_count(), 2u);
+  EXPECT_EQ(std::get<std::string>(sheet.raw_rows[0][0]), "Dine-in");
+  EXPECT_EQ(std::get<std::string>(sheet.raw_rows[1][0]), "drive_thru");
 }
 
 }  // namespace

@@ -77,18 +77,32 @@ TEST(FinData, ADecisionWithEveryBranchInScopeNamesItsBranchAsNull) {
             true);
 }
 
-TEST(FinData, TheLedgerSheetKeepsTheRowsOrderAndShowsUnknownKindsAsThemselves) {
-  auto a = row("b", "dog", {"below_cost", "seasonal_dip"});
+TEST(FinData, TheLedgerSheetKeepsTheRowsOrderWithTheKindsAndClassesAsTheyCame) {
+  auto a = row("b", "dog", {"below_cost", "cost_spike"});
   a.margin = -500;
-  a.margin_pct = -12.5;
-  const auto b = row("a", std::nullopt, {});
-  const ExcelSheet sheet = ledger_sheet({a, b}, [](const std::string& key) { return key; });
-  ASSERT_EQ(sheet.row_count(), 2u);
-  EXPECT_EQ(std::get<std::string>(sheet.raw_rows[0][0]), "b");
-  EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][5]), -500);
-  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[0][6]), -0.125);
-  EXPECT_EQ(std::get<std::string>(sheet.raw_rows[0][9]), "insights.signalLabels.below_cost, seasonal_dip");
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[1][5]));  // no margin: an empty cell
+  a.margin_pct = -2.25;
+  auto b = row("a", "seasonal", {});
+  b.margin_pct = 33.35;
+  auto c = row("c", std::nullopt, {});
+  c.size_label = "Large";
+  const TextFn words = [](const std::string& key) { return key == "insights.class.dog" ? std::string("Dog") : key; };
+  const ExcelSheet sheet = ledger_sheet({a, b, c}, words);
+  ASSERT_EQ(sheet.row_count(), 3u);
+  EXPECT_EQ(sheet.name, "insights.profitability.title");
+  EXPECT_EQ(sheet.title, "insights.profitability.title");
+  const auto text = [&](size_t r, size_t col) { return std::get<std::string>(sheet.raw_rows[r][col]); };
+  EXPECT_EQ(text(0, 0), "b");
+  EXPECT_EQ(text(0, 1), "one_size");
+  EXPECT_EQ(text(0, 2), "Dog");
+  EXPECT_EQ(text(1, 2), "seasonal");  // a class without words exports itself
+  EXPECT_EQ(text(2, 2), "");          // no class
+  EXPECT_EQ(text(2, 1), "Large");
+  EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][6]), -500);
+  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[0][7]), -2.3);
+  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[1][7]), 33.4);
+  EXPECT_EQ(text(0, 8), "below_cost, cost_spike");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][6]));  // no margin: an empty cell
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][7]));
 }
 
 TEST(FinData, ExportNamesLoseSeparatorsAndControlCharacters) {

@@ -106,8 +106,8 @@ TEST(FinancialEndToEnd, FromTheLedgerToTheExportedWorkbook) {
   for (const auto& row : sheets[0].rows) {
     if (row.empty() || !row[0].is_string()) continue;
     first_found |= row[0].text() == first_item;
-    // A ledger row has its sold count in the third cell.
-    if (row.size() > 2 && row[2].is_number()) ++item_rows;
+    // A ledger row has its sold count in the fourth cell.
+    if (row.size() > 3 && row[3].is_number()) ++item_rows;
   }
   EXPECT_TRUE(first_found);
   EXPECT_GE(item_rows, exported);

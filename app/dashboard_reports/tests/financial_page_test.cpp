@@ -75,6 +75,33 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
                                              "materialCostTrend"}));
 }
 
+TEST(FinancialPage, AnAccessListThatFailsShowsItsErrorAndTheRetryBringsTheTabs) {
+  ReportsWorld w;
+  w.transport->hold = [](const ApiRequest& r) { return r.path == "/authz/me"; };
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  ProfitabilityModel* fin = view.model();
+  ASSERT_TRUE(fin);
+  EXPECT_EQ(fin->access(), "loading");
+  EXPECT_FALSE(shown(view.find("finTabs")));
+  EXPECT_FALSE(shown(view.find("finAccessError")));
+  ASSERT_FALSE(w.transport->held.empty());
+  for (auto& [request, answer] : w.transport->held)
+    answer.fail(std::make_exception_ptr(ApiException(503, std::string("unavailable"), "The service is busy.")));
+  w.transport->held.clear();
+  view.pump(8);
+  EXPECT_EQ(fin->access(), "error");
+  EXPECT_TRUE(shown(view.find("finAccessError")));
+  EXPECT_FALSE(shown(view.find("finTabs")));
+  EXPECT_FALSE(shown(view.find("finNoAccess")));
+  w.transport->hold = nullptr;
+  fin->retryAccess();
+  view.pump(8);
+  EXPECT_EQ(fin->access(), "ready");
+  EXPECT_FALSE(shown(view.find("finAccessError")));
+  EXPECT_TRUE(shown(view.find("finTabs")));
+}
+
 // The share of pixels down a column of an image that differ from the colour at its top.
 double ink_down(const QImage& image, int x, int top, int bottom) {
   const QColor paper = image.pixelColor(x, top);

@@ -1,8 +1,10 @@
 // The operations report end to end, offscreen: the real boot and corelink
 // against the local demo service. Open the report, look at the items and the
 // waiters, switch to a branch, export the tellers as CSV and read the file
-// back. Only the save panel is stood in for.
+// back; leave a menu item out of the items-sold count. Only the save panel is
+// stood in for.
 
+#include "operations/exclude_model.h"
 #include "operations/export_model.h"
 #include "operations/items_model.h"
 #include "operations/tables_model.h"
@@ -52,6 +54,13 @@ TEST(OperationsEndToEnd, FromTheRankingsToTheExportedFile) {
   ASSERT_TRUE(tables);
   ASSERT_TRUE(app.wait([&] { return tables->rows()->count() > 0; }));
   EXPECT_FALSE(tables->failed());
+  // A table's sheet: with every branch in scope it asks for a branch first.
+  const QVariant first_table = QVariant(tables->rows()->get(0));
+  QMetaObject::invokeMethod(app.control("ops-tab-tables"), "openTable", Q_ARG(QVariant, first_table));
+  auto* sheet = app.control("ops-tab-tables")->findChild<reports::OpsTableSheetModel*>("opsTableSheetModel");
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(app.wait([&] { return sheet->state() == "pickBranch"; })) << sheet->state().toStdString();
+  QMetaObject::invokeMethod(app.control("ops-tab-tables")->findChild<QObject*>("opsTableSheet"), "close");
   // Then the overview of the organisation's sales.
   page->setProperty("tab", QStringLiteral("overview"));
   ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-overview") != nullptr; }));
@@ -59,6 +68,21 @@ TEST(OperationsEndToEnd, FromTheRankingsToTheExportedFile) {
   ASSERT_TRUE(overview);
   ASSERT_TRUE(app.wait([&] { return overview->hasReport(); }));
   EXPECT_FALSE(overview->payments().isEmpty());
+
+  // One menu item left out of the items-sold count through the card's filter, then taken back.
+  QQuickItem* trigger = app.control("ops-exclude-trigger");
+  ASSERT_TRUE(trigger);
+  QMetaObject::invokeMethod(trigger, "activated");
+  reports::OpsExcludeModel* exclude = nullptr;
+  ASSERT_TRUE(app.wait([&] {
+    exclude = app.control("ops-tab-overview")->findChild<reports::OpsExcludeModel*>();
+    return exclude && !exclude->items().isEmpty();
+  }));
+  exclude->toggle(exclude->items()[0].toMap().value("id").toString());
+  ASSERT_TRUE(app.wait([&] { return overview->excludedCount() == 1 && !overview->excludedCaption().isEmpty(); }));
+  ASSERT_TRUE(app.wait([&] { return overview->hasReport() && overview->status() == ViewModel::Status::Ready; }));
+  exclude->clear();
+  ASSERT_TRUE(app.wait([&] { return overview->excludedCount() == 0; }));
 
   page->setProperty("tab", QStringLiteral("items"));
   ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-items") != nullptr; }));

@@ -1,6 +1,9 @@
 // The operations report page loaded offscreen over the demo: each ranking tab
 // shows its chart and its table, the open tab is kept, and screenshots in both
 // themes and both languages are saved for a person to look at.
+#include "operations/exclude_model.h"
+#include "operations/export_model.h"
+#include "operations/ops_sheets.h"
 #include "operations/staff_model.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -47,6 +50,34 @@ QString ops_shots_dir() {
   QDir().mkpath(dir);
   return dir;
 }
+
+constexpr const char* kShotCustomer = R"({"customer": {"created_at": "2025-03-01T10:00:00Z", "id": "c1",
+  "name": "Salma Tarek", "phone": "+201001234567", "is_member": true, "locale": "ar", "source": "booking",
+  "orders_count": 12, "total_spent": 123450, "last_order_at": "2026-10-01T12:30:00Z", "notes": "Window seat, no ice.",
+  "updated_at": "2026-10-01T10:00:00Z"}, "merged_from": ["c7"], "recent_orders": [
+  {"branch_id": "b1", "branch_name": "Heliopolis", "created_at": "2026-10-01T12:30:00Z", "id": "o1",
+   "order_ref": "HE-261001-T1-S04", "status": "completed", "total_amount": 18450},
+  {"branch_id": "b1", "branch_name": "Heliopolis", "created_at": "2026-09-20T19:05:00Z", "id": "5c1e0d2a-0000",
+   "status": "refunded", "total_amount": 9000}]})";
+constexpr const char* kShotOrder = R"({"branch_id": "b1", "created_at": "2026-10-01T12:30:00Z", "delivery_fee": 0,
+  "discount_amount": 500, "discount_value": 500, "id": "o1", "order_number": 41, "order_ref": "HE-261001-T1-S04",
+  "order_type": "dine_in", "payment_method": "mixed", "payment_legs": [{"amount": 10000, "method": "cash"},
+  {"amount": 8450, "method": "card"}], "shift_id": "s1", "status": "completed", "subtotal": 16700,
+  "tax_amount": 2250, "teller_id": "u1", "teller_name": "Mona Adel", "till_id": "t1", "total_amount": 18450,
+  "items": [{"addons": [{"addon_item_id": "m1", "addon_name": "Oat milk", "id": "a1", "line_total": 1500,
+  "name_translations": {"ar": "حليب الشوفان"}, "order_item_id": "l1", "quantity": 1, "unit_price": 1500}],
+  "cost_missing": false, "deductions_snapshot": null, "id": "l1", "item_name": "Iced Latte", "line_total": 9000,
+  "name_translations": {"ar": "لاتيه مثلج"}, "optionals": [], "order_id": "o1", "quantity": 2, "size_label": "Large",
+  "unit_price": 4500}, {"addons": [], "cost_missing": false, "deductions_snapshot": null, "id": "l2",
+  "item_name": "Croissant", "line_total": 7700, "name_translations": {"ar": "كرواسون"}, "optionals": [],
+  "order_id": "o1", "quantity": 1, "unit_price": 7700}]})";
+constexpr const char* kShotMenu = R"([
+  {"base_price": 4500, "created_at": "2026-01-01T00:00:00Z", "description_translations": {}, "id": "0b6f4d7e-0000-4000-8000-000000000001",
+   "is_active": true, "name": "Iced Latte", "name_translations": {"ar": "لاتيه مثلج"}, "org_id": "o", "updated_at": "2026-01-01T00:00:00Z"},
+  {"base_price": 4500, "created_at": "2026-01-01T00:00:00Z", "description_translations": {}, "id": "0b6f4d7e-0000-4000-8000-000000000002",
+   "is_active": true, "name": "Water bottle", "name_translations": {"ar": "زجاجة مياه"}, "org_id": "o", "updated_at": "2026-01-01T00:00:00Z"},
+  {"base_price": 4500, "created_at": "2026-01-01T00:00:00Z", "description_translations": {}, "id": "0b6f4d7e-0000-4000-8000-000000000003",
+   "is_active": true, "name": "Croissant", "name_translations": {"ar": "كرواسون"}, "org_id": "o", "updated_at": "2026-01-01T00:00:00Z"}])";
 
 bool visible_item(QQuickItem* item) {
   return item && item->isVisible() && item->height() > 0;
@@ -102,17 +133,71 @@ TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
   EXPECT_EQ(again.find("operationsReportPage")->property("tab").toString(), "waiters");
 }
 
+TEST(OperationsPage, AnAccessListThatFailsShowsItsErrorAndTheRetryBringsTheReport) {
+  ReportsWorld w;
+  w.transport->hold = [](const ApiRequest& r) { return r.path == "/authz/me"; };
+  OperationsView view(w);
+  ASSERT_TRUE(view.load());
+  EXPECT_FALSE(visible_item(view.find("opsTabs")));
+  EXPECT_EQ(view.find("ops-tab-tables"), nullptr);
+  ASSERT_FALSE(w.transport->held.empty());
+  for (auto& [request, answer] : w.transport->held)
+    answer.fail(std::make_exception_ptr(ApiException(503, std::string("unavailable"), "The service is busy.")));
+  w.transport->held.clear();
+  view.pump(8);
+  EXPECT_TRUE(visible_item(view.find("opsAccessError")));
+  EXPECT_FALSE(visible_item(view.find("opsTabs")));
+  w.transport->hold = nullptr;
+  auto* exporter = view.find("operationsReportPage")->findChild<OpsExportModel*>("opsExportModel");
+  ASSERT_TRUE(exporter);
+  exporter->retryAccess();
+  view.pump(8);
+  EXPECT_FALSE(visible_item(view.find("opsAccessError")));
+  EXPECT_TRUE(visible_item(view.find("opsTabs")));
+  EXPECT_TRUE(visible_item(view.find("ops-tab-tables")));
+}
+
 TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       ReportsWorld w(lang);
+      // A guest and one of their bills, for the sheets a sitting opens.
+      w.server->on("GET", "/customers/{id}", [](mock::MockRequest&) {
+        return mock::MockResponse::ok(json::parse(kShotCustomer).value());
+      });
+      w.server->on("GET", "/orders/{id}", [](mock::MockRequest&) {
+        return mock::MockResponse::ok(json::parse(kShotOrder).value());
+      });
+      w.server->on("GET", "/menu-items", [](mock::MockRequest&) {
+        return mock::MockResponse::ok(json::parse(kShotMenu).value());
+      });
       OperationsView view(w);
       ASSERT_TRUE(view.load(1280, 1000));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString mode = dark ? "dark" : "light";
       for (const char* tab : {"overview", "tables", "items", "tellers", "waiters", "branches"}) {
         view.open(tab);
         const QString name = QStringLiteral("/operations-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang);
         EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + name));
+        if (std::string(tab) == "overview") {
+          // The items-sold card's filter: one item left out, the list open.
+          QQuickItem* trigger = view.find("ops-exclude-trigger");
+          ASSERT_TRUE(visible_item(trigger));
+          QMetaObject::invokeMethod(trigger, "activated");
+          view.pump(8);
+          QQuickItem* overview_tab = view.find("ops-tab-overview");
+          ASSERT_TRUE(overview_tab);
+          auto* list = overview_tab->findChild<OpsExcludeModel*>("opsExcludeModel");
+          ASSERT_TRUE(list);
+          EXPECT_EQ(list->items().size(), 3);
+          list->toggle("0b6f4d7e-0000-4000-8000-000000000002");
+          view.pump(8);
+          EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + QStringLiteral("/operations-exclude-%1-%2.png").arg(mode, lang)));
+          list->clear();
+          view.pump(4);
+          QMetaObject::invokeMethod(view.find("ops-exclude-trigger"), "activated");
+          view.pump(4);
+        }
         if (std::string(tab) != "tables") continue;
         // A table's sheet, for one branch's table.
         QQuickItem* tables_tab = view.find("ops-tab-tables");
@@ -127,6 +212,24 @@ TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
         EXPECT_EQ(sheet->state(), "ready");
         EXPECT_TRUE(view.harness.save_png(ops_shots_dir() +
                                           QStringLiteral("/operations-table-sheet-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+        // A sitting's guest (no customer sheet installed: the report's own), then one of their bills.
+        QObject* table_sheet = tables_tab->findChild<QObject*>("opsTableSheet");
+        ASSERT_TRUE(table_sheet);
+        QMetaObject::invokeMethod(table_sheet, "openCustomer", Q_ARG(QVariant, QVariant(QStringLiteral("c1"))));
+        view.pump(8);
+        auto* customer = tables_tab->findChild<OpsCustomerSheetModel*>("opsCustomerSheetModel");
+        ASSERT_TRUE(customer);
+        EXPECT_EQ(customer->state(), "ready");
+        EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + QStringLiteral("/operations-customer-sheet-%1-%2.png").arg(mode, lang)));
+        QObject* customer_sheet = tables_tab->findChild<QObject*>("opsCustomerSheet");
+        ASSERT_TRUE(customer_sheet);
+        QMetaObject::invokeMethod(customer_sheet, "openOrder", Q_ARG(QVariant, QVariant(QStringLiteral("o1"))));
+        view.pump(8);
+        auto* order = tables_tab->findChild<OpsOrderSheetModel*>("opsOrderSheetModel");
+        ASSERT_TRUE(order);
+        EXPECT_EQ(order->state(), "ready");
+        EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + QStringLiteral("/operations-order-sheet-%1-%2.png").arg(mode, lang)));
+        QMetaObject::invokeMethod(tables_tab->findChild<QObject*>("opsOrderSheet"), "close");
         QQuickItem* close = view.find("opsTableSheetClose");
         if (close) QMetaObject::invokeMethod(close, "clicked");
         view.pump(4);

@@ -1,16 +1,21 @@
 // The operations report's rankings over the demo: tellers, waiters and
 // branches as bars of the largest revenues and tables in the service's order,
 // and the value axis their charts share.
+#include "operations/exclude_model.h"
 #include "operations/export_model.h"
 #include "operations/items_model.h"
 #include "operations/overview_model.h"
 #include "operations/ops_data.h"
 #include "operations/ops_export.h"
+#include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 #include "operations/staff_model.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace palvo::app::reports {
 namespace {
@@ -260,6 +265,136 @@ TEST(OpsWarm, IntentOnATabStartsItsReads) {
     w.clock.run_pending();
     for (const std::string& path : c.paths) EXPECT_NE(last_read_to(w, path), nullptr) << c.tab << " " << path;
   }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+Json ops_menu_item_json(const std::string& id, const std::string& name, const std::string& arabic) {
+  Json names = Json::object();
+  if (!arabic.empty()) names.add("ar", arabic);
+  return Json::object()
+      .add("base_price", 4500)
+      .add("created_at", "2026-01-01T00:00:00Z")
+      .add("description_translations", Json::object())
+      .add("id", id)
+      .add("is_active", true)
+      .add("name", name)
+      .add("name_translations", std::move(names))
+      .add("org_id", mock::SeedIds::cafe_org())
+      .add("updated_at", "2026-01-01T00:00:00Z");
+}
+
+api::MenuItem ops_menu_record(const std::string& id, const std::string& name, const std::string& arabic) {
+  return api::MenuItem::from_json(ops_menu_item_json(id, name, arabic));
+}
+
+TEST(OpsExclusion, TheSearchTrimsIgnoresCaseAndReadsTheArabicNameInArabic) {
+  const std::vector<api::MenuItem> menu = {ops_menu_record("a", "Iced Latte", "لاتيه مثلج"), ops_menu_record("b", "Espresso", ""),
+                                           ops_menu_record("c", "Latte", "لاتيه"), ops_menu_record("d", "Tea", "")};
+  struct Case {
+    std::string language, search;
+    std::vector<std::string> names;
+  };
+  for (const Case& c : {Case{"en", "", {"Iced Latte", "Espresso", "Latte", "Tea"}},
+                        Case{"en", "  LAT ", {"Iced Latte", "Latte"}},
+                        Case{"en", "mocha", {}},
+                        // An empty Arabic name falls back to the name; the search runs on the shown name.
+                        Case{"ar", "", {"لاتيه مثلج", "Espresso", "لاتيه", "Tea"}},
+                        Case{"ar", "لاتيه", {"لاتيه مثلج", "لاتيه"}}}) {
+    std::vector<std::string> names;
+    for (const auto& choice : ops_exclude_choices(menu, c.language, c.search)) names.push_back(choice.name);
+    EXPECT_EQ(names, c.names) << c.language << " '" << c.search << "'";
+  }
+}
+
+TEST(OpsExclusion, LeavingItemsOutReadsTheCountAgainAndKeepsTheFiguresMeanwhile) {
+  ReportsWorld w;
+  // The two best sellers of the whole organisation, and one more menu item.
+  const std::string sales_path = std::string("/reports/branches/") + kAllBranches + "/sales";
+  const std::string org = mock::SeedIds::cafe_org();
+  auto menu = std::make_shared<Json>(Json::array());
+  w.server->on("GET", "/menu-items", [menu](mock::MockRequest&) { return mock::MockResponse::ok(*menu); });
+  OpsOverviewModel overview;
+  overview.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(overview.hasReport());
+  const auto figure = [&](const char* id) {
+    for (const QVariant& f : overview.figures())
+      if (f.toMap().value("id").toString() == id) return f.toMap().value("value").toString();
+    return QString();
+  };
+  const QString sold_before = figure("line_items");
+  const QString revenue_before = figure("revenue");
+  EXPECT_TRUE(overview.excludedCaption().isEmpty());
+
+  // The items of the report, as the menu lists them.
+  const auto first_read = last_read_to(w, sales_path);
+  ASSERT_NE(first_read, nullptr);
+  ApiRequest again = *first_read;
+  const auto body = json::parse(w.server->dispatch(again, mock::Persona::owner).body);
+  ASSERT_TRUE(body.ok());
+  const auto& top = body.value().find("top_items")->items();
+  ASSERT_GE(top.size(), 2u);
+  const std::string a = top[0].find("menu_item_id")->text(), b = top[1].find("menu_item_id")->text();
+  const std::string c = mock::mock_uuid("not-sold");
+  menu->push(ops_menu_item_json(a, "First", ""));
+  menu->push(ops_menu_item_json(b, "Second", ""));
+  menu->push(ops_menu_item_json(c, "Third", ""));
+
+  OpsExcludeModel list;
+  list.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_EQ(list.items().size(), 3);
+  EXPECT_FALSE(list.loading());
+
+  // The new report is on its way: the old figures stay, the caption already counts.
+  w.transport->hold = [&](const ApiRequest& r) { return r.path == sales_path; };
+  list.toggle(QString::fromStdString(a));
+  w.clock.run_pending();
+  ASSERT_EQ(w.transport->held.size(), 1u);
+  EXPECT_EQ(figure("line_items"), sold_before);
+  EXPECT_TRUE(overview.hasReport());
+  EXPECT_EQ(overview.excludedCaption(), "1 item left out");
+  w.transport->hold = nullptr;
+  w.transport->release();
+  w.clock.run_pending();
+  EXPECT_NE(figure("line_items"), sold_before);
+  EXPECT_EQ(figure("revenue"), revenue_before);
+  EXPECT_TRUE(list.items()[0].toMap().value("excluded").toBool());
+
+  list.toggle(QString::fromStdString(b));
+  list.toggle(QString::fromStdString(c));
+  w.clock.run_pending();
+  const ApiRequest* read = last_read_to(w, sales_path);
+  ASSERT_TRUE(read->query.find("exclude_items"));
+  EXPECT_EQ(read->query.find("exclude_items")->front(), a + "," + b + "," + c);
+  const auto prefs = w.container->read(preferencesProvider);
+  EXPECT_EQ(json::write(*prefs->get_json("palvo.excluded-line-items." + org)),
+            "[\"" + a + "\",\"" + b + "\",\"" + c + "\"]");
+  EXPECT_EQ(overview.excludedCaption(), "3 items left out");
+
+  // Toggling a left-out item takes it back; toggling it again puts it last.
+  list.toggle(QString::fromStdString(a));
+  list.toggle(QString::fromStdString(a));
+  EXPECT_EQ(list.excluded(), (std::vector<std::string>{b, c, a}));
+
+  list.clear();
+  w.clock.run_pending();
+  EXPECT_EQ(json::write(*prefs->get_json("palvo.excluded-line-items." + org)), "[]");
+  // Back on the report without exclusions (still fresh: no new request).
+  const std::string key = overview.key();
+  EXPECT_EQ(std::count(key.begin(), key.end(), '\n'), 2);
+  EXPECT_EQ(figure("line_items"), sold_before);
+  EXPECT_TRUE(overview.excludedCaption().isEmpty());
+
+  // The search narrows the list.
+  list.setSearch(" SEC ");
+  ASSERT_EQ(list.items().size(), 1);
+  EXPECT_EQ(list.items()[0].toMap().value("name").toString(), "Second");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The operations report's tables tab: the rules over a metrics answer (rows,
 // sections, the hour series, time seated) and the view-model over the demo.
+#include "operations/ops_sheets.h"
 #include "operations/tables_model.h"
+#include "palvo/app/services/area_openers.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +169,209 @@ TEST(OpsTables, AStayReadsAsElapsedTimeAndNoneAsADash) {
   EXPECT_EQ(fmt_stay(f, 0), "—");
   EXPECT_EQ(fmt_stay(f, -3), "—");
   EXPECT_EQ(fmt_stay(f, 95), f.fmt_elapsed_ms(95 * 60000));
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+Json ops_customer_json(const Json& extra_customer, const Json& extra_detail = Json::object()) {
+  Json c = Json::object();
+  c.add("created_at", "2025-03-01T10:00:00Z").add("id", "c1").add("name", "Salma Tarek").add("orders_count", 12);
+  c.add("total_spent", 123450).add("updated_at", "2026-10-01T10:00:00Z");
+  for (const auto& [k, v] : extra_customer.members()) c.add(k, v);
+  Json order = Json::object();
+  order.add("branch_id", "b1").add("created_at", "2026-10-01T12:30:00Z").add("id", "0123456789abcdef");
+  order.add("status", "completed").add("total_amount", 4500);
+  Json d = Json::object();
+  d.add("customer", c).add("merged_from", Json::array()).add("recent_orders", Json::array().push(order));
+  for (const auto& [k, v] : extra_detail.members()) {
+    if (Json* old = d.find(k)) {
+      *old = v;
+    } else {
+      d.add(k, v);
+    }
+  }
+  return d;
+}
+
+QString ops_customer_detail(const OpsCustomerSheetModel& m, const QString& label) {
+  for (const QVariant& d : m.details())
+    if (d.toMap().value("label").toString() == label) return d.toMap().value("value").toString();
+  return "?";
+}
+
+TEST(OpsSheets, ASittingsGuestOpensTheApplicationsSheetWhenThereIsOne) {
+  {
+    ReportsWorld w;
+    OpsTableSheetModel sheet;
+    sheet.attach(w.container);
+    w.clock.run_pending();
+    EXPECT_TRUE(sheet.canViewCustomers());
+    EXPECT_FALSE(sheet.openCustomer("c1"));  // none installed: the page opens its own
+  }
+  ReportsWorld w;
+  std::vector<std::string> opened, warmed;
+  AreaOpeners openers;
+  openers.customer_sheet = CustomerSheetOpener{
+      [&opened](Container&, const std::string& id, bool read_only, const std::optional<std::string>& branch) {
+        opened.push_back(id + (read_only ? " read-only" : "") + (branch ? " " + *branch : ""));
+      },
+      [&warmed](Container&, const std::string& id, const std::optional<std::string>&) { warmed.push_back(id); }};
+  w.container->override_value(areaOpenersProvider, openers);
+  OpsTableSheetModel sheet;
+  sheet.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_TRUE(sheet.openCustomer("c1"));
+  sheet.warmCustomer("c2");
+  EXPECT_EQ(opened, std::vector<std::string>{"c1 read-only"});
+  EXPECT_EQ(warmed, std::vector<std::string>{"c2"});
+}
+
+TEST(OpsSheets, TheCustomerSheetShowsCountsDetailsAndRecentOrders) {
+  struct Case {
+    const char* name;
+    Json customer, detail;
+    QString language, source, marketing, phone, order;
+    bool resolved, merged;
+  };
+  const Json more_orders = Json::array().push(Json::object()
+                                                  .add("branch_id", "b1")
+                                                  .add("branch_name", "Zamalek")
+                                                  .add("created_at", "2026-10-01T12:30:00Z")
+                                                  .add("id", "o-2")
+                                                  .add("order_ref", "ZA-1001")
+                                                  .add("status", "refunded")
+                                                  .add("total_amount", 4500));
+  for (const Case& c : std::vector<Case>{
+           {"little known", Json::object(), Json::object(), "Not given", "Not given", "Receives", "Not given",
+            "01234567", false, false},
+           {"well known",
+            Json::object().add("locale", "ar").add("source", "booking").add("marketing_opt_out", true).add("phone",
+                                                                                                          "+201001234567"),
+            Json::object().add("resolved_from", "c0").add("merged_from", Json::array().push("c7").push("c8")).add(
+                "recent_orders", more_orders),
+            "Arabic", "Booking", "Refused", "+201001234567", "ZA-1001", true, true},
+           {"an unknown source", Json::object().add("locale", "fr").add("source", "kiosk"), Json::object(), "Not given",
+            "Not given", "Receives", "Not given", "01234567", false, false}}) {
+    SCOPED_TRACE(c.name);
+    ReportsWorld w;
+    const Json body = ops_customer_json(c.customer, c.detail);
+    w.server->on("GET", "/customers/{id}", [body](mock::MockRequest&) { return mock::MockResponse::ok(body); });
+    OpsCustomerSheetModel m;
+    m.setCustomerId("c1");
+    m.attach(w.container);
+    w.clock.run_pending();
+    ASSERT_EQ(m.state(), "ready");
+    EXPECT_EQ(m.title(), "Salma Tarek");
+    ASSERT_EQ(m.tiles().size(), 4);
+    EXPECT_EQ(m.tiles()[0].toMap().value("value").toString(), "12");
+    EXPECT_EQ(m.tiles()[2].toMap().value("value").toString(), "—");  // never ordered
+    EXPECT_EQ(ops_customer_detail(m, "Language"), c.language);
+    EXPECT_EQ(ops_customer_detail(m, "Source"), c.source);
+    EXPECT_EQ(ops_customer_detail(m, "Marketing messages"), c.marketing);
+    EXPECT_EQ(ops_customer_detail(m, "Phone"), c.phone);
+    EXPECT_EQ(m.resolved(), c.resolved);
+    EXPECT_EQ(m.mergedNote().isEmpty(), !c.merged);
+    if (c.merged) {
+      EXPECT_TRUE(m.mergedNote().contains("2"));
+    }
+    ASSERT_EQ(m.orders().size(), 1);
+    EXPECT_EQ(m.orders()[0].toMap().value("order").toString(), c.order);
+    EXPECT_EQ(m.orderRows()->count(), 1);
+  }
+}
+
+TEST(OpsSheets, ACustomerThatCannotBeReadFailsAndRetries) {
+  ReportsWorld w;
+  int calls = 0;
+  const Json body = ops_customer_json(Json::object());
+  w.server->on("GET", "/customers/{id}", [&calls, body](mock::MockRequest& r) {
+    if (++calls == 1) r.not_found("customer");
+    return mock::MockResponse::ok(body);
+  });
+  OpsCustomerSheetModel m;
+  m.setCustomerId("c1");
+  m.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(m.state(), "failed");
+  EXPECT_FALSE(m.failure().isEmpty());
+  EXPECT_EQ(m.title(), "Customer");
+  m.retry();
+  w.clock.run_pending();
+  EXPECT_EQ(m.state(), "ready");
+}
+
+Json ops_order_json(const Json& extra) {
+  Json addon = Json::object();
+  addon.add("addon_item_id", "milk-oat").add("addon_name", "Oat milk").add("id", "a1").add("line_total", 300);
+  addon.add("name_translations", Json::object().add("ar", "حليب الشوفان")).add("order_item_id", "l1");
+  addon.add("quantity", 1).add("unit_price", 300);
+  Json line = Json::object();
+  line.add("addons", Json::array().push(addon)).add("cost_missing", false).add("deductions_snapshot", Json());
+  line.add("id", "l1").add("item_name", "Latte").add("line_total", 9000);
+  line.add("name_translations", Json::object().add("ar", "")).add("optionals", Json::array()).add("order_id", "o1");
+  line.add("quantity", 2).add("size_label", "Large").add("unit_price", 4500);
+  Json o = Json::object();
+  o.add("branch_id", "b1").add("created_at", "2026-10-08T05:40:00.000Z").add("delivery_fee", 0);
+  o.add("discount_amount", 0).add("discount_value", 0).add("id", "o1").add("order_number", 501);
+  o.add("order_type", "takeaway").add("payment_method", "cash");
+  o.add("payment_legs", Json::array()
+                            .push(Json::object().add("amount", 5000).add("method", "cash"))
+                            .push(Json::object().add("amount", 4000).add("method", "card")));
+  o.add("shift_id", "s1").add("status", "completed").add("subtotal", 9000).add("tax_amount", 0);
+  o.add("teller_id", "u1").add("teller_name", "Mona Adel").add("till_id", "t1").add("total_amount", 9000);
+  o.add("items", Json::array().push(line));
+  for (const auto& [k, v] : extra.members()) {
+    if (Json* old = o.find(k)) {
+      *old = v;
+    } else {
+      o.add(k, v);
+    }
+  }
+  return o;
+}
+
+TEST(OpsSheets, TheOrderSheetShowsLinesTotalsPaymentAndTeller) {
+  struct Case {
+    const char* name;
+    std::string language;
+    Json extra;
+    QString title, line;
+    int summary;  // subtotal, [discount], tax, total, payment, teller
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a reference", "en", Json::object().add("order_ref", "ZA-1001"), "ZA-1001", "Latte · Large", 5},
+           {"a display number and a discount", "en",
+            Json::object().add("display_number", "A12").add("discount_amount", 500), "#A12", "Latte · Large", 6},
+           {"only the order number, in Arabic", "ar", Json::object(), "#501", "Latte · Large", 5}}) {
+    SCOPED_TRACE(c.name);
+    ReportsWorld w(c.language);
+    const Json body = ops_order_json(c.extra);
+    w.server->on("GET", "/orders/{id}", [body](mock::MockRequest&) { return mock::MockResponse::ok(body); });
+    OpsOrderSheetModel m;
+    m.setOrderId("o1");
+    m.attach(w.container);
+    w.clock.run_pending();
+    ASSERT_EQ(m.state(), "ready");
+    EXPECT_EQ(m.title(), c.title);
+    ASSERT_EQ(m.lines().size(), 1);
+    const QVariantMap line = m.lines()[0].toMap();
+    EXPECT_EQ(line.value("name").toString(), c.line);  // an empty Arabic name falls back
+    EXPECT_EQ(line.value("quantity").toString(), "2×");
+    const QString addon = line.value("addons").toList().value(0).toString();
+    EXPECT_EQ(addon, c.language == "ar" ? "+ حليب الشوفان" : "+ Oat milk");
+    ASSERT_EQ(m.summary().size(), c.summary);
+    const QVariantMap payment = m.summary()[c.summary - 2].toMap();
+    EXPECT_TRUE(payment.value("value").toString().contains(" + "));
+    EXPECT_EQ(m.summary()[c.summary - 1].toMap().value("value").toString(), "Mona Adel");
+    if (c.summary == 6) {
+      const DashFormat f = w.container->read(formatProvider);
+      EXPECT_EQ(m.summary()[1].toMap().value("value").toString(), QString::fromStdString(f.fmt_money(-500)));
+    }
+  }
 }
 
 }  // namespace

@@ -59,6 +59,15 @@ TEST(Profitability, TheLedgerOfTheScopeFillsTheFiguresAndTheRows) {
     }
   }
   EXPECT_TRUE(dash_seen);
+
+  // Units sold carry their change against the period before, keyed by the row's item size.
+  bool rose = false;
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    rose |= r.value("soldDelta").toLongLong() > 0;
+    EXPECT_TRUE(r.value("soldDeltaKey").toString().startsWith("sold-delta-"));
+  }
+  EXPECT_TRUE(rose) << "some item sold more than in the period before";
 }
 
 TEST(Profitability, TodaysCostsAndTheFiltersChangeWhatIsShown) {

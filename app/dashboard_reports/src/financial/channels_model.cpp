@@ -1,7 +1,12 @@
 #include "financial/channels_model.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/period.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+#include "shared/report_helpers.h"
 
 #include <algorithm>
 
@@ -29,10 +34,87 @@ std::string ChannelsModel::key() const {
 }
 
 QString ChannelsModel::channel_label(const std::string& code) const {
-  for (const char* known : {"dine_in", "takeaway", "delivery", "talabat"}) {
-    if (code == known) return qtext(std::string("insights.channels.") + known);
+  const ReportWords words{[this](const std::string& k) { return text(k) != k; },
+                          [this](const std::string& k) { return text(k); }};
+  return QString::fromStdString(reports::channel_label(words, code));
+}
+
+ExcelSheet channel_sheet(const std::vector<api::ChannelBreakdownRow>& rows,
+                         const std::function<std::string(const std::string&)>& text,
+                         const std::function<std::string(const std::string&)>& label) {
+  using R = api::ChannelBreakdownRow;
+  const std::vector<ExcelColumn<R>> columns = {
+      {text("orders.channel"), [label](const R& r) { return LooseValue(label(r.channel)); }, ExcelColumnType::Text,
+       20.0, false},
+      {text("dashboard.orders"), [](const R& r) { return LooseValue(r.orders); }, ExcelColumnType::Integer, 12.0, true},
+      {text("dashboard.revenue"), [](const R& r) { return LooseValue(r.revenue); }, ExcelColumnType::Money, 16.0, true},
+      {text("analytics.aov"), [](const R& r) { return LooseValue(r.avg_order_value); }, ExcelColumnType::Money, 14.0,
+       false}};
+  const std::string title = text("analytics.channelDetails");
+  return ExcelSheet::of(title, title, columns, rows, {}, /*totals=*/true);
+}
+
+void ChannelsModel::exportChannels(bool csv) {
+  if (exporting_ || !container() || org().empty()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  std::optional<DateTime> from, to;
+  std::string note;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+    const PeriodRange range = container()->read(periodRangeProvider);
+    from = parse_iso_date_time(range.from);
+    to = parse_iso_date_time(range.to);
+    if (!from || !to)
+      throw ApiException(0, std::string("bad_period"),
+                         "The period " + range.from + " to " + range.to + " is not a date range.");
+    const ReportWords words{[this](const std::string& k) { return text(k) != k; },
+                            [this](const std::string& k) { return text(k); }};
+    note = period_preset_label(words, container()->read(scopeProvider).preset);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
   }
-  return QString::fromStdString(code);
+  // Read anew for the file, through the export client (the answer cache never keeps it).
+  const std::string id = branch().empty() ? std::string(kAllBranches) : branch();
+  auto api = api_with_headers(container()->read(transportProvider));
+  // Only the CSV export leaves the button as it is.
+  if (!csv) {
+    exporting_ = true;
+    emit exportingChanged();
+  }
+  api->reports()
+      .branch_channel_breakdown(id, *from, *to)
+      .on_complete([this, g = guard(), exporter, t, csv, note, api](const Future<std::vector<api::ChannelBreakdownRow>>& f) {
+        if (!g.alive()) return;
+        const auto finish = [this] {
+          exporting_ = false;
+          emit exportingChanged();
+        };
+        if (f.has_error()) {
+          notify_error(f.error());
+          finish();
+          return;
+        }
+        ExcelConfig config;
+        config.file_base_name = "Palvo-Analytics-channel";
+        if (!csv) config.subtitle = note;
+        config.sheets = {channel_sheet(
+            f.get(), [this](const std::string& k) { return text(k); },
+            [this](const std::string& code) { return channel_label(code).toStdString(); })};
+        auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
+        done.on_complete([this, g2 = guard(), t, finish](const Future<ExportOutcome>& d) {
+          if (!g2.alive()) return;
+          if (d.has_error()) {
+            notify_error(d.error());
+          } else if (const auto message = d.get().message(*t)) {
+            notify(d.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
+                   QString::fromStdString(*message));
+          }
+          finish();
+        });
+      });
 }
 
 void ChannelsModel::reload() {

@@ -3,6 +3,7 @@
 // takeaway, delivery…), as bars of revenue and a table of orders, revenue and
 // average order, in the service's order.
 
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/reports/fin_data.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -11,6 +12,12 @@
 #include <QVariantList>
 
 namespace palvo::app::reports {
+
+// The channel breakdown as a sheet: channel, orders, revenue and average
+// order, in the service's order, with a totals row (orders and revenue).
+ExcelSheet channel_sheet(const std::vector<api::ChannelBreakdownRow>& rows,
+                         const std::function<std::string(const std::string&)>& text,
+                         const std::function<std::string(const std::string&)>& label);
 
 class ChannelsModel : public ScreenModel {
   Q_OBJECT
@@ -23,6 +30,7 @@ class ChannelsModel : public ScreenModel {
   Q_PROPERTY(QVariantList chartValues READ chartValues NOTIFY channelsChanged)
   Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY channelsChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY channelsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit ChannelsModel(QObject* parent = nullptr);
@@ -40,9 +48,14 @@ class ChannelsModel : public ScreenModel {
   QString channel_label(const std::string& code) const;
 
   Q_INVOKABLE void retry();
+  // The breakdown read anew and written as a workbook (noted with the
+  // period's preset) or as CSV.
+  Q_INVOKABLE void exportChannels(bool csv);
+  bool exporting() const { return exporting_; }
 
  signals:
   void channelsChanged();
+  void exportingChanged();
 
  protected:
   void attached_once(Container& container) override;
@@ -55,6 +68,7 @@ class ChannelsModel : public ScreenModel {
   QVariantList chart_values_;
   QStringList tips_;
   bool loaded_ = false;
+  bool exporting_ = false;
   std::string from_, to_;
 };
 

@@ -78,7 +78,8 @@ ReportChartLayout layoutReportChart(const ReportChartSpec& spec, const QSizeF& s
   const QRectF& p = out.plot;
   out.points.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const double v = i < static_cast<int>(spec.values.size()) ? spec.values[static_cast<size_t>(i)] : 0.0;
+    const std::vector<double>& at = spec.drawn.size() == spec.values.size() ? spec.drawn : spec.values;
+    const double v = i < static_cast<int>(at.size()) ? at[static_cast<size_t>(i)] : 0.0;
     const double x = spec.line ? p.left() + p.width() * i / std::max(n - 1, 1)
                                : p.left() + p.width() * (i + 0.5) / std::max(n, 1);
     const double y = p.bottom() - p.height() * std::clamp(v / out.top, 0.0, 1.0);
@@ -196,6 +197,22 @@ void paintReportChart(QPainter& painter, const ReportChartSpec& spec, const QSiz
 
 ReportChartPaint::ReportChartPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAntialiasing(true);
+  move_ = new QVariantAnimation(this);
+  move_->setDuration(320);
+  move_->setStartValue(0.0);
+  move_->setEndValue(1.0);
+  connect(move_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    if (move_->state() != QAbstractAnimation::Running || move_from_.size() != spec_.values.size()) return;
+    const double t = value.toDouble();
+    spec_.drawn.resize(spec_.values.size());
+    for (size_t i = 0; i < spec_.values.size(); ++i)
+      spec_.drawn[i] = move_from_[i] + (spec_.values[i] - move_from_[i]) * t;
+    update();
+  });
+  connect(move_, &QVariantAnimation::finished, this, [this] {
+    spec_.drawn.clear();
+    update();
+  });
   connect(this, &ReportChartPaint::specChanged, this, [this] { update(); });
   connect(this, &QQuickItem::widthChanged, this, &ReportChartPaint::specChanged);
 }
@@ -215,9 +232,19 @@ void ReportChartPaint::setLabels(const QStringList& labels) {
 
 void ReportChartPaint::setValues(const QVariantList& values) {
   values_ = values;
+  // What is on screen now: the values, or where a move under way has got to.
+  std::vector<double> shown = spec_.drawn.size() == spec_.values.size() ? spec_.drawn : spec_.values;
   spec_.values.clear();
   spec_.values.reserve(static_cast<size_t>(values.size()));
   for (const QVariant& v : values) spec_.values.push_back(fin_chart_detail::valueOf(v));
+  move_->stop();
+  spec_.drawn.clear();
+  const bool reduced = theme_ && theme_->reducedMotion();
+  if (!reduced && !shown.empty() && shown.size() == spec_.values.size() && shown != spec_.values) {
+    move_from_ = std::move(shown);
+    spec_.drawn = move_from_;
+    move_->start();
+  }
   emit specChanged();
   emit ticksChanged();
 }

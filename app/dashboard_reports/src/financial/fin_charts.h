@@ -19,6 +19,7 @@
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QStringList>
+#include <QVariantAnimation>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,6 +44,9 @@ enum class ReportChartRules {
 struct ReportChartSpec {
   QStringList labels;
   std::vector<double> values;  // a missing value counts as 0
+  // While the values change, where the bars and the line are drawn on their
+  // way to `values` (the axis already shows the new top); empty: at `values`.
+  std::vector<double> drawn;
   bool line = false;
   ReportChartRules rules = ReportChartRules::Financial;
   bool integerSteps = false;  // operations: the step rounded up to a whole number
@@ -176,6 +180,10 @@ class ReportChartPaint : public QQuickPaintedItem {
   ReportChartLayout layout() const;
   void applyTheme();
   ReportChartSpec spec_;
+  // New values of the same count move there over 320 ms, linearly (at once
+  // under reduced motion).
+  QVariantAnimation* move_ = nullptr;
+  std::vector<double> move_from_;
   QVariantList values_;
   QColor color_;
   int series_index_ = 0;

@@ -1,16 +1,13 @@
 #include "financial/fin_export.h"
 
 #include <array>
+#include <cmath>
 
 namespace palvo::app::reports {
 
 namespace {
 LooseValue opt_int(const std::optional<int64_t>& v) {
   return v ? LooseValue(*v) : LooseValue();
-}
-// A percentage from the service (0 to 100) as the fraction a percent cell holds.
-LooseValue opt_pct(const std::optional<double>& v) {
-  return v ? LooseValue(*v / 100) : LooseValue();
 }
 }  // namespace
 
@@ -35,36 +32,40 @@ std::string signal_label(const std::string& kind, const TextFn& text) {
 
 ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text) {
   using R = api::MarginLedgerRow;
+  // The class in words, or the class itself where no words exist for it.
+  const auto class_text = [&](const R& r) {
+    if (!r.class_) return LooseValue(std::string());
+    const std::string key = "insights.class." + *r.class_;
+    const std::string words = text(key);
+    return LooseValue(words.empty() || words == key ? *r.class_ : words);
+  };
   const std::vector<ExcelColumn<R>> columns = {
       {text("insights.columns.item"), [](const R& r) { return LooseValue(r.item_name); }, ExcelColumnType::Text, 28.0,
        false},
-      {text("insights.columns.size"),
-       [&](const R& r) { return LooseValue(r.size_label == "one_size" ? std::string() : r.size_label); },
-       ExcelColumnType::Text, 14.0, false},
+      {text("insights.columns.size"), [](const R& r) { return LooseValue(r.size_label); }, ExcelColumnType::Text, 10.0,
+       false},
+      {text("insights.class.all"), class_text, ExcelColumnType::Text, 12.0, false},
       {text("insights.columns.sold"), [](const R& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Integer,
-       10.0, true},
-      {text("insights.columns.revenue"), [](const R& r) { return LooseValue(r.revenue); }, ExcelColumnType::Money, 16.0,
-       true},
-      {text("insights.columns.cost"), [](const R& r) { return opt_int(r.cost); }, ExcelColumnType::Money, 16.0, true},
-      {text("insights.columns.margin"), [](const R& r) { return opt_int(r.margin); }, ExcelColumnType::Money, 16.0,
-       true},
-      {text("insights.columns.marginPct"), [](const R& r) { return opt_pct(r.margin_pct); }, ExcelColumnType::Percent,
-       12.0, false},
-      {text("insights.columns.share"), [](const R& r) { return opt_pct(r.margin_share_pct); },
-       ExcelColumnType::Percent, 12.0, false},
-      {text("insights.columns.class"),
-       [&](const R& r) { return r.class_ ? LooseValue(text("insights.class." + *r.class_)) : LooseValue(); },
-       ExcelColumnType::Text, 14.0, false},
+       10.0, false},
+      {text("insights.columns.revenue"), [](const R& r) { return LooseValue(r.revenue); }, ExcelColumnType::Money, 14.0,
+       false},
+      {text("insights.columns.cost"), [](const R& r) { return opt_int(r.cost); }, ExcelColumnType::Money, 14.0, false},
+      {text("insights.columns.margin"), [](const R& r) { return opt_int(r.margin); }, ExcelColumnType::Money, 14.0,
+       false},
+      {text("insights.columns.marginPct"),
+       [](const R& r) { return r.margin_pct ? LooseValue(std::round(*r.margin_pct * 10) / 10) : LooseValue(); },
+       ExcelColumnType::Number, 10.0, false},
+      // The kinds as the service names them, so that a sheet reads the same in either language.
       {text("insights.columns.flags"),
-       [&](const R& r) {
+       [](const R& r) {
          std::string out;
-         for (const auto& s : r.flags) out += (out.empty() ? "" : ", ") + signal_label(s.kind, text);
+         for (const auto& s : r.flags) out += (out.empty() ? "" : ", ") + s.kind;
          return LooseValue(out);
        },
-       ExcelColumnType::Text, 32.0, false},
+       ExcelColumnType::Text, 30.0, false},
   };
-  return ExcelSheet::of(text("insights.profitability.sheet"), text("insights.profitability.title"), columns, rows, {},
-                        /*totals=*/true);
+  const std::string title = text("insights.profitability.title");
+  return ExcelSheet::of(title, title, columns, rows);
 }
 
 design::DashTone signal_tone(const std::string& kind) {

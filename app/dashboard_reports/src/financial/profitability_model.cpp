@@ -1,5 +1,8 @@
 #include "financial/profitability_model.h"
 
+#include "financial/revenue_model.h"
+#include "palvo/app/services/prefetch.h"
+
 #include "financial/fin_export.h"
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
@@ -7,6 +10,7 @@
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
 
@@ -15,7 +19,7 @@
 namespace palvo::app::reports {
 
 namespace {
-const QList<QByteArray> kLedgerFields = {"key",    "item",   "size",      "sold",  "revenue",  "cost",
+const QList<QByteArray> kLedgerFields = {"key",    "item",   "size",      "sold", "soldDelta", "soldDeltaKey",  "revenue",  "cost",
                                    "margin", "marginPct", "share", "flags", "signalList", "marginNegative",
                                    "belowTarget", "rowClass"};
 
@@ -31,7 +35,19 @@ std::string row_key(const api::MarginLedgerRow& row) {
 
 ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {}
 
+void ProfitabilityModel::retryAccess() {
+  if (attached()) (void)container()->notifier(authzProvider).refresh();
+}
+
 void ProfitabilityModel::attached_once(Container& container) {
+  keep(container.listen(
+      authzProvider,
+      guarded([this](const Authz& a) {
+        access_ = a.loaded() ? "ready" : a.error() ? "error" : "loading";
+        access_error_ = a.error() ? error_text(a.error()) : QString();
+        emit accessChanged();
+      }),
+      true));
   remembered_ = std::make_unique<RememberedState>(
       "reports.financial.profitability",
       [this] {
@@ -143,6 +159,9 @@ QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row) const {
           {"item", QString::fromStdString(row.item_name)},
           {"size", row.size_label == "one_size" ? QString() : QString::fromStdString(row.size_label)},
           {"sold", QString::fromStdString(f.fmt_number(static_cast<double>(row.quantity_sold)))},
+          // The change in units against the period before; 0 draws no marker.
+          {"soldDelta", static_cast<qlonglong>(row.quantity_sold - row.prev_quantity)},
+          {"soldDeltaKey", QString::fromStdString("sold-delta-" + row.menu_item_id + "-" + row.size_label)},
           {"revenue", money(row.revenue)},
           {"cost", money(row.cost)},
           {"margin", money(row.margin)},
@@ -323,6 +342,19 @@ void ProfitabilityModel::retry() {
 void ProfitabilityModel::warmBasis(bool current) {
   if (!container() || org().empty() || current == current_) return;
   warm_ = container()->listen(finLedgerProvider, key(current).str(), [](const auto&) {});
+}
+
+void ProfitabilityModel::warmTab(const QString& tab, const QString& gran) {
+  if (!container() || org().empty()) return;
+  const PeriodRange range = container()->read(periodRangeProvider);
+  const std::string id = branch().empty() ? std::string(kAllBranches) : branch();
+  if (tab == "profitability") {
+    dash_warm(*container(), finLedgerProvider, key(false).str());
+  } else if (tab == "revenue") {
+    fin_warm_revenue(*container(), gran.toStdString(), range.from, id, range.to);
+  } else if (tab == "channel") {
+    dash_warm(*container(), finChannelsProvider, range.from + "\n" + id + "\n" + range.to);
+  }
 }
 
 const api::MarginLedgerRow* ProfitabilityModel::row_of(const QString& key) const {

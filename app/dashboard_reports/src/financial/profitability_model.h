@@ -43,6 +43,9 @@ class ProfitabilityModel : public ScreenModel {
   // The report's tabs the user may open, in their order: sales tabs with the
   // orders, the stock value with the stock, spend and cost trend with purchasing.
   Q_PROPERTY(QStringList allowedTabs READ allowedTabs NOTIFY permissionsChanged)
+  // The signed-in user's access list: "loading", "error" (with its text) or "ready".
+  Q_PROPERTY(QString access READ access NOTIFY accessChanged)
+  Q_PROPERTY(QString accessError READ accessError NOTIFY accessChanged)
 
  public:
   explicit ProfitabilityModel(QObject* parent = nullptr);
@@ -70,6 +73,10 @@ class ProfitabilityModel : public ScreenModel {
   bool exporting() const { return exporting_; }
   bool canEditTarget() const { return can("menu.items.edit"); }
   QStringList allowedTabs() const;
+  QString access() const { return access_; }
+  QString accessError() const { return access_error_; }
+  // Reads the access list again after it failed.
+  Q_INVOKABLE void retryAccess();
 
   const std::vector<api::MarginLedgerRow>& shown() const { return shown_; }
   LedgerKey key(bool current) const;
@@ -77,6 +84,9 @@ class ProfitabilityModel : public ScreenModel {
   Q_INVOKABLE void retry();
   // Intent on a cost basis segment: its ledger starts loading.
   Q_INVOKABLE void warmBasis(bool current);
+  // Intent on a tab of the report: the tab's first reads started ahead (the
+  // revenue tab's at the granularity it will open on).
+  Q_INVOKABLE void warmTab(const QString& tab, const QString& gran);
   // A signal's chip: "dismissed" or "snoozed"; or the fix, which records "acted" and opens the fix page.
   Q_INVOKABLE void decide(const QString& rowKey, const QString& kind, const QString& action);
   Q_INVOKABLE void fix(const QString& rowKey, const QString& kind);
@@ -85,6 +95,7 @@ class ProfitabilityModel : public ScreenModel {
   Q_INVOKABLE void exportLedger(bool csv);
 
  signals:
+  void accessChanged();
   void ledgerChanged();
   void filtersChanged();
   void postingChanged();
@@ -113,6 +124,7 @@ class ProfitabilityModel : public ScreenModel {
   bool quadrant_ = false;
   int posting_ = 0;
   bool exporting_ = false;
+  QString access_ = "loading", access_error_;
   std::string from_, to_;
   Subscription warm_;
   // The cost basis and the filters, kept for the session per organisation.

@@ -1,5 +1,7 @@
 #include "financial/revenue_model.h"
 
+#include "palvo/app/services/prefetch.h"
+
 #include "palvo/app/display/display_providers.h"
 #include "operations/ops_data.h"
 #include "palvo/app/format/period.h"
@@ -48,6 +50,24 @@ void RevenueModel::clear() {
   discounts_.clear();
   points_.clear();
   emit seriesChanged();
+}
+
+void fin_warm_revenue(Container& container, const std::string& gran, const std::string& from, const std::string& id,
+                      const std::string& to) {
+  const std::string range_key = from + "\n" + id + "\n" + to;
+  if (gran == "peak_hours") {
+    dash_warm(container, finPeakHoursProvider, range_key);
+  } else if (gran == "peak_days") {
+    dash_warm(container, finPeakDaysProvider, range_key);
+  } else {
+    dash_warm(container, finSeriesProvider, from + "\n" + gran + "\n" + id + "\n" + to);
+  }
+}
+
+void RevenueModel::warmGranularity(const QString& gran) {
+  if (!container() || org().empty()) return;
+  const PeriodRange range = container()->read(periodRangeProvider);
+  fin_warm_revenue(*container(), gran.toStdString(), range.from, id(), range.to);
 }
 
 void RevenueModel::reload() {

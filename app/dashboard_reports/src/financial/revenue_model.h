@@ -11,6 +11,12 @@
 
 namespace palvo::app::reports {
 
+// Starts the reads of the revenue tab at a granularity ("peak_hours",
+// "peak_days", "daily" or "monthly") over a period and a branch (or the
+// every-branch id), ahead of the tab or the granularity being opened.
+void fin_warm_revenue(Container& container, const std::string& gran, const std::string& from, const std::string& id,
+                      const std::string& to);
+
 class RevenueModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -48,6 +54,8 @@ class RevenueModel : public ScreenModel {
   Q_INVOKABLE QVariantList tip(const QString& chart, int index) const;
 
   Q_INVOKABLE void retry();
+  // Intent on a granularity: its series read ahead.
+  Q_INVOKABLE void warmGranularity(const QString& gran);
 
   // What a point's tips are made of, as received.
   struct Point {

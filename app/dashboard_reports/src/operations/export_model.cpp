@@ -3,12 +3,15 @@
 #include "financial/fin_export.h"
 #include "operations/ops_data.h"
 #include "operations/ops_export.h"
+#include "operations/tables_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/reports/fin_data.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 
 namespace palvo::app::reports {
 
@@ -68,6 +71,21 @@ void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
       });
 }
 
+void OpsExportModel::attached_once(Container& container) {
+  keep(container.listen(
+      authzProvider,
+      guarded([this](const Authz& a) {
+        access_ = a.loaded() ? "ready" : a.error() ? "error" : "loading";
+        access_error_ = a.error() ? error_text(a.error()) : QString();
+        emit accessChanged();
+      }),
+      true));
+}
+
+void OpsExportModel::retryAccess() {
+  if (attached()) (void)container()->notifier(authzProvider).refresh();
+}
+
 void OpsExportModel::warmTab(const QString& tab_name) {
   if (!container() || org().empty()) return;
   const std::string tab = tab_name.toStdString();
@@ -77,7 +95,8 @@ void OpsExportModel::warmTab(const QString& tab_name) {
   const auto none = [](const auto&) {};
   warm_.clear();
   if (tab == "overview") {
-    warm_.push_back(container()->listen(opsSalesProvider, key, none));
+    const auto excluded = container()->read(excludedItemsProvider, org());
+    warm_.push_back(container()->listen(opsSalesProvider, ops_sales_key(range.from, id, range.to, excluded), none));
   } else if (tab == "items") {
     warm_.push_back(container()->listen(opsItemsProvider, key, none));
     warm_.push_back(container()->listen(opsAddonsProvider, key, none));
@@ -87,6 +106,10 @@ void OpsExportModel::warmTab(const QString& tab_name) {
     warm_.push_back(container()->listen(opsWaitersProvider, key, none));
   } else if (tab == "branches") {
     warm_.push_back(container()->listen(opsBranchesProvider, key, none));
+  } else {
+    // The tables: the metrics query, and with a branch the floor's tables.
+    warm_.push_back(container()->listen(opsTablesProvider, branch() + "\n" + range.from + "\n" + lang() + "\n" + range.to, none));
+    if (!branch().empty()) warm_.push_back(container()->listen(opsFloorTablesProvider, branch(), none));
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The operations report page's own actions: the export of the open tab's rows
-// as a workbook or a CSV file, read anew for the scope's branch (or
-// organisation) and period; and the warming of a tab's reads when the user
-// shows intent to open it.
+// The operations report page's own actions: the access check (the sales
+// read), the export of the open tab's rows as a workbook or a CSV file, read
+// anew for the scope's branch (or organisation) and period; and the warming
+// of a tab's reads when the user shows intent to open it.
 
 #include "palvo/app/scaffold/screen_model.h"
 
@@ -12,10 +12,18 @@ class OpsExportModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // The signed-in user's access list: "loading", "error" (with its text) or "ready".
+  Q_PROPERTY(QString access READ access NOTIFY accessChanged)
+  Q_PROPERTY(QString accessError READ accessError NOTIFY accessChanged)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
   explicit OpsExportModel(QObject* parent = nullptr) : ScreenModel(parent) {}
   bool exporting() const { return exporting_; }
+  QString access() const { return access_; }
+  QString accessError() const { return access_error_; }
+  bool allowed() const { return can("orders.read"); }
+  Q_INVOKABLE void retryAccess();
   // The branches tab compares an organisation's branches: nothing to export without one.
   Q_INVOKABLE bool canExport(const QString& tab) const { return tab != "branches" || !org().empty(); }
   Q_INVOKABLE void exportTab(const QString& tab, bool csv);
@@ -24,9 +32,14 @@ class OpsExportModel : public ScreenModel {
 
  signals:
   void exportingChanged();
+  void accessChanged();
+
+ protected:
+  void attached_once(Container& container) override;
 
  private:
   bool exporting_ = false;
+  QString access_ = "loading", access_error_;
   std::vector<Subscription> warm_;
 };
 

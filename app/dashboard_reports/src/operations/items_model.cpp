@@ -23,6 +23,7 @@ std::string OpsItemsModel::key() const {
 
 void OpsItemsModel::reload() {
   has_items_ = has_addons_ = false;
+  items_retrying_ = addons_retrying_ = false;
   items_error_.clear();
   addons_error_.clear();
   items_.setRows({});
@@ -32,6 +33,7 @@ void OpsItemsModel::reload() {
   if (org().empty()) return;
   const std::string k = key();
   watch(opsItemsProvider, k, [this](const AsyncValue<std::vector<api::CombinedItemSalesRow>>& v) {
+    items_retrying_ = v.is_loading() && !items_error_.isEmpty();
     if (v.has_value()) {
       const DashFormat f = container()->read(formatProvider);
       std::vector<QVariantMap> rows;
@@ -49,6 +51,7 @@ void OpsItemsModel::reload() {
     emit itemsChanged();
   });
   watch(opsAddonsProvider, k, [this](const AsyncValue<std::vector<api::AddonSalesRow>>& v) {
+    addons_retrying_ = v.is_loading() && !addons_error_.isEmpty();
     if (v.has_value()) {
       const DashFormat f = container()->read(formatProvider);
       std::vector<QVariantMap> rows;

@@ -19,6 +19,9 @@ class OpsItemsModel : public ScreenModel {
   Q_PROPERTY(QString itemsError READ itemsError NOTIFY itemsChanged)
   Q_PROPERTY(bool hasAddons READ hasAddons NOTIFY addonsChanged)
   Q_PROPERTY(QString addonsError READ addonsError NOTIFY addonsChanged)
+  // A read asked again after it failed (the retry spins meanwhile).
+  Q_PROPERTY(bool itemsRetrying READ itemsRetrying NOTIFY itemsChanged)
+  Q_PROPERTY(bool addonsRetrying READ addonsRetrying NOTIFY addonsChanged)
 
  public:
   explicit OpsItemsModel(QObject* parent = nullptr);
@@ -28,6 +31,8 @@ class OpsItemsModel : public ScreenModel {
   bool hasAddons() const { return has_addons_; }
   QString itemsError() const { return items_error_; }
   QString addonsError() const { return addons_error_; }
+  bool itemsRetrying() const { return items_retrying_; }
+  bool addonsRetrying() const { return addons_retrying_; }
   std::string key() const;
 
   Q_INVOKABLE void retryItems();
@@ -45,6 +50,7 @@ class OpsItemsModel : public ScreenModel {
   RecordListModel items_;
   RecordListModel addons_;
   bool has_items_ = false, has_addons_ = false;
+  bool items_retrying_ = false, addons_retrying_ = false;
   QString items_error_, addons_error_;
 };
 

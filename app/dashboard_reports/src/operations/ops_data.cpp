@@ -18,15 +18,17 @@ namespace palvo::app::reports {
 namespace {
 
 struct RangeParts {
-  std::string from, id, to;
+  std::string from, id, to, exclude;
 };
 RangeParts range_parts_of(const std::string& key) {
   RangeParts p;
   const auto a = key.find('\n');
   const auto b = a == std::string::npos ? std::string::npos : key.find('\n', a + 1);
+  const auto c = b == std::string::npos ? std::string::npos : key.find('\n', b + 1);
   p.from = key.substr(0, a);
   if (a != std::string::npos) p.id = key.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
-  if (b != std::string::npos) p.to = key.substr(b + 1);
+  if (b != std::string::npos) p.to = key.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+  if (c != std::string::npos) p.exclude = key.substr(c + 1);
   return p;
 }
 
@@ -87,9 +89,26 @@ FutureProvider<std::vector<api::AddonSalesRow>> opsAddonsProvider("opsAddonsProv
 });
 
 FutureProvider<api::BranchSalesReport> opsSalesProvider("opsSalesProvider", [](Ref& ref) {
-  return over_range<api::BranchSalesReport>(ref, api::reports_paths::branch_sales_key,
-                                            [](api::DashboardApi& api, const std::string& id, DateTime from,
-                                               DateTime to) { return api.reports().branch_sales(id, from, to); });
+  const std::string exclude = range_parts_of(ref.key()).exclude;
+  return over_range<api::BranchSalesReport>(
+      ref, api::reports_paths::branch_sales_key,
+      [exclude](api::DashboardApi& api, const std::string& id, DateTime from, DateTime to) {
+        return api.reports().branch_sales(id, from, to,
+                                          exclude.empty() ? std::nullopt : std::optional<std::string>(exclude));
+      });
+});
+
+std::string ops_sales_key(const std::string& from, const std::string& id, const std::string& to,
+                          const std::vector<std::string>& excluded) {
+  std::string key = from + "\n" + id + "\n" + to;
+  if (const auto param = exclude_items_param(excluded)) key += "\n" + *param;
+  return key;
+}
+
+FutureProvider<std::vector<api::MenuItem>> opsMenuItemsProvider("opsMenuItemsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::menu_paths::list_menu_items));
+  return ref.read(apiProvider)->menu().list_menu_items(ref.key());
 });
 
 std::vector<std::pair<std::string, int64_t>> ops_payment_slices(const Json& revenue_by_method) {

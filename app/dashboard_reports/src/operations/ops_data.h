@@ -4,6 +4,7 @@
 // an organisation's branches over a period, the value-axis step of its bar
 // charts and its whole-number format.
 
+#include "palvo/api/menu_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/state/container.h"
@@ -20,8 +21,16 @@ extern FutureProvider<std::vector<api::AddonSalesRow>> opsAddonsProvider;
 inline constexpr int64_t kOpsItemLimit = 50;
 inline constexpr int64_t kOpsAddonLimit = 20;
 
-// The sales report of a branch (or every branch), keyed "from\nid\nto".
+// The sales report of a branch (or every branch), keyed "from\nid\nto", and
+// "\n" + the left-out item ids joined by "," when any are left out of the
+// items-sold count (`ops_sales_key`).
 extern FutureProvider<api::BranchSalesReport> opsSalesProvider;
+std::string ops_sales_key(const std::string& from, const std::string& id, const std::string& to,
+                          const std::vector<std::string>& excluded);
+
+// The organisation's menu items, keyed by the organisation id (the choices of
+// the items left out of the items-sold count).
+extern FutureProvider<std::vector<api::MenuItem>> opsMenuItemsProvider;
 
 // The positive payment amounts of a report's revenue by method, largest first;
 // none when the field is not an object, entries that are not positive numbers skipped.

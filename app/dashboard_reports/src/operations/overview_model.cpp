@@ -3,6 +3,8 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/reports/fin_data.h"
+#include "palvo/app/services/prefetch.h"
+#include "palvo/app/services/query_cache.h"
 
 #include <algorithm>
 
@@ -15,8 +17,27 @@ void OpsOverviewModel::attached_once(Container& container) {
 std::string OpsOverviewModel::key() const {
   if (!container()) return {};
   const PeriodRange range = container()->read(periodRangeProvider);
-  return range.from + "\n" + (branch().empty() ? std::string(kAllBranches) : branch()) + "\n" + range.to;
+  return ops_sales_key(range.from, branch().empty() ? std::string(kAllBranches) : branch(), range.to, excluded_);
 }
+
+QString OpsOverviewModel::excludedCaption() const {
+  if (excluded_.empty()) return {};
+  return qtext("analytics.nExcluded", Json::object().add("count", static_cast<int64_t>(excluded_.size())));
+}
+
+void OpsOverviewModel::warmMenuItems() {
+  if (container() && !org().empty()) dash_warm(*container(), opsMenuItemsProvider, org());
+}
+
+namespace {
+// The period and branch of a sales key, without its left-out items.
+std::string sales_range_of(const std::string& key) {
+  size_t at = key.find('\n');
+  if (at != std::string::npos) at = key.find('\n', at + 1);
+  if (at != std::string::npos) at = key.find('\n', at + 1);
+  return at == std::string::npos ? key : key.substr(0, at);
+}
+}  // namespace
 
 void OpsOverviewModel::show(const api::BranchSalesReport* r) {
   const DashFormat f = container()->read(formatProvider);
@@ -26,16 +47,16 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
   const int64_t orders = r ? r->total_orders : 0;
   // Half up, and nothing to divide by without an order.
   const int64_t aov = orders >= 1 ? (revenue * 2 + orders) / (orders * 2) : 0;
-  const auto figure = [&](const char* id, const char* label, const QString& value, const char* tone) {
+  const auto figure = [&](const char* id, const char* label, const QString& value, const char* tone, const char* icon) {
     return QVariantMap{{"id", id}, {"label", qtext(std::string("reports.operations.figures.") + label)},
-                       {"value", value}, {"tone", tone}};
+                       {"value", value}, {"tone", tone}, {"icon", icon}};
   };
-  figures_ = {figure("revenue", "revenue", money(revenue), "neutral"),
-              figure("tax", "tax", money(r ? r->total_tax : 0), "info"),
-              figure("orders", "orders", num(orders), "accent"),
-              figure("line_items", "itemsSold", num(r ? r->total_line_items.value_or(0) : 0), "info"),
-              figure("aov", "avgOrder", money(aov), "info"),
-              figure("voided", "voided", num(r ? r->voided_orders : 0), "warning")};
+  figures_ = {figure("revenue", "revenue", money(revenue), "neutral", "coins"),
+              figure("tax", "tax", money(r ? r->total_tax : 0), "info", "percent"),
+              figure("orders", "orders", num(orders), "accent", "receipt"),
+              figure("line_items", "itemsSold", num(r ? r->total_line_items.value_or(0) : 0), "info", "shopping-basket"),
+              figure("aov", "avgOrder", money(aov), "info", "trending-up"),
+              figure("voided", "voided", num(r ? r->voided_orders : 0), "warning", "ban")};
   payments_.clear();
   if (r) {
     for (const auto& [method, amount] : ops_payment_slices(r->revenue_by_method)) {
@@ -84,12 +105,25 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
 }
 
 void OpsOverviewModel::reload() {
-  has_report_ = false;
   if (!container()) return;
-  show(nullptr);
+  excluded_ = org().empty() ? std::vector<std::string>{} : container()->read(excludedItemsProvider, org());
+  const std::string k = key();
+  const bool keep_shown = has_report_ && !shown_key_.empty() && shown_key_ != k && sales_range_of(shown_key_) == sales_range_of(k);
+  if (!keep_shown) {
+    has_report_ = false;
+    shown_key_.clear();
+    show(nullptr);
+  } else {
+    emit reportChanged();  // the caption follows the new count at once
+  }
   if (org().empty()) return;
-  watch(opsSalesProvider, key(), [this](const AsyncValue<api::BranchSalesReport>& v) {
-    if (v.has_value()) show(&*v.value);
+  follow(excludedItemsProvider, org(), [this](const std::vector<std::string>& ids) {
+    if (ids != excluded_) refresh_reads();
+  });
+  watch(opsSalesProvider, k, [this, k](const AsyncValue<api::BranchSalesReport>& v) {
+    if (!v.has_value()) return;
+    shown_key_ = k;
+    show(&*v.value);
   });
 }
 

@@ -23,6 +23,10 @@ class OpsOverviewModel : public ScreenModel {
   // [{rank, name, sold, revenue}] in the report's order, at most ten.
   Q_PROPERTY(QVariantList topItems READ topItems NOTIFY reportChanged)
   Q_PROPERTY(bool hasReport READ hasReport NOTIFY reportChanged)
+  // How many menu items the organisation leaves out of the items-sold count,
+  // and the items-sold card's caption saying so (empty when none).
+  Q_PROPERTY(int excludedCount READ excludedCount NOTIFY reportChanged)
+  Q_PROPERTY(QString excludedCaption READ excludedCaption NOTIFY reportChanged)
 
  public:
   explicit OpsOverviewModel(QObject* parent = nullptr) : ScreenModel(parent) {}
@@ -32,9 +36,13 @@ class OpsOverviewModel : public ScreenModel {
   QStringList categoryTicks() const { return ticks_; }
   QVariantList topItems() const { return top_; }
   bool hasReport() const { return has_report_; }
+  int excludedCount() const { return static_cast<int>(excluded_.size()); }
+  QString excludedCaption() const;
   std::string key() const;
 
   Q_INVOKABLE void retry();
+  // Intent on the exclusion trigger: the organisation's menu items read ahead.
+  Q_INVOKABLE void warmMenuItems();
 
  signals:
   void reportChanged();
@@ -49,6 +57,10 @@ class OpsOverviewModel : public ScreenModel {
   QVariantList figures_, payments_, categories_, top_;
   QStringList ticks_;
   bool has_report_ = false;
+  std::vector<std::string> excluded_;
+  // The key of the report on screen: while only the left-out items differ
+  // from it, its figures stay until the new report arrives.
+  std::string shown_key_;
 };
 
 }  // namespace palvo::app::reports

@@ -1,4 +1,7 @@
 #include "operations/tables_model.h"
+#include "operations/ops_sheets.h"
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/prefetch.h"
 
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
@@ -427,12 +430,15 @@ void OpsTableSheetModel::show_history(const api::TableHistory& history) {
     std::string name = s.customer_name.value_or("");
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
-    const std::string label = !name.empty() ? name : s.ticket_ref.value_or("—");
+    const std::string ref = s.ticket_ref.value_or("");
+    const std::string label = !name.empty() ? name : !ref.empty() ? ref : "—";
     QString second = QString::fromStdString(fmt_stay(f, s.minutes));
     if (s.guest_count.value_or(0) > 0)
       second += " · " + qtext("floor.history.covers", Json::object().add("count", *s.guest_count));
     QVariantMap row{{"key", QString::fromStdString(s.open_ticket_id)},
                     {"label", QString::fromStdString(label)},
+                    // Only a named guest with a record can be opened.
+                    {"customerId", QString::fromStdString(!name.empty() ? s.customer_id.value_or("") : "")},
                     {"detail", second},
                     {"total", s.total_amount ? QString::fromStdString(f.fmt_money(static_cast<double>(*s.total_amount)))
                                              : QString()}};
@@ -445,6 +451,24 @@ void OpsTableSheetModel::show_history(const api::TableHistory& history) {
   }
   state_ = history.sittings.empty() ? "empty" : "ready";
   emit sheetChanged();
+}
+
+bool OpsTableSheetModel::openCustomer(const QString& customerId) {
+  if (!container() || customerId.isEmpty()) return false;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (!openers.customer_sheet) return false;
+  openers.customer_sheet->open(*container(), customerId.toStdString(), true, std::nullopt);
+  return true;
+}
+
+void OpsTableSheetModel::warmCustomer(const QString& customerId) {
+  if (!container() || customerId.isEmpty()) return;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (openers.customer_sheet) {
+    openers.customer_sheet->warm(*container(), customerId.toStdString(), std::nullopt);
+  } else {
+    dash_warm(*container(), opsCustomerProvider, customerId.toStdString());
+  }
 }
 
 void OpsTablesModel::retry() {

@@ -123,9 +123,16 @@ class OpsTableSheetModel : public ScreenModel {
   Q_PROPERTY(QString state READ state NOTIFY sheetChanged)
   Q_PROPERTY(QVariantList figures READ figures NOTIFY sheetChanged)
   Q_PROPERTY(QVariantList sittings READ sittings NOTIFY sheetChanged)
+  // A sitting's guest is a link for those who may see customers.
+  Q_PROPERTY(bool canViewCustomers READ canViewCustomers NOTIFY permissionsChanged)
 
  public:
   explicit OpsTableSheetModel(QObject* parent = nullptr);
+  bool canViewCustomers() const { return can("customers.view"); }
+  // Opens a sitting's customer through the application's customer sheet (read
+  // only); false when there is none, and the page shows its own sheet.
+  Q_INVOKABLE bool openCustomer(const QString& customerId);
+  Q_INVOKABLE void warmCustomer(const QString& customerId);
   QString table() const { return QString::fromStdString(table_); }
   void setTable(const QString& table);
   QString state() const { return QString::fromStdString(state_); }

@@ -11,6 +11,7 @@ Column {
     objectName: "finChannelTab"
     spacing: 16
 
+    readonly property alias model: channels
     ChannelsModel { id: channels; objectName: "channelsModel" }
 
     DashChartCard {

@@ -104,18 +104,52 @@ DashChartCard {
                         ctx.beginPath(); ctx.moveTo(plot.plotLeft, gy); ctx.lineTo(plot.plotLeft + plot.areaWidth, gy); ctx.stroke()
                         ctx.beginPath(); ctx.moveTo(gx, plot.plotTop); ctx.lineTo(gx, plot.plotTop + plot.areaHeight); ctx.stroke()
                     }
-                    // The splits: dashes of 4 with gaps of 4.
-                    ctx.strokeStyle = Theme.textSecondary
-                    ctx.setLineDash([4, 4])
-                    const sx = plot.plotLeft + plot.areaWidth * d.xSplit
-                    const sy = plot.plotTop + plot.areaHeight - plot.areaHeight * d.ySplit
-                    ctx.beginPath(); ctx.moveTo(sx, plot.plotTop); ctx.lineTo(sx, plot.plotTop + plot.areaHeight); ctx.stroke()
-                    ctx.beginPath(); ctx.moveTo(plot.plotLeft, sy); ctx.lineTo(plot.plotLeft + plot.areaWidth, sy); ctx.stroke()
                     ctx.setLineDash([])
                     for (let i = 0; i < d.points.length; ++i) {
                         const p = d.points[i]
                         card.drawShape(ctx, p.cls, plot.px(p.x), plot.py(p.y), i === card.selected ? 6 : 4.5)
                     }
+                }
+            }
+            // The splits, a layer of their own over the points: it takes no pointer
+            // input and repaints only when a split or its colour changes.
+            Canvas {
+                id: splits
+                objectName: "finQuadrantSplits"
+                anchors.fill: parent
+                enabled: false
+                readonly property real xFraction: card.quadrant.points ? card.quadrant.xSplit : -1
+                readonly property real yFraction: card.quadrant.points ? card.quadrant.ySplit : -1
+                readonly property color colour: Theme.textSecondary
+                onXFractionChanged: requestPaint()
+                onYFractionChanged: requestPaint()
+                onColourChanged: requestPaint()
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+                // Dashes of 4 with gaps of 4, the last one cut at the segment's end.
+                function dashed(ctx, ax, ay, bx, by) {
+                    const len = Math.hypot(bx - ax, by - ay)
+                    if (len <= 0) return
+                    const ux = (bx - ax) / len, uy = (by - ay) / len
+                    ctx.beginPath()
+                    for (let t = 0; t < len; t += 8) {
+                        const e = Math.min(t + 4, len)
+                        ctx.moveTo(ax + ux * t, ay + uy * t)
+                        ctx.lineTo(ax + ux * e, ay + uy * e)
+                    }
+                    ctx.stroke()
+                }
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    if (xFraction < 0) return
+                    ctx.lineWidth = 1
+                    ctx.strokeStyle = colour
+                    // On the plot area, so that each line passes through its split's value.
+                    const sx = plot.plotLeft + plot.areaWidth * xFraction
+                    const sy = plot.plotTop + plot.areaHeight - plot.areaHeight * yFraction
+                    dashed(ctx, sx, plot.plotTop, sx, plot.plotTop + plot.areaHeight)
+                    dashed(ctx, plot.plotLeft, sy, plot.plotLeft + plot.areaWidth, sy)
                 }
             }
             Connections {

@@ -79,47 +79,56 @@ Column {
             options: revenue.granularities
             value: revenue.granularity
             onChanged: (value) => revenue.granularity = value
+            onIntent: (value) => revenue.warmGranularity(value)
         }
     }
-    Card {
-        objectName: "finRevenueCard"
-        chartName: "revenue"
+    FinReveal {
+        index: 0
         width: tab.width
-        title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.revenueByHour"
-                         : revenue.granularity === "peak_days" ? "insights.revenue.revenueByWeekday" : "insights.revenue.revenueOverTime")
-        values: revenue.revenue
-        line: revenue.granularity === "daily"
-        seriesIndex: 0
-        axisLabel: (v) => Kit.lang.moneyCompact(v)
-    }
-    Grid {
-        width: tab.width
-        columns: tab.wide ? 2 : 1
-        columnSpacing: 16
-        rowSpacing: 16
-        readonly property real cell: tab.wide ? (width - 16) / 2 : width
         Card {
-            objectName: "finOrdersCard"
-            chartName: "orders"
-            width: parent.cell
-            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.ordersByHour"
-                             : revenue.granularity === "peak_days" ? "insights.revenue.ordersByWeekday" : "insights.revenue.ordersOverTime")
-            values: revenue.orders
-            line: false
-            seriesIndex: 1
-            axisWidth: 36
-            axisLabel: revenue.peak ? (v) => Kit.lang.figure(v, 1, 0) : (v) => Kit.lang.figure(v, 0, 0)
-        }
-        Card {
-            objectName: "finDiscountsCard"
-            chartName: "discounts"
-            width: parent.cell
-            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.discountsByHour"
-                             : revenue.granularity === "peak_days" ? "insights.revenue.discountsByWeekday" : "insights.revenue.discountsOverTime")
-            values: revenue.discounts
-            line: !revenue.peak
-            seriesIndex: 3
+            objectName: "finRevenueCard"
+            chartName: "revenue"
+            width: tab.width
+            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.revenueByHour"
+                             : revenue.granularity === "peak_days" ? "insights.revenue.revenueByWeekday" : "insights.revenue.revenueOverTime")
+            values: revenue.revenue
+            line: revenue.granularity === "daily"
+            seriesIndex: 0
             axisLabel: (v) => Kit.lang.moneyCompact(v)
+        }
+    }
+    FinReveal {
+        index: 1
+        width: tab.width
+        Grid {
+            width: tab.width
+            columns: tab.wide ? 2 : 1
+            columnSpacing: 16
+            rowSpacing: 16
+            readonly property real cell: tab.wide ? (width - 16) / 2 : width
+            Card {
+                objectName: "finOrdersCard"
+                chartName: "orders"
+                width: parent.cell
+                title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.ordersByHour"
+                                 : revenue.granularity === "peak_days" ? "insights.revenue.ordersByWeekday" : "insights.revenue.ordersOverTime")
+                values: revenue.orders
+                line: false
+                seriesIndex: 1
+                axisWidth: 36
+                axisLabel: revenue.peak ? (v) => Kit.lang.figure(v, 1, 0) : (v) => Kit.lang.figure(v, 0, 0)
+            }
+            Card {
+                objectName: "finDiscountsCard"
+                chartName: "discounts"
+                width: parent.cell
+                title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.discountsByHour"
+                                 : revenue.granularity === "peak_days" ? "insights.revenue.discountsByWeekday" : "insights.revenue.discountsOverTime")
+                values: revenue.discounts
+                line: !revenue.peak
+                seriesIndex: 3
+                axisLabel: (v) => Kit.lang.moneyCompact(v)
+            }
         }
     }
 }

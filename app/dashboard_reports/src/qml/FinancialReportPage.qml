@@ -17,7 +17,8 @@ Flickable {
     // The report's tab, kept for the session; a remembered tab the user may not
     // open shows the first one they may, and stays remembered until they pick one.
     property alias tab: outer.tab
-    readonly property var allowed: fin.allowedTabs
+    // Nothing of the report shows until the access list is in.
+    readonly property var allowed: fin.access === "ready" ? fin.allowedTabs : []
     readonly property string openTab: allowed.indexOf(outer.tab) >= 0 ? outer.tab : (allowed.length > 0 ? allowed[0] : "")
     readonly property bool profitability: openTab === "profitability"
     readonly property bool stockTab: openTab === "valuation" || openTab === "supplierSpend" || openTab === "materialCostTrend"
@@ -39,6 +40,8 @@ Flickable {
     // The stock cost tabs' figures; reads nothing while another tab is open.
     StockCostsModel { id: stock; objectName: "stockCostsModel"; tab: page.stockTab ? page.openTab : "" }
     TabState { id: inner; memoryKey: "reports.financial.profitability.tab"; tabs: ["ledger", "repricing", "decisions"] }
+    // The revenue tab's granularity, kept for the session (daily at first).
+    TabState { id: gran; memoryKey: "reports.financial.gran"; tabs: ["daily", "peak_hours", "peak_days", "monthly"] }
 
     function toneOf(name) {
         return name === "success" ? Theme.Success : name === "warning" ? Theme.Warning : Theme.Neutral
@@ -74,6 +77,16 @@ Flickable {
                 }
             }
             DashExportButton {
+                objectName: "fin-channel-export"
+                anchors.right: parent.right
+                readonly property var channels: channelLoader.item ? channelLoader.item.model : null
+                visible: page.openTab === "channel" && fin.orgId.length > 0
+                csv: true
+                loading: channels ? channels.exporting : false
+                onExcel: if (channels) channels.exportChannels(false)
+                onCsvRequested: if (channels) channels.exportChannels(true)
+            }
+            DashExportButton {
                 objectName: "finInventoryExport"
                 anchors.right: parent.right
                 visible: page.stockTab && fin.orgId.length > 0
@@ -103,12 +116,25 @@ Flickable {
             selected: page.openTab
             tabs: page.allowed.map(id => ({ value: id, label: Tr.lang.t(page.tabLabels[id]) }))
             onSelect: (value) => outer.tab = value
-            onIntent: (value) => { if (value === "valuation" || value === "supplierSpend" || value === "materialCostTrend") stock.warm(value, stock.inv) }
+            onIntent: (value) => {
+                if (value === "valuation" || value === "supplierSpend" || value === "materialCostTrend") stock.warm(value, stock.inv)
+                else fin.warmTab(value, gran.tab)
+            }
+        }
+
+        DashErrorState {
+            objectName: "finAccessError"
+            visible: fin.access === "error"
+            width: body.width
+            title: Tr.lang.t("shell.accessLoadError")
+            message: fin.accessError
+            canRetry: true
+            onRetry: fin.retryAccess()
         }
 
         DashEmptyState {
             objectName: "finNoAccess"
-            visible: fin.orgId.length > 0 && page.allowed.length === 0
+            visible: fin.orgId.length > 0 && fin.access === "ready" && page.allowed.length === 0
             width: body.width
             message: Tr.lang.t("reports.noAccess")
             icon: "lock"
@@ -154,10 +180,15 @@ Flickable {
             active: fin.orgId.length > 0 && page.openTab === "revenue"
             visible: active
             width: body.width
-            sourceComponent: FinRevenueTab { width: body.width }
+            sourceComponent: FinRevenueTab {
+                width: body.width
+                granularity: gran.tab
+                onGranularityChanged: gran.tab = granularity
+            }
         }
 
         Loader {
+            id: channelLoader
             objectName: "finChannelLoader"
             active: fin.orgId.length > 0 && page.openTab === "channel"
             visible: active
@@ -298,6 +329,7 @@ Flickable {
             canRetry: true
             onRetry: fin.retry()
             emptyTitle: fin.flaggedOnly ? Tr.lang.t("insights.profitability.noFlags") : Tr.lang.t("insights.profitability.noRows")
+            cellViews: ({ sold: soldCell })
             trailingWidth: 40
             trailing: Component {
                 FinSignalChips {
@@ -346,6 +378,52 @@ Flickable {
                 { id: "rowClass", label: Tr.lang.t("insights.columns.class"), flex: 2, minWidth: 100 },
                 { id: "flags", label: Tr.lang.t("insights.columns.flags"), flex: 4, minWidth: 160 }
             ]
+        }
+    }
+
+    // Units sold, with the change against the period before; read left to right in either language.
+    Component {
+        id: soldCell
+        Item {
+            id: sold
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property int delta: record.soldDelta || 0
+            readonly property color deltaColour: Theme.toneForeground(delta >= 1 ? Theme.Success : Theme.Danger)
+            Row {
+                LayoutMirroring.enabled: false
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Kit.lang.dashFigure(sold.record.sold || "")
+                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Item {
+                    objectName: sold.record.soldDeltaKey || ""
+                    visible: sold.delta !== 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: marker.implicitWidth
+                    implicitHeight: marker.implicitHeight
+                    Row {
+                        id: marker
+                        spacing: 2
+                        DashIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: sold.delta >= 1 ? "arrow-up-right" : "arrow-down-right"
+                            size: 12
+                            color: sold.deltaColour
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Kit.lang.dashFigure(String(Math.abs(sold.delta)))
+                            font.family: Theme.mono.family; font.pixelSize: 12
+                            color: sold.deltaColour; textFormat: Text.PlainText
+                        }
+                    }
+                    PalvoHoldHint { message: Tr.lang.t("insights.profitability.vsPrev") }
+                }
+            }
         }
     }
 }

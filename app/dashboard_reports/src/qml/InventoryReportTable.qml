@@ -42,10 +42,28 @@ Column {
             onRetry: tab.model.retry()
             emptyTitle: Tr.lang.t("inventory.reports.noDataPeriod")
             emptyIcon: "bar-chart-3"
+            cellViews: ({ c0: firstCell })
             // Set once: the page builds a fresh table for every tab.
             Component.onCompleted: columns = tab.model.heads.map((h, i) => ({ id: h.id, label: h.label, numeric: h.numeric,
-                                                                               flex: i === 0 ? 2 : 1, minWidth: 120,
+                                                                               flex: 1, minWidth: 120,
                                                                                phoneRole: i === 0 ? "title" : undefined }))
+        }
+    }
+
+    // The row's name leads in the medium weight, as the row's title.
+    Component {
+        id: firstCell
+        Item {
+            id: first
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Text {
+                width: first.width
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignLeft
+                text: first.record.c0 || ""
+                elide: Text.ElideRight
+                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
         }
     }
 }

@@ -12,6 +12,8 @@ Flickable {
     objectName: "operationsReportPage"
     property var shell: null
     property alias tab: tabs.tab
+    // Nothing of the report until the access list is in and allows the sales read.
+    readonly property bool shown: exporter.access === "ready" && exporter.allowed
     contentHeight: body.implicitHeight + 48
     clip: true
 
@@ -43,7 +45,7 @@ Flickable {
             }
             // One export of the open tab's rows; the overview has none.
             DashExportButton {
-                visible: tabs.tab !== "overview" && tabs.tab !== "tables"
+                visible: page.shown && tabs.tab !== "overview" && tabs.tab !== "tables"
                 id: exportButton
                 objectName: "ops-export-" + tabs.tab
                 anchors.right: parent.right
@@ -56,8 +58,26 @@ Flickable {
             }
         }
 
+        DashErrorState {
+            objectName: "opsAccessError"
+            visible: exporter.access === "error"
+            width: body.width
+            title: Tr.lang.t("shell.accessLoadError")
+            message: exporter.accessError
+            canRetry: true
+            onRetry: exporter.retryAccess()
+        }
+        DashEmptyState {
+            objectName: "opsNoAccess"
+            visible: exporter.access === "ready" && !exporter.allowed
+            width: body.width
+            message: Tr.lang.t("reports.noAccess")
+            icon: "lock"
+        }
+
         DashTabStrip {
             objectName: "opsTabs"
+            visible: page.shown
             width: body.width
             selected: tabs.tab
             tabs: [{ value: "tables", label: Tr.lang.t("reports.operations.tabs.tables") },
@@ -72,7 +92,7 @@ Flickable {
 
         // Keyed by the tab: a tab's content starts afresh whenever another opens.
         Repeater {
-            model: tabs.tab === "items" ? [tabs.tab] : []
+            model: page.shown && tabs.tab === "items" ? [tabs.tab] : []
             delegate: OpsItemsTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
@@ -80,7 +100,7 @@ Flickable {
             }
         }
         Repeater {
-            model: tabs.tab === "overview" ? [tabs.tab] : []
+            model: page.shown && tabs.tab === "overview" ? [tabs.tab] : []
             delegate: OpsOverviewTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
@@ -88,7 +108,7 @@ Flickable {
             }
         }
         Repeater {
-            model: tabs.tab === "tables" ? [tabs.tab] : []
+            model: page.shown && tabs.tab === "tables" ? [tabs.tab] : []
             delegate: OpsTablesTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
@@ -96,7 +116,7 @@ Flickable {
             }
         }
         Repeater {
-            model: tabs.tab === "items" || tabs.tab === "overview" || tabs.tab === "tables" ? [] : [tabs.tab]
+            model: !page.shown || tabs.tab === "items" || tabs.tab === "overview" || tabs.tab === "tables" ? [] : [tabs.tab]
             delegate: OpsStaffTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData

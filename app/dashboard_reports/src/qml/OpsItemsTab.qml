@@ -17,13 +17,13 @@ Column {
     Repeater {
         model: [
             { key: "items", title: Tr.lang.t("reports.operations.details.items"), source: items.items,
-              pageSize: 50, has: items.hasItems, error: items.itemsError,
+              pageSize: 50, has: items.hasItems, error: items.itemsError, retrying: items.itemsRetrying,
               columns: [
                   { id: "name", label: Tr.lang.t("reports.operations.columns.name"), flex: 3, minWidth: 120, phoneRole: "title" },
                   { id: "total", label: Tr.lang.t("reports.operations.columns.totalSold"), numeric: true, flex: 1, minWidth: 120 }
               ] },
             { key: "addons", title: Tr.lang.t("reports.operations.details.addons"), source: items.addons,
-              pageSize: 10, has: items.hasAddons, error: items.addonsError,
+              pageSize: 10, has: items.hasAddons, error: items.addonsError, retrying: items.addonsRetrying,
               columns: [
                   { id: "name", label: Tr.lang.t("reports.operations.columns.name"), flex: 3, minWidth: 120, phoneRole: "title" },
                   { id: "sold", label: Tr.lang.t("reports.operations.columns.sold"), numeric: true, flex: 1, minWidth: 120 },
@@ -59,6 +59,7 @@ Column {
                     loading: !cardBox.modelData.has && cardBox.modelData.error.length === 0
                     error: cardBox.modelData.has ? "" : cardBox.modelData.error
                     canRetry: true
+                    retrying: cardBox.modelData.retrying
                     onRetry: cardBox.modelData.key === "items" ? items.retryItems() : items.retryAddons()
                     emptyTitle: Tr.lang.t("reports.operations.noData")
                     columns: cardBox.modelData.columns

@@ -34,53 +34,59 @@ Column {
     DashLedgerStrip {
         objectName: "opsFigures"
         width: tab.width
-        items: sales.figures.map(s => ({ id: s.id, label: s.label, text: s.value, tone: tab.toneOf(s.tone), loading: tab.awaiting }))
+        // The items-sold card says how many items it leaves out and holds the filter.
+        items: sales.figures.map(s => ({ id: s.id, label: s.label, text: s.value, icon: s.icon, tone: tab.toneOf(s.tone), loading: tab.awaiting,
+                                         hint: s.id === "line_items" ? sales.excludedCaption : "",
+                                         trailing: s.id === "line_items" ? excludeTrigger : null }))
     }
+    Component {
+        id: excludeTrigger
+        OpsExcludeItemsControl { overview: sales; popover: excludePopover }
+    }
+    OpsExcludePopover { id: excludePopover }
 
-    Grid {
+    // Side by side, of equal width and height, from 1024 px; else one under the other.
+    OpsEqualRow {
         width: tab.width
-        columns: tab.wide ? 2 : 1
-        columnSpacing: 16; rowSpacing: 16
-        readonly property real cell: tab.wide ? (tab.width - 16) / 2 : tab.width
+        gap: 16
+        stacked: !tab.wide
 
         DashChartCard {
             objectName: "opsPaymentCard"
-            width: parent.cell
             title: Tr.lang.t("reports.operations.chart.payments")
-            Item {
+            OpsChartBody {
                 width: parent.width
-                implicitHeight: 288 + legend.implicitHeight + 12
-                DashSkeleton { width: parent.width; height: 288; radius: 8; visible: tab.awaiting }
-                DashErrorState { anchors.centerIn: parent; visible: tab.failed; canRetry: true; onRetry: sales.retry() }
-                DashEmptyState {
-                    anchors.centerIn: parent
-                    visible: sales.hasReport && sales.payments.length === 0
-                    title: Tr.lang.t("reports.operations.noData")
-                }
-                DashDonutChart {
-                    objectName: "ops-payment-donut"
-                    visible: sales.hasReport && sales.payments.length > 0
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 288; height: 288
-                    size: 230.4
-                    format: (v) => sales.payments.find(p => p.value === v)?.amount ?? ""
-                    slices: sales.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
-                }
-                Flow {
-                    id: legend
-                    visible: sales.hasReport && sales.payments.length > 0
-                    y: 300
-                    width: parent.width
-                    spacing: 16
-                    Repeater {
-                        model: sales.payments
-                        delegate: Row {
-                            required property var modelData
-                            required property int index
-                            spacing: 6
-                            Rectangle { width: 10; height: 10; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: tab.paymentColor(modelData.method, index) }
-                            Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                            Text { text: Kit.lang.dashFigure(modelData.amount); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                boxHeight: 0
+                loading: tab.awaiting
+                failed: tab.failed
+                empty: sales.hasReport && sales.payments.length === 0
+                emptyTitle: Tr.lang.t("reports.operations.noData")
+                onRetry: sales.retry()
+                chart: Item {
+                    implicitHeight: 288 + legend.implicitHeight + 12
+                    DashDonutChart {
+                        objectName: "ops-payment-donut"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 288; height: 288
+                        size: 230.4
+                        format: (v) => sales.payments.find(p => p.value === v)?.amount ?? ""
+                        slices: sales.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
+                    }
+                    Flow {
+                        id: legend
+                        y: 300
+                        width: parent.width
+                        spacing: 16
+                        Repeater {
+                            model: sales.payments
+                            delegate: Row {
+                                required property var modelData
+                                required property int index
+                                spacing: 6
+                                Rectangle { width: 10; height: 10; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: tab.paymentColor(modelData.method, index) }
+                                Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { text: Kit.lang.dashFigure(modelData.amount); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
                         }
                     }
                 }
@@ -89,22 +95,16 @@ Column {
 
         DashChartCard {
             objectName: "opsCategoryCard"
-            width: parent.cell
             title: Tr.lang.t("reports.operations.chart.categories")
-            Item {
+            OpsChartBody {
                 width: parent.width
-                implicitHeight: 288
-                DashSkeleton { anchors.fill: parent; radius: 8; visible: tab.awaiting }
-                DashErrorState { anchors.centerIn: parent; visible: tab.failed; canRetry: true; onRetry: sales.retry() }
-                DashEmptyState {
-                    anchors.centerIn: parent
-                    visible: sales.hasReport && sales.categories.length === 0
-                    title: Tr.lang.t("reports.operations.noData")
-                }
-                OpsBarChart {
+                loading: tab.awaiting
+                failed: tab.failed
+                empty: sales.hasReport && sales.categories.length === 0
+                emptyTitle: Tr.lang.t("reports.operations.noData")
+                onRetry: sales.retry()
+                chart: OpsBarChart {
                     objectName: "ops-by-category"
-                    anchors.fill: parent
-                    visible: sales.hasReport && sales.categories.length > 0
                     bars: sales.categories
                     ticks: sales.categoryTicks
                     color: Theme.accent

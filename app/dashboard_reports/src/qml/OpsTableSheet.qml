@@ -14,6 +14,14 @@ DashSidePanel {
     panelWidth: 448
 
     OpsTableSheetModel { id: sheet; objectName: "opsTableSheetModel"; table: panel.table }
+    // The guest of a sitting, over this sheet, when the application has no customer sheet of its own.
+    OpsCustomerSheet { id: customerSheet }
+
+    function openCustomer(customerId) {
+        if (sheet.openCustomer(customerId)) return
+        customerSheet.customerId = customerId
+        customerSheet.open()
+    }
 
     contentItem: Flickable {
         LayoutMirroring.enabled: Tr.rightToLeft
@@ -79,32 +87,40 @@ DashSidePanel {
                 DashSkeleton { width: parent.width; height: 64; radius: 8 }
             }
 
-            Grid {
+            // Two rows of two tiles of equal width.
+            Column {
                 objectName: "opsTableSheetFigures"
                 visible: sheet.state === "ready"
                 width: body.width
-                columns: 2
                 spacing: 8
                 Repeater {
-                    model: sheet.figures
-                    delegate: Rectangle {
+                    model: sheet.figures.length > 0 ? [sheet.figures.slice(0, 2), sheet.figures.slice(2, 4)] : []
+                    delegate: OpsEqualRow {
+                        id: figureRow
                         required property var modelData
-                        width: (body.width - 8) / 2
-                        height: tile.implicitHeight + 24
-                        radius: 16
-                        color: Theme.surface
-                        border.width: 1; border.color: Theme.divider
-                        Column {
-                            id: tile
-                            x: 12; y: 12
-                            width: parent.width - 24
-                            spacing: 4
-                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                            Text {
-                                width: parent.width
-                                text: Kit.lang.dashFigure(modelData.value)
-                                horizontalAlignment: Text.AlignLeft
-                                font: Theme.font("monoStrong", 18); color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        width: body.width
+                        gap: 8
+                        Repeater {
+                            model: figureRow.modelData
+                            delegate: Rectangle {
+                                required property var modelData
+                                implicitHeight: tile.implicitHeight + 24
+                                radius: 16
+                                color: Theme.surface
+                                border.width: 1; border.color: Theme.divider
+                                Column {
+                                    id: tile
+                                    x: 12; y: 12
+                                    width: parent.width - 24
+                                    spacing: 4
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    Text {
+                                        width: parent.width
+                                        text: Kit.lang.dashFigure(modelData.value)
+                                        horizontalAlignment: Text.AlignLeft
+                                        font: Theme.font("monoStrong", 18); color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                    }
+                                }
                             }
                         }
                     }
@@ -131,7 +147,36 @@ DashSidePanel {
                             anchors.left: parent.left
                             anchors.right: end.left; anchors.rightMargin: 12
                             spacing: 2
-                            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: bill.modelData.label; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                            Text {
+                                visible: !guest.visible
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: bill.modelData.label
+                                font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                            }
+                            DashPressable {
+                                id: guest
+                                objectName: "ops-customer-" + bill.modelData.customerId + "-" + bill.modelData.key
+                                visible: bill.modelData.customerId.length > 0 && sheet.canViewCustomers
+                                width: Math.min(parent.width, guestName.implicitWidth)
+                                implicitHeight: 44
+                                semanticLabel: bill.modelData.label
+                                onActivated: panel.openCustomer(bill.modelData.customerId)
+                                onIntent: sheet.warmCustomer(bill.modelData.customerId)
+                                Text {
+                                    id: guestName
+                                    width: parent.width
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    horizontalAlignment: Text.AlignLeft
+                                    text: bill.modelData.label
+                                    font.family: Theme.body.family
+                                    font.pixelSize: Theme.body.pixelSize
+                                    font.weight: Theme.body.weight
+                                    font.underline: true
+                                    color: guest.hot ? Theme.accent : Theme.textPrimary
+                                    elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText
+                                }
+                            }
                             Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: bill.modelData.detail; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
                         }
                         Item {

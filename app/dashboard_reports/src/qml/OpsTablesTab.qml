@@ -66,20 +66,17 @@ Column {
                                         icon: s.icon, tone: Theme.Neutral, hint: s.hint, loading: s.loading }))
     }
 
-    Flow {
+    // Side by side, both cards as wide and as tall as each other; stacked when narrow.
+    OpsEqualRow {
         id: charts
         visible: !tables.failed
         width: tab.width
-        spacing: 16
-        readonly property real cell: tab.wide ? (width - spacing) / 2 : width
-        // Side by side, both cards take the taller one's height.
-        readonly property real rowHeight: Math.max(busiest.implicitHeight, topRevenue.implicitHeight)
+        gap: 16
+        stacked: !tab.wide
 
         DashChartCard {
             id: busiest
             objectName: "ops-busiest-hours"
-            width: charts.cell
-            height: tab.wide ? charts.rowHeight : implicitHeight
             title: Tr.lang.t("tablesInsights.busiestHours")
             subtitle: Tr.lang.t("tablesInsights.busiestHoursHint")
             Item {
@@ -105,8 +102,6 @@ Column {
         DashChartCard {
             id: topRevenue
             objectName: "ops-revenue-by-table"
-            width: charts.cell
-            height: tab.wide ? charts.rowHeight : implicitHeight
             title: Tr.lang.t("tablesInsights.topRevenue")
             Item {
                 width: parent.width

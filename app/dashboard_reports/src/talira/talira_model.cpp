@@ -3,6 +3,7 @@
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 #include "talira/talira_blocks.h"
 
 namespace palvo::app::reports {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <map>
+#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -246,11 +248,36 @@ Json item_sales(const std::string& id, const std::string& name, int64_t quantity
   i.add("revenue", revenue);
   return i;
 }
+
+// The menu items the caller leaves out of the items-sold count ("exclude_items",
+// ids joined by ","), in lower case; blanks and empty parts are skipped.
+std::set<std::string> excluded_items(const MockRequest& r) {
+  std::set<std::string> out;
+  const auto v = r.q("exclude_items");
+  if (!v) return out;
+  size_t start = 0;
+  while (start <= v->size()) {
+    size_t end = v->find(',', start);
+    if (end == std::string::npos) end = v->size();
+    std::string part = v->substr(start, end - start);
+    part.erase(0, part.find_first_not_of(" \t"));
+    part.erase(part.find_last_not_of(" \t") + 1);
+    if (!part.empty()) {
+      static const std::regex uuid("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
+      if (!std::regex_match(part, uuid)) r.bad_request("exclude_items: invalid UUID `" + part + "`");
+      std::transform(part.begin(), part.end(), part.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      out.insert(part);
+    }
+    start = end + 1;
+  }
+  return out;
+}
 }  // namespace
 
 Json OverviewFigures::branch_sales(MockRequest& r) {
   const std::string& branch_id = r.param("branch_id");
-  // The guards come before the query is read.
+  const std::set<std::string> excluded = excluded_items(r);
+  // The guards come before the rest of the query is read.
   const auto scope = report_branches(r, *r.db, branch_id);
   const std::string label = branch_label(*r.db, branch_id);
   const auto from = r.q_date_time("from");
@@ -278,7 +305,10 @@ Json OverviewFigures::branch_sales(MockRequest& r) {
       e.quantity += line.quantity;
       e.revenue += line.line_total;
       e.name = line.item_name;
-      line_items += line.quantity;
+      // Left out items still rank and count in their category.
+      std::string key = line.menu_item_id;
+      std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      if (!excluded.count(key)) line_items += line.quantity;
     }
   }
   std::vector<const Entry*> sorted;

@@ -18,6 +18,11 @@ constexpr int64_t kDay = 86400;
 double round1(double x) {
   return std::round(x * 10) / 10;
 }
+// Up to the next whole pound. A price that meets a target exactly (3200 / 0.32)
+// comes out of the division a hair above the pound; that hair must not add one.
+double ceil_pound(double piastres) {
+  return std::ceil(piastres / 100 - 1e-9) * 100;
+}
 int64_t seconds_between(Instant a, Instant b) {
   return std::chrono::duration_cast<std::chrono::seconds>(b - a).count();
 }
@@ -96,8 +101,30 @@ double number_of(const Row& row, const char* key) {
 }  // namespace
 
 std::optional<int64_t> fin_unit_cost(const std::string& menu_item_id, const std::string& size_label) {
-  // One cost rule for the whole demo: the home's margin watch uses the same.
-  return home_unit_cost(menu_item_id, size_label);
+  const SeedItem* item = item_of(menu_item_id);
+  if (item == nullptr) return std::nullopt;
+  const std::string_view key = item->key;
+  if (key == "v60" || key == "shakshuka") return std::nullopt;  // no recipe yet
+  const SeedSize* size = nullptr;
+  if (item->sizes.size() == 1) {
+    size = &item->sizes.front();  // one size whatever the label says
+  } else {
+    for (const SeedSize& s : item->sizes) {
+      if (size_label == s.label) {
+        size = &s;
+        break;
+      }
+    }
+  }
+  if (size == nullptr) return std::nullopt;
+  static const std::pair<const char*, double> ratios[] = {{"hot", 0.24},    {"iced", 0.27},    {"tea", 0.22},
+                                                          {"juice", 0.36},  {"bakery", 0.38},  {"dessert", 0.33},
+                                                          {"breakfast", 0.41}};
+  double ratio = 0.3;
+  for (const auto& [category, r] : ratios) {
+    if (std::string_view(item->category) == category) ratio = r;
+  }
+  return std::llround(static_cast<double>(size->price) * 100 * ratio / 25) * 25;
 }
 
 const std::vector<Sku>& fin_catalog_skus() {
@@ -114,6 +141,16 @@ double streak_pct(const std::vector<int64_t>& p) {
   if (j == 0) return 0;
   const auto base = static_cast<double>(p[n - 1 - j]);
   return (static_cast<double>(p[n - 1]) - base) / base * 100;
+}
+
+std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id) {
+  if (branch_id != kAllBranches) {
+    const Row* row = db.table("branches").find(branch_id);
+    if (row == nullptr || !is_none(member(*row, "deleted_at"))) request.not_found("Branch not found");
+    if (request.persona != Persona::platform && text_of(*row, "org_id") != request.org_id())
+      request.fail(MockResponse::forbidden("Branch belongs to a different org"));
+  }
+  return report_branches(request, db, branch_id);
 }
 
 std::pair<double, std::string> fin_resolve_target(MockDb& db, const std::string& org_id,
@@ -397,11 +434,11 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
         double B = A + 100;
         v = std::max(v, B);
         const double E = std::min(1.25 * A, v) + 0.001;
-        double best_price = std::ceil(A / 100) * 100, best_margin = D;
+        double best_price = ceil_pound(A), best_margin = D;
         for (; B <= E; B += 100) {
           const double I = (B - u) * C * std::pow(B / A, -1.2);
           if (I > best_margin) {
-            best_price = std::ceil(B / 100) * 100;
+            best_price = ceil_pound(B);
             best_margin = I;
           }
         }
@@ -410,7 +447,7 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
         p.add("elasticity", -1.2);
         p.add("expected_margin_per_day_delta", static_cast<int64_t>(std::llround(best_margin - D)));
       } else {
-        p.add("suggested_price", static_cast<int64_t>(std::ceil(v / 100) * 100));
+        p.add("suggested_price", static_cast<int64_t>(ceil_pound(v)));
         p.add("last_worked", Json());
       }
       add("price_candidate", "pricing", std::move(p));
@@ -542,7 +579,7 @@ Json FinancialFigures::repricing(MockDb& db, const std::string& branch_id, const
       const double pct = static_cast<double>(price - cost) * 100 / static_cast<double>(price);
       if (pct >= t) continue;
       const auto suggested =
-          static_cast<int64_t>(std::ceil(static_cast<double>(cost) / (1 - t / 100) / 100) * 100);
+          static_cast<int64_t>(ceil_pound(static_cast<double>(cost) / (1 - t / 100)));
       Json s = Json::object();
       s.add("below_cost", price < cost);
       s.add("cost", cost);

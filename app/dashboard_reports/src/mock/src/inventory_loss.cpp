@@ -8,6 +8,7 @@
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
+#include "report_seed.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>
@@ -21,63 +22,12 @@ namespace {
 
 constexpr const char* kLossAllBranches = "00000000-0000-0000-0000-000000000000";
 
-struct LossSupplier {
-  const char* key;
-  const char* name;
-  double lead_days;
-};
-const LossSupplier kLossSuppliers[] = {
-    {"beans_main", "Nile Roastery", 2.5},        {"beans_alt", "Delta Coffee Traders", 4.0},
-    {"milk_main", "Delta Dairy", 1.0},           {"milk_alt", "Green Valley Farm", 1.5},
-    {"fruit_main", "Garden Fresh Produce", 1.0}, {"sauce_main", "Sweet Line Syrups", 3.0},
-    {"bakery_main", "Golden Mill Supply", 2.0},  {"disposables_main", "PackRight Packaging", 5.0},
-};
+using LossSupplier = ReportSupplier;
+using LossIngredient = ReportIngredient;
 
-struct LossIngredient {
-  const char* key;
-  const char* name;
-  const char* unit;
-  const char* supplier;
-  std::vector<int64_t> prices;  // piastres per unit, oldest first
-  double par, daily;
-};
-
-const std::vector<LossIngredient>& loss_ingredients() {
-  static const std::vector<LossIngredient> list = {
-      {"espresso_beans", "Espresso beans (house blend)", "kg", "beans_main", {128000, 132000, 138000, 144000}, 6.0, 2.4},
-      {"decaf_beans", "Decaf beans", "kg", "beans_main", {152000, 152000}, 1.0, 0.2},
-      {"whole_milk", "Whole milk", "L", "milk_main", {3800, 3950, 4100, 4300}, 40.0, 22.0},
-      {"oat_milk", "Oat milk", "L", "milk_main", {11500, 11500, 11000}, 8.0, 3.0},
-      {"cream", "Whipping cream", "L", "milk_main", {18500, 19000}, 4.0, 1.2},
-      {"halloumi", "Halloumi", "kg", "milk_main", {42000}, 3.0, 0.8},
-      {"vanilla_syrup", "Vanilla syrup", "L", "sauce_main", {42000, 42000}, 3.0, 0.6},
-      {"caramel_sauce", "Caramel sauce", "kg", "sauce_main", {38000, 39500}, 3.0, 0.5},
-      {"chocolate_sauce", "Chocolate sauce", "kg", "sauce_main", {41000}, 3.0, 0.7},
-      {"matcha", "Matcha powder", "kg", "bakery_main", {520000, 545000}, 1.0, 0.15},
-      {"chai", "Chai concentrate", "L", "sauce_main", {}, 3.0, 0.5},
-      {"oranges", "Oranges", "kg", "fruit_main", {1800, 2000, 2300}, 25.0, 9.0},
-      {"strawberries", "Strawberries", "kg", "fruit_main", {6000, 6500}, 6.0, 2.0},
-      {"avocados", "Avocados", "pcs", "fruit_main", {3500, 3600, 3800, 4100}, 20.0, 7.0},
-      {"butter", "Butter", "kg", "bakery_main", {52000, 53500}, 4.0, 1.0},
-      {"croissant_dough", "Croissant dough", "pcs", "bakery_main", {900, 950}, 60.0, 30.0},
-      {"cups_12oz", "Cups 12 oz", "pcs", "disposables_main", {140, 150}, 400.0, 70.0},
-      {"lids", "Cup lids", "pcs", "disposables_main", {60}, 400.0, 70.0},
-  };
-  return list;
-}
-
-const LossIngredient& loss_ingredient(std::string_view key) {
-  for (const auto& i : loss_ingredients()) {
-    if (key == i.key) return i;
-  }
-  return loss_ingredients().front();
-}
-const LossSupplier& loss_supplier(std::string_view key) {
-  for (const auto& s : kLossSuppliers) {
-    if (key == s.key) return s;
-  }
-  return kLossSuppliers[0];
-}
+const std::vector<LossIngredient>& loss_ingredients() { return report_ingredients(); }
+const LossIngredient& loss_ingredient(std::string_view key) { return report_ingredient(key); }
+const LossSupplier& loss_supplier(std::string_view key) { return report_supplier(key); }
 std::optional<int64_t> loss_unit_cost(const LossIngredient& i) {
   return i.prices.empty() ? std::nullopt : std::optional<int64_t>(i.prices.back());
 }
@@ -90,24 +40,8 @@ double loss_round(double x, int decimals = 1) {
   return std::round(x * f) / f;
 }
 
-// A branch's size against the average seed branch (the daily order bases 52, 63, 88 and 74).
-double loss_branch_scale(const std::string& branch_id) {
-  static const double bases[] = {52, 63, 88, 74};
-  const auto& branches = SeedIds::cafe_branches();
-  for (size_t i = 0; i < branches.size() && i < 4; ++i) {
-    if (branches[i] == branch_id) return bases[i] / 69.25;
-  }
-  return 1.0;
-}
-
-double loss_on_hand(const std::string& branch_id, const LossIngredient& i) {
-  const std::string_view key = i.key;
-  if (branch_id == SeedIds::maadi() && key == "oat_milk") return -2.0;
-  if (branch_id == SeedIds::zamalek() && key == "strawberries") return 0.0;
-  if (branch_id == SeedIds::new_cairo() && key == "whole_milk") return 31.0;
-  MockRandom rng = MockRandom::for_scope("reports:stock:" + branch_id + ":" + std::string(key));
-  return loss_round(i.par * loss_branch_scale(branch_id) * (1.1 + 1.5 * rng.next_double()));
-}
+double loss_branch_scale(const std::string& branch_id) { return report_branch_scale(branch_id); }
+double loss_on_hand(const std::string& branch_id, const LossIngredient& i) { return report_on_hand(branch_id, i); }
 
 struct StockLoss {
   std::string branch_id;
@@ -475,7 +409,7 @@ Json inventory_low_stock(MockDb& db, const std::vector<std::string>& branches) {
 
 void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   using Report = std::function<Json(MockRequest&, const std::vector<std::string>&)>;
-  const auto branch_scope = [](MockRequest& r) { return report_branches(r, *r.db, r.param("branch_id")); };
+  const auto branch_scope = [](MockRequest& r) { return report_branch_ids(r, *r.db, r.param("branch_id")); };
   const auto org_scope = [](MockRequest& r) {
     const std::string org = r.param("org_id");
     loss_require_org(r, org);
@@ -514,7 +448,7 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   server.on("GET", "/reports/branches/{branch_id}/po-lead-time", [](MockRequest& r) {
     const std::string id = r.param("branch_id");
     r.require_cap(cap::purchasing_orders_read, id == kLossAllBranches ? std::nullopt : std::optional<std::string>(id));
-    const auto branches = report_branches(r, *r.db, id);
+    const auto branches = report_branch_ids(r, *r.db, id);
     return MockResponse::ok(inventory_po_lead_time(r.db->seed().now(), branches, r.q_date_time("from"), r.q_date_time("to")));
   });
   server.on("GET", "/reports/orgs/{org_id}/po-lead-time", [](MockRequest& r) {

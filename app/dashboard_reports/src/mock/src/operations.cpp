@@ -15,45 +15,49 @@ namespace palvo::app::mock {
 namespace {
 
 // The floor staff who take dine-in orders. Orders do not name their waiter, so
-// the demo hands each dine-in order to one of its branch's waiters by a fixed
-// draw on the order id: most of Zamalek's dine-in orders, about a quarter of
-// the other branches'.
-struct WaiterSeat {
-  const char* key;
-  const char* name;
+// the demo credits a share of each branch's dine-in orders (its coverage) to
+// the people who wait on its floor, by a fixed draw on the order id.
+struct WaiterShare {
+  const char* person;
+  double share;
 };
-constexpr std::array<WaiterSeat, 3> kZamalekWaiters = {
-    {{"zamalek-waiter-1", "Karim Adel"}, {"zamalek-waiter-2", "Nour Hassan"}, {"zamalek-waiter-3", "Omar Fathy"}}};
-// Two for each other branch, by the branch's place among the seed's branches.
-constexpr std::array<const char*, 12> kOtherWaiters = {"Salma Tarek",  "Hany Mostafa", "Mariam Fouad", "Tamer Ezzat",
-                                                       "Dina Sherif",  "Youssef Nabil", "Rana Magdy",  "Sherif Kamal",
-                                                       "Heba Lotfy",   "Mahmoud Saad",  "Laila Amin",  "Ayman Reda"};
+struct BranchWaiters {
+  const std::string& (*branch)();
+  double coverage;
+  std::vector<WaiterShare> waiters;
+};
+const std::vector<BranchWaiters>& branch_waiters() {
+  static const std::vector<BranchWaiters> list = {
+      {&SeedIds::zamalek, 0.88, {{"zamalek-waiter-1", 0.55}, {"zamalek-waiter-2", 0.45}}},
+      {&SeedIds::heliopolis, 0.35, {{"heliopolis-manager", 1.0}}},
+      {&SeedIds::new_cairo, 0.3, {{"new-cairo-manager", 1.0}}},
+      {&SeedIds::maadi, 0.25, {{"maadi-manager", 1.0}}},
+  };
+  return list;
+}
 
-size_t branch_place(const std::string& branch_id) {
-  size_t place = 0;
-  for (const auto* list : {&SeedIds::cafe_branches(), &SeedIds::bakehouse_branches()}) {
-    for (const std::string& id : *list) {
-      if (id == branch_id) return place;
-      ++place;
-    }
+std::string seed_person_name(const char* role_key) {
+  const std::string key = SeedIds::person_key(role_key);
+  for (const SeedPerson& p : seed_people()) {
+    if (key == p.key) return p.name;
   }
-  return static_cast<size_t>(fnv(branch_id) % 6);
+  return {};
 }
 
 }  // namespace
 
 std::optional<OpsWaiter> ops_waiter_of(const OrderFacts& order) {
   if (order.order_type != "dine_in") return std::nullopt;
-  const uint64_t draw = fnv(order.id, 0x77616974) % 100;
-  const bool zamalek = order.branch_id == SeedIds::zamalek();
-  if (draw >= (zamalek ? 80u : 25u)) return std::nullopt;
-  const std::string scope = order.branch_id + ":";
-  if (zamalek) {
-    const WaiterSeat& w = kZamalekWaiters[(draw / 7) % kZamalekWaiters.size()];
-    return OpsWaiter{mock_uuid(std::string("waiter:") + w.key), w.name};
+  for (const BranchWaiters& b : branch_waiters()) {
+    if (b.branch() != order.branch_id) continue;
+    MockRandom rng = MockRandom::for_scope("reports:waiter:" + order.id);
+    if (rng.next_double() >= b.coverage) return std::nullopt;
+    std::vector<double> shares;
+    for (const WaiterShare& w : b.waiters) shares.push_back(w.share);
+    const WaiterShare& w = b.waiters[rng.weighted_index(shares)];
+    return OpsWaiter{SeedIds::user(w.person), seed_person_name(w.person)};
   }
-  const size_t seat = (2 * branch_place(order.branch_id) + (draw / 7) % 2) % kOtherWaiters.size();
-  return OpsWaiter{mock_uuid("waiter:" + scope + std::to_string(seat)), kOtherWaiters[seat]};
+  return std::nullopt;  // a branch without floor staff in the demo
 }
 
 Json ops_teller_stats(MockDb& db, const OrderSet& orders) {
@@ -236,7 +240,7 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
   auto figures = std::make_shared<OverviewFigures>(*seed);
   // The orders of the request's branch (or of every branch it may see) over its "from" and "to".
   auto scoped = [figures](MockRequest& r) {
-    const auto branches = report_branches(r, *r.db, r.param("branch_id"));
+    const auto branches = report_branch_ids(r, *r.db, r.param("branch_id"));
     return figures->orders_in(*r.db, branches, r.q_date_time("from"), r.q_date_time("to"));
   };
   server.on("GET", api::reports_paths::branch_teller_stats_route, [figures, scoped](MockRequest& r) {

@@ -99,13 +99,13 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
         const std::string basis = q.cost_basis.value_or("");
         if (!basis.empty() && basis != "snapshot" && basis != "current")
           r.bad_request("cost_basis must be 'snapshot' or 'current', got '" + basis + "'");
-        const auto branches = report_branches(r, *r.db, branch_id);
+        const auto branches = report_branch_ids(r, *r.db, branch_id);
         return api::MarginLedgerReport::from_json(
             fin->ledger(*r.db, branch_id, branches, basis == "current", q.from, org_of(r), q.to));
       });
   api::insights_demo::repricing(server, [fin](MockRequest& r, const std::string& branch_id) {
     r.require_cap(cap::orders_read);
-    report_branches(r, *r.db, branch_id);
+    report_branch_ids(r, *r.db, branch_id);
     return api::RepricingReport::from_json(fin->repricing(*r.db, branch_id, org_of(r)));
   });
   api::insights_demo::list_decisions(server, [fin](MockRequest& r, const api::insights_demo::ListDecisionsQuery& q) {
@@ -180,7 +180,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
   api::reports_demo::branch_sales_peak_days(
       server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakDaysQuery& q) {
         r.require_cap(cap::orders_read);
-        const auto branches = report_branches(r, *r.db, branch_id);
+        const auto branches = report_branch_ids(r, *r.db, branch_id);
         const Instant to = q.to.value_or(r.now());
         const Instant from = q.from.value_or(r.now() - std::chrono::hours(24 * 30));
         std::vector<api::PeakDayPoint> out;
@@ -198,7 +198,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
   api::reports_demo::branch_sales_peak_hours(
       server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakHoursQuery& q) {
         r.require_cap(cap::orders_read);
-        const auto branches = report_branches(r, *r.db, branch_id);
+        const auto branches = report_branch_ids(r, *r.db, branch_id);
         const Instant to = q.to.value_or(r.now());
         const Instant from = q.from.value_or(r.now() - std::chrono::hours(24 * 30));
         std::vector<api::PeakHourPoint> out;
@@ -210,7 +210,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
       server,
       [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchChannelBreakdownQuery& q) {
         r.require_cap(cap::orders_read);
-        const auto branches = report_branches(r, *r.db, branch_id);
+        const auto branches = report_branch_ids(r, *r.db, branch_id);
         count_report_export(r);
         std::vector<api::ChannelBreakdownRow> out;
         const Json rows = fin->channels(*r.db, branches, q.from, q.to);

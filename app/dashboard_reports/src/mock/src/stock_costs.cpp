@@ -1,6 +1,6 @@
 // The stock cost pages' demo: the value of the stock on hand, the spend per
 // supplier and the ingredients whose purchase price keeps rising, computed from
-// a small seed of eighteen ingredients, eight suppliers and the deliveries of
+// the report seed (eighteen ingredients, eight suppliers) and the deliveries of
 // each price to the four seed branches over the last month.
 #include "palvo/api/reports_demo.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -8,6 +8,7 @@
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
+#include "report_seed.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>
@@ -21,18 +22,6 @@ namespace {
 
 constexpr const char* kStockAllBranches = "00000000-0000-0000-0000-000000000000";
 
-struct StockSupplier {
-  const char* key;
-  const char* name;
-  double lead_days;
-};
-const StockSupplier kSuppliers[] = {
-    {"roastery", "Nile Roastery", 2.5},         {"wholesale", "Cairo Wholesale Market", 4.0},
-    {"dairy", "Delta Dairy", 1.0},              {"syrups", "Sweet Line Syrups", 1.5},
-    {"produce", "Garden Fresh Produce", 1.0},   {"tea", "Leaf & Co. Tea", 3.0},
-    {"packaging", "PackRight Packaging", 2.0},  {"bakery", "Golden Mill Bakery Supply", 5.0},
-};
-
 struct StockCategory {
   const char* key;
   const char* name;
@@ -42,56 +31,6 @@ const StockCategory kCategories[] = {
     {"produce", "Fruit & produce"}, {"bakery", "Bakery supplies"}, {"packaging", "Packaging"},
 };
 
-struct CheaperOffer {
-  const char* supplier;
-  int64_t price;
-};
-
-struct StockIngredient {
-  const char* key;
-  const char* name;
-  const char* category;
-  const char* unit;
-  const char* supplier;
-  std::vector<int64_t> prices;  // piastres per unit, oldest first; the last is today's
-  double par;
-  std::optional<CheaperOffer> cheaper;
-  // The stock catalogue's own key for the same ingredient, so that the
-  // valuation groups by the catalogue's categories; none: the report's own id.
-  const char* catalogue_key;
-};
-
-const std::vector<StockIngredient>& ingredients() {
-  // Whole milk and avocados rise as the ledger's cost spikes say they do.
-  static const std::vector<StockIngredient> list = {
-      {"espresso_beans", "Espresso beans", "coffee", "kg", "roastery", {52000, 54000, 56500, 59000}, 12, CheaperOffer{"wholesale", 55000}, "house-blend"},
-      {"single_origin", "Single-origin beans", "coffee", "kg", "roastery", {78000, 78000}, 4, std::nullopt, "ethiopia"},
-      {"decaf", "Decaf beans", "coffee", "kg", "roastery", {61000}, 2, std::nullopt, "decaf"},
-      {"whole_milk", "Whole milk", "dairy", "L", "dairy", {3800, 3950, 4100, 4300}, 60, CheaperOffer{"wholesale", 4150}, "full-cream"},
-      {"skim_milk", "Skimmed milk", "dairy", "L", "dairy", {3600, 3700}, 15, std::nullopt, "skimmed"},
-      {"oat_milk", "Oat milk", "dairy", "L", "dairy", {9500, 9800, 10400, 11000}, 12, std::nullopt, "oat"},
-      {"heavy_cream", "Heavy cream", "dairy", "L", "dairy", {14000, 15500}, 5, std::nullopt, "heavy-cream"},
-      {"vanilla_syrup", "Vanilla syrup", "syrups", "L", "syrups", {31000, 31000, 32500}, 4, std::nullopt, "vanilla-syrup"},
-      {"caramel_syrup", "Caramel syrup", "syrups", "L", "syrups", {30000, 31500, 33000, 34500, 36000}, 4, CheaperOffer{"wholesale", 33500}, "caramel-syrup"},
-      {"chocolate_sauce", "Chocolate sauce", "syrups", "kg", "syrups", {21000, 22000}, 3, std::nullopt, "chocolate-sauce"},
-      {"matcha", "Matcha powder", "tea", "kg", "tea", {240000, 250000, 265000}, 0.5, std::nullopt, "matcha"},
-      {"black_tea", "Black tea", "tea", "kg", "tea", {18000}, 2, std::nullopt, nullptr},
-      {"cocoa", "Cocoa powder", "tea", "kg", "tea", {23000, 25000}, 1, std::nullopt, "cocoa"},
-      {"avocados", "Avocados", "produce", "kg", "produce", {3500, 3600, 3800, 4100}, 10, CheaperOffer{"wholesale", 3900}, nullptr},
-      {"strawberries", "Strawberries", "produce", "kg", "produce", {}, 6, std::nullopt, nullptr},
-      {"croissant_dough", "Croissant dough", "bakery", "kg", "bakery", {9000, 9000}, 8, std::nullopt, nullptr},
-      {"flour", "Flour", "bakery", "kg", "bakery", {1800}, 25, std::nullopt, nullptr},
-      {"paper_cups", "Paper cups", "packaging", "pcs", "packaging", {180, 185, 190, 200}, 600, CheaperOffer{"wholesale", 170}, "paper-cup-12"},
-  };
-  return list;
-}
-
-const StockSupplier& supplier_of(std::string_view key) {
-  for (const auto& s : kSuppliers) {
-    if (key == s.key) return s;
-  }
-  return kSuppliers[0];
-}
 std::string supplier_id(std::string_view key) {
   return mock_uuid("reports:supplier:" + std::string(key));
 }
@@ -102,36 +41,13 @@ const char* category_name(std::string_view key) {
   return "";
 }
 
-// The seed branches, with how much each stocks and orders against an average branch.
-double branch_scale(size_t index) {
-  static const double scales[] = {1.0, 0.8, 1.2, 0.9};
-  return scales[index % 4];
-}
-size_t branch_index(const std::string& branch_id) {
-  const auto& branches = SeedIds::cafe_branches();
-  const auto at = std::find(branches.begin(), branches.end(), branch_id);
-  return at == branches.end() ? 0 : static_cast<size_t>(at - branches.begin());
-}
-
 double stock_round1(double x) {
   return std::round(x * 10) / 10;
 }
 
-double on_hand(const std::string& branch_id, const StockIngredient& i) {
-  const auto& branches = SeedIds::cafe_branches();
-  const std::string_view key = i.key;
-  if (branches.size() >= 4) {
-    if (branch_id == branches[1] && key == "oat_milk") return -2.0;
-    if (branch_id == branches[3] && key == "strawberries") return 0.0;
-    if (branch_id == branches[2] && key == "whole_milk") return 31.0;
-  }
-  MockRandom rng = MockRandom::for_scope("reports:stock:" + branch_id + ":" + std::string(key));
-  return stock_round1(i.par * branch_scale(branch_index(branch_id)) * (1.1 + 1.5 * rng.next_double()));
-}
-
 struct Delivery {
   std::string po_id;
-  const StockIngredient* ingredient;
+  const ReportIngredient* ingredient;
   std::string branch_id;
   Instant ordered_at;
   Instant delivered_at;
@@ -145,9 +61,9 @@ std::vector<Delivery> deliveries(Instant now) {
   std::vector<Delivery> out;
   const Instant day_start = MockClock::start_of_cairo_day(now);
   const auto& branches = SeedIds::cafe_branches();
-  for (const auto& i : ingredients()) {
+  for (const auto& i : report_ingredients()) {
     const auto n = static_cast<int64_t>(i.prices.size());
-    const StockSupplier& s = supplier_of(i.supplier);
+    const ReportSupplier& s = report_supplier(i.supplier);
     for (int64_t j = 0; j < n; ++j) {
       for (size_t b = 0; b < branches.size(); ++b) {
         const int64_t d = std::llround(static_cast<double>(n - j - 1) * 28.0 / static_cast<double>(n)) + 2;
@@ -160,7 +76,7 @@ std::vector<Delivery> deliveries(Instant now) {
         const Instant delivered =
             ordered + std::chrono::minutes(std::llround((0.8 + 0.4 * r2) * s.lead_days * 1440));
         out.push_back({mock_uuid("reports:po:" + std::string(s.key) + ":" + branches[b] + ":" + std::to_string(d)), &i,
-                       branches[b], ordered, delivered, stock_round1(i.par * 3 * branch_scale(b)), i.prices[static_cast<size_t>(j)]});
+                       branches[b], ordered, delivered, stock_round1(i.par * 3 * report_branch_scale(branches[b])), i.prices[static_cast<size_t>(j)]});
       }
     }
   }
@@ -197,7 +113,7 @@ std::vector<std::string> seen_branches(const MockRequest& r, const std::string& 
 }  // namespace
 
 std::string stock_ingredient_id(const std::string& key) {
-  for (const auto& i : ingredients()) {
+  for (const auto& i : report_ingredients()) {
     if (key == i.key) {
       return i.catalogue_key != nullptr ? mock_uuid("ingredient:" + std::string(i.catalogue_key))
                                         : mock_uuid("reports:ingredient:" + key);
@@ -215,9 +131,9 @@ Json stock_valuation(const std::vector<std::string>& branches) {
     return out;
   }
   std::vector<Json> rows;
-  for (const auto& i : ingredients()) {
+  for (const auto& i : report_ingredients()) {
     double held = 0;
-    for (const auto& b : branches) held += on_hand(b, i);
+    for (const auto& b : branches) held += report_on_hand(b, i);
     held = stock_round1(held);
     Json row = Json::object();
     const std::optional<int64_t> cost = i.prices.empty() ? std::nullopt : std::optional<int64_t>(i.prices.back());
@@ -260,7 +176,7 @@ Json stock_valuation(const std::vector<std::string>& branches) {
 Json stock_catalog(const std::string& org_id) {
   Json out = Json::array();
   if (org_id != SeedIds::cafe_org()) return out;
-  for (const auto& i : ingredients()) {
+  for (const auto& i : report_ingredients()) {
     Json row = Json::object();
     row.add("category_id", mock_uuid("reports:catalog-category:" + std::string(i.category)));
     row.add("category_name", category_name(i.category));
@@ -272,7 +188,7 @@ Json stock_catalog(const std::string& org_id) {
     row.add("name", i.name);
     row.add("org_id", org_id);
     row.add("supplier_id", supplier_id(i.supplier));
-    row.add("supplier_name", supplier_of(i.supplier).name);
+    row.add("supplier_name", report_supplier(i.supplier).name);
     row.add("unit", i.unit);
     row.add("updated_at", "2026-01-12T09:00:00.000Z");
     out.push(std::move(row));
@@ -301,7 +217,7 @@ Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches,
     Json row = Json::object();
     row.add("orders", static_cast<int64_t>(s.orders.size()));
     row.add("supplier_id", supplier_id(s.key));
-    row.add("supplier_name", supplier_of(s.key).name);
+    row.add("supplier_name", report_supplier(s.key).name);
     row.add("total_spend", static_cast<int64_t>(s.spend));
     out.push(std::move(row));
   }
@@ -312,7 +228,7 @@ Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std
                       std::optional<Instant> to) {
   const auto delivered = deliveries_in(now, branches, from, to);
   std::vector<std::pair<double, Json>> rows;
-  for (const auto& i : ingredients()) {
+  for (const auto& i : report_ingredients()) {
     // A price delivered to every branch within two days counts once.
     std::vector<int64_t> series;
     std::optional<Instant> last;
@@ -334,11 +250,11 @@ Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std
     if (cheaper) {
       row.add("cheaper_cost", i.cheaper->price);
       row.add("cheaper_supplier_id", supplier_id(i.cheaper->supplier));
-      row.add("cheaper_supplier_name", supplier_of(i.cheaper->supplier).name);
+      row.add("cheaper_supplier_name", report_supplier(i.cheaper->supplier).name);
     }
     row.add("current_cost", current);
     row.add("current_supplier_id", supplier_id(i.supplier));
-    row.add("current_supplier_name", supplier_of(i.supplier).name);
+    row.add("current_supplier_name", report_supplier(i.supplier).name);
     row.add("ingredient_name", i.name);
     row.add("org_ingredient_id", stock_ingredient_id(i.key));
     row.add("pct_increase", pct);
@@ -360,7 +276,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   };
   demo::branch_inventory_valuation(server, [](MockRequest& r, const std::string& branch_id) {
     r.require_cap(cap::inventory_read);
-    return api::InventoryValuationReport::from_json(stock_valuation(report_branches(r, *r.db, branch_id)));
+    return api::InventoryValuationReport::from_json(stock_valuation(report_branch_ids(r, *r.db, branch_id)));
   });
   demo::org_inventory_valuation(server, [](MockRequest& r, const std::string& org_id) {
     r.require_cap(cap::inventory_read);
@@ -370,7 +286,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   // The pinned persona's own branch only; the all-branches id is checked branch by branch.
   auto branch_set = [](MockRequest& r, const std::string& branch_id) {
     r.require_cap(cap::purchasing_orders_read, branch_id == kStockAllBranches ? std::nullopt : std::optional(branch_id));
-    return report_branches(r, *r.db, branch_id);
+    return report_branch_ids(r, *r.db, branch_id);
   };
   demo::branch_supplier_spend(
       server, [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchSupplierSpendQuery& q) {

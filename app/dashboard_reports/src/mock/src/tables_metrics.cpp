@@ -338,7 +338,29 @@ int64_t whole_of(const Json* v) {
 
 }  // namespace
 
-Json ops_floor_rows(const std::string& branch_id) {
+namespace {
+std::string lower_label(const std::string& label) {
+  std::string lower = label;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+Json sorted_by_label(std::vector<std::pair<std::string, Json>> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  Json out = Json::array();
+  for (auto& [label, row] : rows) out.push(std::move(row));
+  return out;
+}
+}  // namespace
+
+Json ops_floor_rows(MockDb& db, const std::string& branch_id) {
+  // Once the floor area keeps tables of its own, they are the floor: the seed's stand no longer.
+  if (db.has_table("floor_tables") && !db.table("floor_tables").view().empty()) {
+    std::vector<std::pair<std::string, Json>> rows;
+    for (const Row& row : db.table("floor_tables").view()) {
+      if (text_of(row, "branch_id") == branch_id) rows.emplace_back(lower_label(text_of(row, "label").value_or("")), row);
+    }
+    return sorted_by_label(std::move(rows));
+  }
   const auto& tables = seed_floor_tables();
   std::vector<std::pair<std::string, Json>> rows;
   std::map<std::string, int> position;  // tables before this one in its branch and section
@@ -365,37 +387,98 @@ Json ops_floor_rows(const std::string& branch_id) {
     row.add("status", "available");
     row.add("updated_at", "2026-09-20T08:00:00Z");
     row.add("width", circle ? 80 : 120);
-    std::string lower = t.label;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    rows.emplace_back(lower, std::move(row));
+    rows.emplace_back(lower_label(t.label), std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-  Json out = Json::array();
-  for (auto& [label, row] : rows) out.push(std::move(row));
+  return sorted_by_label(std::move(rows));
+}
+
+std::vector<OpsSitting> ops_sittings(const MockSeed& seed) {
+  std::vector<OpsSitting> out;
+  const auto& tables = seed_floor_tables();
+  auto table_at = [&](std::string_view branch, std::string_view label) -> std::optional<size_t> {
+    for (size_t i = 0; i < tables.size(); ++i) {
+      if (branch == tables[i].branch && label == tables[i].label) return i;
+    }
+    return std::nullopt;
+  };
+  // Six tickets still open at the seed's present, on the seed's Cairo date.
+  struct Open {
+    const char* branch;
+    const char* label;
+    int hour, minute;
+    std::optional<size_t> customer;
+    int64_t guests;
+  };
+  static const Open open[] = {
+      {"heliopolis", "T1", 9, 32, 0, 3},  {"heliopolis", "T2", 6, 58, std::nullopt, 2},
+      {"maadi", "T2", 9, 40, 7, 4},       {"new-cairo", "T1", 8, 15, 3, 2},
+      {"new-cairo", "T3", 9, 50, std::nullopt, 2}, {"zamalek", "T1", 9, 5, 12, 2},
+  };
+  const std::string date = MockClock::cairo_date(seed.now());  // YYYY-MM-DD
+  const int year = std::stoi(date.substr(0, 4)), month = std::stoi(date.substr(5, 2)), day = std::stoi(date.substr(8, 2));
+  std::string yymmdd = date.substr(2);
+  yymmdd.erase(std::remove(yymmdd.begin(), yymmdd.end(), '-'), yymmdd.end());
+  for (const Open& o : open) {
+    const auto table = table_at(o.branch, o.label);
+    if (!table) continue;
+    std::string code;
+    for (const SeedBranch& b : seed_branches()) {
+      if (std::string_view(b.key) == o.branch) code = b.code;
+    }
+    std::string label = o.label;
+    label.erase(std::remove(label.begin(), label.end(), ' '), label.end());
+    OpsSitting s;
+    s.id = mock_uuid(std::string("open-ticket:") + o.branch + ":" + o.label);
+    s.ticket_ref = "T-" + code + "-" + yymmdd + "-" + label;
+    s.table = *table;
+    s.seated = MockClock::from_cairo(year, month, day, o.hour, o.minute);
+    s.guests = o.guests;
+    if (o.customer && *o.customer < seed.customers().size()) {
+      const Json& c = seed.customers()[*o.customer];
+      s.customer_id = text_of(c, "id");
+      s.customer_name = text_of(c, "name");
+    }
+    out.push_back(std::move(s));
+  }
+  for (const auto& [order_id, sitting] : seed.sittings()) {
+    OpsSitting s;
+    s.id = mock_uuid("sitting-ticket:" + order_id);
+    s.table = static_cast<size_t>(sitting.table);
+    s.seated = sitting.seated_at;
+    s.guests = sitting.guests;
+    s.order_id = order_id;
+    out.push_back(std::move(s));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const OpsSitting& a, const OpsSitting& b) { return a.seated < b.seated; });
   return out;
 }
 
 Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, Instant to, Instant now) {
+  const Row* stored = db.has_table("floor_tables") ? db.table("floor_tables").find(table_id) : nullptr;
   const auto seeded = seeded_table(table_id);
-  const SeedFloorTable& t = seed_floor_tables()[*seeded];
+  const std::string label = stored != nullptr && text_of(*stored, "label") ? *text_of(*stored, "label")
+                            : seeded                                      ? seed_floor_tables()[*seeded].label
+                                                                          : "";
   struct Kept {
     const Row* order;
-    Instant seated;
-    int64_t guests;
+    const OpsSitting* sitting;
   };
   std::vector<Kept> kept;
-  const auto& sittings = db.seed().sittings();
+  static std::map<int64_t, std::vector<OpsSitting>> by_seed;  // built once for each seed instant
+  const int64_t seed_key = std::chrono::duration_cast<std::chrono::milliseconds>(db.seed().now().time_since_epoch()).count();
+  auto built = by_seed.find(seed_key);
+  if (built == by_seed.end()) built = by_seed.emplace(seed_key, ops_sittings(db.seed())).first;
   std::map<std::string, const Row*> orders;
   if (db.has_table("orders"))
     for (const Row& row : db.table("orders").view()) orders[text_of(row, "id").value_or("")] = &row;
-  for (const auto& [order_id, s] : sittings) {
-    if (s.table != static_cast<int>(*seeded)) continue;
-    if (s.seated_at < from || !(s.seated_at < to) || s.seated_at > now) continue;
-    const auto at = orders.find(order_id);
-    kept.push_back({at == orders.end() ? nullptr : at->second, s.seated_at, s.guests});
+  for (const OpsSitting& s : built->second) {
+    if (!seeded || s.table != *seeded) continue;
+    if (s.seated < from || !(s.seated < to) || s.seated > now) continue;
+    const auto at = s.order_id ? orders.find(*s.order_id) : orders.end();
+    kept.push_back({at == orders.end() ? nullptr : at->second, &s});
   }
   // Latest seated first.
-  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.seated > b.seated; });
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.sitting->seated > b.sitting->seated; });
   Json list = Json::array();
   int64_t settled = 0, total = 0, minutes_sum = 0, covers = 0;
   for (const Kept& k : kept) {
@@ -408,34 +491,40 @@ Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, In
       if (!closed) closed = parse_iso(text_of(*k.order, "created_at").value_or(""));
     }
     const int64_t minutes =
-        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::minutes>(closed.value_or(now) - k.seated).count());
+        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::minutes>(closed.value_or(now) - k.sitting->seated).count());
     Json s = Json::object();
     if (closed) s.add("closed_at", iso(*closed));
+    std::optional<std::string> customer_id = k.sitting->customer_id, customer_name = k.sitting->customer_name;
     if (k.order != nullptr) {
-      if (const auto c = text_of(*k.order, "customer_id")) s.add("customer_id", *c);
-      if (const auto c = text_of(*k.order, "customer_name")) s.add("customer_name", *c);
+      customer_id = text_of(*k.order, "customer_id");
+      customer_name = text_of(*k.order, "customer_name");
     }
-    s.add("guest_count", k.guests);
+    if (customer_id) s.add("customer_id", *customer_id);
+    if (customer_name) s.add("customer_name", *customer_name);
+    s.add("guest_count", k.sitting->guests);
     s.add("minutes", minutes);
     const std::string order_id = k.order != nullptr ? text_of(*k.order, "id").value_or("") : "";
-    s.add("open_ticket_id", mock_uuid("ticket:" + table_id + ":" + iso(k.seated)));
-    s.add("opened_at", iso(k.seated));
+    s.add("open_ticket_id", k.sitting->id);
+    s.add("opened_at", iso(k.sitting->seated));
     if (k.order != nullptr) s.add("order_id", order_id);
     if (k.order != nullptr) {
       const Json* number = k.order->find("order_number");
       if (number != nullptr && number->is_number()) s.add("order_number", whole_of(number));
     }
-    s.add("seated_at", iso(k.seated));
+    s.add("seated_at", iso(k.sitting->seated));
     s.add("status", status);
-    if (k.order != nullptr)
-      if (const auto ref = text_of(*k.order, "order_ref")) s.add("ticket_ref", *ref);
+    if (k.sitting->order_id) {
+      s.add("ticket_ref", "T-" + (k.order != nullptr ? text_of(*k.order, "order_ref").value_or("") : std::string()));
+    } else {
+      s.add("ticket_ref", k.sitting->ticket_ref);
+    }
     if (status == "settled") {
       const int64_t amount = whole_of(k.order->find("total_amount"));
       s.add("total_amount", amount);
       ++settled;
       total += amount;
       minutes_sum += minutes;
-      covers += k.guests;
+      covers += k.sitting->guests;
     }
     list.push(std::move(s));
   }
@@ -446,7 +535,7 @@ Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, In
   out.add("average_minutes", settled == 0 ? int64_t{0} : minutes_sum / settled);
   out.add("covers", covers);
   out.add("from", iso(from));
-  out.add("label", t.label);
+  out.add("label", label);
   out.add("settled_count", settled);
   out.add("sittings", std::move(list));
   out.add("table_id", table_id);
@@ -463,7 +552,7 @@ void register_floor_fallbacks(MockServer& server) {
       const auto branch = r.q("branch_id");
       if (!branch) r.bad_request("Query deserialize error: missing field `branch_id`");
       r.require_branch(*branch);
-      return MockResponse::ok(ops_floor_rows(*branch));
+      return MockResponse::ok(ops_floor_rows(*r.db, *branch));
     });
   }
   if (!server.handles("GET", "/floor/tables/{id}/history")) {
@@ -473,9 +562,11 @@ void register_floor_fallbacks(MockServer& server) {
       const Instant from = r.q_date_time("from").value_or(to - std::chrono::hours(24 * 30));
       if (!(from < to)) r.bad_request("`from` must be before `to`");
       const std::string id = r.param("id");
+      const Row* stored = r.db->has_table("floor_tables") ? r.db->table("floor_tables").find(id) : nullptr;
       const auto seeded = seeded_table(id);
-      if (!seeded || MockSeed::retired_at(static_cast<int>(*seeded))) r.not_found("table not found");
-      r.require_branch(MockSeed::branch_id_of(seed_floor_tables()[*seeded].branch));
+      if (stored == nullptr && (!seeded || MockSeed::retired_at(static_cast<int>(*seeded)))) r.not_found("table not found");
+      const auto stored_branch = stored != nullptr ? text_of(*stored, "branch_id") : std::nullopt;
+      r.require_branch(stored_branch ? *stored_branch : MockSeed::branch_id_of(seed_floor_tables()[*seeded].branch));
       return MockResponse::ok(ops_table_history(*r.db, id, from, to, r.now()));
     });
   }

@@ -117,7 +117,7 @@ Json till_session_row(MockDb& db, const Row& till, const std::vector<const Row*>
 Json till_sessions_report(MockRequest& r, const std::string& branch_id) {
   r.require_cap(cap::till_read);
   MockDb& db = *r.db;
-  const std::vector<std::string> branches = report_branches(r, db, branch_id);
+  const std::vector<std::string> branches = report_branch_ids(r, db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
   if (from && to && *to < *from) r.bad_request("`to` is before `from`");

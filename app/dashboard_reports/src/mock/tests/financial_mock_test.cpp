@@ -275,6 +275,61 @@ TEST_F(Financial, PeakHoursAndChannelsOfTheWindow) {
   }
 }
 
+TEST_F(Financial, ABranchIsRefusedWhenMissingThenWhenForeignThenWhenNotAssigned) {
+  set_member(*db->table("branches").find(SeedIds::heliopolis()), "deleted_at", iso(db->clock.now));
+  struct Case {
+    std::string branch;
+    Persona as;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"no-such-branch", Persona::manager, 404, "Not found: Branch not found"},
+      {SeedIds::heliopolis(), Persona::owner, 404, "Not found: Branch not found"},
+      // Another organisation's branch says so, ahead of the assignment check.
+      {SeedIds::dokki(), Persona::owner, 403, "Forbidden: Branch belongs to a different org"},
+      {SeedIds::dokki(), Persona::manager, 403, "Forbidden: Branch belongs to a different org"},
+      {SeedIds::maadi(), Persona::manager, 403, "Forbidden: Not assigned to this branch"},
+      {SeedIds::dokki(), Persona::platform, 200, nullptr},
+  };
+  for (const auto& c : cases) {
+    const MockResponse r = call("GET", ledger_path(c.branch), {}, std::nullopt, c.as);
+    EXPECT_EQ(r.status, c.status) << c.branch << " as " << persona_name(c.as);
+    if (c.error) {
+      EXPECT_NE(r.body.find(c.error), std::string::npos) << r.body;
+    }
+  }
+  // The deleted branch drops out of the all-branches scope as well.
+  auto orders_of = [&](const std::string& branch) {
+    int64_t n = 0;
+    const Json days = ok("/reports/branches/" + branch + "/sales/peak-days", window());
+    for (const Json& p : days.items()) n += p.find("orders")->as_i64().value_or(0);
+    return n;
+  };
+  EXPECT_EQ(orders_of(kAll), orders_of(SeedIds::maadi()) + orders_of(SeedIds::new_cairo()) + orders_of(SeedIds::zamalek()));
+}
+
+TEST(FinancialSeed, UnitCostsFollowTheCategoryRatioInQuartersOfAPound) {
+  struct Case {
+    const char* item;
+    const char* size;
+    std::optional<int64_t> cost;
+  };
+  const Case cases[] = {
+      {"latte", "Regular", 2750},          // 115 pounds × 0.24, to the nearest 25 piastres
+      {"latte", "Large", 3250},            // 135 × 0.24 = 32.4 pounds
+      {"croissant", "one_size", 2850},     // bakery 0.38: 75 × 0.38 = 28.5
+      {"croissant", "anything", 2850},     // a single size ignores the label
+      {"latte", "Venti", std::nullopt},    // a size the item does not have
+      {"v60", "one_size", std::nullopt},   // no recipe
+      {"shakshuka", "one_size", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fin_unit_cost(MockSeed::menu_item_id(c.item), c.size), c.cost) << c.item << " " << c.size;
+  }
+  EXPECT_EQ(fin_unit_cost("no-such-item", "one_size"), std::nullopt);
+}
+
 TEST_F(Financial, TheEleventhExportInAMinuteIsRefused) {
   const std::string path = "/reports/branches/" + kAll + "/channel-breakdown";
   auto export_read = [&](const char* mark) {

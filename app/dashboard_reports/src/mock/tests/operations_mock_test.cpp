@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <algorithm>
+#include <cctype>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -79,6 +84,19 @@ TEST_F(Operations, WaitersOnlyTakeDineInOrdersAndZamalekCreditsMostOfThem) {
            static_cast<double>(r.find("total_orders")->as_i64().value_or(-1));
   };
   EXPECT_GT(share(zamalek), share(maadi));
+  // The branch's floor staff are seeded people: Zamalek's two waiters, one
+  // manager elsewhere, each under the person's own user id.
+  std::map<std::string, int64_t> by_waiter;
+  for (const Json& w : zamalek.find("waiters")->items())
+    by_waiter[w.find("waiter_id")->text()] += w.find("orders")->as_i64().value_or(0);
+  ASSERT_EQ(by_waiter.size(), 2u);
+  const int64_t first = by_waiter[SeedIds::user("zamalek-waiter-1")];
+  const int64_t second = by_waiter[SeedIds::user("zamalek-waiter-2")];
+  EXPECT_GT(first, 0);
+  EXPECT_GT(second, 0);
+  const Json& maadi_waiters = *maadi.find("waiters");
+  ASSERT_EQ(maadi_waiters.items().size(), 1u);
+  EXPECT_EQ(maadi_waiters.items().front().find("waiter_id")->text(), SeedIds::user("maadi-manager"));
 }
 
 TEST_F(Operations, ItemsAndAddOnsAreRankedByQuantityWithoutALimit) {
@@ -106,6 +124,47 @@ TEST_F(Operations, ItemsAndAddOnsAreRankedByQuantityWithoutALimit) {
     EXPECT_FALSE(a.find("addon_type")->text().empty());
   }
   EXPECT_EQ(json::write(ok(base + "/addons", q)), json::write(addons));
+}
+
+TEST_F(Operations, ExcludedItemsLeaveOnlyTheItemsSoldCount) {
+  const std::string path = "/reports/branches/" + SeedIds::maadi() + "/sales";
+  const Json all = ok(path, window());
+  const Json* top = all.find("top_items");
+  ASSERT_TRUE(top && top->items().size() >= 2);
+  const Json& first = top->items()[0];
+  const Json& second = top->items()[1];
+  const std::string a = first.find("menu_item_id")->text(), b = second.find("menu_item_id")->text();
+  const int64_t a_qty = first.find("quantity_sold")->as_i64().value_or(-1);
+  const int64_t b_qty = second.find("quantity_sold")->as_i64().value_or(-1);
+  const int64_t items_sold = all.find("total_line_items")->as_i64().value_or(-1);
+  const auto sold_without = [&](const std::string& exclude) {
+    Query q = window();
+    q.push_back({"exclude_items", exclude});
+    const Json r = ok(path, q);
+    // Nothing else moves: the revenue, the ranking and the categories stay.
+    EXPECT_EQ(json::write(*r.find("top_items")), json::write(*top));
+    EXPECT_EQ(json::write(*r.find("by_category")), json::write(*all.find("by_category")));
+    EXPECT_EQ(r.find("total_revenue")->as_i64(), all.find("total_revenue")->as_i64());
+    return r.find("total_line_items")->as_i64().value_or(-1);
+  };
+  std::string upper = a;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  struct Case {
+    std::string exclude;
+    int64_t expected;
+  };
+  for (const Case& c : std::vector<Case>{{" , ,", items_sold},
+                                         {a, items_sold - a_qty},
+                                         {upper, items_sold - a_qty},
+                                         {a + "," + b, items_sold - a_qty - b_qty},
+                                         {" " + b + " ,", items_sold - b_qty}}) {
+    EXPECT_EQ(sold_without(c.exclude), c.expected) << c.exclude;
+  }
+  Query bad = window();
+  bad.push_back({"exclude_items", a + ",latte"});
+  const MockResponse refused = get(path, bad);
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_NE(refused.body.find("exclude_items: invalid UUID `latte`"), std::string::npos) << refused.body;
 }
 
 TEST_F(Operations, EveryBranchGathersTheBranchesAndRefusesWhatItMust) {

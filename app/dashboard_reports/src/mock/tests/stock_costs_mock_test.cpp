@@ -86,7 +86,7 @@ TEST_F(StockCosts, TheValuationSumsKnownValuesAndCountsThoseWithoutACost) {
     EXPECT_EQ(archived, c.archived);
     EXPECT_EQ(num(v, "total_value"), total);
     EXPECT_EQ(num(v, "unknown_cost_count"), unknown);
-    EXPECT_EQ(unknown, 1) << "strawberries have no price yet";
+    EXPECT_EQ(unknown, 1) << "chai has no price yet";
   }
   // Another organisation's valuation is refused; the demo's second organisation holds nothing.
   EXPECT_EQ(call("/reports/orgs/" + SeedIds::bakehouse_org() + "/inventory-valuation").status, 403);
@@ -125,7 +125,7 @@ TEST_F(StockCosts, TheCostTrendListsRunsOfMoreThanTwoRisesWithACheaperOfferOnlyW
   const Json trend = ok("/reports/orgs/" + SeedIds::cafe_org() + "/material-cost-trend", month());
   SetUp();
   EXPECT_EQ(json::write(trend), json::write(ok("/reports/orgs/" + SeedIds::cafe_org() + "/material-cost-trend", month())));
-  ASSERT_GE(trend.items().size(), 3u);
+  ASSERT_GE(trend.items().size(), 2u);
   double last = 1e9;
   bool offered = false;
   std::vector<std::string> names;

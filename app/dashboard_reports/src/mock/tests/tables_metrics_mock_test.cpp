@@ -201,5 +201,63 @@ TEST_F(TablesMetrics, AFloorTablesHistoryListsItsSittingsLatestFirstWithTheSettl
   EXPECT_EQ(server->dispatch(unknown, Persona::owner).status, 404);
 }
 
+TEST_F(TablesMetrics, ATicketStillOpenAtTheSeedsPresentSitsInItsTablesHistory) {
+  const Instant now = db->clock.now;
+  const std::string id = MockSeed::floor_table_id("heliopolis", "T2");
+  ApiRequest history{"GET", "/floor/tables/" + id + "/history", {}, std::nullopt, {}, {}};
+  history.query.set("from", {iso(MockClock::start_of_cairo_day(db->seed().now()))});
+  history.query.set("to", {iso(now + std::chrono::hours(1))});
+  const MockResponse answer = server->dispatch(history, Persona::owner);
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const Json h = json::parse(answer.body).value();
+  const Json* open = nullptr;
+  for (const Json& s : h.find("sittings")->items()) {
+    if (s.find("status")->text() == "open") open = &s;
+  }
+  ASSERT_NE(open, nullptr) << answer.body;
+  const std::string date = MockClock::cairo_date(db->seed().now());
+  const Instant seated = MockClock::from_cairo(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)),
+                                               std::stoi(date.substr(8, 2)), 6, 58);
+  EXPECT_EQ(open->find("seated_at")->text(), iso(seated));
+  EXPECT_EQ(open->find("open_ticket_id")->text(), mock_uuid("open-ticket:heliopolis:T2"));
+  EXPECT_EQ(open->find("ticket_ref")->text(),
+            "T-HL-" + date.substr(2, 2) + date.substr(5, 2) + date.substr(8, 2) + "-T2");
+  EXPECT_EQ(open->find("customer_id"), nullptr);
+  EXPECT_EQ(open->find("total_amount"), nullptr);
+  EXPECT_EQ(open->find("minutes")->as_i64().value_or(-1),
+            std::chrono::duration_cast<std::chrono::minutes>(now - seated).count());
+  // A settled sitting's ticket names its order.
+  for (const Json& s : h.find("sittings")->items()) {
+    if (s.find("status")->text() == "settled") {
+      EXPECT_EQ(s.find("ticket_ref")->text().rfind("T-", 0), 0u);
+    }
+  }
+}
+
+TEST_F(TablesMetrics, OnceTheFloorKeepsTablesTheSeedsNoLongerStand) {
+  const std::string retired = MockSeed::floor_table_id("zamalek", "T10");
+  ApiRequest history{"GET", "/floor/tables/" + retired + "/history", {}, std::nullopt, {}, {}};
+  EXPECT_EQ(server->dispatch(history, Persona::owner).status, 404);
+  Row row = Json::object();
+  row.add("id", retired);
+  row.add("branch_id", SeedIds::zamalek());
+  row.add("label", "Patio 10");
+  db->table("floor_tables").put(row);
+  auto floor_of = [&](const std::string& branch) {
+    ApiRequest list{"GET", "/floor/tables", {}, std::nullopt, {}, {}};
+    list.query.set("branch_id", {branch});
+    const MockResponse r = server->dispatch(list, Persona::owner);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return json::parse(r.body).value();
+  };
+  const Json zamalek = floor_of(SeedIds::zamalek());
+  ASSERT_EQ(zamalek.items().size(), 1u);
+  EXPECT_EQ(zamalek.items().front().find("label")->text(), "Patio 10");
+  EXPECT_TRUE(floor_of(SeedIds::heliopolis()).items().empty());
+  const MockResponse kept = server->dispatch(history, Persona::owner);
+  ASSERT_EQ(kept.status, 200) << kept.body;
+  EXPECT_EQ(json::parse(kept.body).value().find("label")->text(), "Patio 10");
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

@@ -68,6 +68,12 @@ class FinancialFigures {
   std::shared_ptr<OverviewFigures> figures_;
 };
 
+// The branches a report request covers. A named branch that is missing or
+// deleted is refused first (404), then one of another organisation (403) for
+// every persona but the platform's, and only then a branch the persona is not
+// assigned to; the all-branches id covers the live branches the persona sees.
+std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id);
+
 // The financial routes on the server, reading `db`.
 void register_financial_mocks(MockServer& server, MockDb& db);
 // An export read (marked by the export header) counts against the persona's
@@ -140,9 +146,21 @@ Json ops_table_measures(const std::vector<const TableFact*>& facts);
 // One panel of a metrics query over the tables: its outcome, or the error text that fails it.
 std::variant<Json, std::string> ops_tables_widget(const Json& spec, const std::vector<TableFact>& facts,
                                                   const Json& period);
-// The seeded floor tables of a branch (retired ones left out), by label; and the
-// sittings of one table in [from, to) with the figures of its settled bills.
-Json ops_floor_rows(const std::string& branch_id);
+// The floor tables of a branch by label: the database's once it holds any, else
+// the seeded ones (retired ones left out); and the sittings of one table in
+// [from, to) with the figures of its settled bills.
+Json ops_floor_rows(MockDb& db, const std::string& branch_id);
+// A seating of guests at a seeded floor table: a dine-in order of the seed's
+// history, or one of the tickets still open at the seed's present (no order).
+struct OpsSitting {
+  std::string id, ticket_ref;
+  size_t table = 0;  // row of the seeded floor tables
+  Instant seated;
+  int64_t guests = 0;
+  std::optional<std::string> order_id, customer_id, customer_name;
+};
+// Every seating, earliest seated first.
+std::vector<OpsSitting> ops_sittings(const MockSeed& seed);
 Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, Instant to, Instant now);
 // The floor list and a table's history, where no other demo serves them.
 void register_floor_fallbacks(MockServer& server);

@@ -1,0 +1,269 @@
+// The financial report's profitability ledger as a person sees it, offscreen
+// over the reports demo with a ledger of 3,000 item sizes, every time measured
+// to a rendered frame:
+//  - the page opened to the first frame that shows the ledger's first page;
+//  - a sort by margin to the frame that shows it (goal: under 16 ms);
+//  - the page scrolled down and up again, a frame a step (goal: under 16 ms);
+//  - a bare frame of the same window, so that the ratios mean something.
+// Medians and ratios are printed after the run.
+
+#include "ledger_text.h"
+#include "palvo/api/insights_api.h"
+#include "palvo/app/bridge/bridge.h"
+#include "palvo/app/design/typography.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/words.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+namespace {
+
+constexpr int kRows = 3000;
+
+struct Window {
+  SystemClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  QQuickView view;
+  QQmlComponent* financial = nullptr;
+  QQuickItem* page = nullptr;
+
+  Window() {
+    if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+    mock::register_core_mocks(*server, *db);
+    mock::register_reports_demo(*server, *db);
+    // The demo's ledger, grown to 3,000 item sizes.
+    const auto ledger = std::make_shared<Json>(json::parse(bench::ledger_text(kRows)).value());
+    server->on("GET", api::insights_paths::menu_margin_ledger_route,
+               [ledger](mock::MockRequest&) { return mock::MockResponse::ok(*ledger); });
+    auto gateway = std::make_shared<testing::FakeGateway>();
+    gateway->stored = testing::user("u1");
+    gateway->stored->user.name = "Owner";
+    gateway->stored->user.role = "org_admin";
+    gateway->stored->user.org_id = mock::SeedIds::cafe_org();
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
+                                          qt_asset_reader(), {{"reports", area_text_files("dashboard_reports")}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(zoneRulesProvider, testing::native_rules());
+
+    for (auto r : {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports})
+      r();
+    palvo::design::registerBundledFonts();
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    install_app_services(*view.engine(), container);
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(1440, 900);
+    auto* root = new QQmlComponent(view.engine(), &view);
+    root->setData("import QtQuick\nimport Palvo.Design\nRectangle { color: Theme.background }",
+                  QUrl(QStringLiteral("qrc:/bench-root.qml")));
+    view.setContent(QUrl(), root, root->create());
+    view.show();
+    financial = new QQmlComponent(view.engine(), &view);
+    financial->setData("import QtQuick\nimport Palvo.Kit\nimport Palvo.Reports\n"
+                       "Item { anchors.fill: parent; DashOverlayMirroring {} "
+                       "FinancialReportPage { anchors.fill: parent } }",
+                       QUrl(QStringLiteral("qrc:/bench-financial.qml")));
+    if (!financial->errors().isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(financial->errorString()));
+    settle();
+  }
+
+  void settle() {
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  void frame() { benchmark::DoNotOptimize(view.grabWindow()); }
+  void close_page() {
+    if (page) {
+      delete page;
+      page = nullptr;
+    }
+    settle();
+  }
+  void open() {
+    auto* obj = financial->create(view.engine()->rootContext());
+    page = qobject_cast<QQuickItem*>(obj);
+    if (page) page->setParentItem(view.rootObject());
+  }
+  int frames_until(const std::function<bool()>& shown, int limit = 400) {
+    for (int n = 1; n <= limit; ++n) {
+      QCoreApplication::processEvents();
+      const bool done = shown();
+      frame();
+      if (done) return n;
+    }
+    std::fprintf(stderr, "gave up waiting for the expected frame\n");
+    std::abort();
+  }
+  static QQuickItem* find(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name && item->isVisible()) return item;
+    for (QQuickItem* child : item->childItems())
+      if (QQuickItem* hit = find(child, name)) return hit;
+    return nullptr;
+  }
+  QQuickItem* find(const QString& name) { return find(page, name); }
+  QObject* ledger_state() {
+    QQuickItem* table = find(QStringLiteral("finLedger"));
+    return table ? table->property("state_").value<QObject*>() : nullptr;
+  }
+  int shown_rows() {
+    QObject* s = ledger_state();
+    return s ? s->property("shownCount").toInt() : 0;
+  }
+};
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+double ms_since(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+
+std::vector<double> g_open, g_sort, g_scroll, g_bare;
+std::unique_ptr<Window> g_window;
+Window& window() {
+  if (!g_window) g_window = std::make_unique<Window>();
+  return *g_window;
+}
+
+void BM_LedgerFirstFrame(benchmark::State& state) {
+  Window& w = window();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.close_page();
+    w.frame();
+    state.ResumeTiming();
+    QElapsedTimer t;
+    t.start();
+    w.open();
+    w.frames_until([&] { return w.shown_rows() == 50; });
+    g_open.push_back(ms_since(t));
+  }
+}
+BENCHMARK(BM_LedgerFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Sorts by margin, then by item, alternately: each sort to the frame that shows it.
+void BM_LedgerSort(benchmark::State& state) {
+  Window& w = window();
+  w.close_page();
+  w.open();
+  w.frames_until([&] { return w.shown_rows() == 50; });
+  QObject* table = w.ledger_state();
+  if (!table) {
+    state.SkipWithError("the ledger table was not found");
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) {
+    const QString column = (n++ % 2 == 0) ? QStringLiteral("margin") : QStringLiteral("item");
+    QElapsedTimer t;
+    t.start();
+    QMetaObject::invokeMethod(table, "sortBy", Q_ARG(QString, column));
+    w.frames_until([&] { return table->property("sortColumn").toString() == column; });
+    g_sort.push_back(ms_since(t));
+  }
+}
+BENCHMARK(BM_LedgerSort)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Scrolls the page down through the ledger and back, 120 px a frame.
+void BM_LedgerScroll(benchmark::State& state) {
+  Window& w = window();
+  QQuickItem* flick = w.find(QStringLiteral("financialReportPage"));
+  if (!flick) {
+    state.SkipWithError("the page was not found");
+    return;
+  }
+  for (auto _ : state) {
+    const double end = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+    for (int dir : {1, -1}) {
+      for (int step = 0; step < 20; ++step) {
+        const double y = flick->property("contentY").toDouble() + dir * 120.0;
+        QElapsedTimer t;
+        t.start();
+        flick->setProperty("contentY", std::clamp(y, 0.0, end));
+        QCoreApplication::processEvents();
+        w.frame();
+        g_scroll.push_back(ms_since(t));
+      }
+    }
+  }
+}
+BENCHMARK(BM_LedgerScroll)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_BareFrame(benchmark::State& state) {
+  Window& w = window();
+  for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
+    w.view.rootObject()->setOpacity(w.view.rootObject()->opacity() > 0.99 ? 0.98 : 1.0);
+    QCoreApplication::processEvents();
+    w.frame();
+    g_bare.push_back(ms_since(t));
+  }
+}
+BENCHMARK(BM_BareFrame)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace palvo::app
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  using namespace palvo::app;
+  const double bare = median(g_bare);
+  const double open = median(g_open);
+  const double sort = median(g_sort);
+  const double scroll = median(g_scroll);
+  std::printf("bare frame of the window: median %.2f ms\n", bare);
+  std::printf("profitability ledger (3,000 rows), first frame with its first page: median %.2f ms, %.1fx a bare "
+              "frame\n",
+              open, bare > 0 ? open / bare : 0);
+  std::printf("a sort to the frame that shows it: median %.2f ms over %zu sorts, %.2fx the 16 ms goal\n", sort,
+              g_sort.size(), sort / 16.0);
+  std::printf("scrolling, a step to its frame: median %.2f ms over %zu frames, %.2fx the 16 ms goal\n", scroll,
+              g_scroll.size(), scroll / 16.0);
+  g_window.reset();
+  benchmark::Shutdown();
+  return 0;
+}
