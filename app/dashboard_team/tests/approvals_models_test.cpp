@@ -263,5 +263,25 @@ TEST(ApproveWithPay, SendsTheLeavesPayAndKeepsAPermissionsUnlessMoved) {
   EXPECT_TRUE(pay.noteError().isEmpty());
 }
 
+// A refetch of the list behind the dialog: the switch follows the pay rule until it is moved.
+TEST(ApproveWithPay, FollowsAFresherCopyOfItsRequest) {
+  TeamWorld w;
+  ApproveWithPayModel pay;
+  pay.attach(w.container);
+  pay.open_request(request(R"(,"paid_default":false)"));
+  auto row = [](const api::StaffRequest& r) { return QVariantMap{{"json", QString::fromStdString(json::write(r.to_json()))}}; };
+  pay.follow(row(request(R"(,"paid_default":true)")));
+  EXPECT_TRUE(pay.paid());
+  api::StaffRequest other = request(R"(,"paid_default":false)");
+  other.id = "someone-else";
+  pay.follow(row(other));
+  EXPECT_TRUE(pay.paid());
+  pay.follow(QVariantMap());
+  EXPECT_TRUE(pay.paid());
+  pay.setPaid(true);
+  pay.follow(row(request(R"(,"paid_default":false)")));
+  EXPECT_TRUE(pay.paid());
+}
+
 }  // namespace
 }  // namespace palvo::app::team::approvals_models

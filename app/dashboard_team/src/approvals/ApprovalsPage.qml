@@ -32,7 +32,7 @@ DashPageScaffold {
     function toneOf(word) { return word === "success" ? Theme.Success : word === "warning" ? Theme.Warning : Theme.Neutral }
 
     function approveItem(item) {
-        if (item.mode === "withPay") payDialog.openFor(queue.requestOf(item.key))
+        if (item.mode === "withPay") payDialog.openFor(queue.requestOf(item.key), item.key)
         else if (item.mode === "review") { if (page.shell) page.shell.navigate("/staff/payroll") }
         else if (item.mode === "mission") queue.checkMission(item.key)
         else queue.approve(item.key)
@@ -206,5 +206,5 @@ DashPageScaffold {
         onAnswered: (yes) => { if (yes) queue.approvePicked() }
     }
     ApprovalsRejectDialog { id: rejectDialog; onSubmitted: (key, note) => queue.reject(key, note) }
-    ApproveWithPayDialog { id: payDialog }
+    ApproveWithPayDialog { id: payDialog; source: queue }
 }

@@ -357,6 +357,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
 // ---- The page ---------------------------------------------------------------------------------------
 
 ApprovalsPageModel::ApprovalsPageModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
   connect(this, &ScreenModel::languageChanged, this, [this] { rebuild(); });
 }
@@ -556,7 +557,7 @@ QVariantList ApprovalsPageModel::loadErrors() const {
   for (const auto& [label, error] : errors_)
     out.append(QVariantMap{{"label", q(label)},
                            {"title", qtext("kelmo.sectionLoadError", args({{"section", text(label)}}))},
-                           {"message", q(attendance_error_text(error, *words_in(container())))},
+                           {"message", q(approvals_error_text(error, *words_in(container())))},
                            {"retrying", loading_.count(label) ? loading_.at(label) : false}});
   return out;
 }
@@ -741,7 +742,7 @@ void ApprovalsPageModel::approvePicked() {
     const Pending p = batch->items[batch->next++];
     // The call's completion keeps the next step alive until the batch ends.
     approve_call(p).on_complete([batch, words, next = self.lock(), p](const Future<Done>& f) {
-      if (f.has_error()) batch->failures.push_back(p.who + ": " + attendance_error_text(f.error(), *words));
+      if (f.has_error()) batch->failures.push_back(p.who + ": " + approvals_error_text(f.error(), *words));
       else batch->decided.push_back(p.key);
       if (next) (*next)();
     });
@@ -853,6 +854,7 @@ void ApprovalsPageModel::resumed() {
 // ---- Approve with pay -------------------------------------------------------------------------------
 
 ApproveWithPayModel::ApproveWithPayModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
   connect(this, &ScreenModel::languageChanged, this, &ApproveWithPayModel::dialogChanged);
 }
 
@@ -861,6 +863,19 @@ void ApproveWithPayModel::openFor(const QVariantMap& request) {
   if (!parsed.ok()) return;
   try {
     open_request(api::StaffRequest::from_json(parsed.value()));
+  } catch (const std::exception&) {
+  }
+}
+
+void ApproveWithPayModel::follow(const QVariantMap& request) {
+  if (!request_ || request.isEmpty()) return;
+  auto parsed = json::parse(request.value("json").toString().toStdString());
+  if (!parsed.ok()) return;
+  try {
+    auto fresh = api::StaffRequest::from_json(parsed.value());
+    if (fresh.id != request_->id) return;
+    request_ = std::move(fresh);
+    emit dialogChanged();
   } catch (const std::exception&) {
   }
 }
@@ -1011,6 +1026,7 @@ std::string status_tone(const std::string& status) {
 }  // namespace
 
 RequestsPageModel::RequestsPageModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
   connect(this, &ScreenModel::languageChanged, this, &RequestsPageModel::listChanged);
   connect(this, &ScreenModel::permissionsChanged, this, &RequestsPageModel::listChanged);
 }
@@ -1060,7 +1076,7 @@ void RequestsPageModel::reload() {
       notify(NoticeKind::Error, q(*t));
     if (v.has_value()) list_ = *v.value;
     load_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(attendance_error_text(v.error, *words_in(container())));
+    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(approvals_error_text(v.error, *words_in(container())));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     emit listChanged();

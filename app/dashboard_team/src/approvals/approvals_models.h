@@ -260,6 +260,9 @@ class ApproveWithPayModel : public ScreenModel {
   bool busy() const { return busy_; }
 
   Q_INVOKABLE void openFor(const QVariantMap& request);
+  // A fresher copy of the shown request from the list behind the dialog (same
+  // id): what it shows follows it, while the user's own choice and note stay.
+  Q_INVOKABLE void follow(const QVariantMap& request);
   Q_INVOKABLE void setPaid(bool on);
   Q_INVOKABLE void setNote(const QString& note);
   Q_INVOKABLE void approve();

@@ -415,6 +415,21 @@ std::vector<PayLine> payslip_lines(const SlipRow& row, const std::function<std::
   return out;
 }
 
+TypedMoney piastres_figure(const QVariant& reported, bool allow_zero) {
+  bool number = false;
+  const double v = reported.isValid() && !reported.isNull() ? reported.toDouble(&number) : 0;
+  if (!number || !std::isfinite(v) || v < 0) return {std::nullopt, "kelmo.amountRequired"};
+  if (v > static_cast<double>(kMaxPayrollPiastres)) return {std::nullopt, "kelmo.amountTooLarge"};
+  const auto piastres = static_cast<int64_t>(std::llround(v));
+  if (piastres == 0 && !allow_zero) return {std::nullopt, "kelmo.amountRequired"};
+  return {piastres, ""};
+}
+
+TypedMoney dialog_money(const QVariant& amount, bool allow_zero) {
+  if (amount.typeId() == QMetaType::QString) return read_money(amount.toString().toStdString(), allow_zero);
+  return piastres_figure(amount, allow_zero);
+}
+
 TypedMoney read_money(const std::string& typed, bool allow_zero) {
   std::string s = latin_digits(typed);
   // The Arabic decimal separator and thousands separator.

@@ -126,6 +126,14 @@ struct TypedMoney {
 };
 inline constexpr int64_t kMaxPayrollPiastres = 100'000'000'00;  // 100 million pounds
 TypedMoney read_money(const std::string& typed, bool allow_zero = false);
+// A money field's report (whole piastres, or none or not a number while it
+// holds nothing readable): 0 and up (1 and up without `allow_zero`) is an
+// amount; anything else is refused as missing, and more than a payroll amount
+// may be as too large.
+TypedMoney piastres_figure(const QVariant& reported, bool allow_zero = true);
+// A dialog's amount as it arrives: typed text read exactly, or the money
+// field's whole piastres.
+TypedMoney dialog_money(const QVariant& amount, bool allow_zero = false);
 
 // The pay lists of an approved month: who is paid how much, by each way of
 // paying. Payslips of people no longer among the active employees, and of pay

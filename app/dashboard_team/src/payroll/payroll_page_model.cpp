@@ -139,6 +139,8 @@ void PayrollPageModel::reload() {
   list_error_.clear();
   adjustments_.reset();
   lines_error_.clear();
+  advances_error_.clear();
+  expenses_error_.clear();
   if (container() != nullptr && tab_ == "payslips" && !month_) {
     // The tab and month come back from the page's memory.
     const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kPayrollMemoryKey);
@@ -191,12 +193,18 @@ void PayrollPageModel::reload() {
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
     refresh_failed(watches_[4], v.error, v.has_value(), v.retrying);
     if (v.has_value()) advances_ = *v.value;
+    advances_error_ = v.has_error() && !v.has_value() && !v.retrying
+                          ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+                          : QString();
     emit listsChanged();
   });
   follow(payrollExpensesProvider, PayrollKey{org(), branch()},
          [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
            refresh_failed(watches_[5], v.error, v.has_value(), v.retrying);
            if (v.has_value()) expenses_ = *v.value;
+           expenses_error_ = v.has_error() && !v.has_value() && !v.retrying
+                                 ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+                                 : QString();
            emit listsChanged();
          });
 }
@@ -554,6 +562,7 @@ QVariantList PayrollPageModel::advances() const {
                                                          : QString()},
                            {"canReview", canDecide() && a.status == "pending"},
                            {"amountText", q(payroll::pounds_text(a.amount_piastres))},
+                           {"amountPiastres", static_cast<double>(a.amount_piastres)},
                            {"installments", static_cast<int>(a.installments)}});
   }
   return out;
@@ -643,6 +652,7 @@ QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
     const bool first = shown_.paid_by_hand_count == 0;
     return QVariantMap{
         {"id", q(id)},
+        {"periodId", q(shown_.period ? shown_.period->id : std::string())},
         {"name", q(r.name)},
         {"method", q(method)},
         {"title", qtext("kelmo.markPaidTitle", Json::object().add("name", r.name))},
@@ -691,7 +701,7 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
     std::string note;
     if (l.waived) note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))
                                         : text("kelmo.lineWaived");
-    else if (l.override_reason) note = text("kelmo.lineOverridden", Json::object().add("reason", *l.override_reason));
+    else if (l.override_reason) note = text("kelmo.lineOverriddenWhy", Json::object().add("reason", *l.override_reason));
     else if (l.from_rule) note = text("kelmo.ruleLine");
     else if (l.remove_id) note = text("kelmo.manualLine");
     out.append(QVariantMap{{"key", q(l.key)},
@@ -714,9 +724,9 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
   return out;
 }
 
-QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QString& amount, const QString& reason) {
+QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QVariant& amount, const QString& reason) {
   if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
-  const auto typed = payroll::read_money(amount.toStdString(), true);
+  const auto typed = payroll::dialog_money(amount, true);
   QVariantMap problems;
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string why = payroll_trimmed(reason);
@@ -772,15 +782,15 @@ void PayrollPageModel::deleteLine(const QString& kind, const QString& id) {
               {"/staff"}, {}, WriteNotice{"kelmo.lineDeleted", Json::object()});
 }
 
-QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount,
+QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QVariant& amount,
                                             const QVariant& installments, const QString& reason) {
   if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
   QVariantMap problems;
   if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
-  const auto typed = payroll::read_money(amount.toStdString());
+  const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const auto count = payroll::whole_installments(installments);
-  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!count) problems["installments"] = qtext("kelmo.installmentsHint");
   if (!problems.isEmpty()) return problems;
   api::RecordAdvance body;
   body.employee_id = employeeId.toStdString();
@@ -797,7 +807,7 @@ QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QSt
   return {};
 }
 
-QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QVariant& amount, const QVariant& installments,
                                             const QString& note) {
   if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
   if (!advances_) return {{"form", qtext("errors.notFound")}};
@@ -805,10 +815,10 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& am
                                [&](const api::SalaryAdvance& a) { return a.id == id.toStdString(); });
   if (it == advances_->end()) return {{"form", qtext("errors.notFound")}};
   QVariantMap problems;
-  const auto typed = payroll::read_money(amount.toStdString());
+  const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const auto count = payroll::whole_installments(installments);
-  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!count) problems["installments"] = qtext("kelmo.installmentsHint");
   if (!problems.isEmpty()) return problems;
   api::ReviewAdvance body;
   body.approve = true;
@@ -833,12 +843,12 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& am
   return {};
 }
 
-QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QVariant& amount, const QString& purpose,
                                          const QString& via, const QString& givenOn, const QString& branchId) {
   if (!canLog()) return {{"form", qtext("errors.unauthorized")}};
   QVariantMap problems;
   if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
-  const auto typed = payroll::read_money(amount.toStdString());
+  const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string what = payroll_trimmed(purpose);
   if (what.empty()) problems["purpose"] = qtext("kelmo.purposeRequired");
@@ -1120,6 +1130,16 @@ void PayrollPageModel::retryLines() {
   container()->invalidate(payrollAdjustmentsProvider, PayrollKey{org(), ""}.key_text());
 }
 
+void PayrollPageModel::retryAdvances() {
+  if (container() == nullptr || org().empty()) return;
+  container()->invalidate(payrollAdvancesProvider, PayrollKey{org(), ""}.key_text());
+}
+
+void PayrollPageModel::retryExpenses() {
+  if (container() == nullptr || org().empty()) return;
+  container()->invalidate(payrollExpensesProvider, PayrollKey{org(), branch()}.key_text());
+}
+
 std::string PayrollPageModel::open_month() const {
   return payroll::first_open_month(current_ ? std::optional<api::PayrollPeriod>(current_->period) : std::nullopt,
                                    today());
@@ -1249,7 +1269,7 @@ QVariantMap PayrollPageModel::stopLine(const QString& kind, const QString& id, c
       }),
       {"/staff"},
                          [this](const api::Adjustment&) { emit written(); },
-                         WriteNotice{"kelmo.lineStopped", Json::object()});
+                         WriteNotice{"kelmo.stoppedToast", Json::object()});
   return {};
 }
 

@@ -79,6 +79,7 @@ Item {
                         color: Theme.textPrimary
                         Accessible.role: Accessible.Graphic
                         Accessible.name: Tr.lang.t("kelmo.changedAfterPublish")
+                        PalvoHoldHint { message: Tr.lang.t("kelmo.changedAfterPublish") }
                     }
                 }
                 Text {
@@ -124,6 +125,8 @@ Item {
                 radius: 999
                 color: Theme.colors.toneSoft(Theme.Warning)
                 Accessible.name: modelData.tip
+                // The hours against the limit, on hover or a long press.
+                PalvoHoldHint { objectName: "warningHint"; message: modelData.tip }
                 Row {
                     id: chip
                     anchors.centerIn: parent

@@ -150,6 +150,7 @@ Rectangle {
                                             iconSize: 14
                                             label: Tr.lang.t("kelmo.prefsOf", "", { name: personRow.name })
                                             onClicked: grid.prefsRequested(personRow.personId)
+                                            onIntent: grid.vm.warmPreferences(personRow.personId)
                                         }
                                     }
                                     Text { visible: personRow.prefsLine.length > 0; width: parent.width; text: personRow.prefsLine; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }

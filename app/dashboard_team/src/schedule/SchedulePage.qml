@@ -33,6 +33,8 @@ DashPageScaffold {
                 Accessible.checkable: true
                 Accessible.checked: vm.coverage
                 onClicked: vm.coverage = !vm.coverage
+                // Resting on it while it is off starts reading the branch's coverage.
+                onIntent: vm.warmCoverage()
             }
             DashSelect {
                 objectName: "schedule-branch"
@@ -42,6 +44,7 @@ DashPageScaffold {
                 value: vm.branch
                 semanticLabel: Tr.lang.t("kelmo.branch")
                 onChanged: (v) => vm.chooseBranch(v)
+                onIntent: (v) => vm.warmBranch(v)
             }
         }
     }

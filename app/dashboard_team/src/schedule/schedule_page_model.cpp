@@ -1,7 +1,9 @@
 #include "schedule_page_model.h"
 #include "shared/team_strings.h"
 
+#include "coverage_card_model.h"
 #include "fairness_card_model.h"
+#include "preferences_model.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
@@ -9,6 +11,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
@@ -618,6 +621,39 @@ void SchedulePageModel::go(const QString& path) {
 
 void SchedulePageModel::warm(const QString& path) {
   if (container()) warm_route(*container(), path.toStdString());
+}
+
+void SchedulePageModel::warm_week(const std::string& branch, const std::string& week) {
+  if (container() == nullptr || branch.empty() || week.empty() || !can("hr.schedule.read")) return;
+  prefetch(*container(), scheduleRosterProvider, RosterKey{branch, week, add_days(week, 6)});
+  if (can("hr.schedule.edit")) prefetch(*container(), scheduleSuggestionsProvider, SuggestionsKey{branch, week});
+  if (can("hr.roster.settings")) prefetch(*container(), scheduleFairnessProvider, MonthKey{month_of(week)});
+}
+
+void SchedulePageModel::warmWeek(int weeks, bool thisWeek) {
+  if (week_.empty()) return;
+  const std::string week = thisWeek ? week_start_of(today_iso()).value_or("") : add_days(week_, 7 * static_cast<int64_t>(weeks));
+  warm_week(effective_branch(), week);
+}
+
+void SchedulePageModel::warmBranch(const QString& id) {
+  const std::string b = id.toStdString();
+  if (container() == nullptr || b.empty() || !can("hr.schedule.read")) return;
+  warm_week(b, week_);
+  const std::string today = today_iso();
+  prefetch(*container(), scheduleRosterProvider, RosterKey{b, today, add_days(today, 45)});
+  if (coverage_ && can("hr.schedule.edit")) prefetch(*container(), scheduleCoverageProvider, CoverageKey{b});
+}
+
+void SchedulePageModel::warmPreferences(const QString& employeeId) {
+  if (container() == nullptr || employeeId.isEmpty()) return;
+  prefetch(*container(), schedulePreferenceLogProvider, EmployeeKey{employeeId.toStdString()});
+}
+
+void SchedulePageModel::warmCoverage() {
+  const std::string b = effective_branch();
+  if (container() == nullptr || coverage_ || b.empty() || !can("hr.schedule.edit")) return;
+  prefetch(*container(), scheduleCoverageProvider, CoverageKey{b});
 }
 
 }  // namespace palvo::app::team

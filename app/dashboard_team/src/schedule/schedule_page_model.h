@@ -147,6 +147,14 @@ class SchedulePageModel : public ScreenModel {
   Q_INVOKABLE void go(const QString& path);
   // Reads a page's data ahead while the user shows the intent to open it.
   Q_INVOKABLE void warm(const QString& path);
+  // Reads of what the pointer rests on, started without showing them: a week
+  // `weeks` away from the shown one (0 with `thisWeek`: the current week), a
+  // branch of the picker, the coverage of the branch.
+  Q_INVOKABLE void warmWeek(int weeks, bool thisWeek = false);
+  Q_INVOKABLE void warmBranch(const QString& id);
+  Q_INVOKABLE void warmCoverage();
+  // One person's preference history, read while the pointer rests on their preferences button.
+  Q_INVOKABLE void warmPreferences(const QString& employeeId);
 
   // For the tests and the benchmark.
   const std::optional<api::RosterView>& roster() const { return roster_; }
@@ -165,6 +173,7 @@ class SchedulePageModel : public ScreenModel {
   std::string today_iso() const;
   std::string fmt_date(const std::string& date) const;
   void set_week(const std::string& week);
+  void warm_week(const std::string& branch, const std::string& week);
   void remember() const;
   void rebuild();
   QVariantMap cell_of(const api::RosterPerson& p, const std::string& date) const;
