@@ -32,7 +32,7 @@ DashPageScaffold {
     function toneOf(word) { return word === "success" ? Theme.Success : word === "warning" ? Theme.Warning : Theme.Neutral }
 
     function approveItem(item) {
-        if (item.mode === "withPay") payDialog.openFor(queue.requestOf(item.key), item.key)
+        if (item.mode === "withPay") payDialog.openWith(queue.requestOf(item.key), item.key)
         else if (item.mode === "review") { if (page.shell) page.shell.navigate("/staff/payroll") }
         else if (item.mode === "mission") queue.checkMission(item.key)
         else queue.approve(item.key)

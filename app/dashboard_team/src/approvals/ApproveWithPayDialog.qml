@@ -16,7 +16,9 @@ TeamDialogFrame {
     // refetch of it updates what the dialog shows.
     property var source: null
     property string sourceKey
-    function openFor(request, key) { sourceKey = key || ""; pay.openFor(request); open() }
+    function openFor(request) { openWith(request, "") }
+    // `key`: the request's key in `source`.
+    function openWith(request, key) { sourceKey = key; pay.openFor(request); open() }
     Connections {
         target: dialog.source
         ignoreUnknownSignals: true

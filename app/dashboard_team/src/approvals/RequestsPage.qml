@@ -169,7 +169,7 @@ DashPageScaffold {
                                 icon.name: "check"
                                 enabled: inbox.approving.length === 0
                                 text: Tr.lang.t("common.approve")
-                                onClicked: row.modelData.withPay ? payDialog.openFor(inbox.requestOf(row.modelData.id), row.modelData.id)
+                                onClicked: row.modelData.withPay ? payDialog.openWith(inbox.requestOf(row.modelData.id), row.modelData.id)
                                            : row.modelData.mission ? inbox.checkMission(row.modelData.id) : inbox.approve(row.modelData.id)
                             }
                             DashIconButton {

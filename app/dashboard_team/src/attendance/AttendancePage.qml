@@ -266,8 +266,8 @@ DashPageScaffold {
                 Text {
                     text: punch.rec.inDistance || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                     Accessible.name: Tr.lang.t("staff.distanceFromBranch") + " " + text
+                    PalvoHoldHint { objectName: "distanceHint"; message: Tr.lang.t("staff.distanceFromBranch") }
                 }
-                PalvoHoldHint { objectName: "distanceHint"; message: Tr.lang.t("staff.distanceFromBranch") }
             }
         }
         Text {
