@@ -159,6 +159,12 @@ TEST(RulesPageView, GridsReflowWithTheWindowWidth) {
     QQuickItem* remove = view.find("rules-tier-0-remove");
     ASSERT_TRUE(from && remove);
     EXPECT_EQ(remove->mapToScene({0, 0}).y() > from->mapToScene({0, from->height()}).y(), !c.badge) << c.width;
+    // A phone-sized window gives the cards a tighter inner margin.
+    EXPECT_EQ(view.root->findChild<QObject*>("rulesPage")->property("cardInset").toDouble(), c.width < 760 ? 12.0 : 16.0)
+        << c.width;
+    if (c.width == 639) {
+      EXPECT_TRUE(view.harness.save_png(shots() + "/rules-phone-light-en.png"));
+    }
   }
 }
 
