@@ -179,7 +179,7 @@ DashPageScaffold {
                                     width: 24; height: 24; radius: 12
                                     color: Theme.surfaceSunken
                                     Accessible.ignored: true
-                                    Text { anchors.centerIn: parent; text: Kit.lang.figure(rung.index + 1, 0, 0); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    Text { anchors.centerIn: parent; text: Kit.lang.figure(rung.index + 1, 0, 0); font: Theme.font("monoMedium", Theme.small.pixelSize); color: Theme.textSecondary; textFormat: Text.PlainText }
                                 }
                                 Column {
                                     id: rungColumn
@@ -258,9 +258,14 @@ DashPageScaffold {
                                             }
                                         }
                                     }
-                                    Text {
-                                        width: parent.width; wrapMode: Text.Wrap
-                                        text: rung.modelData.line; font: Theme.small; color: Theme.textMuted
+                                    // What the tier costs, then its worked example in tabular figures.
+                                    Flow {
+                                        objectName: "rules-tier-" + rung.modelData.index + "-line"
+                                        width: parent.width
+                                        spacing: 4
+                                        Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: rung.modelData.described || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { visible: (rung.modelData.example || "").length > 0; text: "\u00b7"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: rung.modelData.example || ""; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted; textFormat: Text.PlainText }
                                     }
                                 }
                                 DashIconButton {

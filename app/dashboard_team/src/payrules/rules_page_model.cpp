@@ -206,15 +206,19 @@ QVariantList RulesPageModel::tiers() const {
   const PayExample example = card_example();
   int i = 0;
   for (const RuleTier& t : values_.tiers) {
-    std::string line = describe_tier(t, tr, lang(), [this](double p) { return money(p); });
-    if (t.kind != TierKind::piastres)
-      line += " \u00b7 " + text("staff.tierExample", Json::object().add("amount", money(tier_piastres(t, example))));
+    const std::string described = describe_tier(t, tr, lang(), [this](double p) { return money(p); });
+    // The worked example apart, so the card can set its figures in tabular figures.
+    const std::string worked =
+        t.kind != TierKind::piastres ? text("staff.tierExample", Json::object().add("amount", money(tier_piastres(t, example)))) : "";
+    const std::string line = worked.empty() ? described : described + " \u00b7 " + worked;
     out.append(QVariantMap{{"index", i++},
                            {"from", shown_number(t.from)},
                            {"to", t.to ? shown_number(*t.to) : QVariant()},
                            {"kind", wire_of(t.kind)},
                            {"amount", t.kind == TierKind::piastres ? shown_number(t.value / 100) : shown_number(t.value)},
-                           {"line", q(line)}});
+                           {"line", q(line)},
+                           {"described", q(described)},
+                           {"example", q(worked)}});
   }
   return out;
 }
