@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 namespace palvo::app::team::approvals_models {
 namespace {
 
@@ -227,10 +229,24 @@ TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteFor
     EXPECT_TRUE(row["marks"].toList().contains(QStringLiteral("Your request")));
   }
   EXPECT_TRUE(seen);
+  // The cancel note: none needed for one's own pending request; at most 500 characters after trimming.
+  EXPECT_TRUE(page->cancelProblem(QString::fromStdString(own_id), QString()).isEmpty());
+  EXPECT_EQ(page->cancelProblem(QString::fromStdString(own_id), QString(501, 'x')).toStdString(), page->text("staff.noteTooLong"));
+  EXPECT_TRUE(page->cancelProblem(QString::fromStdString(own_id), "  " + QString(500, 'x') + "  ").isEmpty());
+  for (const auto& r : page->list()) {
+    if (r.id == own_id) continue;
+    // Anyone else's request needs a note, spaces being none.
+    EXPECT_EQ(page->cancelProblem(QString::fromStdString(r.id), "   ").toStdString(), page->text("staff.cancelNoteRequired"));
+    break;
+  }
+  EXPECT_FALSE(page->cancelSubtitle(QString::fromStdString(own_id)).isEmpty());
   // Cancelling one's own pending request needs no note; the list follows.
-  page->cancel(QString::fromStdString(own_id), QString());
+  QSignalSpy closed(page.get(), &RequestsPageModel::cancelled);
+  EXPECT_TRUE(page->cancel(QString::fromStdString(own_id), QString()).isEmpty());
   w.settle();
   EXPECT_EQ(mock::text_of(*w.db->table("staff_requests").find(own_id), "status"), "cancelled");
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(page->cancelBusy());
   for (const auto& r : page->list()) EXPECT_NE(r.id, own_id);
   page->setStatus("cancelled");
   w.settle();

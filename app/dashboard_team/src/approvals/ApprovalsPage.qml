@@ -7,7 +7,7 @@ import Palvo.Team
 // Everything that waits for a manager's decision: requests, money and shift
 // items in one list, newest first, with approve and reject on each row and a
 // batch bar for the simple ones. Leaves and permissions are approved with
-// their pay; advances are reviewed on the payroll page.
+// their pay; advances are reviewed in the payroll page's review dialog.
 DashPageScaffold {
     id: page
     objectName: "approvalsPage"
@@ -33,7 +33,7 @@ DashPageScaffold {
 
     function approveItem(item) {
         if (item.mode === "withPay") payDialog.openWith(queue.requestOf(item.key), item.key)
-        else if (item.mode === "review") { if (page.shell) page.shell.navigate("/staff/payroll") }
+        else if (item.mode === "review") review.open(item.id)
         else if (item.mode === "mission") queue.checkMission(item.key)
         else queue.approve(item.key)
     }
@@ -207,4 +207,24 @@ DashPageScaffold {
     }
     ApprovalsRejectDialog { id: rejectDialog; onSubmitted: (key, note) => queue.reject(key, note) }
     ApproveWithPayDialog { id: payDialog; source: queue }
+
+    // A requested salary advance is reviewed here with the payroll page's
+    // review dialog (made on first use: it reads the advances itself).
+    Loader {
+        id: review
+        objectName: "approvalsReview"
+        active: false
+        property string advanceId
+        function open(id) {
+            advanceId = id
+            if (!active) active = true
+            else item.show()
+        }
+        onLoaded: item.show()
+        sourceComponent: Item {
+            function show() { reviewDialogs.openReview(review.advanceId) }
+            PayrollPageModel { id: reviewPay }
+            PayrollDialogs { id: reviewDialogs; objectName: "approvalsReviewDialogs"; model: reviewPay }
+        }
+    }
 }

@@ -533,6 +533,7 @@ QVariantList ApprovalsPageModel::items() const {
       badges.append(QVariantMap{{"kind", q(b.kind)}, {"text", q(b.text)}, {"tone", q(b.tone)}, {"fullLine", b.full_line}});
     const bool pickable = p.batchable && !p.reject_only;
     out.append(QVariantMap{{"key", q(p.key)},
+                           {"id", q(p.id)},
                            {"type", q(p.type)},
                            {"icon", q(p.icon)},
                            {"who", q(p.who)},
@@ -1257,13 +1258,60 @@ void RequestsPageModel::reject(const QString& id, const QString& note) {
   decide(id.toStdString(), d, "staff.decisionSaved");
 }
 
-void RequestsPageModel::cancel(const QString& id, const QString& note) {
+QString RequestsPageModel::cancelProblem(const QString& id, const QString& note) const {
+  const QString trimmed = note.trimmed();
+  if (trimmed.size() > 500) return qtext("staff.noteTooLong");
+  const auto& all = list();
+  const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
+  const bool mine = it != all.end() && row_of(*it).value("mine").toBool();
+  if (mine && it->status != "approved") return {};
+  return trimmed.isEmpty() ? qtext("staff.cancelNoteRequired") : QString();
+}
+
+QString RequestsPageModel::cancelSubtitle(const QString& id) const {
+  const auto& all = list();
+  const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
+  if (it == all.end()) return {};
+  PendingWords w;
+  w.language = lang();
+  w.text = [this](const std::string& k, const Json& a) { return text(k, a); };
+  std::optional<DashFormat> f;
+  try {
+    if (container() != nullptr) f = container()->read(formatProvider);
+  } catch (const std::exception&) {
+  }
+  w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
+  w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
+  w.money = [](int64_t p) { return std::to_string(p); };
+  w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
+  return q(it->employee_name.value_or("") + " · " + describe_window(*it, w));
+}
+
+QString RequestsPageModel::cancel(const QString& id, const QString& note) {
+  const QString problem = cancelProblem(id, note);
+  if (!problem.isEmpty()) return problem;
+  if (cancel_busy_ || container() == nullptr) return {};
   api::RequestDecision d;
   d.status = "cancelled";
   const std::string n = trim(note.toStdString());
   if (!n.empty()) d.note = n;
   d.explicit_nulls = {"note"};
-  decide(id.toStdString(), d, "staff.requestCancelled");
+  cancel_busy_ = true;
+  emit listChanged();
+  write<api::StaffRequest>(
+      worded(api().staff().decide_request(d, id.toStdString()), words_in(container())), {kStaffPath},
+      [this](const api::StaffRequest&) {
+        cancel_busy_ = false;
+        emit listChanged();
+        emit cancelled();
+      },
+      WriteNotice{"staff.requestCancelled"},
+      [this](std::exception_ptr) {
+        // The dialog stays open with its note; the lists are not read again.
+        cancel_busy_ = false;
+        emit listChanged();
+      });
+  return {};
 }
 
 void RequestsPageModel::retry() { refresh_reads(); }

@@ -177,6 +177,8 @@ class RequestsPageModel : public ScreenModel {
   Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
   Q_PROPERTY(bool canFile READ canFile NOTIFY permissionsChanged)
   Q_PROPERTY(QString approving READ approving NOTIFY listChanged)
+  // A cancellation is on its way (its dialog waits for it).
+  Q_PROPERTY(bool cancelBusy READ cancelBusy NOTIFY listChanged)
 
  public:
   // Files a request for an employee (the new-request dialog).
@@ -193,13 +195,22 @@ class RequestsPageModel : public ScreenModel {
   QString loadError() const { return load_error_; }
   bool loading() const { return loading_; }
   QString approving() const { return QString::fromStdString(approving_); }
+  bool cancelBusy() const { return cancel_busy_; }
 
   Q_INVOKABLE void approve(const QString& id);
   // A mission is checked against the person's punches first (as in the
   // approvals queue): missionChecked tells the page whether to ask.
   Q_INVOKABLE void checkMission(const QString& id);
   Q_INVOKABLE void reject(const QString& id, const QString& note);
-  Q_INVOKABLE void cancel(const QString& id, const QString& note);
+  // Withdraws a request with its note: refused at once (nothing sent) with the
+  // note's problem, else sent; `cancelled` tells its dialog to close, and a
+  // refusal leaves the dialog open with the error toast.
+  Q_INVOKABLE QString cancel(const QString& id, const QString& note);
+  // The note's problem for cancelling this request (empty when none): a note
+  // may stay empty only for one's own request that is not approved yet.
+  Q_INVOKABLE QString cancelProblem(const QString& id, const QString& note) const;
+  // "name · when" of a request, for the cancel dialog's subtitle.
+  Q_INVOKABLE QString cancelSubtitle(const QString& id) const;
   Q_INVOKABLE QVariantMap requestOf(const QString& id) const;
   Q_INVOKABLE void showPending();
   Q_INVOKABLE void retry();
@@ -213,6 +224,7 @@ class RequestsPageModel : public ScreenModel {
   void listChanged();
   // `days` is empty when nobody punched in on the mission's days (or they could not be read).
   void missionChecked(const QString& id, const QString& who, const QString& days);
+  void cancelled();
 
  protected:
   void reload() override;
@@ -231,6 +243,7 @@ class RequestsPageModel : public ScreenModel {
   QString load_error_;
   bool loading_ = false;
   std::string approving_;
+  bool cancel_busy_ = false;
   std::optional<int64_t> loaded_at_ms_;
   RefreshFailureWatch list_watch_;
 };

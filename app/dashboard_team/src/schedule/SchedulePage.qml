@@ -167,20 +167,36 @@ DashPageScaffold {
             retrying: vm.loading
             onRetry: vm.retry()
         }
-        DashSkeleton {
-            objectName: "schedule-skeleton"
-            visible: gate.open && vm.state === "loading"
+        // The week's grid, or its placeholder while a week is read. The grid
+        // stays made (only faded out and covered) while another week loads, so
+        // the next week changes its rows in place instead of hiding and
+        // showing every cell again.
+        Item {
+            id: gridSlot
+            readonly property bool loading: vm.state === "loading"
+            visible: gate.open && (vm.state === "grid" || loading)
             width: parent.width
-            height: 288
-            radius: 16
-        }
-        ScheduleGrid {
-            visible: gate.open && vm.state === "grid"
-            width: parent.width
-            vm: vm
-            onCancelOpenRequested: (id) => cancelConfirm.ask(id)
-            onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
-            onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
+            height: loading ? 288 : grid.implicitHeight
+            clip: loading
+            ScheduleGrid {
+                id: grid
+                width: parent.width
+                opacity: gridSlot.loading ? 0 : 1
+                Accessible.ignored: gridSlot.loading
+                vm: vm
+                onCancelOpenRequested: (id) => cancelConfirm.ask(id)
+                onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
+                onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
+            }
+            DashSkeleton {
+                objectName: "schedule-skeleton"
+                visible: gridSlot.loading
+                width: parent.width
+                height: 288
+                radius: 16
+            }
+            // Nothing under the placeholder can be pressed.
+            MouseArea { anchors.fill: parent; visible: gridSlot.loading; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
         }
         DashEmptyState {
             objectName: "schedule-no-staff"

@@ -226,14 +226,27 @@ void SchedulePageModel::reload() {
   const std::string today = today_iso();
   follow(scheduleRosterProvider, RosterKey{b, today, add_days(today, 45)}, [this](const AsyncValue<api::RosterView>& v) {
     if (v.has_value()) upcoming_ = *v.value;
-    rebuild();
+    // The coming days feed the holiday banner only; the week's rows stay as they are.
+    emit rosterChanged();
   });
 }
 
 void SchedulePageModel::rebuild() {
+  // While a week is read (the page shows its placeholder) the rows of the last
+  // week stay in the list: the next week's rows then change in place, and the
+  // grid keeps its rows and cells instead of making all of them again.
+  if (!roster_) {
+    emit rosterChanged();
+    return;
+  }
   std::vector<QVariantMap> rows;
-  if (roster_) {
+  {
     const auto days = week_days(week_);
+    CellWords words;
+    words.branch = effective_branch();
+    for (const auto& d : days) words.dates[d] = fmt_date(d);
+    words.off = text("kelmo.off");
+    words.day_off_set = text("kelmo.dayOffSet");
     rows.reserve(roster_->staff.size());
     for (const auto& p : roster_->staff) {
       std::vector<std::string> prefs;
@@ -247,7 +260,7 @@ void SchedulePageModel::rebuild() {
       if (p.prefs_set_by == "manager") prefs.push_back(text("kelmo.setByManager"));
       const bool tall = p.pref_time.has_value() || !p.cant_work_days.empty();
       QVariantList cells;
-      for (const auto& d : days) cells.append(cell_of(p, d));
+      for (const auto& d : days) cells.append(cell_of(p, d, words));
       rows.push_back(QVariantMap{{"id", q(p.employee_id)},
                                  {"name", q(p.name)},
                                  {"prefs", q(join(prefs, " \u00b7 "))},
@@ -269,11 +282,11 @@ QString SchedulePageModel::times_text(const std::string& start, const std::strin
   return q(t);
 }
 
-QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::string& date) const {
+QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const {
   const auto& shifts = index_.shifts_of(p.employee_id, date);
   const auto& elsewhere = index_.elsewhere_of(p.employee_id, date);
   const auto& warnings = index_.warnings_of(p.employee_id, date);
-  const std::string branch = effective_branch();
+  const std::string& branch = words.branch;
   auto branch_name = [&](const std::string& id, const std::string& given) {
     if (!given.empty()) return given;
     if (branches_)
@@ -313,8 +326,8 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
   }
   std::string empty;
   if (shifts.empty()) {
-    if (index_.day_off(p.employee_id, date)) empty = text("kelmo.dayOffSet");
-    else if (elsewhere.empty()) empty = text("kelmo.off");
+    if (index_.day_off(p.employee_id, date)) empty = words.day_off_set;
+    else if (elsewhere.empty()) empty = words.off;
   }
   return QVariantMap{{"date", q(date)},
                      {"key", q(cell_key(p.employee_id, date))},
@@ -322,7 +335,7 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
                      {"dayOff", shifts.empty() && index_.day_off(p.employee_id, date)},
                      {"entries", entries},
                      {"warnings", chips},
-                     {"label", q(text("kelmo.editDay", Json::object().add("name", p.name).add("date", fmt_date(date))))}};
+                     {"label", q(text("kelmo.editDay", Json::object().add("name", p.name).add("date", words.dates.count(date) ? words.dates.at(date) : fmt_date(date))))}};
 }
 
 QString SchedulePageModel::suggestionsState() const {

@@ -13,6 +13,7 @@
 #include <QAbstractListModel>
 #include <QVariantList>
 #include <QVariantMap>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,7 +177,14 @@ class SchedulePageModel : public ScreenModel {
   void warm_week(const std::string& branch, const std::string& week);
   void remember() const;
   void rebuild();
-  QVariantMap cell_of(const api::RosterPerson& p, const std::string& date) const;
+  // What every cell of one build shares: the branch shown, the dates in words
+  // and the words for a day without shifts, worked out once per build.
+  struct CellWords {
+    std::string branch;
+    std::map<std::string, std::string> dates;
+    std::string off, day_off_set;
+  };
+  QVariantMap cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const;
   QString times_text(const std::string& start, const std::string& end) const;
   void run(const std::string& key, Future<Done> call, const std::string& success, const Json& args = Json::object());
 
