@@ -2,6 +2,7 @@
 // one whose owner is unknown), the items of each source and their order, and
 // the page over the demo service: decisions, the batch and approve-with-pay.
 #include "approvals/approvals_models.h"
+#include "attendance/attendance_data.h"
 #include "team_world.h"
 
 #include "palvo/json.h"
@@ -197,6 +198,18 @@ TEST(RequestsPage, AMissionIsCheckedAgainstPunchesAsInTheQueue) {
   EXPECT_EQ(found.front().isEmpty(), !punched);
   // Nothing was decided by the check itself.
   EXPECT_TRUE(w.notices->successes.empty());
+  // Read ahead while the pointer rests on approve, the check answers at once.
+  if (!mission->worked_dates) {
+    w.container->invalidate(attendanceListProvider, AttendanceKey{std::nullopt, mission->employee_id, mission->on_date,
+                                                                  std::nullopt, mission->end_date.value_or(mission->on_date)}
+                                                        .key_text());
+    inbox->warmMission(QString::fromStdString(mission->id));
+    w.settle();
+    inbox->checkMission(QString::fromStdString(mission->id));
+    EXPECT_EQ(found.size(), 2u);
+    w.settle();
+    EXPECT_EQ(found.size(), 2u);
+  }
 }
 
 TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {

@@ -149,6 +149,7 @@ DashPageScaffold {
                     busy: queue.busyKey.length > 0
                     onPick: (on) => queue.pick(modelData.key, on)
                     onApprove: page.approveItem(modelData)
+                    onApproveIntent: if (modelData.mode === "mission") queue.warmMission(modelData.key)
                     onReject: page.rejectItem(modelData)
                 }
             }

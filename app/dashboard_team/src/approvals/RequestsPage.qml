@@ -171,6 +171,8 @@ DashPageScaffold {
                                 text: Tr.lang.t("common.approve")
                                 onClicked: row.modelData.withPay ? payDialog.openWith(inbox.requestOf(row.modelData.id), row.modelData.id)
                                            : row.modelData.mission ? inbox.checkMission(row.modelData.id) : inbox.approve(row.modelData.id)
+                                // A mission's punches are read while the pointer rests here.
+                                onIntent: if (row.modelData.mission) inbox.warmMission(row.modelData.id)
                             }
                             DashIconButton {
                                 objectName: "request-reject-" + row.modelData.id

@@ -114,6 +114,7 @@ class ApprovalsPageModel : public ScreenModel {
   // Finds the days a mission's person punched in during the mission (the
   // service's list, else their attendance), then tells missionChecked.
   Q_INVOKABLE void checkMission(const QString& key);
+  Q_INVOKABLE void warmMission(const QString& key);
   Q_INVOKABLE QString bulkSummary() const;
   Q_INVOKABLE void retry(const QString& label);
   Q_INVOKABLE void refetch();
@@ -201,6 +202,8 @@ class RequestsPageModel : public ScreenModel {
   // A mission is checked against the person's punches first (as in the
   // approvals queue): missionChecked tells the page whether to ask.
   Q_INVOKABLE void checkMission(const QString& id);
+  // The pointer rests on a mission's approve button: the punches it checks are read ahead.
+  Q_INVOKABLE void warmMission(const QString& id);
   Q_INVOKABLE void reject(const QString& id, const QString& note);
   // Withdraws a request with its note: refused at once (nothing sent) with the
   // note's problem, else sent; `cancelled` tells its dialog to close, and a
