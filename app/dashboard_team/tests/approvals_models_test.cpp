@@ -138,6 +138,34 @@ TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   for (const auto& p : page->visible()) EXPECT_NE(p.key, swap);
 }
 
+// A batch whose items fail one by one goes on with the rest; two or more
+// failures come as one error with the others listed under it.
+TEST(ApprovalsPage, ABatchListsItsFailures) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  auto page = std::make_unique<ApprovalsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->set_today("2026-10-08");
+  page->attach(w.container);
+  w.settle();
+  page->pickAll(true);
+  std::vector<Pending> picked;
+  for (const auto& p : page->shown())
+    if (p.batchable && !p.reject_only) picked.push_back(p);
+  ASSERT_GE(picked.size(), 3u);
+  // Two of them are gone from the service meanwhile.
+  for (size_t i = 0; i < 2; ++i)
+    for (const auto& name : w.db->table_names()) w.db->table(name).remove(picked[i].id);
+  QSignalSpy failed(page.get(), &ApprovalsPageModel::bulkFailed);
+  page->approvePicked();
+  w.settle();
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_TRUE(failed[0][0].toString().contains(QString::fromStdString(picked[0].who))) << failed[0][0].toString().toStdString();
+  EXPECT_EQ(failed[0][1].toString().split('\n').size(), 1);
+  EXPECT_FALSE(w.notices->successes.empty());
+}
+
 TEST(ApprovalsPage, AMissionOverPunchedDaysIsFoundBeforeItIsApproved) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

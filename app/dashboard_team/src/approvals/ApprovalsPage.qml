@@ -24,6 +24,12 @@ DashPageScaffold {
         }
     }
 
+    // A batch with two or more failures: every failure stays readable for ten seconds.
+    Connections {
+        target: queue
+        function onBulkFailed(title, details) { Toasts.show(title, Toasts.Error, details, 10000) }
+    }
+
     Connections {
         target: Qt.application
         function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) queue.resumed() }

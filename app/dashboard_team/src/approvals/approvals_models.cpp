@@ -729,10 +729,16 @@ void ApprovalsPageModel::approvePicked() {
       if (!batch->decided.empty())
         notify_success("kelmoOps.bulkDone", args({{"count", static_cast<int64_t>(batch->decided.size())}}));
       if (!batch->failures.empty()) {
-        std::string t = text("kelmoOps.bulkFailed",
-                             args({{"first", batch->failures.front()}, {"count", static_cast<int64_t>(batch->failures.size())}}));
-        for (size_t i = 1; i < batch->failures.size(); ++i) t += "\n" + batch->failures[i];
-        notify(NoticeKind::Error, q(t));
+        const std::string t = text("kelmoOps.bulkFailed",
+                                   args({{"first", batch->failures.front()}, {"count", static_cast<int64_t>(batch->failures.size())}}));
+        if (batch->failures.size() == 1) {
+          notify(NoticeKind::Error, q(t));
+        } else {
+          // The other failures, one a line, under the title; the page keeps it up longer.
+          std::string rest;
+          for (size_t i = 1; i < batch->failures.size(); ++i) rest += (rest.empty() ? "" : "\n") + batch->failures[i];
+          emit bulkFailed(q(t), q(rest));
+        }
       }
       emit queueChanged();
       return;

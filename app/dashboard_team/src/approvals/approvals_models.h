@@ -129,6 +129,9 @@ class ApprovalsPageModel : public ScreenModel {
   void queueChanged();
   // `days` is empty when nobody punched in on the mission's days (or they could not be read).
   void missionChecked(const QString& key, const QString& who, const QString& days);
+  // Two or more items of a batch failed: the title names the first, `details`
+  // lists the others one a line (the page shows it as a longer error toast).
+  void bulkFailed(const QString& title, const QString& details);
 
  protected:
   void reload() override;
