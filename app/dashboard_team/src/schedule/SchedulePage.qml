@@ -127,7 +127,7 @@ DashPageScaffold {
                     color: Theme.textPrimary
                     text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
                 }
-                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts") }
+                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts"); onIntent: vm.warm("/staff/shifts") }
             }
         }
 
@@ -205,7 +205,7 @@ DashPageScaffold {
             icon: "users-round"
             title: Tr.lang.t("staff.noEmployeesYet")
             message: Tr.lang.t("kelmoOps.noStaffHint")
-            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees") }
+            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees"); onIntent: vm.warm("/staff/employees") }
         }
         DashEmptyState {
             objectName: "schedule-no-branch"
