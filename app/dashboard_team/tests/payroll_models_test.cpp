@@ -406,8 +406,9 @@ class SentBodies final : public ApiTransport {
   explicit SentBodies(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
   Future<ApiResponse> send(const ApiRequest& request) override {
     sent_.push_back({request.method + " " + request.path, request.body.value_or(Json())});
-    if (!hold || request.method == "GET") return inner_->send(request);
-    // A write kept on its way until released.
+    const bool read = request.method == "GET";
+    if (read ? !hold_reads : !hold) return inner_->send(request);
+    // A write (or, with `hold_reads`, a read) kept on its way until released.
     Promise<ApiResponse> answer;
     held_.push_back({answer, inner_->send(request)});
     return answer.future();
@@ -417,6 +418,7 @@ class SentBodies final : public ApiTransport {
     for (auto& [answer, inner] : held) answer.complete_from(inner);
   }
   bool hold = false;
+  bool hold_reads = false;
   Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
   std::vector<Json> of(const std::string& method, const std::string& path) const {
     std::vector<Json> out;
@@ -1037,6 +1039,29 @@ TEST(PayrollPageModel, ResumingRefetchesAfterThirtySeconds) {
     expected += step.more_reads;
     EXPECT_EQ(p.sent->of("GET", "/staff/payroll/current").size(), expected) << step.after_ms;
   }
+}
+
+TEST(PayrollPageModel, TheRefreshButtonTurnsWhileTheShownReadsLoad) {
+  PayrollWorld p;
+  EXPECT_FALSE(p.model.fetching());
+  const std::string org = mock::SeedIds::cafe_org();
+  // The month's own read turns it, whichever tab is open.
+  p.sent->hold_reads = true;
+  p.w.container->invalidate(payrollCurrentProvider, PayrollKey{org, ""}.key_text());
+  p.w.settle();
+  EXPECT_TRUE(p.model.fetching());
+  p.sent->release();
+  p.w.settle();
+  EXPECT_FALSE(p.model.fetching());
+  // The advances read only while its tab is open.
+  p.w.container->invalidate(payrollAdvancesProvider, PayrollKey{org, ""}.key_text());
+  p.w.settle();
+  EXPECT_FALSE(p.model.fetching());
+  p.model.setTab("advances");
+  EXPECT_TRUE(p.model.fetching());
+  p.sent->release();
+  p.w.settle();
+  EXPECT_FALSE(p.model.fetching());
 }
 
 TEST(PayrollPageModel, PayLinesFollowTheCapabilities) {

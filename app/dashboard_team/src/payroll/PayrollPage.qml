@@ -19,12 +19,10 @@ DashPageScaffold {
     actions: Component {
         Row {
             spacing: 8
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "payrollRefresh"
-                icon.name: "refresh-cw"
-                label: pay.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: if (!pay.loading) pay.refetch()
+                busy: pay.fetching
+                onRefreshRequested: pay.refetch()
             }
             DashStatusPill {
                 objectName: "payrollPhase"

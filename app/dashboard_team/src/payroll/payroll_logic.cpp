@@ -186,14 +186,15 @@ std::optional<api::PayrollPeriod> older_period(const std::optional<api::CurrentP
 
 PayrollShown payroll_shown(const std::optional<api::CurrentPayroll>& current, const std::optional<std::string>& month,
                            const std::optional<OlderSlips>& older_slips,
-                           const std::map<std::string, api::Employee>& people) {
+                           const std::map<std::string, api::Employee>& people,
+                           const std::function<std::string(const std::string&, const std::string&)>& label_of) {
   PayrollShown s;
   s.current = current;
   s.unsettled = unsettled_of(current);
   std::string label;
   if (month)
     for (const auto& u : s.unsettled)
-      if (u.period_id == *month) label = u.starts_on + " → " + u.ends_on;
+      if (u.period_id == *month) label = label_of ? label_of(u.starts_on, u.ends_on) : u.starts_on + " → " + u.ends_on;
   s.older = older_period(current, month, s.unsettled, label);
   if (s.older) s.period = s.older;
   else if (current) s.period = current->period;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -79,9 +80,12 @@ std::optional<api::PayrollPeriod> older_period(const std::optional<api::CurrentP
                                                const std::optional<std::string>& month,
                                                const std::vector<Unsettled>& unsettled, const std::string& month_label);
 // `people`: active employees by id; `older_slips`: the older month's read when one is shown.
+// `label_of` names a month from its first and last day (the two dates joined
+// by an arrow when not given).
 PayrollShown payroll_shown(const std::optional<api::CurrentPayroll>& current, const std::optional<std::string>& month,
                            const std::optional<OlderSlips>& older_slips,
-                           const std::map<std::string, api::Employee>& people);
+                           const std::map<std::string, api::Employee>& people,
+                           const std::function<std::string(const std::string&, const std::string&)>& label_of = {});
 std::vector<SlipRow> unpaid_first(std::vector<SlipRow> rows);
 
 // Calendar helpers on "YYYY-MM-DD" (or "YYYY-MM") texts.

@@ -3,9 +3,11 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -133,6 +135,8 @@ void PayrollPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exc
 }
 
 void PayrollPageModel::reload() {
+  fetching_.fill(false);
+  emit fetchingChanged();
   current_.reset();
   older_slips_.reset();
   people_.clear();
@@ -154,6 +158,7 @@ void PayrollPageModel::reload() {
   if (!org().empty() && (readable_ || canRecord()))
     follow(payrollAdjustmentsProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::Adjustment>>& v) {
     const auto words = container()->read(wordsProvider);
+    set_fetching(3, v.loading);
     if (v.has_value()) {
       // A refresh that failed keeps the list shown and says so.
       refresh_failed(watches_[3], v.error, true, v.retrying);
@@ -171,7 +176,10 @@ void PayrollPageModel::reload() {
     emit linesChanged();
     return;
   }
+  // The pay lists carry the organisation's logo: its brand is read ahead.
+  prefetch(*container(), publicBrandProvider, org());
   watch(payrollCurrentProvider, PayrollKey{org(), ""}, [this](const AsyncValue<api::CurrentPayroll>& v) {
+    set_fetching(0, v.loading);
     refresh_failed(watches_[0], v.error, v.has_value(), v.retrying);
     if (v.has_value() && !last_loaded_ms_ && container() != nullptr) last_loaded_ms_ = container()->clock().now_ms();
     if (v.has_value()) current_ = *v.value;
@@ -180,6 +188,7 @@ void PayrollPageModel::reload() {
     rebuild();
   });
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    set_fetching(1, v.loading);
     refresh_failed(watches_[1], v.error, v.has_value(), v.retrying);
     if (!v.has_value()) return;
     people_.clear();
@@ -191,6 +200,7 @@ void PayrollPageModel::reload() {
     emit listsChanged();
   });
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
+    set_fetching(4, v.loading);
     refresh_failed(watches_[4], v.error, v.has_value(), v.retrying);
     if (v.has_value()) advances_ = *v.value;
     advances_error_ = v.has_error() && !v.has_value() && !v.retrying
@@ -200,6 +210,7 @@ void PayrollPageModel::reload() {
   });
   follow(payrollExpensesProvider, PayrollKey{org(), branch()},
          [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
+           set_fetching(5, v.loading);
            refresh_failed(watches_[5], v.error, v.has_value(), v.retrying);
            if (v.has_value()) expenses_ = *v.value;
            expenses_error_ = v.has_error() && !v.has_value() && !v.retrying
@@ -209,8 +220,27 @@ void PayrollPageModel::reload() {
          });
 }
 
+bool PayrollPageModel::fetching() const {
+  // The month's own reads, and the read of the tab that is open.
+  if (fetching_[0] || fetching_[1] || fetching_[2]) return true;
+  if (tab_ == "lines") return fetching_[3];
+  if (tab_ == "advances") return fetching_[4];
+  if (tab_ == "expenses") return fetching_[5];
+  return tab_ == "history" && history_period_ && fetching_[6];
+}
+
+void PayrollPageModel::set_fetching(size_t read, bool loading) {
+  if (fetching_[read] == loading) return;
+  const bool before = fetching();
+  fetching_[read] = loading;
+  if (fetching() != before) emit fetchingChanged();
+}
+
 void PayrollPageModel::rebuild() {
-  shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_);
+  shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_, [this](const std::string& a, const std::string& b) {
+    return month_label(a, b);
+  });
+  if (!shown_.older) set_fetching(2, false);
   // An older month is read on its own; the read follows the month shown.
   if (shown_.older) {
     const std::string key = (shown_.older->status == "draft" ? "draft:" : "frozen:") + shown_.older->id;
@@ -219,12 +249,15 @@ void PayrollPageModel::rebuild() {
       older_slips_.reset();
       follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
         if (key != older_key_) return;
+        set_fetching(2, v.loading);
         refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
         if (!v.has_value()) return;
         older_slips_ = *v.value;
         rebuild();
       });
-      shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_);
+      shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_, [this](const std::string& a, const std::string& b) {
+    return month_label(a, b);
+  });
     }
   }
   std::vector<QVariantMap> rows;
@@ -275,6 +308,7 @@ void PayrollPageModel::setTab(const QString& tab) {
   tab_ = t;
   remember();
   emit viewChanged();
+  emit fetchingChanged();
 }
 
 void PayrollPageModel::openMonth(const QString& id) {
@@ -478,6 +512,7 @@ void PayrollPageModel::openHistory(const QString& id) {
   const std::string key = "frozen:" + it->id;
   follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
     if (!history_period_ || "frozen:" + history_period_->id != key) return;
+    set_fetching(6, v.loading);
     refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
     if (v.has_value()) {
       if (const auto* frozen = std::get_if<std::vector<api::Payslip>>(&*v.value)) history_slips_ = *frozen;
@@ -493,6 +528,7 @@ void PayrollPageModel::openHistory(const QString& id) {
 }
 
 void PayrollPageModel::closeHistory() {
+  set_fetching(6, false);
   history_period_.reset();
   history_slips_.reset();
   history_error_.clear();
@@ -1049,6 +1085,11 @@ ExcelConfig PayrollPageModel::lists_config() const {
     config.sheets.push_back(ExcelSheet::of(text(s.name), text(s.title), cols, *s.rows, {}, true, subtitle));
   }
   config.subtitle = subtitle;
+  // The organisation's own logo heads the sheets when its brand is already read.
+  if (container() != nullptr && !org().empty()) {
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
   return config;
 }
 
@@ -1072,6 +1113,7 @@ void PayrollPageModel::exportLists() {
   }
   exporting_ = true;
   emit exportingChanged();
+  notify(NoticeKind::Info, qtext("excel.generating"));
   exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& done) {
     if (!g.alive()) return;
     if (done.has_error()) {

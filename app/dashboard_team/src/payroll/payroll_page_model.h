@@ -90,6 +90,8 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
   Q_PROPERTY(QString linesError READ linesError NOTIFY linesChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // A read of what the page shows is under way (the refresh button turns).
+  Q_PROPERTY(bool fetching READ fetching NOTIFY fetchingChanged)
   Q_PROPERTY(QVariantMap historySheet READ historySheet NOTIFY historyChanged)
 
  public:
@@ -130,6 +132,7 @@ class PayrollPageModel : public ScreenModel {
   QVariantList people() const;
   // The organisation's active branches as select options.
   QVariantList branches() const;
+  bool fetching() const;
   bool exporting() const { return exporting_; }
   // The month's bonuses and deductions, in the service's order.
   QVariantList payLines() const;
@@ -235,6 +238,7 @@ class PayrollPageModel : public ScreenModel {
   void linesChanged();
   void historyChanged();
   void exportingChanged();
+  void fetchingChanged();
   // A dialog's write finished well: the page closes the dialog.
   void written();
 
@@ -301,6 +305,9 @@ class PayrollPageModel : public ScreenModel {
   QString history_error_;
   // current, people, older month, pay lines, advances, expenses
   std::array<RefreshFailureWatch, 6> watches_;
+  // Which reads are loading: the same six, then the history sheet's month.
+  std::array<bool, 7> fetching_{};
+  void set_fetching(size_t read, bool loading);
 };
 
 }  // namespace palvo::app::team
