@@ -110,7 +110,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
 
   // A letter typed into a number is kept in the box (its message shows), not
   // dropped with the digits before it.
-  QQuickItem* hours = view.find("rules-limit_day_hours");
+  QQuickItem* hours = view.find("rules-kelmo-limitDay");
   ASSERT_TRUE(hours);
   QQuickItem* hours_box = nullptr;
   std::function<void(QQuickItem*)> find_box = [&](QQuickItem* item) {
@@ -126,7 +126,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   EXPECT_EQ(hours_box->property("text").toString(), "9");
   QTest::keyClick(view.harness.window(), Qt::Key_X);
   view.pump();
-  EXPECT_EQ(view.find("rules-limit_day_hours"), hours) << "the field stays the one typed in";
+  EXPECT_EQ(view.find("rules-kelmo-limitDay"), hours) << "the field stays the one typed in";
   EXPECT_EQ(hours_box->property("text").toString(), "9x");
 
   w.container->notifier(localeProvider).set("ar");

@@ -40,12 +40,10 @@ DashPageScaffold {
                 // Hovering a scope starts reading its rules, so choosing it shows them at once.
                 onIntent: (v) => rules.warmScope(v)
             }
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "rules-refresh"
-                icon.name: "refresh-cw"
-                label: Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: rules.refetch()
+                busy: rules.fetching
+                onRefreshRequested: rules.refetch()
             }
         }
     }
@@ -595,7 +593,8 @@ DashPageScaffold {
                             spacing: 2
                             Text { width: parent.width; text: modelData.label; font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                             // A right-to-left mark first: "before ← after" of bare figures reads from the right in Arabic.
-                            Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                            // Tabular figures, as the ladder's, so the two sides' digits line up.
+                            Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.font("mono", Theme.body.pixelSize); color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                         }
                     }
                 }
