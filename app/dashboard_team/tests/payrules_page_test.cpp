@@ -79,6 +79,15 @@ TEST(RulesPageView, OwnersEditManagersOnlyRead) {
     EXPECT_TRUE(view.find("rulesForm")->isVisible());
     EXPECT_FALSE(view.find("rules-save-bar")->isVisible());
     EXPECT_FALSE(view.find("rules-add-tier")->isVisible());
+    // Every attendance rule input is there, read-only, found by its field's name.
+    for (const char* name : {"rules-kelmo-otDay", "rules-kelmo-otNight", "rules-kelmo-holidayMult", "rules-kelmo-limitDay",
+                             "rules-kelmo-limitWeek", "rules-kelmo-limitPresence", "rules-kelmo-limitRest",
+                             "rules-kelmo-limitOtDay", "rules-kelmo-ordersPerStaff", "rules-night-start",
+                             "rules-night-end"}) {
+      QQuickItem* input = view.find(name);
+      ASSERT_NE(input, nullptr) << name;
+      EXPECT_FALSE(input->isEnabled()) << name;
+    }
   }
 }
 
