@@ -25,6 +25,8 @@ Column {
     readonly property alias state_: tableState
     property bool loading: false
     property string error
+    // The failure's title; empty keeps the error state's own ("Couldn't load this").
+    property string errorTitle
     property bool retrying: false
     property bool canRetry: false
     property var activeKey
@@ -178,6 +180,7 @@ Column {
             anchors.centerIn: parent
             width: parent.width - 32
             sourceComponent: DashErrorState {
+                title: table.errorTitle.length > 0 ? table.errorTitle : Kit.lang.text("common.loadFailed")
                 message: table.error
                 canRetry: table.canRetry
                 retrying: table.retrying

@@ -2,6 +2,7 @@
 // one whose owner is unknown), the items of each source and their order, and
 // the page over the demo service: decisions, the batch and approve-with-pay.
 #include "approvals/approvals_models.h"
+#include "attendance/attendance_data.h"
 #include "team_world.h"
 
 #include "palvo/json.h"
@@ -9,6 +10,8 @@
 #include "palvo/app/display/display_providers.h"
 
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 namespace palvo::app::team::approvals_models {
 namespace {
@@ -135,6 +138,34 @@ TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   for (const auto& p : page->visible()) EXPECT_NE(p.key, swap);
 }
 
+// A batch whose items fail one by one goes on with the rest; two or more
+// failures come as one error with the others listed under it.
+TEST(ApprovalsPage, ABatchListsItsFailures) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  auto page = std::make_unique<ApprovalsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->set_today("2026-10-08");
+  page->attach(w.container);
+  w.settle();
+  page->pickAll(true);
+  std::vector<Pending> picked;
+  for (const auto& p : page->shown())
+    if (p.batchable && !p.reject_only) picked.push_back(p);
+  ASSERT_GE(picked.size(), 3u);
+  // Two of them are gone from the service meanwhile.
+  for (size_t i = 0; i < 2; ++i)
+    for (const auto& name : w.db->table_names()) w.db->table(name).remove(picked[i].id);
+  QSignalSpy failed(page.get(), &ApprovalsPageModel::bulkFailed);
+  page->approvePicked();
+  w.settle();
+  ASSERT_EQ(failed.count(), 1);
+  EXPECT_TRUE(failed[0][0].toString().contains(QString::fromStdString(picked[0].who))) << failed[0][0].toString().toStdString();
+  EXPECT_EQ(failed[0][1].toString().split('\n').size(), 1);
+  EXPECT_FALSE(w.notices->successes.empty());
+}
+
 TEST(ApprovalsPage, AMissionOverPunchedDaysIsFoundBeforeItIsApproved) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());
@@ -195,6 +226,18 @@ TEST(RequestsPage, AMissionIsCheckedAgainstPunchesAsInTheQueue) {
   EXPECT_EQ(found.front().isEmpty(), !punched);
   // Nothing was decided by the check itself.
   EXPECT_TRUE(w.notices->successes.empty());
+  // Read ahead while the pointer rests on approve, the check answers at once.
+  if (!mission->worked_dates) {
+    w.container->invalidate(attendanceListProvider, AttendanceKey{std::nullopt, mission->employee_id, mission->on_date,
+                                                                  std::nullopt, mission->end_date.value_or(mission->on_date)}
+                                                        .key_text());
+    inbox->warmMission(QString::fromStdString(mission->id));
+    w.settle();
+    inbox->checkMission(QString::fromStdString(mission->id));
+    EXPECT_EQ(found.size(), 2u);
+    w.settle();
+    EXPECT_EQ(found.size(), 2u);
+  }
 }
 
 TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {
@@ -227,10 +270,24 @@ TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteFor
     EXPECT_TRUE(row["marks"].toList().contains(QStringLiteral("Your request")));
   }
   EXPECT_TRUE(seen);
+  // The cancel note: none needed for one's own pending request; at most 500 characters after trimming.
+  EXPECT_TRUE(page->cancelProblem(QString::fromStdString(own_id), QString()).isEmpty());
+  EXPECT_EQ(page->cancelProblem(QString::fromStdString(own_id), QString(501, 'x')).toStdString(), page->text("staff.noteTooLong"));
+  EXPECT_TRUE(page->cancelProblem(QString::fromStdString(own_id), "  " + QString(500, 'x') + "  ").isEmpty());
+  for (const auto& r : page->list()) {
+    if (r.id == own_id) continue;
+    // Anyone else's request needs a note, spaces being none.
+    EXPECT_EQ(page->cancelProblem(QString::fromStdString(r.id), "   ").toStdString(), page->text("staff.cancelNoteRequired"));
+    break;
+  }
+  EXPECT_FALSE(page->cancelSubtitle(QString::fromStdString(own_id)).isEmpty());
   // Cancelling one's own pending request needs no note; the list follows.
-  page->cancel(QString::fromStdString(own_id), QString());
+  QSignalSpy closed(page.get(), &RequestsPageModel::cancelled);
+  EXPECT_TRUE(page->cancel(QString::fromStdString(own_id), QString()).isEmpty());
   w.settle();
   EXPECT_EQ(mock::text_of(*w.db->table("staff_requests").find(own_id), "status"), "cancelled");
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_FALSE(page->cancelBusy());
   for (const auto& r : page->list()) EXPECT_NE(r.id, own_id);
   page->setStatus("cancelled");
   w.settle();
@@ -261,6 +318,26 @@ TEST(ApproveWithPay, SendsTheLeavesPayAndKeepsAPermissionsUnlessMoved) {
   EXPECT_FALSE(pay.busy());
   pay.setNote(QString(500, 'x'));
   EXPECT_TRUE(pay.noteError().isEmpty());
+}
+
+// A refetch of the list behind the dialog: the switch follows the pay rule until it is moved.
+TEST(ApproveWithPay, FollowsAFresherCopyOfItsRequest) {
+  TeamWorld w;
+  ApproveWithPayModel pay;
+  pay.attach(w.container);
+  pay.open_request(request(R"(,"paid_default":false)"));
+  auto row = [](const api::StaffRequest& r) { return QVariantMap{{"json", QString::fromStdString(json::write(r.to_json()))}}; };
+  pay.follow(row(request(R"(,"paid_default":true)")));
+  EXPECT_TRUE(pay.paid());
+  api::StaffRequest other = request(R"(,"paid_default":false)");
+  other.id = "someone-else";
+  pay.follow(row(other));
+  EXPECT_TRUE(pay.paid());
+  pay.follow(QVariantMap());
+  EXPECT_TRUE(pay.paid());
+  pay.setPaid(true);
+  pay.follow(row(request(R"(,"paid_default":false)")));
+  EXPECT_TRUE(pay.paid());
 }
 
 }  // namespace

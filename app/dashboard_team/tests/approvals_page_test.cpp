@@ -50,6 +50,32 @@ QObject* queue_of(ApprovalsView& view) {
   return nullptr;
 }
 
+// A requested salary advance opens the review dialog on the page itself,
+// starting from the request's amount.
+TEST(ApprovalsPageView, AnAdvanceIsReviewedInPlace) {
+  TeamWorld w;
+  w.clock.set_now(kDemoNow);
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  ApprovalsView view(w);
+  ASSERT_TRUE(view.load());
+  QObject* queue = queue_of(view);
+  ASSERT_TRUE(queue);
+  QVariantMap advance;
+  for (const QVariant& v : queue->property("items").toList())
+    if (v.toMap()["mode"].toString() == "review" && advance.isEmpty()) advance = v.toMap();
+  ASSERT_FALSE(advance.isEmpty());
+  EXPECT_FALSE(advance["id"].toString().isEmpty());
+  QObject* page = view.root->findChild<QObject*>("approvalsPage");
+  ASSERT_TRUE(page);
+  QMetaObject::invokeMethod(page, "approveItem", Q_ARG(QVariant, advance));
+  view.pump(12);
+  auto* dialog = view.root->findChild<QObject*>("reviewAdvanceDialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->property("visible").toBool());
+  EXPECT_GT(dialog->property("amount").toDouble(), 0);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/approvals-review-light-en.png"));
+}
+
 TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

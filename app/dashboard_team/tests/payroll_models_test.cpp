@@ -8,6 +8,8 @@
 #include "palvo/app/services/words.h"
 #include "palvo/app/team/team_text.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -318,6 +320,33 @@ TEST(PayrollLogic, TypedMoneyIsReadExactly) {
   EXPECT_EQ(read_money("0", true).piastres, 0);
 }
 
+// The money field's report: whole piastres, or none / not a number while it holds nothing readable.
+TEST(PayrollLogic, MoneyFieldReportsAreRangeChecked) {
+  struct Case {
+    QVariant reported;
+    bool allow_zero;
+    std::optional<int64_t> piastres;
+    const char* error;
+  };
+  const Case cases[] = {{QVariant(150000.0), false, 150000, ""},
+                        {QVariant(1.0), false, 1, ""},
+                        {QVariant(0.0), true, 0, ""},
+                        {QVariant(0.0), false, std::nullopt, "kelmo.amountRequired"},
+                        {QVariant(), false, std::nullopt, "kelmo.amountRequired"},
+                        {QVariant(std::nan("")), true, std::nullopt, "kelmo.amountRequired"},
+                        {QVariant(-1.0), true, std::nullopt, "kelmo.amountRequired"},
+                        {QVariant(static_cast<double>(kMaxPayrollPiastres)), false, kMaxPayrollPiastres, ""},
+                        {QVariant(static_cast<double>(kMaxPayrollPiastres) + 1), false, std::nullopt, "kelmo.amountTooLarge"},
+                        // Typed text is still read exactly.
+                        {QVariant(QStringLiteral("19.99")), false, 1999, ""},
+                        {QVariant(QStringLiteral("10.005")), false, std::nullopt, "kelmo.amountTwoDecimals"}};
+  for (const auto& c : cases) {
+    const auto got = dialog_money(c.reported, c.allow_zero);
+    EXPECT_EQ(got.piastres, c.piastres) << c.reported.toString().toStdString();
+    EXPECT_EQ(got.error, c.error) << c.reported.toString().toStdString();
+  }
+}
+
 TEST(PayrollLogic, PayListsKeepFormerStaffAndUnknownMethodsOffTheCashList) {
   std::map<std::string, api::Employee> people;
   auto person = [&](const char* id, const char* method, std::optional<std::string> account) {
@@ -377,8 +406,9 @@ class SentBodies final : public ApiTransport {
   explicit SentBodies(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
   Future<ApiResponse> send(const ApiRequest& request) override {
     sent_.push_back({request.method + " " + request.path, request.body.value_or(Json())});
-    if (!hold || request.method == "GET") return inner_->send(request);
-    // A write kept on its way until released.
+    const bool read = request.method == "GET";
+    if (read ? !hold_reads : !hold) return inner_->send(request);
+    // A write (or, with `hold_reads`, a read) kept on its way until released.
     Promise<ApiResponse> answer;
     held_.push_back({answer, inner_->send(request)});
     return answer.future();
@@ -388,6 +418,7 @@ class SentBodies final : public ApiTransport {
     for (auto& [answer, inner] : held) answer.complete_from(inner);
   }
   bool hold = false;
+  bool hold_reads = false;
   Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
   std::vector<Json> of(const std::string& method, const std::string& path) const {
     std::vector<Json> out;
@@ -504,10 +535,10 @@ TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   };
   const Case cases[] = {{"", 3, "amount", "kelmo.amountRequired"},
                         {"12.345", 3, "amount", "kelmo.amountTwoDecimals"},
-                        {"500", 0, "installments", "kelmo.installmentsRange"},
-                        {"500", 25, "installments", "kelmo.installmentsRange"},
-                        {"500", 2.5, "installments", "kelmo.installmentsRange"},
-                        {"500", QVariant(), "installments", "kelmo.installmentsRange"}};
+                        {"500", 0, "installments", "kelmo.installmentsHint"},
+                        {"500", 25, "installments", "kelmo.installmentsHint"},
+                        {"500", 2.5, "installments", "kelmo.installmentsHint"},
+                        {"500", QVariant(), "installments", "kelmo.installmentsHint"}};
   for (const auto& c : cases) {
     const QVariantMap problems = p.model.recordAdvance(QString::fromStdString(a16), c.amount, c.installments, "");
     EXPECT_EQ(only_problem(problems), std::string(c.field) + ": " + p.model.text(c.error)) << c.amount;
@@ -559,7 +590,7 @@ TEST(PayrollPageModel, ReviewingARequestedAdvance) {
   EXPECT_FALSE(settled["canReview"].toBool());
 
   EXPECT_EQ(only_problem(p.model.reviewAdvance(QString::fromStdString(a9), "3000", 0, "")),
-            "installments: " + p.model.text("kelmo.installmentsRange"));
+            "installments: " + p.model.text("kelmo.installmentsHint"));
   EXPECT_EQ(only_problem(p.model.reviewAdvance(QString::fromStdString(a9), "0", 3, "")), "amount: " + p.model.text("kelmo.amountPositive"));
   // The requested amount unchanged is sent as null; a blank note too.
   EXPECT_TRUE(p.model.reviewAdvance(QString::fromStdString(a9), "3,000.00", 6, " ").isEmpty());
@@ -864,7 +895,16 @@ TEST(PayrollPageModel, PayslipLinesDeletedWaivedAndRestored) {
             p.model.text("kelmo.amountTwoDecimals"));
   p.w.settle();
   EXPECT_EQ(p.w.notices->successes.size(), before);
-  EXPECT_TRUE(p.model.overrideDeduction(QString::fromStdString(id), "0", "Forgiven").isEmpty());
+  // The money field's report: whole piastres, none or not a number while it holds nothing readable.
+  const QString did = QString::fromStdString(id);
+  for (const QVariant& missing : {QVariant(), QVariant(std::nan("")), QVariant(-100.0)})
+    EXPECT_EQ(p.model.overrideDeduction(did, missing, "Late bus")["amount"].toString().toStdString(),
+              p.model.text("kelmo.amountRequired"));
+  EXPECT_EQ(p.model.overrideDeduction(did, QVariant(1e13), "Late bus")["amount"].toString().toStdString(),
+            p.model.text("kelmo.amountTooLarge"));
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.size(), before);
+  EXPECT_TRUE(p.model.overrideDeduction(did, QVariant(0.0), "Forgiven").isEmpty());
   p.w.settle();
   EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.overridden"));
 }
@@ -999,6 +1039,29 @@ TEST(PayrollPageModel, ResumingRefetchesAfterThirtySeconds) {
     expected += step.more_reads;
     EXPECT_EQ(p.sent->of("GET", "/staff/payroll/current").size(), expected) << step.after_ms;
   }
+}
+
+TEST(PayrollPageModel, TheRefreshButtonTurnsWhileTheShownReadsLoad) {
+  PayrollWorld p;
+  EXPECT_FALSE(p.model.fetching());
+  const std::string org = mock::SeedIds::cafe_org();
+  // The month's own read turns it, whichever tab is open.
+  p.sent->hold_reads = true;
+  p.w.container->invalidate(payrollCurrentProvider, PayrollKey{org, ""}.key_text());
+  p.w.settle();
+  EXPECT_TRUE(p.model.fetching());
+  p.sent->release();
+  p.w.settle();
+  EXPECT_FALSE(p.model.fetching());
+  // The advances read only while its tab is open.
+  p.w.container->invalidate(payrollAdvancesProvider, PayrollKey{org, ""}.key_text());
+  p.w.settle();
+  EXPECT_FALSE(p.model.fetching());
+  p.model.setTab("advances");
+  EXPECT_TRUE(p.model.fetching());
+  p.sent->release();
+  p.w.settle();
+  EXPECT_FALSE(p.model.fetching());
 }
 
 TEST(PayrollPageModel, PayLinesFollowTheCapabilities) {

@@ -3,6 +3,7 @@
 // dialogs; screenshots in both themes and both languages.
 #include "team_world.h"
 
+#include "payroll/payroll_page_model.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -75,6 +76,38 @@ TEST(PayrollPageView, ControlsFollowThePhaseAndPermissions) {
   }
 }
 
+// A payslip whose deductions exceed its pay shows what carries to next month as
+// a badge after its net; a person without a salary shows a warning badge.
+TEST(PayrollPageView, NetCellCarriesBadgeAndSalaryCellWarns) {
+  TeamWorld w;
+  PayrollView view(w);
+  ASSERT_TRUE(view.load());
+  auto* pay = qobject_cast<PayrollPageModel*>(view.root->findChild<QObject*>("payrollModel"));
+  ASSERT_TRUE(pay);
+  ASSERT_GT(pay->slips()->rowCount(), 0);
+  const QVariantMap first = pay->slips()->get(0);
+  const QString id = first["id"].toString();
+  EXPECT_FALSE(shown_with_prefix(view.root, "carries-"));
+  ASSERT_TRUE(pay->addPayLine(QVariantMap{{"employeeId", id}, {"kind", "deduction"}, {"mode", "amount"}, {"amount", "90000000"},
+                                          {"reason", "Broken oven"}, {"month", pay->payLineMonth()}, {"recurring", false}})
+                  .isEmpty());
+  w.settle();
+  view.pump();
+  auto* badge = in_window(view, ("carries-" + id).toLatin1().constData());
+  ASSERT_TRUE(badge);
+  EXPECT_TRUE(badge->isVisible());
+  EXPECT_EQ(badge->property("label").toString(), pay->slips()->get(pay->slips()->indexOfId(id))["carries"].toString());
+  EXPECT_FALSE(badge->property("label").toString().isEmpty());
+  // Whoever has no salary set shows the warning badge in the salary column.
+  for (int row = 0; row < std::min(10, pay->slips()->rowCount()); ++row) {
+    const QVariantMap r = pay->slips()->get(row);
+    auto* notSet = in_window(view, ("notSet-" + r["id"].toString()).toLatin1().constData());
+    ASSERT_TRUE(notSet) << row;
+    EXPECT_EQ(notSet->isVisible(), r["salaryMissing"].toBool()) << row;
+  }
+  EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payroll-carries-light-en.png"));
+}
+
 TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -101,12 +134,18 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       auto* overrideDialog = view.root->findChild<QObject*>("overrideDialog");
       ASSERT_TRUE(overrideDialog);
       EXPECT_TRUE(overrideDialog->property("visible").toBool());
-      const QString current = overrideDialog->property("amount").toString();
-      EXPECT_FALSE(current.isEmpty());
-      EXPECT_FALSE(current.startsWith('-'));
+      const double current = overrideDialog->property("amount").toDouble();
+      EXPECT_GT(current, 0);
+      EXPECT_FALSE(overrideDialog->property("touched").toBool());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-override-" + tag + ".png"));
+      // The amount follows the month until a field first has the focus, then keeps what is there.
+      auto* amountBox = palvo::testing::find_item(in_window(view, "overrideAmount"), QStringLiteral("numberBox"));
+      ASSERT_TRUE(amountBox);
+      amountBox->forceActiveFocus();
+      view.pump();
+      EXPECT_TRUE(overrideDialog->property("touched").toBool());
       // Saving with the amount and the reason emptied shows each problem under its field.
-      overrideDialog->setProperty("amount", QString());
+      overrideDialog->setProperty("amount", QVariant());
       QMetaObject::invokeMethod(overrideDialog, "save");
       view.pump();
       EXPECT_FALSE(in_window(view, "overrideAmount")->property("error").toString().isEmpty());
@@ -272,7 +311,7 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
       ASSERT_TRUE(dialog);
       EXPECT_TRUE(dialog->property("visible").toBool());
       // The request's figures are shown to start from.
-      EXPECT_EQ(dialog->property("amount").toString(), "3000");
+      EXPECT_EQ(dialog->property("amount").toDouble(), 300000);
       EXPECT_EQ(dialog->property("count").toInt(), 3);
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advance-review-" + tag + ".png"));
       QMetaObject::invokeMethod(dialog, "close");

@@ -79,6 +79,15 @@ TEST(RulesPageView, OwnersEditManagersOnlyRead) {
     EXPECT_TRUE(view.find("rulesForm")->isVisible());
     EXPECT_FALSE(view.find("rules-save-bar")->isVisible());
     EXPECT_FALSE(view.find("rules-add-tier")->isVisible());
+    // Every attendance rule input is there, read-only, found by its field's name.
+    for (const char* name : {"rules-kelmo-otDay", "rules-kelmo-otNight", "rules-kelmo-holidayMult", "rules-kelmo-limitDay",
+                             "rules-kelmo-limitWeek", "rules-kelmo-limitPresence", "rules-kelmo-limitRest",
+                             "rules-kelmo-limitOtDay", "rules-kelmo-ordersPerStaff", "rules-night-start",
+                             "rules-night-end"}) {
+      QQuickItem* input = view.find(name);
+      ASSERT_NE(input, nullptr) << name;
+      EXPECT_FALSE(input->isEnabled()) << name;
+    }
   }
 }
 
@@ -110,7 +119,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
 
   // A letter typed into a number is kept in the box (its message shows), not
   // dropped with the digits before it.
-  QQuickItem* hours = view.find("rules-limit_day_hours");
+  QQuickItem* hours = view.find("rules-kelmo-limitDay");
   ASSERT_TRUE(hours);
   QQuickItem* hours_box = nullptr;
   std::function<void(QQuickItem*)> find_box = [&](QQuickItem* item) {
@@ -126,7 +135,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   EXPECT_EQ(hours_box->property("text").toString(), "9");
   QTest::keyClick(view.harness.window(), Qt::Key_X);
   view.pump();
-  EXPECT_EQ(view.find("rules-limit_day_hours"), hours) << "the field stays the one typed in";
+  EXPECT_EQ(view.find("rules-kelmo-limitDay"), hours) << "the field stays the one typed in";
   EXPECT_EQ(hours_box->property("text").toString(), "9x");
 
   w.container->notifier(localeProvider).set("ar");
@@ -159,6 +168,12 @@ TEST(RulesPageView, GridsReflowWithTheWindowWidth) {
     QQuickItem* remove = view.find("rules-tier-0-remove");
     ASSERT_TRUE(from && remove);
     EXPECT_EQ(remove->mapToScene({0, 0}).y() > from->mapToScene({0, from->height()}).y(), !c.badge) << c.width;
+    // A phone-sized window gives the cards a tighter inner margin.
+    EXPECT_EQ(view.root->findChild<QObject*>("rulesPage")->property("cardInset").toDouble(), c.width < 760 ? 12.0 : 16.0)
+        << c.width;
+    if (c.width == 639) {
+      EXPECT_TRUE(view.harness.save_png(shots() + "/rules-phone-light-en.png"));
+    }
   }
 }
 

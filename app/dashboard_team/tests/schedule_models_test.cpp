@@ -666,5 +666,41 @@ TEST(SchedulePage, AChangedDayTellsOnlyItsOwnRow) {
   EXPECT_EQ(p.cell("A7", "2026-10-03").value("empty").toString().toStdString(), "Day off");
 }
 
+// Another week with the same people changes the rows in place: while it is
+// read the last week's rows stay (the page shows its placeholder), so the grid
+// keeps its rows and cells.
+TEST(SchedulePage, AnotherWeekChangesTheRowsInPlace) {
+  Page p;
+  const int people = p.m->rows()->count();
+  ASSERT_GT(people, 0);
+  QSignalSpy reset(p.m->rows(), &QAbstractItemModel::modelReset);
+  const QString before = p.m->week();
+  p.m->stepWeek(1);
+  EXPECT_EQ(p.m->rows()->count(), people);
+  p.w.settle();
+  EXPECT_NE(p.m->week(), before);
+  EXPECT_EQ(p.m->state().toStdString(), "grid");
+  EXPECT_EQ(p.m->rows()->count(), people);
+  EXPECT_EQ(reset.count(), 0);
+  // The cells are the new week's.
+  const QVariantList cells = p.m->rows()->rows().front().value("cells").toList();
+  ASSERT_EQ(cells.size(), 7);
+  EXPECT_EQ(cells.front().toMap().value("date").toString(), p.m->week());
+}
+
+// Resting on the next-week button reads that week ahead: pressing it then
+// shows the week at once, without the placeholder.
+TEST(SchedulePage, AWarmedWeekShowsAtOnce) {
+  Page p;
+  p.m->warmWeek(1);
+  p.w.settle();
+  p.m->stepWeek(1);
+  EXPECT_EQ(p.m->state().toStdString(), "grid");
+  p.m->warmWeek(0, true);
+  p.w.settle();
+  p.m->backToThisWeek();
+  EXPECT_EQ(p.m->state().toStdString(), "grid");
+}
+
 }  // namespace
 }  // namespace palvo::app::team::schedule_models

@@ -67,6 +67,24 @@ TEST(WorkShiftsPageView, ShowsTheShiftsAndTheRosterWithControlsByRights) {
   }
 }
 
+// An inactive shift's pill stands at the row's end on a wide window and wraps
+// under the row on a phone-sized one.
+TEST(WorkShiftsPageView, PillsWrapUnderTheRowOnAPhone) {
+  const std::string morning = mock::TeamSeedIds::work_shift("cafe", "morning");
+  for (const int width : {1440, 600}) {
+    TeamWorld w(mock::Persona::owner, width == 600 ? "ar" : "en");
+    mock::set_member(*w.db->table("work_shifts").find(morning), "is_active", palvo::json::Value(false));
+    ShiftsView view(w);
+    ASSERT_TRUE(view.load(width, 1400));
+    QQuickItem* pills = view.find(QString::fromStdString("shift-pills-" + morning));
+    ASSERT_TRUE(pills);
+    EXPECT_EQ(pills->isVisible(), width == 600) << width;
+    if (width == 600) {
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shifts-phone-light-ar.png"));
+    }
+  }
+}
+
 TEST(WorkShiftsPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -84,6 +84,35 @@ TEST(TeamText, ErrorLinesFollowCodeThenStatusThenMessage) {
   for (const auto& r : rows) EXPECT_EQ(attendance_error_text(r.error, w), r.want) << r.name;
 }
 
+// The approvals queue's own wording of three refusals, where the table has it.
+TEST(TeamText, ApprovalsErrorVariants) {
+  TableWords w;
+  w.table = {{"errors.codes.ADVANCE_OVER_CAP_owner", "Owner only"},
+             {"errors.codes.CANCEL_REASON_REQUIRED_approved", "Say why"},
+             {"errors.codes.OPEN_SHIFT_CLOSED_filled", "Filled"},
+             {"errors.server", "Server"}};
+  struct Row {
+    const char* name;
+    std::exception_ptr error;
+    const char* want;
+  };
+  const std::vector<Row> rows{
+      {"over the cap, no more to give", refusal(409, "ADVANCE_OVER_CAP", "m", R"({"vars":{"over_cap":true}})"), "Owner only"},
+      {"more_egp null counts as missing", refusal(409, "ADVANCE_OVER_CAP", "m", R"({"vars":{"over_cap":true,"more_egp":null}})"),
+       "Owner only"},
+      {"with more_egp it is not the owner's", refusal(400, "ADVANCE_OVER_CAP", "two", R"({"vars":{"over_cap":true,"more_egp":50}})"),
+       "two"},
+      {"cancelling an approved request", refusal(400, "CANCEL_REASON_REQUIRED", "m", R"({"vars":{"status":"approved"}})"),
+       "Say why"},
+      {"a pending one is the shared text", refusal(400, "CANCEL_REASON_REQUIRED", "pending", R"({"vars":{"status":"pending"}})"),
+       "pending"},
+      {"filled", refusal(409, "OPEN_SHIFT_CLOSED", "m", R"({"vars":{"status":"filled"}})"), "Filled"},
+      {"cancelled without a text is the shared text", refusal(503, "OPEN_SHIFT_CLOSED", "m", R"({"vars":{"status":"cancelled"}})"),
+       "Server"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(approvals_error_text(r.error, w), r.want) << r.name;
+}
+
 TEST(TeamText, PoundsPhonesAndNumbers) {
   const std::vector<std::pair<std::string, std::optional<int64_t>>> pounds{
       {"1,500", 150000},

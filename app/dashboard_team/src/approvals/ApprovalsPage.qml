@@ -7,7 +7,7 @@ import Palvo.Team
 // Everything that waits for a manager's decision: requests, money and shift
 // items in one list, newest first, with approve and reject on each row and a
 // batch bar for the simple ones. Leaves and permissions are approved with
-// their pay; advances are reviewed on the payroll page.
+// their pay; advances are reviewed in the payroll page's review dialog.
 DashPageScaffold {
     id: page
     objectName: "approvalsPage"
@@ -24,6 +24,12 @@ DashPageScaffold {
         }
     }
 
+    // A batch with two or more failures: every failure stays readable for ten seconds.
+    Connections {
+        target: queue
+        function onBulkFailed(title, details) { Toasts.show(title, Toasts.Error, details, 10000) }
+    }
+
     Connections {
         target: Qt.application
         function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) queue.resumed() }
@@ -32,8 +38,8 @@ DashPageScaffold {
     function toneOf(word) { return word === "success" ? Theme.Success : word === "warning" ? Theme.Warning : Theme.Neutral }
 
     function approveItem(item) {
-        if (item.mode === "withPay") payDialog.openFor(queue.requestOf(item.key))
-        else if (item.mode === "review") { if (page.shell) page.shell.navigate("/staff/payroll") }
+        if (item.mode === "withPay") payDialog.openWith(queue.requestOf(item.key), item.key)
+        else if (item.mode === "review") review.open(item.id)
         else if (item.mode === "mission") queue.checkMission(item.key)
         else queue.approve(item.key)
     }
@@ -149,6 +155,7 @@ DashPageScaffold {
                     busy: queue.busyKey.length > 0
                     onPick: (on) => queue.pick(modelData.key, on)
                     onApprove: page.approveItem(modelData)
+                    onApproveIntent: if (modelData.mode === "mission") queue.warmMission(modelData.key)
                     onReject: page.rejectItem(modelData)
                 }
             }
@@ -206,5 +213,25 @@ DashPageScaffold {
         onAnswered: (yes) => { if (yes) queue.approvePicked() }
     }
     ApprovalsRejectDialog { id: rejectDialog; onSubmitted: (key, note) => queue.reject(key, note) }
-    ApproveWithPayDialog { id: payDialog }
+    ApproveWithPayDialog { id: payDialog; source: queue }
+
+    // A requested salary advance is reviewed here with the payroll page's
+    // review dialog (made on first use: it reads the advances itself).
+    Loader {
+        id: review
+        objectName: "approvalsReview"
+        active: false
+        property string advanceId
+        function open(id) {
+            advanceId = id
+            if (!active) active = true
+            else item.show()
+        }
+        onLoaded: item.show()
+        sourceComponent: Item {
+            function show() { reviewDialogs.openReview(review.advanceId) }
+            PayrollPageModel { id: reviewPay }
+            PayrollDialogs { id: reviewDialogs; objectName: "approvalsReviewDialogs"; model: reviewPay }
+        }
+    }
 }

@@ -12,7 +12,19 @@ TeamDialogFrame {
     objectName: "approveWithPayDialog"
     maxWidth: 448
 
-    function openFor(request) { pay.openFor(request); open() }
+    // The list the request came from (its view-model, with requestOf(key)); a
+    // refetch of it updates what the dialog shows.
+    property var source: null
+    property string sourceKey
+    function openFor(request) { openWith(request, "") }
+    // `key`: the request's key in `source`.
+    function openWith(request, key) { sourceKey = key; pay.openFor(request); open() }
+    Connections {
+        target: dialog.source
+        ignoreUnknownSignals: true
+        function onQueueChanged() { if (dialog.opened && dialog.sourceKey.length > 0) pay.follow(dialog.source.requestOf(dialog.sourceKey)) }
+        function onListChanged() { if (dialog.opened && dialog.sourceKey.length > 0) pay.follow(dialog.source.requestOf(dialog.sourceKey)) }
+    }
 
     ApproveWithPayModel { id: pay; onApproved: dialog.close() }
 

@@ -13,6 +13,8 @@ Item {
     property bool busy: false
     signal pick(bool on)
     signal approve()
+    // The pointer rests on (or the focus reaches) the approve button.
+    signal approveIntent()
     signal reject()
     readonly property bool wide: Window.window ? Window.window.width >= 640 : true
     width: parent ? parent.width : 0
@@ -81,6 +83,7 @@ Item {
                 enabled: !row.busy
                 text: Tr.lang.t("common.approve")
                 onClicked: row.approve()
+                onIntent: row.approveIntent()
             }
             DashButton {
                 objectName: "reject-" + (row.item.key || "")

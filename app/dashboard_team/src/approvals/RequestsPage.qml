@@ -169,8 +169,10 @@ DashPageScaffold {
                                 icon.name: "check"
                                 enabled: inbox.approving.length === 0
                                 text: Tr.lang.t("common.approve")
-                                onClicked: row.modelData.withPay ? payDialog.openFor(inbox.requestOf(row.modelData.id))
+                                onClicked: row.modelData.withPay ? payDialog.openWith(inbox.requestOf(row.modelData.id), row.modelData.id)
                                            : row.modelData.mission ? inbox.checkMission(row.modelData.id) : inbox.approve(row.modelData.id)
+                                // A mission's punches are read while the pointer rests here.
+                                onIntent: if (row.modelData.mission) inbox.warmMission(row.modelData.id)
                             }
                             DashIconButton {
                                 objectName: "request-reject-" + row.modelData.id
@@ -184,7 +186,7 @@ DashPageScaffold {
                                 visible: row.modelData.canCancel
                                 icon.name: "ban"
                                 label: Tr.lang.t("staff.cancelRequest")
-                                onClicked: noteDialog.ask(row.modelData, true)
+                                onClicked: cancelDialog.ask(row.modelData)
                             }
                         }
                     }
@@ -251,7 +253,58 @@ DashPageScaffold {
             }
         }
     }
-    ApproveWithPayDialog { id: payDialog }
+    // Withdrawing a request: a note says why (it may stay empty only for one's
+    // own request not yet approved); the dialog waits for the answer and stays
+    // open with the note when it is refused.
+    TeamDialogFrame {
+        id: cancelDialog
+        objectName: "cancelRequestDialog"
+        maxWidth: 448
+        property string requestId
+        property string note
+        property bool tried: false
+        readonly property string problem: tried ? inbox.cancelProblem(requestId, note) : ""
+        function ask(r) { requestId = r.id; note = ""; tried = false; open() }
+        function save() {
+            tried = true
+            if (inbox.cancelBusy) return
+            inbox.cancel(requestId, note)
+        }
+        Connections { target: inbox; function onCancelled() { cancelDialog.close() } }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            readonly property real inner: width - 48
+            Text { width: parent.inner; wrapMode: Text.Wrap; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("staff.cancelRequestTitle") }
+            Text { objectName: "cancelRequestSubtitle"; width: parent.inner; wrapMode: Text.Wrap; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; text: inbox.cancelSubtitle(cancelDialog.requestId) }
+            DashTextField {
+                objectName: "cancel-note"
+                width: parent.inner
+                label: Tr.lang.t("staff.cancelNote")
+                value: cancelDialog.note
+                errorText: cancelDialog.problem
+                onChanged: (t) => cancelDialog.note = t
+                onSubmitted: cancelDialog.save()
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                spacing: 8
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.back"); onClicked: cancelDialog.close() }
+                DashButton {
+                    objectName: "cancel-request-submit"
+                    variant: Kit.Destructive
+                    text: Tr.lang.t("staff.cancelRequest")
+                    loading: inbox.cancelBusy
+                    enabled: !inbox.cancelBusy
+                    onClicked: cancelDialog.save()
+                }
+            }
+        }
+    }
+    ApproveWithPayDialog { id: payDialog; source: inbox }
 
     // A mission over days the person punched in asks first.
     Connections {

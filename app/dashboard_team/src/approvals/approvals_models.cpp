@@ -12,6 +12,7 @@
 #include "palvo/json.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "../attendance/attendance_data.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -357,6 +358,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
 // ---- The page ---------------------------------------------------------------------------------------
 
 ApprovalsPageModel::ApprovalsPageModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
   connect(this, &ScreenModel::languageChanged, this, [this] { rebuild(); });
 }
@@ -532,6 +534,7 @@ QVariantList ApprovalsPageModel::items() const {
       badges.append(QVariantMap{{"kind", q(b.kind)}, {"text", q(b.text)}, {"tone", q(b.tone)}, {"fullLine", b.full_line}});
     const bool pickable = p.batchable && !p.reject_only;
     out.append(QVariantMap{{"key", q(p.key)},
+                           {"id", q(p.id)},
                            {"type", q(p.type)},
                            {"icon", q(p.icon)},
                            {"who", q(p.who)},
@@ -556,7 +559,7 @@ QVariantList ApprovalsPageModel::loadErrors() const {
   for (const auto& [label, error] : errors_)
     out.append(QVariantMap{{"label", q(label)},
                            {"title", qtext("kelmo.sectionLoadError", args({{"section", text(label)}}))},
-                           {"message", q(attendance_error_text(error, *words_in(container())))},
+                           {"message", q(approvals_error_text(error, *words_in(container())))},
                            {"retrying", loading_.count(label) ? loading_.at(label) : false}});
   return out;
 }
@@ -726,10 +729,16 @@ void ApprovalsPageModel::approvePicked() {
       if (!batch->decided.empty())
         notify_success("kelmoOps.bulkDone", args({{"count", static_cast<int64_t>(batch->decided.size())}}));
       if (!batch->failures.empty()) {
-        std::string t = text("kelmoOps.bulkFailed",
-                             args({{"first", batch->failures.front()}, {"count", static_cast<int64_t>(batch->failures.size())}}));
-        for (size_t i = 1; i < batch->failures.size(); ++i) t += "\n" + batch->failures[i];
-        notify(NoticeKind::Error, q(t));
+        const std::string t = text("kelmoOps.bulkFailed",
+                                   args({{"first", batch->failures.front()}, {"count", static_cast<int64_t>(batch->failures.size())}}));
+        if (batch->failures.size() == 1) {
+          notify(NoticeKind::Error, q(t));
+        } else {
+          // The other failures, one a line, under the title; the page keeps it up longer.
+          std::string rest;
+          for (size_t i = 1; i < batch->failures.size(); ++i) rest += (rest.empty() ? "" : "\n") + batch->failures[i];
+          emit bulkFailed(q(t), q(rest));
+        }
       }
       emit queueChanged();
       return;
@@ -741,7 +750,7 @@ void ApprovalsPageModel::approvePicked() {
     const Pending p = batch->items[batch->next++];
     // The call's completion keeps the next step alive until the batch ends.
     approve_call(p).on_complete([batch, words, next = self.lock(), p](const Future<Done>& f) {
-      if (f.has_error()) batch->failures.push_back(p.who + ": " + attendance_error_text(f.error(), *words));
+      if (f.has_error()) batch->failures.push_back(p.who + ": " + approvals_error_text(f.error(), *words));
       else batch->decided.push_back(p.key);
       if (next) (*next)();
     });
@@ -764,9 +773,42 @@ QString ApprovalsPageModel::workedDays(const QString& key) const {
   return q(out);
 }
 
+namespace {
+
+// The read the mission check makes: the person's attendance over the
+// mission's days, through the shared cache, so a read warmed while the pointer
+// rested on the approve button answers at once.
+AttendanceKey mission_attendance_key(const api::StaffRequest& r) {
+  return AttendanceKey{std::nullopt, r.employee_id, r.on_date, std::nullopt, r.end_date.value_or(r.on_date)};
+}
+
+Future<std::vector<api::AttendanceRecord>> mission_attendance(Container& container, const api::StaffRequest& r) {
+  Promise<std::vector<api::AttendanceRecord>> done;
+  auto sub = std::make_shared<Subscription>();
+  *sub = container.listen(
+      attendanceListProvider, mission_attendance_key(r),
+      [done, sub, &container](const AsyncValue<std::vector<api::AttendanceRecord>>& v) {
+        if (done.is_complete()) return;
+        if (v.has_value()) done.complete(*v.value);
+        else if (v.has_error() && !v.retrying) done.fail(v.error);
+        else return;
+        // Let go of the read after this turn (not from inside its own report).
+        container.clock().post([sub] { sub->cancel(); });
+      },
+      true);
+  return done.future();
+}
+
+void warm_mission(Container& container, const api::StaffRequest& r) {
+  if (r.kind != "mission" || r.worked_dates) return;
+  prefetch(container, attendanceListProvider, mission_attendance_key(r));
+}
+
+}  // namespace
+
 // The days a mission's person punched in during the mission, as the dates'
 // texts joined by the list separator; the service's list when it sent one.
-void mission_punched_days(api::DashboardApi& staff_api, const api::StaffRequest& r,
+void mission_punched_days(Container& container, const api::StaffRequest& r,
                           std::function<std::string(const std::string&)> date, const std::string& separator,
                           std::function<void(const QString&)> told) {
   if (r.worked_dates) {
@@ -775,14 +817,7 @@ void mission_punched_days(api::DashboardApi& staff_api, const api::StaffRequest&
     told(QString::fromStdString(out));
     return;
   }
-  Future<std::vector<api::AttendanceRecord>> read;
-  try {
-    read = staff_api.staff().list_attendance(r.on_date, r.end_date.value_or(r.on_date), std::nullopt, r.employee_id,
-                                               std::nullopt);
-  } catch (...) {
-    read = Future<std::vector<api::AttendanceRecord>>::failed(std::current_exception());
-  }
-  read.on_complete([date, separator, told](const Future<std::vector<api::AttendanceRecord>>& f) {
+  mission_attendance(container, r).on_complete([date, separator, told](const Future<std::vector<api::AttendanceRecord>>& f) {
     // An unreadable attendance does not hold the approval back.
     std::string days;
     if (!f.has_error())
@@ -790,6 +825,17 @@ void mission_punched_days(api::DashboardApi& staff_api, const api::StaffRequest&
         if (a.check_in_at) days += (days.empty() ? "" : separator) + date(a.business_date);
     told(QString::fromStdString(days));
   });
+}
+
+void RequestsPageModel::warmMission(const QString& id) {
+  if (container() == nullptr || !list_) return;
+  for (const auto& r : *list_)
+    if (q(r.id) == id) warm_mission(*container(), r);
+}
+
+void ApprovalsPageModel::warmMission(const QString& key) {
+  const Pending* p = find(key.toStdString());
+  if (p != nullptr && p->request && container() != nullptr) warm_mission(*container(), *p->request);
 }
 
 void RequestsPageModel::checkMission(const QString& id) {
@@ -802,7 +848,7 @@ void RequestsPageModel::checkMission(const QString& id) {
   } catch (const std::exception&) {
   }
   const QString who = q(it->employee_name.value_or(""));
-  mission_punched_days(api(), *it, [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; },
+  mission_punched_days(*container(), *it, [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; },
                        text("common.listSeparator"), [this, g = guard(), id, who](const QString& days) {
                          if (g.alive()) emit missionChecked(id, who, days);
                        });
@@ -816,14 +862,7 @@ void ApprovalsPageModel::checkMission(const QString& key) {
     emit missionChecked(key, who, workedDays(key));
     return;
   }
-  const api::StaffRequest& r = *p->request;
-  Future<std::vector<api::AttendanceRecord>> read;
-  try {
-    read = api().staff().list_attendance(r.on_date, r.end_date.value_or(r.on_date), std::nullopt, r.employee_id, std::nullopt);
-  } catch (...) {
-    read = Future<std::vector<api::AttendanceRecord>>::failed(std::current_exception());
-  }
-  read.on_complete([this, g = guard(), key, who](const Future<std::vector<api::AttendanceRecord>>& f) {
+  mission_attendance(*container(), *p->request).on_complete([this, g = guard(), key, who](const Future<std::vector<api::AttendanceRecord>>& f) {
     if (!g.alive()) return;
     // An unreadable attendance does not hold the approval back.
     std::string days;
@@ -853,6 +892,7 @@ void ApprovalsPageModel::resumed() {
 // ---- Approve with pay -------------------------------------------------------------------------------
 
 ApproveWithPayModel::ApproveWithPayModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
   connect(this, &ScreenModel::languageChanged, this, &ApproveWithPayModel::dialogChanged);
 }
 
@@ -861,6 +901,19 @@ void ApproveWithPayModel::openFor(const QVariantMap& request) {
   if (!parsed.ok()) return;
   try {
     open_request(api::StaffRequest::from_json(parsed.value()));
+  } catch (const std::exception&) {
+  }
+}
+
+void ApproveWithPayModel::follow(const QVariantMap& request) {
+  if (!request_ || request.isEmpty()) return;
+  auto parsed = json::parse(request.value("json").toString().toStdString());
+  if (!parsed.ok()) return;
+  try {
+    auto fresh = api::StaffRequest::from_json(parsed.value());
+    if (fresh.id != request_->id) return;
+    request_ = std::move(fresh);
+    emit dialogChanged();
   } catch (const std::exception&) {
   }
 }
@@ -1011,6 +1064,7 @@ std::string status_tone(const std::string& status) {
 }  // namespace
 
 RequestsPageModel::RequestsPageModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
   connect(this, &ScreenModel::languageChanged, this, &RequestsPageModel::listChanged);
   connect(this, &ScreenModel::permissionsChanged, this, &RequestsPageModel::listChanged);
 }
@@ -1060,7 +1114,7 @@ void RequestsPageModel::reload() {
       notify(NoticeKind::Error, q(*t));
     if (v.has_value()) list_ = *v.value;
     load_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(attendance_error_text(v.error, *words_in(container())));
+    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(approvals_error_text(v.error, *words_in(container())));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     emit listChanged();
@@ -1241,13 +1295,60 @@ void RequestsPageModel::reject(const QString& id, const QString& note) {
   decide(id.toStdString(), d, "staff.decisionSaved");
 }
 
-void RequestsPageModel::cancel(const QString& id, const QString& note) {
+QString RequestsPageModel::cancelProblem(const QString& id, const QString& note) const {
+  const QString trimmed = note.trimmed();
+  if (trimmed.size() > 500) return qtext("staff.noteTooLong");
+  const auto& all = list();
+  const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
+  const bool mine = it != all.end() && row_of(*it).value("mine").toBool();
+  if (mine && it->status != "approved") return {};
+  return trimmed.isEmpty() ? qtext("staff.cancelNoteRequired") : QString();
+}
+
+QString RequestsPageModel::cancelSubtitle(const QString& id) const {
+  const auto& all = list();
+  const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
+  if (it == all.end()) return {};
+  PendingWords w;
+  w.language = lang();
+  w.text = [this](const std::string& k, const Json& a) { return text(k, a); };
+  std::optional<DashFormat> f;
+  try {
+    if (container() != nullptr) f = container()->read(formatProvider);
+  } catch (const std::exception&) {
+  }
+  w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
+  w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
+  w.money = [](int64_t p) { return std::to_string(p); };
+  w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
+  return q(it->employee_name.value_or("") + " · " + describe_window(*it, w));
+}
+
+QString RequestsPageModel::cancel(const QString& id, const QString& note) {
+  const QString problem = cancelProblem(id, note);
+  if (!problem.isEmpty()) return problem;
+  if (cancel_busy_ || container() == nullptr) return {};
   api::RequestDecision d;
   d.status = "cancelled";
   const std::string n = trim(note.toStdString());
   if (!n.empty()) d.note = n;
   d.explicit_nulls = {"note"};
-  decide(id.toStdString(), d, "staff.requestCancelled");
+  cancel_busy_ = true;
+  emit listChanged();
+  write<api::StaffRequest>(
+      worded(api().staff().decide_request(d, id.toStdString()), words_in(container())), {kStaffPath},
+      [this](const api::StaffRequest&) {
+        cancel_busy_ = false;
+        emit listChanged();
+        emit cancelled();
+      },
+      WriteNotice{"staff.requestCancelled"},
+      [this](std::exception_ptr) {
+        // The dialog stays open with its note; the lists are not read again.
+        cancel_busy_ = false;
+        emit listChanged();
+      });
+  return {};
 }
 
 void RequestsPageModel::retry() { refresh_reads(); }

@@ -114,6 +114,7 @@ class ApprovalsPageModel : public ScreenModel {
   // Finds the days a mission's person punched in during the mission (the
   // service's list, else their attendance), then tells missionChecked.
   Q_INVOKABLE void checkMission(const QString& key);
+  Q_INVOKABLE void warmMission(const QString& key);
   Q_INVOKABLE QString bulkSummary() const;
   Q_INVOKABLE void retry(const QString& label);
   Q_INVOKABLE void refetch();
@@ -128,6 +129,9 @@ class ApprovalsPageModel : public ScreenModel {
   void queueChanged();
   // `days` is empty when nobody punched in on the mission's days (or they could not be read).
   void missionChecked(const QString& key, const QString& who, const QString& days);
+  // Two or more items of a batch failed: the title names the first, `details`
+  // lists the others one a line (the page shows it as a longer error toast).
+  void bulkFailed(const QString& title, const QString& details);
 
  protected:
   void reload() override;
@@ -177,6 +181,8 @@ class RequestsPageModel : public ScreenModel {
   Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
   Q_PROPERTY(bool canFile READ canFile NOTIFY permissionsChanged)
   Q_PROPERTY(QString approving READ approving NOTIFY listChanged)
+  // A cancellation is on its way (its dialog waits for it).
+  Q_PROPERTY(bool cancelBusy READ cancelBusy NOTIFY listChanged)
 
  public:
   // Files a request for an employee (the new-request dialog).
@@ -193,13 +199,24 @@ class RequestsPageModel : public ScreenModel {
   QString loadError() const { return load_error_; }
   bool loading() const { return loading_; }
   QString approving() const { return QString::fromStdString(approving_); }
+  bool cancelBusy() const { return cancel_busy_; }
 
   Q_INVOKABLE void approve(const QString& id);
   // A mission is checked against the person's punches first (as in the
   // approvals queue): missionChecked tells the page whether to ask.
   Q_INVOKABLE void checkMission(const QString& id);
+  // The pointer rests on a mission's approve button: the punches it checks are read ahead.
+  Q_INVOKABLE void warmMission(const QString& id);
   Q_INVOKABLE void reject(const QString& id, const QString& note);
-  Q_INVOKABLE void cancel(const QString& id, const QString& note);
+  // Withdraws a request with its note: refused at once (nothing sent) with the
+  // note's problem, else sent; `cancelled` tells its dialog to close, and a
+  // refusal leaves the dialog open with the error toast.
+  Q_INVOKABLE QString cancel(const QString& id, const QString& note);
+  // The note's problem for cancelling this request (empty when none): a note
+  // may stay empty only for one's own request that is not approved yet.
+  Q_INVOKABLE QString cancelProblem(const QString& id, const QString& note) const;
+  // "name · when" of a request, for the cancel dialog's subtitle.
+  Q_INVOKABLE QString cancelSubtitle(const QString& id) const;
   Q_INVOKABLE QVariantMap requestOf(const QString& id) const;
   Q_INVOKABLE void showPending();
   Q_INVOKABLE void retry();
@@ -213,6 +230,7 @@ class RequestsPageModel : public ScreenModel {
   void listChanged();
   // `days` is empty when nobody punched in on the mission's days (or they could not be read).
   void missionChecked(const QString& id, const QString& who, const QString& days);
+  void cancelled();
 
  protected:
   void reload() override;
@@ -231,6 +249,7 @@ class RequestsPageModel : public ScreenModel {
   QString load_error_;
   bool loading_ = false;
   std::string approving_;
+  bool cancel_busy_ = false;
   std::optional<int64_t> loaded_at_ms_;
   RefreshFailureWatch list_watch_;
 };
@@ -260,6 +279,9 @@ class ApproveWithPayModel : public ScreenModel {
   bool busy() const { return busy_; }
 
   Q_INVOKABLE void openFor(const QVariantMap& request);
+  // A fresher copy of the shown request from the list behind the dialog (same
+  // id): what it shows follows it, while the user's own choice and note stay.
+  Q_INVOKABLE void follow(const QVariantMap& request);
   Q_INVOKABLE void setPaid(bool on);
   Q_INVOKABLE void setNote(const QString& note);
   Q_INVOKABLE void approve();

@@ -266,10 +266,15 @@ DashPageScaffold {
                 Text {
                     text: punch.rec.inDistance || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                     Accessible.name: Tr.lang.t("staff.distanceFromBranch") + " " + text
+                    PalvoHoldHint { objectName: "distanceHint"; message: Tr.lang.t("staff.distanceFromBranch") }
                 }
             }
         }
-        Text { visible: punch.reason.length > 0; width: parent.width; text: punch.reason; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
+        Text {
+            visible: punch.reason.length > 0; width: parent.width; text: punch.reason; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+            // The whole reason on hover, as a long one is cut.
+            PalvoHoldHint { message: punch.reason }
+        }
     }
     Component { id: inCell; PunchCell { rec: parent && parent.record ? parent.record : ({}); checkIn: true; anchors.verticalCenter: parent ? parent.verticalCenter : undefined } }
     Component { id: outCell; PunchCell { rec: parent && parent.record ? parent.record : ({}); checkIn: false; anchors.verticalCenter: parent ? parent.verticalCenter : undefined } }

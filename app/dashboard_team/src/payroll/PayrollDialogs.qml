@@ -19,10 +19,11 @@ Item {
         if (!slip.id) return
         markPaid.slip = slip
         markPaid.method = slip.method
+        markPaid.touched = false
         markPaid.open()
     }
     function openReopen() { reopen.reason = ""; reopen.problems = ({}); reopen.error = ""; reopen.open() }
-    function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.problems = ({}); advance.error = ""; advance.open() }
+    function openAdvance() { advance.person = ""; advance.amount = undefined; advance.count = 1; advance.reason = ""; advance.problems = ({}); advance.error = ""; advance.open() }
     // Approving a requested salary advance: its amount and installments follow
     // the request while the user has not touched the form.
     function openReview(id) {
@@ -69,7 +70,7 @@ Item {
         payLine.open()
     }
     function openExpense() {
-        expense.person = ""; expense.amount = ""; expense.purpose = ""; expense.via = "safe"
+        expense.person = ""; expense.amount = undefined; expense.purpose = ""; expense.via = "safe"
         expense.givenOn = model.businessToday(); expense.branchId = ""; expense.problems = ({}); expense.error = ""
         expense.open()
     }
@@ -78,6 +79,7 @@ Item {
         target: dialogs.model
         function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close(); lineReason.close(); payLine.close(); review.close(); correctTag.close() }
         function onListsChanged() { if (review.opened) review.follow() }
+        function onShownChanged() { if (markPaid.opened) markPaid.follow() }
     }
 
     component Frame: DashDialog {
@@ -121,6 +123,16 @@ Item {
         objectName: "markPaidDialog"
         property var slip: ({})
         property string method: "cash"
+        property bool touched: false
+        // The payslip as the month shows it now: its amount and the first-payment
+        // wording follow the month (and the usual way of paying until a choice is
+        // made); another month shown keeps the person it was opened with.
+        function follow() {
+            const now = dialogs.model.slip(slip.id)
+            if (!now.id || now.periodId !== slip.periodId) return
+            slip = now
+            if (!touched) method = now.method
+        }
         heading: slip.title || ""
         subheading: slip.subtitle || ""
         confirmLabel: Tr.lang.t("kelmo.markPaid")
@@ -135,7 +147,7 @@ Item {
                 { value: "wallet", label: Tr.lang.t("kelmo.pay_wallet") }
             ]
             value: markPaid.method
-            onChanged: (value) => markPaid.method = value
+            onChanged: (value) => { markPaid.touched = true; markPaid.method = value }
         }
     }
 
@@ -249,12 +261,12 @@ Item {
         property string mode: "reject"
         property var line: ({})
         property string reason
-        heading: mode === "stop" ? Tr.lang.t("kelmo.stopLineTitle", "", { name: line.name || "" })
+        heading: mode === "stop" ? Tr.lang.t("kelmo.stopTitle", "", { line: line.name || "" })
                : mode === "unwaive" ? Tr.lang.t("kelmo.unwaiveTitle", "", { line: line.label || "" })
                : mode === "waive" ? Tr.lang.t("kelmo.waiveTitle", "", { line: line.label || "" })
                : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
         subheading: mode === "waive" ? Tr.lang.t("kelmo.waiveHint")
-                  : Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : mode === "unwaive" ? "kelmo.unwaiveHint" : "kelmo.rejectWhyHint")
+                  : Tr.lang.t(mode === "stop" ? "kelmo.stopHint" : mode === "unwaive" ? "kelmo.unwaiveHint" : "kelmo.rejectWhyHint")
         confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : mode === "unwaive" ? "kelmo.unwaive" : mode === "waive" ? "kelmo.waive" : "common.reject")
         // Waiving or restoring a deduction is a correction, not a refusal: a plain button.
         destructive: mode !== "unwaive" && mode !== "waive"
@@ -262,7 +274,7 @@ Item {
                             : mode === "unwaive" ? dialogs.model.unwaiveDeduction(line.unwaiveId, reason)
                             : mode === "waive" ? dialogs.model.waiveDeduction(line.deductionId, reason)
                             : dialogs.model.rejectLine(line.kind, line.id, reason))
-        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; error: lineReason.problems.reason || ""; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
+        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("staff.reason"); value: lineReason.reason; maxLength: 500; error: lineReason.problems.reason || ""; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
     }
 
     Frame {
@@ -270,18 +282,19 @@ Item {
         objectName: "reopenDialog"
         property string reason
         heading: Tr.lang.t("kelmo.reopenTitle")
-        subheading: Tr.lang.t("kelmo.reopenHint")
+        subheading: Tr.lang.t("kelmo.reopenHint") + " " + Tr.lang.t("kelmo.reopenReason")
         confirmLabel: Tr.lang.t("kelmo.reopen")
         destructive: true
         onConfirmed: answer(dialogs.model.reopen(reason))
-        DashTextField { objectName: "reopenReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: reopen.reason; maxLength: 500; error: reopen.problems.reason || ""; onChanged: (text) => reopen.reason = text; onSubmitted: reopen.confirmed() }
+        DashTextField { objectName: "reopenReason"; width: parent.width; label: Tr.lang.t("staff.reason"); value: reopen.reason; maxLength: 500; error: reopen.problems.reason || ""; onChanged: (text) => reopen.reason = text; onSubmitted: reopen.confirmed() }
     }
 
     Frame {
         id: advance
         objectName: "advanceDialog"
         property string person
-        property string amount
+        // Whole piastres as the money field reports them.
+        property var amount
         property var count: 1
         property string reason
         heading: Tr.lang.t("kelmo.recordAdvance")
@@ -289,8 +302,8 @@ Item {
         confirmLabel: Tr.lang.t("kelmo.recordAdvance")
         onConfirmed: answer(dialogs.model.recordAdvance(person, amount, count, reason))
         DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
-        DashTextField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; error: advance.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => advance.amount = text }
-        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsRange"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
+        DashMoneyField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; error: advance.problems.amount || ""; onChanged: (piastres) => advance.amount = piastres }
+        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsHint"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
         DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.whatFor"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
     }
 
@@ -299,7 +312,8 @@ Item {
         objectName: "reviewAdvanceDialog"
         property string advanceId
         property var shown: ({})
-        property string amount
+        // Whole piastres as the money field reports them.
+        property var amount
         property var count
         property string note
         property bool touched: false
@@ -310,14 +324,16 @@ Item {
             for (let i = 0; i < list.length; ++i) {
                 if (list[i].id !== advanceId) continue
                 shown = list[i]
-                if (!touched) { amount = shown.amountText; count = shown.installments }
+                if (!touched) { amount = shown.amountPiastres; count = shown.installments }
             }
         }
         heading: Tr.lang.t("kelmo.reviewAdvance", "", { name: shown.title || "" })
         subheading: Tr.lang.t("kelmo.reviewAdvanceHint")
         confirmLabel: Tr.lang.t("common.approve")
         onConfirmed: answer(dialogs.model.reviewAdvance(advanceId, amount, count, note))
-        DashTextField { objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; error: review.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => { review.touched = true; review.amount = text }; onSubmitted: review.confirmed() }
+        DashMoneyField { id: reviewAmount; objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; error: review.problems.amount || ""; onChanged: (piastres) => { review.touched = true; review.amount = piastres } }
+        // A field that has had the focus keeps what is in it from then on.
+        Connections { target: reviewAmount.control.input; function onFocusShown(f) { if (f) review.touched = true } }
         DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
         DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
     }
@@ -349,7 +365,8 @@ Item {
         id: expense
         objectName: "expenseDialog"
         property string person
-        property string amount
+        // Whole piastres as the money field reports them.
+        property var amount
         property string purpose
         property string via: "safe"
         heading: Tr.lang.t("kelmo.logExpense")
@@ -359,7 +376,7 @@ Item {
         property string branchId
         onConfirmed: answer(dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId))
         DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
-        DashTextField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; error: expense.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => expense.amount = text }
+        DashMoneyField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; error: expense.problems.amount || ""; onChanged: (piastres) => expense.amount = piastres }
         DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; error: expense.problems.purpose || ""; maxLength: 300; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
         DashDateFormField { objectName: "expenseGivenOn"; width: parent.width; label: Tr.lang.t("kelmo.givenOn"); value: expense.givenOn; error: expense.problems.givenOn || ""; today: dialogs.model ? dialogs.model.businessToday() : KitLogic.today(); onChanged: (day) => expense.givenOn = day }
         DashSelectField { objectName: "expenseBranch"; width: parent.width; label: Tr.lang.t("kelmo.givenAt"); placeholder: Tr.lang.t("kelmo.pickBranch"); options: dialogs.model ? dialogs.model.branches : []; value: expense.branchId; error: expense.problems.branch || ""; onChanged: (value) => expense.branchId = value }
@@ -367,7 +384,7 @@ Item {
             objectName: "expenseVia"
             width: parent.width
             expand: true
-            options: [ { value: "safe", label: Tr.lang.t("kelmo.via_safe") }, { value: "bank", label: Tr.lang.t("kelmo.via_bank") } ]
+            options: [ { value: "safe", label: Tr.lang.t("kelmo.viaSafe") }, { value: "bank", label: Tr.lang.t("kelmo.viaBank") } ]
             value: expense.via
             onChanged: (value) => expense.via = value
         }

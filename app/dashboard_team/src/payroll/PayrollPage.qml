@@ -19,12 +19,10 @@ DashPageScaffold {
     actions: Component {
         Row {
             spacing: 8
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "payrollRefresh"
-                icon.name: "refresh-cw"
-                label: pay.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: if (!pay.loading) pay.refetch()
+                busy: pay.fetching
+                onRefreshRequested: pay.refetch()
             }
             DashStatusPill {
                 objectName: "payrollPhase"
@@ -171,12 +169,14 @@ DashPageScaffold {
             pageSize: 10
             loading: pay.firstLoad
             error: pay.listError
+            errorTitle: Tr.lang.t("kelmo.payrollLoadError")
             canRetry: true
             onRetry: pay.retry()
             rowsPressable: true
             onRowTapped: (sourceRow, record) => sheet.show(record.id)
             trailing: slipTrailing
             trailingWidth: 132
+            cellViews: ({ base: baseCell, net: netCell })
             columns: [
                 { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 120, phoneRole: "title" },
                 { id: "base", label: Tr.lang.t("kelmo.salary"), minWidth: 120, numeric: true },
@@ -184,7 +184,7 @@ DashPageScaffold {
                 { id: "bonuses", label: Tr.lang.t("kelmo.bonuses"), minWidth: 110, numeric: true },
                 { id: "deductions", label: Tr.lang.t("kelmo.deductions"), minWidth: 110, numeric: true },
                 { id: "advance", label: Tr.lang.t("kelmo.advance"), minWidth: 110, numeric: true },
-                { id: "net", label: Tr.lang.t("kelmo.net"), minWidth: 150, numeric: true },
+                { id: "net", label: Tr.lang.t("kelmo.net"), minWidth: 160, numeric: true },
                 { id: "paid", label: Tr.lang.t("kelmo.paid"), minWidth: 96, searchable: false }
             ]
         }
@@ -227,53 +227,72 @@ DashPageScaffold {
                 width: parent.width
                 Repeater {
                     model: pay.payLines
-                    delegate: DashListRow {
+                    delegate: Item {
                         id: lineRow
                         required property var modelData
                         objectName: modelData.key
-                        title: modelData.title
-                        subtitle: modelData.meta
-                        trailing: Component {
-                            Row {
-                                spacing: 8
+                        // The title with its badges over the meta line; the
+                        // figure, the status and the actions at the far side.
+                        width: parent ? parent.width : 0
+                        height: Math.max(lineFirst.implicitHeight, lineTrail.implicitHeight) + 24
+                        Column {
+                            id: lineFirst
+                            anchors.left: parent.left
+                            anchors.leftMargin: 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 40 - lineTrail.implicitWidth - 12
+                            spacing: 2
+                            Flow {
+                                width: parent.width
+                                spacing: 6
+                                Text { text: lineRow.modelData.title; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 Repeater {
                                     model: lineRow.modelData.badges
-                                    delegate: DashBadge { required property string modelData; label: modelData; tone: Theme.Neutral; anchors.verticalCenter: parent ? parent.verticalCenter : undefined }
+                                    delegate: DashBadge { required property string modelData; objectName: "payLineBadge"; label: modelData; tone: Theme.Neutral; y: 1 }
                                 }
-                                Text { text: lineRow.modelData.figure; font: Theme.mono; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                                DashStatusPill {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    compact: true
-                                    label: lineRow.modelData.statusLabel
-                                    tone: lineRow.modelData.tone === "warning" ? Theme.Warning : lineRow.modelData.tone === "success" ? Theme.Success : lineRow.modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
-                                }
-                                DashButton {
-                                    objectName: "approve-" + lineRow.modelData.key
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: lineRow.modelData.canApprove
-                                    variant: Kit.Outline
-                                    size: Kit.Compact
-                                    text: Tr.lang.t("common.approve")
-                                    onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
-                                }
-                                DashIconButton {
-                                    objectName: "reject-" + lineRow.modelData.key
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: lineRow.modelData.canApprove
-                                    icon.name: "x"
-                                    iconSize: 16
-                                    label: Tr.lang.t("common.reject")
-                                    onClicked: dialogs.openLineReason("reject", lineRow.modelData)
-                                }
-                                DashButton {
-                                    objectName: "stop-" + lineRow.modelData.key
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    visible: lineRow.modelData.canStop
-                                    variant: Kit.Ghost
-                                    size: Kit.Compact
-                                    text: Tr.lang.t("kelmo.stop")
-                                    onClicked: dialogs.openLineReason("stop", lineRow.modelData)
-                                }
+                            }
+                            Text { visible: text.length > 0; width: parent.width; text: lineRow.modelData.meta || ""; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                        }
+                        Row {
+                            id: lineTrail
+                            anchors.right: parent.right
+                            anchors.rightMargin: 20
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+                            Text { text: Kit.lang.dashFigure(lineRow.modelData.figure); font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                            DashStatusPill {
+                                anchors.verticalCenter: parent.verticalCenter
+                                compact: true
+                                label: lineRow.modelData.statusLabel
+                                tone: lineRow.modelData.tone === "warning" ? Theme.Warning : lineRow.modelData.tone === "success" ? Theme.Success : lineRow.modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
+                            }
+                            DashButton {
+                                objectName: "approve-" + lineRow.modelData.key
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: lineRow.modelData.canApprove
+                                variant: Kit.Outline
+                                size: Kit.Compact
+                                text: Tr.lang.t("common.approve")
+                                onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
+                            }
+                            DashIconButton {
+                                objectName: "reject-" + lineRow.modelData.key
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: lineRow.modelData.canApprove
+                                variant: Kit.Ghost
+                                icon.name: "x"
+                                iconSize: 16
+                                label: Tr.lang.t("common.reject")
+                                onClicked: dialogs.openLineReason("reject", lineRow.modelData)
+                            }
+                            DashButton {
+                                objectName: "stop-" + lineRow.modelData.key
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: lineRow.modelData.canStop
+                                variant: Kit.Ghost
+                                size: Kit.Compact
+                                text: Tr.lang.t("kelmo.stop")
+                                onClicked: dialogs.openLineReason("stop", lineRow.modelData)
                             }
                         }
                     }
@@ -287,9 +306,19 @@ DashPageScaffold {
             width: parent.width
             spacing: 12
             DashButton { objectName: "payrollRecordAdvance"; visible: pay.canDecide; icon.name: "plus"; text: Tr.lang.t("kelmo.recordAdvance"); onClicked: dialogs.openAdvance() }
-            DashEmptyState { visible: pay.advances.length === 0; width: parent.width; icon: "hand-coins"; title: Tr.lang.t("kelmo.noAdvances"); message: Tr.lang.t("kelmo.noAdvancesHint") }
+            DashErrorState {
+                objectName: "advancesError"
+                visible: pay.advancesError.length > 0
+                width: parent.width
+                title: Tr.lang.t("kelmo.advancesLoadError")
+                message: pay.advancesError
+                canRetry: true
+                onRetry: pay.retryAdvances()
+            }
+            DashListSkeletonRow { visible: pay.advancesLoading; width: parent.width }
+            DashEmptyState { visible: !pay.advancesLoading && pay.advancesError.length === 0 && pay.advances.length === 0; width: parent.width; icon: "hand-coins"; title: Tr.lang.t("kelmo.noAdvances"); message: Tr.lang.t("kelmo.noAdvancesHint") }
             DashListCard {
-                visible: pay.advances.length > 0
+                visible: pay.advancesError.length === 0 && pay.advances.length > 0
                 width: parent.width
                 Repeater {
                     model: pay.advances
@@ -340,9 +369,19 @@ DashPageScaffold {
             spacing: 12
             DashButton { objectName: "payrollLogExpense"; visible: pay.canLog; icon.name: "plus"; text: Tr.lang.t("kelmo.logExpense"); onClicked: dialogs.openExpense() }
             Text { width: parent.width; text: Tr.lang.t("kelmo.expenseNever"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            DashEmptyState { visible: pay.expenses.length === 0; width: parent.width; icon: "wallet"; title: Tr.lang.t("kelmo.noExpenses"); message: Tr.lang.t("kelmo.noExpensesHint") }
+            DashErrorState {
+                objectName: "expensesError"
+                visible: pay.expensesError.length > 0
+                width: parent.width
+                title: Tr.lang.t("kelmo.expensesLoadError")
+                message: pay.expensesError
+                canRetry: true
+                onRetry: pay.retryExpenses()
+            }
+            DashListSkeletonRow { visible: pay.expensesLoading; width: parent.width }
+            DashEmptyState { visible: !pay.expensesLoading && pay.expensesError.length === 0 && pay.expenses.length === 0; width: parent.width; icon: "wallet"; title: Tr.lang.t("kelmo.noExpenses"); message: Tr.lang.t("kelmo.noExpensesHint") }
             DashListCard {
-                visible: pay.expenses.length > 0
+                visible: pay.expensesError.length === 0 && pay.expenses.length > 0
                 width: parent.width
                 Repeater {
                     model: pay.expenses
@@ -406,6 +445,65 @@ DashPageScaffold {
                         }
                     }
                 }
+            }
+        }
+    }
+
+    // The salary, or a warning badge while the person has none set.
+    Component {
+        id: baseCell
+        Item {
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            DashBadge {
+                objectName: "notSet-" + (parent.rec.id || "")
+                visible: parent.rec.salaryMissing === true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                tone: Theme.Warning
+                label: parent.rec.base || ""
+            }
+            Text {
+                visible: parent.rec.salaryMissing !== true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
+                text: Kit.lang.dashFigure(parent.rec.base || "")
+                font: Theme.mono
+                color: Theme.textPrimary
+                elide: Text.ElideLeft
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    // The net, and what of it carries to next month as a badge after it:
+    // side by side at the cell's end when both fit, else the badge under it.
+    Component {
+        id: netCell
+        Item {
+            id: netBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            readonly property bool carries: (rec.carries || "").length > 0
+            readonly property bool oneLine: !carries || netFigure.implicitWidth + 6 + carryBadge.implicitWidth <= width
+            readonly property real total: oneLine ? Math.max(netFigure.implicitHeight, carries ? carryBadge.implicitHeight : 0)
+                                                  : netFigure.implicitHeight + 2 + carryBadge.implicitHeight
+            Text {
+                id: netFigure
+                anchors.right: netBox.carries && netBox.oneLine ? carryBadge.left : parent.right
+                anchors.rightMargin: netBox.carries && netBox.oneLine ? 6 : 0
+                y: netBox.oneLine ? (netBox.height - implicitHeight) / 2 : (netBox.height - netBox.total) / 2
+                text: Kit.lang.dashFigure(netBox.rec.net || "")
+                font: Theme.monoStrong
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            DashBadge {
+                id: carryBadge
+                objectName: "carries-" + (netBox.rec.id || "")
+                visible: netBox.carries
+                anchors.right: parent.right
+                y: netBox.oneLine ? (netBox.height - implicitHeight) / 2 : netFigure.y + netFigure.implicitHeight + 2
+                tone: Theme.Neutral
+                label: netBox.rec.carries || ""
             }
         }
     }

@@ -54,15 +54,131 @@ DashSidePanel {
             spacing: 16
             Row {
                 width: parent.width - 48
-                Text { width: parent.width - 40; text: Tr.lang.t("kelmo.payslipTitle", "", { name: sheet.slip.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                Column {
+                    width: parent.width - 40
+                    spacing: 4
+                    Text { objectName: "payslipName"; width: parent.width; text: sheet.slip.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading }
+                    Text { objectName: "payslipHint"; width: parent.width; text: sheet.slip.sheetHint || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                }
                 DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: sheet.close() }
             }
-            Text { objectName: "payslipHint"; width: parent.width - 48; text: sheet.slip.sheetHint || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            DashListCard {
+                width: parent.width - 48
+                Repeater {
+                    model: sheet.lines
+                    // One pay line: its label over its note, the signed amount,
+                    // and the line's actions; a waived line is struck through.
+                    delegate: Item {
+                        id: lineRow
+                        required property var modelData
+                        readonly property bool waived: modelData.waived === true
+                        objectName: "payLine-" + modelData.key
+                        width: parent ? parent.width : 0
+                        height: Math.max(lineTexts.implicitHeight, lineAmount.implicitHeight, lineButtons.visible ? lineButtons.implicitHeight : 0) + 24
+                        Column {
+                            id: lineTexts
+                            anchors.left: parent.left
+                            anchors.leftMargin: 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 32 - lineAmount.implicitWidth - 8 - (lineButtons.visible ? lineButtons.implicitWidth + 8 : 0)
+                            spacing: 4
+                            Text {
+                                objectName: "payLineLabel"
+                                width: parent.width
+                                text: lineRow.modelData.label
+                                font.family: Theme.body.family; font.pixelSize: Theme.body.pixelSize; font.weight: Theme.body.weight
+                                font.strikeout: lineRow.waived
+                                color: lineRow.waived ? Theme.textMuted : Theme.textPrimary
+                                wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
+                            }
+                            Text {
+                                objectName: "payLineNote"
+                                visible: text.length > 0
+                                width: parent.width
+                                text: lineRow.modelData.note || ""
+                                font: Theme.small
+                                color: Theme.textSecondary
+                                wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft
+                            }
+                        }
+                        Text {
+                            id: lineAmount
+                            objectName: "payLineAmount"
+                            anchors.right: lineButtons.visible ? lineButtons.left : parent.right
+                            anchors.rightMargin: lineButtons.visible ? 8 : 16
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Kit.lang.dashFigure(lineRow.modelData.amount)
+                            font.family: Theme.mono.family; font.pixelSize: Theme.mono.pixelSize; font.weight: Theme.mono.weight
+                            font.strikeout: lineRow.waived
+                            color: lineRow.waived ? Theme.textMuted : lineRow.modelData.negative ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+                            textFormat: Text.PlainText
+                        }
+                        Row {
+                            id: lineButtons
+                            visible: lineRow.modelData.canCorrect || lineRow.modelData.canUnwaive || lineRow.modelData.canRemove
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            DashIconButton {
+                                objectName: "waive-" + lineRow.modelData.deductionId
+                                visible: lineRow.modelData.canCorrect === true
+                                variant: Kit.Ghost
+                                iconSize: 16
+                                icon.name: "undo-2"
+                                label: Tr.lang.t("kelmo.waive")
+                                onClicked: sheet.dialogs.openLineReason("waive", lineRow.modelData)
+                            }
+                            DashIconButton {
+                                objectName: "correct-" + lineRow.modelData.deductionId
+                                visible: lineRow.modelData.canCorrect === true
+                                variant: Kit.Ghost
+                                iconSize: 16
+                                icon.name: "pencil-line"
+                                label: Tr.lang.t("kelmo.override")
+                                onClicked: correct.ask(lineRow.modelData)
+                            }
+                            DashIconButton {
+                                objectName: "unwaive-" + lineRow.modelData.unwaiveId
+                                visible: lineRow.modelData.canUnwaive === true
+                                variant: Kit.Ghost
+                                iconSize: 16
+                                icon.name: "rotate-ccw"
+                                label: Tr.lang.t("kelmo.unwaive")
+                                onClicked: sheet.dialogs.openLineReason("unwaive", lineRow.modelData)
+                            }
+                            DashIconButton {
+                                objectName: "remove-" + lineRow.modelData.removeId
+                                visible: lineRow.modelData.canRemove === true
+                                variant: Kit.Ghost
+                                iconSize: 16
+                                icon.name: "trash-2"
+                                label: Tr.lang.t("common.delete")
+                                onClicked: removeConfirm.ask(lineRow.modelData)
+                            }
+                        }
+                    }
+                }
+            }
+            // The net, in a bordered box.
+            Rectangle {
+                width: parent.width - 48
+                height: Math.max(netLabel.implicitHeight, netFigure.implicitHeight) + 24
+                radius: 12
+                color: Theme.transparent
+                border.width: 1
+                border.color: Theme.border
+                Text { id: netLabel; anchors.left: parent.left; anchors.leftMargin: 16; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("kelmo.net"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: netFigure; objectName: "payslipNet"; anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(sheet.slip.net || ""); font: Theme.font("monoMedium", 15, 600); color: Theme.textPrimary; textFormat: Text.PlainText }
+            }
+            Text { objectName: "payslipCarry"; visible: text.length > 0; width: parent.width - 48; text: sheet.slip.carryHint || ""; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             DashButton {
                 objectName: "payslipPdf"
+                anchors.left: parent.left
+                anchors.leftMargin: 24
                 variant: Kit.Outline
-                icon.name: "download"
-                text: Tr.lang.t("kelmo.payslipPdf")
+                icon.name: "file-down"
+                text: Tr.lang.t("kelmo.downloadPdf")
                 onClicked: sheet.model.savePayslip(sheet.employeeId)
             }
             Flow {
@@ -73,66 +189,6 @@ DashSidePanel {
                 DashButton { objectName: "payslipAddBonus"; visible: sheet.model && sheet.model.canAddBonus; variant: Kit.Outline; icon.name: "plus"; text: Tr.lang.t("kelmo.bonus"); onClicked: sheet.dialogs.openPayLine(sheet.employeeId, true) }
                 DashButton { objectName: "payslipAddDeduction"; visible: sheet.model && sheet.model.canCorrect; variant: Kit.Outline; icon.name: "plus"; text: Tr.lang.t("kelmo.deduction"); onClicked: sheet.dialogs.openPayLine(sheet.employeeId, false) }
             }
-            DashListCard {
-                width: parent.width - 48
-                Repeater {
-                    model: sheet.lines
-                    delegate: DashListRow {
-                        required property var modelData
-                        objectName: "payLine-" + modelData.key
-                        title: modelData.label
-                        subtitle: modelData.note
-                        value: modelData.amount
-                        figure: true
-                        opacity: modelData.waived ? 0.6 : 1
-                        trailing: modelData.canCorrect || modelData.canUnwaive || modelData.canRemove ? lineButtons : null
-                        Component {
-                            id: lineButtons
-                            Row {
-                                spacing: 4
-                                DashIconButton {
-                                    objectName: "waive-" + modelData.deductionId
-                                    visible: modelData.canCorrect
-                                    variant: Kit.Ghost
-                                    icon.name: "undo-2"
-                                    label: Tr.lang.t("kelmo.waive")
-                                    onClicked: sheet.dialogs.openLineReason("waive", modelData)
-                                }
-                                DashIconButton {
-                                    objectName: "correct-" + modelData.deductionId
-                                    visible: modelData.canCorrect
-                                    variant: Kit.Ghost
-                                    icon.name: "pencil-line"
-                                    label: Tr.lang.t("kelmo.override")
-                                    onClicked: correct.ask(modelData)
-                                }
-                                DashIconButton {
-                                    objectName: "unwaive-" + modelData.unwaiveId
-                                    visible: modelData.canUnwaive
-                                    variant: Kit.Ghost
-                                    icon.name: "rotate-ccw"
-                                    label: Tr.lang.t("kelmo.unwaive")
-                                    onClicked: sheet.dialogs.openLineReason("unwaive", modelData)
-                                }
-                                DashIconButton {
-                                    objectName: "remove-" + modelData.removeId
-                                    visible: modelData.canRemove
-                                    variant: Kit.Ghost
-                                    icon.name: "trash-2"
-                                    label: Tr.lang.t("common.delete")
-                                    onClicked: removeConfirm.ask(modelData)
-                                }
-                            }
-                        }
-                    }
-                }
-            }
-            Row {
-                width: parent.width - 48
-                Text { width: parent.width / 2; text: Tr.lang.t("kelmo.net"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-                Text { objectName: "payslipNet"; width: parent.width / 2; text: sheet.slip.net || ""; font: Theme.monoStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
-            }
-            Text { objectName: "payslipCarry"; visible: text.length > 0; width: parent.width - 48; text: sheet.slip.carryHint || ""; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
         }
     }
 
@@ -155,20 +211,22 @@ DashSidePanel {
         id: correct
         objectName: "overrideDialog"
         property var line: ({})
-        property string amount
+        // Whole piastres as the money field reports them.
+        property var amount
         property string reason
         property string error
         // Each field's problem by field ("amount", "reason"), as the page model answers a save.
         property var problems: ({})
         maxWidth: 440
+        // Set once a field has had the focus or was edited; until then the
+        // amount follows the deduction's current amount through refetches.
         property bool touched: false
-        // Opens on the deduction's current amount (positive), which follows a
-        // refetch of the month until the user touches a field.
-        function ask(l) { line = l; touched = false; amount = l.amountText; reason = ""; problems = ({}); error = ""; open() }
+        // Opens on the deduction's current amount (positive).
+        function ask(l) { line = l; touched = false; amount = -l.piastres; reason = ""; problems = ({}); error = ""; open() }
         function follow() {
             if (!opened || touched) return
             for (let i = 0; i < sheet.lines.length; ++i)
-                if (sheet.lines[i].deductionId === line.deductionId) amount = sheet.lines[i].amountText
+                if (sheet.lines[i].deductionId === line.deductionId) amount = -sheet.lines[i].piastres
         }
         function save() { problems = sheet.model.overrideDeduction(line.deductionId, amount, reason); error = problems.form || "" }
         contentItem: Column {
@@ -178,8 +236,22 @@ DashSidePanel {
             spacing: 14
             Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle", "", { line: correct.line.label || "" }); wrapMode: Text.Wrap; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideHint"); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            DashTextField { objectName: "overrideAmount"; width: parent.width - 48; label: Tr.lang.t("kelmo.newAmount"); value: correct.amount; error: correct.problems.amount || ""; textDirection: Kit.LeftToRight; maxLength: 20; onChanged: (text) => { correct.touched = true; correct.amount = text }; onSubmitted: correct.save() }
-            DashTextField { objectName: "overrideReason"; width: parent.width - 48; label: Tr.lang.t("kelmo.reason"); value: correct.reason; maxLength: 500; error: correct.problems.reason || ""; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
+            Column {
+                width: parent.width - 48
+                spacing: 12
+                DashMoneyField {
+                    id: overrideAmount
+                    objectName: "overrideAmount"
+                    width: parent.width
+                    label: Tr.lang.t("kelmo.newAmount")
+                    value: correct.amount
+                    error: correct.problems.amount || ""
+                    onChanged: (piastres) => { correct.touched = true; correct.amount = piastres }
+                }
+                DashTextField { id: overrideReason; objectName: "overrideReason"; width: parent.width; label: Tr.lang.t("staff.reason"); value: correct.reason; maxLength: 500; error: correct.problems.reason || ""; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
+            }
+            Connections { target: overrideAmount.control.input; function onFocusShown(f) { if (f) correct.touched = true } }
+            Connections { target: overrideReason.control; function onFocusShown(f) { if (f) correct.touched = true } }
             Text { visible: correct.error.length > 0; width: parent.width - 48; text: correct.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             Row {
                 spacing: 8

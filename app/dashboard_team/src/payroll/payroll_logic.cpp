@@ -186,14 +186,15 @@ std::optional<api::PayrollPeriod> older_period(const std::optional<api::CurrentP
 
 PayrollShown payroll_shown(const std::optional<api::CurrentPayroll>& current, const std::optional<std::string>& month,
                            const std::optional<OlderSlips>& older_slips,
-                           const std::map<std::string, api::Employee>& people) {
+                           const std::map<std::string, api::Employee>& people,
+                           const std::function<std::string(const std::string&, const std::string&)>& label_of) {
   PayrollShown s;
   s.current = current;
   s.unsettled = unsettled_of(current);
   std::string label;
   if (month)
     for (const auto& u : s.unsettled)
-      if (u.period_id == *month) label = u.starts_on + " → " + u.ends_on;
+      if (u.period_id == *month) label = label_of ? label_of(u.starts_on, u.ends_on) : u.starts_on + " → " + u.ends_on;
   s.older = older_period(current, month, s.unsettled, label);
   if (s.older) s.period = s.older;
   else if (current) s.period = current->period;
@@ -413,6 +414,21 @@ std::vector<PayLine> payslip_lines(const SlipRow& row, const std::function<std::
     out.push_back(std::move(l));
   }
   return out;
+}
+
+TypedMoney piastres_figure(const QVariant& reported, bool allow_zero) {
+  bool number = false;
+  const double v = reported.isValid() && !reported.isNull() ? reported.toDouble(&number) : 0;
+  if (!number || !std::isfinite(v) || v < 0) return {std::nullopt, "kelmo.amountRequired"};
+  if (v > static_cast<double>(kMaxPayrollPiastres)) return {std::nullopt, "kelmo.amountTooLarge"};
+  const auto piastres = static_cast<int64_t>(std::llround(v));
+  if (piastres == 0 && !allow_zero) return {std::nullopt, "kelmo.amountRequired"};
+  return {piastres, ""};
+}
+
+TypedMoney dialog_money(const QVariant& amount, bool allow_zero) {
+  if (amount.typeId() == QMetaType::QString) return read_money(amount.toString().toStdString(), allow_zero);
+  return piastres_figure(amount, allow_zero);
 }
 
 TypedMoney read_money(const std::string& typed, bool allow_zero) {

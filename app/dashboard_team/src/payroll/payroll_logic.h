@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -79,9 +80,12 @@ std::optional<api::PayrollPeriod> older_period(const std::optional<api::CurrentP
                                                const std::optional<std::string>& month,
                                                const std::vector<Unsettled>& unsettled, const std::string& month_label);
 // `people`: active employees by id; `older_slips`: the older month's read when one is shown.
+// `label_of` names a month from its first and last day (the two dates joined
+// by an arrow when not given).
 PayrollShown payroll_shown(const std::optional<api::CurrentPayroll>& current, const std::optional<std::string>& month,
                            const std::optional<OlderSlips>& older_slips,
-                           const std::map<std::string, api::Employee>& people);
+                           const std::map<std::string, api::Employee>& people,
+                           const std::function<std::string(const std::string&, const std::string&)>& label_of = {});
 std::vector<SlipRow> unpaid_first(std::vector<SlipRow> rows);
 
 // Calendar helpers on "YYYY-MM-DD" (or "YYYY-MM") texts.
@@ -126,6 +130,14 @@ struct TypedMoney {
 };
 inline constexpr int64_t kMaxPayrollPiastres = 100'000'000'00;  // 100 million pounds
 TypedMoney read_money(const std::string& typed, bool allow_zero = false);
+// A money field's report (whole piastres, or none or not a number while it
+// holds nothing readable): 0 and up (1 and up without `allow_zero`) is an
+// amount; anything else is refused as missing, and more than a payroll amount
+// may be as too large.
+TypedMoney piastres_figure(const QVariant& reported, bool allow_zero = true);
+// A dialog's amount as it arrives: typed text read exactly, or the money
+// field's whole piastres.
+TypedMoney dialog_money(const QVariant& amount, bool allow_zero = false);
 
 // The pay lists of an approved month: who is paid how much, by each way of
 // paying. Payslips of people no longer among the active employees, and of pay

@@ -3,9 +3,11 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -133,12 +135,16 @@ void PayrollPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exc
 }
 
 void PayrollPageModel::reload() {
+  fetching_.fill(false);
+  emit fetchingChanged();
   current_.reset();
   older_slips_.reset();
   people_.clear();
   list_error_.clear();
   adjustments_.reset();
   lines_error_.clear();
+  advances_error_.clear();
+  expenses_error_.clear();
   if (container() != nullptr && tab_ == "payslips" && !month_) {
     // The tab and month come back from the page's memory.
     const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kPayrollMemoryKey);
@@ -152,6 +158,7 @@ void PayrollPageModel::reload() {
   if (!org().empty() && (readable_ || canRecord()))
     follow(payrollAdjustmentsProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::Adjustment>>& v) {
     const auto words = container()->read(wordsProvider);
+    set_fetching(3, v.loading);
     if (v.has_value()) {
       // A refresh that failed keeps the list shown and says so.
       refresh_failed(watches_[3], v.error, true, v.retrying);
@@ -169,7 +176,10 @@ void PayrollPageModel::reload() {
     emit linesChanged();
     return;
   }
+  // The pay lists carry the organisation's logo: its brand is read ahead.
+  prefetch(*container(), publicBrandProvider, org());
   watch(payrollCurrentProvider, PayrollKey{org(), ""}, [this](const AsyncValue<api::CurrentPayroll>& v) {
+    set_fetching(0, v.loading);
     refresh_failed(watches_[0], v.error, v.has_value(), v.retrying);
     if (v.has_value() && !last_loaded_ms_ && container() != nullptr) last_loaded_ms_ = container()->clock().now_ms();
     if (v.has_value()) current_ = *v.value;
@@ -178,6 +188,7 @@ void PayrollPageModel::reload() {
     rebuild();
   });
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    set_fetching(1, v.loading);
     refresh_failed(watches_[1], v.error, v.has_value(), v.retrying);
     if (!v.has_value()) return;
     people_.clear();
@@ -189,20 +200,47 @@ void PayrollPageModel::reload() {
     emit listsChanged();
   });
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
+    set_fetching(4, v.loading);
     refresh_failed(watches_[4], v.error, v.has_value(), v.retrying);
     if (v.has_value()) advances_ = *v.value;
+    advances_error_ = v.has_error() && !v.has_value() && !v.retrying
+                          ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+                          : QString();
     emit listsChanged();
   });
   follow(payrollExpensesProvider, PayrollKey{org(), branch()},
          [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
+           set_fetching(5, v.loading);
            refresh_failed(watches_[5], v.error, v.has_value(), v.retrying);
            if (v.has_value()) expenses_ = *v.value;
+           expenses_error_ = v.has_error() && !v.has_value() && !v.retrying
+                                 ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+                                 : QString();
            emit listsChanged();
          });
 }
 
+bool PayrollPageModel::fetching() const {
+  // The month's own reads, and the read of the tab that is open.
+  if (fetching_[0] || fetching_[1] || fetching_[2]) return true;
+  if (tab_ == "lines") return fetching_[3];
+  if (tab_ == "advances") return fetching_[4];
+  if (tab_ == "expenses") return fetching_[5];
+  return tab_ == "history" && history_period_ && fetching_[6];
+}
+
+void PayrollPageModel::set_fetching(size_t read, bool loading) {
+  if (fetching_[read] == loading) return;
+  const bool before = fetching();
+  fetching_[read] = loading;
+  if (fetching() != before) emit fetchingChanged();
+}
+
 void PayrollPageModel::rebuild() {
-  shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_);
+  shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_, [this](const std::string& a, const std::string& b) {
+    return month_label(a, b);
+  });
+  if (!shown_.older) set_fetching(2, false);
   // An older month is read on its own; the read follows the month shown.
   if (shown_.older) {
     const std::string key = (shown_.older->status == "draft" ? "draft:" : "frozen:") + shown_.older->id;
@@ -211,12 +249,15 @@ void PayrollPageModel::rebuild() {
       older_slips_.reset();
       follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
         if (key != older_key_) return;
+        set_fetching(2, v.loading);
         refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
         if (!v.has_value()) return;
         older_slips_ = *v.value;
         rebuild();
       });
-      shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_);
+      shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_, [this](const std::string& a, const std::string& b) {
+    return month_label(a, b);
+  });
     }
   }
   std::vector<QVariantMap> rows;
@@ -267,6 +308,7 @@ void PayrollPageModel::setTab(const QString& tab) {
   tab_ = t;
   remember();
   emit viewChanged();
+  emit fetchingChanged();
 }
 
 void PayrollPageModel::openMonth(const QString& id) {
@@ -470,6 +512,7 @@ void PayrollPageModel::openHistory(const QString& id) {
   const std::string key = "frozen:" + it->id;
   follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
     if (!history_period_ || "frozen:" + history_period_->id != key) return;
+    set_fetching(6, v.loading);
     refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
     if (v.has_value()) {
       if (const auto* frozen = std::get_if<std::vector<api::Payslip>>(&*v.value)) history_slips_ = *frozen;
@@ -485,6 +528,7 @@ void PayrollPageModel::openHistory(const QString& id) {
 }
 
 void PayrollPageModel::closeHistory() {
+  set_fetching(6, false);
   history_period_.reset();
   history_slips_.reset();
   history_error_.clear();
@@ -554,6 +598,7 @@ QVariantList PayrollPageModel::advances() const {
                                                          : QString()},
                            {"canReview", canDecide() && a.status == "pending"},
                            {"amountText", q(payroll::pounds_text(a.amount_piastres))},
+                           {"amountPiastres", static_cast<double>(a.amount_piastres)},
                            {"installments", static_cast<int>(a.installments)}});
   }
   return out;
@@ -643,6 +688,7 @@ QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
     const bool first = shown_.paid_by_hand_count == 0;
     return QVariantMap{
         {"id", q(id)},
+        {"periodId", q(shown_.period ? shown_.period->id : std::string())},
         {"name", q(r.name)},
         {"method", q(method)},
         {"title", qtext("kelmo.markPaidTitle", Json::object().add("name", r.name))},
@@ -691,7 +737,7 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
     std::string note;
     if (l.waived) note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))
                                         : text("kelmo.lineWaived");
-    else if (l.override_reason) note = text("kelmo.lineOverridden", Json::object().add("reason", *l.override_reason));
+    else if (l.override_reason) note = text("kelmo.lineOverriddenWhy", Json::object().add("reason", *l.override_reason));
     else if (l.from_rule) note = text("kelmo.ruleLine");
     else if (l.remove_id) note = text("kelmo.manualLine");
     out.append(QVariantMap{{"key", q(l.key)},
@@ -714,9 +760,9 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
   return out;
 }
 
-QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QString& amount, const QString& reason) {
+QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QVariant& amount, const QString& reason) {
   if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
-  const auto typed = payroll::read_money(amount.toStdString(), true);
+  const auto typed = payroll::dialog_money(amount, true);
   QVariantMap problems;
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string why = payroll_trimmed(reason);
@@ -772,15 +818,15 @@ void PayrollPageModel::deleteLine(const QString& kind, const QString& id) {
               {"/staff"}, {}, WriteNotice{"kelmo.lineDeleted", Json::object()});
 }
 
-QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount,
+QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QVariant& amount,
                                             const QVariant& installments, const QString& reason) {
   if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
   QVariantMap problems;
   if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
-  const auto typed = payroll::read_money(amount.toStdString());
+  const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const auto count = payroll::whole_installments(installments);
-  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!count) problems["installments"] = qtext("kelmo.installmentsHint");
   if (!problems.isEmpty()) return problems;
   api::RecordAdvance body;
   body.employee_id = employeeId.toStdString();
@@ -797,7 +843,7 @@ QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QSt
   return {};
 }
 
-QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QVariant& amount, const QVariant& installments,
                                             const QString& note) {
   if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
   if (!advances_) return {{"form", qtext("errors.notFound")}};
@@ -805,10 +851,10 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& am
                                [&](const api::SalaryAdvance& a) { return a.id == id.toStdString(); });
   if (it == advances_->end()) return {{"form", qtext("errors.notFound")}};
   QVariantMap problems;
-  const auto typed = payroll::read_money(amount.toStdString());
+  const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const auto count = payroll::whole_installments(installments);
-  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!count) problems["installments"] = qtext("kelmo.installmentsHint");
   if (!problems.isEmpty()) return problems;
   api::ReviewAdvance body;
   body.approve = true;
@@ -833,12 +879,12 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& am
   return {};
 }
 
-QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QVariant& amount, const QString& purpose,
                                          const QString& via, const QString& givenOn, const QString& branchId) {
   if (!canLog()) return {{"form", qtext("errors.unauthorized")}};
   QVariantMap problems;
   if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
-  const auto typed = payroll::read_money(amount.toStdString());
+  const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string what = payroll_trimmed(purpose);
   if (what.empty()) problems["purpose"] = qtext("kelmo.purposeRequired");
@@ -1039,6 +1085,11 @@ ExcelConfig PayrollPageModel::lists_config() const {
     config.sheets.push_back(ExcelSheet::of(text(s.name), text(s.title), cols, *s.rows, {}, true, subtitle));
   }
   config.subtitle = subtitle;
+  // The organisation's own logo heads the sheets when its brand is already read.
+  if (container() != nullptr && !org().empty()) {
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
   return config;
 }
 
@@ -1062,6 +1113,7 @@ void PayrollPageModel::exportLists() {
   }
   exporting_ = true;
   emit exportingChanged();
+  notify(NoticeKind::Info, qtext("excel.generating"));
   exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& done) {
     if (!g.alive()) return;
     if (done.has_error()) {
@@ -1118,6 +1170,16 @@ QVariantList PayrollPageModel::payLines() const {
 void PayrollPageModel::retryLines() {
   if (container() == nullptr || org().empty()) return;
   container()->invalidate(payrollAdjustmentsProvider, PayrollKey{org(), ""}.key_text());
+}
+
+void PayrollPageModel::retryAdvances() {
+  if (container() == nullptr || org().empty()) return;
+  container()->invalidate(payrollAdvancesProvider, PayrollKey{org(), ""}.key_text());
+}
+
+void PayrollPageModel::retryExpenses() {
+  if (container() == nullptr || org().empty()) return;
+  container()->invalidate(payrollExpensesProvider, PayrollKey{org(), branch()}.key_text());
 }
 
 std::string PayrollPageModel::open_month() const {
@@ -1249,7 +1311,7 @@ QVariantMap PayrollPageModel::stopLine(const QString& kind, const QString& id, c
       }),
       {"/staff"},
                          [this](const api::Adjustment&) { emit written(); },
-                         WriteNotice{"kelmo.lineStopped", Json::object()});
+                         WriteNotice{"kelmo.stoppedToast", Json::object()});
   return {};
 }
 

@@ -77,6 +77,11 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(QVariantList history READ history NOTIFY shownChanged)
   Q_PROPERTY(QVariantList advances READ advances NOTIFY listsChanged)
   Q_PROPERTY(QVariantList expenses READ expenses NOTIFY listsChanged)
+  // Each list: waiting for its first answer, or the failure of a read that never answered.
+  Q_PROPERTY(bool advancesLoading READ advancesLoading NOTIFY listsChanged)
+  Q_PROPERTY(QString advancesError READ advancesError NOTIFY listsChanged)
+  Q_PROPERTY(bool expensesLoading READ expensesLoading NOTIFY listsChanged)
+  Q_PROPERTY(QString expensesError READ expensesError NOTIFY listsChanged)
   Q_PROPERTY(QVariantList people READ people NOTIFY shownChanged)
   Q_PROPERTY(QVariantList branches READ branches NOTIFY listsChanged)
   Q_PROPERTY(QVariantList payLines READ payLines NOTIFY linesChanged)
@@ -85,6 +90,8 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
   Q_PROPERTY(QString linesError READ linesError NOTIFY linesChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // A read of what the page shows is under way (the refresh button turns).
+  Q_PROPERTY(bool fetching READ fetching NOTIFY fetchingChanged)
   Q_PROPERTY(QVariantMap historySheet READ historySheet NOTIFY historyChanged)
 
  public:
@@ -125,11 +132,16 @@ class PayrollPageModel : public ScreenModel {
   QVariantList people() const;
   // The organisation's active branches as select options.
   QVariantList branches() const;
+  bool fetching() const;
   bool exporting() const { return exporting_; }
   // The month's bonuses and deductions, in the service's order.
   QVariantList payLines() const;
   bool linesLoading() const { return !adjustments_ && lines_error_.isEmpty(); }
   QString linesError() const { return lines_error_; }
+  bool advancesLoading() const { return !advances_ && advances_error_.isEmpty(); }
+  QString advancesError() const { return advances_error_; }
+  bool expensesLoading() const { return !expenses_ && expenses_error_.isEmpty(); }
+  QString expensesError() const { return expenses_error_; }
 
   // The month to show: an older period id, or empty for the current month.
   Q_INVOKABLE void openMonth(const QString& id);
@@ -163,7 +175,9 @@ class PayrollPageModel : public ScreenModel {
   Q_INVOKABLE QVariantList slipLines(const QString& employeeId) const;
   // Each answers what is wrong with the typed values by field ("amount",
   // "reason", or "form" for the dialog as a whole); empty when sent.
-  Q_INVOKABLE QVariantMap overrideDeduction(const QString& id, const QString& amount, const QString& reason);
+  // `amount`: whole piastres as the money field reports them (none, or not a
+  // number, while it holds nothing readable), or the typed text read exactly.
+  Q_INVOKABLE QVariantMap overrideDeduction(const QString& id, const QVariant& amount, const QString& reason);
   Q_INVOKABLE QVariantMap waiveDeduction(const QString& id, const QString& reason);
   Q_INVOKABLE QVariantMap unwaiveDeduction(const QString& id, const QString& reason);
   // Deletes a manual bonus or deduction of the open month (asked first by the page).
@@ -171,14 +185,14 @@ class PayrollPageModel : public ScreenModel {
   // `installments`: a whole number from 1 to 24 (what the number field holds).
   // These four answer each field's problem by the field ("person", "amount",
   // "installments", "purpose", "givenOn", "branch", "reason", or "form"); empty when sent.
-  Q_INVOKABLE QVariantMap recordAdvance(const QString& employeeId, const QString& amount, const QVariant& installments,
+  Q_INVOKABLE QVariantMap recordAdvance(const QString& employeeId, const QVariant& amount, const QVariant& installments,
                                         const QString& reason);
   // Approves a requested salary advance, with another amount or number of
   // installments when typed (the requested amount is sent as null when unchanged).
-  Q_INVOKABLE QVariantMap reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+  Q_INVOKABLE QVariantMap reviewAdvance(const QString& id, const QVariant& amount, const QVariant& installments,
                                         const QString& note);
   // `givenOn` "YYYY-MM-DD", `branchId` where the money was handed over.
-  Q_INVOKABLE QVariantMap logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+  Q_INVOKABLE QVariantMap logExpense(const QString& employeeId, const QVariant& amount, const QString& purpose,
                                      const QString& via, const QString& givenOn, const QString& branchId);
   // Moves an expense advance taken from the till to the person who really got
   // it ("reassign"), or clears it ("clear"), with a reason.
@@ -193,6 +207,8 @@ class PayrollPageModel : public ScreenModel {
   // Pay lines: approving sends at once; rejecting and stopping need a reason
   // and return the text of what is wrong ("" when sent).
   Q_INVOKABLE void retryLines();
+  Q_INVOKABLE void retryAdvances();
+  Q_INVOKABLE void retryExpenses();
   // A bonus or deduction: "employeeId", "kind" ("bonus" or "deduction"),
   // "mode" ("amount", or "percent" of the base salary for a bonus), "amount"
   // (the typed figure), "reason", "month" ("YYYY-MM") and "recurring". The
@@ -222,6 +238,7 @@ class PayrollPageModel : public ScreenModel {
   void linesChanged();
   void historyChanged();
   void exportingChanged();
+  void fetchingChanged();
   // A dialog's write finished well: the page closes the dialog.
   void written();
 
@@ -274,6 +291,8 @@ class PayrollPageModel : public ScreenModel {
   std::optional<std::vector<api::ExpenseAdvance>> expenses_;
   std::optional<std::vector<api::Adjustment>> adjustments_;
   QString lines_error_;
+  QString advances_error_;
+  QString expenses_error_;
   payroll::PayrollShown shown_;
   QString list_error_;
   RecordListModel slips_;
@@ -286,6 +305,9 @@ class PayrollPageModel : public ScreenModel {
   QString history_error_;
   // current, people, older month, pay lines, advances, expenses
   std::array<RefreshFailureWatch, 6> watches_;
+  // Which reads are loading: the same six, then the history sheet's month.
+  std::array<bool, 7> fetching_{};
+  void set_fetching(size_t read, bool loading);
 };
 
 }  // namespace palvo::app::team

@@ -19,15 +19,12 @@ namespace {
 
 QString esc(const std::string& s) { return QString::fromStdString(s).toHtmlEscaped(); }
 
-// One row of the lines or totals table. The table is laid out left to right
-// in both languages, so its alignments are absolute: in Arabic the label
-// cell comes last (on the right, where reading starts) and the amount first.
-QString row_of(bool rtl, const QString& label, const QString& amount, const QString& style) {
-  const QString l = QStringLiteral("<td width=\"72%\" align=\"%1\"%2>%3</td>")
-                        .arg(rtl ? QStringLiteral("right") : QStringLiteral("left"), style, label);
-  const QString a = QStringLiteral("<td width=\"28%\" align=\"%1\"%2>%3</td>")
-                        .arg(rtl ? QStringLiteral("left") : QStringLiteral("right"), style, amount);
-  return QStringLiteral("<tr>") + (rtl ? a + l : l + a) + QStringLiteral("</tr>");
+// One row of the lines or totals table. Its cells stand and align the same
+// way in both languages: the label first and to the left of its cell, the
+// amount last and to the right of its own.
+QString row_of(const QString& label, const QString& amount, const QString& style) {
+  return QStringLiteral("<tr><td width=\"72%\" align=\"left\"%1>%2</td><td width=\"28%\" align=\"right\"%1>%3</td></tr>")
+      .arg(style, label, amount);
 }
 
 // The table rows of the pay lines: a waived line is grey and struck through,
@@ -43,7 +40,7 @@ QString line_rows(const PayslipDoc& doc) {
       label = QStringLiteral("<s>") + label + QStringLiteral("</s>");
       amount = QStringLiteral("<s>") + amount + QStringLiteral("</s>");
     }
-    out += row_of(doc.rtl, label, amount, style);
+    out += row_of(label, amount, style);
     out += QStringLiteral("<tr><td colspan=\"2\" class=\"rule\"></td></tr>");
   }
   return out;
@@ -76,8 +73,8 @@ QString html_of(const PayslipDoc& doc) {
   html += QStringLiteral("<table width=\"100%\" dir=\"ltr\" cellspacing=\"0\" cellpadding=\"0\">");
   html += line_rows(doc);
   html += QStringLiteral("<tr><td colspan=\"2\" class=\"bar\"></td></tr>");
-  html += row_of(doc.rtl, esc(doc.net_label), esc(doc.net), QStringLiteral(" style=\"font-size:16pt; font-weight:700\""));
-  if (doc.carry_label && doc.carry) html += row_of(doc.rtl, esc(*doc.carry_label), esc(*doc.carry), QString());
+  html += row_of(esc(doc.net_label), esc(doc.net), QStringLiteral(" style=\"font-size:16pt; font-weight:700\""));
+  if (doc.carry_label && doc.carry) html += row_of(esc(*doc.carry_label), esc(*doc.carry), QString());
   html += QStringLiteral("</table></body></html>");
   return html;
 }

@@ -68,9 +68,9 @@ DashCard {
             verticalItemAlignment: Grid.AlignTop
             readonly property real cell: (width - (columns - 1) * spacing) / columns
             Repeater {
-                model: [{ key: "overtime_day_multiplier", label: "kelmo.otDay", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x" },
-                        { key: "overtime_night_multiplier", label: "kelmo.otNight", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x" },
-                        { key: "holiday_multiplier", label: "kelmo.holidayRate", step: 0.25, decimals: 2, min: 1, max: undefined, unit: "x" }]
+                model: [{ key: "overtime_day_multiplier", name: "otDay", label: "kelmo.otDay", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x" },
+                        { key: "overtime_night_multiplier", name: "otNight", label: "kelmo.otNight", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x" },
+                        { key: "holiday_multiplier", name: "holidayMult", label: "kelmo.holidayRate", step: 0.25, decimals: 2, min: 1, max: undefined, unit: "x" }]
                 delegate: rateField
             }
         }
@@ -84,8 +84,8 @@ DashCard {
             verticalItemAlignment: Grid.AlignTop
             readonly property real cell: (width - (columns - 1) * spacing) / columns
             Repeater {
-                model: [{ key: "advance_cap_percent", label: "kelmo.advanceCap", step: 5, decimals: 0, min: 0, max: 100, unit: "%", hint: "kelmo.advanceCapHint" },
-                        { key: "period_start_day", label: "kelmo.periodStartDay", step: 1, decimals: 0, min: 1, max: 28, unit: "", hint: "kelmo.periodStartDayHint" }]
+                model: [{ key: "advance_cap_percent", name: "advanceCap", label: "kelmo.advanceCap", step: 5, decimals: 0, min: 0, max: 100, unit: "%", hint: "kelmo.advanceCapHint" },
+                        { key: "period_start_day", name: "periodStartDay", label: "kelmo.periodStartDay", step: 1, decimals: 0, min: 1, max: 28, unit: "", hint: "kelmo.periodStartDayHint" }]
                 delegate: rateField
             }
         }
@@ -109,6 +109,8 @@ DashCard {
             spacing: 6
             TeamTimeRangeField {
                 objectName: "rules-night"
+                startName: "rules-night-start"
+                endName: "rules-night-end"
                 width: Math.min(parent.width, 420)
                 start: card.k.night_start !== undefined ? card.k.night_start : ""
                 end: card.k.night_end !== undefined ? card.k.night_end : ""
@@ -133,6 +135,9 @@ DashCard {
             // One tile per way of paying cover shifts, each with what it means.
             Grid {
                 objectName: "rules-cover-pay"
+                // One group for assistive technology; its tiles are a single choice.
+                Accessible.role: Accessible.Grouping
+                Accessible.name: Tr.lang.t("kelmo.coverPay")
                 width: parent.width
                 columns: card.columns
                 spacing: 8
@@ -176,19 +181,19 @@ DashCard {
             verticalItemAlignment: Grid.AlignTop
             readonly property real cell: (width - (columns - 1) * spacing) / columns
             Repeater {
-                model: [{ key: "limit_day_hours", label: "kelmo.limitDay", unit: "inputs.unitHour" },
-                        { key: "limit_week_hours", label: "kelmo.limitWeek", unit: "inputs.unitHour" },
-                        { key: "limit_presence_hours", label: "kelmo.limitPresence", unit: "inputs.unitHour" },
-                        { key: "limit_rest_hours", label: "kelmo.limitRest", unit: "inputs.unitHour" },
-                        { key: "limit_overtime_day_hours", label: "kelmo.limitOtDay", unit: "inputs.unitHour" },
-                        { key: "orders_per_staff", label: "kelmo.ordersPerStaff", unit: "" }]
+                model: [{ key: "limit_day_hours", name: "limitDay", label: "kelmo.limitDay", unit: "inputs.unitHour" },
+                        { key: "limit_week_hours", name: "limitWeek", label: "kelmo.limitWeek", unit: "inputs.unitHour" },
+                        { key: "limit_presence_hours", name: "limitPresence", label: "kelmo.limitPresence", unit: "inputs.unitHour" },
+                        { key: "limit_rest_hours", name: "limitRest", label: "kelmo.limitRest", unit: "inputs.unitHour" },
+                        { key: "limit_overtime_day_hours", name: "limitOtDay", label: "kelmo.limitOtDay", unit: "inputs.unitHour" },
+                        { key: "orders_per_staff", name: "ordersPerStaff", label: "kelmo.ordersPerStaff", unit: "" }]
                 Column {
                     required property var modelData
                     width: parent.cell
                     spacing: 4
                     Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary }
                     DashNumberInput {
-                        objectName: "rules-" + modelData.key
+                        objectName: "rules-kelmo-" + modelData.name
                         width: parent.width
                         semanticLabel: Tr.lang.t(modelData.label)
                         value: card.k[modelData.key]
@@ -235,7 +240,7 @@ DashCard {
             spacing: 4
             Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary }
             DashNumberInput {
-                objectName: "rules-" + modelData.key
+                objectName: "rules-kelmo-" + modelData.name
                 width: parent.width
                 semanticLabel: Tr.lang.t(modelData.label)
                 value: card.k[modelData.key]

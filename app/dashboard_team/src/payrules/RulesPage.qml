@@ -17,6 +17,8 @@ DashPageScaffold {
     readonly property bool sm: windowWidth >= 640
     readonly property bool md: windowWidth >= 768
     readonly property bool lg: windowWidth >= 1024
+    // The cards' inner margin: a little tighter on a phone-sized window.
+    readonly property real cardInset: Theme.isPhone(windowWidth) ? 12 : 16
     title: Tr.lang.t("staff.rules")
     subtitle: rules.phase === "form" ? Tr.lang.t("staff.rulesSubtitle") : ""
 
@@ -38,12 +40,10 @@ DashPageScaffold {
                 // Hovering a scope starts reading its rules, so choosing it shows them at once.
                 onIntent: (v) => rules.warmScope(v)
             }
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "rules-refresh"
-                icon.name: "refresh-cw"
-                label: Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: rules.refetch()
+                busy: rules.fetching
+                onRefreshRequested: rules.refetch()
             }
         }
     }
@@ -97,6 +97,7 @@ DashPageScaffold {
 
             // A branch's own rules, each one can go back to the business's.
             DashCard {
+                insets: page.cardInset
                 visible: rules.scope !== "__business__"
                 width: parent.width
                 Column {
@@ -137,6 +138,7 @@ DashPageScaffold {
 
             // The late arrival ladder.
             DashCard {
+                insets: page.cardInset
                 width: parent.width
                 Column {
                     width: parent.width
@@ -155,7 +157,7 @@ DashPageScaffold {
                             required property int index
                             readonly property var modelData: rules.tiers[index] || ({})
                             objectName: "rules-tier-" + modelData.index
-                            width: form.width - 32
+                            width: form.width - 2 * page.cardInset
                             height: rungBody.height + 24
                             radius: 8
                             color: Theme.transparent
@@ -175,7 +177,7 @@ DashPageScaffold {
                                     width: 24; height: 24; radius: 12
                                     color: Theme.surfaceSunken
                                     Accessible.ignored: true
-                                    Text { anchors.centerIn: parent; text: Kit.lang.figure(rung.index + 1, 0, 0); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    Text { anchors.centerIn: parent; text: Kit.lang.figure(rung.index + 1, 0, 0); font: Theme.font("monoMedium", Theme.small.pixelSize); color: Theme.textSecondary; textFormat: Text.PlainText }
                                 }
                                 Column {
                                     id: rungColumn
@@ -254,9 +256,14 @@ DashPageScaffold {
                                             }
                                         }
                                     }
-                                    Text {
-                                        width: parent.width; wrapMode: Text.Wrap
-                                        text: rung.modelData.line; font: Theme.small; color: Theme.textMuted
+                                    // What the tier costs, then its worked example in tabular figures.
+                                    Flow {
+                                        objectName: "rules-tier-" + rung.modelData.index + "-line"
+                                        width: parent.width
+                                        spacing: 4
+                                        Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: rung.modelData.described || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { visible: (rung.modelData.example || "").length > 0; text: "\u00b7"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: rung.modelData.example || ""; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted; textFormat: Text.PlainText }
                                     }
                                 }
                                 DashIconButton {
@@ -282,6 +289,9 @@ DashPageScaffold {
                         width: parent.width; wrapMode: Text.Wrap
                         text: rules.errors.tiers !== undefined ? rules.errors.tiers : ""
                         font: Theme.body; color: Theme.errorText
+                        // Read out when it appears or changes.
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
                     }
                     DashButton {
                         objectName: "rules-add-tier"
@@ -297,6 +307,7 @@ DashPageScaffold {
 
             // Trying the ladder on a worked example.
             DashCard {
+                insets: page.cardInset
                 width: parent.width
                 Column {
                     width: parent.width
@@ -356,7 +367,8 @@ DashPageScaffold {
                         height: result.implicitHeight + 24
                         radius: 8
                         color: Theme.surfaceSunken
-                        Accessible.role: Accessible.StaticText
+                        // Read out again as the lateness or the ladder changes what it says.
+                        Accessible.role: Accessible.AlertMessage
                         Accessible.name: rules.preview.lateText + " " + rules.preview.outcome + rules.preview.docks
                         // The lateness, an arrow in the reading direction, then what it costs.
                         Flow {
@@ -364,7 +376,8 @@ DashPageScaffold {
                             x: 12; y: 12
                             width: parent.width - 24
                             spacing: 8
-                            Text { text: rules.preview.lateText; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            // Tabular figures, so the line keeps its place while the lateness is typed.
+                            Text { objectName: "rules-preview-late-text"; text: rules.preview.lateText; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText }
                             DashIcon { name: Tr.rightToLeft ? "arrow-left" : "arrow-right"; size: 16; color: Theme.textMuted; y: 2 }
                             Text {
                                 objectName: "rules-preview-outcome"
@@ -393,6 +406,9 @@ DashPageScaffold {
                                     required property var modelData
                                     required property int index
                                     objectName: "rules-preview-sample-" + index
+                                    Accessible.role: Accessible.ListItem
+                                    Accessible.name: modelData.label + " " + modelData.value
+                                    Accessible.selected: modelData.selected === true
                                     width: samples.width
                                     height: 36
                                     color: modelData.selected ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
@@ -400,11 +416,11 @@ DashPageScaffold {
                                     Text {
                                         x: 12; anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width / 2
-                                        text: modelData.label; font: Theme.small; color: Theme.textMuted
+                                        text: modelData.label; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted
                                     }
                                     Text {
                                         anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
-                                        text: modelData.value; font: Theme.bodyMedium; color: Theme.textPrimary
+                                        text: modelData.value; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary
                                     }
                                 }
                             }
@@ -415,6 +431,7 @@ DashPageScaffold {
 
             // What a day's pay and an absence are worked out from.
             DashCard {
+                insets: page.cardInset
                 width: parent.width
                 Column {
                     width: parent.width
@@ -452,6 +469,7 @@ DashPageScaffold {
 
             // Policies.
             DashCard {
+                insets: page.cardInset
                 width: parent.width
                 Column {
                     width: parent.width
@@ -481,7 +499,7 @@ DashPageScaffold {
                 }
             }
 
-            RulesAttendanceCard { width: parent.width; model: rules }
+            RulesAttendanceCard { width: parent.width; model: rules; insets: page.cardInset }
 
             Text {
                 objectName: "rules-kelmo-error"
@@ -489,6 +507,8 @@ DashPageScaffold {
                 width: parent.width; wrapMode: Text.Wrap
                 text: rules.errors.kelmo !== undefined ? rules.errors.kelmo : ""
                 font: Theme.body; color: Theme.errorText
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
             }
 
             // Room under the form for the save bar pinned over the page's bottom.
@@ -573,7 +593,8 @@ DashPageScaffold {
                             spacing: 2
                             Text { width: parent.width; text: modelData.label; font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                             // A right-to-left mark first: "before ← after" of bare figures reads from the right in Arabic.
-                            Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                            // Tabular figures, as the ladder's, so the two sides' digits line up.
+                            Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.font("mono", Theme.body.pixelSize); color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                         }
                     }
                 }
@@ -694,6 +715,9 @@ DashPageScaffold {
         radius: 8
         color: warning ? Theme.warningSoft : Theme.surfaceSunken
         border.color: warning ? Theme.warning : Theme.border
+        // A note that shows up (read only, first setup) is read out.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         Text { id: noteText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; text: parent.text; font: Theme.body; color: Theme.textPrimary }
     }
 
@@ -704,6 +728,6 @@ DashPageScaffold {
         spacing: 4
         Text { width: parent.width; text: parent.label; font: Theme.smallStrong; color: Theme.textPrimary }
         Item { id: slot; width: parent.width; height: childrenRect.height }
-        Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText }
+        Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText; Accessible.role: Accessible.AlertMessage; Accessible.name: text }
     }
 }

@@ -13,6 +13,7 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/words.h"
 #include "palvo/app/team/team_text.h"
+#include "../shared/team_calls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,22 @@ void RulesPageModel::resumed() {
   if (!canEdit()) container()->invalidate(rulesSettingsProvider, PayrollKey{org(), branch_id_.value_or("")}.key_text());
 }
 
+void RulesPageModel::set_fetching(size_t read, bool loading) {
+  const bool before = fetching();
+  fetching_[read] = loading;
+  if (fetching() != before) emit fetchingChanged();
+}
+
+void RulesPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
+                                    bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
+  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
+  notify(NoticeKind::Error, q(attendance_error_text(error, *words_in(container()))));
+}
+
 void RulesPageModel::reload() {
+  fetching_.fill(false);
+  emit fetchingChanged();
   settings_.reset();
   failed_ = false;
   load_error_.clear();
@@ -95,6 +111,8 @@ void RulesPageModel::reload() {
     return;
   }
   follow(rulesBranchesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::BranchRules>>& v) {
+    set_fetching(0, v.loading);
+    refresh_failed(watches_[0], v.error, v.has_value(), v.retrying);
     if (v.has_value()) branches_ = *v.value;
     emit formChanged();
   });
@@ -103,6 +121,8 @@ void RulesPageModel::reload() {
 }
 
 void RulesPageModel::on_settings(const AsyncValue<api::AttendanceSettings>& v) {
+  set_fetching(1, v.loading);
+  refresh_failed(watches_[1], v.error, v.has_value(), v.retrying);
   failed_ = v.has_error() && !v.has_value() && !v.retrying;
   load_error_ = failed_ ? q(attendance_error_text(v.error, *container()->read(wordsProvider))) : QString();
   if (v.has_value()) {
@@ -206,15 +226,19 @@ QVariantList RulesPageModel::tiers() const {
   const PayExample example = card_example();
   int i = 0;
   for (const RuleTier& t : values_.tiers) {
-    std::string line = describe_tier(t, tr, lang(), [this](double p) { return money(p); });
-    if (t.kind != TierKind::piastres)
-      line += " \u00b7 " + text("staff.tierExample", Json::object().add("amount", money(tier_piastres(t, example))));
+    const std::string described = describe_tier(t, tr, lang(), [this](double p) { return money(p); });
+    // The worked example apart, so the card can set its figures in tabular figures.
+    const std::string worked =
+        t.kind != TierKind::piastres ? text("staff.tierExample", Json::object().add("amount", money(tier_piastres(t, example)))) : "";
+    const std::string line = worked.empty() ? described : described + " \u00b7 " + worked;
     out.append(QVariantMap{{"index", i++},
                            {"from", shown_number(t.from)},
                            {"to", t.to ? shown_number(*t.to) : QVariant()},
                            {"kind", wire_of(t.kind)},
                            {"amount", t.kind == TierKind::piastres ? shown_number(t.value / 100) : shown_number(t.value)},
-                           {"line", q(line)}});
+                           {"line", q(line)},
+                           {"described", q(described)},
+                           {"example", q(worked)}});
   }
   return out;
 }

@@ -14,6 +14,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -44,6 +45,8 @@ class RulesPageModel : public ScreenModel {
   Q_PROPERTY(QVariantMap preview READ preview NOTIFY formChanged)
   Q_PROPERTY(bool dirty READ dirty NOTIFY formChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
+  // The rules or the branch list are being read (the refresh button turns).
+  Q_PROPERTY(bool fetching READ fetching NOTIFY fetchingChanged)
   Q_PROPERTY(QString status READ status NOTIFY formChanged)
   Q_PROPERTY(QString statusTone READ statusTone NOTIFY formChanged)
   Q_PROPERTY(QString confirmTitle READ confirmTitle NOTIFY confirmChanged)
@@ -71,6 +74,7 @@ class RulesPageModel : public ScreenModel {
   std::string preset_label(double minutes) const;
   bool dirty() const { return !(values_ == seeded_) || !inherit_.empty(); }
   bool saving() const { return saving_; }
+  bool fetching() const { return fetching_[0] || fetching_[1]; }
   QString status() const;
   QString statusTone() const;
   QString confirmTitle() const { return confirm_title_; }
@@ -111,6 +115,7 @@ class RulesPageModel : public ScreenModel {
   void formChanged();
   void confirmChanged();
   void confirmRequested();
+  void fetchingChanged();
 
  protected:
   void reload() override;
@@ -124,6 +129,13 @@ class RulesPageModel : public ScreenModel {
   std::string money(double piastres) const;
   void send();
   void after_save(int64_t arrivals_before);
+  void set_fetching(size_t read, bool loading);
+  // A read that had a value failed to refresh: one toast says so.
+  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
+
+  // The branch list, then the rules of the scope.
+  std::array<bool, 2> fetching_{};
+  std::array<RefreshFailureWatch, 2> watches_;
 
   std::optional<std::string> branch_id_;
   std::optional<api::AttendanceSettings> settings_;

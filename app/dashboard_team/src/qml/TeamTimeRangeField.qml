@@ -17,6 +17,9 @@ Column {
     property bool clearable: false
     property bool compact: false
     property string error
+    // The names the two time inputs are found by.
+    property string startName: "timeRangeStart"
+    property string endName: "timeRangeEnd"
     signal changed(string start, string end)
     spacing: 6
 
@@ -26,7 +29,7 @@ Column {
         width: field.width
         spacing: 8
         DashTimeField {
-            objectName: "timeRangeStart"
+            objectName: field.startName
             width: (field.width - 32) / 2
             label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.startLabel : (field.compact ? "" : field.startLabel)
             value: field.start
@@ -37,7 +40,7 @@ Column {
         }
         DashIcon { name: Kit.lang.arrowForward(); size: 16; color: Theme.textSecondary; anchors.bottom: parent.bottom; anchors.bottomMargin: 12 }
         DashTimeField {
-            objectName: "timeRangeEnd"
+            objectName: field.endName
             width: (field.width - 32) / 2
             label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.endLabel : (field.compact ? "" : field.endLabel)
             value: field.end

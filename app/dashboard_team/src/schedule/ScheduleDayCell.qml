@@ -13,10 +13,10 @@ Item {
     required property var day
     property bool canEdit: false
     property real minHeight: 48
-    objectName: "schedule-cell-" + day.key
+    objectName: "schedule-cell-" + (day.key || "")
     implicitHeight: Math.max(minHeight, body.implicitHeight + 8)
     height: implicitHeight
-    Accessible.name: day.label
+    Accessible.name: day.label || ""
     Accessible.role: canEdit ? Accessible.Button : Accessible.StaticText
     signal opened()
 
@@ -45,18 +45,21 @@ Item {
         spacing: 2
 
         Text {
-            visible: cell.day.empty.length > 0
+            visible: (cell.day.empty || "").length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: cell.day.empty
+            text: cell.day.empty || ""
             font: cell.day.dayOff ? Theme.smallMedium : Theme.small
             color: cell.day.dayOff ? Theme.textPrimary : Theme.textSecondary
             textFormat: Text.PlainText
         }
+        // By count: another week or a refetch with as many shifts changes
+        // the shown ones in place instead of making them again.
         Repeater {
-            model: cell.day.entries
+            model: (cell.day.entries || []).length
             delegate: Column {
-                required property var modelData
+                required property int index
+                readonly property var modelData: (cell.day.entries || [])[index] || ({})
                 width: body.width
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -79,6 +82,7 @@ Item {
                         color: Theme.textPrimary
                         Accessible.role: Accessible.Graphic
                         Accessible.name: Tr.lang.t("kelmo.changedAfterPublish")
+                        PalvoHoldHint { message: Tr.lang.t("kelmo.changedAfterPublish") }
                     }
                 }
                 Text {
@@ -115,15 +119,18 @@ Item {
             }
         }
         Repeater {
-            model: cell.day.warnings
+            model: (cell.day.warnings || []).length
             delegate: Rectangle {
-                required property var modelData
+                required property int index
+                readonly property var modelData: (cell.day.warnings || [])[index] || ({})
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: chip.implicitWidth + 12
                 height: 18
                 radius: 999
                 color: Theme.colors.toneSoft(Theme.Warning)
                 Accessible.name: modelData.tip
+                // The hours against the limit, on hover or a long press.
+                PalvoHoldHint { objectName: "warningHint"; message: modelData.tip }
                 Row {
                     id: chip
                     anchors.centerIn: parent

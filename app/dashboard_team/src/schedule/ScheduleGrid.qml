@@ -71,10 +71,10 @@ Rectangle {
                         width: parent.width
                         height: 60
                         Repeater {
-                            model: grid.vm.header
+                            model: grid.vm.header.length
                             delegate: Item {
-                                required property var modelData
                                 required property int index
+                                readonly property var modelData: grid.vm.header[index] || ({})
                                 x: grid.dateX(index)
                                 width: grid.column; height: 60
                                 Accessible.role: Accessible.ColumnHeader
@@ -115,18 +115,21 @@ Rectangle {
                                 id: cellsRow
                                 property real tallest: 0
                                 anchors.fill: parent
+                                // Seven cells a row, kept while the row's days change
+                                // (another week, a refetch): each takes its day anew
+                                // rather than being made again.
                                 Repeater {
-                                    model: personRow.cells
+                                    model: 7
                                     delegate: ScheduleDayCell {
-                                        required property var modelData
+                                        id: dayCell
                                         required property int index
-                                        day: modelData
+                                        day: personRow.cells[index] || ({})
                                         canEdit: grid.vm.canEdit
                                         x: grid.dateX(index) + 4
                                         y: 4
                                         width: grid.column - 8
                                         minHeight: personRow.base - 8
-                                        onOpened: grid.dayRequested(personRow.personId, modelData.date)
+                                        onOpened: grid.dayRequested(personRow.personId, dayCell.day.date)
                                         onImplicitHeightChanged: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
                                         Component.onCompleted: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
                                     }
@@ -150,6 +153,7 @@ Rectangle {
                                             iconSize: 14
                                             label: Tr.lang.t("kelmo.prefsOf", "", { name: personRow.name })
                                             onClicked: grid.prefsRequested(personRow.personId)
+                                            onIntent: grid.vm.warmPreferences(personRow.personId)
                                         }
                                     }
                                     Text { visible: personRow.prefsLine.length > 0; width: parent.width; text: personRow.prefsLine; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }
@@ -170,11 +174,11 @@ Rectangle {
                             property real tallest: 0
                             anchors.fill: parent
                             Repeater {
-                                model: grid.vm.openRow
+                                model: grid.vm.openRow.length
                                 delegate: Column {
                                     id: openCell
-                                    required property var modelData
                                     required property int index
+                                    readonly property var modelData: grid.vm.openRow[index] || ({})
                                     objectName: "schedule-open-" + modelData.date
                                     x: grid.dateX(index) + 4
                                     y: 4

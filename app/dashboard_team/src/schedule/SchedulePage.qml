@@ -33,6 +33,8 @@ DashPageScaffold {
                 Accessible.checkable: true
                 Accessible.checked: vm.coverage
                 onClicked: vm.coverage = !vm.coverage
+                // Resting on it while it is off starts reading the branch's coverage.
+                onIntent: vm.warmCoverage()
             }
             DashSelect {
                 objectName: "schedule-branch"
@@ -42,6 +44,7 @@ DashPageScaffold {
                 value: vm.branch
                 semanticLabel: Tr.lang.t("kelmo.branch")
                 onChanged: (v) => vm.chooseBranch(v)
+                onIntent: (v) => vm.warmBranch(v)
             }
         }
     }
@@ -124,7 +127,7 @@ DashPageScaffold {
                     color: Theme.textPrimary
                     text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
                 }
-                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts") }
+                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts"); onIntent: vm.warm("/staff/shifts") }
             }
         }
 
@@ -164,20 +167,36 @@ DashPageScaffold {
             retrying: vm.loading
             onRetry: vm.retry()
         }
-        DashSkeleton {
-            objectName: "schedule-skeleton"
-            visible: gate.open && vm.state === "loading"
+        // The week's grid, or its placeholder while a week is read. The grid
+        // stays made (only faded out and covered) while another week loads, so
+        // the next week changes its rows in place instead of hiding and
+        // showing every cell again.
+        Item {
+            id: gridSlot
+            readonly property bool loading: vm.state === "loading"
+            visible: gate.open && (vm.state === "grid" || loading)
             width: parent.width
-            height: 288
-            radius: 16
-        }
-        ScheduleGrid {
-            visible: gate.open && vm.state === "grid"
-            width: parent.width
-            vm: vm
-            onCancelOpenRequested: (id) => cancelConfirm.ask(id)
-            onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
-            onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
+            height: loading ? 288 : grid.implicitHeight
+            clip: loading
+            ScheduleGrid {
+                id: grid
+                width: parent.width
+                opacity: gridSlot.loading ? 0 : 1
+                Accessible.ignored: gridSlot.loading
+                vm: vm
+                onCancelOpenRequested: (id) => cancelConfirm.ask(id)
+                onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
+                onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
+            }
+            DashSkeleton {
+                objectName: "schedule-skeleton"
+                visible: gridSlot.loading
+                width: parent.width
+                height: 288
+                radius: 16
+            }
+            // Nothing under the placeholder can be pressed.
+            MouseArea { anchors.fill: parent; visible: gridSlot.loading; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
         }
         DashEmptyState {
             objectName: "schedule-no-staff"
@@ -186,7 +205,7 @@ DashPageScaffold {
             icon: "users-round"
             title: Tr.lang.t("staff.noEmployeesYet")
             message: Tr.lang.t("kelmoOps.noStaffHint")
-            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees") }
+            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees"); onIntent: vm.warm("/staff/employees") }
         }
         DashEmptyState {
             objectName: "schedule-no-branch"

@@ -42,6 +42,7 @@ Rectangle {
                     label: Tr.lang.t("kelmo.prevWeek")
                     variant: Kit.Outline
                     onClicked: bar.vm.stepWeek(-1)
+                    onIntent: bar.vm.warmWeek(-1)
                 }
                 Column {
                     width: Math.max(168, range.implicitWidth)
@@ -55,6 +56,7 @@ Rectangle {
                     label: Tr.lang.t("kelmo.nextWeek")
                     variant: Kit.Outline
                     onClicked: bar.vm.stepWeek(1)
+                    onIntent: bar.vm.warmWeek(1)
                 }
                 DashButton {
                     objectName: "schedule-this-week"
@@ -63,6 +65,7 @@ Rectangle {
                     size: Kit.Compact
                     text: Tr.lang.t("kelmoOps.backToThisWeek")
                     onClicked: bar.vm.backToThisWeek()
+                    onIntent: bar.vm.warmWeek(0, true)
                 }
                 DashDateField {
                     objectName: "schedule-go-to-date"

@@ -1,7 +1,9 @@
 #include "schedule_page_model.h"
 #include "shared/team_strings.h"
 
+#include "coverage_card_model.h"
 #include "fairness_card_model.h"
+#include "preferences_model.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
@@ -9,6 +11,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
@@ -223,14 +226,27 @@ void SchedulePageModel::reload() {
   const std::string today = today_iso();
   follow(scheduleRosterProvider, RosterKey{b, today, add_days(today, 45)}, [this](const AsyncValue<api::RosterView>& v) {
     if (v.has_value()) upcoming_ = *v.value;
-    rebuild();
+    // The coming days feed the holiday banner only; the week's rows stay as they are.
+    emit rosterChanged();
   });
 }
 
 void SchedulePageModel::rebuild() {
+  // While a week is read (the page shows its placeholder) the rows of the last
+  // week stay in the list: the next week's rows then change in place, and the
+  // grid keeps its rows and cells instead of making all of them again.
+  if (!roster_) {
+    emit rosterChanged();
+    return;
+  }
   std::vector<QVariantMap> rows;
-  if (roster_) {
+  {
     const auto days = week_days(week_);
+    CellWords words;
+    words.branch = effective_branch();
+    for (const auto& d : days) words.dates[d] = fmt_date(d);
+    words.off = text("kelmo.off");
+    words.day_off_set = text("kelmo.dayOffSet");
     rows.reserve(roster_->staff.size());
     for (const auto& p : roster_->staff) {
       std::vector<std::string> prefs;
@@ -244,7 +260,7 @@ void SchedulePageModel::rebuild() {
       if (p.prefs_set_by == "manager") prefs.push_back(text("kelmo.setByManager"));
       const bool tall = p.pref_time.has_value() || !p.cant_work_days.empty();
       QVariantList cells;
-      for (const auto& d : days) cells.append(cell_of(p, d));
+      for (const auto& d : days) cells.append(cell_of(p, d, words));
       rows.push_back(QVariantMap{{"id", q(p.employee_id)},
                                  {"name", q(p.name)},
                                  {"prefs", q(join(prefs, " \u00b7 "))},
@@ -266,11 +282,11 @@ QString SchedulePageModel::times_text(const std::string& start, const std::strin
   return q(t);
 }
 
-QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::string& date) const {
+QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const {
   const auto& shifts = index_.shifts_of(p.employee_id, date);
   const auto& elsewhere = index_.elsewhere_of(p.employee_id, date);
   const auto& warnings = index_.warnings_of(p.employee_id, date);
-  const std::string branch = effective_branch();
+  const std::string& branch = words.branch;
   auto branch_name = [&](const std::string& id, const std::string& given) {
     if (!given.empty()) return given;
     if (branches_)
@@ -310,8 +326,8 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
   }
   std::string empty;
   if (shifts.empty()) {
-    if (index_.day_off(p.employee_id, date)) empty = text("kelmo.dayOffSet");
-    else if (elsewhere.empty()) empty = text("kelmo.off");
+    if (index_.day_off(p.employee_id, date)) empty = words.day_off_set;
+    else if (elsewhere.empty()) empty = words.off;
   }
   return QVariantMap{{"date", q(date)},
                      {"key", q(cell_key(p.employee_id, date))},
@@ -319,7 +335,7 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
                      {"dayOff", shifts.empty() && index_.day_off(p.employee_id, date)},
                      {"entries", entries},
                      {"warnings", chips},
-                     {"label", q(text("kelmo.editDay", Json::object().add("name", p.name).add("date", fmt_date(date))))}};
+                     {"label", q(text("kelmo.editDay", Json::object().add("name", p.name).add("date", words.dates.count(date) ? words.dates.at(date) : fmt_date(date))))}};
 }
 
 QString SchedulePageModel::suggestionsState() const {
@@ -618,6 +634,39 @@ void SchedulePageModel::go(const QString& path) {
 
 void SchedulePageModel::warm(const QString& path) {
   if (container()) warm_route(*container(), path.toStdString());
+}
+
+void SchedulePageModel::warm_week(const std::string& branch, const std::string& week) {
+  if (container() == nullptr || branch.empty() || week.empty() || !can("hr.schedule.read")) return;
+  prefetch(*container(), scheduleRosterProvider, RosterKey{branch, week, add_days(week, 6)});
+  if (can("hr.schedule.edit")) prefetch(*container(), scheduleSuggestionsProvider, SuggestionsKey{branch, week});
+  if (can("hr.roster.settings")) prefetch(*container(), scheduleFairnessProvider, MonthKey{month_of(week)});
+}
+
+void SchedulePageModel::warmWeek(int weeks, bool thisWeek) {
+  if (week_.empty()) return;
+  const std::string week = thisWeek ? week_start_of(today_iso()).value_or("") : add_days(week_, 7 * static_cast<int64_t>(weeks));
+  warm_week(effective_branch(), week);
+}
+
+void SchedulePageModel::warmBranch(const QString& id) {
+  const std::string b = id.toStdString();
+  if (container() == nullptr || b.empty() || !can("hr.schedule.read")) return;
+  warm_week(b, week_);
+  const std::string today = today_iso();
+  prefetch(*container(), scheduleRosterProvider, RosterKey{b, today, add_days(today, 45)});
+  if (coverage_ && can("hr.schedule.edit")) prefetch(*container(), scheduleCoverageProvider, CoverageKey{b});
+}
+
+void SchedulePageModel::warmPreferences(const QString& employeeId) {
+  if (container() == nullptr || employeeId.isEmpty()) return;
+  prefetch(*container(), schedulePreferenceLogProvider, EmployeeKey{employeeId.toStdString()});
+}
+
+void SchedulePageModel::warmCoverage() {
+  const std::string b = effective_branch();
+  if (container() == nullptr || coverage_ || b.empty() || !can("hr.schedule.edit")) return;
+  prefetch(*container(), scheduleCoverageProvider, CoverageKey{b});
 }
 
 }  // namespace palvo::app::team

@@ -13,6 +13,7 @@
 #include <QAbstractListModel>
 #include <QVariantList>
 #include <QVariantMap>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +148,14 @@ class SchedulePageModel : public ScreenModel {
   Q_INVOKABLE void go(const QString& path);
   // Reads a page's data ahead while the user shows the intent to open it.
   Q_INVOKABLE void warm(const QString& path);
+  // Reads of what the pointer rests on, started without showing them: a week
+  // `weeks` away from the shown one (0 with `thisWeek`: the current week), a
+  // branch of the picker, the coverage of the branch.
+  Q_INVOKABLE void warmWeek(int weeks, bool thisWeek = false);
+  Q_INVOKABLE void warmBranch(const QString& id);
+  Q_INVOKABLE void warmCoverage();
+  // One person's preference history, read while the pointer rests on their preferences button.
+  Q_INVOKABLE void warmPreferences(const QString& employeeId);
 
   // For the tests and the benchmark.
   const std::optional<api::RosterView>& roster() const { return roster_; }
@@ -165,9 +174,17 @@ class SchedulePageModel : public ScreenModel {
   std::string today_iso() const;
   std::string fmt_date(const std::string& date) const;
   void set_week(const std::string& week);
+  void warm_week(const std::string& branch, const std::string& week);
   void remember() const;
   void rebuild();
-  QVariantMap cell_of(const api::RosterPerson& p, const std::string& date) const;
+  // What every cell of one build shares: the branch shown, the dates in words
+  // and the words for a day without shifts, worked out once per build.
+  struct CellWords {
+    std::string branch;
+    std::map<std::string, std::string> dates;
+    std::string off, day_off_set;
+  };
+  QVariantMap cell_of(const api::RosterPerson& p, const std::string& date, const CellWords& words) const;
   QString times_text(const std::string& start, const std::string& end) const;
   void run(const std::string& key, Future<Done> call, const std::string& success, const Json& args = Json::object());
 

@@ -188,6 +188,35 @@ std::string attendance_error_text(const std::exception_ptr& error, const Words& 
   return words.text("errors.unknown", "An unexpected error occurred.");
 }
 
+std::string approvals_error_text(const std::exception_ptr& error, const Words& words) {
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+      const Json* vars = nullptr;
+      if (e.details() && e.details()->is_object())
+        if (const Json* v = e.details()->find("vars"); v != nullptr && v->is_object()) vars = v;
+      const std::string code = e.code().value_or("");
+      const Json* status = vars != nullptr ? vars->find("status") : nullptr;
+      const Json* more = vars != nullptr ? vars->find("more_egp") : nullptr;
+      const Json* over = vars != nullptr ? vars->find("over_cap") : nullptr;
+      std::optional<std::string> variant;
+      if (code == "ADVANCE_OVER_CAP" && (more == nullptr || more->is_null()) && over != nullptr && over->is_bool() &&
+          over->as_bool()) {
+        variant = "ADVANCE_OVER_CAP_owner";
+      } else if (code == "CANCEL_REASON_REQUIRED" && is_text(status) && status->text() == "approved") {
+        variant = "CANCEL_REASON_REQUIRED_approved";
+      } else if (code == "OPEN_SHIFT_CLOSED" && is_text(status) &&
+                 (status->text() == "filled" || status->text() == "cancelled")) {
+        variant = "OPEN_SHIFT_CLOSED_" + status->text();
+      }
+      if (variant && words.exists("errors.codes." + *variant)) return words.text("errors.codes." + *variant, *variant);
+    } catch (...) {
+    }
+  }
+  return attendance_error_text(error, words);
+}
+
 std::string latin_digits(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {

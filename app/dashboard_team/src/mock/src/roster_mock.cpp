@@ -18,6 +18,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <unordered_map>
 
 namespace palvo::app::mock {
 
@@ -82,6 +83,31 @@ std::string date_or_refuse(const MockRequest& r, const std::optional<std::string
 struct Roster {
   MockDb& db;
 
+  // The standing-week assignments by person, made again whenever the table
+  // changes: a week's roster asks for every person's every day (and the days
+  // around them), and a scan of the whole table each time made a week of 80
+  // people cost a third of a second.
+  struct AssignmentsByPerson {
+    const MockTable* table = nullptr;
+    uint64_t generation = 0;
+    std::unordered_map<std::string, std::vector<const Row*>> rows;
+  };
+  mutable AssignmentsByPerson assignments_;
+
+  const std::vector<const Row*>& assignments_of(const std::string& employee_id) const {
+    MockTable& table = db.table("schedule_assignments");
+    const auto& all = table.view();
+    if (assignments_.table != &table || assignments_.generation != table.generation()) {
+      assignments_.rows.clear();
+      for (const Row& a : all) assignments_.rows[str(a, "employee_id")].push_back(&a);
+      assignments_.table = &table;
+      assignments_.generation = table.generation();
+    }
+    static const std::vector<const Row*> none;
+    const auto it = assignments_.rows.find(employee_id);
+    return it == assignments_.rows.end() ? none : it->second;
+  }
+
   std::vector<int> valid_days(const Json& shift) const {
     const Json* v = member(shift, "valid_days");
     if (v == nullptr || !v->is_array()) return {0, 1, 2, 3, 4, 5, 6};
@@ -109,8 +135,8 @@ struct Roster {
   std::vector<Json> pattern_of(const std::string& employee_id, const std::string& date) const {
     const int w = team_weekday(date);
     std::vector<const Row*> list;
-    for (const Row& a : db.table("schedule_assignments").view()) {
-      if (str(a, "employee_id") != employee_id) continue;
+    for (const Row* row : assignments_of(employee_id)) {
+      const Row& a = *row;
       const Json* d = member(a, "day_of_week");
       if (d == nullptr || !d->is_number() || d->as_i64() != w) continue;
       if (str(a, "effective_from") > date) continue;
@@ -1409,7 +1435,7 @@ void load_schedule_seed(MockDb& db) {
 
 void register_roster_mocks(MockServer& server, MockDb& db) {
   load_schedule_seed(db);
-  register_routes(server, std::make_shared<Roster>(Roster{db}));
+  register_routes(server, std::make_shared<Roster>(Roster{db, {}}));
 }
 
 }  // namespace palvo::app::mock

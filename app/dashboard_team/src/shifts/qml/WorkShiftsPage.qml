@@ -82,45 +82,58 @@ DashPageScaffold {
                 width: parent.width
                 Repeater {
                     model: shifts.shifts
-                    delegate: DashListRow {
+                    // On a phone-sized window the pills leave the row's end to
+                    // the buttons and wrap under the row instead.
+                    delegate: Item {
+                        id: shiftItem
                         required property var modelData
                         objectName: "shift-" + modelData.id
-                        title: modelData.name
-                        subtitle: modelData.subtitle
-                        glyph: modelData.icon
-                        opacity: modelData.active ? 1 : 0.72
-                        trailing: Component {
-                            Row {
-                                spacing: 4
-                                DashStatusPill {
-                                    visible: modelData.overCap
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    label: Tr.lang.t("staff.overCapShort")
-                                    tone: Theme.Warning
-                                    icon: "triangle-alert"
-                                    compact: true
-                                }
-                                DashStatusPill {
-                                    visible: !modelData.active
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    label: Tr.lang.t("staff.inactive")
-                                    compact: true
-                                }
-                                DashIconButton {
-                                    objectName: "shift-edit-" + modelData.id
-                                    visible: modelData.canEdit
-                                    icon.name: "pencil"
-                                    label: Tr.lang.t("common.edit")
-                                    onClicked: dialog.openFor(modelData.id)
-                                }
-                                DashIconButton {
-                                    objectName: "shift-delete-" + modelData.id
-                                    visible: modelData.canRemove
-                                    icon.name: "trash-2"
-                                    label: Tr.lang.t("staff.deleteShift")
-                                    onClicked: confirm.ask(modelData.id, modelData.name)
+                        readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+                        readonly property bool hasPills: modelData.overCap === true || !modelData.active
+                        width: parent ? parent.width : 0
+                        height: shiftRow.height + (phonePills.visible ? phonePills.implicitHeight + 10 : 0)
+                        DashListRow {
+                            id: shiftRow
+                            width: parent.width
+                            title: shiftItem.modelData.name
+                            subtitle: shiftItem.modelData.subtitle
+                            glyph: shiftItem.modelData.icon
+                            opacity: shiftItem.modelData.active ? 1 : 0.72
+                            trailing: Component {
+                                Row {
+                                    spacing: 4
+                                    OverCapPill { visible: !shiftItem.phone && shiftItem.modelData.overCap; anchors.verticalCenter: parent.verticalCenter }
+                                    InactivePill { visible: !shiftItem.phone && !shiftItem.modelData.active; anchors.verticalCenter: parent.verticalCenter }
+                                    DashIconButton {
+                                        objectName: "shift-edit-" + shiftItem.modelData.id
+                                        visible: shiftItem.modelData.canEdit
+                                        icon.name: "pencil"
+                                        label: Tr.lang.t("common.edit")
+                                        onClicked: dialog.openFor(shiftItem.modelData.id)
+                                    }
+                                    DashIconButton {
+                                        objectName: "shift-delete-" + shiftItem.modelData.id
+                                        visible: shiftItem.modelData.canRemove
+                                        icon.name: "trash-2"
+                                        label: Tr.lang.t("staff.deleteShift")
+                                        color: Theme.errorText
+                                        onClicked: confirm.ask(shiftItem.modelData.id, shiftItem.modelData.name)
+                                    }
                                 }
                             }
+                        }
+                        Flow {
+                            id: phonePills
+                            objectName: "shift-pills-" + shiftItem.modelData.id
+                            visible: shiftItem.phone && shiftItem.hasPills
+                            anchors.left: parent.left
+                            anchors.leftMargin: 64
+                            anchors.right: parent.right
+                            anchors.rightMargin: 16
+                            y: shiftRow.height
+                            spacing: 4
+                            OverCapPill { visible: shiftItem.modelData.overCap === true }
+                            InactivePill { visible: !shiftItem.modelData.active }
                         }
                     }
                 }
@@ -159,4 +172,8 @@ DashPageScaffold {
     }
 
     WorkShiftDialog { id: dialog }
+
+    // A shift's pills, at the row's end on a wide window and under it on a phone.
+    component OverCapPill: DashStatusPill { label: Tr.lang.t("staff.overCapShort"); tone: Theme.Warning; icon: "triangle-alert"; compact: true }
+    component InactivePill: DashStatusPill { label: Tr.lang.t("staff.inactive"); compact: true }
 }

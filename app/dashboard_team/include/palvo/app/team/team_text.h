@@ -26,6 +26,13 @@ using FieldLabel = std::function<std::optional<std::string>(const std::string&)>
 std::string attendance_error_text(const std::exception_ptr& error, const Words& words,
                                   const FieldLabel& field_label = {});
 
+// The text of a failed read or decision of the approvals queue and the
+// requests inbox: the queue's own wording of an advance over its cap that only
+// the owner may approve, of cancelling an approved request without a reason
+// and of an open shift already filled or cancelled, where the tables have it;
+// else the shared staff text above.
+std::string approvals_error_text(const std::exception_ptr& error, const Words& words);
+
 // Arabic-Indic and Eastern Arabic-Indic digits as ASCII digits.
 std::string latin_digits(const std::string& text);
 // Pounds typed by the user (Arabic digits and separators allowed) as whole
