@@ -39,11 +39,11 @@ T.AbstractButton {
     Component {
         id: shrinkComponent
         NumberAnimation {
-            target: control; property: "scale"
+            property: "scale"
             duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1]
         }
     }
-    Component { id: hintComponent; PalvoHoldHint { objectName: "holdHint"; message: control.holdHint } }
+    Component { id: hintComponent; PalvoHoldHint { objectName: "holdHint" } }
     function _followPress() {
         const to = tactile && interactive && pressed && !Theme.reducedMotion ? 0.98 : 1
         if (to === scale && !(_shrink && _shrink.running)) return
@@ -52,12 +52,13 @@ T.AbstractButton {
             scale = to
             return
         }
-        if (!_shrink) _shrink = shrinkComponent.createObject(control)
+        if (!_shrink) _shrink = shrinkComponent.createObject(control, { target: control })
         _shrink.to = to
         _shrink.restart()
     }
     function _followHint() {
-        if (_hint === null && holdHint.trim().length > 0) _hint = hintComponent.createObject(control)
+        if (_hint === null && holdHint.trim().length > 0)
+            _hint = hintComponent.createObject(control, { message: Qt.binding(() => control.holdHint) })
     }
     onPressedChanged: if (tactile || scale !== 1) _followPress()
     onInteractiveChanged: if (scale !== 1) _followPress()

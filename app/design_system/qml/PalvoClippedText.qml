@@ -28,12 +28,10 @@ Text {
     // The hint is made the first time the text is cut (most texts never are,
     // and a page holds hundreds); it stays silent while the text fits again.
     property Item _hint: null
-    Component {
-        id: hintComponent
-        PalvoHoldHint { objectName: "holdHint"; message: label.clipped ? label.fullText : "" }
-    }
+    Component { id: hintComponent; PalvoHoldHint { objectName: "holdHint" } }
     function _followClip() {
-        if (clipped && _hint === null) _hint = hintComponent.createObject(label)
+        if (clipped && _hint === null)
+            _hint = hintComponent.createObject(label, { message: Qt.binding(() => label.clipped ? label.fullText : "") })
     }
     onClippedChanged: _followClip()
     Component.onCompleted: _followClip()
