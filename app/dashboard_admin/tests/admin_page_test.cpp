@@ -1,6 +1,7 @@
 // The roles page loaded offscreen over the administration demo, with
 // screenshots of the page and the role dialog in both themes and languages.
 #include "access/roles_page_model.h"
+#include "branches/branches_models.h"
 #include "layout/builder_canvas.h"
 #include "layout/builder_model.h"
 
@@ -279,6 +280,33 @@ TEST(AdminBranchesPage, ScreenshotsOfTheListAndTheDialog) {
                                 Q_ARG(QVariant, QVariant(QString())));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-" + tag + ".png"));
+    }
+  }
+}
+
+// The whole branch dialog as the platform sees it: location, and the branch's own tax terms switched on.
+TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang, true);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 1700, "AdminBranchesPage"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      ASSERT_TRUE(view.find("branch-" + QString::fromStdString(mock::SeedIds::zamalek())));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminBranchesPage"), "openBranch",
+                                Q_ARG(QVariant, QVariant(QString::fromStdString(mock::SeedIds::zamalek()))),
+                                Q_ARG(QVariant, QVariant(QString())));
+      view.pump();
+      auto* form = view.root->findChild<BranchDialogModel*>();
+      ASSERT_TRUE(form);
+      EXPECT_TRUE(form->platform());
+      form->setTaxOverride(true);
+      form->setKind("warehouse");
+      form->setKind("branch");
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-platform-" + tag + ".png"));
     }
   }
 }

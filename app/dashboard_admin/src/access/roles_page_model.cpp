@@ -60,8 +60,16 @@ void RolesPageModel::reload() {
   });
   if (canManage()) {
     follow(rolesPolicyProvider, org(), [this](const AsyncValue<std::vector<api::PolicyEntry>>& v) {
-      if (!v.has_value() || v.has_error()) return;
-      policy_entries_ = *v.value;
+      policy_awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+      policy_refreshing_ = v.is_loading();
+      policy_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+      // A written change is done once the policy was read again (a failed read too).
+      if (!v.is_loading()) ++policy_answers_;
+      if (policy_written_ && !v.is_loading()) {
+        policy_written_ = false;
+        policy_busy_.clear();
+      }
+      if (v.has_value() && !v.has_error()) policy_entries_ = *v.value;
       rebuild_policy();
     });
   }
@@ -207,10 +215,32 @@ void RolesPageModel::deleteRole() {
 }
 
 void RolesPageModel::setAskManager(const QString& key, bool ask) {
-  if (!canManage()) return;
+  if (!canManage() || policy_busy_ == key.toStdString()) return;
+  policy_busy_ = key.toStdString();
+  policy_written_ = false;
+  emit policyChanged();
   api::PolicyEntry body{.ask_manager = ask, .capability = key.toStdString()};
-  write<std::vector<api::PolicyEntry>>([body](api::DashboardApi& a) { return a.authz().set_policy(body); },
-                                       {api::authz_prefixes::authz_policy}, {}, WriteNotice::none());
+  write<std::vector<api::PolicyEntry>>(
+      [body](api::DashboardApi& a) { return a.authz().set_policy(body); }, {api::authz_prefixes::authz_policy},
+      [this, answers = policy_answers_](const std::vector<api::PolicyEntry>&) {
+        // The control shows the service's value once the policy is back: it
+        // may have come back already, or the read again is still to come.
+        if (!policy_refreshing_ && policy_answers_ > answers) {
+          policy_busy_.clear();
+          emit policyChanged();
+        } else {
+          policy_written_ = true;
+        }
+      },
+      WriteNotice::none(), [this](std::exception_ptr) {
+        policy_busy_.clear();
+        // The control goes back to the loaded value.
+        rebuild_policy();
+      });
+}
+
+void RolesPageModel::retryPolicy() {
+  if (container() && !org().empty()) container()->invalidate(rolesPolicyProvider, org());
 }
 
 void RolesPageModel::retry() { invalidate({api::authz_prefixes::authz_roles}); }

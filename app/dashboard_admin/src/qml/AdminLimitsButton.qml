@@ -37,7 +37,7 @@ DashButton {
                     objectName: "limits-own"
                     value: button.draft.own === true
                     label: Tr.lang.t("access.ownOnly")
-                    onChanged: (on) => { let d = button.draft; d.own = on; button.draft = d }
+                    onChanged: (on) => { let d = Object.assign({}, button.draft); d.own = on; button.draft = d }
                 }
                 Text { text: Tr.lang.t("access.ownOnly"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
             }
@@ -48,13 +48,21 @@ DashButton {
                     spacing: 4
                     Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     DashTextInput {
+                        id: limitBox
                         objectName: "limit-" + modelData.kind
                         width: parent.width
                         value: button.draft[modelData.kind] || ""
                         placeholder: Tr.lang.t("access.noLimit")
                         semanticLabel: modelData.label
                         inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        onEdited: (text) => { let d = button.draft; d[modelData.kind] = text.replace(/[^0-9.]/g, ""); button.draft = d }
+                        // Only digits and the point get in; anything else typed is taken back.
+                        onEdited: (text) => {
+                            const kept = text.replace(/[^0-9.]/g, "")
+                            let d = Object.assign({}, button.draft)
+                            d[modelData.kind] = kept
+                            button.draft = d
+                            if (kept !== text) limitBox.refuseEdit()
+                        }
                     }
                 }
             }
