@@ -46,7 +46,7 @@ T.Popup {
                 Text { width: parent.width; text: Tr.lang.t("access.personHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
             Rectangle {
-                objectName: "person-locked"
+                objectName: "access-locked"
                 visible: person.lockedText.length > 0
                 width: parent.width
                 height: lockRow.implicitHeight + 16
@@ -63,6 +63,7 @@ T.Popup {
 
             // Roles held, and where.
             DashCard {
+                objectName: "access-roles"
                 width: parent.width
                 Column {
                     width: parent.width
@@ -74,9 +75,9 @@ T.Popup {
                         Row {
                             anchors.right: parent.right
                             spacing: 8
-                            DashButton { objectName: "person-roles-edit"; visible: person.canEdit && !person.editingRoles; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("common.edit"); onClicked: person.editRoles() }
+                            DashButton { objectName: "access-roles-edit"; visible: person.canEdit && !person.editingRoles; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("common.edit"); onClicked: person.editRoles() }
                             DashButton { visible: person.editingRoles; variant: Kit.Ghost; size: Kit.Compact; text: Tr.lang.t("common.cancel"); onClicked: person.cancelRoles() }
-                            DashButton { objectName: "person-roles-save"; visible: person.editingRoles; size: Kit.Compact; text: Tr.lang.t("common.save"); loading: person.busy; onClicked: person.saveRoles() }
+                            DashButton { objectName: "access-roles-save"; visible: person.editingRoles; size: Kit.Compact; text: Tr.lang.t("common.save"); loading: person.busy; onClicked: person.saveRoles() }
                         }
                     }
                     Text { visible: !person.editingRoles && person.assignments.length === 0; text: Tr.lang.t("access.noRolesHeld"); font: Theme.small; color: Theme.textMuted }
@@ -127,13 +128,13 @@ T.Popup {
                 DashFormField {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("access.where")
-                    DashSelect { objectName: "person-scope"; width: parent.width; options: person.scopeOptions; value: person.scope.length > 0 ? person.scope : "all"; onChanged: (v) => person.scope = v }
+                    DashSelect { objectName: "access-where"; width: parent.width; options: person.scopeOptions; value: person.scope.length > 0 ? person.scope : "all"; onChanged: (v) => person.scope = v }
                 }
                 DashFormField {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("access.reason")
                     description: Tr.lang.t("access.reasonHint")
-                    DashTextInput { width: parent.width; value: person.reason; maxLength: 200; onEdited: (t) => person.reason = t }
+                    DashTextInput { objectName: "access-reason"; width: parent.width; value: person.reason; maxLength: 200; onEdited: (t) => person.reason = t }
                 }
             }
 
@@ -162,7 +163,7 @@ T.Popup {
                                         DashStatusPill { visible: modelData.source === "core"; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
                                         Text { visible: modelData.source === "owner"; text: Tr.lang.t("access.owner"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                                         DashSegmentedControl {
-                                            objectName: "override-" + modelData.key
+                                            objectName: "effect-" + modelData.key
                                             visible: modelData.known === true && modelData.source !== "core" && modelData.source !== "owner"
                                             enabled: !modelData.locked
                                             semanticLabel: modelData.label
