@@ -358,6 +358,22 @@ TEST(PersonAccess, ARoleForOneBranchIsExplainedAndOverridden) {
   EXPECT_EQ(cap_row(*person, "orders.void").value("effect").toString(), "deny");
   // What a waiter always holds is shown as always on and cannot be overridden.
   EXPECT_EQ(cap_row(*person, "pos.sign_in").value("source").toString(), "core");
+
+  // Limits typed on a held capability are written as an allow at this branch, in piastres.
+  ASSERT_TRUE(cap_row(*person, "refunds.create").value("limitable").toBool());
+  EXPECT_EQ(cap_row(*person, "refunds.create").value("effect").toString(), "inherit");
+  EXPECT_EQ(person->limitsDraft("refunds.create").value("max_amount").toString(), "");
+  person->saveLimits("refunds.create", {{"max_amount", "12.5"}});
+  w.settle();
+  EXPECT_EQ(cap_row(*person, "refunds.create").value("effect").toString(), "allow");
+  EXPECT_TRUE(cap_row(*person, "refunds.create").value("limited").toBool());
+  EXPECT_EQ(person->limitsDraft("refunds.create").value("max_amount").toString(), "12.5");
+  const mock::Row* written = w.db->table("user_overrides").first_where([&](const mock::Row& r) {
+    return mock::text_of(r, "user_id") == maadi_teller && mock::text_of(r, "capability") == "refunds.create";
+  });
+  ASSERT_TRUE(written);
+  EXPECT_EQ(mock::text_of(*written, "branch_id"), mock::SeedIds::zamalek());
+  EXPECT_EQ(mock::member(*written, "limits")->find("max_amount")->as_i64(), 1250);
 }
 
 TEST(PersonAccess, NobodyChangesTheirOwnAccess) {

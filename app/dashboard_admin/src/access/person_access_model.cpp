@@ -155,7 +155,8 @@ void PersonAccessModel::rebuild() {
 
 void PersonAccessModel::write_override(const std::string& key, const std::string& effect,
                                        std::optional<api::LimitsView> limits) {
-  if (!access_ || !access_->can_edit || !in_flight_.empty()) return;
+  // Another capability may be written meanwhile; the same one waits for its last write.
+  if (!access_ || !access_->can_edit || in_flight_ == key) return;
   in_flight_ = key;
   rebuild();
   api::SetOverrideRequest body;
@@ -183,19 +184,18 @@ void PersonAccessModel::setEffect(const QString& key, const QString& effect) {
 void PersonAccessModel::saveLimits(const QString& key, const QVariantMap& typed) {
   const auto* meta = capability_meta(key.toStdString());
   if (!meta) return;
-  api::LimitsView limits;
-  auto offered = [&](const char* kind) {
-    return std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), kind) != meta->limit_kinds.end();
-  };
-  auto value = [&](const char* kind) -> std::optional<int64_t> {
-    return offered(kind) ? limit_from_draft(kind, typed.value(kind).toString().toStdString()) : std::nullopt;
-  };
-  limits.max_amount = value("max_amount");
-  limits.max_percent = value("max_percent");
-  limits.max_value = value("max_value");
-  limits.max_age_minutes = value("max_age_minutes");
-  if (offered("own")) limits.own = typed.value("own").toBool();
-  write_override(key.toStdString(), "allow", limits);
+  // Limits are always written as an allow at the chosen scope.
+  write_override(key.toStdString(), "allow", limits_from_typed(*meta, typed));
+}
+
+QVariantMap PersonAccessModel::limitsDraft(const QString& key) const {
+  const auto* meta = capability_meta(key.toStdString());
+  if (!meta || !access_) return {};
+  std::optional<api::LimitsView> limits;
+  for (const auto& c : access_->capabilities) {
+    if (c.capability == meta->key) limits = c.limits;
+  }
+  return limits_draft(*meta, limits, [this](const std::string& k) { return qtext(k); });
 }
 
 void PersonAccessModel::explain(const QString& key) {

@@ -60,6 +60,8 @@ class PersonAccessModel : public ScreenModel {
   Q_INVOKABLE void setEffect(const QString& key, const QString& effect);
   // Limits typed in display units: an explicit allow with those limits.
   Q_INVOKABLE void saveLimits(const QString& key, const QVariantMap& typed);
+  // The limits of the person's capability at the chosen scope as typed texts.
+  Q_INVOKABLE QVariantMap limitsDraft(const QString& key) const;
   Q_INVOKABLE void explain(const QString& key);
   Q_INVOKABLE void editRoles();
   Q_INVOKABLE void cancelRoles();

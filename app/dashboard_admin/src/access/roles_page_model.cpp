@@ -162,48 +162,20 @@ void RolesPageModel::setGrant(const QString& key, bool granted) {
 }
 
 QVariantMap RolesPageModel::limitsDraft(const QString& key) const {
-  QVariantMap out;
   const auto* role = current();
   const auto* meta = capability_meta(key.toStdString());
-  if (!role || !meta) return out;
+  if (!role || !meta) return {};
   std::optional<api::LimitsView> limits;
   for (const auto& g : role->grants) {
     if (g.capability == meta->key) limits = g.limits;
   }
-  QVariantList kinds;
-  for (const auto& kind : meta->limit_kinds) {
-    if (kind == "own") continue;
-    const auto v = limit_value(limits, kind);
-    out.insert(q(kind), v ? q(limit_text(kind, *v)) : QString());
-    kinds.push_back(QVariantMap{{"kind", q(kind)}, {"label", qtext("access." + std::string(kind == "max_amount" ? "maxAmount"
-                                                                                  : kind == "max_percent" ? "maxPercent"
-                                                                                  : kind == "max_value"   ? "maxValue"
-                                                                                                          : "maxAgeMinutes"))}});
-  }
-  out.insert("kinds", kinds);
-  out.insert("offersOwn", std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), "own") != meta->limit_kinds.end());
-  out.insert("own", limits && limits->own.value_or(false));
-  out.insert("hint", qtext(over_limit_hint(*meta)));
-  return out;
+  return limits_draft(*meta, limits, [this](const std::string& k) { return qtext(k); });
 }
 
 void RolesPageModel::saveLimits(const QString& key, const QVariantMap& typed) {
   const auto* meta = capability_meta(key.toStdString());
   if (!meta) return;
-  api::LimitsView limits;
-  auto offered = [&](const char* kind) {
-    return std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), kind) != meta->limit_kinds.end();
-  };
-  auto value = [&](const char* kind) -> std::optional<int64_t> {
-    if (!offered(kind)) return std::nullopt;
-    return limit_from_draft(kind, typed.value(kind).toString().toStdString());
-  };
-  limits.max_amount = value("max_amount");
-  limits.max_percent = value("max_percent");
-  limits.max_value = value("max_value");
-  limits.max_age_minutes = value("max_age_minutes");
-  if (offered("own")) limits.own = typed.value("own").toBool();
-  write_grant(key.toStdString(), true, limits);
+  write_grant(key.toStdString(), true, limits_from_typed(*meta, typed));
 }
 
 void RolesPageModel::deleteRole() {

@@ -173,6 +173,16 @@ T.Popup {
                                                       { value: "deny", label: Tr.lang.t("access.deny") }]
                                             onChanged: (v) => person.setEffect(modelData.key, v)
                                         }
+                                        // Limits of a held capability, written as an allow at the chosen scope.
+                                        AdminLimitsButton {
+                                            visible: modelData.known === true && modelData.source !== "core" && modelData.source !== "owner" && modelData.limitable === true
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            capability: modelData.key
+                                            limited: modelData.limited === true
+                                            locked: modelData.locked === true
+                                            enabled: !locked
+                                            roles: person
+                                        }
                                         DashIconButton {
                                             objectName: "why-" + modelData.key
                                             visible: modelData.known === true
