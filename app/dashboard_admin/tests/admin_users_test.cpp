@@ -376,6 +376,38 @@ TEST(PersonAccess, ARoleForOneBranchIsExplainedAndOverridden) {
   EXPECT_EQ(mock::member(*written, "limits")->find("max_amount")->as_i64(), 1250);
 }
 
+TEST(PersonAccess, AFailedReadShowsItsWordsAndRetries) {
+  UsersWorld w;
+  bool refuse = true;
+  w.server->on("GET", "/authz/users/{id}", [&](mock::MockRequest&) {
+    if (refuse) return mock::MockResponse::error(404, "Not found: User not found");
+    Json a = Json::object();
+    a.add("user_id", "u1");
+    a.add("name", "Nada");
+    a.add("can_edit", false);
+    a.add("is_owner", false);
+    a.add("assignments", Json::array());
+    a.add("capabilities", Json::array());
+    return mock::MockResponse::ok(a);
+  });
+  auto person = w.make<PersonAccessModel>();
+  person->setUserId("u1");
+  w.settle();
+  for (int i = 0; i < 8 && person->awaiting(); ++i) {
+    w.clock.advance(60000);
+    w.settle();
+  }
+  EXPECT_FALSE(person->awaiting());
+  EXPECT_FALSE(person->readError().isEmpty());
+  EXPECT_FALSE(person->access());
+  refuse = false;
+  person->retry();
+  w.settle();
+  EXPECT_TRUE(person->readError().isEmpty());
+  ASSERT_TRUE(person->access());
+  EXPECT_EQ(person->name(), "Nada");
+}
+
 TEST(PersonAccess, NobodyChangesTheirOwnAccess) {
   UsersWorld w;
   auto self = w.make<PersonAccessModel>();

@@ -59,6 +59,10 @@ void PersonAccessModel::setReason(const QString& text) {
 void PersonAccessModel::reload() {
   if (user_.empty()) return;
   watch(userAccessProvider, key(), [this](const AsyncValue<api::UserAccess>& v) {
+    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+    refreshing_ = v.is_loading();
+    read_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+    emit readChanged();
     if (!v.has_value() || v.has_error()) return;
     access_ = *v.value;
     if (!v.is_loading()) in_flight_.clear();
@@ -77,6 +81,15 @@ void PersonAccessModel::reload() {
       emit rolesChanged();
     });
   }
+}
+
+void PersonAccessModel::retry() {
+  if (container() && !user_.empty()) container()->invalidate(userAccessProvider, key());
+}
+
+void PersonAccessModel::warmScope(const QString& value) {
+  if (!container() || user_.empty()) return;
+  prefetch(*container(), userAccessProvider, user_ + "|" + (value == "all" ? std::string() : value.toStdString()));
 }
 
 QString PersonAccessModel::name() const { return access_ ? qx(access_->name) : QString(); }

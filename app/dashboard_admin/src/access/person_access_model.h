@@ -32,6 +32,10 @@ class PersonAccessModel : public ScreenModel {
   Q_PROPERTY(bool editingRoles READ editingRoles NOTIFY rolesChanged)
   Q_PROPERTY(QVariantList roleChoices READ roleChoices NOTIFY rolesChanged)
   Q_PROPERTY(QVariantMap explanation READ explanation NOTIFY explanationChanged)
+  // The access read of the chosen scope as the sheet shows it.
+  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
+  Q_PROPERTY(QString readError READ readError NOTIFY readChanged)
 
  public:
   explicit PersonAccessModel(QObject* parent = nullptr);
@@ -63,6 +67,12 @@ class PersonAccessModel : public ScreenModel {
   // The limits of the person's capability at the chosen scope as typed texts.
   Q_INVOKABLE QVariantMap limitsDraft(const QString& key) const;
   Q_INVOKABLE void explain(const QString& key);
+  bool awaiting() const { return awaiting_; }
+  bool refreshing() const { return refreshing_; }
+  QString readError() const { return read_error_; }
+  Q_INVOKABLE void retry();
+  // Reads a scope's access ahead of its choice ("all" or a branch id).
+  Q_INVOKABLE void warmScope(const QString& value);
   Q_INVOKABLE void editRoles();
   Q_INVOKABLE void cancelRoles();
   Q_INVOKABLE void toggleRole(const QString& roleId);
@@ -71,6 +81,7 @@ class PersonAccessModel : public ScreenModel {
   Q_INVOKABLE void saveRoles();
 
  signals:
+  void readChanged();
   void subjectChanged();
   void accessChanged();
   void rolesChanged();
@@ -87,6 +98,8 @@ class PersonAccessModel : public ScreenModel {
   void rebuild();
   void write_override(const std::string& key, const std::string& effect, std::optional<api::LimitsView> limits);
   std::string key() const { return user_ + "|" + scope_; }
+  bool awaiting_ = true, refreshing_ = false;
+  QString read_error_;
   std::string branch_name(const std::string& id) const;
 
   std::string user_, user_org_, scope_, reason_;

@@ -39,15 +39,30 @@ T.Popup {
             x: 24; y: 24
             width: sheet.width - 48
             spacing: 16
+            // Until the chosen branch's access is read: six placeholder bars; a failed read: its words and a retry.
+            readonly property bool shown: !person.awaiting && person.readError.length === 0
             Column {
                 width: parent.width
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("access.personTitle", "", { name: sheet.subject.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("access.personHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
+            Repeater {
+                model: person.awaiting ? 6 : 0
+                delegate: DashSkeleton { width: body.width; height: 44 }
+            }
+            DashErrorState {
+                objectName: "access-error"
+                visible: person.readError.length > 0 && !person.awaiting
+                width: body.width
+                message: person.readError
+                canRetry: true
+                retrying: person.refreshing
+                onRetry: person.retry()
+            }
             Rectangle {
                 objectName: "access-locked"
-                visible: person.lockedText.length > 0
+                visible: body.shown && person.lockedText.length > 0
                 width: parent.width
                 height: lockRow.implicitHeight + 16
                 radius: 8
@@ -63,6 +78,7 @@ T.Popup {
 
             // Roles held, and where.
             DashCard {
+                visible: body.shown
                 objectName: "access-roles"
                 width: parent.width
                 Column {
@@ -123,12 +139,13 @@ T.Popup {
             }
 
             Row {
+                visible: body.shown
                 width: parent.width
                 spacing: 12
                 DashFormField {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("access.where")
-                    DashSelect { objectName: "access-where"; width: parent.width; options: person.scopeOptions; value: person.scope.length > 0 ? person.scope : "all"; onChanged: (v) => person.scope = v }
+                    DashSelect { objectName: "access-where"; width: parent.width; options: person.scopeOptions; value: person.scope.length > 0 ? person.scope : "all"; onChanged: (v) => person.scope = v; onIntent: (v) => person.warmScope(v) }
                 }
                 DashFormField {
                     width: (parent.width - 12) / 2
@@ -139,7 +156,7 @@ T.Popup {
             }
 
             Repeater {
-                model: person.groups
+                model: body.shown ? person.groups : []
                 delegate: DashCard {
                     width: body.width
                     property var group: modelData
