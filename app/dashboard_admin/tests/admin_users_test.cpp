@@ -324,6 +324,10 @@ TEST(PersonAccess, ARoleForOneBranchIsExplainedAndOverridden) {
   ASSERT_TRUE(person->access());
   EXPECT_TRUE(person->canEdit());
   EXPECT_FALSE(cap_row(*person, "reports.read").value("effective").toBool());
+  // The advanced capabilities wait under their closed toggle.
+  EXPECT_EQ(person->advancedCount(), 47);
+  EXPECT_FALSE(person->advancedOpen());
+  EXPECT_TRUE(cap_row(*person, "customers.erase").isEmpty());
 
   person->editRoles();
   person->toggleRole(QString::fromStdString(mock::AdminSeed::role_id("teller")));  // drop the cashier role

@@ -27,6 +27,7 @@ FutureProvider<api::UserAccess> userAccessProvider("userAccessProvider", [](Ref&
 PersonAccessModel::PersonAccessModel(QObject* parent) : ScreenModel(parent) { use_failure_words(&org_error_words); }
 
 void PersonAccessModel::setUserId(const QString& id) {
+  advanced_open_ = false;
   if (user_ == id.toStdString()) return;
   user_ = id.toStdString();
   access_.reset();
@@ -131,6 +132,8 @@ QVariantList PersonAccessModel::scopeOptions() const {
 
 void PersonAccessModel::rebuild() {
   groups_.clear();
+  advanced_groups_.clear();
+  advanced_count_ = 0;
   if (access_) {
     std::map<std::string, const api::CapabilityAccess*> by_key;
     for (const auto& c : access_->capabilities) by_key[c.capability] = &c;
@@ -157,10 +160,15 @@ void PersonAccessModel::rebuild() {
       return r;
     };
     for (const auto& g : catalog_groups()) {
-      QVariantList rows;
+      QVariantList rows, advanced;
       for (const auto* m : g.main) rows.push_back(row(*m));
-      for (const auto* m : g.advanced) rows.push_back(row(*m));
-      groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", qx(g.group->label(lang()))}, {"rows", rows}});
+      for (const auto* m : g.advanced) advanced.push_back(row(*m));
+      const QString label = qx(g.group->label(lang()));
+      if (!rows.isEmpty()) groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", rows}});
+      if (!advanced.isEmpty()) {
+        advanced_groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", advanced}});
+        advanced_count_ += static_cast<int>(advanced.size());
+      }
     }
   }
   emit accessChanged();

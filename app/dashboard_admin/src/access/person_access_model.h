@@ -29,6 +29,10 @@ class PersonAccessModel : public ScreenModel {
   Q_PROPERTY(QVariantList assignments READ assignments NOTIFY accessChanged)
   Q_PROPERTY(QVariantList scopeOptions READ scopeOptions NOTIFY accessChanged)
   Q_PROPERTY(QVariantList groups READ groups NOTIFY accessChanged)
+  // The advanced capabilities, under a toggle that starts closed.
+  Q_PROPERTY(QVariantList advancedGroups READ advancedGroups NOTIFY accessChanged)
+  Q_PROPERTY(int advancedCount READ advancedCount NOTIFY accessChanged)
+  Q_PROPERTY(bool advancedOpen READ advancedOpen WRITE setAdvancedOpen NOTIFY accessChanged)
   Q_PROPERTY(bool editingRoles READ editingRoles NOTIFY rolesChanged)
   Q_PROPERTY(QVariantList roleChoices READ roleChoices NOTIFY rolesChanged)
   Q_PROPERTY(QVariantMap explanation READ explanation NOTIFY explanationChanged)
@@ -55,6 +59,13 @@ class PersonAccessModel : public ScreenModel {
   QVariantList assignments() const;
   QVariantList scopeOptions() const;
   QVariantList groups() const { return groups_; }
+  QVariantList advancedGroups() const { return advanced_groups_; }
+  int advancedCount() const { return advanced_count_; }
+  bool advancedOpen() const { return advanced_open_; }
+  void setAdvancedOpen(bool open) {
+    advanced_open_ = open;
+    emit accessChanged();
+  }
   bool editingRoles() const { return editing_; }
   QVariantList roleChoices() const;
   QVariantMap explanation() const { return explanation_; }
@@ -109,7 +120,9 @@ class PersonAccessModel : public ScreenModel {
   std::string in_flight_;
   bool editing_ = false;
   std::vector<std::pair<std::string, Choice>> working_;
-  QVariantList groups_;
+  QVariantList groups_, advanced_groups_;
+  int advanced_count_ = 0;
+  bool advanced_open_ = false;
   QVariantMap explanation_;
 };
 

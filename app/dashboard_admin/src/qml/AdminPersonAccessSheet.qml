@@ -233,6 +233,94 @@ T.Popup {
                     }
                 }
             }
+
+            DashButton {
+                objectName: "access-advanced"
+                visible: body.shown && person.advancedCount > 0
+                width: body.width
+                variant: Kit.Secondary
+                trailingIcon: person.advancedOpen ? "chevron-up" : "chevron-down"
+                text: Tr.lang.t("access.advanced") + " (" + Kit.lang.number(person.advancedCount) + ")"
+                onClicked: person.advancedOpen = !person.advancedOpen
+            }
+            Repeater {
+                model: body.shown && person.advancedOpen ? person.advancedGroups : []
+                delegate: DashCard {
+                    width: body.width
+                    property var group: modelData
+                    Column {
+                        width: parent.width
+                        Text { width: parent.width; bottomPadding: 8; text: group.label; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                        Repeater {
+                            model: group.rows
+                            delegate: Column {
+                                width: parent.width
+                                Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(capText.implicitHeight, capControls.implicitHeight) + 12
+                                    Text { id: capText; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; width: parent.width - capControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Row {
+                                        id: capControls
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 6
+                                        DashStatusPill { visible: modelData.source === "core"; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
+                                        Text { visible: modelData.source === "owner"; text: Tr.lang.t("access.owner"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                                        DashSegmentedControl {
+                                            objectName: "effect-" + modelData.key
+                                            visible: modelData.known === true && modelData.source !== "core" && modelData.source !== "owner"
+                                            enabled: !modelData.locked
+                                            semanticLabel: modelData.label
+                                            value: modelData.effect || "inherit"
+                                            options: [{ value: "inherit", label: modelData.inheritLabel || "" },
+                                                      { value: "allow", label: Tr.lang.t("access.allow") },
+                                                      { value: "deny", label: Tr.lang.t("access.deny") }]
+                                            onChanged: (v) => person.setEffect(modelData.key, v)
+                                        }
+                                        // Limits of a held capability, written as an allow at the chosen scope.
+                                        AdminLimitsButton {
+                                            visible: modelData.known === true && modelData.source !== "core" && modelData.source !== "owner" && modelData.limitable === true
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            capability: modelData.key
+                                            limited: modelData.limited === true
+                                            locked: modelData.locked === true
+                                            enabled: !locked
+                                            roles: person
+                                        }
+                                        DashIconButton {
+                                            objectName: "why-" + modelData.key
+                                            visible: modelData.known === true
+                                            icon.name: "help-circle"
+                                            label: Tr.lang.t("access.why")
+                                            onClicked: person.explain(modelData.key)
+                                        }
+                                    }
+                                }
+                                Rectangle {
+                                    objectName: "explanation-" + modelData.key
+                                    visible: person.explanation.key === modelData.key && person.explanation.loading === false
+                                    width: parent.width
+                                    height: visible ? whyColumn.implicitHeight + 16 : 0
+                                    radius: 8
+                                    color: Theme.surfaceSunken
+                                    Column {
+                                        id: whyColumn
+                                        x: 12; y: 8
+                                        width: parent.width - 24
+                                        spacing: 2
+                                        Text { text: (person.explanation.label || "") + " — " + (person.explanation.verdict || ""); font: Theme.smallStrong; color: person.explanation.effective ? Theme.success : Theme.danger; textFormat: Text.PlainText }
+                                        Repeater {
+                                            model: person.explanation.steps || []
+                                            delegate: Text { width: whyColumn.width; text: "• " + modelData; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
     }
 }
