@@ -12,6 +12,8 @@ T.Popup {
     id: sheet
     objectName: "adminPersonAccessSheet"
     property var subject: ({})
+    // On a narrow window each capability's controls sit under its name.
+    readonly property bool stacked: (parent ? parent.width : 1280) < 640
 
     parent: T.Overlay.overlay
     modal: true
@@ -170,12 +172,13 @@ T.Popup {
                                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
                                 Item {
                                     width: parent.width
-                                    height: Math.max(capText.implicitHeight, capControls.implicitHeight) + 12
-                                    Text { id: capText; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; width: parent.width - capControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    height: sheet.stacked ? capText.implicitHeight + capControls.implicitHeight + 20
+                                                          : Math.max(capText.implicitHeight, capControls.implicitHeight) + 12
+                                    Text { id: capText; anchors.left: parent.left; y: sheet.stacked ? 6 : (parent.height - implicitHeight) / 2; width: sheet.stacked ? parent.width : parent.width - capControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                                     Row {
                                         id: capControls
                                         anchors.right: parent.right
-                                        anchors.verticalCenter: parent.verticalCenter
+                                        y: sheet.stacked ? capText.y + capText.implicitHeight + 8 : (parent.height - height) / 2
                                         spacing: 6
                                         DashStatusPill { visible: modelData.source === "core"; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
                                         Text { visible: modelData.source === "owner"; text: Tr.lang.t("access.owner"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
@@ -258,12 +261,13 @@ T.Popup {
                                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
                                 Item {
                                     width: parent.width
-                                    height: Math.max(capText.implicitHeight, capControls.implicitHeight) + 12
-                                    Text { id: capText; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; width: parent.width - capControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    height: sheet.stacked ? capText.implicitHeight + capControls.implicitHeight + 20
+                                                          : Math.max(capText.implicitHeight, capControls.implicitHeight) + 12
+                                    Text { id: capText; anchors.left: parent.left; y: sheet.stacked ? 6 : (parent.height - implicitHeight) / 2; width: sheet.stacked ? parent.width : parent.width - capControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                                     Row {
                                         id: capControls
                                         anchors.right: parent.right
-                                        anchors.verticalCenter: parent.verticalCenter
+                                        y: sheet.stacked ? capText.y + capText.implicitHeight + 8 : (parent.height - height) / 2
                                         spacing: 6
                                         DashStatusPill { visible: modelData.source === "core"; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
                                         Text { visible: modelData.source === "owner"; text: Tr.lang.t("access.owner"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
