@@ -348,6 +348,16 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       if (auto* why = view.find("why-orders.void")) QMetaObject::invokeMethod(why, "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/person-access-" + tag + ".png"));
+      // The explanation of the first capability in its own popover.
+      auto* first = palvo::testing::find_item(view.root->window()->contentItem(), "why-loyalty.read");
+      ASSERT_TRUE(first);
+      QMetaObject::invokeMethod(first, "clicked");
+      view.pump(30);  // past the popover's fade
+      auto* why = view.root->findChild<QObject*>("access-why");
+      ASSERT_TRUE(why);
+      EXPECT_TRUE(why->property("visible").toBool());
+      EXPECT_GT(why->property("height").toDouble(), 40);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/person-why-" + tag + ".png"));
     }
   }
 }

@@ -221,6 +221,9 @@ QVariantMap PersonAccessModel::limitsDraft(const QString& key) const {
 
 void PersonAccessModel::explain(const QString& key) {
   if (user_.empty()) return;
+  // A failed ask shows this capability's last answer again, if there was one.
+  QVariantMap previous = explanation_.value("key").toString() == key ? explanation_ : QVariantMap();
+  previous.insert("loading", false);
   explanation_ = QVariantMap{{"loading", true}, {"key", key}};
   emit explanationChanged();
   const std::optional<std::string> branch = scope_.empty() ? std::nullopt : std::optional<std::string>(scope_);
@@ -259,8 +262,8 @@ void PersonAccessModel::explain(const QString& key) {
         emit explanationChanged();
       },
       WriteNotice::none(),
-      [this](std::exception_ptr) {
-        explanation_.clear();
+      [this, previous](std::exception_ptr) {
+        explanation_ = previous;
         emit explanationChanged();
       });
 }

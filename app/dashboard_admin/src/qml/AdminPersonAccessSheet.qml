@@ -31,6 +31,33 @@ T.Popup {
 
     PersonAccessModel { id: person }
 
+    // The service's explanation of one capability, asked anew at each opening.
+    function explain(button, key) {
+        whyPop.anchor = button
+        person.explain(key)
+        whyPop.open()
+    }
+    DashPopover {
+        id: whyPop
+        objectName: "access-why"
+        panelWidth: 320
+        align: 2
+        maxHeight: 360
+        padding: 12
+        contentItem: Column {
+            spacing: 4
+            readonly property var why: person.explanation
+            readonly property bool ready: why.loading === false && (why.label || "").length > 0
+            DashSkeleton { visible: !parent.ready; width: parent.width; height: 64 }
+            Text { visible: parent.ready; width: parent.width; text: parent.why.label || ""; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { visible: parent.ready; width: parent.width; text: parent.why.verdict || ""; font: Theme.smallStrong; color: parent.why.effective ? Theme.success : Theme.danger; textFormat: Text.PlainText }
+            Repeater {
+                model: parent.ready ? (parent.why.steps || []) : []
+                delegate: Text { width: whyPop.width - 24; text: "• " + modelData; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+        }
+    }
+
     contentItem: Flickable {
         LayoutMirroring.enabled: Tr.rightToLeft
         LayoutMirroring.childrenInherit: true
@@ -208,26 +235,7 @@ T.Popup {
                                             visible: modelData.known === true
                                             icon.name: "help-circle"
                                             label: Tr.lang.t("access.why")
-                                            onClicked: person.explain(modelData.key)
-                                        }
-                                    }
-                                }
-                                Rectangle {
-                                    objectName: "explanation-" + modelData.key
-                                    visible: person.explanation.key === modelData.key && person.explanation.loading === false
-                                    width: parent.width
-                                    height: visible ? whyColumn.implicitHeight + 16 : 0
-                                    radius: 8
-                                    color: Theme.surfaceSunken
-                                    Column {
-                                        id: whyColumn
-                                        x: 12; y: 8
-                                        width: parent.width - 24
-                                        spacing: 2
-                                        Text { text: (person.explanation.label || "") + " — " + (person.explanation.verdict || ""); font: Theme.smallStrong; color: person.explanation.effective ? Theme.success : Theme.danger; textFormat: Text.PlainText }
-                                        Repeater {
-                                            model: person.explanation.steps || []
-                                            delegate: Text { width: whyColumn.width; text: "• " + modelData; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                            onClicked: sheet.explain(this, modelData.key)
                                         }
                                     }
                                 }
@@ -297,26 +305,7 @@ T.Popup {
                                             visible: modelData.known === true
                                             icon.name: "help-circle"
                                             label: Tr.lang.t("access.why")
-                                            onClicked: person.explain(modelData.key)
-                                        }
-                                    }
-                                }
-                                Rectangle {
-                                    objectName: "explanation-" + modelData.key
-                                    visible: person.explanation.key === modelData.key && person.explanation.loading === false
-                                    width: parent.width
-                                    height: visible ? whyColumn.implicitHeight + 16 : 0
-                                    radius: 8
-                                    color: Theme.surfaceSunken
-                                    Column {
-                                        id: whyColumn
-                                        x: 12; y: 8
-                                        width: parent.width - 24
-                                        spacing: 2
-                                        Text { text: (person.explanation.label || "") + " — " + (person.explanation.verdict || ""); font: Theme.smallStrong; color: person.explanation.effective ? Theme.success : Theme.danger; textFormat: Text.PlainText }
-                                        Repeater {
-                                            model: person.explanation.steps || []
-                                            delegate: Text { width: whyColumn.width; text: "• " + modelData; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                            onClicked: sheet.explain(this, modelData.key)
                                         }
                                     }
                                 }
