@@ -269,13 +269,13 @@ T.Popup {
                                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
                                 Item {
                                     width: parent.width
-                                    height: sheet.stacked ? capText.implicitHeight + capControls.implicitHeight + 20
-                                                          : Math.max(capText.implicitHeight, capControls.implicitHeight) + 12
-                                    Text { id: capText; anchors.left: parent.left; y: sheet.stacked ? 6 : (parent.height - implicitHeight) / 2; width: sheet.stacked ? parent.width : parent.width - capControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    height: sheet.stacked ? advText.implicitHeight + advControls.implicitHeight + 20
+                                                          : Math.max(advText.implicitHeight, advControls.implicitHeight) + 12
+                                    Text { id: advText; anchors.left: parent.left; y: sheet.stacked ? 6 : (parent.height - implicitHeight) / 2; width: sheet.stacked ? parent.width : parent.width - advControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                                     Row {
-                                        id: capControls
+                                        id: advControls
                                         anchors.right: parent.right
-                                        y: sheet.stacked ? capText.y + capText.implicitHeight + 8 : (parent.height - height) / 2
+                                        y: sheet.stacked ? advText.y + advText.implicitHeight + 8 : (parent.height - height) / 2
                                         spacing: 6
                                         DashStatusPill { visible: modelData.source === "core"; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
                                         Text { visible: modelData.source === "owner"; text: Tr.lang.t("access.owner"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
