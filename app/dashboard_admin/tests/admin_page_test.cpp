@@ -129,6 +129,40 @@ TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
   EXPECT_TRUE(view.find("askManagerCard")->isVisible());
 }
 
+// The limits panel stays open while the rows are built anew, follows fresh limits
+// until something is typed, and keeps what was typed after that.
+TEST(AdminRolesPage, TheLimitsPanelFollowsFreshLimitsUntilSomethingIsTyped) {
+  AdminWorld w;
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 1400));
+  auto* roles = view.root->findChild<RolesPageModel*>();
+  ASSERT_TRUE(roles);
+  QQuickItem* button = view.find("limits-refunds.create");
+  ASSERT_TRUE(button);
+  // Scrolled to the button, as a person pressing it would be.
+  QQuickItem* page = view.find("adminRolesPage");
+  ASSERT_TRUE(page);
+  const QPointF at = button->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+  page->setProperty("contentY", std::max(0.0, at.y() - 300));
+  view.pump();
+  QMetaObject::invokeMethod(button, "clicked");
+  view.pump();
+  QObject* panel = view.root->findChild<QObject*>("limits-popover");
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->property("visible").toBool());
+  const auto amount = [&] { return panel->property("draft").toMap().value("max_amount").toString(); };
+  roles->saveLimits("refunds.create", {{"max_amount", "250"}});
+  view.pump(10);
+  EXPECT_TRUE(panel->property("visible").toBool());
+  EXPECT_EQ(amount(), "250");
+  QMetaObject::invokeMethod(panel, "edit", Q_ARG(QVariant, QVariant(QStringLiteral("max_amount"))),
+                            Q_ARG(QVariant, QVariant(QStringLiteral("99"))));
+  roles->saveLimits("refunds.create", {{"max_amount", "300"}});
+  view.pump(30);
+  EXPECT_EQ(amount(), "99");
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-limits-light-en.png"));
+}
+
 TEST(AdminRolesPage, ANarrowWindowBringsTheChosenRoleIntoView) {
   AdminWorld w;
   AdminView view(w);

@@ -10,6 +10,7 @@ DashCard {
     id: card
     property var group
     property var roles
+    property var limitsPopover
     // The controls sit under each capability's text on a narrow card.
     property bool stacked: width < 520
     objectName: "caps-group-" + (group ? group.area : "")
@@ -55,7 +56,7 @@ DashCard {
                             capability: modelData.key
                             limited: modelData.limited
                             locked: modelData.locked
-                            roles: card.roles
+                            popover: card.limitsPopover
                         }
                         DashSwitch {
                             objectName: "grant-" + modelData.key

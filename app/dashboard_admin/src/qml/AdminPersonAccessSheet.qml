@@ -30,6 +30,7 @@ T.Popup {
     onAboutToShow: { person.userOrg = sheet.subject.orgId || ""; person.userId = sheet.subject.id || "" }
 
     PersonAccessModel { id: person }
+    AdminLimitsPopover { id: limitsPanel; roles: person }
 
     // The service's explanation of one capability, asked anew at each opening.
     function explain(button, key) {
@@ -228,7 +229,7 @@ T.Popup {
                                             limited: modelData.limited === true
                                             locked: modelData.locked === true
                                             enabled: !locked
-                                            roles: person
+                                            popover: limitsPanel
                                         }
                                         DashIconButton {
                                             objectName: "why-" + modelData.key
@@ -298,7 +299,7 @@ T.Popup {
                                             limited: modelData.limited === true
                                             locked: modelData.locked === true
                                             enabled: !locked
-                                            roles: person
+                                            popover: limitsPanel
                                         }
                                         DashIconButton {
                                             objectName: "why-" + modelData.key

@@ -183,7 +183,7 @@ Flickable {
 
                 Repeater {
                     model: model.roleEditable ? model.groups : []
-                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model }
+                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model; limitsPopover: limitsPanel }
                 }
                 DashButton {
                     objectName: "caps-advanced"
@@ -196,7 +196,7 @@ Flickable {
                 }
                 Repeater {
                     model: model.roleEditable && model.advancedOpen ? model.advancedGroups : []
-                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model }
+                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model; limitsPopover: limitsPanel }
                 }
 
                 // The organisation's ask-a-manager policy, one choice per capability written at once.
@@ -269,6 +269,7 @@ Flickable {
         }
     }
 
+    AdminLimitsPopover { id: limitsPanel; roles: model }
     AdminRoleDialog { id: dialog; onSavedRole: (id) => where.set("role", id) }
     DashConfirmDialog {
         id: confirm
