@@ -13,6 +13,9 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/session.h"
+#include "palvo/testing/app/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +235,38 @@ TEST(UserDialog, OffersOnlyTheRolesTheSignedInPersonMayGive) {
   UsersWorld owner;
   auto mine = owner.make<UserDialogModel>();
   EXPECT_EQ(mine->offered_roles().size(), 5u);
+}
+
+// The platform creating an account picks its organisation; others create in their own.
+TEST(UserDialog, ThePlatformPicksTheNewAccountsOrganisation) {
+  UsersWorld w(mock::Persona::platform);
+  SessionInfo s;
+  s.user.id = mock::persona_user_id(mock::Persona::platform);
+  s.user.role = "super_admin";
+  w.c->override_value(currentSessionProvider, std::optional<SessionInfo>(s));
+  w.c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+  auto form = w.make<UserDialogModel>();
+  form->start({});
+  EXPECT_TRUE(form->orgChoice());
+  ASSERT_EQ(form->orgOptions().size(), 2);
+  EXPECT_EQ(form->chosenOrg().toStdString(), mock::SeedIds::cafe_org());
+  const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
+  form->setChosenOrg(bakehouse);
+  form->setName("Salma");
+  form->setRole("teller");
+  form->setPin("246810");
+  QSignalSpy saved(form.get(), &UserDialogModel::saved);
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  const mock::Row* made = w.db->table("users").first_where([](const mock::Row& r) { return mock::text_of(r, "name") == "Salma"; });
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mock::text_of(*made, "org_id"), mock::SeedIds::bakehouse_org());
+  // Editing shows no choice of organisation.
+  auto edit = w.make<UserDialogModel>();
+  edit->start({{"id", QString::fromStdString(mock::text_of(*made, "id").value_or(""))}, {"name", "Salma"}, {"role", "teller"}});
+  EXPECT_FALSE(edit->orgChoice());
 }
 
 TEST(UserDialog, CreatesAndEditsAnAccount) {

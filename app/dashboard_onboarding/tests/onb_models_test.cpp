@@ -76,6 +76,26 @@ TEST(OnboardingPage, FollowsTheStatusUntilTheUserMoves) {
   EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 0u);
 }
 
+TEST(OnboardingPage, TheTeamStepWarmsTheOrganisationsForThePlatformOnly) {
+  {
+    OnbWorld w;
+    auto page = w.make<OnboardingPageModel>();
+    page->warm("team", true);
+    w.settle();
+    EXPECT_EQ(w.requests->count("GET", "/orgs"), 0u) << "an organisation's own administrator picks no organisation";
+  }
+  OnbWorld w("en", mock::Persona::platform);
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::platform);
+  a.platform = true;
+  w.container->override_value(authzProvider, Authz::from(a));
+  auto page = w.make<OnboardingPageModel>();
+  const size_t before = w.requests->count("GET", "/orgs");
+  page->warm("team", true);
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/orgs"), before + 1);
+}
+
 TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
   OnbWorld w;
   w.server->on("GET", "/costing/catalog", [](mock::MockRequest&) {

@@ -1,7 +1,9 @@
 #include "access/user_dialog_model.h"
-#include "orgs/orgs_models.h"
 
 #include "access/users_page_model.h"
+
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/scope.h"
 
 #include <regex>
 
@@ -50,8 +52,9 @@ void UserDialogModel::setChosenOrg(const QString& id) {
 
 void UserDialogModel::reload() {
   if (!container() || !container()->read(authzProvider).platform()) return;
-  // The organisations a platform user may create the account in (none while they load).
-  follow(adminOrgsProvider, std::string(), [this](const AsyncValue<std::vector<api::Org>>& v) {
+  // The organisations a platform user may create the account in (none while they load):
+  // the list the shell's organisation picker reads too.
+  follow(orgsProvider, std::string(), [this](const AsyncValue<std::vector<OrgRecord>>& v) {
     org_options_.clear();
     if (v.value) {
       for (const auto& o : *v.value) {
