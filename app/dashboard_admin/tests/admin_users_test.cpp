@@ -447,6 +447,31 @@ TEST(PersonAccess, AFailedReadShowsItsWordsAndRetries) {
   EXPECT_EQ(person->name(), "Nada");
 }
 
+TEST(PersonAccess, TheCapabilityListWaitsForTheSignedInUsersOwnPermissions) {
+  UsersWorld w;
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::owner);
+  a.capabilities = mock::persona_capability_list(mock::Persona::owner);
+  a.owner = true;
+  a.role_kinds = mock::persona_role_kinds(mock::Persona::owner);
+  bool known = false;
+  w.c->override_with(authzProvider, [&](Ref&) { return known ? Authz::from(a) : Authz::none(); });
+  auto person = w.make<PersonAccessModel>();
+  person->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
+  w.settle();
+  ASSERT_TRUE(person->access());
+  EXPECT_FALSE(person->permissionsKnown());
+  EXPECT_TRUE(person->groups().isEmpty());
+  EXPECT_EQ(person->advancedCount(), 0);
+
+  known = true;
+  w.c->invalidate(authzProvider);
+  w.settle();
+  EXPECT_TRUE(person->permissionsKnown());
+  EXPECT_FALSE(person->groups().isEmpty());
+  EXPECT_GT(person->advancedCount(), 0);
+}
+
 TEST(PersonAccess, NobodyChangesTheirOwnAccess) {
   UsersWorld w;
   auto self = w.make<PersonAccessModel>();

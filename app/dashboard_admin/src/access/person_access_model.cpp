@@ -130,11 +130,22 @@ QVariantList PersonAccessModel::scopeOptions() const {
   return out;
 }
 
+void PersonAccessModel::attached_once(Container& c) {
+  keep(c.listen(
+      authzProvider,
+      [this](const Authz& a) {
+        if (own_known_ == a.loaded()) return;
+        own_known_ = a.loaded();
+        rebuild();
+      },
+      true));
+}
+
 void PersonAccessModel::rebuild() {
   groups_.clear();
   advanced_groups_.clear();
   advanced_count_ = 0;
-  if (access_) {
+  if (access_ && own_known_) {
     std::map<std::string, const api::CapabilityAccess*> by_key;
     for (const auto& c : access_->capabilities) by_key[c.capability] = &c;
     auto row = [&](const CapabilityMeta& meta) -> QVariantMap {

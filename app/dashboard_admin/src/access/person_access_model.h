@@ -28,6 +28,9 @@ class PersonAccessModel : public ScreenModel {
   Q_PROPERTY(QString lockedText READ lockedText NOTIFY accessChanged)
   Q_PROPERTY(QVariantList assignments READ assignments NOTIFY accessChanged)
   Q_PROPERTY(QVariantList scopeOptions READ scopeOptions NOTIFY accessChanged)
+  // The capability list waits for the signed-in user's own permissions: until
+  // they are known, nothing says which of them this user may hand out.
+  Q_PROPERTY(bool permissionsKnown READ permissionsKnown NOTIFY accessChanged)
   Q_PROPERTY(QVariantList groups READ groups NOTIFY accessChanged)
   // The advanced capabilities, under a toggle that starts closed.
   Q_PROPERTY(QVariantList advancedGroups READ advancedGroups NOTIFY accessChanged)
@@ -79,6 +82,7 @@ class PersonAccessModel : public ScreenModel {
   Q_INVOKABLE QVariantMap limitsDraft(const QString& key) const;
   Q_INVOKABLE void explain(const QString& key);
   bool awaiting() const { return awaiting_; }
+  bool permissionsKnown() const { return own_known_; }
   bool refreshing() const { return refreshing_; }
   QString readError() const { return read_error_; }
   Q_INVOKABLE void retry();
@@ -100,6 +104,7 @@ class PersonAccessModel : public ScreenModel {
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
 
  private:
   struct Choice {
@@ -110,6 +115,7 @@ class PersonAccessModel : public ScreenModel {
   void write_override(const std::string& key, const std::string& effect, std::optional<api::LimitsView> limits);
   std::string key() const { return user_ + "|" + scope_; }
   bool awaiting_ = true, refreshing_ = false;
+  bool own_known_ = false;
   QString read_error_;
   std::string branch_name(const std::string& id) const;
 

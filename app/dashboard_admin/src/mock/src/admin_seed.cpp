@@ -72,6 +72,20 @@ std::map<std::string, std::vector<std::string>> branches_of_people() {
 }
 }  // namespace
 
+Json AdminSeed::senior_cashier_row() {
+  Json grants = Json::array();
+  bool has_void = false;
+  for (const auto* meta : admin::role_template("teller")) {
+    Json limits = Json::object();
+    if (std::string_view(meta->key) == "refunds.create") limits.add("max_amount", 100000);
+    if (std::string_view(meta->key) == "orders.void") has_void = true;
+    grants.push(grant(meta->key, std::move(limits)));
+  }
+  if (!has_void) grants.push(grant("orders.void"));
+  return role_row(AdminSeed::senior_cashier(), "senior_cashier_5c1e7a", "teller", "Senior cashier", "كاشير أول", false,
+                  true, std::move(grants));
+}
+
 void load_admin_seed(MockDb& db) {
   load_core_tables(db);
   if (db.has_table("roles")) return;
@@ -107,19 +121,7 @@ void load_admin_seed(MockDb& db) {
     roles.push_back(role_row(AdminSeed::role_id(b.kind), b.kind, b.kind, b.name_en, b.name_ar, true, !owner,
                              std::move(grants)));
   }
-  {
-    Json grants = Json::array();
-    bool has_void = false;
-    for (const auto* meta : admin::role_template("teller")) {
-      Json limits = Json::object();
-      if (std::string_view(meta->key) == "refunds.create") limits.add("max_amount", 100000);
-      if (std::string_view(meta->key) == "orders.void") has_void = true;
-      grants.push(grant(meta->key, std::move(limits)));
-    }
-    if (!has_void) grants.push(grant("orders.void"));
-    roles.push_back(role_row(AdminSeed::senior_cashier(), "senior_cashier_5c1e7a", "teller", "Senior cashier",
-                             "كاشير أول", false, true, std::move(grants)));
-  }
+  roles.push_back(AdminSeed::senior_cashier_row());
   for (auto& r : roles) db.table("roles").insert(r, false);
 
   const auto branches = branches_of_people();

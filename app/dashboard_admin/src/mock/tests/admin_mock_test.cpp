@@ -364,6 +364,29 @@ TEST_F(AdminDemo, RegisteringTwiceKeepsOneSeed) {
   EXPECT_EQ(db->table("authz_policy").length(), policy);
 }
 
+// The role list belongs to the people's routes; the roles' own routes add the
+// seeded custom role even to a roles table that existed before the seed.
+TEST(AdminDemoRoutes, TheRoleListComesWithThePeopleAndTheCustomRoleIsAlwaysSeeded) {
+  auto db = std::make_shared<MockDb>();
+  MockServer server(db, Persona::owner);
+  register_core_mocks(server, *db);
+  db->table("roles");
+  register_users_mocks(server, *db);
+  ApiRequest list{"GET", "/authz/roles", {}, std::nullopt, {}, {}};
+  EXPECT_EQ(server.dispatch(list, Persona::owner).status, 200);
+  EXPECT_EQ(db->table("roles").find(AdminSeed::senior_cashier()), nullptr);
+  register_roles_mocks(server, *db);
+  const Row* senior = db->table("roles").find(AdminSeed::senior_cashier());
+  ASSERT_NE(senior, nullptr);
+  EXPECT_EQ(text_of(*senior, "kind"), "teller");
+  const size_t roles = db->table("roles").length();
+  register_roles_mocks(server, *db);
+  EXPECT_EQ(db->table("roles").length(), roles);
+  const MockResponse answer = server.dispatch(list, Persona::owner);
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_NE(answer.body.find("Senior cashier"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock
 
