@@ -143,7 +143,7 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   EXPECT_EQ(form->errorKey("printerPort").toStdString(), "branches.portRange");
   form->setPrinterPort("9100");
   form->setPrinterIp("192.168.1.50");
-  form->setName("Garden City");
+  form->setName("Sheikh Zayed");
   form->setOldBillHours("6");
   EXPECT_EQ(form->timezones().size(), 8);
   form->save();
@@ -151,7 +151,7 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(page->total(), 5);
   const mock::Row* row = w.db->table("branches").first_where(
-      [](const mock::Row& r) { return mock::text_of(r, "name") == "Garden City"; });
+      [](const mock::Row& r) { return mock::text_of(r, "name") == "Sheikh Zayed"; });
   ASSERT_TRUE(row);
   EXPECT_EQ(mock::int_of(*row, "old_bill_hours"), 6);
   EXPECT_EQ(mock::text_of(*row, "printer_ip"), "192.168.1.50");
@@ -160,10 +160,10 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   // The service refuses a taken name; the form keeps what was typed.
   auto again = w.make<BranchDialogModel>();
   again->start({{"kind", "warehouse"}});
-  again->setName("Garden City");
+  again->setName("Sheikh Zayed");
   again->save();
   w.settle();
-  EXPECT_EQ(again->name(), "Garden City");
+  EXPECT_EQ(again->name(), "Sheikh Zayed");
   EXPECT_EQ(page->total(), 5);
 
   // Editing switches the printer off and the branch off.
@@ -190,7 +190,7 @@ TEST(BranchDialog, TheRequestsFollowWhatWasTypedAndWhoTypedIt) {
   auto form = w.make<BranchDialogModel>();
   // A new branch with every optional field empty.
   form->start({{"kind", "branch"}});
-  form->setName("Garden City");
+  form->setName("Sheikh Zayed");
   const Json create = form->create_request(mock::SeedIds::cafe_org()).to_json();
   for (const char* key : {"address", "phone", "printer_brand", "printer_ip", "printer_port", "latitude", "longitude"}) {
     EXPECT_TRUE(has_null(create, key)) << key;
@@ -322,7 +322,7 @@ TEST(BranchDialog, AFailedTillsStepFinishesTheSameBranchNextTime) {
   auto form = w.make<BranchDialogModel>();
   QSignalSpy saved(form.get(), &BranchDialogModel::saved);
   form->start({{"kind", "branch"}});
-  form->setName("Garden City");
+  form->setName("Sheikh Zayed");
   form->save();
   w.settle();
   EXPECT_EQ(saved.size(), 0);
@@ -333,7 +333,7 @@ TEST(BranchDialog, AFailedTillsStepFinishesTheSameBranchNextTime) {
   // The branch the first attempt made is the one finished, not a second one.
   EXPECT_EQ(page->total(), 5);
   const mock::Row* made = w.db->table("branches").first_where(
-      [](const mock::Row& r) { return mock::text_of(r, "name") == "Garden City"; });
+      [](const mock::Row& r) { return mock::text_of(r, "name") == "Sheikh Zayed"; });
   ASSERT_TRUE(made);
   EXPECT_EQ(patched, std::vector<std::string>{mock::text_of(*made, "id").value_or("")});
   EXPECT_EQ(w.notices->seen.back(), "branches.createdToast");
@@ -358,7 +358,7 @@ TEST(BranchDialog, ARefusedSaveReadsInTheAreasWords) {
                  [status, sentence](mock::MockRequest&) { return mock::MockResponse::error(status, sentence); });
     auto form = w.make<BranchDialogModel>();
     form->start({{"kind", "branch"}});
-    form->setName("Garden City");
+    form->setName("Sheikh Zayed");
     form->save();
     w.settle();
     EXPECT_EQ(w.notices->seen, (std::vector<std::string>{c.toast})) << c.status;

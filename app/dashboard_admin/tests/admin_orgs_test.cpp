@@ -64,7 +64,8 @@ TEST(OrgsRules, PercentsAndFractions) {
 TEST(OrgsPage, RetiringAnOrganisationNeedsItsShortNameTyped) {
   OrgsWorld w;
   auto page = w.make<OrgsPageModel>();
-  ASSERT_EQ(page->total(), 2);
+  // The demo's own organisation, the bakehouse, the bistro and the café that stopped.
+  ASSERT_EQ(page->total(), 4);
   const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
   page->askDelete(bakehouse);
   const QString slug = page->deleteSlug();
@@ -75,13 +76,13 @@ TEST(OrgsPage, RetiringAnOrganisationNeedsItsShortNameTyped) {
     page->confirmDelete();
   }
   w.settle();
-  EXPECT_EQ(page->total(), 2);
+  EXPECT_EQ(page->total(), 4);
   page->askDelete(bakehouse);
   page->setDeleteTyped(slug);
   EXPECT_TRUE(page->deleteReady());
   page->confirmDelete();
   w.settle();
-  EXPECT_EQ(page->total(), 1);
+  EXPECT_EQ(page->total(), 3);
 }
 
 TEST(OrgsPage, TheRouteWarmsTheListAndAChangeReadsThePickersListAgain) {
@@ -105,7 +106,7 @@ TEST(OrgsPage, TheRouteWarmsTheListAndAChangeReadsThePickersListAgain) {
     }
   }, true);
   w.settle();
-  ASSERT_EQ(picker.size(), 2u);
+  ASSERT_EQ(picker.size(), 4u);
   // Pointing at the organisations link reads the list before the page opens.
   const AreaModule module = area_module();
   const auto hook = std::find_if(module.warm_ups.begin(), module.warm_ups.end(), [](const auto& h) { return h.first == "/orgs"; });
@@ -115,7 +116,7 @@ TEST(OrgsPage, TheRouteWarmsTheListAndAChangeReadsThePickersListAgain) {
   auto page = std::make_unique<OrgsPageModel>();
   page->attach(w.c);
   EXPECT_FALSE(page->awaiting());
-  EXPECT_EQ(page->total(), 2);
+  EXPECT_EQ(page->total(), 4);
   // A renamed organisation shows under its new name in the picker too.
   auto form = w.make<OrgDialogModel>();
   const std::string cafe = mock::SeedIds::cafe_org();
@@ -323,8 +324,8 @@ TEST(OrgsPage, CountsTheAverageTaxAndWritesTheWorkbook) {
   EXPECT_EQ(book.sheets[0].raw_rows.size(), 2u);
   OrgsWorld w;
   auto page = w.make<OrgsPageModel>();
-  EXPECT_EQ(page->total(), 2);
-  EXPECT_EQ(page->active() + page->inactive(), 2);
+  EXPECT_EQ(page->total(), 4);
+  EXPECT_EQ(page->active() + page->inactive(), 4);
   EXPECT_FALSE(page->averageTax().isEmpty());
   EXPECT_FALSE(page->awaiting());
 }
@@ -453,7 +454,7 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   form->save();
   w.settle();
   ASSERT_EQ(saved.size(), 1);
-  EXPECT_EQ(page->total(), 3);
+  EXPECT_EQ(page->total(), 5);
   const Json* logo = mock::member(*w.db->table("orgs").find(saved.at(0).at(0).toString().toStdString()), "logo_url");
   ASSERT_TRUE(logo && logo->is_string());
   EXPECT_FALSE(logo->text().empty());
@@ -462,7 +463,7 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   form->save();
   w.settle();
   EXPECT_EQ(saved.size(), 1);
-  EXPECT_EQ(page->total(), 3);
+  EXPECT_EQ(page->total(), 5);
   EXPECT_EQ(form->step(), 0);
   EXPECT_FALSE(form->errorOf("slug").isEmpty());
   EXPECT_FALSE(form->busy());
@@ -480,7 +481,7 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   form->save();
   w.settle();
   EXPECT_EQ(saved.size(), 2);
-  EXPECT_EQ(page->total(), 4);
+  EXPECT_EQ(page->total(), 6);
 }
 
 }  // namespace

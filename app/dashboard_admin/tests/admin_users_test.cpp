@@ -249,7 +249,7 @@ TEST(UserDialog, ThePlatformPicksTheNewAccountsOrganisation) {
   auto form = w.make<UserDialogModel>();
   form->start({});
   EXPECT_TRUE(form->orgChoice());
-  ASSERT_EQ(form->orgOptions().size(), 2);
+  ASSERT_EQ(form->orgOptions().size(), 4);  // the demo's own, the bakehouse, the bistro and the stopped café
   EXPECT_EQ(form->chosenOrg().toStdString(), mock::SeedIds::cafe_org());
   const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
   form->setChosenOrg(bakehouse);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -778,7 +779,20 @@ TEST_F(DevicesDemo, ClientVersionsShowRecentLegacyClients) {
   EXPECT_EQ(legacy.body.items().size(), 3u);
   ApiRequest r{"GET", "/devices/client-versions", {}, std::nullopt, {}, {}};
   r.query.set("legacy_only", {"false"});
-  EXPECT_EQ(json::parse(server->dispatch(r, Persona::owner).body).value().items().size(), 11u);
+  // Every device in service, and the client that never said which device it is.
+  const Json seen = json::parse(server->dispatch(r, Persona::owner).body).value();
+  ASSERT_EQ(seen.items().size(), 12u);
+  EXPECT_EQ(std::count_if(seen.items().begin(), seen.items().end(),
+                          [](const Json& c) { return text_of(c, "client") == "Tarnu/3.9 (tarnu:io)"; }),
+            1);
+  // The old terminal's legacy call is six weeks old: only a longer window shows it.
+  ApiRequest old{"GET", "/devices/client-versions", {}, std::nullopt, {}, {}};
+  old.query.set("days", {"60"});
+  const Json longer = json::parse(server->dispatch(old, Persona::owner).body).value();
+  ASSERT_EQ(longer.items().size(), 4u);
+  EXPECT_EQ(text_of(longer.items().back(), "client"), "palvo-pos/0.9.1 (android)");
+  EXPECT_TRUE(is_none(member(longer.items().back(), "device_code")));
+  EXPECT_EQ(db->table("client_versions").length(), 13u);
   r.query.set("days", {"0"});
   EXPECT_EQ(server->dispatch(r, Persona::owner).status, 400);
 }
