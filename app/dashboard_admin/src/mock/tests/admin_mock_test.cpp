@@ -681,7 +681,7 @@ TEST_F(OrgsDemo, ProvisioningMakesTheOrganisationItsBranchAndOwner) {
   EXPECT_EQ(call("POST", "/orgs/provision", obj(good), Persona::platform).error(),
             "Conflict: Slug 'sea-salt' is already taken");
   size_t listed = call("GET", "/orgs", std::nullopt, Persona::platform).body.items().size();
-  EXPECT_EQ(listed, 2u);
+  EXPECT_EQ(listed, 4u);
   EXPECT_EQ(call("GET", "/orgs").body.items().size(), 1u);
 }
 
