@@ -25,8 +25,24 @@ DashDialog {
         textDirection: leftToRight ? Kit.LeftToRight : Kit.NoDirection
         onSubmitted: form.save()
     }
-    component Toggle: DashSwitchField {
+    // Each switch sits on its own muted box, apart from the typed fields.
+    component Toggle: Rectangle {
+        id: box
+        property alias title: field.title
+        property alias description: field.description
+        property alias value: field.value
+        signal changed(bool on)
         width: parent ? parent.width : 0
+        height: field.implicitHeight + 20
+        radius: 10
+        color: Theme.surfaceSunken
+        DashSwitchField {
+            id: field
+            x: 12
+            y: 10
+            width: box.width - 24
+            onChanged: (on) => box.changed(on)
+        }
     }
 
     contentItem: DashSurface {
