@@ -181,6 +181,41 @@ TEST(RolesPage, ARefusedGrantLeavesTheSwitchAsTheServiceHasIt) {
   EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"access.roleDeleted"}));
 }
 
+TEST(RolesPage, TheAskManagerChoiceIsWrittenOneChangeACapabilityAtATime) {
+  World w;
+  std::vector<std::string> bodies;
+  bool refuse = false;
+  w.server->on("PUT", "/authz/policy", [&](mock::MockRequest& r) {
+    bodies.push_back(r.body ? palvo::json::write(*r.body) : "");
+    if (refuse) return mock::MockResponse::error(500, "");
+    return mock::MockResponse::ok(Json::array());
+  });
+  auto page = w.make<RolesPageModel>();
+  EXPECT_FALSE(page->policyAwaiting());
+  EXPECT_TRUE(page->policyError().isEmpty());
+  const auto asks = [&](const QString& key) {
+    for (const auto& row : page->policy()) {
+      if (row.toMap().value("key").toString() == key) return row.toMap().value("askManager").toBool();
+    }
+    return false;
+  };
+  const bool tickets_before = asks("tickets.void");
+  page->setAskManager("refunds.create", true);
+  page->setAskManager("orders.void", true);
+  w.settle();
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[0], R"({"ask_manager":true,"capability":"refunds.create"})");
+  // Once the policy was read again the choice is free again.
+  EXPECT_TRUE(page->policyBusy().isEmpty());
+  // A refused change clears its mark and shows the loaded value.
+  refuse = true;
+  page->setAskManager("tickets.void", true);
+  w.settle();
+  EXPECT_TRUE(page->policyBusy().isEmpty());
+  EXPECT_EQ(asks("tickets.void"), tickets_before);
+  EXPECT_FALSE(w.notices->seen.empty());
+}
+
 TEST(RolesPage, ReadersSeeButCannotChange) {
   World w(mock::Persona::limited);
   auto page = w.make<RolesPageModel>();

@@ -54,12 +54,12 @@ TEST(AdminDemoServiceLive, ThePlatformAndAnOwnerSetUpABranchARoleAndAPerson) {
     PalvoBridgeImpl platform = await(start_core(config));
     await(platform.dashboard_sign_in("platform@demo.example", service.access_code(), std::nullopt));
     ASSERT_TRUE(platform.is_authenticated());
-    EXPECT_EQ(call(platform, "GET", "/orgs").items().size(), 2u);
+    EXPECT_EQ(call(platform, "GET", "/orgs").items().size(), 4u);
     const Json made = call(platform, "POST", "/orgs/provision",
                            R"({"name":"Sea Salt","slug":"sea-salt","template":"cafe","branch":{"name":"Corniche"},
                                "owner":{"name":"Nada","email":"nada@sea-salt.example","password":"longenough"}})");
     EXPECT_EQ(text_of(*made.find("org"), "slug"), "sea-salt");
-    EXPECT_EQ(call(platform, "GET", "/orgs").items().size(), 3u);
+    EXPECT_EQ(call(platform, "GET", "/orgs").items().size(), 5u);
   }
 
   port::PalvoConfig config{service.base_url(), "test", (dir / "owner.db").string(), "en", std::nullopt};

@@ -276,15 +276,16 @@ TEST(DevicesPage, TheClientsViewFollowsItsWindowAndFilter) {
   }
   page->setLocation("/devices?view=clients&all=true");
   w.settle();
-  EXPECT_EQ(page->clients()->count(), 11);
-  EXPECT_EQ(page->clientsSeen(), 11);
+  EXPECT_EQ(page->clients()->count(), 12);
+  EXPECT_EQ(page->clientsSeen(), 12);  // with the client that never named its device
   EXPECT_EQ(page->clientsOnLegacy(), 3);
   EXPECT_GE(page->clientVersions(), 1);
   // A longer window never shows fewer clients.
   page->setLocation("/devices?view=clients&all=true&days=90");
   w.settle();
   EXPECT_EQ(page->days(), 90);
-  EXPECT_GE(page->clientsSeen(), 11);
+  // ... and reaches back to the old terminal's last call, six weeks ago.
+  EXPECT_EQ(page->clientsSeen(), 13);
 }
 
 TEST(DevicesPage, CodesStayHiddenFromThoseWhoMayNotChangeTheBranch) {

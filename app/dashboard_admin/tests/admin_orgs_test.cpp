@@ -1,6 +1,8 @@
 // The organisations page and dialog over the administration demo, as the platform.
 #include "orgs/orgs_models.h"
 
+#include "palvo/app/admin/admin_area.h"
+
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -11,6 +13,10 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/session.h"
+
+#include "palvo/testing/app/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +64,8 @@ TEST(OrgsRules, PercentsAndFractions) {
 TEST(OrgsPage, RetiringAnOrganisationNeedsItsShortNameTyped) {
   OrgsWorld w;
   auto page = w.make<OrgsPageModel>();
-  ASSERT_EQ(page->total(), 2);
+  // The demo's own organisation, the bakehouse, the bistro and the café that stopped.
+  ASSERT_EQ(page->total(), 4);
   const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
   page->askDelete(bakehouse);
   const QString slug = page->deleteSlug();
@@ -69,13 +76,99 @@ TEST(OrgsPage, RetiringAnOrganisationNeedsItsShortNameTyped) {
     page->confirmDelete();
   }
   w.settle();
-  EXPECT_EQ(page->total(), 2);
+  EXPECT_EQ(page->total(), 4);
   page->askDelete(bakehouse);
   page->setDeleteTyped(slug);
   EXPECT_TRUE(page->deleteReady());
   page->confirmDelete();
   w.settle();
-  EXPECT_EQ(page->total(), 1);
+  EXPECT_EQ(page->total(), 3);
+}
+
+TEST(OrgsPage, TheRouteWarmsTheListAndAChangeReadsThePickersListAgain) {
+  OrgsWorld w;
+  SessionInfo s;
+  s.user.id = mock::persona_user_id(mock::Persona::platform);
+  s.user.role = "super_admin";
+  w.c->override_value(currentSessionProvider, std::optional<SessionInfo>(s));
+  w.c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+  // The shell's picker follows its own list of the organisations.
+  std::vector<OrgRecord> picker;
+  Subscription follow = w.c->listen(orgsProvider, std::string(), [&](const AsyncValue<std::vector<OrgRecord>>& v) {
+    if (v.value) picker = *v.value;
+    if (v.has_error()) {
+      try {
+        std::rethrow_exception(v.error);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "picker read failed: " << e.what();
+      }
+    }
+  }, true);
+  w.settle();
+  ASSERT_EQ(picker.size(), 4u);
+  // Pointing at the organisations link reads the list before the page opens.
+  const AreaModule module = area_module();
+  const auto hook = std::find_if(module.warm_ups.begin(), module.warm_ups.end(), [](const auto& h) { return h.first == "/orgs"; });
+  ASSERT_NE(hook, module.warm_ups.end());
+  hook->second(DashPrefetcher(*w.c), PrefetchScope{});
+  w.settle();
+  auto page = std::make_unique<OrgsPageModel>();
+  page->attach(w.c);
+  EXPECT_FALSE(page->awaiting());
+  EXPECT_EQ(page->total(), 4);
+  // A renamed organisation shows under its new name in the picker too.
+  auto form = w.make<OrgDialogModel>();
+  const std::string cafe = mock::SeedIds::cafe_org();
+  form->start(page->org(QString::fromStdString(cafe)));
+  form->setName("Nile Roasters Renamed");
+  form->save();
+  w.settle();
+  const auto renamed = std::find_if(picker.begin(), picker.end(), [&](const OrgRecord& o) { return o.id == cafe; });
+  ASSERT_NE(renamed, picker.end());
+  EXPECT_EQ(renamed->name, "Nile Roasters Renamed");
+}
+
+TEST(OrgsPage, OnlyThePlatformListsTheOrganisations) {
+  OrgsWorld w;
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::owner);
+  a.capabilities = {"org.settings.edit"};
+  w.c->override_value(authzProvider, Authz::from(a));
+  auto page = w.make<OrgsPageModel>();
+  EXPECT_FALSE(page->awaiting());
+  EXPECT_TRUE(page->listError().isEmpty());
+  EXPECT_EQ(page->total(), 0);
+}
+
+TEST(OrgDialog, PercentFieldsKeepOnlyTheCharactersOfANumber) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  for (const Case& c : std::vector<Case>{{"14", "14"},
+                                         {"14%", "14"},
+                                         {"1a4", "14"},
+                                         {" 12.5 ", "12.5"},
+                                         {"-1", "-1"},
+                                         {"12,5", "125"},
+                                         {"\u0661\u0664\u066b\u0665", "\u0661\u0664\u066b\u0665"},
+                                         {"e10", "10"},
+                                         {"abc", ""}}) {
+    EXPECT_EQ(percent_input_filter(QString::fromUtf8(c.typed)), QString::fromUtf8(c.kept)) << c.typed;
+  }
+  OrgsWorld w;
+  auto page = w.make<OrgsPageModel>();
+  auto form = w.make<OrgDialogModel>();
+  form->start(page->org(QString::fromStdString(mock::SeedIds::cafe_org())));
+  form->setTaxRate("14x");
+  EXPECT_EQ(form->taxRate(), "14");
+  form->setServiceCharge("\u0661\u0662%");
+  EXPECT_EQ(form->serviceCharge(), QString::fromUtf8("\u0661\u0662"));
+  ProvisionModel wizard;
+  wizard.start();
+  wizard.set("taxRate", "1O");
+  EXPECT_EQ(wizard.values().value("taxRate").toString(), "1");
 }
 
 TEST(OrgDialog, ChecksPercentsAndSavesTheTerms) {
@@ -231,8 +324,8 @@ TEST(OrgsPage, CountsTheAverageTaxAndWritesTheWorkbook) {
   EXPECT_EQ(book.sheets[0].raw_rows.size(), 2u);
   OrgsWorld w;
   auto page = w.make<OrgsPageModel>();
-  EXPECT_EQ(page->total(), 2);
-  EXPECT_EQ(page->active() + page->inactive(), 2);
+  EXPECT_EQ(page->total(), 4);
+  EXPECT_EQ(page->active() + page->inactive(), 4);
   EXPECT_FALSE(page->averageTax().isEmpty());
   EXPECT_FALSE(page->awaiting());
 }
@@ -282,7 +375,10 @@ TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
   form->set("template", form->templates().at(0).toMap().value("key").toString());
   form->set("currency", "usd");
   EXPECT_EQ(form->values().value("currency").toString(), "USD");
-  for (const char* bad : {"-1", "101", "x"}) {
+  // Letters never get into the field; what is left of "x" is empty, which reads as 0.
+  form->set("taxRate", "x");
+  EXPECT_EQ(form->values().value("taxRate").toString(), "");
+  for (const char* bad : {"-1", "101", "1.2.3"}) {
     form->set("taxRate", bad);
     form->next();
     EXPECT_EQ(form->step(), 0) << bad;
@@ -358,7 +454,7 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   form->save();
   w.settle();
   ASSERT_EQ(saved.size(), 1);
-  EXPECT_EQ(page->total(), 3);
+  EXPECT_EQ(page->total(), 5);
   const Json* logo = mock::member(*w.db->table("orgs").find(saved.at(0).at(0).toString().toStdString()), "logo_url");
   ASSERT_TRUE(logo && logo->is_string());
   EXPECT_FALSE(logo->text().empty());
@@ -367,7 +463,7 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   form->save();
   w.settle();
   EXPECT_EQ(saved.size(), 1);
-  EXPECT_EQ(page->total(), 3);
+  EXPECT_EQ(page->total(), 5);
   EXPECT_EQ(form->step(), 0);
   EXPECT_FALSE(form->errorOf("slug").isEmpty());
   EXPECT_FALSE(form->busy());
@@ -385,7 +481,7 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   form->save();
   w.settle();
   EXPECT_EQ(saved.size(), 2);
-  EXPECT_EQ(page->total(), 4);
+  EXPECT_EQ(page->total(), 6);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The roles page loaded offscreen over the administration demo, with
 // screenshots of the page and the role dialog in both themes and languages.
 #include "access/roles_page_model.h"
+#include "branches/branches_models.h"
 #include "layout/builder_canvas.h"
 #include "layout/builder_model.h"
 
@@ -126,6 +127,40 @@ TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
   EXPECT_TRUE(view.find("roles-new")->isVisible());
   EXPECT_TRUE(view.find("grant-reports.read"));
   EXPECT_TRUE(view.find("askManagerCard")->isVisible());
+}
+
+// The limits panel stays open while the rows are built anew, follows fresh limits
+// until something is typed, and keeps what was typed after that.
+TEST(AdminRolesPage, TheLimitsPanelFollowsFreshLimitsUntilSomethingIsTyped) {
+  AdminWorld w;
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 1400));
+  auto* roles = view.root->findChild<RolesPageModel*>();
+  ASSERT_TRUE(roles);
+  QQuickItem* button = view.find("limits-refunds.create");
+  ASSERT_TRUE(button);
+  // Scrolled to the button, as a person pressing it would be.
+  QQuickItem* page = view.find("adminRolesPage");
+  ASSERT_TRUE(page);
+  const QPointF at = button->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+  page->setProperty("contentY", std::max(0.0, at.y() - 300));
+  view.pump();
+  QMetaObject::invokeMethod(button, "clicked");
+  view.pump();
+  QObject* panel = view.root->findChild<QObject*>("limits-popover");
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(panel->property("visible").toBool());
+  const auto amount = [&] { return panel->property("draft").toMap().value("max_amount").toString(); };
+  roles->saveLimits("refunds.create", {{"max_amount", "250"}});
+  view.pump(10);
+  EXPECT_TRUE(panel->property("visible").toBool());
+  EXPECT_EQ(amount(), "250");
+  QMetaObject::invokeMethod(panel, "edit", Q_ARG(QVariant, QVariant(QStringLiteral("max_amount"))),
+                            Q_ARG(QVariant, QVariant(QStringLiteral("99"))));
+  roles->saveLimits("refunds.create", {{"max_amount", "300"}});
+  view.pump(30);
+  EXPECT_EQ(amount(), "99");
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-limits-light-en.png"));
 }
 
 TEST(AdminRolesPage, ANarrowWindowBringsTheChosenRoleIntoView) {
@@ -283,6 +318,33 @@ TEST(AdminBranchesPage, ScreenshotsOfTheListAndTheDialog) {
   }
 }
 
+// The whole branch dialog as the platform sees it: location, and the branch's own tax terms switched on.
+TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang, true);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 1700, "AdminBranchesPage"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      ASSERT_TRUE(view.find("branch-" + QString::fromStdString(mock::SeedIds::zamalek())));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminBranchesPage"), "openBranch",
+                                Q_ARG(QVariant, QVariant(QString::fromStdString(mock::SeedIds::zamalek()))),
+                                Q_ARG(QVariant, QVariant(QString())));
+      view.pump();
+      auto* form = view.root->findChild<BranchDialogModel*>();
+      ASSERT_TRUE(form);
+      EXPECT_TRUE(form->platform());
+      form->setTaxOverride(true);
+      form->setKind("warehouse");
+      form->setKind("branch");
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-platform-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
@@ -320,6 +382,16 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       if (auto* why = view.find("why-orders.void")) QMetaObject::invokeMethod(why, "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/person-access-" + tag + ".png"));
+      // The explanation of the first capability in its own popover.
+      auto* first = palvo::testing::find_item(view.root->window()->contentItem(), "why-loyalty.read");
+      ASSERT_TRUE(first);
+      QMetaObject::invokeMethod(first, "clicked");
+      view.pump(30);  // past the popover's fade
+      auto* why = view.root->findChild<QObject*>("access-why");
+      ASSERT_TRUE(why);
+      EXPECT_TRUE(why->property("visible").toBool());
+      EXPECT_GT(why->property("height").toDouble(), 40);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/person-why-" + tag + ".png"));
     }
   }
 }

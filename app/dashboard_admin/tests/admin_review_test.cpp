@@ -58,6 +58,23 @@ TEST(ReviewRules, DetailCodesOfStaffDrinks) {
   EXPECT_TRUE(read_flag_capability("orders.staff_drink.record:unknown").detail_key.empty());
 }
 
+TEST(ReviewRules, TheFlagsABulkReviewLeftOpen) {
+  std::vector<api::BulkReviewPending> pending(3);
+  pending[0].id = 7;
+  pending[0].reason = "no such open flag in this org";
+  pending[1].id = 9;
+  pending[1].reason = "held by another reviewer";
+  pending[2].id = 11;
+  pending[2].reason = "\u0645\u0642\u0641\u0644";
+  const auto words = [](const std::string& key) { return "<" + key + ">"; };
+  EXPECT_EQ(pending_lines(pending, "en", words),
+            "#7: <access.review.pendingNotOpen>\n#9: held by another reviewer\n#11: \u0645\u0642\u0641\u0644");
+  // An English sentence from the service does not stand in the Arabic interface; an Arabic one does.
+  EXPECT_EQ(pending_lines(pending, "ar", words),
+            "#7: <access.review.pendingNotOpen>\n#9: <errors.unknown>\n#11: \u0645\u0642\u0641\u0644");
+  EXPECT_EQ(pending_lines({}, "ar", words), "");
+}
+
 TEST(ReviewPage, MarksOneAndManyReviewed) {
   ReviewWorld w;
   auto page = std::make_unique<ReviewPageModel>();

@@ -13,6 +13,9 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/session.h"
+#include "palvo/testing/app/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +237,38 @@ TEST(UserDialog, OffersOnlyTheRolesTheSignedInPersonMayGive) {
   EXPECT_EQ(mine->offered_roles().size(), 5u);
 }
 
+// The platform creating an account picks its organisation; others create in their own.
+TEST(UserDialog, ThePlatformPicksTheNewAccountsOrganisation) {
+  UsersWorld w(mock::Persona::platform);
+  SessionInfo s;
+  s.user.id = mock::persona_user_id(mock::Persona::platform);
+  s.user.role = "super_admin";
+  w.c->override_value(currentSessionProvider, std::optional<SessionInfo>(s));
+  w.c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+  auto form = w.make<UserDialogModel>();
+  form->start({});
+  EXPECT_TRUE(form->orgChoice());
+  ASSERT_EQ(form->orgOptions().size(), 4);  // the demo's own, the bakehouse, the bistro and the stopped café
+  EXPECT_EQ(form->chosenOrg().toStdString(), mock::SeedIds::cafe_org());
+  const QString bakehouse = QString::fromStdString(mock::SeedIds::bakehouse_org());
+  form->setChosenOrg(bakehouse);
+  form->setName("Salma");
+  form->setRole("teller");
+  form->setPin("246810");
+  QSignalSpy saved(form.get(), &UserDialogModel::saved);
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  const mock::Row* made = w.db->table("users").first_where([](const mock::Row& r) { return mock::text_of(r, "name") == "Salma"; });
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mock::text_of(*made, "org_id"), mock::SeedIds::bakehouse_org());
+  // Editing shows no choice of organisation.
+  auto edit = w.make<UserDialogModel>();
+  edit->start({{"id", QString::fromStdString(mock::text_of(*made, "id").value_or(""))}, {"name", "Salma"}, {"role", "teller"}});
+  EXPECT_FALSE(edit->orgChoice());
+}
+
 TEST(UserDialog, CreatesAndEditsAnAccount) {
   UsersWorld w;
   auto page = w.make<UsersPageModel>();
@@ -324,6 +359,10 @@ TEST(PersonAccess, ARoleForOneBranchIsExplainedAndOverridden) {
   ASSERT_TRUE(person->access());
   EXPECT_TRUE(person->canEdit());
   EXPECT_FALSE(cap_row(*person, "reports.read").value("effective").toBool());
+  // The advanced capabilities wait under their closed toggle.
+  EXPECT_EQ(person->advancedCount(), 47);
+  EXPECT_FALSE(person->advancedOpen());
+  EXPECT_TRUE(cap_row(*person, "customers.erase").isEmpty());
 
   person->editRoles();
   person->toggleRole(QString::fromStdString(mock::AdminSeed::role_id("teller")));  // drop the cashier role
@@ -358,6 +397,79 @@ TEST(PersonAccess, ARoleForOneBranchIsExplainedAndOverridden) {
   EXPECT_EQ(cap_row(*person, "orders.void").value("effect").toString(), "deny");
   // What a waiter always holds is shown as always on and cannot be overridden.
   EXPECT_EQ(cap_row(*person, "pos.sign_in").value("source").toString(), "core");
+
+  // Limits typed on a held capability are written as an allow at this branch, in piastres.
+  ASSERT_TRUE(cap_row(*person, "refunds.create").value("limitable").toBool());
+  EXPECT_EQ(cap_row(*person, "refunds.create").value("effect").toString(), "inherit");
+  EXPECT_EQ(person->limitsDraft("refunds.create").value("max_amount").toString(), "");
+  person->saveLimits("refunds.create", {{"max_amount", "12.5"}});
+  w.settle();
+  EXPECT_EQ(cap_row(*person, "refunds.create").value("effect").toString(), "allow");
+  EXPECT_TRUE(cap_row(*person, "refunds.create").value("limited").toBool());
+  EXPECT_EQ(person->limitsDraft("refunds.create").value("max_amount").toString(), "12.5");
+  const mock::Row* written = w.db->table("user_overrides").first_where([&](const mock::Row& r) {
+    return mock::text_of(r, "user_id") == maadi_teller && mock::text_of(r, "capability") == "refunds.create";
+  });
+  ASSERT_TRUE(written);
+  EXPECT_EQ(mock::text_of(*written, "branch_id"), mock::SeedIds::zamalek());
+  EXPECT_EQ(mock::member(*written, "limits")->find("max_amount")->as_i64(), 1250);
+}
+
+TEST(PersonAccess, AFailedReadShowsItsWordsAndRetries) {
+  UsersWorld w;
+  bool refuse = true;
+  w.server->on("GET", "/authz/users/{id}", [&](mock::MockRequest&) {
+    if (refuse) return mock::MockResponse::error(404, "Not found: User not found");
+    Json a = Json::object();
+    a.add("user_id", "u1");
+    a.add("name", "Nada");
+    a.add("can_edit", false);
+    a.add("is_owner", false);
+    a.add("assignments", Json::array());
+    a.add("capabilities", Json::array());
+    return mock::MockResponse::ok(a);
+  });
+  auto person = w.make<PersonAccessModel>();
+  person->setUserId("u1");
+  w.settle();
+  for (int i = 0; i < 8 && person->awaiting(); ++i) {
+    w.clock.advance(60000);
+    w.settle();
+  }
+  EXPECT_FALSE(person->awaiting());
+  EXPECT_FALSE(person->readError().isEmpty());
+  EXPECT_FALSE(person->access());
+  refuse = false;
+  person->retry();
+  w.settle();
+  EXPECT_TRUE(person->readError().isEmpty());
+  ASSERT_TRUE(person->access());
+  EXPECT_EQ(person->name(), "Nada");
+}
+
+TEST(PersonAccess, TheCapabilityListWaitsForTheSignedInUsersOwnPermissions) {
+  UsersWorld w;
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::owner);
+  a.capabilities = mock::persona_capability_list(mock::Persona::owner);
+  a.owner = true;
+  a.role_kinds = mock::persona_role_kinds(mock::Persona::owner);
+  bool known = false;
+  w.c->override_with(authzProvider, [&](Ref&) { return known ? Authz::from(a) : Authz::none(); });
+  auto person = w.make<PersonAccessModel>();
+  person->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
+  w.settle();
+  ASSERT_TRUE(person->access());
+  EXPECT_FALSE(person->permissionsKnown());
+  EXPECT_TRUE(person->groups().isEmpty());
+  EXPECT_EQ(person->advancedCount(), 0);
+
+  known = true;
+  w.c->invalidate(authzProvider);
+  w.settle();
+  EXPECT_TRUE(person->permissionsKnown());
+  EXPECT_FALSE(person->groups().isEmpty());
+  EXPECT_GT(person->advancedCount(), 0);
 }
 
 TEST(PersonAccess, NobodyChangesTheirOwnAccess) {

@@ -76,6 +76,26 @@ TEST(OnboardingPage, FollowsTheStatusUntilTheUserMoves) {
   EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 0u);
 }
 
+TEST(OnboardingPage, TheTeamStepWarmsTheOrganisationsForThePlatformOnly) {
+  {
+    OnbWorld w;
+    auto page = w.make<OnboardingPageModel>();
+    page->warm("team", true);
+    w.settle();
+    EXPECT_EQ(w.requests->count("GET", "/orgs"), 0u) << "an organisation's own administrator picks no organisation";
+  }
+  OnbWorld w("en", mock::Persona::platform);
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::platform);
+  a.platform = true;
+  w.container->override_value(authzProvider, Authz::from(a));
+  auto page = w.make<OnboardingPageModel>();
+  const size_t before = w.requests->count("GET", "/orgs");
+  page->warm("team", true);
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/orgs"), before + 1);
+}
+
 TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
   OnbWorld w;
   w.server->on("GET", "/costing/catalog", [](mock::MockRequest&) {
@@ -532,6 +552,23 @@ TEST(OrgIdentity, TheLogoIsCheckedByItsBytesBeforeItIsSent) {
     EXPECT_EQ(form->uploadError().isEmpty(), c.sent) << form->uploadError().toStdString();
   }
   EXPECT_TRUE(form->logoUrl().startsWith("data:image/png") || form->logoUrl().startsWith("http")) << form->logoUrl().toStdString();
+  // An organisation's own administrator leaves the remembered organisation alone.
+  EXPECT_FALSE(w.container->read(preferencesProvider)->get_json("palvo.scope.org").has_value());
+}
+
+TEST(OrgIdentity, APlatformUsersChosenOrganisationRemembersItsNewLogo) {
+  OnbWorld w("en", mock::Persona::platform);
+  auto form = w.make<OrgIdentityModel>();
+  ASSERT_TRUE(w.container->read(currentSessionProvider));
+  ASSERT_TRUE(w.container->read(currentSessionProvider)->is_platform());
+  w.files->next = PickedFile{"logo.png", QByteArray::fromStdString(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(32, '\0'))};
+  form->pickLogo();
+  w.settle();
+  ASSERT_TRUE(form->uploadError().isEmpty()) << form->uploadError().toStdString();
+  const auto remembered = w.container->read(preferencesProvider)->get_json("palvo.scope.org");
+  ASSERT_TRUE(remembered.has_value());
+  EXPECT_EQ(mock::text_of(*remembered, "id"), w.org);
+  EXPECT_EQ(mock::text_of(*remembered, "logo").value_or(""), form->logoUrl().toStdString());
 }
 
 }  // namespace

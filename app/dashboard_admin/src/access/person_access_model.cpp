@@ -27,6 +27,7 @@ FutureProvider<api::UserAccess> userAccessProvider("userAccessProvider", [](Ref&
 PersonAccessModel::PersonAccessModel(QObject* parent) : ScreenModel(parent) { use_failure_words(&org_error_words); }
 
 void PersonAccessModel::setUserId(const QString& id) {
+  advanced_open_ = false;
   if (user_ == id.toStdString()) return;
   user_ = id.toStdString();
   access_.reset();
@@ -59,6 +60,10 @@ void PersonAccessModel::setReason(const QString& text) {
 void PersonAccessModel::reload() {
   if (user_.empty()) return;
   watch(userAccessProvider, key(), [this](const AsyncValue<api::UserAccess>& v) {
+    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+    refreshing_ = v.is_loading();
+    read_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+    emit readChanged();
     if (!v.has_value() || v.has_error()) return;
     access_ = *v.value;
     if (!v.is_loading()) in_flight_.clear();
@@ -77,6 +82,15 @@ void PersonAccessModel::reload() {
       emit rolesChanged();
     });
   }
+}
+
+void PersonAccessModel::retry() {
+  if (container() && !user_.empty()) container()->invalidate(userAccessProvider, key());
+}
+
+void PersonAccessModel::warmScope(const QString& value) {
+  if (!container() || user_.empty()) return;
+  prefetch(*container(), userAccessProvider, user_ + "|" + (value == "all" ? std::string() : value.toStdString()));
 }
 
 QString PersonAccessModel::name() const { return access_ ? qx(access_->name) : QString(); }
@@ -116,9 +130,22 @@ QVariantList PersonAccessModel::scopeOptions() const {
   return out;
 }
 
+void PersonAccessModel::attached_once(Container& c) {
+  keep(c.listen(
+      authzProvider,
+      [this](const Authz& a) {
+        if (own_known_ == a.loaded()) return;
+        own_known_ = a.loaded();
+        rebuild();
+      },
+      true));
+}
+
 void PersonAccessModel::rebuild() {
   groups_.clear();
-  if (access_) {
+  advanced_groups_.clear();
+  advanced_count_ = 0;
+  if (access_ && own_known_) {
     std::map<std::string, const api::CapabilityAccess*> by_key;
     for (const auto& c : access_->capabilities) by_key[c.capability] = &c;
     auto row = [&](const CapabilityMeta& meta) -> QVariantMap {
@@ -144,10 +171,15 @@ void PersonAccessModel::rebuild() {
       return r;
     };
     for (const auto& g : catalog_groups()) {
-      QVariantList rows;
+      QVariantList rows, advanced;
       for (const auto* m : g.main) rows.push_back(row(*m));
-      for (const auto* m : g.advanced) rows.push_back(row(*m));
-      groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", qx(g.group->label(lang()))}, {"rows", rows}});
+      for (const auto* m : g.advanced) advanced.push_back(row(*m));
+      const QString label = qx(g.group->label(lang()));
+      if (!rows.isEmpty()) groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", rows}});
+      if (!advanced.isEmpty()) {
+        advanced_groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", advanced}});
+        advanced_count_ += static_cast<int>(advanced.size());
+      }
     }
   }
   emit accessChanged();
@@ -155,7 +187,8 @@ void PersonAccessModel::rebuild() {
 
 void PersonAccessModel::write_override(const std::string& key, const std::string& effect,
                                        std::optional<api::LimitsView> limits) {
-  if (!access_ || !access_->can_edit || !in_flight_.empty()) return;
+  // Another capability may be written meanwhile; the same one waits for its last write.
+  if (!access_ || !access_->can_edit || in_flight_ == key) return;
   in_flight_ = key;
   rebuild();
   api::SetOverrideRequest body;
@@ -183,23 +216,25 @@ void PersonAccessModel::setEffect(const QString& key, const QString& effect) {
 void PersonAccessModel::saveLimits(const QString& key, const QVariantMap& typed) {
   const auto* meta = capability_meta(key.toStdString());
   if (!meta) return;
-  api::LimitsView limits;
-  auto offered = [&](const char* kind) {
-    return std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), kind) != meta->limit_kinds.end();
-  };
-  auto value = [&](const char* kind) -> std::optional<int64_t> {
-    return offered(kind) ? limit_from_draft(kind, typed.value(kind).toString().toStdString()) : std::nullopt;
-  };
-  limits.max_amount = value("max_amount");
-  limits.max_percent = value("max_percent");
-  limits.max_value = value("max_value");
-  limits.max_age_minutes = value("max_age_minutes");
-  if (offered("own")) limits.own = typed.value("own").toBool();
-  write_override(key.toStdString(), "allow", limits);
+  // Limits are always written as an allow at the chosen scope.
+  write_override(key.toStdString(), "allow", limits_from_typed(*meta, typed));
+}
+
+QVariantMap PersonAccessModel::limitsDraft(const QString& key) const {
+  const auto* meta = capability_meta(key.toStdString());
+  if (!meta || !access_) return {};
+  std::optional<api::LimitsView> limits;
+  for (const auto& c : access_->capabilities) {
+    if (c.capability == meta->key) limits = c.limits;
+  }
+  return limits_draft(*meta, limits, [this](const std::string& k) { return qtext(k); });
 }
 
 void PersonAccessModel::explain(const QString& key) {
   if (user_.empty()) return;
+  // A failed ask shows this capability's last answer again, if there was one.
+  QVariantMap previous = explanation_.value("key").toString() == key ? explanation_ : QVariantMap();
+  previous.insert("loading", false);
   explanation_ = QVariantMap{{"loading", true}, {"key", key}};
   emit explanationChanged();
   const std::optional<std::string> branch = scope_.empty() ? std::nullopt : std::optional<std::string>(scope_);
@@ -238,8 +273,8 @@ void PersonAccessModel::explain(const QString& key) {
         emit explanationChanged();
       },
       WriteNotice::none(),
-      [this](std::exception_ptr) {
-        explanation_.clear();
+      [this, previous](std::exception_ptr) {
+        explanation_ = previous;
         emit explanationChanged();
       });
 }

@@ -28,10 +28,21 @@ class PersonAccessModel : public ScreenModel {
   Q_PROPERTY(QString lockedText READ lockedText NOTIFY accessChanged)
   Q_PROPERTY(QVariantList assignments READ assignments NOTIFY accessChanged)
   Q_PROPERTY(QVariantList scopeOptions READ scopeOptions NOTIFY accessChanged)
+  // The capability list waits for the signed-in user's own permissions: until
+  // they are known, nothing says which of them this user may hand out.
+  Q_PROPERTY(bool permissionsKnown READ permissionsKnown NOTIFY accessChanged)
   Q_PROPERTY(QVariantList groups READ groups NOTIFY accessChanged)
+  // The advanced capabilities, under a toggle that starts closed.
+  Q_PROPERTY(QVariantList advancedGroups READ advancedGroups NOTIFY accessChanged)
+  Q_PROPERTY(int advancedCount READ advancedCount NOTIFY accessChanged)
+  Q_PROPERTY(bool advancedOpen READ advancedOpen WRITE setAdvancedOpen NOTIFY accessChanged)
   Q_PROPERTY(bool editingRoles READ editingRoles NOTIFY rolesChanged)
   Q_PROPERTY(QVariantList roleChoices READ roleChoices NOTIFY rolesChanged)
   Q_PROPERTY(QVariantMap explanation READ explanation NOTIFY explanationChanged)
+  // The access read of the chosen scope as the sheet shows it.
+  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
+  Q_PROPERTY(QString readError READ readError NOTIFY readChanged)
 
  public:
   explicit PersonAccessModel(QObject* parent = nullptr);
@@ -51,6 +62,13 @@ class PersonAccessModel : public ScreenModel {
   QVariantList assignments() const;
   QVariantList scopeOptions() const;
   QVariantList groups() const { return groups_; }
+  QVariantList advancedGroups() const { return advanced_groups_; }
+  int advancedCount() const { return advanced_count_; }
+  bool advancedOpen() const { return advanced_open_; }
+  void setAdvancedOpen(bool open) {
+    advanced_open_ = open;
+    emit accessChanged();
+  }
   bool editingRoles() const { return editing_; }
   QVariantList roleChoices() const;
   QVariantMap explanation() const { return explanation_; }
@@ -60,7 +78,16 @@ class PersonAccessModel : public ScreenModel {
   Q_INVOKABLE void setEffect(const QString& key, const QString& effect);
   // Limits typed in display units: an explicit allow with those limits.
   Q_INVOKABLE void saveLimits(const QString& key, const QVariantMap& typed);
+  // The limits of the person's capability at the chosen scope as typed texts.
+  Q_INVOKABLE QVariantMap limitsDraft(const QString& key) const;
   Q_INVOKABLE void explain(const QString& key);
+  bool awaiting() const { return awaiting_; }
+  bool permissionsKnown() const { return own_known_; }
+  bool refreshing() const { return refreshing_; }
+  QString readError() const { return read_error_; }
+  Q_INVOKABLE void retry();
+  // Reads a scope's access ahead of its choice ("all" or a branch id).
+  Q_INVOKABLE void warmScope(const QString& value);
   Q_INVOKABLE void editRoles();
   Q_INVOKABLE void cancelRoles();
   Q_INVOKABLE void toggleRole(const QString& roleId);
@@ -69,6 +96,7 @@ class PersonAccessModel : public ScreenModel {
   Q_INVOKABLE void saveRoles();
 
  signals:
+  void readChanged();
   void subjectChanged();
   void accessChanged();
   void rolesChanged();
@@ -76,6 +104,7 @@ class PersonAccessModel : public ScreenModel {
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
 
  private:
   struct Choice {
@@ -85,6 +114,9 @@ class PersonAccessModel : public ScreenModel {
   void rebuild();
   void write_override(const std::string& key, const std::string& effect, std::optional<api::LimitsView> limits);
   std::string key() const { return user_ + "|" + scope_; }
+  bool awaiting_ = true, refreshing_ = false;
+  bool own_known_ = false;
+  QString read_error_;
   std::string branch_name(const std::string& id) const;
 
   std::string user_, user_org_, scope_, reason_;
@@ -94,7 +126,9 @@ class PersonAccessModel : public ScreenModel {
   std::string in_flight_;
   bool editing_ = false;
   std::vector<std::pair<std::string, Choice>> working_;
-  QVariantList groups_;
+  QVariantList groups_, advanced_groups_;
+  int advanced_count_ = 0;
+  bool advanced_open_ = false;
   QVariantMap explanation_;
 };
 

@@ -60,8 +60,16 @@ void RolesPageModel::reload() {
   });
   if (canManage()) {
     follow(rolesPolicyProvider, org(), [this](const AsyncValue<std::vector<api::PolicyEntry>>& v) {
-      if (!v.has_value() || v.has_error()) return;
-      policy_entries_ = *v.value;
+      policy_awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+      policy_refreshing_ = v.is_loading();
+      policy_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+      // A written change is done once the policy was read again (a failed read too).
+      if (!v.is_loading()) ++policy_answers_;
+      if (policy_written_ && !v.is_loading()) {
+        policy_written_ = false;
+        policy_busy_.clear();
+      }
+      if (v.has_value() && !v.has_error()) policy_entries_ = *v.value;
       rebuild_policy();
     });
   }
@@ -154,48 +162,20 @@ void RolesPageModel::setGrant(const QString& key, bool granted) {
 }
 
 QVariantMap RolesPageModel::limitsDraft(const QString& key) const {
-  QVariantMap out;
   const auto* role = current();
   const auto* meta = capability_meta(key.toStdString());
-  if (!role || !meta) return out;
+  if (!role || !meta) return {};
   std::optional<api::LimitsView> limits;
   for (const auto& g : role->grants) {
     if (g.capability == meta->key) limits = g.limits;
   }
-  QVariantList kinds;
-  for (const auto& kind : meta->limit_kinds) {
-    if (kind == "own") continue;
-    const auto v = limit_value(limits, kind);
-    out.insert(q(kind), v ? q(limit_text(kind, *v)) : QString());
-    kinds.push_back(QVariantMap{{"kind", q(kind)}, {"label", qtext("access." + std::string(kind == "max_amount" ? "maxAmount"
-                                                                                  : kind == "max_percent" ? "maxPercent"
-                                                                                  : kind == "max_value"   ? "maxValue"
-                                                                                                          : "maxAgeMinutes"))}});
-  }
-  out.insert("kinds", kinds);
-  out.insert("offersOwn", std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), "own") != meta->limit_kinds.end());
-  out.insert("own", limits && limits->own.value_or(false));
-  out.insert("hint", qtext(over_limit_hint(*meta)));
-  return out;
+  return limits_draft(*meta, limits, [this](const std::string& k) { return qtext(k); });
 }
 
 void RolesPageModel::saveLimits(const QString& key, const QVariantMap& typed) {
   const auto* meta = capability_meta(key.toStdString());
   if (!meta) return;
-  api::LimitsView limits;
-  auto offered = [&](const char* kind) {
-    return std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), kind) != meta->limit_kinds.end();
-  };
-  auto value = [&](const char* kind) -> std::optional<int64_t> {
-    if (!offered(kind)) return std::nullopt;
-    return limit_from_draft(kind, typed.value(kind).toString().toStdString());
-  };
-  limits.max_amount = value("max_amount");
-  limits.max_percent = value("max_percent");
-  limits.max_value = value("max_value");
-  limits.max_age_minutes = value("max_age_minutes");
-  if (offered("own")) limits.own = typed.value("own").toBool();
-  write_grant(key.toStdString(), true, limits);
+  write_grant(key.toStdString(), true, limits_from_typed(*meta, typed));
 }
 
 void RolesPageModel::deleteRole() {
@@ -207,10 +187,32 @@ void RolesPageModel::deleteRole() {
 }
 
 void RolesPageModel::setAskManager(const QString& key, bool ask) {
-  if (!canManage()) return;
+  if (!canManage() || policy_busy_ == key.toStdString()) return;
+  policy_busy_ = key.toStdString();
+  policy_written_ = false;
+  emit policyChanged();
   api::PolicyEntry body{.ask_manager = ask, .capability = key.toStdString()};
-  write<std::vector<api::PolicyEntry>>([body](api::DashboardApi& a) { return a.authz().set_policy(body); },
-                                       {api::authz_prefixes::authz_policy}, {}, WriteNotice::none());
+  write<std::vector<api::PolicyEntry>>(
+      [body](api::DashboardApi& a) { return a.authz().set_policy(body); }, {api::authz_prefixes::authz_policy},
+      [this, answers = policy_answers_](const std::vector<api::PolicyEntry>&) {
+        // The control shows the service's value once the policy is back: it
+        // may have come back already, or the read again is still to come.
+        if (!policy_refreshing_ && policy_answers_ > answers) {
+          policy_busy_.clear();
+          emit policyChanged();
+        } else {
+          policy_written_ = true;
+        }
+      },
+      WriteNotice::none(), [this](std::exception_ptr) {
+        policy_busy_.clear();
+        // The control goes back to the loaded value.
+        rebuild_policy();
+      });
+}
+
+void RolesPageModel::retryPolicy() {
+  if (container() && !org().empty()) container()->invalidate(rolesPolicyProvider, org());
 }
 
 void RolesPageModel::retry() { invalidate({api::authz_prefixes::authz_roles}); }

@@ -36,6 +36,11 @@ class RolesPageModel : public ScreenModel {
   Q_PROPERTY(int advancedCount READ advancedCount NOTIFY capabilitiesChanged)
   Q_PROPERTY(bool advancedOpen READ advancedOpen WRITE setAdvancedOpen NOTIFY capabilitiesChanged)
   Q_PROPERTY(QVariantList policy READ policy NOTIFY policyChanged)
+  // The policy's read as the card shows it, and the capability whose change is under way.
+  Q_PROPERTY(bool policyAwaiting READ policyAwaiting NOTIFY policyChanged)
+  Q_PROPERTY(bool policyRefreshing READ policyRefreshing NOTIFY policyChanged)
+  Q_PROPERTY(QString policyError READ policyError NOTIFY policyChanged)
+  Q_PROPERTY(QString policyBusy READ policyBusy NOTIFY policyChanged)
 
  public:
   explicit RolesPageModel(QObject* parent = nullptr);
@@ -59,6 +64,10 @@ class RolesPageModel : public ScreenModel {
   bool advancedOpen() const { return advanced_open_; }
   void setAdvancedOpen(bool open);
   QVariantList policy() const { return policy_; }
+  bool policyAwaiting() const { return policy_awaiting_; }
+  bool policyRefreshing() const { return policy_refreshing_; }
+  QString policyError() const { return policy_error_; }
+  QString policyBusy() const { return QString::fromStdString(policy_busy_); }
 
   const api::RoleView* current() const;
   const std::vector<api::RoleView>& role_list() const { return list_; }
@@ -70,7 +79,9 @@ class RolesPageModel : public ScreenModel {
   // The limits of the shown role's grant as typed texts: {kind: text, own: bool}.
   Q_INVOKABLE QVariantMap limitsDraft(const QString& key) const;
   Q_INVOKABLE void deleteRole();
+  // Writes one capability's choice at once; the same capability waits for its last change to come back.
   Q_INVOKABLE void setAskManager(const QString& key, bool ask);
+  Q_INVOKABLE void retryPolicy();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void warm();
 
@@ -94,6 +105,12 @@ class RolesPageModel : public ScreenModel {
   std::vector<api::PolicyEntry> policy_entries_;
   std::string selected_;
   std::string in_flight_;
+  // The capability whose policy change is under way, and whether its write came back.
+  std::string policy_busy_;
+  bool policy_written_ = false;
+  int policy_answers_ = 0;
+  bool policy_awaiting_ = true, policy_refreshing_ = false;
+  QString policy_error_;
   QVariantList groups_, advanced_groups_, policy_;
   int advanced_count_ = 0;
   bool advanced_open_ = false;

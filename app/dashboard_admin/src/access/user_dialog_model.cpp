@@ -2,6 +2,9 @@
 
 #include "access/users_page_model.h"
 
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/scope.h"
+
 #include <regex>
 
 namespace palvo::app::admin {
@@ -22,6 +25,7 @@ void UserDialogModel::start(const QVariantMap& user) {
   pin_.clear();
   password_.clear();
   active_ = user.contains("active") ? user.value("active").toBool() : true;
+  chosen_org_ = user.value("orgId").toString().isEmpty() ? org() : user.value("orgId").toString().toStdString();
   const std::string role = user.value("role").toString().toStdString();
   const auto offered = offered_roles();
   if (user_id_.empty()) {
@@ -34,6 +38,31 @@ void UserDialogModel::start(const QVariantMap& user) {
   clear_edited();
   restart_steps();
   emit formChanged();
+}
+
+bool UserDialogModel::orgChoice() const {
+  return !editing() && container() && container()->read(authzProvider).platform();
+}
+
+void UserDialogModel::setChosenOrg(const QString& id) {
+  chosen_org_ = id.toStdString();
+  mark_edited();
+  emit formChanged();
+}
+
+void UserDialogModel::reload() {
+  if (!container() || !container()->read(authzProvider).platform()) return;
+  // The organisations a platform user may create the account in (none while they load):
+  // the list the shell's organisation picker reads too.
+  follow(orgsProvider, std::string(), [this](const AsyncValue<std::vector<OrgRecord>>& v) {
+    org_options_.clear();
+    if (v.value) {
+      for (const auto& o : *v.value) {
+        org_options_.push_back(QVariantMap{{"value", QString::fromStdString(o.id)}, {"label", QString::fromStdString(o.name)}});
+      }
+    }
+    emit formChanged();
+  });
 }
 
 std::vector<std::string> UserDialogModel::offered_roles() const {
@@ -127,11 +156,13 @@ void UserDialogModel::save() {
   if (saving() || !attached() || !check()) return;
   auto opt = [](const std::string& s) { return s.empty() ? std::optional<std::string>() : std::optional<std::string>(s); };
   if (!editing()) {
-    if (org().empty()) return;
+    // The platform's choice, else the organisation in scope.
+    const std::string org_id = orgChoice() && !chosen_org_.empty() ? chosen_org_ : org();
+    if (org_id.empty()) return;
     api::CreateUserRequest body;
     body.name = name_;
     body.role = api::UserRole::from_json(role_);
-    body.org_id = org();
+    body.org_id = org_id;
     body.email = opt(email_);
     body.phone = opt(phone_);
     body.pin = opt(pin_);

@@ -26,6 +26,10 @@ class UserDialogModel : public FormModel {
   Q_PROPERTY(bool tillRole READ tillRole NOTIFY formChanged)
   Q_PROPERTY(bool suggesting READ suggesting NOTIFY formChanged)
   Q_PROPERTY(QVariantList roleOptions READ roleOptions NOTIFY formChanged)
+  // The platform picks the organisation of a new account.
+  Q_PROPERTY(bool orgChoice READ orgChoice NOTIFY formChanged)
+  Q_PROPERTY(QString chosenOrg READ chosenOrg WRITE setChosenOrg NOTIFY formChanged)
+  Q_PROPERTY(QVariantList orgOptions READ orgOptions NOTIFY formChanged)
 
  public:
   explicit UserDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
@@ -54,6 +58,10 @@ class UserDialogModel : public FormModel {
   bool suggesting() const { return suggesting_; }
   QVariantList roleOptions() const;
   std::vector<std::string> offered_roles() const;
+  bool orgChoice() const;
+  QString chosenOrg() const { return QString::fromStdString(chosen_org_); }
+  void setChosenOrg(const QString& id);
+  QVariantList orgOptions() const { return org_options_; }
 
   Q_INVOKABLE void suggestPin();
   Q_INVOKABLE void save();
@@ -64,6 +72,9 @@ class UserDialogModel : public FormModel {
   void formChanged();
   void saved();
 
+ protected:
+  void reload() override;
+
  private:
   void set_text(std::string& field, const QString& v, const std::string& error_field);
   std::string problem(const std::string& field) const;
@@ -72,6 +83,8 @@ class UserDialogModel : public FormModel {
   std::string name_, role_ = "teller", phone_, pin_, email_, password_;
   bool active_ = true;
   bool suggesting_ = false;
+  std::string chosen_org_;
+  QVariantList org_options_;
 };
 
 }  // namespace palvo::app::admin

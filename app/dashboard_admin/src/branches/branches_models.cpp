@@ -1,11 +1,15 @@
 #include "branches/branches_models.h"
 #include "shared/admin_helpers.h"
 
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace palvo::app::admin {
@@ -28,14 +32,52 @@ FutureProvider<std::vector<std::string>> branchTimezonesProvider("branchTimezone
   return ref.read(apiProvider)->branches().list_timezones();
 });
 
-BranchesPageModel::BranchesPageModel(QObject* parent)
-    : ScreenModel(parent), rows_({"id", "name", "address", "phone", "warehouse", "active", "printer"}, "id") {
-  use_failure_words(&org_error_words);
+std::string printer_brand_label(const std::string& wire) {
+  std::string label = wire;
+  if (!label.empty()) label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+  return label;
 }
 
-void BranchesPageModel::setSearch(const QString& text) {
-  search_ = text.trimmed().toLower().toStdString();
-  rebuild();
+std::string printer_address(const api::Branch& b) {
+  return b.printer_ip.value_or("") + ":" + (b.printer_port ? std::to_string(*b.printer_port) : std::string());
+}
+
+std::string printer_export_cell(const api::Branch& b) {
+  if (!b.printer_brand) return "\u2014";
+  return b.printer_brand->wire() + " @ " + printer_address(b);
+}
+
+ExcelConfig branches_workbook(const std::function<std::string(const std::string&)>& text,
+                              const std::vector<api::Branch>& branches, const std::optional<std::string>& logo) {
+  using B = api::Branch;
+  // The words are taken now: the workbook may be written after the page is gone.
+  const std::string active = text("common.active"), inactive = text("common.inactive");
+  const auto or_dash = [](const std::optional<std::string>& v) { return v && !v->empty() ? *v : std::string("\u2014"); };
+  const std::vector<ExcelColumn<B>> columns = {
+      {text("common.name"), [](const B& b) { return LooseValue(b.name); }, ExcelColumnType::Text, 28.0, false},
+      {text("branches.address"), [or_dash](const B& b) { return LooseValue(or_dash(b.address)); }, ExcelColumnType::Text,
+       32.0, false},
+      {text("branches.phone"), [or_dash](const B& b) { return LooseValue(or_dash(b.phone)); }, ExcelColumnType::Text, 18.0,
+       false},
+      {text("branches.timezone"), [](const B& b) { return LooseValue(b.timezone); }, ExcelColumnType::Text, 18.0, false},
+      {text("branches.printer"), [](const B& b) { return LooseValue(printer_export_cell(b)); }, ExcelColumnType::Text,
+       26.0, false},
+      {text("common.status"), [active, inactive](const B& b) { return LooseValue(b.is_active ? active : inactive); },
+       ExcelColumnType::Text, 12.0, false}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Branches";
+  config.logo_url = logo;
+  const std::string title = text("branches.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, branches));
+  return config;
+}
+
+BranchesPageModel::BranchesPageModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_({"id", "name", "address", "phone", "warehouse", "active", "printer", "printerLabel", "printerAddress",
+             "statusText"},
+            "id") {
+  use_failure_words(&org_error_words);
 }
 
 int BranchesPageModel::active() const {
@@ -49,35 +91,76 @@ int BranchesPageModel::warehouses() const {
 
 void BranchesPageModel::reload() {
   if (org().empty()) return;
+  // The workbook carries the brand's logo: have it ready.
+  if (container()) prefetch(*container(), publicBrandProvider, org());
   watch(adminBranchesProvider, org(), [this](const AsyncValue<std::vector<api::Branch>>& v) {
+    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+    refreshing_ = v.is_loading();
+    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+    emit readChanged();
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;
     rebuild();
   });
 }
 
+void BranchesPageModel::retry() {
+  if (container() && !org().empty()) container()->invalidate(adminBranchesProvider, org());
+}
+
 void BranchesPageModel::rebuild() {
   std::vector<QVariantMap> rows;
+  const QString active = qtext("common.active"), inactive = qtext("common.inactive");
   for (const auto& b : list_) {
-    const QString hay = qs(b.name + " " + b.address.value_or("") + " " + b.phone.value_or("")).toLower();
-    if (!search_.empty() && !hay.contains(qs(search_))) continue;
-    std::string printer;
-    if (b.printer_brand) {
-      std::string brand = b.printer_brand->wire();
-      if (!brand.empty()) brand[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(brand[0])));
-      printer = brand + " · " + b.printer_ip.value_or("") + ":" +
-                (b.printer_port ? std::to_string(*b.printer_port) : std::string());
-    }
     rows.push_back({{"id", qs(b.id)},
                     {"name", qs(b.name)},
                     {"address", qs(b.address.value_or(""))},
                     {"phone", qs(b.phone.value_or(""))},
                     {"warehouse", b.kind.wire() == "warehouse"},
                     {"active", b.is_active},
-                    {"printer", qs(printer)}});
+                    {"printer", b.printer_brand ? qs(b.printer_brand->wire()) : QString()},
+                    {"printerLabel", b.printer_brand ? qs(printer_brand_label(b.printer_brand->wire())) : QString()},
+                    {"printerAddress", qs(printer_address(b))},
+                    {"statusText", b.is_active ? active : inactive}});
   }
   rows_.setRows(std::move(rows));
   emit listChanged();
+}
+
+void BranchesPageModel::exportAll() {
+  if (exporting_ || !container() || list_.empty()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  // The brand as loaded now; the workbook goes without a logo rather than wait for it.
+  std::optional<std::string> logo;
+  if (!org().empty()) {
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
+  const ExcelConfig config = branches_workbook([this](const std::string& key) { return text(key); }, list_, logo);
+  exporting_ = true;
+  emit exportingChanged();
+  notify(NoticeKind::Info, qtext("excel.generating"));
+  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      notify_error(f.error());
+      return;
+    }
+    if (const auto message = f.get().message(*t)) {
+      notify(f.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+             QString::fromStdString(*message));
+    }
+  });
 }
 
 QVariantMap BranchesPageModel::dialogFor(const QString& value) const {
@@ -122,29 +205,87 @@ void BranchesPageModel::warm() {
 
 // ---- Dialog ----
 
+namespace {
+// A number rounded to a whole one, halves away from zero; none when it is none or not a number.
+std::optional<int64_t> whole(const std::optional<double>& x) {
+  if (!x || !std::isfinite(*x)) return std::nullopt;
+  return static_cast<int64_t>(std::llround(*x));
+}
+std::string figure(double x) { return js_number(x); }
+}  // namespace
+
+std::optional<int64_t> float_piastres(const std::string& text) {
+  const auto pounds = number_of(text);
+  return pounds ? whole(*pounds * 100.0) : std::nullopt;
+}
+
+bool BranchDialogModel::platform() const { return container() && container()->read(authzProvider).platform(); }
+
+void BranchDialogModel::seed(const api::Branch* b) {
+  branch_ = b ? std::optional<api::Branch>(*b) : std::nullopt;
+  if (b) kind_ = b->kind.wire();
+  name_ = b ? b->name : "";
+  phone_ = b ? b->phone.value_or("") : "";
+  address_ = b ? b->address.value_or("") : "";
+  timezone_ = b && !b->timezone.empty() ? b->timezone : "Africa/Cairo";
+  active_ = b ? b->is_active : true;
+  const std::string brand = b && b->printer_brand ? b->printer_brand->wire() : "";
+  printer_ = brand == "star" || brand == "epson" ? brand : "none";
+  printer_ip_ = b ? b->printer_ip.value_or("") : "";
+  printer_port_ = std::to_string(b && b->printer_port ? *b->printer_port : 9100);
+  latitude_ = b && b->latitude ? figure(*b->latitude) : "";
+  longitude_ = b && b->longitude ? figure(*b->longitude) : "";
+  radius_ = std::to_string(b && b->geo_radius_meters ? *b->geo_radius_meters : 200);
+  tax_override_ = b && (b->tax_rate || b->tax_inclusive || b->service_charge_rate || b->service_charge_taxable);
+  tax_rate_ = figure(b ? fraction_to_percent(b->tax_rate) : 0.0);
+  service_charge_ = figure(b ? fraction_to_percent(b->service_charge_rate) : 0.0);
+  tax_inclusive_ = b ? b->tax_inclusive.value_or(false) : false;
+  service_charge_taxable_ = b ? b->service_charge_taxable.value_or(true) : true;
+  old_bill_hours_ = std::to_string(b ? b->old_bill_hours : 3);
+  standard_float_ = b && b->standard_float ? figure(static_cast<double>(*b->standard_float) / 100.0) : "";
+}
+
 void BranchDialogModel::start(const QVariantMap& b) {
-  id_ = b.value("id").toString().toStdString();
+  start_id_ = b.value("id").toString().toStdString();
   created_id_.clear();
+  created_kind_.clear();
+  closed_ = false;
   kind_ = b.value("kind").toString() == "warehouse" ? "warehouse" : "branch";
-  name_ = b.value("name").toString().toStdString();
-  phone_ = b.value("phone").toString().toStdString();
-  address_ = b.value("address").toString().toStdString();
-  timezone_ = b.value("timezone").toString().isEmpty() ? "Africa/Cairo" : b.value("timezone").toString().toStdString();
-  old_bill_hours_ = b.value("oldBillHours").toString().isEmpty() ? "3" : b.value("oldBillHours").toString().toStdString();
-  const std::string printer = b.value("printer").toString().toStdString();
-  printer_ = printer == "star" || printer == "epson" ? printer : "none";
-  printer_ip_ = b.value("printerIp").toString().toStdString();
-  printer_port_ = b.value("printerPort").toString().isEmpty() ? "9100" : b.value("printerPort").toString().toStdString();
-  active_ = b.contains("active") ? b.value("active").toBool() : true;
+  std::optional<api::Branch> found;
+  if (!start_id_.empty()) {
+    std::optional<std::vector<api::Branch>> list;
+    if (container() && !org().empty()) list = container()->read(adminBranchesProvider, org()).value;
+    if (list) {
+      for (const auto& row : *list) {
+        if (row.id == start_id_) found = row;
+      }
+    }
+    if (!found) {
+      // Not listed yet: the few fields the page handed over.
+      api::Branch given;
+      given.id = start_id_;
+      given.kind = api::BranchKind::from_json(kind_);
+      given.name = b.value("name").toString().toStdString();
+      given.phone = present(b.value("phone").toString().toStdString());
+      given.address = present(b.value("address").toString().toStdString());
+      given.timezone = b.value("timezone").toString().toStdString();
+      given.is_active = b.contains("active") ? b.value("active").toBool() : true;
+      found = given;
+    }
+  }
+  seed(found ? &*found : nullptr);
   clear_errors();
   clear_edited();
   restart_steps();
+  if (attached()) refresh_reads();
   emit formChanged();
 }
 
 void BranchDialogModel::changed() {
   mark_edited();
-  for (const char* field : {"name", "oldBillHours", "printerPort"}) {
+  // After the first attempt to save, every edit checks again.
+  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
+                            "taxRate", "serviceCharge"}) {
     if (!errorKey(field).isEmpty()) set_error(field, problem(field));
   }
   emit formChanged();
@@ -159,6 +300,15 @@ void BranchDialogModel::setKind(const QString& v) {
 void BranchDialogModel::setPrinter(const QString& v) {
   if (v != "none" && v != "star" && v != "epson") return;
   printer_ = v.toStdString();
+  changed();
+}
+
+void BranchDialogModel::setPrinterPort(const QString& v) {
+  QString digits;
+  for (const QChar ch : v) {
+    if (ch >= u'0' && ch <= u'9') digits.append(ch);
+  }
+  printer_port_ = digits.toStdString();
   changed();
 }
 
@@ -180,91 +330,212 @@ void BranchDialogModel::reload() {
     zones_ = *v.value;
     emit formChanged();
   });
+  reload_follow();
+}
+
+void BranchDialogModel::reload_follow() {
+  if (start_id_.empty() || org().empty() || !container()) return;
+  // A fresh copy of the branch shows in an untouched form; a branch deleted
+  // elsewhere closes the dialog once.
+  follow(adminBranchesProvider, org(), [this](const AsyncValue<std::vector<api::Branch>>& v) {
+    if (!v.value || start_id_.empty()) return;
+    const api::Branch* row = nullptr;
+    for (const auto& b : *v.value) {
+      if (b.id == start_id_) row = &b;
+    }
+    if (!row) {
+      if (!closed_) {
+        closed_ = true;
+        emit vanished();
+      }
+      return;
+    }
+    if (edited() || (branch_ && row->to_json() == branch_->to_json())) return;
+    seed(row);
+    emit formChanged();
+  });
 }
 
 std::string BranchDialogModel::problem(const std::string& field) const {
+  const bool branch = kind_ == "branch";
   if (field == "name") return name_.empty() ? "common.requiredField" : "";
-  if (field == "oldBillHours" && kind_ == "branch") {
+  if (field == "oldBillHours" && branch) {
     const auto h = number_of(old_bill_hours_);
     return h && *h >= 1 && *h <= 168 && std::floor(*h) == *h ? "" : "branches.hoursRange";
   }
-  if (field == "printerPort" && printer_ != "none" && !printer_port_.empty()) {
+  if (field == "standardFloat" && branch && !QString::fromStdString(standard_float_).trimmed().isEmpty()) {
+    const auto f = number_of(standard_float_);
+    return f && *f >= 0 ? "" : "branches.floatRange";
+  }
+  if (field == "printerPort" && branch && printer_ != "none" && !printer_port_.empty()) {
     const auto p = number_of(printer_port_);
     return p && *p >= 1 && *p <= 65535 ? "" : "branches.portRange";
+  }
+  if (field == "latitude" || field == "longitude") {
+    const std::string& text = field == "latitude" ? latitude_ : longitude_;
+    if (QString::fromStdString(text).trimmed().isEmpty()) return "";
+    const double bound = field == "latitude" ? 90 : 180;
+    const auto x = number_of(text);
+    return x && *x >= -bound && *x <= bound ? "" : "branches." + field + "Range";
+  }
+  if (field == "radius") {
+    const auto r = number_of(radius_);
+    return r && *r >= 0 ? "" : "branches.radiusRange";
+  }
+  if ((field == "taxRate" || field == "serviceCharge") && branch && platform() && tax_override_) {
+    const std::string& text = field == "taxRate" ? tax_rate_ : service_charge_;
+    if (QString::fromStdString(text).trimmed().isEmpty()) return "";
+    const auto x = number_of(text);
+    return x && *x >= 0 && *x <= 100 ? "" : "branches.rateRange";
   }
   return "";
 }
 
 bool BranchDialogModel::check() {
-  for (const char* field : {"name", "oldBillHours", "printerPort"}) set_error(field, problem(field));
+  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
+                            "taxRate", "serviceCharge"}) {
+    set_error(field, problem(field));
+  }
   return !has_errors();
+}
+
+BranchDialogModel::Tax BranchDialogModel::tax() const {
+  Tax t;
+  if (platform()) {
+    if (!tax_override_) return t;
+    const auto rate = number_of(tax_rate_), charge = number_of(service_charge_);
+    t.rate = percent_to_fraction(rate.value_or(0.0));
+    t.charge = percent_to_fraction(charge.value_or(0.0));
+    t.inclusive = tax_inclusive_;
+    t.taxable = service_charge_taxable_;
+    return t;
+  }
+  // Anyone else sends the stored terms back as they are.
+  if (branch_) {
+    t.rate = branch_->tax_rate;
+    t.charge = branch_->service_charge_rate;
+    t.inclusive = branch_->tax_inclusive;
+    t.taxable = branch_->service_charge_taxable;
+  }
+  return t;
+}
+
+void BranchDialogModel::put_printer(std::optional<api::PrinterBrand>& brand, std::optional<std::string>& ip,
+                                    std::optional<int64_t>& port) const {
+  if (printer_ == "none") return;
+  brand = api::PrinterBrand::from_json(printer_);
+  ip = present(printer_ip_);
+  port = whole(number_of(printer_port_));
+}
+
+api::CreateBranchRequest BranchDialogModel::create_request(const std::string& org_id) const {
+  api::CreateBranchRequest c;
+  c.org_id = org_id;
+  c.name = name_;
+  c.kind = api::BranchKind::from_json(kind_);
+  c.timezone = timezone_;
+  c.address = present(address_);
+  c.phone = present(phone_);
+  put_printer(c.printer_brand, c.printer_ip, c.printer_port);
+  c.latitude = number_of(latitude_);
+  c.longitude = number_of(longitude_);
+  c.geo_radius_meters = whole(number_of(radius_));
+  // These are always in the body, as null when empty.
+  c.explicit_nulls = {"address", "phone", "printer_brand", "printer_ip", "printer_port", "latitude", "longitude",
+                      "geo_radius_meters"};
+  return c;
+}
+
+api::UpdateBranchRequest BranchDialogModel::tills_update() const {
+  api::UpdateBranchRequest u;
+  u.old_bill_hours = whole(number_of(old_bill_hours_));
+  u.standard_float = float_piastres(standard_float_);
+  u.explicit_nulls = {"standard_float"};
+  // Without its own terms the branch follows the organisation's.
+  if (platform() && tax_override_) {
+    const Tax t = tax();
+    u.tax_rate = t.rate;
+    u.service_charge_rate = t.charge;
+    u.tax_inclusive = t.inclusive;
+    u.service_charge_taxable = t.taxable;
+  }
+  return u;
 }
 
 api::UpdateBranchRequest BranchDialogModel::full_update() const {
   api::UpdateBranchRequest u;
+  // An emptied text clears what the branch had; an empty one stays absent.
+  const auto blank = [this](const std::string& typed, const std::optional<std::string>& stored) -> std::optional<std::string> {
+    if (!typed.empty()) return typed;
+    if (branch_ && stored && !stored->empty()) return std::string();
+    return std::nullopt;
+  };
   u.name = name_;
-  u.kind = api::BranchKind::from_json(kind_);
+  u.address = blank(address_, branch_ ? branch_->address : std::nullopt);
+  u.phone = blank(phone_, branch_ ? branch_->phone : std::nullopt);
   u.timezone = timezone_;
-  u.address = present(address_);
-  u.phone = present(phone_);
-  u.is_active = active_;
-  const bool printer = printer_ != "none" && kind_ == "branch";
-  if (printer) {
-    u.printer_brand = api::PrinterBrand::from_json(printer_);
-    u.printer_ip = present(printer_ip_);
-    if (const auto p = number_of(printer_port_)) u.printer_port = static_cast<int64_t>(std::llround(*p));
-  }
-  if (kind_ == "branch") {
-    if (const auto h = number_of(old_bill_hours_)) u.old_bill_hours = static_cast<int64_t>(std::llround(*h));
-  }
-  // A printer switched off is cleared at the service.
-  u.explicit_nulls = {"address", "phone", "printer_brand", "printer_ip", "printer_port"};
+  put_printer(u.printer_brand, u.printer_ip, u.printer_port);
+  u.latitude = number_of(latitude_);
+  u.longitude = number_of(longitude_);
+  u.geo_radius_meters = whole(number_of(radius_));
+  const Tax t = tax();
+  u.tax_rate = t.rate;
+  u.service_charge_rate = t.charge;
+  u.tax_inclusive = t.inclusive;
+  u.service_charge_taxable = t.taxable;
+  u.old_bill_hours = whole(number_of(old_bill_hours_));
+  u.standard_float = float_piastres(standard_float_);
+  if (branch_) u.is_active = active_;
+  const std::string stored_kind = branch_ ? branch_->kind.wire() : created_kind_;
+  if (kind_ != stored_kind) u.kind = api::BranchKind::from_json(kind_);
+  u.explicit_nulls = {"address",  "phone",        "printer_brand",       "printer_ip",           "printer_port",
+                      "latitude", "longitude",    "geo_radius_meters",   "tax_rate",             "tax_inclusive",
+                      "service_charge_rate",      "service_charge_taxable", "standard_float"};
   return u;
 }
 
 void BranchDialogModel::save() {
   if (saving() || !attached() || !check()) return;
-  const api::UpdateBranchRequest update = full_update();
+  const std::string notice = editing()             ? "branches.updatedToast"
+                             : kind_ == "warehouse" ? "branches.warehouseCreatedToast"
+                                                    : "branches.createdToast";
   std::vector<Step> steps;
-  if (!editing()) {
-    if (org().empty()) return;
-    api::CreateBranchRequest create;
-    create.org_id = org();
-    create.name = name_;
-    create.kind = api::BranchKind::from_json(kind_);
-    create.timezone = timezone_;
-    create.address = present(address_);
-    create.phone = present(phone_);
-    if (update.printer_brand) {
-      create.printer_brand = update.printer_brand;
-      create.printer_ip = update.printer_ip;
-      create.printer_port = update.printer_port;
-    }
-    steps.push_back({"create",
-                     [this, create] {
-                       return api().branches().create_branch(create).then([this](const api::Branch& b) {
-                         created_id_ = b.id;
-                         return Done{};
-                       });
-                     },
-                     {api::branches_prefixes::branches}});
-    // The till settings (old bills) are set on the branch once it exists.
-    steps.push_back({"tills",
-                     [this, update] {
-                       return api().branches().patch_branch(update, created_id_).then([](const api::Branch&) { return Done{}; });
-                     },
-                     {api::branches_prefixes::branches}});
-  } else {
-    const std::string id = id_;
+  if (editing() || !created_id_.empty()) {
+    // Editing, or finishing a branch an earlier attempt created.
+    const std::string id = editing() ? branch_->id : created_id_;
+    const api::UpdateBranchRequest update = full_update();
     steps.push_back({"update",
                      [this, update, id] {
                        return api().branches().patch_branch(update, id).then([](const api::Branch&) { return Done{}; });
                      },
                      {api::branches_prefixes::branches}});
+  } else {
+    if (org().empty()) return;
+    const api::CreateBranchRequest create = create_request(org());
+    const bool warehouse = kind_ == "warehouse";
+    steps.push_back({"create",
+                     [this, create, warehouse] {
+                       return api().branches().create_branch(create).then([this, warehouse](const api::Branch& b) {
+                         // A branch is finished by its till settings; remembered so a
+                         // failed second step does not make a second branch.
+                         if (!warehouse) {
+                           created_id_ = b.id;
+                           created_kind_ = b.kind.wire();
+                         }
+                         return Done{};
+                       });
+                     },
+                     {api::branches_prefixes::branches}});
+    if (!warehouse) {
+      steps.push_back({"tills",
+                       [this] {
+                         return api().branches().patch_branch(tills_update(), created_id_).then([](const api::Branch&) {
+                           return Done{};
+                         });
+                       },
+                       {api::branches_prefixes::branches}});
+    }
   }
-  const std::string notice = editing() ? "branches.updatedToast"
-                             : kind_ == "warehouse" ? "branches.warehouseCreatedToast"
-                                                    : "branches.createdToast";
   run_steps(std::move(steps), [this] { emit saved(); }, WriteNotice{notice});
 }
 

@@ -30,9 +30,32 @@ namespace {
 QString qo(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
+namespace {
+// The shell's organisation picker and the organisation in scope read the same
+// records on their own: once the organisations were listed here, a change to
+// them reads those again too, so the picker shows what the page shows. Apart
+// from the list itself, which is built anew on every such change.
+Provider<bool> orgsFollowScopeProvider("orgsFollowScopeProvider", [](Ref& ref) {
+  Container* c = &ref.container();
+  ref.keep(ref.read(realtimeBusProvider)->invalidations().listen([c](const std::vector<std::string>& prefixes) {
+    const std::string path = api::orgs_prefixes::orgs;
+    for (const auto& p : prefixes) {
+      if (path.rfind(p, 0) != 0) continue;
+      c->invalidate(orgsProvider);
+      c->invalidate(currentOrgProvider);
+      return;
+    }
+  }));
+  return true;
+});
+}  // namespace
+
 FutureProvider<std::vector<api::Org>> adminOrgsProvider("adminOrgsProvider", [](Ref& ref) {
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::orgs_prefixes::orgs);
+  ref.watch(orgsFollowScopeProvider);
+  // Only the platform lists every organisation.
+  if (!ref.watch(authzProvider).platform()) return Future<std::vector<api::Org>>::ready({});
   return ref.read(apiProvider)->orgs().list_orgs();
 });
 
@@ -91,7 +114,9 @@ void OrgsPageModel::reload() {
 }
 
 void OrgsPageModel::retry() {
-  if (container()) container()->invalidate(adminOrgsProvider, std::string());
+  if (!container()) return;
+  container()->invalidate(adminOrgsProvider, std::string());
+  container()->invalidate(orgsProvider);
 }
 
 void OrgsPageModel::warmEditor(bool wizard) {
@@ -151,6 +176,7 @@ void OrgsPageModel::exportAll() {
   const ExcelConfig config = orgs_workbook([this](const std::string& key) { return text(key); }, list_, logo);
   exporting_ = true;
   emit exportingChanged();
+  notify(NoticeKind::Info, qtext("excel.generating"));
   exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
     if (!g.alive()) return;
     exporting_ = false;
@@ -295,6 +321,16 @@ std::string org_logo_mime(const std::string& file_name) {
 std::string percent_problem(const std::string& text) {
   const auto p = parse_percent_input(text);
   return p && !std::isnan(*p) && *p >= 0 && *p <= 100 ? "" : "orgs.taxRateRange";
+}
+
+QString percent_input_filter(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u == u'-' || u == u'.' || (u >= u'0' && u <= u'9') || (u >= 0x0660 && u <= 0x0669) || u == 0x066B) out.append(ch);
+  }
+  return out;
 }
 
 void OrgDialogModel::start(const QVariantMap& o) {
@@ -683,7 +719,7 @@ QString ProvisionModel::summaryRate() const {
 void ProvisionModel::set(const QString& field, const QString& value) {
   if (!values_.contains(field)) return;
   // The currency is kept in capitals; typing a name always rewrites the short name.
-  values_.insert(field, field == "currency" ? value.toUpper() : value);
+  values_.insert(field, field == "currency" ? value.toUpper() : field == "taxRate" ? percent_input_filter(value) : value);
   if (field == "name") values_.insert("slug", QString::fromStdString(slugify(value.toStdString())));
   mark_edited();
   // After the first attempt to create, an edited field checks itself again.

@@ -118,6 +118,9 @@ std::string org_logo_mime(const std::string& file_name);
 std::variant<api::ApiFilePart, std::string> org_logo_part(const std::string& file_name, std::string bytes);
 // Out of range or unreadable percent text: "orgs.taxRateRange"; "" when it reads as 0 to 100.
 std::string percent_problem(const std::string& text);
+// What a percent field lets in of typed or pasted text: the sign, the point,
+// Western and Arabic-Indic digits and the Arabic decimal separator.
+QString percent_input_filter(const QString& text);
 
 class OrgDialogModel : public FormModel {
   Q_OBJECT
@@ -163,11 +166,20 @@ class OrgDialogModel : public FormModel {
   }
   PALVO_ORG_TEXT(name, setName, name_)
   PALVO_ORG_TEXT(slug, setSlug, slug_)
-  PALVO_ORG_TEXT(taxRate, setTaxRate, tax_rate_)
-  PALVO_ORG_TEXT(serviceCharge, setServiceCharge, service_charge_)
   PALVO_ORG_TEXT(receiptFooter, setReceiptFooter, footer_)
   PALVO_ORG_TEXT(timezone, setTimezone, timezone_)
 #undef PALVO_ORG_TEXT
+  // Percent fields keep only the characters a number is written with.
+  QString taxRate() const { return QString::fromStdString(tax_rate_); }
+  void setTaxRate(const QString& v) {
+    tax_rate_ = percent_input_filter(v).toStdString();
+    changed();
+  }
+  QString serviceCharge() const { return QString::fromStdString(service_charge_); }
+  void setServiceCharge(const QString& v) {
+    service_charge_ = percent_input_filter(v).toStdString();
+    changed();
+  }
   QString currency() const { return QString::fromStdString(currency_); }
   // Typed letters are kept in capitals.
   void setCurrency(const QString& v) {

@@ -34,9 +34,21 @@ T.Popup {
         readonly property real inner: width - 48
         Text { width: parent.inner; text: Tr.lang.t("users.branchAccess"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { width: parent.inner; text: Tr.lang.t("users.branchAccessHint", "", { name: dialog.subject.name || "" }); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        Text { visible: access.status === ViewModel.Ready && access.branches.length === 0; text: Tr.lang.t("common.noResults"); font: Theme.small; color: Theme.textMuted }
+        // Two placeholder rows until the branches and the account's assignments are read.
         Repeater {
-            model: access.branches
+            model: access.status === ViewModel.Loading ? 2 : 0
+            delegate: DashListSkeletonRow { width: parent.inner }
+        }
+        // No organisation, no branches, or the branches could not be read.
+        Text {
+            objectName: "branch-access-none"
+            visible: access.status !== ViewModel.Loading && access.branches.length === 0
+            width: parent.inner
+            horizontalAlignment: Text.AlignHCenter
+            text: Tr.lang.t("common.noResults"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+        }
+        Repeater {
+            model: access.status === ViewModel.Loading ? [] : access.branches
             delegate: Item {
                 width: parent.inner
                 height: 48
@@ -44,8 +56,8 @@ T.Popup {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - toggle.width - 16
-                    Text { width: parent.width; text: modelData.name; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                    Text { visible: modelData.address.length > 0; width: parent.width; text: modelData.address; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: modelData.name; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                    Text { visible: modelData.address.length > 0; width: parent.width; text: modelData.address; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 }
                 DashSwitch {
                     id: toggle

@@ -1,126 +1,164 @@
 import QtQuick
-import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
 
-// Creates or edits a branch or a warehouse.
-T.Popup {
+// Creates or edits a branch or a warehouse: where it is, its tills' settings,
+// its receipt printer and, for the platform, its own tax terms.
+DashDialog {
     id: dialog
     objectName: "adminBranchDialog"
     property var subject: ({})
-
-    parent: T.Overlay.overlay
-    modal: true
-    dim: true
-    focus: true
-    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
-    anchors.centerIn: parent
-    width: Math.min(560, (parent ? parent.width : 560) - 32)
-    implicitHeight: contentItem ? contentItem.implicitHeight : 0
-    padding: 0
-    T.Overlay.modal: Rectangle { color: Theme.scrim }
-    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    maxWidth: 600
     onAboutToShow: form.start(dialog.subject)
 
-    BranchDialogModel { id: form; onSaved: dialog.close() }
+    BranchDialogModel {
+        id: form
+        onSaved: dialog.close()
+        // Deleted elsewhere while open.
+        onVanished: dialog.close()
+    }
+    readonly property bool branch: form.kind === "branch"
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 14
-        readonly property real inner: width - 48
-        readonly property bool branch: form.kind === "branch"
-        Text {
-            width: parent.inner
-            text: form.editing ? Tr.lang.t("branches.editTitle") : (parent.branch ? Tr.lang.t("branches.newTitle") : Tr.lang.t("branches.newWarehouse"))
-            font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-        }
-        DashSegmentedControl {
-            objectName: "branch-kind"
-            value: form.kind
-            options: [{ value: "branch", label: Tr.lang.t("branches.kindBranch"), icon: "store" },
-                      { value: "warehouse", label: Tr.lang.t("branches.kindWarehouse"), icon: "warehouse" }]
-            onChanged: (v) => form.kind = v
-        }
-        DashFormField {
-            width: parent.inner
-            label: parent.branch ? Tr.lang.t("branches.branchName") : Tr.lang.t("branches.warehouseName")
-            error: form.errorOf("name")
-            DashTextInput { objectName: "branch-name"; width: parent.width; value: form.name; onEdited: (t) => form.name = t; onSubmitted: form.save() }
-        }
-        Row {
-            width: parent.inner
-            spacing: 12
-            DashFormField {
-                width: (parent.width - 12) / 2
-                label: Tr.lang.t("branches.phone")
-                DashTextInput { objectName: "branch-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; onEdited: (t) => form.phone = t }
-            }
-            DashFormField {
-                width: (parent.width - 12) / 2
-                label: Tr.lang.t("branches.timezone")
-                DashSelect { objectName: "branch-timezone"; width: parent.width; options: form.timezones; value: form.timezone; onChanged: (v) => form.timezone = v }
-            }
-        }
-        DashFormField {
-            width: parent.inner
-            label: Tr.lang.t("branches.address")
-            DashTextInput { objectName: "branch-address"; width: parent.width; value: form.address; onEdited: (t) => form.address = t }
-        }
-        DashFormField {
-            visible: parent.branch
-            width: parent.inner
-            label: Tr.lang.t("branches.oldBillHours")
-            error: form.errorOf("oldBillHours")
-            DashTextInput { objectName: "branch-old-bill-hours"; width: 120; value: form.oldBillHours; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDigitsOnly; onEdited: (t) => form.oldBillHours = t }
-        }
-        Row {
-            visible: parent.branch
-            width: parent.inner
-            spacing: 12
-            DashFormField {
-                width: (parent.width - 24) / 3
-                label: Tr.lang.t("branches.printerBrand")
-                DashSelect {
-                    objectName: "branch-printer-model"
+    component Field: DashTextField {
+        property string key
+        property bool leftToRight: false
+        objectName: "branch-" + key
+        width: parent ? parent.width : 0
+        errorText: form.errors[key] || ""
+        textDirection: leftToRight ? Kit.LeftToRight : Kit.NoDirection
+        onSubmitted: form.save()
+    }
+    component Half: Row {
+        width: parent ? parent.width : 0
+        spacing: 12
+        readonly property real half: (width - 12) / 2
+    }
+    component BoxTitle: Row {
+        property string icon
+        property string text
+        // At the reading start in both languages.
+        anchors.left: parent ? parent.left : undefined
+        spacing: 6
+        DashIcon { anchors.verticalCenter: parent.verticalCenter; name: parent.icon; size: 14; color: Theme.textSecondary }
+        Text { anchors.verticalCenter: parent.verticalCenter; text: parent.text; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+    }
+
+    contentItem: DashSurface {
+        title: form.editing ? (dialog.branch ? Tr.lang.t("branches.editTitle") : Tr.lang.t("branches.editWarehouseTitle"))
+                            : (dialog.branch ? Tr.lang.t("branches.newTitle") : Tr.lang.t("branches.newWarehouseTitle"))
+        subtitle: Tr.lang.t("branches.subtitle")
+        actions: [
+            DashButton { objectName: "branch-cancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.saving; onClicked: dialog.close() },
+            DashButton { objectName: "branch-submit"; text: form.editing ? Tr.lang.t("common.save") : Tr.lang.t("common.create"); loading: form.saving; onClicked: form.save() }
+        ]
+
+        Column {
+            width: parent.width
+            spacing: 14
+
+            Column {
+                width: parent.width
+                spacing: 6
+                Text { width: parent.width; text: Tr.lang.t("branches.kind"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                DashSegmentedControl {
+                    objectName: "branch-kind"
+                    anchors.left: parent.left
+                    value: form.kind
+                    options: [{ value: "branch", label: Tr.lang.t("branches.kindBranch"), icon: "store" },
+                              { value: "warehouse", label: Tr.lang.t("branches.kindWarehouse"), icon: "warehouse" }]
+                    onChanged: (v) => form.kind = v
+                }
+                Text { width: parent.width; text: dialog.branch ? Tr.lang.t("branches.kindBranchHint") : Tr.lang.t("branches.kindWarehouseHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text {
+                    objectName: "branch-kind-change"
+                    visible: form.editing && form.storedKind !== form.kind
                     width: parent.width
-                    value: form.printer
-                    options: [{ value: "none", label: Tr.lang.t("branches.brands.none") },
-                              { value: "star", label: Tr.lang.t("branches.brands.star") },
-                              { value: "epson", label: Tr.lang.t("branches.brands.epson") }]
-                    onChanged: (v) => form.printer = v
+                    text: dialog.branch ? Tr.lang.t("branches.toBranchHint") : Tr.lang.t("branches.toWarehouseHint")
+                    font: Theme.small; color: Theme.warning; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }
-            DashFormField {
-                visible: form.printer !== "none"
-                width: (parent.width - 24) / 3
-                label: Tr.lang.t("branches.printerIp")
-                DashTextInput { objectName: "branch-printer-ip"; width: parent.width; value: form.printerIp; placeholder: "192.168.1.100"; textDirection: Kit.LeftToRight; onEdited: (t) => form.printerIp = t }
+            Field { key: "name"; label: dialog.branch ? Tr.lang.t("branches.branchName") : Tr.lang.t("branches.warehouseName"); value: form.name; onChanged: (t) => form.name = t }
+            Half {
+                Field { width: parent.half; key: "phone"; label: Tr.lang.t("branches.phone"); leftToRight: true; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onChanged: (t) => form.phone = t }
+                DashTimezoneSelect {
+                    objectName: "branch-timezone"
+                    width: parent.half
+                    label: Tr.lang.t("branches.timezone")
+                    zones: form.timezones.map(z => z.value)
+                    value: form.timezone
+                    onChanged: (v) => form.timezone = v
+                }
             }
-            DashFormField {
-                visible: form.printer !== "none"
-                width: (parent.width - 24) / 3
-                label: Tr.lang.t("branches.printerPort")
-                error: form.errorOf("printerPort")
-                DashTextInput { objectName: "branch-printer-port"; width: parent.width; value: form.printerPort; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDigitsOnly; onEdited: (t) => form.printerPort = t }
+            Half {
+                visible: dialog.branch
+                Field { width: parent.half; key: "oldBillHours"; objectName: "branch-old-bill-hours"; label: Tr.lang.t("branches.oldBillHours"); leftToRight: true; inputMethodHints: Qt.ImhDigitsOnly; value: form.oldBillHours; onChanged: (t) => form.oldBillHours = t }
+                Field { width: parent.half; key: "standardFloat"; objectName: "branch-standard-float"; label: Tr.lang.t("branches.standardFloat"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.standardFloat; onChanged: (t) => form.standardFloat = t }
             }
-        }
-        Row {
-            visible: form.editing
-            spacing: 8
-            DashSwitch { objectName: "branch-active"; value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
+            Field { key: "address"; label: Tr.lang.t("branches.address"); value: form.address; onChanged: (t) => form.address = t }
+
+            // The receipt printer of a branch.
             Column {
-                Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { text: Tr.lang.t("branches.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                visible: dialog.branch
+                width: parent.width
+                spacing: 10
+                BoxTitle { icon: "printer"; text: Tr.lang.t("branches.printerConfig") }
+                DashFormField {
+                    width: parent.width
+                    label: Tr.lang.t("branches.printerBrand")
+                    DashSelect {
+                        objectName: "branch-printer-model"
+                        width: parent.width
+                        value: form.printer
+                        options: [{ value: "none", label: Tr.lang.t("branches.brands.none") },
+                                  { value: "star", label: Tr.lang.t("branches.brands.star") },
+                                  { value: "epson", label: Tr.lang.t("branches.brands.epson") }]
+                        onChanged: (v) => form.printer = v
+                    }
+                }
+                Half {
+                    visible: form.printer !== "none"
+                    Field { width: parent.half; key: "printerIp"; objectName: "branch-printer-ip"; label: Tr.lang.t("branches.printerIp"); placeholder: "192.168.1.100"; leftToRight: true; value: form.printerIp; onChanged: (t) => form.printerIp = t }
+                    Field {
+                        width: parent.half; key: "printerPort"; objectName: "branch-printer-port"; label: Tr.lang.t("branches.printerPort"); leftToRight: true
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        value: form.printerPort
+                        // Digits only: anything else typed is taken back.
+                        onChanged: (t) => { form.printerPort = t; if (form.printerPort !== t) control.refuseEdit() }
+                    }
+                }
             }
-        }
-        Row {
-            spacing: 8
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
-            DashButton { objectName: "branch-submit"; text: form.editing ? Tr.lang.t("common.saveChanges") : Tr.lang.t("common.create"); loading: form.saving; onClicked: form.save() }
+
+            // Where the branch is: staff clock in only near it.
+            Column {
+                width: parent.width
+                spacing: 10
+                BoxTitle { icon: "map-pin"; text: Tr.lang.t("branches.location") }
+                Text { width: parent.width; text: Tr.lang.t("branches.geoHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Half {
+                    Field { width: parent.half; key: "latitude"; label: Tr.lang.t("branches.latitude"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.latitude; onChanged: (t) => form.latitude = t }
+                    Field { width: parent.half; key: "longitude"; label: Tr.lang.t("branches.longitude"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.longitude; onChanged: (t) => form.longitude = t }
+                }
+                Field { key: "radius"; label: Tr.lang.t("branches.geoRadius"); leftToRight: true; inputMethodHints: Qt.ImhDigitsOnly; value: form.radius; onChanged: (t) => form.radius = t }
+            }
+
+            // A branch's own tax terms, for the platform only.
+            Column {
+                visible: dialog.branch && form.platform
+                width: parent.width
+                spacing: 10
+                DashSwitchField { objectName: "branch-tax-override"; width: parent.width; title: Tr.lang.t("branches.taxOverride"); description: Tr.lang.t("branches.taxOverrideHint"); value: form.taxOverride; onChanged: (on) => form.taxOverride = on }
+                Half {
+                    visible: form.taxOverride
+                    Field { width: parent.half; key: "taxRate"; objectName: "branch-tax-rate"; label: Tr.lang.t("orgs.taxRate"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.taxRate; onChanged: (t) => form.taxRate = t }
+                    Field { width: parent.half; key: "serviceCharge"; objectName: "branch-service-charge"; label: Tr.lang.t("orgs.serviceCharge"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.serviceCharge; onChanged: (t) => form.serviceCharge = t }
+                }
+                DashSwitchField { visible: form.taxOverride; objectName: "branch-tax-inclusive"; width: parent.width; title: Tr.lang.t("orgs.taxInclusive"); value: form.taxInclusive; onChanged: (on) => form.taxInclusive = on }
+                DashSwitchField { visible: form.taxOverride; objectName: "branch-service-taxable"; width: parent.width; title: Tr.lang.t("orgs.serviceChargeTaxable"); value: form.serviceChargeTaxable; onChanged: (on) => form.serviceChargeTaxable = on }
+            }
+
+            DashSwitchField { visible: form.editing; objectName: "branch-active"; width: parent.width; title: Tr.lang.t("common.active"); description: Tr.lang.t("branches.activeHint"); value: form.active; onChanged: (on) => form.active = on }
         }
     }
 }

@@ -51,13 +51,20 @@ Flickable {
                 id: actions
                 anchors.right: parent.right
                 spacing: 8
+                DashExportButton {
+                    objectName: "branches-export"
+                    visible: model.orgId.length > 0
+                    enabled: model.total > 0
+                    loading: model.exporting
+                    onExcel: model.exportAll()
+                }
                 DashButton {
                     objectName: "branches-new-warehouse"
                     visible: model.canCreate && model.orgId.length > 0
                     variant: Kit.Outline
                     icon.name: "warehouse"
                     text: Tr.lang.t("branches.newWarehouse")
-                    onHoveredChanged: if (hovered) model.warm()
+                    onIntent: model.warm()
                     onClicked: page.openBranch("", "warehouse")
                 }
                 DashButton {
@@ -65,7 +72,7 @@ Flickable {
                     visible: model.canCreate && model.orgId.length > 0
                     icon.name: "plus"
                     text: Tr.lang.t("common.new")
-                    onHoveredChanged: if (hovered) model.warm()
+                    onIntent: model.warm()
                     onClicked: page.openBranch("", "branch")
                 }
             }
@@ -84,107 +91,184 @@ Flickable {
             visible: model.orgId.length > 0
             width: body.width
             spacing: 12
-            readonly property real cardWidth: (body.width - 36) / 4
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.total"); value: model.total; loading: model.loading }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.active"); value: model.active; loading: model.loading }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("branches.warehouses"); value: model.warehouses; loading: model.loading }
-            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.inactive"); value: model.inactive; loading: model.loading }
+            readonly property int perRow: body.width >= 1024 ? 4 : 2
+            readonly property real cardWidth: (body.width - 12 * (perRow - 1)) / perRow
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.total"); value: model.total; loading: model.awaiting }
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.active"); value: model.active; loading: model.awaiting }
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("branches.warehouses"); value: model.warehouses; loading: model.awaiting }
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("common.inactive"); value: model.inactive; loading: model.awaiting }
         }
 
-        DashCard {
+        DashDataTable {
+            id: branchesTable
+            objectName: "branches-table"
             visible: model.orgId.length > 0
             width: body.width
+            source: model.rows
+            rowKeyRole: "id"
+            pageSize: 10
+            loading: model.awaiting
+            error: model.listError
+            canRetry: true
+            retrying: model.refreshing
+            onRetry: model.retry()
+            searchHint: Tr.lang.t("common.search")
+            rowsPressable: model.canEdit
+            rowLabel: (r) => r ? r.name : ""
+            onRowTapped: (sourceRow, record) => { if (model.canEdit) page.openBranch(record.id, "") }
+            onRowIntent: model.warm()
+            emptyTitle: Tr.lang.t("branches.empty")
+            emptyIcon: "git-branch"
+            trailing: branchRowActions
+            trailingWidth: 2 * 40 + 8
+            cellViews: ({ name: branchNameCell, phone: branchPhoneCell, printer: branchPrinterCell, status: branchStatusCell })
+            columns: [
+                { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 240, phoneRole: "title", hideable: true },
+                { id: "phone", label: Tr.lang.t("branches.phone"), flex: 1, minWidth: 130, hideable: true, searchable: model.phoneSearchable },
+                { id: "printer", label: Tr.lang.t("branches.printer"), flex: 1, minWidth: 160, hideable: true, searchable: model.printerSearchable },
+                { id: "status", role: "statusText", label: Tr.lang.t("common.status"), flex: 1, minWidth: 100, hideable: true, searchable: false }
+            ]
+        }
+    }
+
+    // The kind's tile, the name (a warehouse marked so) and the address under it.
+    Component {
+        id: branchNameCell
+        Item {
+            id: nameCell
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            // Placed by hand: the tile at the reading start, the texts after it.
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            Rectangle {
+                x: Tr.rightToLeft ? nameCell.width - width : 0
+                anchors.verticalCenter: parent.verticalCenter
+                width: 32; height: 32; radius: 8
+                color: Theme.surfaceSunken
+                DashIcon { anchors.centerIn: parent; name: nameCell.record && nameCell.record.warehouse ? "warehouse" : "git-branch"; size: 16 }
+            }
             Column {
-                width: parent.width
-                spacing: 8
-                DashSearchInput {
-                    width: Math.min(320, parent.width)
-                    value: model.search
-                    onSearched: (text) => model.search = text
-                }
-                DashEmptyState {
-                    visible: model.status === ViewModel.Ready && model.rows.count === 0
+                x: Tr.rightToLeft ? 0 : 42
+                width: nameCell.width - 42
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Row {
                     width: parent.width
-                    icon: "git-branch"
-                    title: Tr.lang.t("branches.empty")
-                }
-                Repeater {
-                    model: model.rows
-                    delegate: Rectangle {
-                        id: row
-                        required property int index
-                        required property string id
-                        required property string name
-                        required property string address
-                        required property string phone
-                        required property bool warehouse
-                        required property bool active
-                        required property string printer
-                        objectName: "branch-" + id
-                        width: parent.width
-                        height: 60
-                        radius: 8
-                        color: rowArea.containsMouse && model.canEdit ? Theme.surfaceSunken : Theme.transparent
-                        Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                        MouseArea {
-                            id: rowArea
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            onContainsMouseChanged: if (containsMouse) model.warm()
-                            onClicked: if (model.canEdit) page.openBranch(row.id, "")
-                        }
-                        Row {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width * 0.4
-                            spacing: 12
-                            Rectangle {
-                                width: 32; height: 32; radius: 8
-                                color: Theme.surfaceSunken
-                                DashIcon { anchors.centerIn: parent; name: row.warehouse ? "warehouse" : "git-branch"; size: 16 }
-                            }
-                            Column {
-                                width: parent.width - 44
-                                Row {
-                                    spacing: 6
-                                    Text { text: row.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                    DashBadge { visible: row.warehouse; label: Tr.lang.t("branches.kindWarehouse"); tone: Theme.Info }
-                                }
-                                Text { width: parent.width; visible: row.address.length > 0; text: row.address; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            }
-                        }
-                        Column {
-                            x: LayoutMirroring.enabled ? parent.width - parent.width * 0.42 - width : parent.width * 0.42
-                            anchors.verticalCenter: parent.verticalCenter
-                            LayoutMirroring.enabled: false
-                            Text { text: row.phone.length > 0 ? row.phone : "—"; font: Theme.body; color: row.phone.length > 0 ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
-                            Text { text: row.printer.length > 0 ? row.printer : Tr.lang.t("branches.noPrinter"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            DashBadge {
-                                anchors.verticalCenter: parent.verticalCenter
-                                label: row.active ? Tr.lang.t("common.active") : Tr.lang.t("common.inactive")
-                                tone: row.active ? Theme.Success : Theme.Neutral
-                            }
-                            AdminRowAction { objectName: "branch-edit-" + row.id; visible: model.canEdit; icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: page.openBranch(row.id, "") }
-                            AdminRowAction {
-                                objectName: "branch-delete-" + row.id
-                                danger: true
-                                visible: model.canDelete
-                                icon.name: "trash-2"
-                                label: Tr.lang.t("common.delete")
-                                onClicked: { confirm.branchId = row.id; confirm.title = Tr.lang.t("branches.deleteTitle", "", { name: row.name }); confirm.open() }
-                            }
-                        }
+                    layoutDirection: Tr.rightToLeft ? Qt.RightToLeft : Qt.LeftToRight
+                    spacing: 6
+                    Text {
+                        objectName: nameCell.record ? "branch-" + nameCell.record.id : ""
+                        width: Math.min(implicitWidth, parent.width - (kindPill.visible ? kindPill.width + 6 : 0))
+                        text: nameCell.record ? nameCell.record.name : ""
+                        elide: Text.ElideRight; maximumLineCount: 1
+                        font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                     }
+                    DashStatusPill { id: kindPill; visible: !!nameCell.record && nameCell.record.warehouse; compact: true; label: Tr.lang.t("branches.kindWarehouse"); tone: Theme.Info }
+                }
+                Row {
+                    visible: !!nameCell.record && nameCell.record.address.length > 0
+                    width: parent.width
+                    layoutDirection: Tr.rightToLeft ? Qt.RightToLeft : Qt.LeftToRight
+                    spacing: 4
+                    DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "map-pin"; size: 12; color: Theme.textMuted }
+                    Text { width: parent.width - 16; text: nameCell.record ? nameCell.record.address : ""; elide: Text.ElideRight; maximumLineCount: 1; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft }
                 }
             }
         }
+    }
+    Component {
+        id: branchPhoneCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                readonly property bool has: !!record && record.phone.length > 0
+                // A phone number reads left to right in both languages.
+                text: has ? "\u200e" + record.phone : "—"
+                elide: Text.ElideRight; maximumLineCount: 1
+                font: Theme.body; color: has ? Theme.textPrimary : Theme.textMuted
+                textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
+                horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+            }
+        }
+    }
+    Component {
+        id: branchPrinterCell
+        Item {
+            id: printerCell
+            readonly property var record: parent && parent.record ? parent.record : null
+            readonly property bool has: !!record && record.printer.length > 0
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                visible: !printerCell.has
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: Tr.lang.t("branches.noPrinter")
+                font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+            }
+            Row {
+                visible: printerCell.has
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 6
+                DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "printer"; size: 14; color: Theme.textSecondary }
+                Column {
+                    width: parent.width - 20
+                    Text { width: parent.width; text: printerCell.record ? printerCell.record.printerLabel : ""; elide: Text.ElideRight; maximumLineCount: 1; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                    // The address reads left to right in both languages.
+                    Text { width: parent.width; text: printerCell.record ? "\u200e" + printerCell.record.printerAddress : ""; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                }
+            }
+        }
+    }
+    Component {
+        id: branchStatusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                label: record && record.active ? Tr.lang.t("common.active") : Tr.lang.t("common.inactive")
+                tone: record && record.active ? Theme.Success : Theme.Neutral
+            }
+        }
+    }
+    Component {
+        id: branchRowActions
+        Row {
+            readonly property var record: parent && parent.row !== undefined ? branchesTable.state_.rowAt(parent.row) : null
+            layoutDirection: Qt.RightToLeft
+            width: 2 * 40 + 8
+            AdminRowAction {
+                objectName: parent.record ? "branch-delete-" + parent.record.id : ""
+                visible: model.canDelete
+                icon.name: "trash-2"
+                label: Tr.lang.t("common.delete")
+                danger: true
+                run: () => page.askDelete(parent.record)
+            }
+            AdminRowAction {
+                objectName: parent.record ? "branch-edit-" + parent.record.id : ""
+                visible: model.canEdit
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onIntent: model.warm()
+                run: () => page.openBranch(parent.record.id, "")
+            }
+        }
+    }
+    function askDelete(record) {
+        confirm.branchId = record.id
+        confirm.title = Tr.lang.t("branches.deleteTitle", "", { name: record.name })
+        confirm.open()
     }
 
     AdminBranchDialog { id: dialog }

@@ -10,6 +10,9 @@ DashCard {
     id: card
     property var group
     property var roles
+    property var limitsPopover
+    // The controls sit under each capability's text on a narrow card.
+    property bool stacked: width < 520
     objectName: "caps-group-" + (group ? group.area : "")
 
     Column {
@@ -29,20 +32,22 @@ DashCard {
                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
                 Item {
                     width: parent.width
-                    height: Math.max(texts.implicitHeight, controls.implicitHeight) + 16
+                    height: card.stacked ? texts.implicitHeight + controls.implicitHeight + 8 + 16
+                                         : Math.max(texts.implicitHeight, controls.implicitHeight) + 16
                     Column {
                         id: texts
                         anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - controls.width - 16
+                        y: card.stacked ? 8 : (parent.height - implicitHeight) / 2
+                        width: card.stacked ? parent.width : parent.width - controls.width - 16
                         spacing: 2
                         Text { width: parent.width; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                         Text { visible: modelData.hint.length > 0; width: parent.width; text: modelData.hint; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                     }
+                    // Beside the text, or on a narrow card under it at the end.
                     Row {
                         id: controls
                         anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: card.stacked ? texts.y + texts.implicitHeight + 8 : (parent.height - height) / 2
                         spacing: 8
                         DashStatusPill { visible: modelData.core; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
                         AdminLimitsButton {
@@ -51,7 +56,7 @@ DashCard {
                             capability: modelData.key
                             limited: modelData.limited
                             locked: modelData.locked
-                            roles: card.roles
+                            popover: card.limitsPopover
                         }
                         DashSwitch {
                             objectName: "grant-" + modelData.key

@@ -3,68 +3,17 @@ import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 
-// The limits of one granted capability, typed in display units and handed to
-// the page, which writes them.
+// Beside a granted capability that takes limits: shows whether limits are set
+// and opens the page's limits panel for it.
 DashButton {
     id: button
     property string capability
     property bool limited: false
     property bool locked: false
-    property var roles
-    property var draft: ({})
+    property var popover
     objectName: "limits-" + capability
     variant: Kit.Ghost
     size: Kit.Compact
     text: limited ? Tr.lang.t("access.limited") : Tr.lang.t("access.limit")
-    onClicked: {
-        if (locked) return
-        draft = roles.limitsDraft(capability)
-        pop.open()
-    }
-
-    DashPopover {
-        id: pop
-        anchor: button
-        align: 2
-        panelWidth: 280
-        Column {
-            width: 256
-            spacing: 10
-            Row {
-                visible: button.draft.offersOwn === true
-                spacing: 8
-                DashSwitch {
-                    objectName: "limits-own"
-                    value: button.draft.own === true
-                    label: Tr.lang.t("access.ownOnly")
-                    onChanged: (on) => { let d = button.draft; d.own = on; button.draft = d }
-                }
-                Text { text: Tr.lang.t("access.ownOnly"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-            }
-            Repeater {
-                model: button.draft.kinds || []
-                delegate: Column {
-                    width: 256
-                    spacing: 4
-                    Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                    DashTextInput {
-                        objectName: "limit-" + modelData.kind
-                        width: parent.width
-                        value: button.draft[modelData.kind] || ""
-                        placeholder: Tr.lang.t("access.noLimit")
-                        semanticLabel: modelData.label
-                        inputMethodHints: Qt.ImhFormattedNumbersOnly
-                        onEdited: (text) => { let d = button.draft; d[modelData.kind] = text.replace(/[^0-9.]/g, ""); button.draft = d }
-                    }
-                }
-            }
-            Text { width: 256; text: button.draft.hint || ""; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-            DashButton {
-                objectName: "limits-save"
-                size: Kit.Compact
-                text: Tr.lang.t("common.save")
-                onClicked: { button.roles.saveLimits(button.capability, button.draft); pop.close() }
-            }
-        }
-    }
+    onClicked: if (!locked && popover) popover.openFor(button, capability)
 }

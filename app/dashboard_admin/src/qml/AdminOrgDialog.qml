@@ -25,8 +25,24 @@ DashDialog {
         textDirection: leftToRight ? Kit.LeftToRight : Kit.NoDirection
         onSubmitted: form.save()
     }
-    component Toggle: DashSwitchField {
+    // Each switch sits on its own muted box, apart from the typed fields.
+    component Toggle: Rectangle {
+        id: box
+        property alias title: field.title
+        property alias description: field.description
+        property alias value: field.value
+        signal changed(bool on)
         width: parent ? parent.width : 0
+        height: field.implicitHeight + 20
+        radius: 10
+        color: Theme.surfaceSunken
+        DashSwitchField {
+            id: field
+            x: 12
+            y: 10
+            width: box.width - 24
+            onChanged: (on) => box.changed(on)
+        }
     }
 
     contentItem: DashSurface {
@@ -69,14 +85,16 @@ DashDialog {
                 Field {
                     key: "taxRate"; width: (parent.width - 12) / 2; label: Tr.lang.t("orgs.taxRate"); leftToRight: true
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    value: form.taxRate; onChanged: (t) => form.taxRate = t
+                    value: form.taxRate
+                    onChanged: (t) => { form.taxRate = t; if (form.taxRate !== t) control.refuseEdit() }
                 }
             }
             Toggle { objectName: "org-taxInclusive"; title: Tr.lang.t("orgs.taxInclusive"); description: Tr.lang.t("orgs.taxInclusiveHint"); value: form.taxInclusive; onChanged: (on) => form.taxInclusive = on }
             Field {
                 key: "serviceCharge"; label: Tr.lang.t("orgs.serviceCharge"); description: Tr.lang.t("orgs.serviceChargeHint"); leftToRight: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                value: form.serviceCharge; onChanged: (t) => form.serviceCharge = t
+                value: form.serviceCharge
+                onChanged: (t) => { form.serviceCharge = t; if (form.serviceCharge !== t) control.refuseEdit() }
             }
             Toggle { objectName: "org-serviceChargeTaxable"; title: Tr.lang.t("orgs.serviceChargeTaxable"); value: form.serviceChargeTaxable; onChanged: (on) => form.serviceChargeTaxable = on }
             Column {

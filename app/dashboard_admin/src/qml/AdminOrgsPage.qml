@@ -132,15 +132,12 @@ Flickable {
             // Placed by hand: the tile at the reading start, the texts after it.
             LayoutMirroring.enabled: false
             LayoutMirroring.childrenInherit: true
-            Rectangle {
+            AdminOrgLogoTile {
                 id: orgTile
                 x: Tr.rightToLeft ? orgName.width - width : 0
                 anchors.verticalCenter: parent.verticalCenter
-                width: 32; height: 32; radius: 8
-                color: Theme.surfaceSunken
-                clip: true
-                Text { visible: logoImage.status !== Image.Ready; anchors.centerIn: parent; text: record ? record.initials : ""; font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
-                Image { id: logoImage; anchors.fill: parent; source: record && record.logoUrl.length > 0 ? record.logoUrl : ""; fillMode: Image.PreserveAspectCrop; asynchronous: true }
+                name: record ? record.name : ""
+                logoUrl: record ? record.logoUrl : ""
             }
             Column {
                 x: Tr.rightToLeft ? 0 : 42

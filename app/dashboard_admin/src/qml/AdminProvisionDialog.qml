@@ -26,7 +26,11 @@ DashDialog {
         value: form.values[key] || ""
         errorText: form.errors[key] || ""
         textDirection: leftToRight ? Kit.LeftToRight : Kit.NoDirection
-        onChanged: (t) => form.set(field.key, t)
+        // A field that keeps only some characters (the tax rate) takes back a refused keystroke.
+        onChanged: (t) => {
+            form.set(field.key, t)
+            if ((form.values[field.key] || "") !== t) field.control.refuseEdit()
+        }
         // Enter goes on to the next step, or creates on the last one.
         onSubmitted: form.step < 2 ? form.next() : form.save()
     }

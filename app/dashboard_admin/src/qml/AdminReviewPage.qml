@@ -35,88 +35,160 @@ Flickable {
             Row {
                 spacing: 8
                 DashSwitch { objectName: "review-show-reviewed"; value: model.showReviewed; label: Tr.lang.t("access.review.showReviewed"); onChanged: (on) => model.showReviewed = on }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.review.showReviewed"); font: Theme.body; color: Theme.textPrimary }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("access.review.showReviewed"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                    TapHandler { onTapped: model.showReviewed = !model.showReviewed }
+                }
+                // The list for the other choice is read ahead.
+                HoverHandler { onHoveredChanged: if (hovered) model.warmOther() }
             }
             Row {
-                visible: model.canReview
+                visible: model.canReview && !reviewTable.phone
                 spacing: 8
-                DashCheckbox { objectName: "review-select-all"; value: model.allChosen; label: Tr.lang.t("access.review.selectAll"); onChanged: (on) => model.chooseAll(on) }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.review.selectAll"); font: Theme.body; color: Theme.textPrimary }
+                DashCheckbox {
+                    objectName: "review-select-all"
+                    enabled: model.rows.count > 0 && model.openCount > 0
+                    value: model.allChosen
+                    label: Tr.lang.t("access.review.selectAll")
+                    onChanged: (on) => model.chooseAll(on)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("access.review.selectAll"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                    TapHandler { onTapped: if (model.openCount > 0) model.chooseAll(!model.allChosen) }
+                }
             }
             Row {
                 objectName: "review-bulk-bar"
                 visible: model.canReview && model.chosenCount > 0
                 spacing: 8
-                Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.review.selectedCount", "", {}, model.chosenCount); font: Theme.small; color: Theme.textMuted }
+                Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.review.selectedCount", "", {}, model.chosenCount); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 DashTextInput { objectName: "review-bulk-note"; width: 224; value: model.note; placeholder: Tr.lang.t("access.review.notePlaceholder"); onEdited: (t) => model.note = t }
                 DashButton { objectName: "review-bulk-resolve"; size: Kit.Compact; loading: model.busy; text: Tr.lang.t("access.review.bulkResolve", "", {}, model.chosenCount); onClicked: model.resolveChosen() }
                 DashButton { variant: Kit.Ghost; size: Kit.Compact; text: Tr.lang.t("access.review.clearSelection"); onClicked: model.chooseAll(false) }
             }
         }
-        DashCard {
+        DashDataTable {
+            id: reviewTable
+            objectName: "review-table"
             width: body.width
-            Column {
+            source: model.rows
+            rowKeyRole: "id"
+            pageSize: 20
+            loading: model.awaiting
+            error: model.listError
+            canRetry: true
+            retrying: model.refreshing
+            onRetry: model.retry()
+            hideColumnsMenu: true
+            rowLabel: (r) => r ? r.person : ""
+            emptyTitle: Tr.lang.t("access.review.empty")
+            emptyMessage: Tr.lang.t("access.review.emptyHint")
+            emptyIcon: "shield-check"
+            trailing: model.canReview || model.anyReviewed ? reviewAction : null
+            trailingWidth: 160
+            cellViews: ({ pick: pickCell, what: whatCell, permission: permissionCell, when: whenCell })
+            columns: (model.canReview ? [{ id: "pick", role: "id", label: "", width: 56, phoneRole: "hidden", searchable: false }] : []).concat([
+                { id: "person", label: Tr.lang.t("access.review.person"), flex: 2, minWidth: 160, phoneRole: "title" },
+                { id: "what", label: Tr.lang.t("access.review.what"), flex: 2, minWidth: 160 },
+                { id: "permission", role: "capability", label: Tr.lang.t("access.review.permission"), flex: 3, minWidth: 200 },
+                { id: "when", label: Tr.lang.t("access.review.when"), flex: 1, minWidth: 130, align: "end" }
+            ])
+        }
+    }
+
+    Component {
+        id: pickCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashCheckbox {
+                visible: !!record && record.reviewed !== true
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                objectName: record ? "review-pick-" + record.id : ""
+                value: !!record && record.chosen === true
+                label: Tr.lang.t("access.review.selectOne")
+                onChanged: model.toggle(record.id)
+            }
+        }
+    }
+    Component {
+        id: whatCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashStatusPill { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; compact: true; label: record ? record.what : ""; tone: page.toneOf(record ? record.tone : "") }
+        }
+    }
+    Component {
+        id: permissionCell
+        Item {
+            id: permission
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            // A known capability by its name (the whole text as its hint); else the text as sent.
+            Text {
+                visible: !!permission.record && permission.record.named
+                anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
-                DashEmptyState {
-                    visible: model.status === ViewModel.Ready && model.rows.count === 0
-                    width: parent.width
-                    icon: "shield-check"
-                    title: Tr.lang.t("access.review.empty")
-                    message: Tr.lang.t("access.review.emptyHint")
-                }
-                Repeater {
-                    model: model.rows
-                    delegate: Rectangle {
-                        id: flag
-                        required property int index
-                        required property int id
-                        required property string person
-                        required property string what
-                        required property string tone
-                        required property string permission
-                        required property string when
-                        required property bool reviewed
-                        required property bool chosen
-                        required property bool busy
-                        width: parent.width
-                        height: 56
-                        color: Theme.transparent
-                        Rectangle { visible: flag.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                        Row {
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            DashCheckbox {
-                                objectName: "review-pick-" + flag.id
-                                visible: model.canReview && !flag.reviewed
-                                anchors.verticalCenter: parent.verticalCenter
-                                value: flag.chosen
-                                label: Tr.lang.t("access.review.selectOne")
-                                onChanged: model.toggle(flag.id)
-                            }
-                            Item { visible: model.canReview && flag.reviewed; width: 20; height: 1 }
-                            Text { width: 160; anchors.verticalCenter: parent.verticalCenter; text: flag.person; elide: Text.ElideRight; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            DashStatusPill { anchors.verticalCenter: parent.verticalCenter; label: flag.what; tone: page.toneOf(flag.tone) }
-                            Text { width: 260; anchors.verticalCenter: parent.verticalCenter; text: flag.permission; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                        }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            Text { anchors.verticalCenter: parent.verticalCenter; text: flag.when; font: Theme.mono; color: Theme.textSecondary; LayoutMirroring.enabled: false }
-                            DashBadge { visible: flag.reviewed; anchors.verticalCenter: parent.verticalCenter; label: Tr.lang.t("access.review.reviewed"); tone: Theme.Success }
-                            DashButton {
-                                objectName: "review-mark-" + flag.id
-                                visible: model.canReview && !flag.reviewed
-                                variant: Kit.Ghost
-                                size: Kit.Compact
-                                loading: flag.busy
-                                text: Tr.lang.t("access.review.markReviewed")
-                                onClicked: model.markReviewed(flag.id)
-                            }
-                        }
-                    }
-                }
+                text: permission.record ? permission.record.permission : ""
+                elide: Text.ElideRight; maximumLineCount: 1
+                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                PalvoHoldHint { message: permission.record ? permission.record.capability : "" }
+            }
+            Text {
+                visible: !!permission.record && !permission.record.named
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: permission.record ? permission.record.capability : ""
+                wrapMode: Text.WrapAnywhere; maximumLineCount: 2; elide: Text.ElideRight
+                font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
+                horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+            }
+        }
+    }
+    Component {
+        id: whenCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: record ? record.when : ""
+                font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
+            }
+        }
+    }
+    Component {
+        id: reviewAction
+        Item {
+            readonly property var record: parent && parent.row !== undefined ? reviewTable.state_.rowAt(parent.row) : null
+            width: 160
+            height: parent ? parent.height : 0
+            DashBadge {
+                visible: !!parent.record && parent.record.reviewed === true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                label: Tr.lang.t("access.review.reviewed")
+                tone: Theme.Success
+            }
+            DashButton {
+                objectName: parent.record ? "review-mark-" + parent.record.id : ""
+                visible: model.canReview && !!parent.record && parent.record.reviewed !== true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                variant: Kit.Ghost
+                size: Kit.Compact
+                loading: !!parent.record && parent.record.busy === true
+                text: Tr.lang.t("access.review.markReviewed")
+                onClicked: model.markReviewed(parent.record.id)
             }
         }
     }

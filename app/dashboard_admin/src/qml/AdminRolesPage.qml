@@ -183,7 +183,7 @@ Flickable {
 
                 Repeater {
                     model: model.roleEditable ? model.groups : []
-                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model }
+                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model; limitsPopover: limitsPanel }
                 }
                 DashButton {
                     objectName: "caps-advanced"
@@ -196,40 +196,70 @@ Flickable {
                 }
                 Repeater {
                     model: model.roleEditable && model.advancedOpen ? model.advancedGroups : []
-                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model }
+                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model; limitsPopover: limitsPanel }
                 }
 
-                // The organisation's ask-a-manager policy.
+                // The organisation's ask-a-manager policy, one choice per capability written at once.
                 DashCard {
                     objectName: "askManagerCard"
-                    visible: model.canManage && model.policy.length > 0
+                    visible: model.canManage && model.hasRole && model.policy.length > 0
                     width: parent.width
                     Column {
                         width: parent.width
                         spacing: 12
-                        Text { text: Tr.lang.t("access.askManagerTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        Text { width: parent.width; text: Tr.lang.t("access.askManagerBody"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Column {
+                            width: parent.width
+                            spacing: 2
+                            Text { width: parent.width; text: Tr.lang.t("access.askTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                            Text { width: parent.width; text: Tr.lang.t("access.askHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        }
+                        DashErrorState {
+                            objectName: "policy-error"
+                            visible: model.policyError.length > 0
+                            width: parent.width
+                            message: model.policyError
+                            canRetry: true
+                            retrying: model.policyRefreshing
+                            onRetry: model.retryPolicy()
+                        }
                         Repeater {
-                            model: model.policy
-                            delegate: Item {
+                            model: model.policyAwaiting && model.policyError.length === 0 ? model.policy : []
+                            delegate: DashListSkeletonRow { width: parent.width }
+                        }
+                        Repeater {
+                            model: !model.policyAwaiting && model.policyError.length === 0 ? model.policy : []
+                            delegate: Column {
+                                id: policyRow
+                                required property var modelData
+                                required property int index
                                 width: parent.width
-                                height: Math.max(policyLabel.implicitHeight, choice.implicitHeight)
-                                Text {
-                                    id: policyLabel
-                                    anchors.left: parent.left
-                                    width: parent.width - choice.width - 16
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: modelData.label
-                                    font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                }
-                                DashSegmentedControl {
-                                    id: choice
-                                    objectName: "ask-" + modelData.key
-                                    anchors.right: parent.right
-                                    value: modelData.askManager ? "ask" : "hidden"
-                                    options: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
-                                              { value: "ask", label: Tr.lang.t("access.askManager") }]
-                                    onChanged: (v) => model.setAskManager(modelData.key, v === "ask")
+                                // Beside the name, or under it when there is no room.
+                                readonly property bool stacked: width < policyLabel.implicitWidth + choice.implicitWidth + 24
+                                spacing: 8
+                                Rectangle { visible: policyRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                                Item {
+                                    width: parent.width
+                                    height: policyRow.stacked ? policyLabel.height + choice.height + 8 : Math.max(policyLabel.height, choice.height)
+                                    Text {
+                                        id: policyLabel
+                                        anchors.left: parent.left
+                                        y: policyRow.stacked ? 0 : (parent.height - height) / 2
+                                        width: policyRow.stacked ? parent.width : parent.width - choice.width - 16
+                                        text: policyRow.modelData.label
+                                        font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                    }
+                                    DashSegmentedControl {
+                                        id: choice
+                                        objectName: "policy-" + policyRow.modelData.key
+                                        anchors.right: parent.right
+                                        y: policyRow.stacked ? policyLabel.height + 8 : (parent.height - height) / 2
+                                        enabled: model.policyBusy !== policyRow.modelData.key
+                                        Accessible.name: policyRow.modelData.label
+                                        value: policyRow.modelData.askManager ? "ask" : "hidden"
+                                        options: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
+                                                  { value: "ask", label: Tr.lang.t("access.askManager") }]
+                                        onChanged: (v) => model.setAskManager(policyRow.modelData.key, v === "ask")
+                                    }
                                 }
                             }
                         }
@@ -239,6 +269,7 @@ Flickable {
         }
     }
 
+    AdminLimitsPopover { id: limitsPanel; roles: model }
     AdminRoleDialog { id: dialog; onSavedRole: (id) => where.set("role", id) }
     DashConfirmDialog {
         id: confirm

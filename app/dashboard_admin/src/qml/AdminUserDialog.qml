@@ -53,11 +53,25 @@ T.Popup {
                 error: form.errorOf("role")
                 DashSelect { objectName: "user-role"; width: parent.width; options: form.roleOptions; value: form.role; onChanged: (v) => form.role = v }
             }
+            // The platform creating an account picks its organisation beside the role.
             DashFormField {
+                visible: form.orgChoice
+                width: (parent.width - 12) / 2
+                label: Tr.lang.t("users.org")
+                DashSelect { objectName: "user-org"; width: parent.width; options: form.orgOptions; value: form.chosenOrg; onChanged: (v) => form.chosenOrg = v }
+            }
+            DashFormField {
+                visible: !form.orgChoice
                 width: (parent.width - 12) / 2
                 label: Tr.lang.t("users.phone")
                 DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
             }
+        }
+        DashFormField {
+            visible: form.orgChoice
+            width: parent.inner
+            label: Tr.lang.t("users.phone")
+            DashTextInput { objectName: "user-phone-own"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
         }
         DashFormField {
             width: parent.inner
@@ -75,7 +89,8 @@ T.Popup {
                     textDirection: Kit.LeftToRight
                     placeholder: form.editing ? "••••••" : ""
                     inputMethodHints: Qt.ImhDigitsOnly
-                    onEdited: (t) => form.pin = t
+                    // Digits only, six at most: anything else typed is taken back.
+                    onEdited: (t) => { form.pin = t; if (form.pin !== t) refuseEdit() }
                     onSubmitted: form.save()
                 }
                 DashButton { id: generate; objectName: "user-generate-pin"; variant: Kit.Outline; text: Tr.lang.t("users.generatePin"); loading: form.suggesting; onClicked: form.suggestPin() }

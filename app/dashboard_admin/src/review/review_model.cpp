@@ -7,6 +7,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
+#include <algorithm>
 #include <map>
 
 namespace palvo::app::admin {
@@ -44,12 +45,16 @@ FlagCapability read_flag_capability(const std::string& capability) {
 
 ReviewPageModel::ReviewPageModel(QObject* parent)
     : ListScreenModel("admin.review", {{"reviewed", "open", {"open", "all"}}},
-                      {"id", "person", "what", "tone", "permission", "when", "reviewed", "chosen", "busy"}, "id",
+                      {"id", "person", "what", "tone", "permission", "capability", "named", "when", "reviewed", "chosen", "busy"}, "id",
                       parent) {}
 
 void ReviewPageModel::reload() {
   watch(reviewFlagsProvider, showReviewed() ? std::string("all") : std::string("open"),
         [this](const AsyncValue<std::vector<api::ReplayFlag>>& v) {
+          awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
+          refreshing_ = v.is_loading();
+          list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
+          emit readChanged();
           if (!v.has_value() || v.has_error()) return;
           flags_ = *v.value;
           rebuild();
@@ -65,7 +70,10 @@ void ReviewPageModel::rebuild() {
       what = text(cap.detail_key);
       tone = cap.tone;
     } else {
-      what = text("access.review.reasons." + f.reason);
+      // A reason the tables do not know is shown as sent.
+      const std::string key = "access.review.reasons." + f.reason;
+      what = text(key);
+      if (what == key) what = f.reason;
       tone = f.reason == "stale_snapshot" ? "info" : f.reason == "unauthorized_offline" ? "danger"
                                                    : f.reason == "pin_wrong_branch"   ? "warning"
                                                                                       : "neutral";
@@ -76,6 +84,8 @@ void ReviewPageModel::rebuild() {
                     {"what", qr(what)},
                     {"tone", qr(tone)},
                     {"permission", meta && !cap.detail_key.empty() ? qr(meta->label(lang())) : qr(f.capability)},
+                    {"capability", qr(f.capability)},
+                    {"named", meta != nullptr && !cap.detail_key.empty()},
                     {"when", qr(business_stamp(*container(), f.occurred_at))},
                     {"reviewed", f.reviewed_at.has_value()},
                     {"chosen", chosen_.count(f.id) > 0 && !f.reviewed_at},
@@ -86,10 +96,44 @@ void ReviewPageModel::rebuild() {
   emit selectionChanged();
 }
 
+void ReviewPageModel::retry() {
+  if (container()) container()->invalidate(reviewFlagsProvider, showReviewed() ? std::string("all") : std::string("open"));
+}
+
+void ReviewPageModel::warmOther() {
+  if (container()) prefetch(*container(), reviewFlagsProvider, showReviewed() ? std::string("open") : std::string("all"));
+}
+
+bool ReviewPageModel::anyReviewed() const {
+  return std::any_of(flags_.begin(), flags_.end(), [](const api::ReplayFlag& f) { return f.reviewed_at.has_value(); });
+}
+
+std::string pending_lines(const std::vector<api::BulkReviewPending>& pending, const std::string& language,
+                          const std::function<std::string(const std::string&)>& text) {
+  std::string out;
+  for (const auto& p : pending) {
+    std::string words = p.reason;
+    if (p.reason == "no such open flag in this org") {
+      words = text("access.review.pendingNotOpen");
+    } else if (language == "ar" && !p.reason.empty() &&
+               std::all_of(p.reason.begin(), p.reason.end(), [](char c) { return static_cast<unsigned char>(c) < 128; })) {
+      // The service's English sentence does not stand in an Arabic interface.
+      words = text("errors.unknown");
+    }
+    if (!out.empty()) out += "\n";
+    out += "#" + std::to_string(p.id) + ": " + words;
+  }
+  return out;
+}
+
 int ReviewPageModel::chosenCount() const {
   int n = 0;
   for (const auto& f : flags_) n += (!f.reviewed_at && chosen_.count(f.id)) ? 1 : 0;
   return n;
+}
+
+int ReviewPageModel::openCount() const {
+  return static_cast<int>(std::count_if(flags_.begin(), flags_.end(), [](const api::ReplayFlag& f) { return !f.reviewed_at; }));
 }
 
 bool ReviewPageModel::allChosen() const {
@@ -152,7 +196,9 @@ void ReviewPageModel::resolveChosen() {
           notify_success("access.review.bulkDone", args);
         } else {
           args.add("failed", static_cast<int64_t>(result.pending.size()));
-          notify(NoticeKind::Warning, qtext("access.review.bulkPartial", args));
+          const std::string lines =
+              pending_lines(result.pending, lang(), [this](const std::string& key) { return text(key); });
+          notify(NoticeKind::Warning, qtext("access.review.bulkPartial", args) + "\n" + QString::fromStdString(lines));
         }
         chosen_.clear();
         note_.clear();

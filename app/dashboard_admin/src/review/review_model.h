@@ -8,6 +8,7 @@
 #include "palvo/app/scaffold/list_screen_model.h"
 
 #include <QVariantList>
+#include <functional>
 #include <set>
 
 namespace palvo::app::admin {
@@ -31,6 +32,12 @@ class ReviewPageModel : public ListScreenModel {
   Q_PROPERTY(int chosenCount READ chosenCount NOTIFY selectionChanged)
   Q_PROPERTY(bool allChosen READ allChosen NOTIFY selectionChanged)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY selectionChanged)
+  // The list's read as the table shows it; whether any listed flag is reviewed.
+  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
+  Q_PROPERTY(QString listError READ listError NOTIFY readChanged)
+  Q_PROPERTY(bool anyReviewed READ anyReviewed NOTIFY selectionChanged)
+  Q_PROPERTY(int openCount READ openCount NOTIFY selectionChanged)
 
  public:
   explicit ReviewPageModel(QObject* parent = nullptr);
@@ -41,6 +48,14 @@ class ReviewPageModel : public ListScreenModel {
   bool allChosen() const;
   QString note() const { return QString::fromStdString(note_); }
   void setNote(const QString& text);
+  bool awaiting() const { return awaiting_; }
+  bool refreshing() const { return refreshing_; }
+  QString listError() const { return list_error_; }
+  bool anyReviewed() const;
+  int openCount() const;
+  Q_INVOKABLE void retry();
+  // Reads the list with the other choice of "show reviewed" ahead.
+  Q_INVOKABLE void warmOther();
 
   Q_INVOKABLE void toggle(int id);
   Q_INVOKABLE void chooseAll(bool on);
@@ -49,6 +64,7 @@ class ReviewPageModel : public ListScreenModel {
 
  signals:
   void selectionChanged();
+  void readChanged();
 
  protected:
   void reload() override;
@@ -59,6 +75,12 @@ class ReviewPageModel : public ListScreenModel {
   std::set<int64_t> chosen_;
   std::set<int64_t> in_flight_;
   std::string note_;
+  bool awaiting_ = true, refreshing_ = false;
+  QString list_error_;
 };
+
+// The lines under a partly done bulk review: "#id: words" for each flag left open.
+std::string pending_lines(const std::vector<api::BulkReviewPending>& pending, const std::string& language,
+                          const std::function<std::string(const std::string&)>& text);
 
 }  // namespace palvo::app::admin

@@ -9,6 +9,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <QVariantList>
+
+#include <algorithm>
+
 namespace palvo::app::admin {
 
 FutureProvider<std::vector<api::RoleView>> accessRolesProvider(
@@ -156,6 +160,45 @@ std::string limit_text(const std::string& kind, int64_t stored) {
   std::ostringstream out;
   out << static_cast<double>(stored) / scale;
   return out.str();
+}
+
+QVariantMap limits_draft(const CapabilityMeta& meta, const std::optional<api::LimitsView>& limits,
+                         const std::function<QString(const std::string&)>& text) {
+  QVariantMap out;
+  QVariantList kinds;
+  for (const auto& kind : meta.limit_kinds) {
+    if (kind == "own") continue;
+    const auto v = limit_value(limits, kind);
+    const QString k = QString::fromStdString(kind);
+    out.insert(k, v ? QString::fromStdString(limit_text(kind, *v)) : QString());
+    const char* label = kind == "max_amount"    ? "access.maxAmount"
+                        : kind == "max_percent" ? "access.maxPercent"
+                        : kind == "max_value"   ? "access.maxValue"
+                                                : "access.maxAgeMinutes";
+    kinds.push_back(QVariantMap{{"kind", k}, {"label", text(label)}});
+  }
+  out.insert("kinds", kinds);
+  out.insert("offersOwn", std::find(meta.limit_kinds.begin(), meta.limit_kinds.end(), "own") != meta.limit_kinds.end());
+  out.insert("own", limits && limits->own.value_or(false));
+  out.insert("hint", text(over_limit_hint(meta)));
+  return out;
+}
+
+api::LimitsView limits_from_typed(const CapabilityMeta& meta, const QVariantMap& typed) {
+  api::LimitsView limits;
+  const auto offered = [&](const char* kind) {
+    return std::find(meta.limit_kinds.begin(), meta.limit_kinds.end(), kind) != meta.limit_kinds.end();
+  };
+  const auto value = [&](const char* kind) -> std::optional<int64_t> {
+    if (!offered(kind)) return std::nullopt;
+    return limit_from_draft(kind, typed.value(kind).toString().toStdString());
+  };
+  limits.max_amount = value("max_amount");
+  limits.max_percent = value("max_percent");
+  limits.max_value = value("max_value");
+  limits.max_age_minutes = value("max_age_minutes");
+  if (offered("own")) limits.own = typed.value("own").toBool();
+  return limits;
 }
 
 std::string over_limit_hint(const CapabilityMeta& meta) {

@@ -9,6 +9,9 @@
 #include "palvo/app/admin/capability_catalog.h"
 #include "palvo/app/state/container.h"
 
+#include <QVariantMap>
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,5 +56,11 @@ std::string limit_text(const std::string& kind, int64_t stored);
 int limit_scale(const std::string& kind);
 // The text key of what happens above the limit.
 std::string over_limit_hint(const CapabilityMeta& meta);
+// What the limits editor shows for a grant: each numeric kind's text (in
+// display units), "kinds" ({kind, label}), "offersOwn", "own" and "hint".
+QVariantMap limits_draft(const CapabilityMeta& meta, const std::optional<api::LimitsView>& limits,
+                         const std::function<QString(const std::string&)>& text);
+// The limits typed in the editor, only of the kinds the capability takes.
+api::LimitsView limits_from_typed(const CapabilityMeta& meta, const QVariantMap& typed);
 
 }  // namespace palvo::app::admin

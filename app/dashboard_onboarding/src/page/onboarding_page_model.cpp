@@ -8,6 +8,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
 
 #include <QTimer>
 
@@ -230,6 +231,9 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
     dash_warm(c, menu::ingredientCategoriesProvider, org());
   } else if (key == "addons" && form) {
     prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
+  } else if (key == "team" && form && c.read(authzProvider).platform()) {
+    // The new account's dialog offers the platform the organisations to create it in.
+    prefetch(c, orgsProvider);
   }
 }
 

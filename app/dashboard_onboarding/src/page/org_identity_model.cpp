@@ -4,6 +4,8 @@
 #include "onb_steps.h"
 
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
 
 namespace palvo::app::onboarding {
 
@@ -98,6 +100,11 @@ bool OrgIdentityModel::upload_logo(const std::string& file_name, std::string byt
       {"/orgs/" + org_id},
       [this, org_id](const api::Org& saved) {
         org_logo_ = saved.logo_url.value_or("");
+        // A platform user's chosen organisation remembers its logo, so the frame's mark follows.
+        const auto session = container()->read(currentSessionProvider);
+        if (saved.logo_url && session && session->is_platform()) {
+          container()->notifier(selectedOrgProvider).select(org_id, saved.logo_url);
+        }
         refresh_org(*container(), org_id);
         uploading_ = false;
         emit savingChanged();

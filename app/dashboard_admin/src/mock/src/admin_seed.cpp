@@ -13,6 +13,12 @@ namespace palvo::app::mock {
 namespace AdminSeed {
 std::string role_id(std::string_view kind) { return mock_uuid("role:main:" + std::string(kind)); }
 std::string senior_cashier() { return mock_uuid("role:main:senior-cashier"); }
+std::string second_org() { return mock_uuid("org:second"); }
+std::string third_org() { return mock_uuid("org:third"); }
+std::string second_owner() { return SeedIds::user("second-owner"); }
+std::string third_owner() { return SeedIds::user("third-owner"); }
+std::string garden_city() { return mock_uuid("branch:second-garden-city"); }
+std::string smouha() { return mock_uuid("branch:third-smouha"); }
 std::string assignment_id(std::string_view user_id, std::string_view branch_id) {
   return mock_uuid("user-branch:" + std::string(user_id) + ":" + std::string(branch_id));
 }
@@ -70,7 +76,107 @@ std::map<std::string, std::vector<std::string>> branches_of_people() {
   out[SeedIds::user("new-cairo-teller-2")].push_back(MockSeed::branch_id_of("heliopolis"));
   return out;
 }
+
+// Two more organisations for the platform's lists: a bistro in Cairo that is
+// trading and a café in Alexandria that has stopped, each with its branch and owner.
+void seed_other_orgs(MockDb& db) {
+  Json bistro = Json::object();
+  bistro.add("id", AdminSeed::second_org());
+  bistro.add("name", "Nile Terrace Bistro");
+  bistro.add("slug", "nile-terrace-bistro");
+  bistro.add("currency_code", "EGP");
+  bistro.add("tax_rate", 0.14);
+  bistro.add("tax_inclusive", false);
+  bistro.add("service_charge_rate", 0.12);
+  bistro.add("service_charge_taxable", true);
+  bistro.add("require_table_for_orders", true);
+  bistro.add("receipt_footer", "Shukran — we hope to see you again soon.");
+  Json links = Json::object();
+  links.add("instagram", "https://instagram.com/nileterracebistro");
+  bistro.add("social_links", std::move(links));
+  bistro.add("timezone", "Africa/Cairo");
+  bistro.add("is_active", true);
+  Json cafe = Json::object();
+  cafe.add("id", AdminSeed::third_org());
+  cafe.add("name", "Corniche Corner Café");
+  cafe.add("slug", "corniche-corner-cafe");
+  cafe.add("currency_code", "EGP");
+  cafe.add("tax_rate", 0.14);
+  cafe.add("tax_inclusive", true);
+  cafe.add("service_charge_rate", 0);
+  cafe.add("service_charge_taxable", true);
+  cafe.add("require_table_for_orders", false);
+  cafe.add("social_links", Json::object());
+  cafe.add("timezone", "Africa/Cairo");
+  cafe.add("is_active", false);
+  auto& orgs = db.table("orgs");
+  for (Json* o : {&bistro, &cafe}) {
+    if (!orgs.find(text_of(*o, "id").value_or(""))) orgs.insert(*o, false);
+  }
+
+  auto branch = [](const std::string& id, const std::string& org, const char* name, const char* code,
+                   const char* address, const char* phone, int bill_hours, std::optional<int64_t> float_piastres,
+                   bool active, Instant created, Instant updated) {
+    Json b = Json::object();
+    b.add("id", id);
+    b.add("org_id", org);
+    b.add("kind", "branch");
+    b.add("name", name);
+    b.add("code", code);
+    b.add("address", address);
+    b.add("phone", phone);
+    b.add("old_bill_hours", bill_hours);
+    if (float_piastres) b.add("standard_float", *float_piastres);
+    b.add("timezone", "Africa/Cairo");
+    b.add("is_active", active);
+    b.add("created_at", iso(created));
+    b.add("updated_at", iso(updated));
+    return b;
+  };
+  auto& branches = db.table("branches");
+  for (const Json& b :
+       {branch(AdminSeed::garden_city(), AdminSeed::second_org(), "Garden City", "GC", "12 Ahmed Pasha St, Garden City, Cairo",
+               "+20227941230", 4, 150000, true, utc(2026, 8, 1, 9), utc(2026, 8, 1, 9)),
+        branch(AdminSeed::smouha(), AdminSeed::third_org(), "Smouha", "SM", "31 Victor Emmanuel Sq, Smouha, Alexandria",
+               "+2034251870", 3, std::nullopt, false, utc(2026, 3, 1, 9), utc(2026, 7, 15, 9))}) {
+    if (!branches.find(text_of(b, "id").value_or(""))) branches.insert(b, false);
+  }
+
+  auto owner = [](const std::string& id, const std::string& org, const char* name, const char* email,
+                  const char* phone, bool active) {
+    Json u = Json::object();
+    u.add("email", email);
+    u.add("id", id);
+    u.add("is_active", active);
+    u.add("name", name);
+    u.add("org_id", org);
+    u.add("phone", phone);
+    u.add("role", "org_admin");
+    return u;
+  };
+  auto& users = db.table("users");
+  for (const Json& u : {owner(AdminSeed::second_owner(), AdminSeed::second_org(), "Karim Fawzy", "karim@nileterrace.example",
+                              "+201224681357", true),
+                        owner(AdminSeed::third_owner(), AdminSeed::third_org(), "Dalia Hegazy", "dalia@cornichecorner.example",
+                              "+201213572468", false)}) {
+    if (!users.find(text_of(u, "id").value_or(""))) users.insert(u, false);
+  }
+}
 }  // namespace
+
+Json AdminSeed::senior_cashier_row() {
+  Json grants = Json::array();
+  bool has_void = false;
+  for (const auto* meta : admin::role_template("teller")) {
+    Json limits = Json::object();
+    if (std::string_view(meta->key) == "refunds.create") limits.add("max_amount", 100000);
+    if (std::string_view(meta->key) == "orders.void") has_void = true;
+    grants.push(grant(meta->key, std::move(limits)));
+  }
+  if (!has_void) grants.push(grant("orders.void"));
+  return role_row(AdminSeed::senior_cashier(), "senior_cashier_5c1e7a", "teller", "Senior cashier", "كاشير أول", false,
+                  true, std::move(grants));
+}
 
 void load_admin_seed(MockDb& db) {
   load_core_tables(db);
@@ -96,6 +202,7 @@ void load_admin_seed(MockDb& db) {
     }
     db.table("users").insert_all(users);
   }
+  seed_other_orgs(db);
 
   std::vector<Row> roles;
   for (const auto& b : kBuiltIns) {
@@ -107,19 +214,7 @@ void load_admin_seed(MockDb& db) {
     roles.push_back(role_row(AdminSeed::role_id(b.kind), b.kind, b.kind, b.name_en, b.name_ar, true, !owner,
                              std::move(grants)));
   }
-  {
-    Json grants = Json::array();
-    bool has_void = false;
-    for (const auto* meta : admin::role_template("teller")) {
-      Json limits = Json::object();
-      if (std::string_view(meta->key) == "refunds.create") limits.add("max_amount", 100000);
-      if (std::string_view(meta->key) == "orders.void") has_void = true;
-      grants.push(grant(meta->key, std::move(limits)));
-    }
-    if (!has_void) grants.push(grant("orders.void"));
-    roles.push_back(role_row(AdminSeed::senior_cashier(), "senior_cashier_5c1e7a", "teller", "Senior cashier",
-                             "كاشير أول", false, true, std::move(grants)));
-  }
+  roles.push_back(AdminSeed::senior_cashier_row());
   for (auto& r : roles) db.table("roles").insert(r, false);
 
   const auto branches = branches_of_people();

@@ -56,8 +56,9 @@ std::vector<Row> seed_devices() {
   };
 }
 
-Json code_row(const char* branch, const char* code, const char* kind, const char* label, Instant created,
-              std::optional<Instant> used, std::optional<std::string> used_by, std::optional<Instant> revoked) {
+Json code_row(const char* branch, const char* code, const char* kind, const char* state, const char* label,
+              Instant created, std::optional<Instant> used, std::optional<std::string> used_by,
+              std::optional<Instant> revoked) {
   Json c = Json::object();
   c.add("branch_id", MockSeed::branch_id_of(branch));
   c.add("code", code);
@@ -68,6 +69,8 @@ Json code_row(const char* branch, const char* code, const char* kind, const char
   c.add("label", label ? Json(label) : Json());
   c.add("revoked_at", revoked ? Json(iso(*revoked)) : Json());
   c.add("slot_id", Json());
+  // As the service last wrote it; every answer works the state out afresh.
+  c.add("state", state);
   c.add("used_at", used ? Json(iso(*used)) : Json());
   c.add("used_by_device", used_by ? Json(*used_by) : Json());
   return c;
@@ -76,17 +79,17 @@ Json code_row(const char* branch, const char* code, const char* kind, const char
 std::vector<Row> seed_codes() {
   const Instant now = seed_now();
   return {
-      code_row("zamalek", "63150427", "waiter", "Terrace tablet 2", now - minutes(35), {}, {}, {}),
-      code_row("zamalek", "97215380", "kds", "Kitchen screen", utc(2026, 3, 2, 8, 40), utc(2026, 3, 2, 9),
+      code_row("zamalek", "63150427", "waiter", "free", "Terrace tablet 2", now - minutes(35), {}, {}, {}),
+      code_row("zamalek", "97215380", "kds", "used", "Kitchen screen", utc(2026, 3, 2, 8, 40), utc(2026, 3, 2, 9),
                AdminSeed::device_id("zamalek", "K1"), {}),
-      code_row("zamalek", "52608193", "pos", nullptr, utc(2026, 9, 30, 8), {}, {}, {}),
-      code_row("zamalek", "30917264", "pos", "Front counter", utc(2026, 9, 20, 7, 10), {}, {}, utc(2026, 9, 20, 7, 45)),
-      code_row("new-cairo", "28475619", "pos", "Counter 3", now - hours(3), {}, {}, {}),
-      code_row("new-cairo", "81036257", "pos", "Counter 2", utc(2026, 10, 6, 8, 30), utc(2026, 10, 6, 9),
+      code_row("zamalek", "52608193", "pos", "expired", nullptr, utc(2026, 9, 30, 8), {}, {}, {}),
+      code_row("zamalek", "30917264", "pos", "revoked", "Front counter", utc(2026, 9, 20, 7, 10), {}, {}, utc(2026, 9, 20, 7, 45)),
+      code_row("new-cairo", "28475619", "pos", "free", "Counter 3", now - hours(3), {}, {}, {}),
+      code_row("new-cairo", "81036257", "pos", "used", "Counter 2", utc(2026, 10, 6, 8, 30), utc(2026, 10, 6, 9),
                AdminSeed::device_id("new-cairo", "T2-b"), {}),
-      code_row("maadi", "15398724", "pos", "Counter 1", utc(2026, 8, 20, 6, 30), utc(2026, 8, 20, 7),
+      code_row("maadi", "15398724", "pos", "used", "Counter 1", utc(2026, 8, 20, 6, 30), utc(2026, 8, 20, 7),
                AdminSeed::device_id("maadi", "T1"), {}),
-      code_row("heliopolis", "70642815", "kds", nullptr, utc(2026, 9, 14, 9), {}, {}, {}),
+      code_row("heliopolis", "70642815", "kds", "expired", nullptr, utc(2026, 9, 14, 9), {}, {}, {}),
   };
 }
 
@@ -125,6 +128,29 @@ std::vector<Row> seed_clients(const std::vector<Row>& devices) {
     c.add("legacy_kinds", std::move(kinds));
     out.push_back(std::move(c));
   }
+  // An old terminal that no longer reports a device, and a client that never said who it is.
+  const std::string heliopolis = MockSeed::branch_id_of("heliopolis");
+  const Instant old_seen = seed_now() - hours(24 * 41);
+  Json old = Json::object();
+  old.add("app_version", "0.9.1");
+  old.add("branch_id", heliopolis);
+  old.add("branch_name", "Heliopolis");
+  old.add("client", "palvo-pos/0.9.1 (android)");
+  old.add("first_seen_at", iso(utc(2026, 6, 2, 8)));
+  old.add("last_legacy_at", iso(old_seen));
+  old.add("last_legacy_kind", "legacy_shifts_route");
+  old.add("last_legacy_path", "/shifts/branches/" + heliopolis + "/open");
+  old.add("last_seen_at", iso(old_seen));
+  Json old_kinds = Json::array();
+  old_kinds.push("legacy_shifts_route");
+  old.add("legacy_kinds", std::move(old_kinds));
+  out.push_back(std::move(old));
+  Json stranger = Json::object();
+  stranger.add("client", "Tarnu/3.9 (tarnu:io)");
+  stranger.add("first_seen_at", iso(seed_now() - hours(24 * 3)));
+  stranger.add("last_seen_at", iso(seed_now() - hours(6)));
+  stranger.add("legacy_kinds", Json::array());
+  out.push_back(std::move(stranger));
   return out;
 }
 

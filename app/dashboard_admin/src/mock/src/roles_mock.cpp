@@ -155,17 +155,9 @@ std::string trimmed(const std::string& s) {
 
 void register_roles_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
+  // A roles table made before the seed ran still gets the seeded custom role.
+  if (!db.table("roles").find(AdminSeed::senior_cashier())) db.table("roles").insert(AdminSeed::senior_cashier_row(), false);
   tidy(db);
-
-  server.on("GET", "/authz/roles", [](MockRequest& r) {
-    r.require_any_cap({"staff.permissions.read", "staff.roles.manage"});
-    const auto org = r.org_id();
-    Json list = Json::array();
-    for (const Row& row : r.db->table("roles").view()) {
-      if (r.persona == Persona::platform || (org && org_of_row(row) == *org)) list.push(row);
-    }
-    return MockResponse::ok(list);
-  });
 
   server.on("POST", "/authz/roles", [](MockRequest& r) {
     const std::string org = org_of(r);

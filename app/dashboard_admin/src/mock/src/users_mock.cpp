@@ -594,6 +594,17 @@ void register_users_mocks(MockServer& server, MockDb& db) {
     return MockResponse::empty();
   });
 
+  // The roles a person can be given: the organisation's own (every role for the platform).
+  server.on("GET", "/authz/roles", [](MockRequest& r) {
+    r.require_any_cap({"staff.permissions.read", "staff.roles.manage"});
+    const auto org = r.org_id();
+    Json list = Json::array();
+    for (const Row& row : r.db->table("roles").view()) {
+      if (r.persona == Persona::platform || (org && users_org_of_row(row) == *org)) list.push(row);
+    }
+    return MockResponse::ok(list);
+  });
+
   server.on("GET", "/authz/users/{id}", [](MockRequest& r) {
     const std::string id = r.param("id");
     if (id != me(r)) r.require_any_cap({"staff.permissions.read", "staff.permissions.edit"});

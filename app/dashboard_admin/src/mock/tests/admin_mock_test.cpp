@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -364,6 +365,29 @@ TEST_F(AdminDemo, RegisteringTwiceKeepsOneSeed) {
   EXPECT_EQ(db->table("authz_policy").length(), policy);
 }
 
+// The role list belongs to the people's routes; the roles' own routes add the
+// seeded custom role even to a roles table that existed before the seed.
+TEST(AdminDemoRoutes, TheRoleListComesWithThePeopleAndTheCustomRoleIsAlwaysSeeded) {
+  auto db = std::make_shared<MockDb>();
+  MockServer server(db, Persona::owner);
+  register_core_mocks(server, *db);
+  db->table("roles");
+  register_users_mocks(server, *db);
+  ApiRequest list{"GET", "/authz/roles", {}, std::nullopt, {}, {}};
+  EXPECT_EQ(server.dispatch(list, Persona::owner).status, 200);
+  EXPECT_EQ(db->table("roles").find(AdminSeed::senior_cashier()), nullptr);
+  register_roles_mocks(server, *db);
+  const Row* senior = db->table("roles").find(AdminSeed::senior_cashier());
+  ASSERT_NE(senior, nullptr);
+  EXPECT_EQ(text_of(*senior, "kind"), "teller");
+  const size_t roles = db->table("roles").length();
+  register_roles_mocks(server, *db);
+  EXPECT_EQ(db->table("roles").length(), roles);
+  const MockResponse answer = server.dispatch(list, Persona::owner);
+  ASSERT_EQ(answer.status, 200);
+  EXPECT_NE(answer.body.find("Senior cashier"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock
 
@@ -657,7 +681,7 @@ TEST_F(OrgsDemo, ProvisioningMakesTheOrganisationItsBranchAndOwner) {
   EXPECT_EQ(call("POST", "/orgs/provision", obj(good), Persona::platform).error(),
             "Conflict: Slug 'sea-salt' is already taken");
   size_t listed = call("GET", "/orgs", std::nullopt, Persona::platform).body.items().size();
-  EXPECT_EQ(listed, 2u);
+  EXPECT_EQ(listed, 4u);
   EXPECT_EQ(call("GET", "/orgs").body.items().size(), 1u);
 }
 
@@ -755,7 +779,20 @@ TEST_F(DevicesDemo, ClientVersionsShowRecentLegacyClients) {
   EXPECT_EQ(legacy.body.items().size(), 3u);
   ApiRequest r{"GET", "/devices/client-versions", {}, std::nullopt, {}, {}};
   r.query.set("legacy_only", {"false"});
-  EXPECT_EQ(json::parse(server->dispatch(r, Persona::owner).body).value().items().size(), 11u);
+  // Every device in service, and the client that never said which device it is.
+  const Json seen = json::parse(server->dispatch(r, Persona::owner).body).value();
+  ASSERT_EQ(seen.items().size(), 12u);
+  EXPECT_EQ(std::count_if(seen.items().begin(), seen.items().end(),
+                          [](const Json& c) { return text_of(c, "client") == "Tarnu/3.9 (tarnu:io)"; }),
+            1);
+  // The old terminal's legacy call is six weeks old: only a longer window shows it.
+  ApiRequest old{"GET", "/devices/client-versions", {}, std::nullopt, {}, {}};
+  old.query.set("days", {"60"});
+  const Json longer = json::parse(server->dispatch(old, Persona::owner).body).value();
+  ASSERT_EQ(longer.items().size(), 4u);
+  EXPECT_EQ(text_of(longer.items().back(), "client"), "palvo-pos/0.9.1 (android)");
+  EXPECT_TRUE(is_none(member(longer.items().back(), "device_code")));
+  EXPECT_EQ(db->table("client_versions").length(), 13u);
   r.query.set("days", {"0"});
   EXPECT_EQ(server->dispatch(r, Persona::owner).status, 400);
 }

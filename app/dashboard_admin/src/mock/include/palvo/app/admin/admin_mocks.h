@@ -16,6 +16,16 @@ namespace AdminSeed {
 std::string role_id(std::string_view kind);
 // The seeded custom role, a teller role named "Senior cashier".
 std::string senior_cashier();
+// Its row as seeded: the teller's grants, refunds up to 1,000.00 and voids.
+Json senior_cashier_row();
+// Two organisations beside the demo's own: a trading bistro and a café that
+// stopped, with a branch and an owner each.
+std::string second_org();
+std::string third_org();
+std::string second_owner();
+std::string third_owner();
+std::string garden_city();
+std::string smouha();
 std::string assignment_id(std::string_view user_id, std::string_view branch_id);
 // A seeded device: its branch key and short code ("T2-b" for a second "T2").
 std::string device_id(std::string_view branch_key, std::string_view device_code);

@@ -1,0 +1,30 @@
+import QtQuick
+import Palvo.Design
+
+// An organisation's logo as a small square tile, or its first two letters
+// when it has none (a logo address of blanks counts as none) or the picture
+// does not load. Decorative: the name beside it is what is read out.
+Rectangle {
+    id: tile
+    property string name
+    property string logoUrl
+    readonly property string shownUrl: logoUrl.trim()
+    width: 32; height: 32; radius: 8
+    color: Theme.surfaceSunken
+    clip: true
+    Accessible.ignored: true
+    Text {
+        visible: logo.status !== Image.Ready
+        anchors.centerIn: parent
+        text: (tile.name.length > 2 ? tile.name.substring(0, 2) : tile.name).toUpperCase()
+        font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
+    }
+    Image {
+        id: logo
+        anchors.fill: parent
+        visible: status === Image.Ready
+        source: tile.shownUrl.length > 0 ? tile.shownUrl : ""
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
+}
