@@ -142,7 +142,6 @@ SettingsShell {
                         text: zoneBox.record ? (zoneBox.record.label || "") : ""
                         elide: Text.ElideRight; maximumLineCount: 1
                         font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
-                        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
                     }
                     Text {
                         objectName: zoneBox.record ? "zoneName-" + zoneBox.record.id : ""

@@ -50,14 +50,6 @@ SettingsShell {
             }
         }
 
-        DashSearchInput {
-            objectName: "integrationsSearch"
-            width: Math.min(288, parent.width)
-            value: integrations.search
-            placeholder: Tr.lang.t("common.search")
-            onSearched: (text) => integrations.search = text
-        }
-
         Row {
             visible: integrations.status !== ViewModel.Error || integrations.loaded
             width: parent.width
@@ -74,6 +66,14 @@ SettingsShell {
                     loading: !integrations.loaded
                 }
             }
+        }
+
+        DashSearchInput {
+            objectName: "integrationsSearch"
+            width: Math.min(288, parent.width)
+            value: integrations.search
+            placeholder: Tr.lang.t("common.search")
+            onSearched: (text) => integrations.search = text
         }
 
         DashDataTable {

@@ -73,6 +73,7 @@ SettingsShell {
             height: newButton.implicitHeight
             DashSearchInput {
                 objectName: "kitchenSearch"
+                anchors.left: parent.left
                 width: Math.min(288, parent.width - newButton.width - 16)
                 value: stations.search
                 placeholder: Tr.lang.t("common.search")
@@ -209,12 +210,11 @@ SettingsShell {
                 }
                 Text {
                     visible: !!printerBox.record && (printerBox.record.address || "").length > 0
-                    width: Math.max(0, parent.width - 20 - brandText.width - 6)
+                    width: Math.min(implicitWidth, Math.max(0, parent.width - 20 - brandText.width - 12))
                     anchors.verticalCenter: parent.verticalCenter
                     // An address reads left to right in either language.
                     text: printerBox.record ? "\u200E· " + (printerBox.record.address || "") : ""
                     elide: Text.ElideRight; maximumLineCount: 1
-                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
                     font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }

@@ -178,7 +178,6 @@ SettingsShell {
                         width: parent.width
                         text: Tr.lang.t("settings.pm.system")
                         elide: Text.ElideRight
-                        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
                         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                     }
                 }
