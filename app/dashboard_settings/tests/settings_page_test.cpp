@@ -468,6 +468,64 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
 }
 
+TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
+  {
+    // The programme's own list: the search and the page come back, and the count line
+    // says how many of the total are shown.
+    SettingsWorld w("en", "org_admin", {"customers.view"});
+    int page = 0;
+    {
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members);
+      members->setSearch("a");
+      view.pump();
+      ASSERT_GT(members->shown(), 0);
+      if (members->pages() > 1) {
+        members->goToPage(1);
+        view.pump();
+        page = 1;
+      }
+      QQuickItem* showing = view.find("membersShowing");
+      ASSERT_TRUE(showing);
+      EXPECT_EQ(showing->isVisible(), members->shown() < members->total());
+    }
+    SettingsView again(w);
+    ASSERT_TRUE(again.open("LoyaltyPage", "/settings/loyalty"));
+    again.find("page")->setProperty("tab", "members");
+    again.pump();
+    auto* members = again.model<LoyaltyMembersModel>();
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->search(), "a");
+    EXPECT_EQ(members->page(), page);
+  }
+  {
+    // The customers list: the source filter and the rows read come back.
+    SettingsWorld w;
+    {
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members);
+      members->setSourceFilter("pos");
+      view.pump();
+    }
+    SettingsView again(w);
+    ASSERT_TRUE(again.open("LoyaltyPage", "/settings/loyalty"));
+    again.find("page")->setProperty("tab", "members");
+    again.pump();
+    auto* members = again.model<LoyaltyMembersModel>();
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->sourceFilter(), "pos");
+    EXPECT_TRUE(members->search().isEmpty());
+  }
+}
+
 TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
   SettingsWorld w;
   auto workbooks = keep_workbooks(w);

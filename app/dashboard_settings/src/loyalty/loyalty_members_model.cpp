@@ -24,11 +24,61 @@ namespace palvo::app::settings {
 
 LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent) : ScreenModel(parent) {}
 
+void LoyaltyMembersModel::attached_once(Container& c) {
+  // The search, the source filter and how far the list was read outlive the
+  // pane for the session: "pages" is the customers list's length in pages of
+  // 50, or the members list's page counted from 1.
+  remembered_ = std::make_unique<RememberedState>(
+      "setup.loyalty.members",
+      [this] {
+        MemoValues v{{"q", search_.toStdString()},
+                     {"pages", int64_t{source() == "customers" ? customer_pages_ : page_index_ + 1}}};
+        if (!source_filter_.isEmpty()) v.emplace("source", source_filter_.toStdString());
+        return v;
+      },
+      [this](const DashMemo& m) {
+        search_ = QString::fromStdString(m.get_or<std::string>("q", ""));
+        const QString source = QString::fromStdString(m.get_or<std::string>("source", ""));
+        // A remembered source this list does not know is dropped.
+        source_filter_ = customerSources().contains(source) ? source : QString();
+        const int pages = static_cast<int>(std::max<int64_t>(1, m.get_or<int64_t>("pages", 1)));
+        customer_pages_ = std::min(pages, kCustomersCap / kCustomersStep);
+        page_index_ = pages - 1;
+      });
+  try {
+    remembered_->init(c.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();  // no list memory in this container: the pane starts from its defaults
+  }
+}
+
+void LoyaltyMembersModel::change(const std::function<void()>& apply) {
+  if (remembered_) {
+    remembered_->set_state(apply);
+  } else {
+    apply();
+  }
+}
+
+void LoyaltyMembersModel::scope_changed(bool organisation) {
+  // Another organisation starts from the defaults; another branch keeps the search and filter.
+  if (organisation) {
+    change([this] {
+      search_.clear();
+      source_filter_.clear();
+      customer_pages_ = 1;
+      page_index_ = 0;
+    });
+  }
+}
+
 void LoyaltyMembersModel::setSearch(const QString& v) {
   if (v == search_) return;
-  search_ = v;
-  page_index_ = 0;
-  customer_pages_ = 1;
+  change([this, v] {
+    search_ = v;
+    page_index_ = 0;
+    customer_pages_ = 1;
+  });
   refresh_reads();
 }
 
@@ -44,8 +94,10 @@ QStringList LoyaltyMembersModel::customerSources() {
 void LoyaltyMembersModel::setSourceFilter(const QString& v) {
   const QString next = customerSources().contains(v) ? v : QString();
   if (next == source_filter_) return;
-  source_filter_ = next;
-  customer_pages_ = 1;
+  change([this, next] {
+    source_filter_ = next;
+    customer_pages_ = 1;
+  });
   refresh_reads();
 }
 
@@ -60,14 +112,14 @@ bool LoyaltyMembersModel::canLoadMore() const {
 
 void LoyaltyMembersModel::loadMore() {
   if (!canLoadMore()) return;
-  ++customer_pages_;
+  change([this] { ++customer_pages_; });
   // The rows on screen stay until the longer list arrives.
   refresh_reads();
 }
 
 void LoyaltyMembersModel::goToPage(int page) {
   if (page < 0 || page == page_index_ || (pages() > 0 && page >= pages())) return;
-  page_index_ = page;
+  change([this, page] { page_index_ = page; });
   refresh_reads();
 }
 

@@ -4,6 +4,7 @@
 
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
 
@@ -95,8 +96,13 @@ class LoyaltyMembersModel : public ScreenModel {
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
+  void scope_changed(bool organisation) override;
 
  private:
+  // Applies a change of the search, the source filter or the page, remembered at once.
+  void change(const std::function<void()>& apply);
+  std::unique_ptr<RememberedState> remembered_;
   int customers_limit() const { return std::min(customer_pages_ * kCustomersStep, kCustomersCap); }
   QVariantList customer_rows() const;
   void export_customers();

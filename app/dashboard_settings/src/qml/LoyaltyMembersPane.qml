@@ -51,6 +51,7 @@ Column {
                 objectName: "membersSearch"
                 width: Math.min(searchRow.width, 288)
                 placeholder: Tr.lang.t("loyalty.members.search")
+                value: members.search
                 debounce: 300
                 onSearched: (t) => members.search = t.trim()
             }
@@ -126,6 +127,13 @@ Column {
                 }
             }
         }
+    }
+    Text {
+        objectName: "membersShowing"
+        visible: members.source !== "" && !pane.customers && members.shown > 0 && members.shown < members.total
+        width: parent.width
+        text: Tr.lang.t("loyalty.showingOf", "", { shown: Kit.lang.number(members.shown), total: Kit.lang.number(members.total) })
+        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
     }
     DashPagination {
         visible: !pane.customers && members.pages > 1
