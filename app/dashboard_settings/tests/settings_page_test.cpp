@@ -31,6 +31,7 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/app/services/area_openers.h"
 #include "settings_harness.h"
 #include "palvo/app/services/realtime.h"
 
@@ -596,6 +597,33 @@ TEST(LoyaltyPage, NoMembersListWithoutTheRight) {
   view.pump();
   EXPECT_EQ(view.find("loyaltyTabs")->property("selected").toString(), "");
   EXPECT_FALSE(view.model<LoyaltyOverviewModel>());
+}
+
+TEST(LoyaltyPage, AMemberOpensInTheCustomersSheetWhereTheProgramOffersIt) {
+  SettingsWorld w;
+  std::vector<std::string> opened, warmed;
+  AreaOpeners openers;
+  openers.customer_sheet = CustomerSheetOpener{
+      [&](Container&, const std::string& id, bool read_only, const std::optional<std::string>&) {
+        EXPECT_FALSE(read_only);
+        opened.push_back(id);
+      },
+      [&](Container&, const std::string& id, const std::optional<std::string>&) { warmed.push_back(id); }};
+  w.container->override_value(areaOpenersProvider, openers);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members && !members->members().isEmpty());
+  const QString id = members->members().first().toMap().value("id").toString();
+  QMetaObject::invokeMethod(view.find("member-" + id), "intent");
+  QMetaObject::invokeMethod(view.find("member-" + id), "clicked");
+  view.pump();
+  EXPECT_EQ(warmed, std::vector<std::string>{id.toStdString()});
+  EXPECT_EQ(opened, std::vector<std::string>{id.toStdString()});
+  // The pane's own sheet stays closed.
+  EXPECT_FALSE(view.root->findChild<QObject*>("memberSheet")->property("opened").toBool());
 }
 
 TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {

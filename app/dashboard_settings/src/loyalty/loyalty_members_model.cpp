@@ -417,6 +417,23 @@ void LoyaltyMembersModel::openMember(const QString& id) {
       }));
 }
 
+bool LoyaltyMembersModel::openRow(const QString& id) {
+  if (!attached() || id.isEmpty()) return false;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (!openers.customer_sheet) return false;
+  const std::optional<std::string> b = branch().empty() ? std::nullopt : std::optional<std::string>(branch());
+  openers.customer_sheet->open(*container(), id.toStdString(), false, b);
+  return true;
+}
+
+void LoyaltyMembersModel::warmRow(const QString& id) {
+  if (!attached() || id.isEmpty()) return;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (!openers.customer_sheet) return;
+  const std::optional<std::string> b = branch().empty() ? std::nullopt : std::optional<std::string>(branch());
+  openers.customer_sheet->warm(*container(), id.toStdString(), b);
+}
+
 bool LoyaltyMembersModel::openOrder(const QString& order_id) {
   if (!attached() || order_id.isEmpty()) return false;
   const AreaOpeners openers = container()->read(areaOpenersProvider);

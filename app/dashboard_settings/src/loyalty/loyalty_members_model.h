@@ -71,6 +71,10 @@ class LoyaltyMembersModel : public ScreenModel {
   QVariantMap member() const;
   QVariantList ledger() const;
   Q_INVOKABLE void goToPage(int page);
+  // A row opens the customers area's sheet where the program offers it (false: the
+  // pane shows its own member sheet); pointing at a row reads that sheet ahead.
+  Q_INVOKABLE bool openRow(const QString& id);
+  Q_INVOKABLE void warmRow(const QString& id);
   // The member's standing and latest movements, for the sheet.
   Q_INVOKABLE void openMember(const QString& id);
   Q_INVOKABLE void retryMember() { openMember(QString::fromStdString(member_id_)); }

@@ -94,7 +94,12 @@ Column {
                 title: modelData.name
                 subtitle: pane.subtitleOf(modelData)
                 pressable: true
-                onClicked: { members.openMember(modelData.id); sheet.open() }
+                onClicked: {
+                    if (members.openRow(modelData.id)) return
+                    members.openMember(modelData.id)
+                    sheet.open()
+                }
+                onIntent: members.warmRow(modelData.id)
                 value: pane.customers && !members.showBalance ? "" : pane.balanceText(modelData)
                 trailing: Component {
                     Row {
