@@ -22,6 +22,38 @@
 
 namespace palvo::app::settings {
 
+std::string member_phone_display(const std::string& phone) {
+  if (phone.empty()) return phone;
+  const QString typed = QString::fromStdString(phone);
+  if (typed.toUcs4().size() > 32) return phone;
+  QString digits;
+  for (const char32_t c : typed.toUcs4()) {
+    // Arabic-Indic and extended Arabic-Indic digits count as the digits they are.
+    if (c >= 0x0660 && c <= 0x0669) {
+      digits += QChar(u'0' + static_cast<char16_t>(c - 0x0660));
+    } else if (c >= 0x06F0 && c <= 0x06F9) {
+      digits += QChar(u'0' + static_cast<char16_t>(c - 0x06F0));
+    } else if (c >= U'0' && c <= U'9') {
+      digits += QChar(static_cast<char16_t>(c));
+    }
+  }
+  if (digits.startsWith(QStringLiteral("00"))) {
+    digits = digits.mid(2);
+  } else if (!digits.startsWith(QStringLiteral("20")) && digits.startsWith(u'0')) {
+    digits = QStringLiteral("20") + digits.mid(1);
+  } else if (digits.size() == 10 && digits.startsWith(u'1')) {
+    digits = QStringLiteral("20") + digits;
+  }
+  if (digits.size() < 10 || digits.size() > 15) return phone;
+  static const QRegularExpression mobile(QStringLiteral("^201[0125]"));
+  if (mobile.match(digits).hasMatch() && digits.size() != 12) return phone;
+  static const QRegularExpression egypt(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
+  if (const auto m = egypt.match(digits); m.hasMatch()) {
+    return ("+20 " + m.captured(1) + " " + m.captured(2) + " " + m.captured(3)).toStdString();
+  }
+  return ("+" + digits).toStdString();
+}
+
 LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent) : ScreenModel(parent) {}
 
 void LoyaltyMembersModel::attached_once(Container& c) {
@@ -171,7 +203,7 @@ void LoyaltyMembersModel::exportMembers() {
     const std::string points = text("loyalty.members.unitPoints"), visits = text("loyalty.members.unitVisits");
     const std::vector<ExcelColumn<api::MemberView>> columns = {
         {text("common.name"), [](const api::MemberView& m) { return LooseValue(m.name); }, ExcelColumnType::Text, 28},
-        {text("loyalty.members.phone"), [](const api::MemberView& m) { return LooseValue(m.phone); },
+        {text("loyalty.members.phone"), [](const api::MemberView& m) { return LooseValue(member_phone_display(m.phone)); },
          ExcelColumnType::Text, 18},
         {text("loyalty.members.balance"), [](const api::MemberView& m) { return LooseValue(m.balance); },
          ExcelColumnType::Integer, 12},
@@ -246,7 +278,7 @@ void LoyaltyMembersModel::export_customers() {
     notify(NoticeKind::Info, qtext("excel.generating"));
     std::vector<ExcelColumn<api::Customer>> columns = {
         {text("common.name"), [](const api::Customer& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26},
-        {text("loyalty.members.phone"), [](const api::Customer& c) { return LooseValue(c.phone.value_or("")); },
+        {text("loyalty.members.phone"), [](const api::Customer& c) { return LooseValue(member_phone_display(c.phone.value_or(""))); },
          ExcelColumnType::Text, 20}};
     if (mode) {
       const std::string unit = text(*mode == "visits" ? "loyalty.members.unitVisits" : "loyalty.members.unitPoints");
@@ -358,7 +390,7 @@ QVariantList LoyaltyMembersModel::customer_rows() const {
     if (c.last_order_at && format) last = QString::fromStdString(format->fmt_date(LooseValue(*c.last_order_at)));
     out.push_back(QVariantMap{{"id", QString::fromStdString(c.id)},
                               {"name", QString::fromStdString(c.name)},
-                              {"phone", QString::fromStdString(c.phone.value_or(""))},
+                              {"phone", QString::fromStdString(member_phone_display(c.phone.value_or("")))},
                               {"hasBalance", has_balance},
                               {"balance", static_cast<qlonglong>(balance)},
                               {"mode", QString::fromStdString(mode_.value_or(""))},
@@ -377,7 +409,7 @@ QVariantList LoyaltyMembersModel::members() const {
   for (const auto& m : page_->members) {
     out.push_back(QVariantMap{{"id", QString::fromStdString(m.id)},
                               {"name", QString::fromStdString(m.name)},
-                              {"phone", QString::fromStdString(m.phone)},
+                              {"phone", QString::fromStdString(member_phone_display(m.phone))},
                               {"hasBalance", true},
                               {"balance", static_cast<qlonglong>(m.balance)},
                               {"mode", QString::fromStdString(m.mode)},

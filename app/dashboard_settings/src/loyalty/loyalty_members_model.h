@@ -125,6 +125,11 @@ class LoyaltyMembersModel : public ScreenModel {
   int page_index_ = 0;
 };
 
+// A member's phone as the list and the workbook show it: an Egyptian mobile as
+// "+20 100 123 4567", another number as "+" and its digits, and anything that
+// does not read as a phone number as typed.
+std::string member_phone_display(const std::string& phone);
+
 // The colour family of a ledger movement: "earn", "spend", "reversal", "gift" or "manual".
 std::string ledger_tone(const api::LedgerEntry& e);
 // The text key of a movement's label; empty when the raw kind is shown.
