@@ -20,7 +20,8 @@ Column {
     }
     // A customer's figures under the name: phone, orders, money spent, last visit.
     function subtitleOf(row) {
-        var parts = [row.phone.length > 0 ? row.phone : "—"]
+        // A phone reads left to right in either language (its groups kept in order).
+        var parts = [row.phone.length > 0 ? "\u2066" + row.phone + "\u2069" : "—"]
         if (pane.customers) {
             parts.push(Tr.lang.t("loyalty.members.ordersCount", "", { count: Kit.lang.number(row.orders) }, row.orders))
             parts.push(Kit.lang.money(row.spent))
@@ -75,11 +76,14 @@ Column {
             onExcel: members.exportMembers()
         }
     }
-    Text {
+    DashEmptyState {
+        objectName: "membersEmpty"
+        readonly property bool narrowed: members.search.length > 0 || members.sourceFilter.length > 0
         visible: members.source !== "" && members.shown === 0
         width: parent.width
-        text: Tr.lang.t(members.search.length > 0 || members.sourceFilter.length > 0 ? "loyalty.members.noneMatch" : "loyalty.members.none")
-        font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+        icon: "users"
+        title: Tr.lang.t(narrowed ? "loyalty.members.noneMatch" : "loyalty.members.none")
+        message: Tr.lang.t(narrowed ? "loyalty.members.noneMatchHint" : "loyalty.members.noneHint")
     }
     DashListCard {
         visible: members.source !== "" && members.shown > 0
