@@ -389,7 +389,7 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   auto* form = view.model<AdjustPointsModel>();
   ASSERT_TRUE(members && form);
   ASSERT_GT(members->total(), 0);
-  EXPECT_LE(members->members().size(), LoyaltyMembersModel::kPageSize);
+  EXPECT_LE(members->members().size(), LoyaltyMembersModel::kCustomersStep);
   const QVariantMap first = members->members().first().toMap();
   const QString id = first.value("id").toString();
   const qlonglong before = first.value("balance").toLongLong();
@@ -474,7 +474,7 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
     // The programme's own list: the search and the page come back, and the count line
     // says how many of the total are shown.
     SettingsWorld w("en", "org_admin", {"customers.view"});
-    int page = 0;
+    int pages = 1;
     {
       SettingsView view(w);
       ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
@@ -482,13 +482,23 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
       view.pump();
       auto* members = view.model<LoyaltyMembersModel>();
       ASSERT_TRUE(members);
+      // The whole list, 50 at first; more asks for the longer list again.
+      const int total = members->total();
+      EXPECT_EQ(members->shown(), std::min(total, 50));
+      EXPECT_EQ(members->canLoadMore(), total > 50);
+      if (total > 50) {
+        members->loadMore();
+        view.pump();
+        EXPECT_EQ(members->shown(), std::min(total, 100));
+      }
       members->setSearch("a");
       view.pump();
       ASSERT_GT(members->shown(), 0);
-      if (members->pages() > 1) {
-        members->goToPage(1);
+      EXPECT_EQ(members->pages(), 1);
+      if (members->canLoadMore()) {
+        members->loadMore();
         view.pump();
-        page = 1;
+        pages = 2;
       }
       QQuickItem* showing = view.find("membersShowing");
       ASSERT_TRUE(showing);
@@ -501,7 +511,7 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
     auto* members = again.model<LoyaltyMembersModel>();
     ASSERT_TRUE(members);
     EXPECT_EQ(members->search(), "a");
-    EXPECT_EQ(members->page(), page);
+    EXPECT_EQ(members->pages(), pages);
   }
   {
     // The customers list: the source filter and the rows read come back.

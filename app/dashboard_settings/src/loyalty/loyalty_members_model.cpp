@@ -57,14 +57,13 @@ std::string member_phone_display(const std::string& phone) {
 LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent) : ScreenModel(parent) {}
 
 void LoyaltyMembersModel::attached_once(Container& c) {
-  // The search, the source filter and how far the list was read outlive the
-  // pane for the session: "pages" is the customers list's length in pages of
-  // 50, or the members list's page counted from 1.
+  // The search, the source filter and how far the list was read (in pages of
+  // 50) outlive the pane for the session.
   remembered_ = std::make_unique<RememberedState>(
       "setup.loyalty.members",
       [this] {
         MemoValues v{{"q", search_.toStdString()},
-                     {"pages", int64_t{source() == "customers" ? customer_pages_ : page_index_ + 1}}};
+                     {"pages", int64_t{customer_pages_}}};
         if (!source_filter_.isEmpty()) v.emplace("source", source_filter_.toStdString());
         return v;
       },
@@ -75,7 +74,6 @@ void LoyaltyMembersModel::attached_once(Container& c) {
         source_filter_ = customerSources().contains(source) ? source : QString();
         const int pages = static_cast<int>(std::max<int64_t>(1, m.get_or<int64_t>("pages", 1)));
         customer_pages_ = std::min(pages, kCustomersCap / kCustomersStep);
-        page_index_ = pages - 1;
       });
   try {
     remembered_->init(c.read(dashListMemoryProvider));
@@ -99,7 +97,6 @@ void LoyaltyMembersModel::scope_changed(bool organisation) {
       search_.clear();
       source_filter_.clear();
       customer_pages_ = 1;
-      page_index_ = 0;
     });
   }
 }
@@ -108,7 +105,6 @@ void LoyaltyMembersModel::setSearch(const QString& v) {
   if (v == search_) return;
   change([this, v] {
     search_ = v;
-    page_index_ = 0;
     customer_pages_ = 1;
   });
   refresh_reads();
@@ -139,19 +135,14 @@ int LoyaltyMembersModel::shown() const {
 }
 
 bool LoyaltyMembersModel::canLoadMore() const {
-  return source() == "customers" && shown() >= customers_limit() && customers_limit() < kCustomersCap;
+  const int cap = source() == "customers" ? kCustomersCap : kMembersCap;
+  return !source().isEmpty() && shown() >= customers_limit() && customers_limit() < cap;
 }
 
 void LoyaltyMembersModel::loadMore() {
   if (!canLoadMore()) return;
   change([this] { ++customer_pages_; });
   // The rows on screen stay until the longer list arrives.
-  refresh_reads();
-}
-
-void LoyaltyMembersModel::goToPage(int page) {
-  if (page < 0 || page == page_index_ || (pages() > 0 && page >= pages())) return;
-  change([this, page] { page_index_ = page; });
   refresh_reads();
 }
 
@@ -358,11 +349,14 @@ void LoyaltyMembersModel::reload() {
   }
   std::optional<std::string> branch_id;
   if (!branch().empty()) branch_id = branch();
-  const int64_t offset = static_cast<int64_t>(page_index_) * kPageSize;
-  // Read directly: the page is the screen's own and changes with every keystroke.
-  api().loyalty().list_loyalty_members(kPageSize, branch_id, q, offset)
-      .on_complete(guarded([this, offset](const Future<api::MembersPage>& f) {
-        if (static_cast<int64_t>(page_index_) * kPageSize != offset) return;
+  const int limit = customers_limit();
+  // Read directly: the list is the screen's own and changes with every keystroke. A longer
+  // list is asked again from its start; the rows on screen stay until it arrives.
+  api().loyalty().list_loyalty_members(limit, branch_id, q, std::nullopt)
+      .on_complete(guarded([this, limit, q](const Future<api::MembersPage>& f) {
+        const std::optional<std::string> now =
+            search_.trimmed().isEmpty() ? std::nullopt : std::optional<std::string>(search_.trimmed().toStdString());
+        if (limit != customers_limit() || q != now) return;
         if (f.has_error()) {
           notify_error(f.error());
           return;

@@ -18,7 +18,6 @@ class LoyaltyMembersModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(QVariantList members READ members NOTIFY membersChanged)
   Q_PROPERTY(int total READ total NOTIFY membersChanged)
-  Q_PROPERTY(int page READ page NOTIFY membersChanged)
   Q_PROPERTY(int pages READ pages NOTIFY membersChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
   // What the list reads: "customers" (the customers who are members, with
@@ -46,10 +45,11 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(bool memberLoading READ memberLoading NOTIFY memberChanged)
 
  public:
-  static constexpr int kPageSize = 25;
-  // The customers list grows by pages of 50, up to 500 rows.
+  // Both lists grow by pages of 50: the customers list up to 500 rows, the
+  // programme's own list up to 200 (the whole list is asked again each time).
   static constexpr int kCustomersStep = 50;
   static constexpr int kCustomersCap = 500;
+  static constexpr int kMembersCap = 200;
   explicit LoyaltyMembersModel(QObject* parent = nullptr);
   QString source() const;
   QString sourceFilter() const { return source_filter_; }
@@ -61,8 +61,8 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_INVOKABLE void loadMore();
   QVariantList members() const;
   int total() const { return static_cast<int>(page_ ? page_->total : 0); }
-  int page() const { return page_index_; }
-  int pages() const { return (total() + kPageSize - 1) / kPageSize; }
+  // How many pages of 50 the list asks for.
+  int pages() const { return customer_pages_; }
   QString search() const { return search_; }
   void setSearch(const QString& v);
   bool canAdjust() const { return can("loyalty.points.adjust"); }
@@ -70,7 +70,6 @@ class LoyaltyMembersModel : public ScreenModel {
   bool canInspectWallet() const;
   QVariantMap member() const;
   QVariantList ledger() const;
-  Q_INVOKABLE void goToPage(int page);
   // A row opens the customers area's sheet where the program offers it (false: the
   // pane shows its own member sheet); pointing at a row reads that sheet ahead.
   Q_INVOKABLE bool openRow(const QString& id);
@@ -107,7 +106,9 @@ class LoyaltyMembersModel : public ScreenModel {
   // Applies a change of the search, the source filter or the page, remembered at once.
   void change(const std::function<void()>& apply);
   std::unique_ptr<RememberedState> remembered_;
-  int customers_limit() const { return std::min(customer_pages_ * kCustomersStep, kCustomersCap); }
+  int customers_limit() const {
+    return std::min(customer_pages_ * kCustomersStep, source() == "customers" ? kCustomersCap : kMembersCap);
+  }
   QVariantList customer_rows() const;
   void export_customers();
   bool exporting_ = false;
@@ -122,7 +123,6 @@ class LoyaltyMembersModel : public ScreenModel {
   QString member_error_;
   bool member_loading_ = false;
   QString search_;
-  int page_index_ = 0;
 };
 
 // A member's phone as the list and the workbook show it: an Egyptian mobile as

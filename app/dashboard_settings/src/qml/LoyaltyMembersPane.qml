@@ -144,13 +144,6 @@ Column {
         text: Tr.lang.t("loyalty.showingOf", "", { shown: Kit.lang.number(members.shown), total: Kit.lang.number(members.total) })
         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
     }
-    DashPagination {
-        visible: !pane.customers && members.pages > 1
-        anchors.left: parent.left
-        page: members.page
-        totalPages: members.pages
-        onPageRequested: (p) => members.goToPage(p)
-    }
     DashButton {
         objectName: "membersLoadMore"
         visible: members.canLoadMore
