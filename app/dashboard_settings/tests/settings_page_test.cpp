@@ -340,6 +340,14 @@ TEST(QrPage, Screenshots) {
   }
 }
 
+// Taps (or points at) a member's row in the members table.
+void member_row(SettingsView& view, const QString& id, const char* signal) {
+  QObject* table = view.find("membersTable");
+  ASSERT_TRUE(table);
+  const QVariant record = QVariantMap{{"id", id}};
+  QMetaObject::invokeMethod(table, signal, Q_ARG(int, 0), Q_ARG(QVariant, record));
+}
+
 TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
   SettingsWorld w;
   SettingsView view(w);
@@ -537,6 +545,45 @@ TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
   }
 }
 
+TEST(LoyaltyPage, LoadMoreShowsTheListReadAhead) {
+  SettingsWorld w("en", "org_admin", {"customers.view"});
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  ASSERT_GT(members->total(), 50) << "the demo seeds more members than one page";
+  EXPECT_FALSE(members->listLoading());
+  const auto asked = [&] { return w.requests->count("GET", "/loyalty/members"); };
+  // Pointing at "load more" reads the longer list once; pressing it shows that list at once.
+  members->warmMore();
+  members->warmMore();
+  view.pump();
+  const auto before = asked();
+  EXPECT_EQ(members->shown(), 50);
+  members->loadMore();
+  EXPECT_EQ(members->shown(), std::min(members->total(), 100));
+  EXPECT_FALSE(members->listLoading());
+  view.pump();
+  EXPECT_EQ(asked(), before);
+  // Read ahead again from the longer list: pressing shows it, nothing more is asked.
+  members->warmMore();
+  view.pump();
+  const auto ahead = asked();
+  members->loadMore();
+  EXPECT_EQ(members->shown(), std::min(members->total(), 150));
+  view.pump();
+  EXPECT_EQ(asked(), ahead);
+  // A fresh read (here another search) drops what was read ahead: "load more" asks again.
+  members->warmMore();
+  view.pump();
+  members->setSearch("a");
+  view.pump();
+  EXPECT_FALSE(members->listLoading());
+  EXPECT_EQ(members->pages(), 1);
+}
+
 TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
   SettingsWorld w;
   auto workbooks = keep_workbooks(w);
@@ -627,8 +674,8 @@ TEST(LoyaltyPage, AMemberOpensInTheCustomersSheetWhereTheProgramOffersIt) {
   auto* members = view.model<LoyaltyMembersModel>();
   ASSERT_TRUE(members && !members->members().isEmpty());
   const QString id = members->members().first().toMap().value("id").toString();
-  QMetaObject::invokeMethod(view.find("member-" + id), "intent");
-  QMetaObject::invokeMethod(view.find("member-" + id), "clicked");
+  member_row(view, id, "rowIntent");
+  member_row(view, id, "rowTapped");
   view.pump();
   EXPECT_EQ(warmed, std::vector<std::string>{id.toStdString()});
   EXPECT_EQ(opened, std::vector<std::string>{id.toStdString()});
@@ -648,7 +695,7 @@ TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
   const auto in_window = [&](const char* name) {
     return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
   };
-  QMetaObject::invokeMethod(view.find("member-" + id), "clicked");
+  member_row(view, id, "rowTapped");
   view.pump();
   ASSERT_TRUE(in_window("memberLeave"));
   QMetaObject::invokeMethod(in_window("memberLeave"), "clicked");
@@ -1123,7 +1170,8 @@ TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
     auto* members = view.model<LoyaltyMembersModel>();
     ASSERT_TRUE(members && !members->members().isEmpty());
     EXPECT_FALSE(members->canInspectWallet());
-    EXPECT_FALSE(view.find("walletPass-" + members->members().first().toMap().value("id").toString())->isVisible());
+    QQuickItem* wallet = view.find("walletPass-" + members->members().first().toMap().value("id").toString());
+    EXPECT_TRUE(!wallet || !wallet->isVisible());
   }
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -1273,7 +1321,7 @@ TEST(LoyaltyPage, Screenshots) {
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("adjustDialog"), "close");
       view.pump();
       const QString first = view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString();
-      QMetaObject::invokeMethod(view.find("member-" + first), "clicked");
+      member_row(view, first, "rowTapped");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
       QMetaObject::invokeMethod(palvo::testing::find_item(view.root->window()->contentItem(), "memberLeave"), "clicked");

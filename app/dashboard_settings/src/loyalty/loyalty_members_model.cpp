@@ -54,7 +54,51 @@ std::string member_phone_display(const std::string& phone) {
   return ("+" + digits).toStdString();
 }
 
-LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent) : ScreenModel(parent) {}
+LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_(new RecordListModel({"id", "name", "phone", "hasBalance", "balance", "mode", "balanceText", "sourceText",
+                                 "ordersText", "spentText", "lastVisitText", "canRedeem", "progressText", "joinedText"},
+                                "id", this)) {
+  connect(this, &LoyaltyMembersModel::membersChanged, this, &LoyaltyMembersModel::fill_rows);
+  connect(this, &ScreenModel::languageChanged, this, &LoyaltyMembersModel::fill_rows);
+}
+
+void LoyaltyMembersModel::fill_rows() {
+  if (!attached()) return;
+  std::optional<DashFormat> format;
+  try {
+    format = container()->read(formatProvider);
+  } catch (...) {
+  }
+  const auto number = [&](qlonglong n) {
+    return format ? QString::fromStdString(format->fmt_number(static_cast<double>(n))) : QString::number(n);
+  };
+  const auto counted = [&](const QString& mode, qlonglong n, const QString& shown) {
+    return qtext(mode == "visits" ? "loyalty.members.stamps" : "loyalty.members.points",
+                 Json::object().add("count", static_cast<int64_t>(n)))
+        .replace(QString::number(n), shown);
+  };
+  std::vector<QVariantMap> out;
+  for (const QVariant& v : members()) {
+    QVariantMap r = v.toMap();
+    const QString mode = r.value("mode").toString();
+    const qlonglong balance = r.value("balance").toLongLong();
+    r["balanceText"] = r.value("hasBalance").toBool() && !mode.isEmpty() ? counted(mode, balance, number(balance))
+                                                                         : QStringLiteral("—");
+    const QString source = r.value("source").toString();
+    r["sourceText"] = source.isEmpty() ? QStringLiteral("—") : qtext("loyalty.members.source." + source.toStdString());
+    r["ordersText"] = number(r.value("orders").toLongLong());
+    r["spentText"] = format ? QString::fromStdString(format->fmt_money(r.value("spent").toDouble())) : QString();
+    r["lastVisitText"] = r.value("lastVisit").toString().isEmpty() ? QStringLiteral("—") : r.value("lastVisit");
+    const qlonglong next = r.value("toNext").toLongLong();
+    // A cost is written in plain digits, as the programme's rules write it.
+    r["progressText"] = r.value("canRedeem").toBool() ? qtext("loyalty.members.rewardReady")
+                                                      : counted(mode, next, QString::number(next));
+    r["joinedText"] = r.value("joined").toString().isEmpty() ? QStringLiteral("—") : r.value("joined");
+    out.push_back(std::move(r));
+  }
+  rows_->setRows(std::move(out));
+}
 
 void LoyaltyMembersModel::attached_once(Container& c) {
   // The search, the source filter and how far the list was read (in pages of
@@ -142,8 +186,91 @@ bool LoyaltyMembersModel::canLoadMore() const {
 void LoyaltyMembersModel::loadMore() {
   if (!canLoadMore()) return;
   change([this] { ++customer_pages_; });
+  if (ahead_key_ && *ahead_key_ == list_key(customer_pages_)) {
+    if (ahead_page_ || ahead_customers_) {
+      // Read ahead already: shown at once.
+      if (ahead_page_) page_ = std::move(ahead_page_);
+      if (ahead_customers_) customers_ = std::move(ahead_customers_);
+      ahead_key_.reset();
+      ahead_page_.reset();
+      ahead_customers_.reset();
+      list_loading_ = false;
+      list_error_.clear();
+    } else {
+      // The read ahead is still under way: its answer is the one shown.
+      list_seq_ = ahead_seq_;
+      list_loading_ = true;
+    }
+    emit membersChanged();
+    return;
+  }
   // The rows on screen stay until the longer list arrives.
   refresh_reads();
+}
+
+void LoyaltyMembersModel::warmMore() {
+  if (!attached() || org().empty() || !canLoadMore()) return;
+  const ListKey next = list_key(customer_pages_ + 1);
+  if (ahead_key_ && *ahead_key_ == next) return;
+  read_list(next, true);
+}
+
+LoyaltyMembersModel::ListKey LoyaltyMembersModel::list_key(int pages) const {
+  ListKey key;
+  key.limit = std::min(pages * kCustomersStep, source() == "customers" ? kCustomersCap : kMembersCap);
+  if (!search_.trimmed().isEmpty()) key.q = search_.trimmed().toStdString();
+  if (source() == "customers" && !source_filter_.isEmpty()) key.filter = source_filter_.toStdString();
+  return key;
+}
+
+void LoyaltyMembersModel::read_list(const ListKey& key, bool ahead) {
+  const int seq = ++next_seq_;
+  if (ahead) {
+    // A read ahead replaces nothing on screen unless "load more" takes it over.
+    ahead_seq_ = seq;
+    ahead_key_ = key;
+    ahead_page_.reset();
+    ahead_customers_.reset();
+  } else {
+    list_seq_ = seq;
+    list_loading_ = true;
+  }
+  // Only the latest read is shown: an answer for an older search, filter or length is dropped.
+  const auto settle = [this, seq](const std::exception_ptr& error, const std::function<void()>& show,
+                                  const std::function<void()>& keep) {
+    if (seq == list_seq_) {
+      list_loading_ = false;
+      if (error) {
+        list_error_ = error_text(error);
+        notify_error(error);
+      } else {
+        list_error_.clear();
+        show();
+      }
+      if (seq == ahead_seq_) ahead_key_.reset();
+      emit membersChanged();
+    } else if (seq == ahead_seq_ && !error) {
+      keep();
+    } else if (seq == ahead_seq_) {
+      ahead_key_.reset();  // a failed read ahead: "load more" asks again
+    }
+  };
+  if (source() == "customers") {
+    api().customers().list_customers(key.limit, key.q, true, key.filter, int64_t{0})
+        .on_complete(guarded([settle, this](const Future<std::vector<api::Customer>>& f) {
+          settle(f.has_error() ? f.error() : nullptr, [&] { customers_ = f.get(); },
+                 [&] { ahead_customers_ = f.get(); });
+        }));
+    return;
+  }
+  std::optional<std::string> branch_id;
+  if (!branch().empty()) branch_id = branch();
+  // Read directly: the list is the screen's own and changes with every keystroke. A longer
+  // list is asked again from its start; the rows on screen stay until it arrives.
+  api().loyalty().list_loyalty_members(key.limit, branch_id, key.q, std::nullopt)
+      .on_complete(guarded([settle, this](const Future<api::MembersPage>& f) {
+        settle(f.has_error() ? f.error() : nullptr, [&] { page_ = f.get(); }, [&] { ahead_page_ = f.get(); });
+      }));
 }
 
 void LoyaltyMembersModel::exportMembers() {
@@ -319,8 +446,6 @@ void LoyaltyMembersModel::export_customers() {
 
 void LoyaltyMembersModel::reload() {
   if (org().empty() || source().isEmpty()) return;
-  std::optional<std::string> q;
-  if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
   if (source() == "customers") {
     // The balances are in the programme's unit, read when the user may read the programme.
     if (can("loyalty.read")) {
@@ -330,40 +455,13 @@ void LoyaltyMembersModel::reload() {
         emit membersChanged();
       });
     }
-    std::optional<std::string> filter;
-    if (!source_filter_.isEmpty()) filter = source_filter_.toStdString();
-    const int limit = customers_limit();
-    api().customers().list_customers(limit, q, true, filter, int64_t{0})
-        .on_complete(guarded([this, limit, filter](const Future<std::vector<api::Customer>>& f) {
-          const std::optional<std::string> now =
-              source_filter_.isEmpty() ? std::nullopt : std::optional<std::string>(source_filter_.toStdString());
-          if (limit != customers_limit() || filter != now) return;
-          if (f.has_error()) {
-            notify_error(f.error());
-            return;
-          }
-          customers_ = f.get();
-          emit membersChanged();
-        }));
-    return;
   }
-  std::optional<std::string> branch_id;
-  if (!branch().empty()) branch_id = branch();
-  const int limit = customers_limit();
-  // Read directly: the list is the screen's own and changes with every keystroke. A longer
-  // list is asked again from its start; the rows on screen stay until it arrives.
-  api().loyalty().list_loyalty_members(limit, branch_id, q, std::nullopt)
-      .on_complete(guarded([this, limit, q](const Future<api::MembersPage>& f) {
-        const std::optional<std::string> now =
-            search_.trimmed().isEmpty() ? std::nullopt : std::optional<std::string>(search_.trimmed().toStdString());
-        if (limit != customers_limit() || q != now) return;
-        if (f.has_error()) {
-          notify_error(f.error());
-          return;
-        }
-        page_ = f.get();
-        emit membersChanged();
-      }));
+  // Fresh answers: anything read ahead may be out of date.
+  ahead_key_.reset();
+  ahead_page_.reset();
+  ahead_customers_.reset();
+  read_list(list_key(customer_pages_), false);
+  emit membersChanged();
 }
 
 QVariantList LoyaltyMembersModel::customer_rows() const {
@@ -400,6 +498,11 @@ QVariantList LoyaltyMembersModel::members() const {
   if (source() == "customers") return customer_rows();
   QVariantList out;
   if (!page_) return out;
+  std::optional<DashFormat> format;
+  try {
+    format = container()->read(formatProvider);
+  } catch (...) {
+  }
   for (const auto& m : page_->members) {
     out.push_back(QVariantMap{{"id", QString::fromStdString(m.id)},
                               {"name", QString::fromStdString(m.name)},
@@ -408,7 +511,10 @@ QVariantList LoyaltyMembersModel::members() const {
                               {"balance", static_cast<qlonglong>(m.balance)},
                               {"mode", QString::fromStdString(m.mode)},
                               {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
-                              {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}});
+                              {"canRedeem", m.can_redeem},
+                              {"toNext", static_cast<qlonglong>(m.points_to_next_reward)},
+                              {"joined", format ? QString::fromStdString(format->fmt_date(LooseValue(m.enrolled_at)))
+                                                : QString()}});
   }
   return out;
 }

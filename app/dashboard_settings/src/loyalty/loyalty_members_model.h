@@ -5,6 +5,7 @@
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
 
@@ -17,6 +18,8 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList members READ members NOTIFY membersChanged)
+  // The same rows for the table, with the texts each column shows, sorts and filters by.
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
   Q_PROPERTY(int total READ total NOTIFY membersChanged)
   Q_PROPERTY(int pages READ pages NOTIFY membersChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
@@ -30,6 +33,12 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(bool showBalance READ showBalance NOTIFY membersChanged)
   Q_PROPERTY(int shown READ shown NOTIFY membersChanged)
   Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY membersChanged)
+  // A read of the list for its current search, filter and length is under way.
+  Q_PROPERTY(bool listLoading READ listLoading NOTIFY membersChanged)
+  // No answer has come yet for this list (the table shows its skeleton).
+  Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY membersChanged)
+  // The list could not be read and nothing is on screen: its message ("" otherwise).
+  Q_PROPERTY(QString listError READ listError NOTIFY membersChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRemove READ canRemove NOTIFY permissionsChanged)
   // Platform staff may look into a member's wallet pass.
@@ -59,7 +68,13 @@ class LoyaltyMembersModel : public ScreenModel {
   int shown() const;
   bool canLoadMore() const;
   Q_INVOKABLE void loadMore();
+  // Reads the next, longer list ahead, so that "load more" shows it at once.
+  Q_INVOKABLE void warmMore();
+  bool listLoading() const { return list_loading_; }
+  bool firstLoad() const { return list_loading_ && shown() == 0 && list_error_.isEmpty(); }
+  QString listError() const { return shown() == 0 ? list_error_ : QString(); }
   QVariantList members() const;
+  RecordListModel* rows() const { return rows_; }
   int total() const { return static_cast<int>(page_ ? page_->total : 0); }
   // How many pages of 50 the list asks for.
   int pages() const { return customer_pages_; }
@@ -111,6 +126,27 @@ class LoyaltyMembersModel : public ScreenModel {
   }
   QVariantList customer_rows() const;
   void export_customers();
+  // The list's key: its length, search and source filter.
+  struct ListKey {
+    int limit = 0;
+    std::optional<std::string> q;
+    std::optional<std::string> filter;
+    bool operator==(const ListKey&) const = default;
+  };
+  ListKey list_key(int pages) const;
+  void read_list(const ListKey& key, bool ahead);
+  void fill_rows();
+  RecordListModel* rows_ = nullptr;
+  bool list_loading_ = false;
+  QString list_error_;
+  // The longer list read ahead: its key, and its answer once it came.
+  std::optional<ListKey> ahead_key_;
+  std::optional<api::MembersPage> ahead_page_;
+  std::optional<std::vector<api::Customer>> ahead_customers_;
+  // Each read's number: only the latest read (or the read ahead that "load more" took over) is shown.
+  int next_seq_ = 0;
+  int list_seq_ = 0;
+  int ahead_seq_ = 0;
   bool exporting_ = false;
   std::optional<api::MembersPage> page_;
   std::optional<std::vector<api::Customer>> customers_;

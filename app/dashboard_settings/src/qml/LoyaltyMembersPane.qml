@@ -76,66 +76,56 @@ Column {
             onExcel: members.exportMembers()
         }
     }
-    DashEmptyState {
-        objectName: "membersEmpty"
+    DashDataTable {
+        id: table
+        objectName: "membersTable"
+        visible: members.source !== ""
+        width: parent.width
+        source: members.rows
+        rowKeyRole: "id"
+        activeKey: sheet.opened ? (members.member.id || "") : ""
+        rowsPressable: true
+        hideColumnsMenu: true
+        loading: members.firstLoad
+        error: members.listError
+        retrying: members.listLoading
+        canRetry: true
+        emptyIcon: "users"
         readonly property bool narrowed: members.search.length > 0 || members.sourceFilter.length > 0
-        visible: members.source !== "" && members.shown === 0
-        width: parent.width
-        icon: "users"
-        title: Tr.lang.t(narrowed ? "loyalty.members.noneMatch" : "loyalty.members.none")
-        message: Tr.lang.t(narrowed ? "loyalty.members.noneMatchHint" : "loyalty.members.noneHint")
-    }
-    DashListCard {
-        visible: members.source !== "" && members.shown > 0
-        width: parent.width
-        Repeater {
-            model: members.members
-            delegate: DashListRow {
-                id: row
-                required property var modelData
-                objectName: "member-" + modelData.id
-                width: parent ? parent.width : 0
-                title: modelData.name
-                subtitle: pane.subtitleOf(modelData)
-                pressable: true
-                onClicked: {
-                    if (members.openRow(modelData.id)) return
-                    members.openMember(modelData.id)
-                    sheet.open()
-                }
-                onIntent: members.warmRow(modelData.id)
-                value: pane.customers && !members.showBalance ? "" : pane.balanceText(modelData)
-                trailing: Component {
-                    Row {
-                        spacing: 4
-                        DashIconButton {
-                            objectName: "walletPass-" + row.modelData.id
-                            visible: members.canInspectWallet
-                            anchors.verticalCenter: parent.verticalCenter
-                            icon.name: "wallet"
-                            iconSize: 16
-                            label: Tr.lang.t("loyalty.googleObject")
-                            onClicked: walletPass.show(row.modelData.id, row.modelData.name)
-                        }
-                        DashButton {
-                            objectName: "adjust-" + row.modelData.id
-                            visible: members.canAdjust
-                            anchors.verticalCenter: parent.verticalCenter
-                            variant: Kit.Outline; size: Kit.Compact
-                            icon.name: "plus-minus"
-                            text: Tr.lang.t("loyalty.adjust.open")
-                            onClicked: {
-                                adjust.memberName = row.modelData.name
-                                form.memberId = row.modelData.id
-                                form.balance = row.modelData.balance
-                                form.mode = row.modelData.mode
-                                adjust.open()
-                            }
-                        }
-                    }
-                }
+        emptyTitle: Tr.lang.t(narrowed ? "loyalty.members.noneMatch" : "loyalty.members.none")
+        emptyMessage: Tr.lang.t(narrowed ? "loyalty.members.noneMatchHint" : "loyalty.members.noneHint")
+        loadMore: ({ hasMore: members.canLoadMore, loading: members.listLoading })
+        rowLabel: (record) => record.name
+        cellViews: ({ phone: phoneCell, balance: balanceCell, progress: progressCell })
+        columns: {
+            const list = [
+                { id: "name", label: Tr.lang.t("loyalty.members.name"), flex: 2, minWidth: 180, phoneRole: "title" },
+                { id: "phone", label: Tr.lang.t("loyalty.members.phone"), flex: 1, minWidth: 164 }
+            ]
+            if (!pane.customers || members.showBalance)
+                list.push({ id: "balance", role: "balanceText", label: Tr.lang.t("loyalty.members.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
+            if (pane.customers) {
+                list.push({ id: "source", role: "sourceText", label: Tr.lang.t("loyalty.members.sourceLabel"), flex: 1, minWidth: 120, phoneRole: "hidden" })
+                list.push({ id: "orders", role: "ordersText", label: Tr.lang.t("loyalty.members.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 })
+                list.push({ id: "spent", role: "spentText", label: Tr.lang.t("loyalty.members.spent"), numeric: true, align: "end", flex: 1, minWidth: 130 })
+                list.push({ id: "lastVisit", role: "lastVisitText", label: Tr.lang.t("loyalty.members.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+            } else {
+                list.push({ id: "progress", role: "progressText", label: Tr.lang.t("loyalty.members.progress"), flex: 1, minWidth: 150 })
+                list.push({ id: "joined", role: "joinedText", label: Tr.lang.t("loyalty.members.joined"), numeric: true, align: "end", flex: 1, minWidth: 120 })
             }
+            return list
         }
+        trailingWidth: (members.canInspectWallet ? 48 : 0) + (members.canAdjust ? 48 : 0)
+        trailing: members.canInspectWallet || members.canAdjust ? rowActions : null
+        onRowTapped: (row, record) => {
+            if (members.openRow(record.id)) return
+            members.openMember(record.id)
+            sheet.open()
+        }
+        onRowIntent: (row, record) => members.warmRow(record.id)
+        onRetry: members.refresh()
+        onLoadMoreRequested: members.loadMore()
+        onLoadMoreIntent: members.warmMore()
     }
     Text {
         objectName: "membersShowing"
@@ -144,13 +134,94 @@ Column {
         text: Tr.lang.t("loyalty.showingOf", "", { shown: Kit.lang.number(members.shown), total: Kit.lang.number(members.total) })
         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
     }
-    DashButton {
-        objectName: "membersLoadMore"
-        visible: members.canLoadMore
-        anchors.horizontalCenter: parent.horizontalCenter
-        variant: Kit.Outline
-        text: Tr.lang.t("loyalty.members.loadMore")
-        onClicked: members.loadMore()
+    Component {
+        id: phoneCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignLeft
+            readonly property string phone: record ? (record.phone || "") : ""
+            // A phone reads left to right in either language (its groups kept in order).
+            text: phone.length > 0 ? "\u2066" + phone + "\u2069" : "—"
+            font.family: phone.length > 0 ? Theme.mono.family : Theme.body.family
+            font.pixelSize: phone.length > 0 ? 14 : Theme.body.pixelSize
+            color: phone.length > 0 ? Theme.textPrimary : Theme.textMuted
+            elide: Text.ElideRight; textFormat: Text.PlainText
+        }
+    }
+    Component {
+        id: balanceCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignRight
+            readonly property bool known: record ? (record.hasBalance === true && (record.mode || "").length > 0) : false
+            text: record ? (known ? Kit.lang.dashFigure(record.balanceText || "") : "—") : ""
+            font.family: known ? Theme.mono.family : Theme.body.family
+            font.pixelSize: Theme.body.pixelSize
+            color: known ? Theme.textPrimary : Theme.textMuted
+            elide: Text.ElideRight; textFormat: Text.PlainText
+        }
+    }
+    Component {
+        id: progressCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                visible: parent.record ? parent.record.canRedeem === true : false
+                anchors.verticalCenter: parent.verticalCenter
+                tone: Theme.Success
+                label: Tr.lang.t("loyalty.members.rewardReady")
+            }
+            Text {
+                visible: parent.record ? parent.record.canRedeem !== true : false
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                text: parent.record ? (parent.record.progressText || "") : ""
+                font: Theme.body; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
+            }
+        }
+    }
+    Component {
+        id: rowActions
+        Row {
+            id: cells
+            property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            layoutDirection: Qt.RightToLeft
+            spacing: 4
+            DashIconButton {
+                objectName: "adjust-" + (cells.record ? cells.record.id : "")
+                visible: members.canAdjust
+                anchors.verticalCenter: parent.verticalCenter
+                icon.name: "plus-minus"
+                variant: Kit.Ghost
+                iconSize: 16
+                label: Tr.lang.t("loyalty.adjust.open")
+                onClicked: {
+                    adjust.memberName = cells.record.name
+                    form.memberId = cells.record.id
+                    form.balance = cells.record.balance
+                    form.mode = cells.record.mode
+                    adjust.open()
+                }
+            }
+            DashIconButton {
+                objectName: "walletPass-" + (cells.record ? cells.record.id : "")
+                visible: members.canInspectWallet
+                anchors.verticalCenter: parent.verticalCenter
+                icon.name: "wallet"
+                variant: Kit.Ghost
+                iconSize: 16
+                label: Tr.lang.t("loyalty.googleObject")
+                onClicked: walletPass.show(cells.record.id, cells.record.name)
+            }
+        }
     }
 
     DashDialog {
