@@ -584,6 +584,37 @@ TEST(LoyaltyPage, LoadMoreShowsTheListReadAhead) {
   EXPECT_EQ(members->pages(), 1);
 }
 
+TEST(LoyaltyPage, TheMembersOwnSheetOnAPhone) {
+  // On a phone the sheet fills the screen and each movement is a block; wider, a table with its header.
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang, "org_admin", {"customers.view"});
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 390, 844));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-phone-" + tag + ".png"));
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members && !members->members().isEmpty());
+      const QVariantMap first = members->members().first().toMap();
+      member_row(view, first.value("id").toString(), "rowTapped");
+      view.pump();
+      const auto in_window = [&](const char* name) {
+        return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
+      };
+      ASSERT_TRUE(in_window("memberLedger"));
+      EXPECT_FALSE(in_window("ledgerHeader")->isVisible());
+      ASSERT_TRUE(in_window("ledgerBlock"));
+      EXPECT_TRUE(in_window("ledgerBlock")->isVisible());
+      EXPECT_EQ(in_window("memberPhone")->property("text").toString(),
+                QStringLiteral("\u2066") + first.value("phone").toString() + QStringLiteral("\u2069"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-phone-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
   SettingsWorld w;
   auto workbooks = keep_workbooks(w);

@@ -615,7 +615,7 @@ QVariantMap LoyaltyMembersModel::member() const {
   }
   return {{"id", QString::fromStdString(m.id)},
           {"name", QString::fromStdString(m.name)},
-          {"phone", QString::fromStdString(m.phone)},
+          {"phone", QString::fromStdString(member_phone_display(m.phone))},
           {"balance", static_cast<qlonglong>(m.balance)},
           {"mode", QString::fromStdString(m.mode)},
           {"lifetime", static_cast<qlonglong>(visits ? m.lifetime_visits : m.lifetime_points)},

@@ -120,6 +120,7 @@ Column {
         onRowTapped: (row, record) => {
             if (members.openRow(record.id)) return
             members.openMember(record.id)
+            sheet.givenName = record.name || ""
             sheet.open()
         }
         onRowIntent: (row, record) => members.warmRow(record.id)
@@ -224,12 +225,16 @@ Column {
         }
     }
 
-    DashDialog {
+    // The member's own side panel, where the program has no customers sheet to show them in.
+    DashSidePanel {
         id: sheet
         objectName: "memberSheet"
-        maxWidth: 672
+        panelWidth: 672
+        // The name the list gave, shown until the member's answer names them.
+        property string givenName
+        readonly property bool phone: Theme.isPhone(parent ? parent.width : width)
+        readonly property real pad: phone ? 16 : 20
         contentItem: Flickable {
-          implicitHeight: sheetBody.implicitHeight
           contentHeight: sheetBody.implicitHeight
           boundsBehavior: Flickable.StopAtBounds
           clip: true
@@ -237,34 +242,43 @@ Column {
             id: sheetBody
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
-            width: sheet.width
-            padding: 24
-            spacing: 12
+            x: sheet.pad
+            width: sheet.width - 2 * sheet.pad
+            topPadding: sheet.pad; bottomPadding: sheet.pad
+            spacing: 16
+            // Full screen the close button stands before the name, else at the row's end.
             Row {
-                width: parent.width - 48
-                Text {
-                    width: parent.width - 36
-                    horizontalAlignment: Text.AlignLeft
-                    text: members.member.name || ""
-                    font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
+                width: parent.width
+                layoutDirection: sheet.phone ? Qt.LeftToRight : Qt.RightToLeft
+                spacing: 4
+                DashIconButton { objectName: "memberSheetClose"; variant: Kit.Ghost; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
+                Column {
+                    width: parent.width - 40
+                    spacing: 4
+                    Text {
+                        objectName: "memberName"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        text: members.member.name || sheet.givenName
+                        font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        objectName: "memberPhone"
+                        visible: (members.member.phone || "").length > 0
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        text: "\u2066" + (members.member.phone || "") + "\u2069"
+                        font.family: Theme.mono.family; font.pixelSize: 14
+                        color: Theme.textMuted; textFormat: Text.PlainText
+                    }
                 }
-                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
-            }
-            Text {
-                objectName: "memberPhone"
-                visible: (members.member.phone || "").length > 0
-                width: parent.width - 48
-                horizontalAlignment: Text.AlignLeft
-                text: members.member.phone || ""
-                font.family: Theme.mono.family; font.pixelSize: 14
-                color: Theme.textMuted; textFormat: Text.PlainText
             }
             // The member's standing: balance, all-time total, rewards ready, what the next one needs.
             Grid {
                 objectName: "memberFigures"
                 visible: members.member.id !== undefined
-                width: parent.width - 48
+                width: parent.width
                 columns: (Window.window ? Window.window.width : width) >= 640 ? 4 : 2
                 spacing: 8
                 Repeater {
@@ -276,7 +290,7 @@ Column {
                     ]
                     delegate: Rectangle {
                         required property var modelData
-                        width: (sheet.width - 48 - 8 * (parent.columns - 1)) / parent.columns
+                        width: (sheetBody.width - 8 * (parent.columns - 1)) / parent.columns
                         height: 64
                         radius: 10
                         color: Theme.surfaceSunken
@@ -293,7 +307,7 @@ Column {
             Text {
                 objectName: "memberJoined"
                 visible: (members.member.joined || "").length > 0
-                width: parent.width - 48
+                width: parent.width
                 text: Tr.lang.t("loyalty.members.joinedOn", "", { date: members.member.joined || "" })
                       + (members.member.otherBalance ? " · " + Tr.lang.t("loyalty.members.otherBalance", "",
                             { amount: pane.balanceText({ hasBalance: true, mode: members.member.otherMode, balance: members.member.otherBalance }) }) : "")
@@ -302,7 +316,7 @@ Column {
             // What the user may do for this member.
             Flow {
                 visible: members.member.id !== undefined && (members.canAdjust || members.canInspectWallet || members.canRemove)
-                width: parent.width - 48
+                width: parent.width
                 spacing: 8
                 DashButton {
                     objectName: "memberAdjust"
@@ -339,7 +353,7 @@ Column {
             DashEmptyState {
                 objectName: "memberLoadFailed"
                 visible: members.member.id === undefined && members.memberError.length > 0
-                width: parent.width - 48
+                width: parent.width
                 icon: "alert-triangle"
                 title: Tr.lang.t("loyalty.memberLoadFailed")
                 message: members.memberError
@@ -354,20 +368,21 @@ Column {
             }
             DashSkeleton {
                 visible: members.member.id === undefined && members.memberError.length === 0
-                width: parent.width - 48; height: 256; radius: 8
+                width: parent.width; height: 256; radius: 8
             }
             DashEmptyState {
                 visible: members.member.id !== undefined && members.ledger.length === 0
-                width: parent.width - 48
+                width: parent.width
                 icon: "history"
                 title: Tr.lang.t("loyalty.noLedger")
                 message: Tr.lang.t("loyalty.noLedgerHint")
             }
-            // Every movement: when, what (and who), how much, where.
+            // Every movement: when, what (and who), how much, where; a table on wider
+            // windows, a block per movement on phones.
             Rectangle {
                 objectName: "memberLedger"
                 visible: members.member.id !== undefined && members.ledger.length > 0
-                width: parent.width - 48
+                width: parent.width
                 height: ledgerRows.implicitHeight
                 radius: 10; color: "transparent"; border.width: 1; border.color: Theme.divider
                 clip: true
@@ -376,6 +391,8 @@ Column {
                     id: ledgerRows
                     width: parent.width
                     Row {
+                        objectName: "ledgerHeader"
+                        visible: !sheet.phone
                         x: 12
                         topPadding: 10; bottomPadding: 10
                         spacing: 12
@@ -385,7 +402,7 @@ Column {
                             Text {
                                 required property var modelData
                                 required property int index
-                                width: modelData.w > 0 ? modelData.w : parent.parent.parent.whatWidth
+                                width: modelData.w > 0 ? modelData.w : ledgerRows.parent.whatWidth
                                 horizontalAlignment: index === 2 ? Text.AlignRight : Text.AlignLeft
                                 text: Tr.lang.t(modelData.key).toUpperCase()
                                 font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
@@ -397,68 +414,34 @@ Column {
                         Column {
                             id: entry
                             required property var modelData
+                            required property int index
                             width: ledgerRows.width
-                            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                            Rectangle { visible: entry.index > 0 || !sheet.phone; width: parent.width; height: 1; color: Theme.divider }
                             Row {
+                                visible: !sheet.phone
                                 x: 12
                                 topPadding: 12; bottomPadding: 12
                                 spacing: 12
                                 Text { width: 128; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                Column {
-                                    width: ledgerRows.parent.whatWidth
-                                    spacing: 4
-                                    Row {
-                                        width: parent.width
-                                        spacing: 6
-                                        DashStatusPill {
-                                            compact: true
-                                            label: entry.modelData.label
-                                            tone: ({ earn: Theme.Success, spend: Theme.Accent, reversal: Theme.Danger, gift: Theme.Warning, manual: Theme.Neutral })[entry.modelData.tone]
-                                        }
-                                        Text { visible: entry.modelData.undone; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("loyalty.ledgerUndone"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                    }
-                                    Text { width: parent.width; text: entry.modelData.actor; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                    Text { visible: entry.modelData.reward.length > 0; width: parent.width; text: entry.modelData.reward; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                    Text { visible: entry.modelData.note.length > 0; width: parent.width; text: "\u201C" + entry.modelData.note + "\u201D"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                Loader { width: ledgerRows.parent.whatWidth; sourceComponent: ledgerWhat; property var e: entry.modelData }
+                                Loader { width: 112; sourceComponent: ledgerAmount; property var e: entry.modelData }
+                                Loader { width: 144; sourceComponent: ledgerWhere; property var e: entry.modelData }
+                            }
+                            Column {
+                                objectName: "ledgerBlock"
+                                visible: sheet.phone
+                                x: 12
+                                width: parent.width - 24
+                                topPadding: 12; bottomPadding: 12
+                                spacing: 4
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(blockWhat.height, blockAmount.height)
+                                    Loader { id: blockAmount; anchors.right: parent.right; width: item ? item.implicitWidth : 0; sourceComponent: ledgerAmount; property var e: entry.modelData }
+                                    Loader { id: blockWhat; anchors.left: parent.left; width: parent.width - blockAmount.width - 8; sourceComponent: ledgerWhat; property var e: entry.modelData }
                                 }
-                                Row {
-                                    width: 112
-                                    layoutDirection: Qt.RightToLeft
-                                    spacing: 4
-                                    Text {
-                                        anchors.verticalCenter: amountText.verticalCenter
-                                        text: Tr.lang.t(entry.modelData.currency === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, entry.modelData.count)
-                                        font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.strikeout: entry.modelData.undone
-                                        color: Theme.textMuted; textFormat: Text.PlainText
-                                    }
-                                    Text {
-                                        id: amountText
-                                        text: "\u2066" + entry.modelData.amount + "\u2069"
-                                        font.family: Theme.mono.family; font.pixelSize: 14; font.strikeout: entry.modelData.undone
-                                        color: entry.modelData.undone ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText
-                                    }
-                                }
-                                Column {
-                                    width: 144
-                                    spacing: 4
-                                    Text { width: parent.width; text: entry.modelData.branch.length > 0 ? entry.modelData.branch : "—"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                                    DashPressable {
-                                        objectName: "ledgerOrder"
-                                        visible: entry.modelData.orderId.length > 0
-                                        width: orderLink.implicitWidth
-                                        height: 44
-                                        semanticLabel: Tr.lang.t("loyalty.viewOrder")
-                                        onIntent: members.warmOrder(entry.modelData.orderId)
-                                        onActivated: { if (!members.openOrder(entry.modelData.orderId)) sheet.close() }
-                                        Row {
-                                            id: orderLink
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            spacing: 4
-                                            DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 14; color: Theme.primary }
-                                            Text { text: Tr.lang.t("loyalty.viewOrder"); font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true; color: Theme.primary; textFormat: Text.PlainText }
-                                        }
-                                    }
-                                }
+                                Text { width: parent.width; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                Loader { width: parent.width; sourceComponent: ledgerWhere; property var e: entry.modelData }
                             }
                         }
                     }
@@ -467,7 +450,7 @@ Column {
             Text {
                 objectName: "ledgerTruncated"
                 visible: members.ledgerTruncated
-                width: parent.width - 48
+                width: parent.width
                 text: Tr.lang.t("loyalty.ledgerTruncated")
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
@@ -523,6 +506,80 @@ Column {
                     enabled: !members.busy
                     text: Tr.lang.t("common.cancel")
                     onClicked: confirmLeave.close()
+                }
+            }
+        }
+    }
+
+    // The parts of a ledger movement, laid out as a table row or as a phone's block.
+    Component {
+        id: ledgerWhat
+        Column {
+            readonly property var e: parent ? parent.e : ({})
+            width: parent ? parent.width : 0
+            spacing: 4
+            Row {
+                width: parent.width
+                spacing: 6
+                DashStatusPill {
+                    compact: true
+                    label: e.label || ""
+                    tone: ({ earn: Theme.Success, spend: Theme.Accent, reversal: Theme.Danger, gift: Theme.Warning, manual: Theme.Neutral })[e.tone]
+                }
+                Text { visible: e.undone === true; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("loyalty.ledgerUndone"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
+            Text { width: parent.width; text: e.actor || ""; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { visible: (e.reward || "").length > 0; width: parent.width; text: e.reward || ""; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { visible: (e.note || "").length > 0; width: parent.width; text: "\u201C" + (e.note || "") + "\u201D"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        }
+    }
+    Component {
+        id: ledgerAmount
+        Item {
+            readonly property var e: parent ? parent.e : ({})
+            width: parent ? parent.width : 0
+            implicitWidth: amountRow.implicitWidth
+            implicitHeight: amountRow.implicitHeight
+            Row {
+                id: amountRow
+                anchors.right: parent.right
+                spacing: 4
+                Text {
+                    id: amountText
+                    text: "\u2066" + (e.amount || "") + "\u2069"
+                    font.family: Theme.mono.family; font.pixelSize: 14; font.strikeout: e.undone === true
+                    color: e.undone === true ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Text {
+                    anchors.verticalCenter: amountText.verticalCenter
+                    text: Tr.lang.t(e.currency === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, e.count || 0)
+                    font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.strikeout: e.undone === true
+                    color: Theme.textMuted; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+    Component {
+        id: ledgerWhere
+        Column {
+            readonly property var e: parent ? parent.e : ({})
+            width: parent ? parent.width : 0
+            spacing: 4
+            Text { width: parent.width; text: (e.branch || "").length > 0 ? e.branch : "—"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+            DashPressable {
+                objectName: "ledgerOrder"
+                visible: (e.orderId || "").length > 0
+                width: orderLink.implicitWidth
+                height: 44
+                semanticLabel: Tr.lang.t("loyalty.viewOrder")
+                onIntent: members.warmOrder(e.orderId)
+                onActivated: { if (!members.openOrder(e.orderId)) sheet.close() }
+                Row {
+                    id: orderLink
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 14; color: Theme.primary }
+                    Text { text: Tr.lang.t("loyalty.viewOrder"); font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true; color: Theme.primary; textFormat: Text.PlainText }
                 }
             }
         }
