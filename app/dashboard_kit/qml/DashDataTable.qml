@@ -432,7 +432,7 @@ Column {
                     Connections {
                         target: tableState
                         enabled: slotLoader.active
-                        function onRowsShownChanged() {
+                        function onRowsReshown() {
                             slotLoader.row = -1
                             slotLoader.row = Qt.binding(() => cell.shownRow)
                         }
