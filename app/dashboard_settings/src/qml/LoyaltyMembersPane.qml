@@ -38,19 +38,22 @@ Column {
         title: Tr.lang.t("loyalty.members.restricted")
         message: Tr.lang.t("loyalty.members.restrictedHint")
     }
+    // On a phone the search takes the whole width and the export stands under it.
     Item {
+        id: bar
         visible: members.source !== ""
         width: parent.width
-        height: Math.max(searchRow.height, exportButton.height)
+        readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+        height: phone ? searchRow.height + 12 + exportButton.height : Math.max(searchRow.height, exportButton.height)
         Flow {
             id: searchRow
             anchors.left: parent.left
-            width: parent.width - exportButton.width - 12
+            width: bar.phone ? parent.width : parent.width - exportButton.width - 12
             spacing: 12
             DashSearchInput {
                 id: searchBox
                 objectName: "membersSearch"
-                width: Math.min(searchRow.width, 288)
+                width: bar.phone ? searchRow.width : Math.min(searchRow.width, 288)
                 placeholder: Tr.lang.t("loyalty.members.search")
                 value: members.search
                 debounce: 300
@@ -71,6 +74,7 @@ Column {
             id: exportButton
             objectName: "membersExport"
             anchors.right: parent.right
+            y: bar.phone ? searchRow.height + 12 : 0
             enabled: members.shown > 0 && !members.exporting
             loading: members.exporting
             onExcel: members.exportMembers()
