@@ -356,6 +356,21 @@ Column {
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
+            // Right to left a grid made again for new rows could keep its first
+            // column's earlier width and lay the rest out from it (the cells stood
+            // apart from their headers, the row's end cut off): its columns are
+            // counted again from their widths once the rows are in.
+            Connections {
+                target: tableState
+                function onModelReset() { if (tableState.mirrored) Qt.callLater(grid.remake) }
+            }
+            function remake() {
+                const want = table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
+                if (Math.abs(contentWidth - want) < 0.5) return
+                model = null
+                model = tableState
+                toRowStart()
+            }
             Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
             Connections {
                 target: tableState
@@ -431,7 +446,7 @@ Column {
                     Connections {
                         target: tableState
                         enabled: slotLoader.active
-                        function onRowsShownChanged() {
+                        function onRowsReshown() {
                             slotLoader.row = -1
                             slotLoader.row = Qt.binding(() => cell.shownRow)
                         }

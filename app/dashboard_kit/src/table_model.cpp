@@ -407,6 +407,7 @@ void DashTableModel::recompute(bool columns_edited, bool users_rows) {
     rows_settled_ = !columnsMoved && !columns_edited;
   }
   emit rowsShownChanged();
+  emit rowsReshown();
   if (pagingMoved) emit pagingChanged();
   if (columnsMoved || columns_edited) emit columnsShownChanged();
 }

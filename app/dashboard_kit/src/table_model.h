@@ -137,6 +137,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void queryChanged();
   void pagingChanged();
   void rowsShownChanged();
+  // Emitted right after rowsShownChanged, once everything bound to the shown rows has
+  // settled: cells follow this one, so none is taken back while it is being told.
+  void rowsReshown();
   void columnsShownChanged();
   void sortChanged();
   void pageRequested(int page);

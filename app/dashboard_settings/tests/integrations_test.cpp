@@ -6,6 +6,7 @@
 #include "integrations/credentials_models.h"
 #include "integrations/handoff.h"
 
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/mock/seed.h"
 #include "settings_harness.h"
 
@@ -289,6 +290,66 @@ TEST(IntegrationsPage, ThePasswordReachesTheUserAfterThePageWasLeft) {
   QObject* dialog = other.root->findChild<QObject*>("handoffDialog");
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(dialog->property("opened").toBool());
+}
+
+// The router of a test: every navigation is kept and followed.
+struct IssueAddress {
+  IssueAddress(SettingsWorld& w, const std::string& start) : notifier(w.container->notifier(routerLocationProvider)) {
+    notifier.set_navigator(this, [this](const std::string& to) {
+      seen.push_back(to);
+      notifier.set(to);
+    });
+    notifier.set(start);
+  }
+  ~IssueAddress() { notifier.clear_navigator(this); }
+  RouterLocationNotifier& notifier;
+  std::vector<std::string> seen;
+};
+
+TEST(IntegrationsPage, TheAddressOpensTheIssueDialogForPlatformStaffOnly) {
+  {
+    SettingsWorld w("en", "super_admin");
+    w.server->persona = mock::Persona::platform;
+    w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+    w.clock.run_pending();
+    IssueAddress at(w, "/settings/integrations?branchId=x&edit=new");
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("IntegrationsPage", "/settings/integrations", 1280, 1000));
+    view.pump();
+    auto* page = view.model<IntegrationsPageModel>();
+    QObject* dialog = view.root->findChild<QObject*>("credentialDialog");
+    ASSERT_TRUE(page && dialog);
+    EXPECT_TRUE(page->issuing());
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    // Closed without issuing: "edit" leaves the address, the rest stays, nothing is handed over.
+    QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, false));
+    view.pump();
+    ASSERT_FALSE(at.seen.empty());
+    EXPECT_EQ(at.seen.back(), "/settings/integrations?branchId=x");
+    EXPECT_FALSE(page->issuing());
+    EXPECT_FALSE(view.root->findChild<HandoffDialogModel*>()->pending());
+    // The issue button goes through the address too.
+    page->issue();
+    view.pump();
+    EXPECT_EQ(at.seen.back(), "/settings/integrations?branchId=x&edit=new");
+    EXPECT_TRUE(dialog->property("opened").toBool());
+  }
+  {
+    // Someone who may only read: "edit=new" opens nothing and stays in the address.
+    SettingsWorld w("en", "org_admin");
+    IssueAddress at(w, "/settings/integrations?edit=new");
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("IntegrationsPage", "/settings/integrations", 1280, 1000));
+    view.pump();
+    auto* page = view.model<IntegrationsPageModel>();
+    QObject* dialog = view.root->findChild<QObject*>("credentialDialog");
+    ASSERT_TRUE(page && dialog);
+    EXPECT_FALSE(page->issuing());
+    EXPECT_FALSE(dialog->property("opened").toBool());
+    page->issue();
+    view.pump();
+    EXPECT_TRUE(at.seen.empty());
+  }
 }
 
 TEST(IntegrationsPage, ReadOnlyForOthers) {

@@ -165,6 +165,12 @@ TEST(KitchenStationsPage, Screenshots) {
       k.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       k.view.pump();
       EXPECT_TRUE(k.view.harness.save_png(shots_dir() + "/kitchen-stations-" + tag + ".png"));
+      // The rows span the table under their headers in both directions (right to
+      // left the grid once kept its first column's width from before the rows came,
+      // and its cells stood apart from the headers with the row's actions cut off).
+      QObject* grid = k.view.root->findChild<QObject*>("tableGrid");
+      ASSERT_TRUE(grid);
+      EXPECT_NEAR(grid->property("contentWidth").toDouble(), grid->property("width").toDouble(), 0.5) << lang;
       QObject* dialog = k.view.root->findChild<QObject*>("stationDialog");
       ASSERT_TRUE(dialog);
       dialog->setProperty("subject", k.page->station(QString::fromStdString(

@@ -10,6 +10,8 @@
 // panel is stood in for.
 
 #include "brand/brand_page_model.h"
+#include "integrations/credentials_models.h"
+#include "kitchen/kitchen_models.h"
 #include "links/links_page_model.h"
 #include "loyalty/loyalty_members_model.h"
 #include "loyalty/loyalty_program_model.h"
@@ -17,6 +19,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/platform.h"
@@ -26,11 +29,15 @@
 
 #include "running_app.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPointer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace palvo::app {
 namespace {
@@ -236,6 +243,33 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
     });
   }));
 
+  // Its first category sent to the new station from the routing page; the route is one request.
+  const std::string grill = service.with_server([&](mock::MockServer& s) {
+    return mock::text_of(*s.db().table("kitchen_stations").first_where(
+                             [&](const mock::Row& r) { return mock::text_of(r, "name") == "Grill"; }),
+                         "id")
+        .value_or("");
+  });
+  app.shell()->navigate("/settings/kitchen-routing");
+  ASSERT_TRUE(app.wait([&] { return app.find("kitchenRoutingPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* routing = app.find("kitchenRoutingPage")->findChild<settings::KitchenRoutingModel*>();
+  ASSERT_TRUE(routing);
+  ASSERT_TRUE(app.wait([&] { return !routing->categories().isEmpty(); }));
+  const QString category = routing->categories().first().toMap().value("id").toString();
+  ASSERT_TRUE(app.wait([&] { return app.find("route-" + category) != nullptr; }));
+  QMetaObject::invokeMethod(app.find("route-" + category), "changed", Q_ARG(QVariant, QVariant(QString::fromStdString(grill))));
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      return s.db().table("category_station_routes").first_where([&](const mock::Row& r) {
+        return mock::text_of(r, "branch_id") == branch && mock::text_of(r, "category_id") == category.toStdString() &&
+               mock::text_of(r, "station_id") == grill;
+      }) != nullptr;
+    });
+  }));
+  ASSERT_TRUE(app.wait([&] {
+    return routing->categories().first().toMap().value("station").toString() == QString::fromStdString(grill);
+  }));
+
   // A delivery zone for the branch, a kilometre beyond its farthest, named by its number.
   app.shell()->navigate("/settings/delivery-zones");
   ASSERT_TRUE(app.wait([&] { return app.find("zonesNew") && app.find("zonesNew")->isVisible(); }));
@@ -253,6 +287,129 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
              mock::text_of(*row, "branch_id") == branch;
     });
   }));
+}
+
+// Opens a saved hand-off archive with a standard tool and the passphrase; the
+// files it holds by name, empty when it did not open.
+std::map<QString, QString> open_archive(const QString& path, const QString& passphrase, const QString& into) {
+  QProcess seven;
+  seven.start("7z", {"x", "-y", "-p" + passphrase, "-o" + into, path});
+  if (!seven.waitForFinished(20000) || seven.exitCode() != 0) return {};
+  std::map<QString, QString> files;
+  for (const QString& name : QDir(into).entryList(QDir::Files)) {
+    QFile f(into + "/" + name);
+    if (f.open(QIODevice::ReadOnly)) files[name] = QString::fromUtf8(f.readAll());
+  }
+  return files;
+}
+
+// The password of a credentials file, and no command line in either file carries it.
+QString password_in(const std::map<QString, QString>& files) {
+  QString password;
+  for (const QString& line : files.at("credentials.txt").split("\r\n")) {
+    if (line.startsWith("Password   : ")) password = line.mid(13);
+  }
+  if (password.isEmpty()) return {};
+  for (const auto& [name, text] : files) {
+    for (const QString& line : text.split("\r\n")) {
+      const bool command = line.contains("curl") || line.contains("echo") || line.contains("printf");
+      if (command && line.contains(password)) return {};
+    }
+  }
+  return password;
+}
+
+// Platform staff issue an analytics credential for a branch of the organisation
+// they picked, open the archive handed over with its passphrase, and rotate it:
+// the second archive holds a new password.
+TEST(SettingsEndToEnd, PlatformStaffIssueAndRotateACredential) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(mock::persona_email(mock::Persona::platform), service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") == nullptr && app.shell()->location() != "/login"; }))
+      << app.shell()->location().toStdString();
+  app.shell()->selectOrg(QString::fromStdString(mock::SeedIds::cafe_org()));
+  app.shell()->navigate("/settings/integrations");
+  ASSERT_TRUE(app.wait([&] { return app.find("integrationsPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* page = app.find("integrationsPage")->findChild<settings::IntegrationsPageModel*>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(app.wait([&] { return page->loaded() && page->canManage(); }));
+  const int before = page->allCount();
+
+  // Issue: a label and a branch; the password goes straight to the hand-off.
+  ASSERT_TRUE(app.wait([&] { return app.find("integrationsIssue") && app.find("integrationsIssue")->isVisible(); }));
+  app.click("integrationsIssue");
+  QObject* dialog = app.find("integrationsPage")->findChild<QObject*>("credentialDialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(app.wait([&] { return dialog->property("opened").toBool(); }));
+  auto* form = dialog->findChild<settings::CredentialDialogModel*>();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(app.wait([&] { return !form->branches().isEmpty(); }));
+  const std::string branch = mock::SeedIds::cafe_branches()[0];
+  QMetaObject::invokeMethod(dialog->findChild<QQuickItem*>("credentialLabel"), "changed",
+                            Q_ARG(QString, QStringLiteral("Nile Reports")));
+  QMetaObject::invokeMethod(dialog->findChild<QQuickItem*>("credentialBranch"), "changed",
+                            Q_ARG(QVariant, QVariant(QString::fromStdString(branch))));
+  const QString username = form->username();
+  EXPECT_TRUE(username.startsWith("nile-reports-")) << username.toStdString();
+  QMetaObject::invokeMethod(dialog->findChild<QQuickItem*>("credentialIssue"), "clicked");
+
+  auto* handoff = app.root->findChild<settings::HandoffDialogModel*>();
+  ASSERT_TRUE(handoff);
+  ASSERT_TRUE(app.wait([&] { return handoff->pending() && handoff->status() == "ready"; })) << handoff->status().toStdString();
+  EXPECT_FALSE(handoff->rotated());
+  ASSERT_TRUE(app.wait([&] { return app.save_panel.saved.size() == 1; }));
+  ASSERT_TRUE(app.wait([&] { return QFile::exists(app.save_panel.saved[0]); }));
+  const std::string stored_branch = service.with_server([&](mock::MockServer& s) {
+    const mock::Row* row = s.db().table("integration_credentials").first_where(
+        [&](const mock::Row& r) { return mock::text_of(r, "username") == username.toStdString(); });
+    return row ? mock::text_of(*row, "branch_id").value_or("") : std::string();
+  });
+  EXPECT_EQ(stored_branch, branch);
+  ASSERT_TRUE(app.wait([&] { return page->allCount() == before + 1; }));
+
+  const QString root = QString::fromStdString(app.dir.path().string());
+  const auto issued = open_archive(app.save_panel.saved[0], handoff->passphrase(), root + "/issued");
+  ASSERT_EQ(issued.size(), 2u);
+  ASSERT_TRUE(issued.count("README.txt") && issued.count("credentials.txt"));
+  EXPECT_TRUE(issued.at("credentials.txt").contains("Username   : " + username + "\r\n"));
+  const QString first = password_in(issued);
+  EXPECT_FALSE(first.isEmpty());
+  // A wrong passphrase opens nothing.
+  EXPECT_TRUE(open_archive(app.save_panel.saved[0], "WRONG-PASS", root + "/wrong").empty());
+  app.click("handoffDone");
+  ASSERT_TRUE(app.wait([&] { return !handoff->pending(); }));
+
+  // Rotate, confirmed: a second archive with a new password for the same user name.
+  const QString id = QString::fromStdString(service.with_server([&](mock::MockServer& s) {
+    return mock::text_of(*s.db().table("integration_credentials").first_where([&](const mock::Row& r) {
+                           return mock::text_of(r, "username") == username.toStdString();
+                         }),
+                         "id")
+        .value_or("");
+  }));
+  ASSERT_TRUE(app.wait([&] { return app.find("integrationsRotate-" + id) && app.find("integrationsRotate-" + id)->isVisible(); }));
+  app.click("integrationsRotate-" + id);
+  ASSERT_TRUE(app.wait([&] { return app.find("confirmButton") && app.find("confirmButton")->isVisible(); }));
+  QMetaObject::invokeMethod(app.find("confirmButton"), "activated");
+  ASSERT_TRUE(app.wait([&] { return handoff->pending() && handoff->rotated() && handoff->status() == "ready"; }));
+  ASSERT_TRUE(app.wait([&] { return app.save_panel.saved.size() == 2 && QFile::exists(app.save_panel.saved[1]); }));
+  const auto rotated = open_archive(app.save_panel.saved[1], handoff->passphrase(), root + "/rotated");
+  ASSERT_EQ(rotated.size(), 2u);
+  EXPECT_TRUE(rotated.at("credentials.txt").contains("Username   : " + username + "\r\n"));
+  const QString second = password_in(rotated);
+  EXPECT_FALSE(second.isEmpty());
+  EXPECT_NE(first, second);
+  app.click("handoffDone");
+  ASSERT_TRUE(app.wait([&] { return !handoff->pending(); }));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/app/services/area_openers.h"
 #include "settings_harness.h"
 #include "palvo/app/services/realtime.h"
 
@@ -339,6 +340,14 @@ TEST(QrPage, Screenshots) {
   }
 }
 
+// Taps (or points at) a member's row in the members table.
+void member_row(SettingsView& view, const QString& id, const char* signal) {
+  QObject* table = view.find("membersTable");
+  ASSERT_TRUE(table);
+  const QVariant record = QVariantMap{{"id", id}};
+  QMetaObject::invokeMethod(table, signal, Q_ARG(int, 0), Q_ARG(QVariant, record));
+}
+
 TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
   SettingsWorld w;
   SettingsView view(w);
@@ -388,7 +397,7 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   auto* form = view.model<AdjustPointsModel>();
   ASSERT_TRUE(members && form);
   ASSERT_GT(members->total(), 0);
-  EXPECT_LE(members->members().size(), LoyaltyMembersModel::kPageSize);
+  EXPECT_LE(members->members().size(), LoyaltyMembersModel::kCustomersStep);
   const QVariantMap first = members->members().first().toMap();
   const QString id = first.value("id").toString();
   const qlonglong before = first.value("balance").toLongLong();
@@ -468,6 +477,144 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
 }
 
+TEST(LoyaltyPage, TheMembersSearchFilterAndPageOutliveThePane) {
+  {
+    // The programme's own list: the search and the page come back, and the count line
+    // says how many of the total are shown.
+    SettingsWorld w("en", "org_admin", {"customers.view"});
+    int pages = 1;
+    {
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members);
+      // The whole list, 50 at first; more asks for the longer list again.
+      const int total = members->total();
+      EXPECT_EQ(members->shown(), std::min(total, 50));
+      EXPECT_EQ(members->canLoadMore(), total > 50);
+      if (total > 50) {
+        members->loadMore();
+        view.pump();
+        EXPECT_EQ(members->shown(), std::min(total, 100));
+      }
+      members->setSearch("a");
+      view.pump();
+      ASSERT_GT(members->shown(), 0);
+      EXPECT_EQ(members->pages(), 1);
+      if (members->canLoadMore()) {
+        members->loadMore();
+        view.pump();
+        pages = 2;
+      }
+      QQuickItem* showing = view.find("membersShowing");
+      ASSERT_TRUE(showing);
+      EXPECT_EQ(showing->isVisible(), members->shown() < members->total());
+    }
+    SettingsView again(w);
+    ASSERT_TRUE(again.open("LoyaltyPage", "/settings/loyalty"));
+    again.find("page")->setProperty("tab", "members");
+    again.pump();
+    auto* members = again.model<LoyaltyMembersModel>();
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->search(), "a");
+    EXPECT_EQ(members->pages(), pages);
+  }
+  {
+    // The customers list: the source filter and the rows read come back.
+    SettingsWorld w;
+    {
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members);
+      members->setSourceFilter("pos");
+      view.pump();
+    }
+    SettingsView again(w);
+    ASSERT_TRUE(again.open("LoyaltyPage", "/settings/loyalty"));
+    again.find("page")->setProperty("tab", "members");
+    again.pump();
+    auto* members = again.model<LoyaltyMembersModel>();
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->sourceFilter(), "pos");
+    EXPECT_TRUE(members->search().isEmpty());
+  }
+}
+
+TEST(LoyaltyPage, LoadMoreShowsTheListReadAhead) {
+  SettingsWorld w("en", "org_admin", {"customers.view"});
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  ASSERT_GT(members->total(), 50) << "the demo seeds more members than one page";
+  EXPECT_FALSE(members->listLoading());
+  const auto asked = [&] { return w.requests->count("GET", "/loyalty/members"); };
+  // Pointing at "load more" reads the longer list once; pressing it shows that list at once.
+  members->warmMore();
+  members->warmMore();
+  view.pump();
+  const auto before = asked();
+  EXPECT_EQ(members->shown(), 50);
+  members->loadMore();
+  EXPECT_EQ(members->shown(), std::min(members->total(), 100));
+  EXPECT_FALSE(members->listLoading());
+  view.pump();
+  EXPECT_EQ(asked(), before);
+  // Read ahead again from the longer list: pressing shows it, nothing more is asked.
+  members->warmMore();
+  view.pump();
+  const auto ahead = asked();
+  members->loadMore();
+  EXPECT_EQ(members->shown(), std::min(members->total(), 150));
+  view.pump();
+  EXPECT_EQ(asked(), ahead);
+  // A fresh read (here another search) drops what was read ahead: "load more" asks again.
+  members->warmMore();
+  view.pump();
+  members->setSearch("a");
+  view.pump();
+  EXPECT_FALSE(members->listLoading());
+  EXPECT_EQ(members->pages(), 1);
+}
+
+TEST(LoyaltyPage, TheMembersOwnSheetOnAPhone) {
+  // On a phone the sheet fills the screen and each movement is a block; wider, a table with its header.
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang, "org_admin", {"customers.view"});
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 390, 844));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-phone-" + tag + ".png"));
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members && !members->members().isEmpty());
+      const QVariantMap first = members->members().first().toMap();
+      member_row(view, first.value("id").toString(), "rowTapped");
+      view.pump();
+      const auto in_window = [&](const char* name) {
+        return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
+      };
+      ASSERT_TRUE(in_window("memberLedger"));
+      EXPECT_FALSE(in_window("ledgerHeader")->isVisible());
+      ASSERT_TRUE(in_window("ledgerBlock"));
+      EXPECT_TRUE(in_window("ledgerBlock")->isVisible());
+      EXPECT_EQ(in_window("memberPhone")->property("text").toString(),
+                QStringLiteral("\u2066") + first.value("phone").toString() + QStringLiteral("\u2069"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-phone-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
   SettingsWorld w;
   auto workbooks = keep_workbooks(w);
@@ -540,6 +687,33 @@ TEST(LoyaltyPage, NoMembersListWithoutTheRight) {
   EXPECT_FALSE(view.model<LoyaltyOverviewModel>());
 }
 
+TEST(LoyaltyPage, AMemberOpensInTheCustomersSheetWhereTheProgramOffersIt) {
+  SettingsWorld w;
+  std::vector<std::string> opened, warmed;
+  AreaOpeners openers;
+  openers.customer_sheet = CustomerSheetOpener{
+      [&](Container&, const std::string& id, bool read_only, const std::optional<std::string>&) {
+        EXPECT_FALSE(read_only);
+        opened.push_back(id);
+      },
+      [&](Container&, const std::string& id, const std::optional<std::string>&) { warmed.push_back(id); }};
+  w.container->override_value(areaOpenersProvider, openers);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members && !members->members().isEmpty());
+  const QString id = members->members().first().toMap().value("id").toString();
+  member_row(view, id, "rowIntent");
+  member_row(view, id, "rowTapped");
+  view.pump();
+  EXPECT_EQ(warmed, std::vector<std::string>{id.toStdString()});
+  EXPECT_EQ(opened, std::vector<std::string>{id.toStdString()});
+  // The pane's own sheet stays closed.
+  EXPECT_FALSE(view.root->findChild<QObject*>("memberSheet")->property("opened").toBool());
+}
+
 TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
   SettingsWorld w;
   SettingsView view(w);
@@ -552,7 +726,7 @@ TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
   const auto in_window = [&](const char* name) {
     return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
   };
-  QMetaObject::invokeMethod(view.find("member-" + id), "clicked");
+  member_row(view, id, "rowTapped");
   view.pump();
   ASSERT_TRUE(in_window("memberLeave"));
   QMetaObject::invokeMethod(in_window("memberLeave"), "clicked");
@@ -1027,7 +1201,8 @@ TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
     auto* members = view.model<LoyaltyMembersModel>();
     ASSERT_TRUE(members && !members->members().isEmpty());
     EXPECT_FALSE(members->canInspectWallet());
-    EXPECT_FALSE(view.find("walletPass-" + members->members().first().toMap().value("id").toString())->isVisible());
+    QQuickItem* wallet = view.find("walletPass-" + members->members().first().toMap().value("id").toString());
+    EXPECT_TRUE(!wallet || !wallet->isVisible());
   }
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -1177,7 +1352,7 @@ TEST(LoyaltyPage, Screenshots) {
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("adjustDialog"), "close");
       view.pump();
       const QString first = view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString();
-      QMetaObject::invokeMethod(view.find("member-" + first), "clicked");
+      member_row(view, first, "rowTapped");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
       QMetaObject::invokeMethod(palvo::testing::find_item(view.root->window()->contentItem(), "memberLeave"), "clicked");

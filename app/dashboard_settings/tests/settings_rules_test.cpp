@@ -2,6 +2,7 @@
 // one https check, the social links form and patch, the shop addresses, the
 // brand colours of the loyalty card and what a picture file really is.
 #include "appearance/appearance_model.h"
+#include "loyalty/loyalty_members_model.h"
 #include "palvo/app/settings/settings_rules.h"
 #include "shared/settings_frame.h"
 
@@ -37,6 +38,28 @@ TEST(SettingsRules, RailEntryOfALocation) {
   SettingsFrameRules rules;
   EXPECT_TRUE(rules.isActive("/settings/brand", "/settings/brand?tab=1"));
   EXPECT_EQ(normalize_path("/"), "/");
+}
+
+TEST(SettingsRules, AMembersPhoneAsShown) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"", ""},
+      {"01001234567", "+20 100 123 4567"},                                  // a local mobile
+      {"\u0660\u0661\u0660\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667", "+20 100 123 4567"},  // in Arabic-Indic digits
+      {"\u06F0\u06F1\u06F2\u06F2\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6\u06F7", "+20 122 123 4567"},  // extended digits
+      {"+20 100 123 4567", "+20 100 123 4567"},
+      {"0020 100 123 4567", "+20 100 123 4567"},
+      {"1001234567", "+20 100 123 4567"},                                   // ten digits from the 1
+      {"+44 20 7946 0958", "+442079460958"},                                // another country: its digits
+      {"20101234567", "20101234567"},                                       // a mobile prefix a digit short: as typed
+      {"12345", "12345"},                                                   // too short: as typed
+      {"1234567890123456", "1234567890123456"},                             // too long: as typed
+      {"0223456789", "+20223456789"},                                       // a Cairo landline
+      {"call me on 01001234567 after nine, please", "call me on 01001234567 after nine, please"},  // over 32: as typed
+  };
+  for (const auto& c : cases) EXPECT_EQ(member_phone_display(c.typed), c.shown) << c.typed;
 }
 
 TEST(SettingsRules, StickySideColumn) {

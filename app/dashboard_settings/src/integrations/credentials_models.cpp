@@ -4,6 +4,9 @@
 #include "integrations/handoff.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/routes.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -92,10 +95,61 @@ void hand_over(Container* container, Future<api::CredentialWithSecret> call, boo
 // ---- The page --------------------------------------------------------------------------------
 
 IntegrationsPageModel::IntegrationsPageModel(QObject* parent)
-    : ListScreenModel("", {}, {"id", "name", "username", "branch", "lastUsed", "active", "statusText"}, "id", parent) {
+    : ListScreenModel("", {}, {"id", "name", "username", "branch", "lastUsed", "used", "active", "statusText"}, "id",
+                      parent) {
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     if (!loaded_ && mayRead()) refresh_reads();
+    sync_edit();
   });
+  connect(this, &ScreenModel::scopeChanged, this, [this] { sync_edit(); });
+}
+
+void IntegrationsPageModel::attached_once(Container& container) {
+  ListScreenModel::attached_once(container);
+  keep(container.listen(
+      routerLocationProvider, std::string(),
+      [this](const std::string& location) {
+        location_ = location;
+        sync_edit();
+      },
+      true));
+}
+
+void IntegrationsPageModel::sync_edit() {
+  // The address opens the dialog only for platform staff with an organisation in scope;
+  // for anyone else "edit=new" opens nothing and stays in the address.
+  const bool next = !org().empty() && canManage() && Location::parse(location_).param("edit") == "new";
+  if (next == issuing_) return;
+  issuing_ = next;
+  emit issuingChanged();
+}
+
+void IntegrationsPageModel::set_edit(const std::string& value) {
+  if (!attached()) return;
+  Location at = Location::parse(location_.empty() ? "/settings/integrations" : location_);
+  Query kept;
+  for (const auto& item : at.query) {
+    if (item.first != "edit") kept.push_back(item);
+  }
+  if (!value.empty()) kept.emplace_back("edit", value);
+  at.query = kept;
+  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
+    // No router (a page shown on its own): follow the value directly.
+    location_ = at.str(false);
+    sync_edit();
+  }
+}
+
+void IntegrationsPageModel::issue() {
+  if (canManage()) set_edit("new");
+}
+
+void IntegrationsPageModel::dialogClosed() {
+  if (Location::parse(location_).param("edit")) set_edit("");
+}
+
+void IntegrationsPageModel::warmBranches() {
+  if (attached() && canManage()) dash_warm(*container(), branchesProvider);
 }
 
 bool IntegrationsPageModel::canManage() const {
@@ -145,6 +199,7 @@ void IntegrationsPageModel::rebuild() {
                     {"branch", qs(c.branch_name)},
                     {"lastUsed", used.empty() ? qtext("integrations.never")
                                               : (format ? qs(format->fmt_date_time(LooseValue(used))) : qs(used))},
+                    {"used", !used.empty()},
                     {"active", !c.revoked_at},
                     {"statusText", qtext(c.revoked_at ? "integrations.revokedStatus" : "common.active")}});
   }

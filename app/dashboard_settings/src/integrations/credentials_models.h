@@ -55,6 +55,8 @@ class IntegrationsPageModel : public ListScreenModel {
   Q_PROPERTY(int activeCount READ activeCount NOTIFY credentialsChanged)
   Q_PROPERTY(int revokedCount READ revokedCount NOTIFY credentialsChanged)
   Q_PROPERTY(int allCount READ allCount NOTIFY credentialsChanged)
+  // The address asks for the issue dialog ("edit" = "new") and the user may issue.
+  Q_PROPERTY(bool issuing READ issuing NOTIFY issuingChanged)
 
  public:
   explicit IntegrationsPageModel(QObject* parent = nullptr);
@@ -70,18 +72,31 @@ class IntegrationsPageModel : public ListScreenModel {
   Q_INVOKABLE void rotate(const QString& id);
   Q_INVOKABLE void revoke(const QString& id);
   Q_INVOKABLE void retry();
+  bool issuing() const { return issuing_; }
+  // Puts "edit=new" into the address; the address opens the dialog.
+  Q_INVOKABLE void issue();
+  // The dialog closed: "edit" leaves the address when it is still there.
+  Q_INVOKABLE void dialogClosed();
+  // Reads the organisation's branches ahead of the issue dialog.
+  Q_INVOKABLE void warmBranches();
 
  signals:
   void credentialsChanged();
+  void issuingChanged();
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
   void query_changed() override { rebuild(); }
 
  private:
   void rebuild();
+  void sync_edit();
+  void set_edit(const std::string& value);
   std::vector<api::CredentialSummary> list_;
   bool loaded_ = false;
+  bool issuing_ = false;
+  std::string location_;
 };
 
 class CredentialDialogModel : public FormModel {

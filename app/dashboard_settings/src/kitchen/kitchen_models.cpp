@@ -84,7 +84,7 @@ StationPrinter station_printer(const std::string& brand, const std::string& addr
 // ---- The page ------------------------------------------------------------------------------------
 
 KitchenStationsPageModel::KitchenStationsPageModel(QObject* parent)
-    : ListScreenModel("", {}, {"id", "name", "isDefault", "printer", "address", "active", "statusText"}, "id", parent) {}
+    : ListScreenModel("", {}, {"id", "name", "isDefault", "printer", "brandLabel", "address", "active", "statusText"}, "id", parent) {}
 
 void KitchenStationsPageModel::reload() {
   list_.clear();
@@ -127,14 +127,16 @@ void KitchenStationsPageModel::rebuild() {
        i < hits.size() && i < static_cast<size_t>(shown + 1) * kPageSize; ++i) {
     const auto& s = *hits[i];
     QString printer = QStringLiteral("—");
+    const QString brand = s.printer_brand ? qs(brand_label(s.printer_brand->wire())) : QString();
     if (s.printer_brand) {
-      printer = qs(brand_label(s.printer_brand->wire()));
+      printer = brand;
       if (s.printer_ip && !s.printer_ip->empty()) printer += QStringLiteral(" · ") + qs(*s.printer_ip);
     }
     rows.push_back({{"id", qs(s.id)},
                     {"name", qs(s.name)},
                     {"isDefault", s.is_default},
                     {"printer", printer},
+                    {"brandLabel", brand},
                     {"address", qs(s.printer_ip.value_or(""))},
                     {"active", s.is_active},
                     {"statusText", qtext(s.is_active ? "common.active" : "common.inactive")}});

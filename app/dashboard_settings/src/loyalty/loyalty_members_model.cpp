@@ -22,13 +22,135 @@
 
 namespace palvo::app::settings {
 
-LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent) : ScreenModel(parent) {}
+std::string member_phone_display(const std::string& phone) {
+  if (phone.empty()) return phone;
+  const QString typed = QString::fromStdString(phone);
+  if (typed.toUcs4().size() > 32) return phone;
+  QString digits;
+  for (const char32_t c : typed.toUcs4()) {
+    // Arabic-Indic and extended Arabic-Indic digits count as the digits they are.
+    if (c >= 0x0660 && c <= 0x0669) {
+      digits += QChar(u'0' + static_cast<char16_t>(c - 0x0660));
+    } else if (c >= 0x06F0 && c <= 0x06F9) {
+      digits += QChar(u'0' + static_cast<char16_t>(c - 0x06F0));
+    } else if (c >= U'0' && c <= U'9') {
+      digits += QChar(static_cast<char16_t>(c));
+    }
+  }
+  if (digits.startsWith(QStringLiteral("00"))) {
+    digits = digits.mid(2);
+  } else if (!digits.startsWith(QStringLiteral("20")) && digits.startsWith(u'0')) {
+    digits = QStringLiteral("20") + digits.mid(1);
+  } else if (digits.size() == 10 && digits.startsWith(u'1')) {
+    digits = QStringLiteral("20") + digits;
+  }
+  if (digits.size() < 10 || digits.size() > 15) return phone;
+  static const QRegularExpression mobile(QStringLiteral("^201[0125]"));
+  if (mobile.match(digits).hasMatch() && digits.size() != 12) return phone;
+  static const QRegularExpression egypt(QStringLiteral("^20(1\\d{2})(\\d{3})(\\d{4})$"));
+  if (const auto m = egypt.match(digits); m.hasMatch()) {
+    return ("+20 " + m.captured(1) + " " + m.captured(2) + " " + m.captured(3)).toStdString();
+  }
+  return ("+" + digits).toStdString();
+}
+
+LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_(new RecordListModel({"id", "name", "phone", "hasBalance", "balance", "mode", "balanceText", "sourceText",
+                                 "ordersText", "spentText", "lastVisitText", "canRedeem", "progressText", "joinedText"},
+                                "id", this)) {
+  connect(this, &LoyaltyMembersModel::membersChanged, this, &LoyaltyMembersModel::fill_rows);
+  connect(this, &ScreenModel::languageChanged, this, &LoyaltyMembersModel::fill_rows);
+}
+
+void LoyaltyMembersModel::fill_rows() {
+  if (!attached()) return;
+  std::optional<DashFormat> format;
+  try {
+    format = container()->read(formatProvider);
+  } catch (...) {
+  }
+  const auto number = [&](qlonglong n) {
+    return format ? QString::fromStdString(format->fmt_number(static_cast<double>(n))) : QString::number(n);
+  };
+  const auto counted = [&](const QString& mode, qlonglong n, const QString& shown) {
+    return qtext(mode == "visits" ? "loyalty.members.stamps" : "loyalty.members.points",
+                 Json::object().add("count", static_cast<int64_t>(n)))
+        .replace(QString::number(n), shown);
+  };
+  std::vector<QVariantMap> out;
+  for (const QVariant& v : members()) {
+    QVariantMap r = v.toMap();
+    const QString mode = r.value("mode").toString();
+    const qlonglong balance = r.value("balance").toLongLong();
+    r["balanceText"] = r.value("hasBalance").toBool() && !mode.isEmpty() ? counted(mode, balance, number(balance))
+                                                                         : QStringLiteral("—");
+    const QString source = r.value("source").toString();
+    r["sourceText"] = source.isEmpty() ? QStringLiteral("—") : qtext("loyalty.members.source." + source.toStdString());
+    r["ordersText"] = number(r.value("orders").toLongLong());
+    r["spentText"] = format ? QString::fromStdString(format->fmt_money(r.value("spent").toDouble())) : QString();
+    r["lastVisitText"] = r.value("lastVisit").toString().isEmpty() ? QStringLiteral("—") : r.value("lastVisit");
+    const qlonglong next = r.value("toNext").toLongLong();
+    // A cost is written in plain digits, as the programme's rules write it.
+    r["progressText"] = r.value("canRedeem").toBool() ? qtext("loyalty.members.rewardReady")
+                                                      : counted(mode, next, QString::number(next));
+    r["joinedText"] = r.value("joined").toString().isEmpty() ? QStringLiteral("—") : r.value("joined");
+    out.push_back(std::move(r));
+  }
+  rows_->setRows(std::move(out));
+}
+
+void LoyaltyMembersModel::attached_once(Container& c) {
+  // The search, the source filter and how far the list was read (in pages of
+  // 50) outlive the pane for the session.
+  remembered_ = std::make_unique<RememberedState>(
+      "setup.loyalty.members",
+      [this] {
+        MemoValues v{{"q", search_.toStdString()},
+                     {"pages", int64_t{customer_pages_}}};
+        if (!source_filter_.isEmpty()) v.emplace("source", source_filter_.toStdString());
+        return v;
+      },
+      [this](const DashMemo& m) {
+        search_ = QString::fromStdString(m.get_or<std::string>("q", ""));
+        const QString source = QString::fromStdString(m.get_or<std::string>("source", ""));
+        // A remembered source this list does not know is dropped.
+        source_filter_ = customerSources().contains(source) ? source : QString();
+        const int pages = static_cast<int>(std::max<int64_t>(1, m.get_or<int64_t>("pages", 1)));
+        customer_pages_ = std::min(pages, kCustomersCap / kCustomersStep);
+      });
+  try {
+    remembered_->init(c.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();  // no list memory in this container: the pane starts from its defaults
+  }
+}
+
+void LoyaltyMembersModel::change(const std::function<void()>& apply) {
+  if (remembered_) {
+    remembered_->set_state(apply);
+  } else {
+    apply();
+  }
+}
+
+void LoyaltyMembersModel::scope_changed(bool organisation) {
+  // Another organisation starts from the defaults; another branch keeps the search and filter.
+  if (organisation) {
+    change([this] {
+      search_.clear();
+      source_filter_.clear();
+      customer_pages_ = 1;
+    });
+  }
+}
 
 void LoyaltyMembersModel::setSearch(const QString& v) {
   if (v == search_) return;
-  search_ = v;
-  page_index_ = 0;
-  customer_pages_ = 1;
+  change([this, v] {
+    search_ = v;
+    customer_pages_ = 1;
+  });
   refresh_reads();
 }
 
@@ -44,8 +166,10 @@ QStringList LoyaltyMembersModel::customerSources() {
 void LoyaltyMembersModel::setSourceFilter(const QString& v) {
   const QString next = customerSources().contains(v) ? v : QString();
   if (next == source_filter_) return;
-  source_filter_ = next;
-  customer_pages_ = 1;
+  change([this, next] {
+    source_filter_ = next;
+    customer_pages_ = 1;
+  });
   refresh_reads();
 }
 
@@ -55,20 +179,98 @@ int LoyaltyMembersModel::shown() const {
 }
 
 bool LoyaltyMembersModel::canLoadMore() const {
-  return source() == "customers" && shown() >= customers_limit() && customers_limit() < kCustomersCap;
+  const int cap = source() == "customers" ? kCustomersCap : kMembersCap;
+  return !source().isEmpty() && shown() >= customers_limit() && customers_limit() < cap;
 }
 
 void LoyaltyMembersModel::loadMore() {
   if (!canLoadMore()) return;
-  ++customer_pages_;
+  change([this] { ++customer_pages_; });
+  if (ahead_key_ && *ahead_key_ == list_key(customer_pages_)) {
+    if (ahead_page_ || ahead_customers_) {
+      // Read ahead already: shown at once.
+      if (ahead_page_) page_ = std::move(ahead_page_);
+      if (ahead_customers_) customers_ = std::move(ahead_customers_);
+      ahead_key_.reset();
+      ahead_page_.reset();
+      ahead_customers_.reset();
+      list_loading_ = false;
+      list_error_.clear();
+    } else {
+      // The read ahead is still under way: its answer is the one shown.
+      list_seq_ = ahead_seq_;
+      list_loading_ = true;
+    }
+    emit membersChanged();
+    return;
+  }
   // The rows on screen stay until the longer list arrives.
   refresh_reads();
 }
 
-void LoyaltyMembersModel::goToPage(int page) {
-  if (page < 0 || page == page_index_ || (pages() > 0 && page >= pages())) return;
-  page_index_ = page;
-  refresh_reads();
+void LoyaltyMembersModel::warmMore() {
+  if (!attached() || org().empty() || !canLoadMore()) return;
+  const ListKey next = list_key(customer_pages_ + 1);
+  if (ahead_key_ && *ahead_key_ == next) return;
+  read_list(next, true);
+}
+
+LoyaltyMembersModel::ListKey LoyaltyMembersModel::list_key(int pages) const {
+  ListKey key;
+  key.limit = std::min(pages * kCustomersStep, source() == "customers" ? kCustomersCap : kMembersCap);
+  if (!search_.trimmed().isEmpty()) key.q = search_.trimmed().toStdString();
+  if (source() == "customers" && !source_filter_.isEmpty()) key.filter = source_filter_.toStdString();
+  return key;
+}
+
+void LoyaltyMembersModel::read_list(const ListKey& key, bool ahead) {
+  const int seq = ++next_seq_;
+  if (ahead) {
+    // A read ahead replaces nothing on screen unless "load more" takes it over.
+    ahead_seq_ = seq;
+    ahead_key_ = key;
+    ahead_page_.reset();
+    ahead_customers_.reset();
+  } else {
+    list_seq_ = seq;
+    list_loading_ = true;
+  }
+  // Only the latest read is shown: an answer for an older search, filter or length is dropped.
+  const auto settle = [this, seq](const std::exception_ptr& error, const std::function<void()>& show,
+                                  const std::function<void()>& keep) {
+    if (seq == list_seq_) {
+      list_loading_ = false;
+      if (error) {
+        list_error_ = error_text(error);
+        notify_error(error);
+      } else {
+        list_error_.clear();
+        show();
+      }
+      if (seq == ahead_seq_) ahead_key_.reset();
+      emit membersChanged();
+    } else if (seq == ahead_seq_ && !error) {
+      keep();
+    } else if (seq == ahead_seq_) {
+      ahead_key_.reset();  // a failed read ahead: "load more" asks again
+    }
+  };
+  if (source() == "customers") {
+    api().customers().list_customers(key.limit, key.q, true, key.filter, int64_t{0})
+        .on_complete(guarded([settle, this](const Future<std::vector<api::Customer>>& f) {
+          settle(f.has_error() ? f.error() : nullptr, [&] { customers_ = f.get(); },
+                 [&] { ahead_customers_ = f.get(); });
+        }));
+    return;
+  }
+  std::optional<std::string> branch_id;
+  if (!branch().empty()) branch_id = branch();
+  // Read directly: the list is the screen's own and changes with every keystroke. A longer
+  // list is asked again from its start; the rows on screen stay until it arrives.
+  api().loyalty().list_loyalty_members(key.limit, branch_id, key.q, std::nullopt)
+      .on_complete(guarded([settle, this](const Future<api::MembersPage>& f) {
+        settle(f.has_error() ? f.error() : nullptr, [&] { page_ = f.get(); }, [&] { ahead_page_ = f.get(); });
+      }));
 }
 
 void LoyaltyMembersModel::exportMembers() {
@@ -119,7 +321,7 @@ void LoyaltyMembersModel::exportMembers() {
     const std::string points = text("loyalty.members.unitPoints"), visits = text("loyalty.members.unitVisits");
     const std::vector<ExcelColumn<api::MemberView>> columns = {
         {text("common.name"), [](const api::MemberView& m) { return LooseValue(m.name); }, ExcelColumnType::Text, 28},
-        {text("loyalty.members.phone"), [](const api::MemberView& m) { return LooseValue(m.phone); },
+        {text("loyalty.members.phone"), [](const api::MemberView& m) { return LooseValue(member_phone_display(m.phone)); },
          ExcelColumnType::Text, 18},
         {text("loyalty.members.balance"), [](const api::MemberView& m) { return LooseValue(m.balance); },
          ExcelColumnType::Integer, 12},
@@ -194,7 +396,7 @@ void LoyaltyMembersModel::export_customers() {
     notify(NoticeKind::Info, qtext("excel.generating"));
     std::vector<ExcelColumn<api::Customer>> columns = {
         {text("common.name"), [](const api::Customer& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26},
-        {text("loyalty.members.phone"), [](const api::Customer& c) { return LooseValue(c.phone.value_or("")); },
+        {text("loyalty.members.phone"), [](const api::Customer& c) { return LooseValue(member_phone_display(c.phone.value_or(""))); },
          ExcelColumnType::Text, 20}};
     if (mode) {
       const std::string unit = text(*mode == "visits" ? "loyalty.members.unitVisits" : "loyalty.members.unitPoints");
@@ -244,8 +446,6 @@ void LoyaltyMembersModel::export_customers() {
 
 void LoyaltyMembersModel::reload() {
   if (org().empty() || source().isEmpty()) return;
-  std::optional<std::string> q;
-  if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
   if (source() == "customers") {
     // The balances are in the programme's unit, read when the user may read the programme.
     if (can("loyalty.read")) {
@@ -255,37 +455,13 @@ void LoyaltyMembersModel::reload() {
         emit membersChanged();
       });
     }
-    std::optional<std::string> filter;
-    if (!source_filter_.isEmpty()) filter = source_filter_.toStdString();
-    const int limit = customers_limit();
-    api().customers().list_customers(limit, q, true, filter, int64_t{0})
-        .on_complete(guarded([this, limit, filter](const Future<std::vector<api::Customer>>& f) {
-          const std::optional<std::string> now =
-              source_filter_.isEmpty() ? std::nullopt : std::optional<std::string>(source_filter_.toStdString());
-          if (limit != customers_limit() || filter != now) return;
-          if (f.has_error()) {
-            notify_error(f.error());
-            return;
-          }
-          customers_ = f.get();
-          emit membersChanged();
-        }));
-    return;
   }
-  std::optional<std::string> branch_id;
-  if (!branch().empty()) branch_id = branch();
-  const int64_t offset = static_cast<int64_t>(page_index_) * kPageSize;
-  // Read directly: the page is the screen's own and changes with every keystroke.
-  api().loyalty().list_loyalty_members(kPageSize, branch_id, q, offset)
-      .on_complete(guarded([this, offset](const Future<api::MembersPage>& f) {
-        if (static_cast<int64_t>(page_index_) * kPageSize != offset) return;
-        if (f.has_error()) {
-          notify_error(f.error());
-          return;
-        }
-        page_ = f.get();
-        emit membersChanged();
-      }));
+  // Fresh answers: anything read ahead may be out of date.
+  ahead_key_.reset();
+  ahead_page_.reset();
+  ahead_customers_.reset();
+  read_list(list_key(customer_pages_), false);
+  emit membersChanged();
 }
 
 QVariantList LoyaltyMembersModel::customer_rows() const {
@@ -306,7 +482,7 @@ QVariantList LoyaltyMembersModel::customer_rows() const {
     if (c.last_order_at && format) last = QString::fromStdString(format->fmt_date(LooseValue(*c.last_order_at)));
     out.push_back(QVariantMap{{"id", QString::fromStdString(c.id)},
                               {"name", QString::fromStdString(c.name)},
-                              {"phone", QString::fromStdString(c.phone.value_or(""))},
+                              {"phone", QString::fromStdString(member_phone_display(c.phone.value_or("")))},
                               {"hasBalance", has_balance},
                               {"balance", static_cast<qlonglong>(balance)},
                               {"mode", QString::fromStdString(mode_.value_or(""))},
@@ -322,15 +498,23 @@ QVariantList LoyaltyMembersModel::members() const {
   if (source() == "customers") return customer_rows();
   QVariantList out;
   if (!page_) return out;
+  std::optional<DashFormat> format;
+  try {
+    format = container()->read(formatProvider);
+  } catch (...) {
+  }
   for (const auto& m : page_->members) {
     out.push_back(QVariantMap{{"id", QString::fromStdString(m.id)},
                               {"name", QString::fromStdString(m.name)},
-                              {"phone", QString::fromStdString(m.phone)},
+                              {"phone", QString::fromStdString(member_phone_display(m.phone))},
                               {"hasBalance", true},
                               {"balance", static_cast<qlonglong>(m.balance)},
                               {"mode", QString::fromStdString(m.mode)},
                               {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
-                              {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}});
+                              {"canRedeem", m.can_redeem},
+                              {"toNext", static_cast<qlonglong>(m.points_to_next_reward)},
+                              {"joined", format ? QString::fromStdString(format->fmt_date(LooseValue(m.enrolled_at)))
+                                                : QString()}});
   }
   return out;
 }
@@ -363,6 +547,23 @@ void LoyaltyMembersModel::openMember(const QString& id) {
         detail_ = f.get();
         emit memberChanged();
       }));
+}
+
+bool LoyaltyMembersModel::openRow(const QString& id) {
+  if (!attached() || id.isEmpty()) return false;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (!openers.customer_sheet) return false;
+  const std::optional<std::string> b = branch().empty() ? std::nullopt : std::optional<std::string>(branch());
+  openers.customer_sheet->open(*container(), id.toStdString(), false, b);
+  return true;
+}
+
+void LoyaltyMembersModel::warmRow(const QString& id) {
+  if (!attached() || id.isEmpty()) return;
+  const AreaOpeners openers = container()->read(areaOpenersProvider);
+  if (!openers.customer_sheet) return;
+  const std::optional<std::string> b = branch().empty() ? std::nullopt : std::optional<std::string>(branch());
+  openers.customer_sheet->warm(*container(), id.toStdString(), b);
 }
 
 bool LoyaltyMembersModel::openOrder(const QString& order_id) {
@@ -414,7 +615,7 @@ QVariantMap LoyaltyMembersModel::member() const {
   }
   return {{"id", QString::fromStdString(m.id)},
           {"name", QString::fromStdString(m.name)},
-          {"phone", QString::fromStdString(m.phone)},
+          {"phone", QString::fromStdString(member_phone_display(m.phone))},
           {"balance", static_cast<qlonglong>(m.balance)},
           {"mode", QString::fromStdString(m.mode)},
           {"lifetime", static_cast<qlonglong>(visits ? m.lifetime_visits : m.lifetime_points)},

@@ -4,6 +4,8 @@
 
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
 
@@ -16,8 +18,9 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList members READ members NOTIFY membersChanged)
+  // The same rows for the table, with the texts each column shows, sorts and filters by.
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
   Q_PROPERTY(int total READ total NOTIFY membersChanged)
-  Q_PROPERTY(int page READ page NOTIFY membersChanged)
   Q_PROPERTY(int pages READ pages NOTIFY membersChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
   // What the list reads: "customers" (the customers who are members, with
@@ -30,6 +33,12 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(bool showBalance READ showBalance NOTIFY membersChanged)
   Q_PROPERTY(int shown READ shown NOTIFY membersChanged)
   Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY membersChanged)
+  // A read of the list for its current search, filter and length is under way.
+  Q_PROPERTY(bool listLoading READ listLoading NOTIFY membersChanged)
+  // No answer has come yet for this list (the table shows its skeleton).
+  Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY membersChanged)
+  // The list could not be read and nothing is on screen: its message ("" otherwise).
+  Q_PROPERTY(QString listError READ listError NOTIFY membersChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRemove READ canRemove NOTIFY permissionsChanged)
   // Platform staff may look into a member's wallet pass.
@@ -45,10 +54,11 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(bool memberLoading READ memberLoading NOTIFY memberChanged)
 
  public:
-  static constexpr int kPageSize = 25;
-  // The customers list grows by pages of 50, up to 500 rows.
+  // Both lists grow by pages of 50: the customers list up to 500 rows, the
+  // programme's own list up to 200 (the whole list is asked again each time).
   static constexpr int kCustomersStep = 50;
   static constexpr int kCustomersCap = 500;
+  static constexpr int kMembersCap = 200;
   explicit LoyaltyMembersModel(QObject* parent = nullptr);
   QString source() const;
   QString sourceFilter() const { return source_filter_; }
@@ -58,10 +68,16 @@ class LoyaltyMembersModel : public ScreenModel {
   int shown() const;
   bool canLoadMore() const;
   Q_INVOKABLE void loadMore();
+  // Reads the next, longer list ahead, so that "load more" shows it at once.
+  Q_INVOKABLE void warmMore();
+  bool listLoading() const { return list_loading_; }
+  bool firstLoad() const { return list_loading_ && shown() == 0 && list_error_.isEmpty(); }
+  QString listError() const { return shown() == 0 ? list_error_ : QString(); }
   QVariantList members() const;
+  RecordListModel* rows() const { return rows_; }
   int total() const { return static_cast<int>(page_ ? page_->total : 0); }
-  int page() const { return page_index_; }
-  int pages() const { return (total() + kPageSize - 1) / kPageSize; }
+  // How many pages of 50 the list asks for.
+  int pages() const { return customer_pages_; }
   QString search() const { return search_; }
   void setSearch(const QString& v);
   bool canAdjust() const { return can("loyalty.points.adjust"); }
@@ -69,7 +85,10 @@ class LoyaltyMembersModel : public ScreenModel {
   bool canInspectWallet() const;
   QVariantMap member() const;
   QVariantList ledger() const;
-  Q_INVOKABLE void goToPage(int page);
+  // A row opens the customers area's sheet where the program offers it (false: the
+  // pane shows its own member sheet); pointing at a row reads that sheet ahead.
+  Q_INVOKABLE bool openRow(const QString& id);
+  Q_INVOKABLE void warmRow(const QString& id);
   // The member's standing and latest movements, for the sheet.
   Q_INVOKABLE void openMember(const QString& id);
   Q_INVOKABLE void retryMember() { openMember(QString::fromStdString(member_id_)); }
@@ -95,11 +114,39 @@ class LoyaltyMembersModel : public ScreenModel {
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
+  void scope_changed(bool organisation) override;
 
  private:
-  int customers_limit() const { return std::min(customer_pages_ * kCustomersStep, kCustomersCap); }
+  // Applies a change of the search, the source filter or the page, remembered at once.
+  void change(const std::function<void()>& apply);
+  std::unique_ptr<RememberedState> remembered_;
+  int customers_limit() const {
+    return std::min(customer_pages_ * kCustomersStep, source() == "customers" ? kCustomersCap : kMembersCap);
+  }
   QVariantList customer_rows() const;
   void export_customers();
+  // The list's key: its length, search and source filter.
+  struct ListKey {
+    int limit = 0;
+    std::optional<std::string> q;
+    std::optional<std::string> filter;
+    bool operator==(const ListKey&) const = default;
+  };
+  ListKey list_key(int pages) const;
+  void read_list(const ListKey& key, bool ahead);
+  void fill_rows();
+  RecordListModel* rows_ = nullptr;
+  bool list_loading_ = false;
+  QString list_error_;
+  // The longer list read ahead: its key, and its answer once it came.
+  std::optional<ListKey> ahead_key_;
+  std::optional<api::MembersPage> ahead_page_;
+  std::optional<std::vector<api::Customer>> ahead_customers_;
+  // Each read's number: only the latest read (or the read ahead that "load more" took over) is shown.
+  int next_seq_ = 0;
+  int list_seq_ = 0;
+  int ahead_seq_ = 0;
   bool exporting_ = false;
   std::optional<api::MembersPage> page_;
   std::optional<std::vector<api::Customer>> customers_;
@@ -112,8 +159,12 @@ class LoyaltyMembersModel : public ScreenModel {
   QString member_error_;
   bool member_loading_ = false;
   QString search_;
-  int page_index_ = 0;
 };
+
+// A member's phone as the list and the workbook show it: an Egyptian mobile as
+// "+20 100 123 4567", another number as "+" and its digits, and anything that
+// does not read as a phone number as typed.
+std::string member_phone_display(const std::string& phone);
 
 // The colour family of a ledger movement: "earn", "spend", "reversal", "gift" or "manual".
 std::string ledger_tone(const api::LedgerEntry& e);

@@ -30,7 +30,7 @@ bool hex_colour(const std::string& c) { return !c.empty() && c[0] == '#'; }
 
 PaymentMethodsPageModel::PaymentMethodsPageModel(QObject* parent)
     : ListScreenModel("", {},
-                      {"id", "name", "label", "system", "color", "glyph", "cash", "typeText", "visible", "active",
+                      {"id", "name", "label", "system", "color", "glyph", "cash", "typeText", "visible", "partnersText", "active",
                        "statusText"},
                       "id", parent) {
   // Rights arrive after the address: what the address may open is decided again.
@@ -101,6 +101,7 @@ void PaymentMethodsPageModel::rebuild() {
                     {"cash", m.is_cash},
                     {"typeText", qtext(m.is_cash ? "settings.pm.cashBase" : "settings.pm.nonCash")},
                     {"visible", m.visible_in_integrations},
+                    {"partnersText", m.visible_in_integrations ? QStringLiteral("—") : qtext("settings.pm.hiddenFromPartners")},
                     {"active", m.is_active},
                     {"statusText", qtext(m.is_active ? "common.active" : "common.inactive")}});
   }

@@ -13,6 +13,8 @@ DashDialog {
     maxWidth: 480
     barrierDismissible: !form.busy
     onAboutToShow: form.start()
+    // The label takes the focus, except on a phone, where a keyboard would cover the form.
+    onOpened: if (!Theme.isPhone(Window.window ? Window.window.width : 1024)) labelField.control.forceActiveFocus()
 
     CredentialDialogModel {
         id: form
@@ -32,6 +34,7 @@ DashDialog {
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("integrations.newHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
         }
         DashTextField {
+            id: labelField
             objectName: "credentialLabel"
             width: parent.inner
             label: Tr.lang.t("integrations.label")

@@ -71,12 +71,14 @@ SettingsShell {
             loading: !zones.loaded && zones.status !== ViewModel.Error
             error: zones.status === ViewModel.Error ? zones.errorText : ""
             canRetry: true
+            cellViews: ({ title: zoneCell, status: zoneStatusCell })
             columns: [
-                { id: "title", label: Tr.lang.t("delivery.zone"), flex: 3, minWidth: 180, phoneRole: "title" },
+                { id: "title", role: "label", label: Tr.lang.t("delivery.zone"), flex: 3, minWidth: 180, phoneRole: "title" },
                 { id: "distance", label: Tr.lang.t("delivery.maxDistance"), flex: 1, minWidth: 120, numeric: true },
-                { id: "fee", label: Tr.lang.t("delivery.zoneFeeShort"), flex: 1, minWidth: 120, numeric: true }
+                { id: "fee", label: Tr.lang.t("delivery.zoneFeeShort"), flex: 1, minWidth: 120, numeric: true },
+                { id: "status", role: "statusText", label: Tr.lang.t("common.status"), flex: 1, minWidth: 120, searchable: false, sortable: false }
             ]
-            trailingWidth: 200
+            trailingWidth: 96
             trailing: rowActions
             onRowTapped: (row, record) => page.openZone(record.id)
             onPageRequested: (p) => zones.page = p
@@ -92,7 +94,7 @@ SettingsShell {
             layoutDirection: Qt.RightToLeft
             spacing: 4
             DashIconButton {
-                objectName: "zoneDelete-" + (cells.record ? cells.record.id : "")
+                objectName: "zoneDelete-" + (cells.record ? (cells.record.id || "") : "")
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
@@ -100,17 +102,70 @@ SettingsShell {
                 onClicked: if (cells.record) page.askDelete(cells.record.id)
             }
             DashIconButton {
-                objectName: "zoneEdit-" + (cells.record ? cells.record.id : "")
+                objectName: "zoneEdit-" + (cells.record ? (cells.record.id || "") : "")
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
                 onClicked: if (cells.record) page.openZone(cells.record.id)
             }
+        }
+    }
+
+    // The zone's number in a badge, "Zone N" beside it, and under that the stored
+    // name when it says something else.
+    Component {
+        id: zoneCell
+        Item {
+            id: zoneBox
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 10
+                Rectangle {
+                    width: 32; height: 32; radius: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Theme.surfaceSunken
+                    Text {
+                        anchors.centerIn: parent
+                        text: zoneBox.record && zoneBox.record.number !== undefined ? String(zoneBox.record.number) : ""
+                        font: Theme.monoStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                    }
+                }
+                Column {
+                    width: parent.width - 42
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        width: parent.width
+                        text: zoneBox.record ? (zoneBox.record.label || "") : ""
+                        elide: Text.ElideRight; maximumLineCount: 1
+                        font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: zoneBox.record ? "zoneName-" + zoneBox.record.id : ""
+                        visible: !!zoneBox.record && (zoneBox.record.name || "").length > 0
+                        width: parent.width
+                        text: zoneBox.record ? (zoneBox.record.name || "") : ""
+                        elide: Text.ElideRight; maximumLineCount: 1
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: zoneStatusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
             DashStatusPill {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 compact: true
-                label: cells.record ? cells.record.statusText : ""
-                tone: cells.record && cells.record.active ? Theme.Success : Theme.Neutral
+                label: parent.record ? (parent.record.statusText || "") : ""
+                tone: parent.record && parent.record.active === true ? Theme.Success : Theme.Neutral
             }
         }
     }

@@ -64,10 +64,11 @@ DashDialog {
             height: failedBox.implicitHeight + 24
             radius: 8
             color: Theme.toneSoft(Theme.Danger)
+            DashIcon { x: Tr.rightToLeft ? parent.width - 28 : 12; y: 14; name: "triangle-alert"; size: 16; color: Theme.toneForeground(Theme.Danger) }
             Column {
                 id: failedBox
-                x: 12; y: 12
-                width: parent.width - 24
+                x: Tr.rightToLeft ? 12 : 36; y: 12
+                width: parent.width - 48
                 spacing: 8
                 Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedTitle"); font: Theme.bodyStrong; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("integrations.handoff.failedHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }

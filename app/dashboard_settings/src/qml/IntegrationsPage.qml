@@ -9,6 +9,8 @@ import Palvo.Settings
 SettingsShell {
     id: page
     objectName: "integrationsPage"
+    // The dialog follows "edit" in the address; the page stays as it changes.
+    followsAddress: true
     pageTitle: Tr.lang.t("integrations.title")
     pageSubtitle: integrations.hasOrg ? Tr.lang.t(integrations.canManage ? "integrations.hint" : "integrations.hintReadOnly") : ""
 
@@ -43,7 +45,8 @@ SettingsShell {
                 anchors.right: parent.right
                 icon.name: "plus"
                 text: Tr.lang.t("integrations.issue")
-                onClicked: credentialDialog.open()
+                onClicked: integrations.issue()
+                onIntent: integrations.warmBranches()
             }
         }
 
@@ -65,6 +68,14 @@ SettingsShell {
             }
         }
 
+        DashSearchInput {
+            objectName: "integrationsSearch"
+            width: Math.min(288, parent.width)
+            value: integrations.search
+            placeholder: Tr.lang.t("common.search")
+            onSearched: (text) => integrations.search = text
+        }
+
         DashDataTable {
             id: table
             objectName: "integrationsTable"
@@ -81,14 +92,17 @@ SettingsShell {
             error: integrations.status === ViewModel.Error && !integrations.loaded ? integrations.errorText : ""
             canRetry: true
             emptyTitle: Tr.lang.t("integrations.emptyTitle")
+            emptyMessage: Tr.lang.t("integrations.emptyHint")
+            emptyIcon: "key-round"
+            cellViews: ({ name: labelCell, lastUsed: lastUsedCell, status: statusCell })
             columns: [
                 { id: "name", label: Tr.lang.t("integrations.label"), flex: 2, minWidth: 180, phoneRole: "title" },
-                { id: "username", label: Tr.lang.t("integrations.username"), flex: 2, minWidth: 180 },
                 { id: "branch", label: Tr.lang.t("integrations.branch"), flex: 1, minWidth: 120 },
-                { id: "lastUsed", label: Tr.lang.t("integrations.lastUsed"), flex: 1, minWidth: 160 }
+                { id: "lastUsed", label: Tr.lang.t("integrations.lastUsed"), flex: 1, minWidth: 190 },
+                { id: "status", role: "statusText", label: Tr.lang.t("common.status"), flex: 1, minWidth: 120, searchable: false, sortable: false }
             ]
-            trailingWidth: integrations.canManage ? 200 : 110
-            trailing: rowActions
+            trailingWidth: integrations.canManage ? 96 : 0
+            trailing: integrations.canManage ? rowActions : null
             onPageRequested: (p) => integrations.page = p
             onRetry: integrations.retry()
         }
@@ -102,8 +116,8 @@ SettingsShell {
             layoutDirection: Qt.RightToLeft
             spacing: 4
             DashIconButton {
-                objectName: "integrationsRevoke-" + (cells.record ? cells.record.id : "")
-                visible: integrations.canManage && cells.record !== null && cells.record.active
+                objectName: "integrationsRevoke-" + (cells.record ? (cells.record.id || "") : "")
+                visible: integrations.canManage && !!cells.record && cells.record.active === true
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("integrations.revoke")
@@ -111,18 +125,73 @@ SettingsShell {
                 onClicked: page.ask(cells.record.id, false)
             }
             DashIconButton {
-                objectName: "integrationsRotate-" + (cells.record ? cells.record.id : "")
-                visible: integrations.canManage && cells.record !== null && cells.record.active
+                objectName: "integrationsRotate-" + (cells.record ? (cells.record.id || "") : "")
+                visible: integrations.canManage && !!cells.record && cells.record.active === true
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "refresh-cw"
                 label: Tr.lang.t("integrations.rotate")
                 onClicked: page.ask(cells.record.id, true)
             }
+        }
+    }
+
+    // The label, and under it the user name as the partner types it.
+    Component {
+        id: labelCell
+        Item {
+            id: labelBox
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                Text {
+                    width: parent.width
+                    text: labelBox.record ? (labelBox.record.name || "") : ""
+                    elide: Text.ElideRight; maximumLineCount: 1
+                    font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Text {
+                    width: parent.width
+                    text: labelBox.record ? (labelBox.record.username || "") : ""
+                    elide: Text.ElideRight; maximumLineCount: 1
+                    LayoutMirroring.enabled: false
+                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                    font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+    Component {
+        id: lastUsedCell
+        Item {
+            id: usedBox
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: usedBox.record ? (usedBox.record.lastUsed || "") : ""
+                elide: Text.ElideRight
+                font: usedBox.record && usedBox.record.used === true ? Theme.mono : Theme.body
+                color: usedBox.record && usedBox.record.used === true ? Theme.textPrimary : Theme.textMuted
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    Component {
+        id: statusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
             DashStatusPill {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 compact: true
-                label: cells.record ? cells.record.statusText : ""
-                tone: cells.record && cells.record.active ? Theme.Success : Theme.Neutral
+                label: parent.record ? (parent.record.statusText || "") : ""
+                tone: parent.record && parent.record.active === true ? Theme.Success : Theme.Neutral
             }
         }
     }
@@ -136,7 +205,19 @@ SettingsShell {
         confirm.confirmLabel = Tr.lang.t(rotating ? "integrations.rotate" : "integrations.revoke")
         confirm.open()
     }
-    CredentialDialog { id: credentialDialog }
+    CredentialDialog {
+        id: credentialDialog
+        onClosedWith: integrations.dialogClosed()
+    }
+    Connections {
+        target: integrations
+        function onIssuingChanged() { page.followAddress() }
+    }
+    // Once the page stands in its window: a dialog needs one to open in.
+    Component.onCompleted: Qt.callLater(page.followAddress)
+    function followAddress() {
+        if (integrations.issuing && !credentialDialog.opened && page.Window.window) credentialDialog.open()
+    }
     DashConfirmDialog {
         id: confirm
         objectName: "integrationsConfirm"

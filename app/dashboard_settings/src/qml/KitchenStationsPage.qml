@@ -49,7 +49,8 @@ SettingsShell {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: stations.effective.length > 0
                         tone: Theme.Info
-                        label: Tr.lang.t("kitchen.effective") + ": " + Tr.lang.t("kitchen.mode." + stations.effective)
+                        // A mode this program has no words for is shown as the service names it.
+                        label: Tr.lang.t("kitchen.effective") + ": " + Tr.lang.t("kitchen.mode." + stations.effective, stations.effective)
                     }
                     DashSelect {
                         objectName: "kitchenModeSelect"
@@ -58,7 +59,7 @@ SettingsShell {
                         value: stations.mode
                         options: [{ value: "auto", label: Tr.lang.t("kitchen.mode.auto") },
                                   { value: "kds", label: Tr.lang.t("kitchen.mode.kds") },
-                                  { value: "till", label: Tr.lang.t("kitchen.mode.till") },
+                                  { value: "till", label: Tr.lang.t("kitchenStations.routing.till") },
                                   { value: "both", label: Tr.lang.t("kitchen.mode.both") },
                                   { value: "off", label: Tr.lang.t("kitchen.mode.off") }]
                         onChanged: (v) => stations.setMode(v)
@@ -72,6 +73,7 @@ SettingsShell {
             height: newButton.implicitHeight
             DashSearchInput {
                 objectName: "kitchenSearch"
+                anchors.left: parent.left
                 width: Math.min(288, parent.width - newButton.width - 16)
                 value: stations.search
                 placeholder: Tr.lang.t("common.search")
@@ -104,11 +106,16 @@ SettingsShell {
             error: stations.status === ViewModel.Error ? stations.errorText : ""
             canRetry: true
             emptyTitle: Tr.lang.t("kitchen.noStations")
+            emptyMessage: Tr.lang.t("kitchen.noStationsHint")
+            emptyIcon: "chef-hat"
+            emptyAction: emptyNewStation
+            cellViews: ({ name: nameCell, printer: printerCell, status: statusCell })
             columns: [
                 { id: "name", label: Tr.lang.t("kitchen.stationName"), flex: 2, minWidth: 120, phoneRole: "title" },
-                { id: "printer", label: Tr.lang.t("branches.printer"), flex: 2, minWidth: 180 }
+                { id: "printer", label: Tr.lang.t("branches.printer"), flex: 2, minWidth: 180 },
+                { id: "status", role: "statusText", label: Tr.lang.t("common.status"), flex: 1, minWidth: 120, searchable: false, sortable: false }
             ]
-            trailingWidth: 260
+            trailingWidth: 104
             trailing: rowActions
             onRowTapped: (row, record) => page.openStation(record.id)
             onPageRequested: (p) => stations.page = p
@@ -124,7 +131,7 @@ SettingsShell {
             layoutDirection: Qt.RightToLeft
             spacing: 4
             DashIconButton {
-                objectName: "kitchenDelete-" + (cells.record ? cells.record.id : "")
+                objectName: "kitchenDelete-" + (cells.record ? (cells.record.id || "") : "")
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "trash-2"
                 label: Tr.lang.t("common.delete")
@@ -132,26 +139,108 @@ SettingsShell {
                 onClicked: if (cells.record) page.askDelete(cells.record.id)
             }
             DashIconButton {
-                objectName: "kitchenEdit-" + (cells.record ? cells.record.id : "")
+                objectName: "kitchenEdit-" + (cells.record ? (cells.record.id || "") : "")
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
                 onClicked: if (cells.record) page.openStation(cells.record.id)
             }
+        }
+    }
+
+    // The name on one line, and the default station marked after it.
+    Component {
+        id: nameCell
+        Item {
+            id: nameBox
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 8
+                Text {
+                    width: Math.min(implicitWidth, nameBox.width - (defaultPill.visible ? defaultPill.width + 8 : 0))
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: nameBox.record ? (nameBox.record.name || "") : ""
+                    elide: Text.ElideRight; maximumLineCount: 1
+                    font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                DashStatusPill {
+                    id: defaultPill
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !!nameBox.record && nameBox.record.isDefault === true
+                    compact: true
+                    icon: "star"
+                    tone: Theme.Accent
+                    label: Tr.lang.t("kitchen.default")
+                }
+            }
+        }
+    }
+    // "—" without a printer; else its brand and, when set, its address as typed.
+    Component {
+        id: printerCell
+        Item {
+            id: printerBox
+            readonly property var record: parent && parent.record ? parent.record : null
+            readonly property bool hasPrinter: !!record && (record.brandLabel || "").length > 0
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                visible: !printerBox.hasPrinter
+                anchors.verticalCenter: parent.verticalCenter
+                text: "—"
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            Row {
+                visible: printerBox.hasPrinter
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 6
+                DashIcon { name: "printer"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    id: brandText
+                    width: Math.min(implicitWidth, parent.width - 20)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: printerBox.record ? (printerBox.record.brandLabel || "") : ""
+                    elide: Text.ElideRight; maximumLineCount: 1
+                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Text {
+                    visible: !!printerBox.record && (printerBox.record.address || "").length > 0
+                    width: Math.min(implicitWidth, Math.max(0, parent.width - 20 - brandText.width - 12))
+                    anchors.verticalCenter: parent.verticalCenter
+                    // An address reads left to right in either language.
+                    text: printerBox.record ? "\u200E· " + (printerBox.record.address || "") : ""
+                    elide: Text.ElideRight; maximumLineCount: 1
+                    font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+    Component {
+        id: statusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
             DashStatusPill {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 compact: true
-                label: cells.record ? cells.record.statusText : ""
-                tone: cells.record && cells.record.active ? Theme.Success : Theme.Neutral
+                label: parent.record ? (parent.record.statusText || "") : ""
+                tone: parent.record && parent.record.active === true ? Theme.Success : Theme.Neutral
             }
-            DashStatusPill {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: cells.record !== null && cells.record.isDefault
-                compact: true
-                icon: "star"
-                tone: Theme.Info
-                label: Tr.lang.t("kitchen.default")
-            }
+        }
+    }
+    Component {
+        id: emptyNewStation
+        DashButton {
+            objectName: "kitchenEmptyNewStation"
+            icon.name: "plus"
+            text: Tr.lang.t("kitchen.newStation")
+            onClicked: page.openStation("")
         }
     }
 

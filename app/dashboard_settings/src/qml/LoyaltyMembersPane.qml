@@ -20,7 +20,8 @@ Column {
     }
     // A customer's figures under the name: phone, orders, money spent, last visit.
     function subtitleOf(row) {
-        var parts = [row.phone.length > 0 ? row.phone : "—"]
+        // A phone reads left to right in either language (its groups kept in order).
+        var parts = [row.phone.length > 0 ? "\u2066" + row.phone + "\u2069" : "—"]
         if (pane.customers) {
             parts.push(Tr.lang.t("loyalty.members.ordersCount", "", { count: Kit.lang.number(row.orders) }, row.orders))
             parts.push(Kit.lang.money(row.spent))
@@ -37,20 +38,24 @@ Column {
         title: Tr.lang.t("loyalty.members.restricted")
         message: Tr.lang.t("loyalty.members.restrictedHint")
     }
+    // On a phone the search takes the whole width and the export stands under it.
     Item {
+        id: bar
         visible: members.source !== ""
         width: parent.width
-        height: Math.max(searchRow.height, exportButton.height)
+        readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+        height: phone ? searchRow.height + 12 + exportButton.height : Math.max(searchRow.height, exportButton.height)
         Flow {
             id: searchRow
             anchors.left: parent.left
-            width: parent.width - exportButton.width - 12
+            width: bar.phone ? parent.width : parent.width - exportButton.width - 12
             spacing: 12
             DashSearchInput {
                 id: searchBox
                 objectName: "membersSearch"
-                width: Math.min(searchRow.width, 288)
+                width: bar.phone ? searchRow.width : Math.min(searchRow.width, 288)
                 placeholder: Tr.lang.t("loyalty.members.search")
+                value: members.search
                 debounce: 300
                 onSearched: (t) => members.search = t.trim()
             }
@@ -69,86 +74,171 @@ Column {
             id: exportButton
             objectName: "membersExport"
             anchors.right: parent.right
+            y: bar.phone ? searchRow.height + 12 : 0
             enabled: members.shown > 0 && !members.exporting
             loading: members.exporting
             onExcel: members.exportMembers()
         }
     }
-    Text {
-        visible: members.source !== "" && members.shown === 0
+    DashDataTable {
+        id: table
+        objectName: "membersTable"
+        visible: members.source !== ""
         width: parent.width
-        text: Tr.lang.t(members.search.length > 0 || members.sourceFilter.length > 0 ? "loyalty.members.noneMatch" : "loyalty.members.none")
-        font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+        source: members.rows
+        rowKeyRole: "id"
+        activeKey: sheet.opened ? (members.member.id || "") : ""
+        rowsPressable: true
+        hideColumnsMenu: true
+        loading: members.firstLoad
+        error: members.listError
+        retrying: members.listLoading
+        canRetry: true
+        emptyIcon: "users"
+        readonly property bool narrowed: members.search.length > 0 || members.sourceFilter.length > 0
+        emptyTitle: Tr.lang.t(narrowed ? "loyalty.members.noneMatch" : "loyalty.members.none")
+        emptyMessage: Tr.lang.t(narrowed ? "loyalty.members.noneMatchHint" : "loyalty.members.noneHint")
+        loadMore: ({ hasMore: members.canLoadMore, loading: members.listLoading })
+        rowLabel: (record) => record.name
+        cellViews: ({ phone: phoneCell, balance: balanceCell, progress: progressCell })
+        columns: {
+            const list = [
+                { id: "name", label: Tr.lang.t("loyalty.members.name"), flex: 2, minWidth: 180, phoneRole: "title" },
+                { id: "phone", label: Tr.lang.t("loyalty.members.phone"), flex: 1, minWidth: 164 }
+            ]
+            if (!pane.customers || members.showBalance)
+                list.push({ id: "balance", role: "balanceText", label: Tr.lang.t("loyalty.members.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
+            if (pane.customers) {
+                list.push({ id: "source", role: "sourceText", label: Tr.lang.t("loyalty.members.sourceLabel"), flex: 1, minWidth: 120, phoneRole: "hidden" })
+                list.push({ id: "orders", role: "ordersText", label: Tr.lang.t("loyalty.members.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 })
+                list.push({ id: "spent", role: "spentText", label: Tr.lang.t("loyalty.members.spent"), numeric: true, align: "end", flex: 1, minWidth: 130 })
+                list.push({ id: "lastVisit", role: "lastVisitText", label: Tr.lang.t("loyalty.members.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+            } else {
+                list.push({ id: "progress", role: "progressText", label: Tr.lang.t("loyalty.members.progress"), flex: 1, minWidth: 150 })
+                list.push({ id: "joined", role: "joinedText", label: Tr.lang.t("loyalty.members.joined"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+            }
+            return list
+        }
+        trailingWidth: (members.canInspectWallet ? 48 : 0) + (members.canAdjust ? 48 : 0)
+        trailing: members.canInspectWallet || members.canAdjust ? rowActions : null
+        onRowTapped: (row, record) => {
+            if (members.openRow(record.id)) return
+            members.openMember(record.id)
+            sheet.givenName = record.name || ""
+            sheet.open()
+        }
+        onRowIntent: (row, record) => members.warmRow(record.id)
+        onRetry: members.refresh()
+        onLoadMoreRequested: members.loadMore()
+        onLoadMoreIntent: members.warmMore()
     }
-    DashListCard {
-        visible: members.source !== "" && members.shown > 0
+    Text {
+        objectName: "membersShowing"
+        visible: members.source !== "" && !pane.customers && members.shown > 0 && members.shown < members.total
         width: parent.width
-        Repeater {
-            model: members.members
-            delegate: DashListRow {
-                id: row
-                required property var modelData
-                objectName: "member-" + modelData.id
-                width: parent ? parent.width : 0
-                title: modelData.name
-                subtitle: pane.subtitleOf(modelData)
-                pressable: true
-                onClicked: { members.openMember(modelData.id); sheet.open() }
-                value: pane.customers && !members.showBalance ? "" : pane.balanceText(modelData)
-                trailing: Component {
-                    Row {
-                        spacing: 4
-                        DashIconButton {
-                            objectName: "walletPass-" + row.modelData.id
-                            visible: members.canInspectWallet
-                            anchors.verticalCenter: parent.verticalCenter
-                            icon.name: "wallet"
-                            iconSize: 16
-                            label: Tr.lang.t("loyalty.googleObject")
-                            onClicked: walletPass.show(row.modelData.id, row.modelData.name)
-                        }
-                        DashButton {
-                            objectName: "adjust-" + row.modelData.id
-                            visible: members.canAdjust
-                            anchors.verticalCenter: parent.verticalCenter
-                            variant: Kit.Outline; size: Kit.Compact
-                            icon.name: "plus-minus"
-                            text: Tr.lang.t("loyalty.adjust.open")
-                            onClicked: {
-                                adjust.memberName = row.modelData.name
-                                form.memberId = row.modelData.id
-                                form.balance = row.modelData.balance
-                                form.mode = row.modelData.mode
-                                adjust.open()
-                            }
-                        }
-                    }
-                }
+        text: Tr.lang.t("loyalty.showingOf", "", { shown: Kit.lang.number(members.shown), total: Kit.lang.number(members.total) })
+        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+    }
+    Component {
+        id: phoneCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignLeft
+            readonly property string phone: record ? (record.phone || "") : ""
+            // A phone reads left to right in either language (its groups kept in order).
+            text: phone.length > 0 ? "\u2066" + phone + "\u2069" : "—"
+            font.family: phone.length > 0 ? Theme.mono.family : Theme.body.family
+            font.pixelSize: phone.length > 0 ? 14 : Theme.body.pixelSize
+            color: phone.length > 0 ? Theme.textPrimary : Theme.textMuted
+            elide: Text.ElideRight; textFormat: Text.PlainText
+        }
+    }
+    Component {
+        id: balanceCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignRight
+            readonly property bool known: record ? (record.hasBalance === true && (record.mode || "").length > 0) : false
+            text: record ? (known ? Kit.lang.dashFigure(record.balanceText || "") : "—") : ""
+            font.family: known ? Theme.mono.family : Theme.body.family
+            font.pixelSize: Theme.body.pixelSize
+            color: known ? Theme.textPrimary : Theme.textMuted
+            elide: Text.ElideRight; textFormat: Text.PlainText
+        }
+    }
+    Component {
+        id: progressCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                visible: parent.record ? parent.record.canRedeem === true : false
+                anchors.verticalCenter: parent.verticalCenter
+                tone: Theme.Success
+                label: Tr.lang.t("loyalty.members.rewardReady")
+            }
+            Text {
+                visible: parent.record ? parent.record.canRedeem !== true : false
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                text: parent.record ? (parent.record.progressText || "") : ""
+                font: Theme.body; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
             }
         }
     }
-    DashPagination {
-        visible: !pane.customers && members.pages > 1
-        anchors.left: parent.left
-        page: members.page
-        totalPages: members.pages
-        onPageRequested: (p) => members.goToPage(p)
-    }
-    DashButton {
-        objectName: "membersLoadMore"
-        visible: members.canLoadMore
-        anchors.horizontalCenter: parent.horizontalCenter
-        variant: Kit.Outline
-        text: Tr.lang.t("loyalty.members.loadMore")
-        onClicked: members.loadMore()
+    Component {
+        id: rowActions
+        Row {
+            id: cells
+            property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            layoutDirection: Qt.RightToLeft
+            spacing: 4
+            DashIconButton {
+                objectName: "adjust-" + (cells.record ? cells.record.id : "")
+                visible: members.canAdjust
+                anchors.verticalCenter: parent.verticalCenter
+                icon.name: "plus-minus"
+                variant: Kit.Ghost
+                iconSize: 16
+                label: Tr.lang.t("loyalty.adjust.open")
+                onClicked: {
+                    adjust.memberName = cells.record.name
+                    form.memberId = cells.record.id
+                    form.balance = cells.record.balance
+                    form.mode = cells.record.mode
+                    adjust.open()
+                }
+            }
+            DashIconButton {
+                objectName: "walletPass-" + (cells.record ? cells.record.id : "")
+                visible: members.canInspectWallet
+                anchors.verticalCenter: parent.verticalCenter
+                icon.name: "wallet"
+                variant: Kit.Ghost
+                iconSize: 16
+                label: Tr.lang.t("loyalty.googleObject")
+                onClicked: walletPass.show(cells.record.id, cells.record.name)
+            }
+        }
     }
 
-    DashDialog {
+    // The member's own side panel, where the program has no customers sheet to show them in.
+    DashSidePanel {
         id: sheet
         objectName: "memberSheet"
-        maxWidth: 672
+        panelWidth: 672
+        // The name the list gave, shown until the member's answer names them.
+        property string givenName
+        readonly property bool phone: Theme.isPhone(parent ? parent.width : width)
+        readonly property real pad: phone ? 16 : 20
         contentItem: Flickable {
-          implicitHeight: sheetBody.implicitHeight
           contentHeight: sheetBody.implicitHeight
           boundsBehavior: Flickable.StopAtBounds
           clip: true
@@ -156,34 +246,43 @@ Column {
             id: sheetBody
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
-            width: sheet.width
-            padding: 24
-            spacing: 12
+            x: sheet.pad
+            width: sheet.width - 2 * sheet.pad
+            topPadding: sheet.pad; bottomPadding: sheet.pad
+            spacing: 16
+            // Full screen the close button stands before the name, else at the row's end.
             Row {
-                width: parent.width - 48
-                Text {
-                    width: parent.width - 36
-                    horizontalAlignment: Text.AlignLeft
-                    text: members.member.name || ""
-                    font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
+                width: parent.width
+                layoutDirection: sheet.phone ? Qt.LeftToRight : Qt.RightToLeft
+                spacing: 4
+                DashIconButton { objectName: "memberSheetClose"; variant: Kit.Ghost; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
+                Column {
+                    width: parent.width - 40
+                    spacing: 4
+                    Text {
+                        objectName: "memberName"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        text: members.member.name || sheet.givenName
+                        font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                    }
+                    Text {
+                        objectName: "memberPhone"
+                        visible: (members.member.phone || "").length > 0
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft
+                        text: "\u2066" + (members.member.phone || "") + "\u2069"
+                        font.family: Theme.mono.family; font.pixelSize: 14
+                        color: Theme.textMuted; textFormat: Text.PlainText
+                    }
                 }
-                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
-            }
-            Text {
-                objectName: "memberPhone"
-                visible: (members.member.phone || "").length > 0
-                width: parent.width - 48
-                horizontalAlignment: Text.AlignLeft
-                text: members.member.phone || ""
-                font.family: Theme.mono.family; font.pixelSize: 14
-                color: Theme.textMuted; textFormat: Text.PlainText
             }
             // The member's standing: balance, all-time total, rewards ready, what the next one needs.
             Grid {
                 objectName: "memberFigures"
                 visible: members.member.id !== undefined
-                width: parent.width - 48
+                width: parent.width
                 columns: (Window.window ? Window.window.width : width) >= 640 ? 4 : 2
                 spacing: 8
                 Repeater {
@@ -195,7 +294,7 @@ Column {
                     ]
                     delegate: Rectangle {
                         required property var modelData
-                        width: (sheet.width - 48 - 8 * (parent.columns - 1)) / parent.columns
+                        width: (sheetBody.width - 8 * (parent.columns - 1)) / parent.columns
                         height: 64
                         radius: 10
                         color: Theme.surfaceSunken
@@ -212,7 +311,7 @@ Column {
             Text {
                 objectName: "memberJoined"
                 visible: (members.member.joined || "").length > 0
-                width: parent.width - 48
+                width: parent.width
                 text: Tr.lang.t("loyalty.members.joinedOn", "", { date: members.member.joined || "" })
                       + (members.member.otherBalance ? " · " + Tr.lang.t("loyalty.members.otherBalance", "",
                             { amount: pane.balanceText({ hasBalance: true, mode: members.member.otherMode, balance: members.member.otherBalance }) }) : "")
@@ -221,7 +320,7 @@ Column {
             // What the user may do for this member.
             Flow {
                 visible: members.member.id !== undefined && (members.canAdjust || members.canInspectWallet || members.canRemove)
-                width: parent.width - 48
+                width: parent.width
                 spacing: 8
                 DashButton {
                     objectName: "memberAdjust"
@@ -258,7 +357,7 @@ Column {
             DashEmptyState {
                 objectName: "memberLoadFailed"
                 visible: members.member.id === undefined && members.memberError.length > 0
-                width: parent.width - 48
+                width: parent.width
                 icon: "alert-triangle"
                 title: Tr.lang.t("loyalty.memberLoadFailed")
                 message: members.memberError
@@ -273,20 +372,21 @@ Column {
             }
             DashSkeleton {
                 visible: members.member.id === undefined && members.memberError.length === 0
-                width: parent.width - 48; height: 256; radius: 8
+                width: parent.width; height: 256; radius: 8
             }
             DashEmptyState {
                 visible: members.member.id !== undefined && members.ledger.length === 0
-                width: parent.width - 48
+                width: parent.width
                 icon: "history"
                 title: Tr.lang.t("loyalty.noLedger")
                 message: Tr.lang.t("loyalty.noLedgerHint")
             }
-            // Every movement: when, what (and who), how much, where.
+            // Every movement: when, what (and who), how much, where; a table on wider
+            // windows, a block per movement on phones.
             Rectangle {
                 objectName: "memberLedger"
                 visible: members.member.id !== undefined && members.ledger.length > 0
-                width: parent.width - 48
+                width: parent.width
                 height: ledgerRows.implicitHeight
                 radius: 10; color: "transparent"; border.width: 1; border.color: Theme.divider
                 clip: true
@@ -295,6 +395,8 @@ Column {
                     id: ledgerRows
                     width: parent.width
                     Row {
+                        objectName: "ledgerHeader"
+                        visible: !sheet.phone
                         x: 12
                         topPadding: 10; bottomPadding: 10
                         spacing: 12
@@ -304,7 +406,7 @@ Column {
                             Text {
                                 required property var modelData
                                 required property int index
-                                width: modelData.w > 0 ? modelData.w : parent.parent.parent.whatWidth
+                                width: modelData.w > 0 ? modelData.w : ledgerRows.parent.whatWidth
                                 horizontalAlignment: index === 2 ? Text.AlignRight : Text.AlignLeft
                                 text: Tr.lang.t(modelData.key).toUpperCase()
                                 font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
@@ -316,68 +418,34 @@ Column {
                         Column {
                             id: entry
                             required property var modelData
+                            required property int index
                             width: ledgerRows.width
-                            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                            Rectangle { visible: entry.index > 0 || !sheet.phone; width: parent.width; height: 1; color: Theme.divider }
                             Row {
+                                visible: !sheet.phone
                                 x: 12
                                 topPadding: 12; bottomPadding: 12
                                 spacing: 12
                                 Text { width: 128; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                Column {
-                                    width: ledgerRows.parent.whatWidth
-                                    spacing: 4
-                                    Row {
-                                        width: parent.width
-                                        spacing: 6
-                                        DashStatusPill {
-                                            compact: true
-                                            label: entry.modelData.label
-                                            tone: ({ earn: Theme.Success, spend: Theme.Accent, reversal: Theme.Danger, gift: Theme.Warning, manual: Theme.Neutral })[entry.modelData.tone]
-                                        }
-                                        Text { visible: entry.modelData.undone; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("loyalty.ledgerUndone"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                    }
-                                    Text { width: parent.width; text: entry.modelData.actor; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                    Text { visible: entry.modelData.reward.length > 0; width: parent.width; text: entry.modelData.reward; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                                    Text { visible: entry.modelData.note.length > 0; width: parent.width; text: "\u201C" + entry.modelData.note + "\u201D"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                Loader { width: ledgerRows.parent.whatWidth; sourceComponent: ledgerWhat; property var e: entry.modelData }
+                                Loader { width: 112; sourceComponent: ledgerAmount; property var e: entry.modelData }
+                                Loader { width: 144; sourceComponent: ledgerWhere; property var e: entry.modelData }
+                            }
+                            Column {
+                                objectName: "ledgerBlock"
+                                visible: sheet.phone
+                                x: 12
+                                width: parent.width - 24
+                                topPadding: 12; bottomPadding: 12
+                                spacing: 4
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(blockWhat.height, blockAmount.height)
+                                    Loader { id: blockAmount; anchors.right: parent.right; width: item ? item.implicitWidth : 0; sourceComponent: ledgerAmount; property var e: entry.modelData }
+                                    Loader { id: blockWhat; anchors.left: parent.left; width: parent.width - blockAmount.width - 8; sourceComponent: ledgerWhat; property var e: entry.modelData }
                                 }
-                                Row {
-                                    width: 112
-                                    layoutDirection: Qt.RightToLeft
-                                    spacing: 4
-                                    Text {
-                                        anchors.verticalCenter: amountText.verticalCenter
-                                        text: Tr.lang.t(entry.modelData.currency === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, entry.modelData.count)
-                                        font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.strikeout: entry.modelData.undone
-                                        color: Theme.textMuted; textFormat: Text.PlainText
-                                    }
-                                    Text {
-                                        id: amountText
-                                        text: "\u2066" + entry.modelData.amount + "\u2069"
-                                        font.family: Theme.mono.family; font.pixelSize: 14; font.strikeout: entry.modelData.undone
-                                        color: entry.modelData.undone ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText
-                                    }
-                                }
-                                Column {
-                                    width: 144
-                                    spacing: 4
-                                    Text { width: parent.width; text: entry.modelData.branch.length > 0 ? entry.modelData.branch : "—"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                                    DashPressable {
-                                        objectName: "ledgerOrder"
-                                        visible: entry.modelData.orderId.length > 0
-                                        width: orderLink.implicitWidth
-                                        height: 44
-                                        semanticLabel: Tr.lang.t("loyalty.viewOrder")
-                                        onIntent: members.warmOrder(entry.modelData.orderId)
-                                        onActivated: { if (!members.openOrder(entry.modelData.orderId)) sheet.close() }
-                                        Row {
-                                            id: orderLink
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            spacing: 4
-                                            DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 14; color: Theme.primary }
-                                            Text { text: Tr.lang.t("loyalty.viewOrder"); font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true; color: Theme.primary; textFormat: Text.PlainText }
-                                        }
-                                    }
-                                }
+                                Text { width: parent.width; text: entry.modelData.when; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                Loader { width: parent.width; sourceComponent: ledgerWhere; property var e: entry.modelData }
                             }
                         }
                     }
@@ -386,7 +454,7 @@ Column {
             Text {
                 objectName: "ledgerTruncated"
                 visible: members.ledgerTruncated
-                width: parent.width - 48
+                width: parent.width
                 text: Tr.lang.t("loyalty.ledgerTruncated")
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
@@ -442,6 +510,80 @@ Column {
                     enabled: !members.busy
                     text: Tr.lang.t("common.cancel")
                     onClicked: confirmLeave.close()
+                }
+            }
+        }
+    }
+
+    // The parts of a ledger movement, laid out as a table row or as a phone's block.
+    Component {
+        id: ledgerWhat
+        Column {
+            readonly property var e: parent ? parent.e : ({})
+            width: parent ? parent.width : 0
+            spacing: 4
+            Row {
+                width: parent.width
+                spacing: 6
+                DashStatusPill {
+                    compact: true
+                    label: e.label || ""
+                    tone: ({ earn: Theme.Success, spend: Theme.Accent, reversal: Theme.Danger, gift: Theme.Warning, manual: Theme.Neutral })[e.tone]
+                }
+                Text { visible: e.undone === true; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("loyalty.ledgerUndone"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
+            Text { width: parent.width; text: e.actor || ""; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { visible: (e.reward || "").length > 0; width: parent.width; text: e.reward || ""; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            Text { visible: (e.note || "").length > 0; width: parent.width; text: "\u201C" + (e.note || "") + "\u201D"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        }
+    }
+    Component {
+        id: ledgerAmount
+        Item {
+            readonly property var e: parent ? parent.e : ({})
+            width: parent ? parent.width : 0
+            implicitWidth: amountRow.implicitWidth
+            implicitHeight: amountRow.implicitHeight
+            Row {
+                id: amountRow
+                anchors.right: parent.right
+                spacing: 4
+                Text {
+                    id: amountText
+                    text: "\u2066" + (e.amount || "") + "\u2069"
+                    font.family: Theme.mono.family; font.pixelSize: 14; font.strikeout: e.undone === true
+                    color: e.undone === true ? Theme.textMuted : Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Text {
+                    anchors.verticalCenter: amountText.verticalCenter
+                    text: Tr.lang.t(e.currency === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, e.count || 0)
+                    font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.strikeout: e.undone === true
+                    color: Theme.textMuted; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+    Component {
+        id: ledgerWhere
+        Column {
+            readonly property var e: parent ? parent.e : ({})
+            width: parent ? parent.width : 0
+            spacing: 4
+            Text { width: parent.width; text: (e.branch || "").length > 0 ? e.branch : "—"; horizontalAlignment: Text.AlignLeft; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+            DashPressable {
+                objectName: "ledgerOrder"
+                visible: (e.orderId || "").length > 0
+                width: orderLink.implicitWidth
+                height: 44
+                semanticLabel: Tr.lang.t("loyalty.viewOrder")
+                onIntent: members.warmOrder(e.orderId)
+                onActivated: { if (!members.openOrder(e.orderId)) sheet.close() }
+                Row {
+                    id: orderLink
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 14; color: Theme.primary }
+                    Text { text: Tr.lang.t("loyalty.viewOrder"); font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true; color: Theme.primary; textFormat: Text.PlainText }
                 }
             }
         }

@@ -105,12 +105,15 @@ SettingsShell {
                 error: methods.status === ViewModel.Error ? methods.errorText : ""
                 canRetry: true
                 emptyTitle: Tr.lang.t("common.noResults")
+                cellViews: ({ name: nameCell, cash: cashCell, visible: partnersCell, active: activeCell })
+                // The name column's text is the identifier: the table searches and sorts by it.
                 columns: [
-                    { id: "label", label: Tr.lang.t("common.name"), flex: 3, minWidth: 160, phoneRole: "title" },
-                    { id: "name", label: Tr.lang.t("settings.pm.id"), flex: 2, minWidth: 120 },
-                    { id: "typeText", label: Tr.lang.t("common.type"), flex: 2, minWidth: 100 }
+                    { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 180, phoneRole: "title" },
+                    { id: "cash", role: "typeText", label: Tr.lang.t("common.type"), flex: 2, minWidth: 120, searchable: false },
+                    { id: "visible", role: "partnersText", label: Tr.lang.t("settings.pm.partners"), flex: 2, minWidth: 150, searchable: false },
+                    { id: "active", role: "statusText", label: Tr.lang.t("common.status"), flex: 2, minWidth: 150, searchable: false }
                 ]
-                trailingWidth: 300
+                trailingWidth: 48
                 trailing: rowActions
                 onRowTapped: (row, record) => { if (methods.canEdit) methods.setEdit(record.id) }
                 onPageRequested: (p) => methods.page = p
@@ -131,41 +134,117 @@ SettingsShell {
             id: cells
             property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
             layoutDirection: Qt.RightToLeft
-            spacing: 8
             DashIconButton {
-                objectName: "pm-edit-" + (cells.record ? cells.record.id : "")
+                objectName: "pm-edit-" + (cells.record ? (cells.record.id || "") : "")
                 visible: methods.canEdit
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
                 onClicked: if (cells.record) methods.setEdit(cells.record.id)
             }
-            DashBadge {
+        }
+    }
+
+    // The method's disc, its label in the reader's language and, for a
+    // system method, a muted line saying so.
+    Component {
+        id: nameCell
+        Item {
+            id: nameBox
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Row {
                 anchors.verticalCenter: parent.verticalCenter
-                label: cells.record ? cells.record.statusText : ""
-                tone: cells.record && cells.record.active ? Theme.Success : Theme.Neutral
+                width: parent.width
+                spacing: 10
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 28; height: 28; radius: 14
+                    color: nameBox.record && (nameBox.record.color || "").length > 0 ? nameBox.record.color : Theme.brandAccent
+                    DashIcon { anchors.centerIn: parent; size: 14; name: (nameBox.record && nameBox.record.glyph) || "banknote"; color: Theme.plainWhite }
+                }
+                Column {
+                    width: parent.width - 38
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        width: parent.width
+                        text: nameBox.record ? (nameBox.record.label || "") : ""
+                        elide: Text.ElideRight; maximumLineCount: 1
+                        font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                    }
+                    Text {
+                        visible: !!nameBox.record && nameBox.record.system === true
+                        width: parent.width
+                        text: Tr.lang.t("settings.pm.system")
+                        elide: Text.ElideRight
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                }
             }
-            DashSwitch {
-                objectName: "pm-active-" + (cells.record ? cells.record.id : "")
+        }
+    }
+    Component {
+        id: cashCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            DashBadge {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                changeable: methods.canEdit
-                value: cells.record ? cells.record.active : false
-                label: cells.record ? cells.record.label : ""
-                onChanged: if (cells.record) methods.toggle(cells.record.id)
+                label: parent.record ? (parent.record.typeText || "") : ""
+                tone: parent.record && parent.record.cash === true ? Theme.Success : Theme.Neutral
+            }
+        }
+    }
+    // "—" for a method partners see; a pill for one kept from them.
+    Component {
+        id: partnersCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            Text {
+                visible: !!parent.record && parent.record.visible === true
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: "—"
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
             }
             DashStatusPill {
-                objectName: "pm-hidden-" + (cells.record ? cells.record.id : "")
-                visible: cells.record !== null && !cells.record.visible
+                objectName: "pm-hidden-" + (parent.record ? (parent.record.id || "") : "")
+                visible: !!parent.record && parent.record.visible === false
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 compact: true
                 icon: "eye-off"
                 label: Tr.lang.t("settings.pm.hiddenFromPartners")
             }
-            Rectangle {
+        }
+    }
+    // The switch turns the method on or off; the badge says where it stands.
+    Component {
+        id: activeCell
+        Item {
+            id: activeBox
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            Row {
+                anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                width: 28; height: 28; radius: 14
-                color: cells.record && cells.record.color.length > 0 ? cells.record.color : Theme.brandAccent
-                DashIcon { anchors.centerIn: parent; size: 14; name: cells.record ? cells.record.glyph : "banknote"; color: Theme.plainWhite }
+                spacing: 8
+                DashSwitch {
+                    objectName: "pm-active-" + (activeBox.record ? (activeBox.record.id || "") : "")
+                    anchors.verticalCenter: parent.verticalCenter
+                    changeable: methods.canEdit
+                    value: !!activeBox.record && activeBox.record.active === true
+                    label: activeBox.record ? (activeBox.record.label || "") : ""
+                    onChanged: if (activeBox.record) methods.toggle(activeBox.record.id)
+                }
+                DashBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: activeBox.record ? (activeBox.record.statusText || "") : ""
+                    tone: activeBox.record && activeBox.record.active === true ? Theme.Success : Theme.Neutral
+                }
             }
         }
     }

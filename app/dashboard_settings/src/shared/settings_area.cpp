@@ -41,6 +41,8 @@ AreaModule area_module() {
                    const Authz authz = warm.container().read(authzProvider);
                    if (!authz.can("org.settings.read") && !authz.can("org.settings.edit")) return;
                    prefetch(warm.container(), staffPoolSettingsProvider, scope.branch_id.value_or(""));
+                   // The page names the chosen items from the menu, which it reads as it opens.
+                   if (scope.org_id) prefetch(warm.container(), staffPoolMenuProvider, *scope.org_id);
                  }},
                 {"/settings/whatsapp",
                  [](const DashPrefetcher& warm, const PrefetchScope&) {
