@@ -86,8 +86,13 @@ struct RunningApp {
     return nullptr;
   }
 
-  // Presses a visible, enabled control.
+  // Presses a visible, enabled control, once it is laid out (a list's rows,
+  // and the controls in them, come a turn after their data, as a person sees).
   void click(const QString& name) const {
+    wait([&] {
+      QQuickItem* shown = control(name);
+      return shown && shown->isVisible() && shown->isEnabled();
+    });
     QQuickItem* item = control(name);
     ASSERT_TRUE(item) << name.toStdString();
     ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name.toStdString();
