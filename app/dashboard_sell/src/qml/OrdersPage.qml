@@ -292,6 +292,9 @@ DashPageScaffold {
         Row {
             readonly property var record: parent && parent.record ? parent.record : ({})
             spacing: 6
+            // A narrow column cuts the offline-price mark rather than letting it
+            // run over the payment beside it (its warning glyph comes first).
+            clip: true
             OrderStatusPill {
                 anchors.verticalCenter: parent.verticalCenter
                 compact: true
