@@ -122,13 +122,13 @@ Flickable {
             emptyTitle: Tr.lang.t("inventory.stocktakes.none")
             loading: counts.status === ViewModel.Loading
             columns: [
-                { id: "started", label: Tr.lang.t("inventory.stocktakes.startedAt"), width: 200 }
+                { id: "started", label: Tr.lang.t("inventory.stocktakes.startedAt"), flex: 1, minWidth: 160 }
             ].concat(counts.hasBranch ? [] : [
                 { id: "branch", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 128 }
             ]).concat([
                 { id: "scope", label: Tr.lang.t("inventory.stocktakes.scope"), flex: 1, minWidth: 120 },
-                { id: "by", label: Tr.lang.t("inventory.stocktakes.by"), flex: 1, minWidth: 140 },
-                { id: "progress", label: Tr.lang.t("inventory.stocktakes.progress"), numeric: true, width: 120 },
+                { id: "by", label: Tr.lang.t("inventory.stocktakes.by"), flex: 1, minWidth: 128 },
+                { id: "progress", label: Tr.lang.t("inventory.stocktakes.progress"), numeric: true, width: 96 },
                 { id: "status", label: Tr.lang.t("inventory.stocktakes.status"), width: 140 },
                 { id: "finalizedAt", label: Tr.lang.t("inventory.stocktakes.finalized"), flex: 1, minWidth: 160 }
             ])
