@@ -27,6 +27,11 @@ DashFieldShell {
     property int inputMethodHints: Qt.ImhNone
     property int horizontalAlignment: Text.AlignLeft
     property int textDirection: Kit.NoDirection
+    // A field of its own direction (a phone, an address, an Arabic name) starts at
+    // that direction's side whatever the page's; the page mirrors the alignment
+    // it is given, so the side is asked for through it.
+    readonly property int effectiveAlignment: textDirection === Kit.NoDirection ? horizontalAlignment
+        : (textDirection === Kit.RightToLeft) !== Kit.rightToLeft ? Text.AlignRight : Text.AlignLeft
     readonly property alias input: field
     readonly property bool multiLine: !obscure && maxLines !== 1
     readonly property bool clearShown: clearable && enabled && value.length > 0
@@ -76,7 +81,7 @@ DashFieldShell {
         selectedTextColor: Theme.textPrimary
         wrapMode: box.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
         textFormat: TextEdit.PlainText
-        horizontalAlignment: box.horizontalAlignment
+        horizontalAlignment: box.effectiveAlignment
         topPadding: box.multiLine ? 4 : 8
         bottomPadding: topPadding
         clip: !box.multiLine
@@ -117,7 +122,7 @@ DashFieldShell {
             color: Theme.textMuted
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            horizontalAlignment: box.horizontalAlignment
+            horizontalAlignment: box.effectiveAlignment
         }
         HoverHandler { cursorShape: box.enabled ? Qt.IBeamCursor : Qt.ForbiddenCursor }
     }

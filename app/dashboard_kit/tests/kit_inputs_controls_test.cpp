@@ -139,6 +139,26 @@ TEST(DashListRowTest, TitlesStartAtTheRowsStartInEitherDirection) {
   }
 }
 
+// A field of a fixed direction (a phone, an Arabic name) starts at its own
+// side in either page direction; one without follows the page.
+TEST(DashTextInputTest, AFixedDirectionStartsAtItsOwnSide) {
+  const struct {
+    const char* language;
+    const char* direction;
+    int side;
+  } cases[] = {{"ar", "Kit.LeftToRight", Qt::AlignLeft},  {"en", "Kit.LeftToRight", Qt::AlignLeft},
+               {"ar", "Kit.RightToLeft", Qt::AlignRight}, {"en", "Kit.RightToLeft", Qt::AlignRight},
+               {"ar", "Kit.NoDirection", Qt::AlignRight}, {"en", "Kit.NoDirection", Qt::AlignLeft}};
+  for (const auto& c : cases) {
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(QStringLiteral("DashTextInput { width: 300; placeholder: \"x\"; textDirection: %1 }")
+                           .arg(QString::fromLatin1(c.direction))));
+    QQuickItem* field = findItem(h.root, QStringLiteral("textField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("effectiveHorizontalAlignment").toInt(), c.side) << c.language << " " << c.direction;
+  }
+}
+
 TEST(DashTextInputTest, ClearButtonReportsEmptyAndTheOwnerDecides) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
