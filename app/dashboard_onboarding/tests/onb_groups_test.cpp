@@ -22,7 +22,7 @@ using namespace testing;
 
 // An ingredient of the organisation's catalogue, straight into the demo table.
 std::string add_ingredient(OnbWorld& w, const std::string& name, const std::string& unit, double cost,
-                           const std::string& category = "") {
+                           const std::string& category = "", bool active = true) {
   Json row = Json::object();
   row.add("org_id", w.org);
   row.add("name", name);
@@ -31,7 +31,7 @@ std::string add_ingredient(OnbWorld& w, const std::string& name, const std::stri
   row.add("category_id", category.empty() ? std::string("general") : category);
   row.add("category_name", "General");
   row.add("category_slug", "general");
-  row.add("is_active", true);
+  row.add("is_active", active);
   row.add("deleted_at", Json());
   return mock::text_of(w.db->table("org_ingredients").insert(row), "id").value_or("");
 }
@@ -86,6 +86,55 @@ TEST(OnbGroupEditor, ChecksShowAfterTheFirstSaveAndFollowEveryEdit) {
   EXPECT_EQ(form->errorKey("swap_category_id").toStdString(), "menu.groups.editor.swapNeedsCategory");
   EXPECT_EQ(form->errorKey("options.0.swap_ingredient_id").toStdString(), "menu.groups.editor.swapNeedsIngredient");
   EXPECT_EQ(form->swapOptionsNote().toStdString(), "Pick the category the options swap.");
+}
+
+// The swap choices are the category's active ingredients; the warning over
+// the options says whether a category is missing or has nothing to swap in.
+// Removing an option renumbers the others' fields and their errors follow;
+// a line whose ingredient the catalogue does not know keeps its unit and
+// shows no cost.
+TEST(OnbGroupEditor, SwapChoicesRenumberingAndCostFollowTheCatalogue) {
+  OnbWorld w;
+  const std::string oat = add_ingredient(w, "Oat milk", "ml", 8, "milks");
+  add_ingredient(w, "Soy milk", "ml", 7, "milks", false);
+  add_ingredient(w, "Sugar", "g", 2);
+  auto form = w.make<OnbGroupEditorModel>();
+  form->setEffect("swaps");
+  EXPECT_EQ(form->swapOptionsNote().toStdString(), "Pick the category the options swap.");
+  form->setSwapCategoryId("milks");
+  const QVariantList swaps = form->swapIngredientOptions();
+  ASSERT_EQ(swaps.size(), 1) << "the inactive milk and the sugar are not offered";
+  EXPECT_EQ(swaps.at(0).toMap().value("value").toString().toStdString(), oat);
+  EXPECT_TRUE(form->swapOptionsNote().isEmpty());
+  form->setSwapCategoryId("syrups");
+  EXPECT_EQ(form->swapOptionsNote().toStdString(), "This category has no active ingredients yet.");
+  form->setEffect("none");
+  EXPECT_TRUE(form->swapOptionsNote().isEmpty());
+
+  form->setEffect("adds");
+  for (int i = 0; i < 3; ++i) form->addOption();
+  form->setOptionField(1, "name", "Named");
+  form->save();
+  w.settle();
+  EXPECT_FALSE(form->errorKey("options.0.name").isEmpty());
+  EXPECT_TRUE(form->errorKey("options.1.name").isEmpty());
+  EXPECT_FALSE(form->errorKey("options.2.name").isEmpty());
+  form->removeOption(0);
+  ASSERT_EQ(form->options().size(), 2);
+  EXPECT_EQ(form->options().at(0).toMap().value("key").toString(), "grp-option-1") << "a card keeps its own key";
+  EXPECT_EQ(form->options().at(1).toMap().value("key").toString(), "grp-option-2");
+  EXPECT_TRUE(form->errorKey("options.0.name").isEmpty());
+  EXPECT_FALSE(form->errorKey("options.1.name").isEmpty());
+  EXPECT_TRUE(form->errorKey("options.2.name").isEmpty());
+
+  form->addLine(0);
+  form->setLineIngredient(0, 0, "not-in-the-catalogue");
+  form->setLineQuantity(0, 0, "5");
+  EXPECT_EQ(form->draft().options[0].lines[0].unit, "g");
+  EXPECT_TRUE(form->options().at(0).toMap().value("cost").toString().isEmpty());
+  form->setLineIngredient(0, 0, QString::fromStdString(oat));
+  EXPECT_EQ(form->draft().options[0].lines[0].unit, "ml") << "a known ingredient brings its unit";
+  EXPECT_FALSE(form->options().at(0).toMap().value("cost").toString().isEmpty());
 }
 
 // A group that adds ingredients: the group, each option (created, then its

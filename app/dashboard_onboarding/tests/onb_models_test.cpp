@@ -6,6 +6,7 @@
 // by its capability.
 #include "onboarding_page_model.h"
 #include "org_identity_model.h"
+#include "onb_group_editor_model.h"
 #include "quick_add_model.h"
 
 #include "onb_world.h"
@@ -406,6 +407,31 @@ TEST(QuickAdd, TheRecipesStepGivesAnItemItsRecipe) {
   w.settle();
   ASSERT_EQ(again->recipeCount(), 2);
   EXPECT_EQ(again->recipe().at(0).toMap().value("quantity").toString(), "80");
+}
+
+// A new category refreshes the menu's lists (the item form's categories take
+// it) but not the choice groups, which only their own writes refresh.
+TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
+  OnbWorld w;
+  auto item = w.make<QuickAddModel>();
+  item->setKind("menu_items");
+  auto groups = w.make<OnbGroupEditorModel>();
+  w.settle();
+  const int categories_before = static_cast<int>(item->categories().size());
+  const size_t category_reads = w.requests->count("GET", "/categories");
+  const size_t group_reads = w.requests->count("GET", "/modifier-groups");
+  ASSERT_GT(category_reads, 0u);
+  ASSERT_GT(group_reads, 0u);
+  auto form = w.make<QuickAddModel>();
+  form->setKind("categories");
+  form->setName("Cold drinks");
+  QSignalSpy saved(form.get(), &QuickAddModel::saved);
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_GT(w.requests->count("GET", "/categories"), category_reads);
+  EXPECT_EQ(item->categories().size(), categories_before + 1);
+  EXPECT_EQ(w.requests->count("GET", "/modifier-groups"), group_reads);
 }
 
 TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {

@@ -203,7 +203,13 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
       editor->setName("Syrups");
       editor->addOption();
       editor->setOptionField(0, "name", "Vanilla");
+      view.pump();
+      // A typed character keeps the card's fields (and so their focus).
+      QObject* name_field = shown(view, "grp-option-name-0");
+      ASSERT_TRUE(name_field);
       editor->setOptionField(0, "price", "7.5");
+      view.pump();
+      EXPECT_EQ(shown(view, "grp-option-name-0"), name_field);
       editor->addOption();
       editor->setOptionField(1, "name", "Caramel");
       editor->setPerSize(1, true);

@@ -1,7 +1,11 @@
 // The checklist's rules over the service's status: readiness, the step shown
 // first, the navigator's rows, the preview's coverage and columns, and the
-// small readers of typed amounts and picked files.
+// small readers of typed amounts and picked files; the recipe costing and
+// scaling the item form shares with the menu.
 #include "onb_steps.h"
+
+#include "palvo/app/bridge/bridge.h"
+#include "palvo/app/catalog_menu/recipe_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +187,44 @@ TEST(OnbRules, TypedAmountsAndPickedFiles) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(mime_of(c.name), c.type);
   }
+}
+
+// A size's estimate rounds its sum once (so it may differ by a piastre from
+// the rounded line costs beside it); a margin needs a complete cost and a
+// price of at least a piastre; scaling copies the base size onto every other
+// size, at 1 where no factor was typed.
+TEST(OnbRules, RecipeEstimateMarginAndScaling) {
+  if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  api::OrgIngredient salt;
+  salt.id = "salt";
+  salt.name = "Salt";
+  salt.unit = "g";
+  salt.cost_per_unit = 0.5;
+  salt.is_active = true;
+  const menu::IngredientIndex index{{"salt", salt}};
+  EXPECT_EQ(menu::recipe_line_cost(&salt, "1", "g"), 1) << "half a piastre rounds away from zero";
+  const auto estimate = menu::recipe_size_estimate(
+      {{1, "S", "salt", "Salt", "g", "1"}, {2, "S", "salt", "Salt", "g", "1"}}, index);
+  ASSERT_TRUE(estimate);
+  EXPECT_EQ(estimate->total_piastres, 1) << "the sum is rounded once, not the two rounded lines";
+  EXPECT_FALSE(estimate->incomplete);
+
+  const port::RecipeCost complete{300, false};
+  const port::RecipeCost partial{300, true};
+  EXPECT_DOUBLE_EQ(menu::recipe_margin(complete, 1000).value_or(-1), 0.7);
+  EXPECT_FALSE(menu::recipe_margin(complete, 0));
+  EXPECT_FALSE(menu::recipe_margin(complete, std::nullopt));
+  EXPECT_FALSE(menu::recipe_margin(partial, 1000));
+  EXPECT_FALSE(menu::recipe_margin(std::nullopt, 1000));
+
+  int next = 10;
+  const auto scaled = menu::scale_recipe_rows(
+      {{1, "S", "milk", "Milk", "ml", "0.333"}, {2, "S", std::nullopt, "Ice", "g", ""}, {3, "L", "old", "Old", "g", "9"}},
+      {"S", "M", "L"}, {{"M", "3"}}, [&] { return next++; });
+  std::vector<std::string> got;
+  for (const auto& r : scaled) got.push_back(r.size_label + ":" + r.ingredient_name + "=" + r.quantity);
+  EXPECT_EQ(got, (std::vector<std::string>{"S:Milk=0.333", "S:Ice=", "M:Milk=0.999", "M:Ice=", "L:Milk=0.333",
+                                           "L:Ice="}));
 }
 
 }  // namespace

@@ -200,13 +200,15 @@ DashDialog {
                         text: editor.swapOptionsNote
                         font: Theme.small; color: Theme.toneForeground(Theme.Warning); wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
+                    // By count: a typed character changes the cards' values, not
+                    // their number, so the fields (and their focus) stay while the
+                    // user types.
                     Repeater {
-                        model: editor.options
+                        model: editor.options.length
                         delegate: OnbGroupOptionCard {
-                            required property var modelData
                             required property int index
                             width: content.inner
-                            option: modelData
+                            option: editor.options[index] || ({})
                             optionIndex: index
                             form: editor
                         }

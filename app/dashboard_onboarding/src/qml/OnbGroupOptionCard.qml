@@ -157,11 +157,12 @@ Rectangle {
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Repeater {
-                model: card.option.perSize ? [] : card.option.lines
+                // By count, as the cards: a line's fields stay while its quantity is typed.
+                model: card.option.perSize || !card.option.lines ? 0 : card.option.lines.length
                 delegate: Flow {
                     id: lineRow
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: card.option.lines[index] || ({})
                     width: card.inner
                     spacing: 8
                     Column {
@@ -210,6 +211,7 @@ Rectangle {
                         }
                     }
                     DashIconButton {
+                        objectName: "grp-line-remove-" + card.optionIndex + "-" + lineRow.index
                         icon.name: "trash-2"
                         label: Tr.lang.t("menu.groups.editor.removeLine")
                         onClicked: card.form.removeLine(card.optionIndex, lineRow.index)
