@@ -25,9 +25,11 @@
 
 #include "running_app.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -322,7 +324,13 @@ TEST(MenuEndToEnd, AChoiceGroupAndAChannelPriceAreKept) {
   form->setUpTo("2");
   form->addOption();
   form->setOptionField(0, "name", "Vanilla");
+  // A typed character keeps the card's fields (and so the one being typed in).
+  QPointer<QQuickItem> name_field;
+  ASSERT_TRUE(app.wait([&] { return (name_field = app.control("optionName-0")) != nullptr; }));
   form->setOptionField(0, "price", "7.5");
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(name_field && app.control("optionName-0") == name_field.data());
   form->setPerSize(0, true);
   form->gridAddLabel(0, "Large");
   form->gridAddRow(0, ingredient);

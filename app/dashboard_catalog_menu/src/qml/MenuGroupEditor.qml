@@ -219,13 +219,14 @@ MenuDialogFrame {
                     text: form.swapOptionsNote
                     font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
+                // By count: a typed character changes the cards' values, not their
+                // number, so the fields (and their focus) stay while the user types.
                 Repeater {
-                    model: form.options
+                    model: form.options.length
                     delegate: MenuGroupOptionCard {
-                        required property var modelData
                         required property int index
                         width: content.bodyWidth
-                        option: modelData
+                        option: form.options[index] || ({})
                         optionIndex: index
                         form: dialog.form
                         editable: content.editable

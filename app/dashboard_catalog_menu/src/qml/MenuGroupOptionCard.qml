@@ -168,11 +168,12 @@ Rectangle {
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Repeater {
-                model: card.option.labelled ? [] : card.option.lines
+                // By count, as the cards: a line's fields stay while its quantity is typed.
+                model: card.option.labelled || !card.option.lines ? 0 : card.option.lines.length
                 delegate: Flow {
                     id: lineRow
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: card.option.lines[index] || ({})
                     width: card.inner
                     spacing: 8
                     Column {
