@@ -217,6 +217,37 @@ TEST(AttendancePage, ARefreshThatFailsKeepsTheRecordsAndSaysSoOnce) {
   EXPECT_EQ(page->count(), shown);
 }
 
+TEST(AttendancePage, AnExportWithNothingOrAFailedReadSaysSoAndWritesNothing) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  // No exporter at all: neither path may come as far as a workbook.
+  w.container->override_value(exporterProvider, std::shared_ptr<DashExporter>());
+  auto page = attached<AttendancePageModel>(w);
+  ASSERT_GT(page->count(), 0);
+  // The export reads afresh: what the page shows does not count.
+  const struct {
+    int status;
+    const char* said;
+  } cases[] = {
+      {200, "Nothing to export"},  // an empty list
+      {500, "Attendance is not reachable"},
+  };
+  for (const auto& c : cases) {
+    w.server->on("GET", "/staff/attendance", [c](mock::MockRequest&) {
+      return c.status == 200 ? mock::MockResponse::ok(Json::array()) : mock::MockResponse::error(c.status, c.said);
+    });
+    const size_t before = w.notices->kinds.size();
+    page->exportRecords();
+    w.settle();
+    EXPECT_FALSE(page->exporting()) << c.said;
+    // One error, and no word of a workbook being written.
+    ASSERT_EQ(w.notices->kinds.size(), before + 1) << c.said;
+    EXPECT_EQ(w.notices->kinds.back(), NoticeKind::Error);
+    EXPECT_NE(w.notices->errors.back().find(c.said), std::string::npos) << w.notices->errors.back();
+  }
+}
+
 TEST(AttendancePage, WithoutTheEditRightNoRowOffersACorrection) {
   TeamWorld w(mock::Persona::limited);
   with_rules(w);

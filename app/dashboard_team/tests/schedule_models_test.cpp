@@ -12,6 +12,7 @@
 #include "team_world.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/app/team/team_text.h"
@@ -577,7 +578,7 @@ TEST(Fairness, TheCardOverTheDemo) {
   ASSERT_EQ(card.audits().size(), 4);
   EXPECT_TRUE(card.audits()[3].toMap().value("flagged").toBool());
   EXPECT_FALSE(card.audits()[0].toMap().value("flagged").toBool());
-  EXPECT_EQ(card.audits()[3].toMap().value("gap").toString().toStdString(), "gap 26 points");
+  EXPECT_EQ(card.audits()[3].toMap().value("gap").toString().toStdString(), "gap " + ltr("26") + " points");
 }
 
 TEST(Preferences, SeededFromTheRosterSavedWithTheirHistory) {

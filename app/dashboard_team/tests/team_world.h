@@ -31,9 +31,11 @@ class NoticeRecorder final : public NoticeSink {
  public:
   void notice(NoticeKind kind, const QString& text) override {
     (kind == NoticeKind::Success ? successes : errors).push_back(text.toStdString());
+    kinds.push_back(kind);
   }
   std::vector<std::string> successes;
   std::vector<std::string> errors;
+  std::vector<NoticeKind> kinds;  // every notice's kind, in order
 };
 
 struct TeamWorld {

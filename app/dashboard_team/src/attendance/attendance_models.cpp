@@ -3,7 +3,9 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/brand.h"
@@ -389,7 +391,6 @@ void AttendancePageModel::exportRecords() {
   if (exporting_ || container() == nullptr) return;
   exporting_ = true;
   emit exportingChanged();
-  auto exporter = container()->read(exporterProvider);
   // The texts are taken now: the workbook is made after the answer, maybe once the page is gone.
   std::map<std::string, std::string> words;
   for (const char* k : {"staff.attendance", "staff.allStatuses", "staff.unscheduled", "staff.name", "staff.workShift", "staff.date",
@@ -408,34 +409,49 @@ void AttendancePageModel::exportRecords() {
   if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
   const AttendanceKey k = key();
   const std::string nothing = text("excel.nothingToExport");
-  Future<ExportOutcome> run;
+  const std::string generating = text("excel.generating");
+  std::optional<Translator> t;
+  std::shared_ptr<DashExporter> exporter;
+  Future<std::vector<api::AttendanceRecord>> read;
   try {
-    run = api_with_headers(container()->read(transportProvider))
-              ->staff()
-              .list_attendance(k.from, k.to, k.branch_id, k.employee_id, k.status)
-              .then([exporter, tr, k, logo](const std::vector<api::AttendanceRecord>& records) {
-                if (records.empty()) return Future<ExportOutcome>::ready(ExportOutcome{});
-                return exporter->export_to_excel(attendance_workbook(tr, records, k, logo));
-              });
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+    read = api_with_headers(container()->read(transportProvider))
+               ->staff()
+               .list_attendance(k.from, k.to, k.branch_id, k.employee_id, k.status);
   } catch (...) {
-    run = Future<ExportOutcome>::failed(std::current_exception());
+    read = Future<std::vector<api::AttendanceRecord>>::failed(std::current_exception());
   }
-  run.on_complete([this, g = guard(), nothing](const Future<ExportOutcome>& f) {
+  // The workbook is made only while the page is still shown, and the user is
+  // told it is being written before the save dialog can take its time.
+  read.on_complete([this, g = guard(), exporter, tr, k, logo, t, nothing, generating](
+                       const Future<std::vector<api::AttendanceRecord>>& f) {
     if (!g.alive()) return;
-    exporting_ = false;
-    emit exportingChanged();
+    auto finish = [this] {
+      exporting_ = false;
+      emit exportingChanged();
+    };
     if (f.has_error()) {
       notify(NoticeKind::Error, q(error_message(f.error(), container())));
+      finish();
       return;
     }
-    const ExportOutcome& out = f.get();
-    if (out.kind == ExportOutcome::Kind::Failed) {
-      notify_error(out.error);
-    } else if (out.kind == ExportOutcome::Kind::Nothing) {
+    if (f.get().empty()) {
       notify(NoticeKind::Error, q(nothing));
-    } else if (out.path) {
-      notify_success("excel.done", Json::object().add("count", out.rows));
+      finish();
+      return;
     }
+    notify(NoticeKind::Info, q(generating));
+    exporter->export_to_excel(attendance_workbook(tr, f.get(), k, logo))
+        .on_complete([this, g2 = guard(), t, finish](const Future<ExportOutcome>& done) {
+          if (!g2.alive()) return;
+          if (done.has_error()) {
+            notify_error(done.error());
+          } else if (const auto message = t ? done.get().message(*t) : std::nullopt) {
+            notify(done.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success, q(*message));
+          }
+          finish();
+        });
   });
 }
 

@@ -53,6 +53,7 @@ Rectangle {
             Row {
                 spacing: 8
                 Accessible.role: Accessible.Heading
+                Accessible.name: Tr.lang.t("kelmo.fairnessTitle")
                 DashIcon { name: "scale"; size: 14; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                 Text { text: Tr.lang.t("kelmo.fairnessTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             }
@@ -81,10 +82,11 @@ Rectangle {
             visible: fair.monthState === "ready" && fair.branches.length > 0
             width: parent.width
             spacing: 8
-            Text { text: Tr.lang.t("kelmo.byBranch"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+            Text { text: Tr.lang.t("kelmo.byBranch"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Column {
                 objectName: "fairness-branches"
                 width: parent.width
+                Accessible.role: Accessible.Grouping
                 Accessible.name: Tr.lang.t("kelmo.byBranch")
                 readonly property var widths: [1.4, 1, 1, 1, 1.6]
                 readonly property real unit: width / 6
@@ -102,6 +104,7 @@ Rectangle {
                             Item {
                                 width: branchRow.unit * 1.6
                                 height: 32
+                                Accessible.role: Accessible.Cell
                                 Accessible.name: Tr.lang.t("kelmo.state")
                                 Row {
                                     anchors.right: parent.right
@@ -120,7 +123,7 @@ Rectangle {
         Column {
             width: parent.width
             spacing: 8
-            Text { text: Tr.lang.t("kelmo.audits"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+            Text { text: Tr.lang.t("kelmo.audits"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading; Accessible.name: text }
             Text { visible: fair.auditsState === "error"; width: parent.width; wrapMode: Text.Wrap; text: fair.auditsError; font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText }
             DashSkeleton { visible: fair.auditsState === "loading"; width: parent.width; height: 32; radius: 8 }
             Text { visible: fair.auditsState === "ready" && fair.audits.length === 0; text: Tr.lang.t("kelmo.noAudits"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
@@ -128,6 +131,7 @@ Rectangle {
                 objectName: "fairness-audits"
                 visible: fair.auditsState === "ready" && fair.audits.length > 0
                 width: parent.width
+                Accessible.role: Accessible.Grouping
                 Accessible.name: Tr.lang.t("kelmo.audits")
                 Repeater {
                     model: fair.audits

@@ -108,7 +108,7 @@ QVariantList FairnessCardModel::audits() const {
   for (const auto& a : *audits_)
     out.append(QVariantMap{{"branch", q(a.report.branch_name)},
                            {"month", q(format ? format->fmt_date(a.month) : a.month)},
-                           {"gap", qtext("kelmo.gapOf", Json::object().add("n", a.report.gap_points))},
+                           {"gap", qtext("kelmo.gapOf", Json::object().add("n", ltr(std::to_string(a.report.gap_points))))},
                            {"flagged", a.flagged}});
   return out;
 }

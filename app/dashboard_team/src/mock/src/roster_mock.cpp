@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <stdexcept>
 #include <set>
 #include <unordered_map>
 
@@ -936,7 +937,9 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       if (str(e, "org_id") == org && str(e, "employment_status") == "active" && !(payroll && payroll->is_bool() && !payroll->as_bool()))
         people.push_back(&e);
     }
-    const std::string window = iso(r.now() - std::chrono::hours(24 * 28));
+    // Compared as instants: a stored time may carry no fraction or an offset,
+    // and its text then sorts apart from the same moment written by the clock.
+    const auto window = r.now() - std::chrono::hours(24 * 28);
     std::vector<const Row*> branches;
     for (const Row& b : r.db->table("branches").view())
       if (str(b, "org_id") == org) branches.push_back(&b);
@@ -955,7 +958,10 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       const int64_t points = std::llround(gap);
       int64_t decided = 0, accepted = 0, by_default = 0;
       for (const Row& d : r.db->table("suggestion_decisions").view()) {
-        if (str(d, "branch_id") != id || !(str(d, "decided_at") > window)) continue;
+        if (str(d, "branch_id") != id) continue;
+        const auto at = parse_iso(str(d, "decided_at"));
+        if (!at) throw std::runtime_error("suggestion decision without a readable decided_at");
+        if (!(*at > window)) continue;
         ++decided;
         accepted += member(d, "accept") && member(d, "accept")->is_bool() && member(d, "accept")->as_bool();
         by_default += member(d, "by_default") && member(d, "by_default")->is_bool() && member(d, "by_default")->as_bool();

@@ -530,5 +530,39 @@ TEST_F(RosterDemo, FairnessOfAMonthAndThePastAudits) {
   EXPECT_TRUE(member(audits.body.items()[3], "flagged")->as_bool());  // Zamalek, 26 points
 }
 
+TEST_F(RosterDemo, FairnessWindowComparesInstantsNotTheirText) {
+  // The demo's now is 2026-10-08 07:00 UTC, so the window opens 2026-09-10 07:00 UTC.
+  // Only the decision one second after it counts, however each time is written.
+  const struct {
+    const char* at;
+    bool inside;
+  } cases[] = {
+      {"2026-09-10T07:00:00Z", false},       // exactly 28 days back, no fraction
+      {"2026-09-10T08:59:59+02:00", false},  // a second before, with an offset
+      {"2026-09-10T09:00:01+02:00", true},   // a second after, with an offset
+  };
+  int64_t inside = 0;
+  for (const auto& c : cases) {
+    inside += c.inside;
+    Json row = Json::object();
+    row.add("id", db->new_id("suggestion_decisions"));
+    row.add("branch_id", SeedIds::zamalek());
+    row.add("accept", false);
+    row.add("by_default", false);
+    row.add("decided_at", c.at);
+    db->table("suggestion_decisions").put(row);
+  }
+  const Reply r = call("GET", "/staff/roster/fairness?month=2026-10-01");
+  ASSERT_EQ(r.status, 200) << r.error();
+  bool seen = false;
+  for (const Json& b : member(r.body, "branches")->items()) {
+    if (text_of(b, "branch_id") != SeedIds::zamalek()) continue;
+    seen = true;
+    EXPECT_EQ(int_of(b, "decided"), 10 + inside);  // the ten seeded and the one inside
+    EXPECT_EQ(int_of(b, "accepted"), 3);
+  }
+  EXPECT_TRUE(seen);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock::roster_demo

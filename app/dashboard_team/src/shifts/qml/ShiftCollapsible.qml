@@ -26,7 +26,7 @@ Rectangle {
         width: parent.width
         height: headerText.implicitHeight + 24
         radius: 8
-        color: press.containsMouse || activeFocus ? Theme.alpha(Theme.surfaceSunken, 0.5) : Theme.transparent
+        color: press.containsMouse || press.pressed ? Theme.alpha(Theme.surfaceSunken, 0.5) : Theme.transparent
         activeFocusOnTab: true
         Accessible.role: Accessible.Button
         Accessible.name: section.title + ". " + section.summary

@@ -65,7 +65,7 @@ Flow {
                     width: Math.max(44, dayText.implicitWidth + 20)
                     height: 44
                     radius: 8
-                    color: selected ? Theme.primary : (press.containsMouse ? Theme.surfaceSunken : Theme.surface)
+                    color: selected ? Theme.primary : (press.containsMouse || press.pressed ? Theme.surfaceSunken : Theme.surface)
                     border.width: 1
                     border.color: selected ? Theme.primary : Theme.border
                     activeFocusOnTab: index === picker.focusIndex
