@@ -21,7 +21,9 @@ Item {
     DashPressable {
         id: trigger
         objectName: "fin-target-trigger"
-        width: face.implicitWidth
+        // At the start edge of the line in either language.
+        anchors.left: parent.left
+        width: Math.min(face.implicitWidth, editor.width)
         height: editor.height
         implicitWidth: face.implicitWidth
         semanticLabel: editor.text

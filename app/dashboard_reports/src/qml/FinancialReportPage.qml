@@ -69,6 +69,7 @@ Flickable {
                 }
                 ReportPeriodSubtitle { width: parent.width }
                 FinTargetEditor {
+                    width: parent.width
                     visible: page.profitability && fin.hasReport && fin.orgId.length > 0 && fin.canEditTarget
                     orgId: fin.orgId
                     branchId: fin.branchId
