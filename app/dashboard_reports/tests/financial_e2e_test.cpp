@@ -67,9 +67,19 @@ TEST(FinancialEndToEnd, FromTheLedgerToTheExportedWorkbook) {
     last = row.margin;
   }
 
-  // The organisation's margin target, set from the page, is the demo's.
-  fin->setTarget(70);
+  // The organisation's margin target, set from the target line's form, is the demo's.
+  app.click("fin-target-trigger");
+  ASSERT_TRUE(app.wait([&] {
+    QQuickItem* field = app.control("fin-target-org");
+    return field && field->isVisible() && field->property("value").toString() == "68";
+  }));
+  QMetaObject::invokeMethod(app.control("fin-target-org"), "edited", Q_ARG(QString, QStringLiteral("70")));
+  app.click("fin-target-save");
   ASSERT_TRUE(app.wait([&] { return fin->hasReport() && fin->targetPct() == 70.0; }));
+  ASSERT_TRUE(app.wait([&] {
+    QQuickItem* field = app.control("fin-target-org");
+    return !field || !field->isVisible();
+  }));
   const bool stored = service.with_server([&](mock::MockServer& s) {
     mock::Row* row = s.db().table("insights_margin_targets").find("org:" + mock::SeedIds::cafe_org());
     return row != nullptr && mock::member(*row, "target_pct")->as_double() == 70.0;

@@ -149,6 +149,51 @@ void fin_quadrant_shot(FinancialView& view, const QString& tag) {
   view.pump(4);
 }
 
+TEST(FinancialPage, TheTargetLineOpensItsFormInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+      FinancialView view(w);
+      ASSERT_TRUE(view.load(1440, 900));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QQuickItem* trigger = view.find("fin-target-trigger");
+      ASSERT_TRUE(shown(trigger));
+      EXPECT_GE(trigger->height(), 44);
+      // The popover stands in the window's overlay, outside the page.
+      const auto in_window = [&view](const char* name) {
+        return palvo::testing::find_item(view.harness.window()->contentItem(), QString::fromLatin1(name));
+      };
+      QMetaObject::invokeMethod(trigger, "clicked");
+      view.pump(8);
+      QQuickItem* org = in_window("fin-target-org");
+      QQuickItem* branch = in_window("fin-target-branch");
+      QQuickItem* save = in_window("fin-target-save");
+      ASSERT_TRUE(shown(org)) << org;
+      ASSERT_TRUE(shown(branch)) << branch;
+      ASSERT_TRUE(save);
+      EXPECT_EQ(org->property("value").toString(), "68");
+      EXPECT_EQ(branch->property("value").toString(), "72");
+      EXPECT_FALSE(save->isEnabled());
+      // An out-of-range branch target is marked and cannot be saved.
+      QMetaObject::invokeMethod(branch, "edited", Q_ARG(QString, QStringLiteral("150")));
+      view.pump(4);
+      EXPECT_TRUE(branch->property("invalid").toBool());
+      EXPECT_FALSE(save->isEnabled());
+      QMetaObject::invokeMethod(branch, "edited", Q_ARG(QString, QStringLiteral("74.5")));
+      view.pump(4);
+      EXPECT_FALSE(branch->property("invalid").toBool());
+      EXPECT_TRUE(save->isEnabled());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-target-" + tag + ".png"));
+      // A second press closes the popover and drops the form.
+      QMetaObject::invokeMethod(trigger, "clicked");
+      view.pump(8);
+      EXPECT_FALSE(shown(in_window("fin-target-org")));
+    }
+  }
+}
+
 TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

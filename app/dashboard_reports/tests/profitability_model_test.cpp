@@ -7,6 +7,7 @@
 #include "financial/fin_export.h"
 #include "financial/channels_model.h"
 #include "financial/revenue_model.h"
+#include "financial/target_form.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -156,10 +157,11 @@ TEST(Profitability, TheMarginTargetOfTheBranchInScope) {
   model.attach(w.container);
   w.clock.run_pending();
   EXPECT_EQ(model.targetPct(), 68.0);
-  model.setTarget(100);  // refused here, nothing sent
+  FinTargetFormModel form;
+  form.attach(w.container);
   w.clock.run_pending();
-  EXPECT_EQ(last_to(w, "/insights/margin-target", "PUT"), nullptr);
-  model.setTarget(74.5);
+  form.setBranchText("74.5");
+  form.save();
   w.clock.run_pending();
   const ApiRequest* put = last_to(w, "/insights/margin-target", "PUT");
   ASSERT_NE(put, nullptr);

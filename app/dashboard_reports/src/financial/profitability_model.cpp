@@ -1,6 +1,7 @@
 #include "financial/profitability_model.h"
 
 #include "financial/revenue_model.h"
+#include "financial/target_form.h"
 #include "palvo/app/services/prefetch.h"
 
 #include "financial/fin_export.h"
@@ -219,10 +220,8 @@ QString ProfitabilityModel::costUnknownText() const {
 QString ProfitabilityModel::targetText() const {
   if (!report_ || !container()) return {};
   const DashFormat f = container()->read(formatProvider);
-  const std::string& source = report_->target_source;
-  const std::string from = source == "branch" || source == "org" ? source : "default";
-  return qtext("insights.target.summary." + from,
-               Json::object().add("pct", f.fmt_percent(report_->target_pct / 100)));
+  return qtext(fin_target_key(report_->target_source),
+               Json::object().add("pct", fin_target_pct_text(f, report_->target_pct)));
 }
 
 void ProfitabilityModel::setCurrent(bool current) {
@@ -411,16 +410,8 @@ void ProfitabilityModel::fix(const QString& rowKey, const QString& kind) {
   container()->notifier(routerLocationProvider).go(path);
 }
 
-void ProfitabilityModel::setTarget(double pct) {
-  if (!canEditTarget() || org().empty()) return;
-  if (!(pct > 0 && pct < 100)) {
-    notify(NoticeKind::Error, qtext("insights.target.outOfRange"));
-    return;
-  }
-  const api::PutTargetRequest body{.branch_id = branch_in_scope(), .target_pct = pct};
-  const std::string org_id = org();
-  write<api::MarginTargets>([body, org_id](api::DashboardApi& a) { return a.insights().put_margin_target(body, org_id); },
-                            {api::insights_prefixes::insights}, {}, WriteNotice{"insights.target.saved"});
+void ProfitabilityModel::warmTargets() {
+  if (container() && !org().empty()) dash_warm(*container(), finTargetsProvider, org());
 }
 
 void ProfitabilityModel::exportLedger(bool csv) {

@@ -90,8 +90,8 @@ class ProfitabilityModel : public ScreenModel {
   // A signal's chip: "dismissed" or "snoozed"; or the fix, which records "acted" and opens the fix page.
   Q_INVOKABLE void decide(const QString& rowKey, const QString& kind, const QString& action);
   Q_INVOKABLE void fix(const QString& rowKey, const QString& kind);
-  // The margin target of the branch in scope, or of the organisation with every branch in scope.
-  Q_INVOKABLE void setTarget(double pct);
+  // Intent on the target line: the organisation's targets start loading for its form.
+  Q_INVOKABLE void warmTargets();
   Q_INVOKABLE void exportLedger(bool csv);
 
  signals:

@@ -68,10 +68,18 @@ Flickable {
                     Accessible.role: Accessible.Heading
                 }
                 ReportPeriodSubtitle { width: parent.width }
-                Text {
-                    objectName: "finTarget"
+                FinTargetEditor {
                     width: parent.width
-                    visible: page.profitability && fin.hasReport
+                    visible: page.profitability && fin.hasReport && fin.orgId.length > 0 && fin.canEditTarget
+                    orgId: fin.orgId
+                    branchId: fin.branchId
+                    text: fin.targetText
+                    warm: fin.warmTargets
+                }
+                Text {
+                    objectName: "finTargetReadOnly"
+                    width: parent.width
+                    visible: page.profitability && fin.hasReport && !(fin.orgId.length > 0 && fin.canEditTarget)
                     text: fin.targetText
                     font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
@@ -217,32 +225,6 @@ Flickable {
             spacing: 8
             DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
             Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-        }
-
-        Row {
-            objectName: "finTargetEditor"
-            visible: page.profitability && fin.orgId.length > 0 && fin.hasReport && fin.canEditTarget
-            spacing: 8
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("insights.target.label")
-                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
-            }
-            DashNumberInput {
-                id: targetInput
-                objectName: "finTargetInput"
-                width: 120
-                value: fin.targetPct
-                min: 0; max: 100; decimals: 1
-                suffix: "%"
-            }
-            DashButton {
-                objectName: "finTargetSave"
-                variant: Kit.Secondary
-                text: Tr.lang.t("insights.target.set")
-                enabled: !fin.busy && targetInput.value !== undefined
-                onClicked: fin.setTarget(targetInput.value)
-            }
         }
 
         DashTabStrip {
