@@ -196,6 +196,58 @@ TEST(CustomersPages, PlatformStaffSeeTheWalletButtonOnMembersRows) {
   }
 }
 
+// A user with loyalty access but not "customers.view" sees the member in the
+// sheet's header with the loyalty block and nothing of the customer record;
+// a member that cannot be read says so with the loyalty wording.
+TEST(CustomersPages, AMemberOnlySheetScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      PeopleWorld w(mock::Persona::owner, lang);
+      MyAuthz a;
+      a.user_id = "u1";
+      a.capabilities = {"loyalty.read"};
+      w.container->override_value(authzProvider, Authz::from(a));
+      PeopleView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }"));
+      QObject* sheet = view.root->findChild<QObject*>("sheet");
+      ASSERT_TRUE(sheet);
+      QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+      view.pump(20);
+      auto* model = sheet->findChild<CustomerSheetModel*>();
+      ASSERT_TRUE(model);
+      EXPECT_TRUE(sheet->property("memberOnly").toBool());
+      auto* name = sheet->findChild<QQuickItem*>("customerName");
+      ASSERT_TRUE(name);
+      EXPECT_EQ(name->property("text").toString(), model->member().value("name").toString());
+      auto* phone = sheet->findChild<QQuickItem*>("customerPhone");
+      ASSERT_TRUE(phone);
+      EXPECT_TRUE(phone->isVisible());
+      EXPECT_TRUE(sheet->findChild<QQuickItem*>("customerLoyalty")->isVisible());
+      for (const char* hidden : {"customerStats", "customerActions", "customerBookings", "customerOrders",
+                                 "customerAddresses", "customerLoadFailed"}) {
+        EXPECT_FALSE(sheet->findChild<QQuickItem*>(hidden)->isVisible()) << hidden;
+      }
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-member-only-" + tag + ".png"));
+
+      ASSERT_TRUE(view.load("CustomerSheet { objectName: \"missing\" }"));
+      sheet = view.root->findChild<QObject*>("missing");
+      ASSERT_TRUE(sheet);
+      QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QStringLiteral("nobody")));
+      view.pump(20);
+      auto* failed = sheet->findChild<QQuickItem*>("customerLoadFailed");
+      ASSERT_TRUE(failed);
+      EXPECT_TRUE(failed->isVisible());
+      if (lang == "en") {
+        EXPECT_EQ(failed->property("title").toString(), "The loyalty card could not be loaded");
+      }
+      EXPECT_FALSE(sheet->findChild<QQuickItem*>("customerLoyalty")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-member-only-failed-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
   PeopleWorld w;
   MyAuthz a;
