@@ -248,6 +248,34 @@ TEST(CustomersPages, AMemberOnlySheetScreenshots) {
   }
 }
 
+// Without "customers.view" the member was all the sheet showed: once they
+// leave the programme, the sheet closes.
+TEST(CustomersPages, AMemberOnlySheetClosesWhenTheMemberLeaves) {
+  PeopleWorld w;
+  MyAuthz a;
+  a.user_id = "u1";
+  a.capabilities = {"loyalty.members.list", "loyalty.members.delete"};
+  w.container->override_value(authzProvider, Authz::from(a));
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }"));
+  QObject* sheet = view.root->findChild<QObject*>("sheet");
+  ASSERT_TRUE(sheet);
+  QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+  view.pump(20);
+  auto* button = sheet->findChild<QQuickItem*>("customer-leave-programme");
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->isVisible());
+  QMetaObject::invokeMethod(button, "clicked");
+  view.pump(10);
+  QObject* leave = sheet->findChild<QObject*>("leaveProgrammeDialog");
+  ASSERT_TRUE(leave);
+  ASSERT_TRUE(leave->property("opened").toBool());
+  QMetaObject::invokeMethod(leave->findChild<QQuickItem*>("leave-confirm"), "clicked");
+  view.pump(20);
+  EXPECT_FALSE(leave->property("opened").toBool());
+  EXPECT_FALSE(sheet->property("opened").toBool());
+}
+
 TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
   PeopleWorld w;
   MyAuthz a;
