@@ -309,6 +309,38 @@ TEST(FloorPages, ATablesBoxNamesItAndReadsItsHistoryAheadWhileEditing) {
   QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, centre);
   view.pump(4);
   EXPECT_EQ(model->selection(), std::set<std::string>{id});
+
+  hint->setProperty("focusShown", true);
+  view.pump(4);
+  EXPECT_TRUE(hint->property("shown").toBool());
+  // The bubble has the height of its text (it had none and its text spilled over the table).
+  QObject* tip = nullptr;
+  for (QObject* o : hint->children()) {
+    if (o->inherits("QQuickPopup")) tip = o;
+  }
+  ASSERT_TRUE(tip);
+  EXPECT_GT(tip->property("height").toDouble(), 20);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-table-hint-light-en.png"));
+}
+
+TEST(FloorPages, ATablesHintInArabicDark) {
+  PeopleWorld w(mock::Persona::owner, "ar");
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  view.theme()->setMode(design::Theme::Mode::Dark);
+  ASSERT_TRUE(view.load("FloorPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  ASSERT_TRUE(model);
+  const std::string id = id_of(*model, "T1");
+  QQuickItem* box = view.find(QString::fromStdString("floor-table-box-" + id));
+  ASSERT_TRUE(box);
+  QObject* hint = box->findChild<QObject*>(QString::fromStdString("floor-table-" + id));
+  ASSERT_TRUE(hint);
+  hint->setProperty("focusShown", true);
+  view.pump(4);
+  EXPECT_TRUE(hint->property("shown").toBool());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-table-hint-dark-ar.png"));
 }
 
 TEST(FloorCanvasInput, APinchZoomsAboutItsCentre) {
