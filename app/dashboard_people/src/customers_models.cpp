@@ -493,11 +493,24 @@ void CustomerSheetModel::setCustomerId(const QString& id) {
   addresses_loaded_ = bookings_loaded_ = more_bookings_ = false;
   addresses_error_.clear();
   bookings_error_.clear();
+  // Another customer's loyalty card is never shown under this one's name.
+  member_.clear();
+  ledger_.clear();
+  member_error_.clear();
   emit customerIdChanged();
   emit customerChanged();
   emit addressesChanged();
   emit bookingsChanged();
+  emit memberChanged();
   refresh_reads();
+}
+
+bool CustomerSheetModel::canView() const {
+  return can(cap::customers_view);
+}
+
+bool CustomerSheetModel::canSeeMembers() const {
+  return can_any({cap::loyalty_read, cap::loyalty_members_list});
 }
 
 void CustomerSheetModel::setReadOnly(bool on) {
@@ -549,7 +562,14 @@ void CustomerSheetModel::loadMoreBookings() {
 }
 
 void CustomerSheetModel::retry() {
-  if (container() && !id_.empty()) container()->invalidate(customerDetailProvider, id_);
+  if (container() && !id_.empty()) {
+    // Without the customer record the member is what the sheet shows.
+    if (canView()) {
+      container()->invalidate(customerDetailProvider, id_);
+    } else if (canSeeMembers()) {
+      container()->invalidate(loyaltyMemberProvider, id_);
+    }
+  }
   refresh_reads();
 }
 
@@ -565,7 +585,12 @@ void CustomerSheetModel::retryBookings() {
 }
 
 void CustomerSheetModel::reload() {
-  if (id_.empty() || org().empty() || !can(cap::customers_view)) return;
+  if (id_.empty() || org().empty()) return;
+  if (!canView()) {
+    // Loyalty access alone: the sheet is the member, read as the screen's own value.
+    watch_member();
+    return;
+  }
   watch(customerDetailProvider, id_, [this](const AsyncValue<api::CustomerDetail>& v) {
     if (!v.has_value()) return;
     const bool was_member = customer_.value("member").toBool();
@@ -620,14 +645,14 @@ void CustomerSheetModel::retryMember() {
 
 void CustomerSheetModel::watch_member() {
   // Only a member's card is read, and only with the right to see members.
-  const bool allowed = can_any({cap::loyalty_read, cap::loyalty_members_list});
-  const bool wanted = allowed && customer_.value("member").toBool();
+  // Without the customer record, loyalty access alone is enough.
+  const bool wanted = canSeeMembers() && (!canView() || customer_.value("member").toBool());
   if (wanted != member_wanted_) {
     member_wanted_ = wanted;
     emit memberChanged();
   }
   if (!wanted) return;
-  follow(loyaltyMemberProvider, id_, [this](const AsyncValue<api::MemberDetail>& v) {
+  auto on_member = [this](const AsyncValue<api::MemberDetail>& v) {
     if (!v.has_value()) {
       member_error_ = v.has_error() && !v.is_loading() && member_.isEmpty() ? error_text(v.error) : QString();
       emit memberChanged();
@@ -639,7 +664,9 @@ void CustomerSheetModel::watch_member() {
     auto amount = [&](int64_t n) {
       return text(visits ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
     };
-    member_ = {{"balance", q(amount(m.balance))},
+    member_ = {{"name", q(m.name)},
+               {"phone", q(m.phone)},
+               {"balance", q(amount(m.balance))},
                {"balanceCount", static_cast<qlonglong>(m.balance)},
                {"visits", visits},
                {"rewardsReady", static_cast<int>(m.rewards_ready)},
@@ -673,7 +700,12 @@ void CustomerSheetModel::watch_member() {
     }
     member_error_.clear();
     emit memberChanged();
-  });
+  };
+  if (canView()) {
+    follow(loyaltyMemberProvider, id_, std::move(on_member));
+  } else {
+    watch(loyaltyMemberProvider, id_, std::move(on_member));
+  }
 }
 
 void CustomerSheetModel::watch_bookings() {

@@ -175,6 +175,9 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(bool moreBookings READ moreBookings NOTIFY bookingsChanged)
   // The loyalty membership, read only: its figures and its ledger, newest first.
   Q_PROPERTY(bool memberShown READ memberShown NOTIFY memberChanged)
+  // "customers.view": the customer record; without it, loyalty access shows the member alone.
+  Q_PROPERTY(bool canView READ canView NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canSeeMembers READ canSeeMembers NOTIFY permissionsChanged)
   Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
   Q_PROPERTY(QString memberError READ memberError NOTIFY memberChanged)
@@ -207,6 +210,8 @@ class CustomerSheetModel : public ScreenModel {
   bool bookingsLoading() const { return bookings_loading_; }
   int bookingsLimit() const { return static_cast<int>(bookings_limit_); }
   bool memberShown() const { return member_wanted_; }
+  bool canView() const;
+  bool canSeeMembers() const;
   QVariantMap member() const { return member_; }
   QVariantList ledger() const { return ledger_; }
   QString memberError() const { return member_error_; }

@@ -308,6 +308,58 @@ TEST(CustomerSheet, NoCardForANonMemberOrWithoutTheRight) {
   EXPECT_TRUE(l->ledger().isEmpty());
 }
 
+// Loyalty access without "customers.view": the member alone, never the customer
+// record; a failed member read is the sheet's failure and its retry reads the
+// member again; another customer's card is not kept under the next one.
+TEST(CustomerSheet, LoyaltyAccessWithoutCustomersShowsTheMemberAlone) {
+  PeopleWorld w;
+  MyAuthz a;
+  a.user_id = "u1";
+  a.capabilities = {"loyalty.members.list"};
+  w.container->override_value(authzProvider, Authz::from(a));
+  auto m = w.make<CustomerSheetModel>();
+  EXPECT_FALSE(m->canView());
+  EXPECT_TRUE(m->canSeeMembers());
+  m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  EXPECT_FALSE(m->loaded());
+  EXPECT_TRUE(m->customer().isEmpty());
+  EXPECT_TRUE(m->orders().isEmpty());
+  EXPECT_FALSE(m->bookingsLoaded());
+  ASSERT_TRUE(m->memberShown());
+  EXPECT_EQ(m->status(), ViewModel::Status::Ready);
+  EXPECT_EQ(m->member().value("balance").toString(), "6 stamps");
+  EXPECT_FALSE(m->member().value("name").toString().isEmpty());
+  EXPECT_FALSE(m->member().value("phone").toString().isEmpty());
+  EXPECT_FALSE(m->ledger().isEmpty());
+
+  m->setCustomerId("nobody");
+  EXPECT_TRUE(m->member().isEmpty());
+  EXPECT_TRUE(m->ledger().isEmpty());
+
+  auto f = w.make<CustomerSheetModel>();
+  f->setCustomerId("nobody");
+  w.settle();
+  EXPECT_EQ(f->status(), ViewModel::Status::Error);
+  EXPECT_FALSE(f->errorText().isEmpty());
+  EXPECT_TRUE(f->member().isEmpty());
+  f->retry();
+  w.settle();
+  EXPECT_EQ(f->status(), ViewModel::Status::Error);
+
+  // Neither right: nothing is read and nothing fails.
+  PeopleWorld none;
+  MyAuthz b;
+  b.user_id = "u1";
+  none.container->override_value(authzProvider, Authz::from(b));
+  auto n = none.make<CustomerSheetModel>();
+  n->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  none.settle();
+  EXPECT_FALSE(n->memberShown());
+  EXPECT_TRUE(n->member().isEmpty());
+  EXPECT_NE(n->status(), ViewModel::Status::Error);
+}
+
 TEST(CustomersHelpers, LedgerAmountsAreSignedWithTheirUnit) {
   auto tr = [](const std::string& key, const Json& args) {
     return std::to_string(mock::int_of(args, "count")) + (key == "people.loyalty.stamps" ? " st" : " pt");

@@ -196,6 +196,86 @@ TEST(CustomersPages, PlatformStaffSeeTheWalletButtonOnMembersRows) {
   }
 }
 
+// A user with loyalty access but not "customers.view" sees the member in the
+// sheet's header with the loyalty block and nothing of the customer record;
+// a member that cannot be read says so with the loyalty wording.
+TEST(CustomersPages, AMemberOnlySheetScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      PeopleWorld w(mock::Persona::owner, lang);
+      MyAuthz a;
+      a.user_id = "u1";
+      a.capabilities = {"loyalty.read"};
+      w.container->override_value(authzProvider, Authz::from(a));
+      PeopleView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }"));
+      QObject* sheet = view.root->findChild<QObject*>("sheet");
+      ASSERT_TRUE(sheet);
+      QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+      view.pump(20);
+      auto* model = sheet->findChild<CustomerSheetModel*>();
+      ASSERT_TRUE(model);
+      EXPECT_TRUE(sheet->property("memberOnly").toBool());
+      auto* name = sheet->findChild<QQuickItem*>("customerName");
+      ASSERT_TRUE(name);
+      EXPECT_EQ(name->property("text").toString(), model->member().value("name").toString());
+      auto* phone = sheet->findChild<QQuickItem*>("customerPhone");
+      ASSERT_TRUE(phone);
+      EXPECT_TRUE(phone->isVisible());
+      EXPECT_TRUE(sheet->findChild<QQuickItem*>("customerLoyalty")->isVisible());
+      for (const char* hidden : {"customerStats", "customerActions", "customerBookings", "customerOrders",
+                                 "customerAddresses", "customerLoadFailed"}) {
+        EXPECT_FALSE(sheet->findChild<QQuickItem*>(hidden)->isVisible()) << hidden;
+      }
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-member-only-" + tag + ".png"));
+
+      ASSERT_TRUE(view.load("CustomerSheet { objectName: \"missing\" }"));
+      sheet = view.root->findChild<QObject*>("missing");
+      ASSERT_TRUE(sheet);
+      QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QStringLiteral("nobody")));
+      view.pump(20);
+      auto* failed = sheet->findChild<QQuickItem*>("customerLoadFailed");
+      ASSERT_TRUE(failed);
+      EXPECT_TRUE(failed->isVisible());
+      if (lang == "en") {
+        EXPECT_EQ(failed->property("title").toString(), "The loyalty card could not be loaded");
+      }
+      EXPECT_FALSE(sheet->findChild<QQuickItem*>("customerLoyalty")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-member-only-failed-" + tag + ".png"));
+    }
+  }
+}
+
+// Without "customers.view" the member was all the sheet showed: once they
+// leave the programme, the sheet closes.
+TEST(CustomersPages, AMemberOnlySheetClosesWhenTheMemberLeaves) {
+  PeopleWorld w;
+  MyAuthz a;
+  a.user_id = "u1";
+  a.capabilities = {"loyalty.members.list", "loyalty.members.delete"};
+  w.container->override_value(authzProvider, Authz::from(a));
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }"));
+  QObject* sheet = view.root->findChild<QObject*>("sheet");
+  ASSERT_TRUE(sheet);
+  QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+  view.pump(20);
+  auto* button = sheet->findChild<QQuickItem*>("customer-leave-programme");
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(button->isVisible());
+  QMetaObject::invokeMethod(button, "clicked");
+  view.pump(10);
+  QObject* leave = sheet->findChild<QObject*>("leaveProgrammeDialog");
+  ASSERT_TRUE(leave);
+  ASSERT_TRUE(leave->property("opened").toBool());
+  QMetaObject::invokeMethod(leave->findChild<QQuickItem*>("leave-confirm"), "clicked");
+  view.pump(20);
+  EXPECT_FALSE(leave->property("opened").toBool());
+  EXPECT_FALSE(sheet->property("opened").toBool());
+}
+
 TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
   PeopleWorld w;
   MyAuthz a;

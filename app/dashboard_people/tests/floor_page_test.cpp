@@ -13,8 +13,12 @@
 #include <QPointingDevice>
 #include <QPainter>
 #include <QQuickItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace palvo::app::people {
 namespace {
@@ -220,6 +224,125 @@ TEST(FloorCanvasPaint, ASmallPlanByPixels) {
 
 // A pinch (two fingers, or a trackpad's native zoom) zooms about the point
 // between the fingers: the world point there stays under them.
+// The box over each table is the upright box around it on screen, says its
+// label, seats and ticket, and follows the view; panning keeps the list of
+// tables, so the boxes over them are not made again.
+TEST(FloorCanvasInput, EachTableHasABoxFollowingTheView) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<FloorPageModel>();
+  FloorCanvas canvas;
+  canvas.setSize(QSizeF(900, 600));
+  canvas.setPage(m.get());
+  m->set_view({10, 20, 2});
+  ASSERT_FALSE(m->visuals().empty());
+  const QVariantList boxes = canvas.tableBoxes();
+  ASSERT_EQ(boxes.size(), static_cast<qsizetype>(m->visuals().size()));
+  ASSERT_EQ(canvas.tableIds().size(), boxes.size());
+  const FloorVisual& t = m->visuals().front();
+  const QVariantMap box = canvas.tableBox(QString::fromStdString(t.id), 0);
+  EXPECT_EQ(box.value("id").toString().toStdString(), t.id);
+  EXPECT_TRUE(box.value("title").toString().startsWith(QString::fromStdString(t.label) + " · " +
+                                                       QString::number(t.seats) + " seats"));
+  const double theta = t.geo.rot * std::numbers::pi / 180.0;
+  const double w_box = std::abs(t.geo.w * std::cos(theta)) + std::abs(t.geo.h * std::sin(theta));
+  EXPECT_NEAR(box.value("width").toDouble(), w_box * 2, 1e-6);
+  EXPECT_NEAR(box.value("x").toDouble() + box.value("width").toDouble() / 2, (t.geo.x + t.geo.w / 2 - 10) * 2, 1e-6);
+  EXPECT_NEAR(box.value("y").toDouble() + box.value("height").toDouble() / 2, (t.geo.y + t.geo.h / 2 - 20) * 2, 1e-6);
+  EXPECT_FALSE(box.value("selected").toBool());
+  EXPECT_TRUE(canvas.tableBox("no-such-table", 0).isEmpty());
+
+  // The title adds the ticket, or without one the booking.
+  FloorVisual turned = t;
+  EXPECT_EQ(table_title(turned, "seats"), QString::fromStdString(t.label) + " · " + QString::number(t.seats) + " seats" +
+                                              (t.ticket ? " · " + QString::fromStdString(*t.ticket)
+                                                        : t.booking ? " · " + QString::fromStdString(*t.booking) : QString()));
+  turned.ticket = "Order 12";
+  turned.booking = "19:30";
+  EXPECT_TRUE(table_title(turned, "seats").endsWith(" · Order 12"));
+  turned.ticket.reset();
+  EXPECT_TRUE(table_title(turned, "seats").endsWith(" · 19:30"));
+
+  int ids_changed = 0;
+  QObject::connect(&canvas, &FloorCanvas::tableIdsChanged, [&] { ++ids_changed; });
+  const int revision = canvas.boxRevision();
+  m->set_view({40, 20, 2});
+  EXPECT_GT(canvas.boxRevision(), revision);
+  EXPECT_EQ(ids_changed, 0);
+  EXPECT_NEAR(canvas.tableBox(QString::fromStdString(t.id), 0).value("x").toDouble(), box.value("x").toDouble() - 60, 1e-6);
+  m->set_selection({t.id});
+  EXPECT_TRUE(canvas.tableBox(QString::fromStdString(t.id), 0).value("selected").toBool());
+}
+
+// On the page, a table's box names it with its state; resting on it reads
+// its history ahead only while editing.
+TEST(FloorPages, ATablesBoxNamesItAndReadsItsHistoryAheadWhileEditing) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("FloorPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  ASSERT_TRUE(model);
+  const std::string id = id_of(*model, "T1");
+  ASSERT_FALSE(id.empty());
+  QQuickItem* box = view.find(QString::fromStdString("floor-table-box-" + id));
+  ASSERT_TRUE(box);
+  EXPECT_GT(box->width(), 0);
+  QObject* hint = box->findChild<QObject*>(QString::fromStdString("floor-table-" + id));
+  ASSERT_TRUE(hint);
+  EXPECT_TRUE(hint->property("message").toString().startsWith("T1 · "));
+
+  QMetaObject::invokeMethod(box, "intent");
+  view.pump(4);
+  EXPECT_FALSE(w.container->exists(floorTableHistoryProvider, id));
+  model->toggleEditing();
+  view.pump(4);
+  QMetaObject::invokeMethod(box, "intent");
+  view.pump(4);
+  EXPECT_TRUE(w.container->exists(floorTableHistoryProvider, id));
+
+  // The box only listens: a real press on the table still selects it on the canvas.
+  model->set_selection({});
+  view.pump(4);
+  const QPoint centre = box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint();
+  QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, centre);
+  view.pump(4);
+  EXPECT_EQ(model->selection(), std::set<std::string>{id});
+
+  hint->setProperty("focusShown", true);
+  view.pump(4);
+  EXPECT_TRUE(hint->property("shown").toBool());
+  // The bubble has the height of its text (it had none and its text spilled over the table).
+  QObject* tip = nullptr;
+  for (QObject* o : hint->children()) {
+    if (o->inherits("QQuickPopup")) tip = o;
+  }
+  ASSERT_TRUE(tip);
+  EXPECT_GT(tip->property("height").toDouble(), 20);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-table-hint-light-en.png"));
+}
+
+TEST(FloorPages, ATablesHintInArabicDark) {
+  PeopleWorld w(mock::Persona::owner, "ar");
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  view.theme()->setMode(design::Theme::Mode::Dark);
+  ASSERT_TRUE(view.load("FloorPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  ASSERT_TRUE(model);
+  const std::string id = id_of(*model, "T1");
+  QQuickItem* box = view.find(QString::fromStdString("floor-table-box-" + id));
+  ASSERT_TRUE(box);
+  QObject* hint = box->findChild<QObject*>(QString::fromStdString("floor-table-" + id));
+  ASSERT_TRUE(hint);
+  hint->setProperty("focusShown", true);
+  view.pump(4);
+  EXPECT_TRUE(hint->property("shown").toBool());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-table-hint-dark-ar.png"));
+}
+
 TEST(FloorCanvasInput, APinchZoomsAboutItsCentre) {
   PeopleWorld w;
   w.branch(mock::SeedIds::heliopolis());

@@ -85,5 +85,8 @@ Item {
             color: Theme.textPrimary
         }
         width: Math.min(440, contentItem.implicitWidth + leftPadding + rightPadding)
+        // The template gives a tool tip no size of its own: without this the
+        // bubble is 0 high and its text spills over what it explains.
+        height: Math.max(background.implicitHeight, contentItem.implicitHeight + topPadding + bottomPadding)
     }
 }

@@ -286,11 +286,18 @@ void FloorCanvas::setPage(FloorPageModel* page) {
   if (page_) disconnect(page_, nullptr, this, nullptr);
   page_ = page;
   if (page_) {
-    connect(page_, &FloorPageModel::viewChanged, this, [this] { update(); });
-    connect(page_, &FloorPageModel::floorChanged, this, [this] { update(); });
+    connect(page_, &FloorPageModel::viewChanged, this, [this] {
+      update();
+      boxes_moved();
+    });
+    connect(page_, &FloorPageModel::floorChanged, this, [this] {
+      update();
+      boxes_moved();
+    });
     page_->layout(width(), height());
   }
   emit pageChanged();
+  boxes_moved();
   update();
 }
 
@@ -307,6 +314,61 @@ void FloorCanvas::geometryChange(const QRectF& next, const QRectF& old) {
   QQuickPaintedItem::geometryChange(next, old);
   if (page_) page_->layout(next.width(), next.height());
   update();
+  boxes_moved();
+}
+
+void FloorCanvas::boxes_moved() {
+  QStringList ids;
+  if (page_) {
+    for (const FloorVisual& v : page_->visuals()) ids.push_back(QString::fromStdString(v.id));
+  }
+  if (ids != ids_) {
+    ids_ = ids;
+    emit tableIdsChanged();
+  }
+  ++box_revision_;
+  emit boxRevisionChanged();
+}
+
+QVariantMap FloorCanvas::tableBox(const QString& id, int) const {
+  if (!page_) return {};
+  const std::string wanted = id.toStdString();
+  for (const FloorVisual& v : page_->visuals()) {
+    if (v.id == wanted) return box_of(v, page_->qtext("people.floor.seatsShort"));
+  }
+  return {};
+}
+
+QString table_title(const FloorVisual& v, const QString& seats_word) {
+  QString out = QString::fromStdString(v.label) + " · " + QString::number(v.seats) + " " + seats_word;
+  const std::optional<std::string>& extra = v.ticket ? v.ticket : v.booking;
+  if (extra) out += " · " + QString::fromStdString(*extra);
+  return out;
+}
+
+QVariantMap FloorCanvas::box_of(const FloorVisual& v, const QString& seats_word) const {
+  // The upright box around the turned table.
+  const double zoom = page_->view().zoom;
+  const double theta = v.geo.rot * std::numbers::pi / 180.0;
+  const double ex = (std::abs(v.geo.w * std::cos(theta)) + std::abs(v.geo.h * std::sin(theta))) / 2 * zoom;
+  const double ey = (std::abs(v.geo.w * std::sin(theta)) + std::abs(v.geo.h * std::cos(theta))) / 2 * zoom;
+  const QPointF c = to_screen(v.geo.x + v.geo.w / 2, v.geo.y + v.geo.h / 2);
+  return {{"id", QString::fromStdString(v.id)},
+          {"x", c.x() - ex},
+          {"y", c.y() - ey},
+          {"width", 2 * ex},
+          {"height", 2 * ey},
+          {"title", table_title(v, seats_word)},
+          {"tone", QString::fromUtf8(tone_name(v.tone()))},
+          {"selected", page_->selection().count(v.id) > 0}};
+}
+
+QVariantList FloorCanvas::tableBoxes() const {
+  QVariantList out;
+  if (!page_) return out;
+  const QString seats_word = page_->qtext("people.floor.seatsShort");
+  for (const FloorVisual& v : page_->visuals()) out.push_back(box_of(v, seats_word));
+  return out;
 }
 
 FloorPaintInput FloorCanvas::paint_input() const {

@@ -40,6 +40,8 @@ struct SeatSlot {
   double angle, x, y;
 };
 std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double w, double h);
+// What a table's hint says: the label, its seats and its ticket (or, without one, its booking).
+QString table_title(const FloorVisual& v, const QString& seats_word);
 std::optional<std::string> chip_text_for(const std::optional<std::string>& ticket,
                                          const std::optional<std::string>& booking, TableTone tone, double w);
 
@@ -48,6 +50,11 @@ class FloorCanvas : public QQuickPaintedItem {
   QML_ELEMENT
   Q_PROPERTY(palvo::app::people::FloorPageModel* page READ page WRITE setPage NOTIFY pageChanged)
   Q_PROPERTY(QObject* theme READ theme WRITE setTheme NOTIFY themeChanged)
+  // The shown tables' ids in drawing order; it changes only when that list
+  // does, so the boxes over the tables are not made again while panning.
+  Q_PROPERTY(QStringList tableIds READ tableIds NOTIFY tableIdsChanged)
+  // Counts every change of where tables stand on screen or how they read.
+  Q_PROPERTY(int boxRevision READ boxRevision NOTIFY boxRevisionChanged)
 
  public:
   explicit FloorCanvas(QQuickItem* parent = nullptr);
@@ -57,6 +64,15 @@ class FloorCanvas : public QQuickPaintedItem {
   void setTheme(QObject* theme);
   void paint(QPainter* painter) override;
   FloorPaintInput paint_input() const;
+  QStringList tableIds() const { return ids_; }
+  int boxRevision() const { return box_revision_; }
+  // One screen box per shown table, in drawing order, for its hint, its
+  // read-ahead and assistive technology: id, x, y, width, height, title,
+  // tone and selected.
+  QVariantList tableBoxes() const;
+  // One table's box (empty when it is not shown); `revision` only makes a
+  // binding read it again.
+  Q_INVOKABLE QVariantMap tableBox(const QString& id, int revision) const;
 
   // Pointer steps in item coordinates, as the events give them (tests drive these too).
   void press(QPointF at, bool shift, bool middle = false);
@@ -69,6 +85,8 @@ class FloorCanvas : public QQuickPaintedItem {
  signals:
   void pageChanged();
   void themeChanged();
+  void tableIdsChanged();
+  void boxRevisionChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* e) override;
@@ -85,6 +103,10 @@ class FloorCanvas : public QQuickPaintedItem {
   QPointF to_screen(double x, double y) const;
   const FloorVisual* table_at(QPointF world) const;
   bool handle_at(QPointF screen);
+  void boxes_moved();
+  QVariantMap box_of(const FloorVisual& v, const QString& seats_word) const;
+  QStringList ids_;
+  int box_revision_ = 0;
 
   QPointer<FloorPageModel> page_;
   QPointer<QObject> theme_;

@@ -19,6 +19,13 @@ DashSidePanel {
 
     function show(id) { model.customerId = id; open() }
 
+    // Without "customers.view" a user with loyalty access sees the member alone.
+    readonly property bool memberOnly: !model.canView && model.canSeeMembers
+    readonly property bool memberLoaded: model.member.balance !== undefined
+    // The sheet's leading value: the customer record, else the member.
+    readonly property bool leadLoaded: memberOnly ? memberLoaded : model.loaded
+    readonly property string shownName: model.customer.name || model.member.name || ""
+
     CustomerSheetModel {
         id: model
         readOnly: sheet.readOnly
@@ -67,13 +74,13 @@ DashSidePanel {
                         spacing: 8
                         Text {
                             objectName: "customerName"
-                            text: model.customer.name || Tr.lang.t("people.customers.customer")
+                            text: sheet.shownName || Tr.lang.t("people.customers.customer")
                             textFormat: Text.PlainText
                             font: Theme.paneTitle; color: Theme.textPrimary
                         }
                         DashStatusPill {
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: model.customer.member === true
+                            visible: model.customer.member === true || (sheet.memberOnly && sheet.memberLoaded)
                             label: Tr.lang.t("people.customers.memberPill")
                             icon: "star"
                             tone: Theme.Success
@@ -81,10 +88,11 @@ DashSidePanel {
                         }
                     }
                     Text {
-                        visible: (model.customer.phone || "").length > 0
+                        objectName: "customerPhone"
+                        visible: text.length > 0
                         width: parent.width
                         horizontalAlignment: Text.AlignLeft  // mirrored to the end in Arabic
-                        text: model.customer.phone || ""
+                        text: model.customer.phone || model.member.phone || ""
                         textFormat: Text.PlainText
                         font: Theme.mono; color: Theme.textMuted
                     }
@@ -101,10 +109,11 @@ DashSidePanel {
             }
 
             DashEmptyState {
-                visible: model.status === ViewModel.Error && !model.loaded
+                objectName: "customerLoadFailed"
+                visible: model.status === ViewModel.Error && !sheet.leadLoaded
                 width: parent.width
                 icon: "alert-triangle"
-                title: Tr.lang.t("people.customers.loadFailed")
+                title: Tr.lang.t(sheet.memberOnly ? "people.loyalty.loadFailed" : "people.customers.loadFailed")
                 message: model.errorText
                 DashButton {
                     variant: Kit.Outline
@@ -114,7 +123,7 @@ DashSidePanel {
                 }
             }
             DashSkeleton {
-                visible: !model.loaded && model.status !== ViewModel.Error
+                visible: !sheet.leadLoaded && model.status !== ViewModel.Error
                 width: parent.width
                 height: 256
             }
@@ -261,7 +270,7 @@ DashSidePanel {
             // Loyalty membership, read only.
             Column {
                 objectName: "customerLoyalty"
-                visible: model.loaded && model.memberShown
+                visible: model.memberShown && (model.loaded || (sheet.memberOnly && sheet.memberLoaded))
                 width: parent.width
                 spacing: 12
                 SectionTitle { text: Tr.lang.t("people.loyalty.title") }
@@ -292,7 +301,7 @@ DashSidePanel {
                         size: Kit.Compact
                         icon.name: "pencil"
                         text: Tr.lang.t("people.loyalty.adjust")
-                        onClicked: adjust.show(sheet.customerId, model.customer.name || "", model.member.balanceCount || 0,
+                        onClicked: adjust.show(sheet.customerId, sheet.shownName, model.member.balanceCount || 0,
                                                model.member.visits === true)
                     }
                     DashButton {
@@ -311,7 +320,7 @@ DashSidePanel {
                         size: Kit.Compact
                         icon.name: "user-x"
                         text: Tr.lang.t("people.loyalty.leaveAction")
-                        onClicked: leave.show(sheet.customerId, model.customer.name || "")
+                        onClicked: leave.show(sheet.customerId, sheet.shownName)
                     }
                 }
                 Grid {
@@ -597,7 +606,7 @@ DashSidePanel {
     // on its members pane), made on first use; without that module the
     // button does nothing.
     property var walletPass: null
-    function openWalletPass() { openWalletPassFor(sheet.customerId, model.customer.name || "") }
+    function openWalletPass() { openWalletPassFor(sheet.customerId, sheet.shownName) }
     function openWalletPassFor(id, name) {
         if (!walletPass) {
             const made = Qt.createComponent("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml")
@@ -613,7 +622,11 @@ DashSidePanel {
         id: merge
         onMergedInto: (id) => model.customerId = id
     }
-    LeaveProgrammeDialog { id: leave }
+    LeaveProgrammeDialog {
+        id: leave
+        // Without the customer record the sheet has nothing left to show.
+        onClosedWith: (left) => { if (left === true && sheet.memberOnly) sheet.close() }
+    }
     CustomerDialog { id: editDialog }
     DashConfirmDialog {
         id: eraseConfirm

@@ -252,6 +252,30 @@ DashPageScaffold {
                                     theme: Theme.colors
                                     Accessible.name: Tr.lang.t("people.floor.canvasAria")
                                     Accessible.role: Accessible.Graphic
+
+                                    // One box over each table: its hint, its history read ahead while
+                                    // editing, and its name and state for assistive technology. The
+                                    // canvas keeps every press: the boxes only listen.
+                                    Repeater {
+                                        model: canvas.tableIds
+                                        delegate: DashIntent {
+                                            required property string modelData
+                                            readonly property var box: canvas.tableBox(modelData, canvas.boxRevision)
+                                            objectName: "floor-table-box-" + modelData
+                                            x: box.x || 0; y: box.y || 0
+                                            width: box.width || 0; height: box.height || 0
+                                            activeFocusOnTab: false
+                                            Accessible.role: Accessible.Graphic
+                                            Accessible.name: (box.title || "") + " · " + Tr.lang.t("people.floor.tone." + (box.tone || "available"))
+                                            Accessible.selectable: true
+                                            Accessible.selected: box.selected === true
+                                            onIntent: if (floor.editing) floor.warmHistory(modelData)
+                                            PalvoHoldHint {
+                                                objectName: "floor-table-" + modelData
+                                                message: box.title || ""
+                                            }
+                                        }
+                                    }
                                 }
                             }
                             DashSkeleton {
