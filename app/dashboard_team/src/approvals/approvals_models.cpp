@@ -25,6 +25,26 @@ namespace palvo::app::team {
 
 namespace {
 
+// The words a request's line is written in: the page's texts, its dates and
+// times as the place reads them (the wire's own when no format can be read),
+// money in plain piastres.
+PendingWords request_words(std::string language, std::function<std::string(const std::string&, const Json&)> text,
+                           Container* container) {
+  PendingWords w;
+  w.language = std::move(language);
+  w.text = std::move(text);
+  std::optional<DashFormat> f;
+  try {
+    if (container != nullptr) f = container->read(formatProvider);
+  } catch (const std::exception&) {
+  }
+  w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
+  w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
+  w.money = [](int64_t p) { return std::to_string(p); };
+  w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
+  return w;
+}
+
 constexpr const char* kMemoryKey = "team.approvals";
 
 std::string isolate_text(const std::string& s) { return "\u2068" + s + "\u2069"; }
@@ -928,18 +948,7 @@ void ApproveWithPayModel::open_request(const api::StaffRequest& r) {
 
 QString ApproveWithPayModel::subtitle() const {
   if (!request_) return {};
-  PendingWords w;
-  w.language = lang();
-  w.text = [this](const std::string& k, const Json& a) { return text(k, a); };
-  std::optional<DashFormat> f;
-  try {
-    if (container() != nullptr) f = container()->read(formatProvider);
-  } catch (const std::exception&) {
-  }
-  w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
-  w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
-  w.money = [](int64_t p) { return std::to_string(p); };
-  w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
+  const PendingWords w = request_words(lang(), [this](const std::string& k, const Json& a) { return text(k, a); }, container());
   const std::string name = request_->employee_name.value_or("—");
   return q(name + " · " + describe_window(*request_, w));
 }
@@ -1184,18 +1193,7 @@ QString RequestsPageModel::state() const {
 }
 
 QVariantMap RequestsPageModel::row_of(const api::StaffRequest& r) const {
-  PendingWords w;
-  w.language = lang();
-  w.text = [this](const std::string& k, const Json& a) { return text(k, a); };
-  std::optional<DashFormat> f;
-  try {
-    if (container() != nullptr) f = container()->read(formatProvider);
-  } catch (const std::exception&) {
-  }
-  w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
-  w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
-  w.money = [](int64_t p) { return std::to_string(p); };
-  w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
+  const PendingWords w = request_words(lang(), [this](const std::string& k, const Json& a) { return text(k, a); }, container());
   const auto mine_ids = my_ids();
   const bool mine = is_mine(r, mine_ids);
   const bool closed = r.month_closed.value_or(false);
@@ -1309,18 +1307,7 @@ QString RequestsPageModel::cancelSubtitle(const QString& id) const {
   const auto& all = list();
   const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
   if (it == all.end()) return {};
-  PendingWords w;
-  w.language = lang();
-  w.text = [this](const std::string& k, const Json& a) { return text(k, a); };
-  std::optional<DashFormat> f;
-  try {
-    if (container() != nullptr) f = container()->read(formatProvider);
-  } catch (const std::exception&) {
-  }
-  w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
-  w.time = [f](const std::optional<DateTime>& t) { return t && f ? f->fmt_time(LooseValue(*t)) : std::string("—"); };
-  w.money = [](int64_t p) { return std::to_string(p); };
-  w.wire_time = [f](const std::string& t) { return t.empty() ? t : (f ? f->fmt_wire_time(t.substr(0, 5)) : t.substr(0, 5)); };
+  const PendingWords w = request_words(lang(), [this](const std::string& k, const Json& a) { return text(k, a); }, container());
   return q(it->employee_name.value_or("") + " · " + describe_window(*it, w));
 }
 
