@@ -502,7 +502,7 @@ void CustomerSheetModel::setCustomerId(const QString& id) {
   emit addressesChanged();
   emit bookingsChanged();
   emit memberChanged();
-  refresh_reads();
+  subject_changed();
 }
 
 bool CustomerSheetModel::canView() const {

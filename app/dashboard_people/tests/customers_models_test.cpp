@@ -237,13 +237,22 @@ TEST(CustomerSheet, BookingsShowTenAtATimeWithTheBranchName) {
 }
 
 TEST(CustomerSheet, AMissingCustomerShowsTheFailure) {
-  PeopleWorld w;
-  auto m = w.make<CustomerSheetModel>();
-  m->setCustomerId("nobody");
-  w.settle();
-  EXPECT_FALSE(m->loaded());
-  EXPECT_EQ(m->status(), ViewModel::Status::Error);
-  EXPECT_FALSE(m->errorText().isEmpty());
+  // Opened on a missing customer, and the kept sheet switched from one that
+  // was shown to a missing one: the earlier customer does not stand in for it.
+  for (const bool switched : {false, true}) {
+    PeopleWorld w;
+    auto m = w.make<CustomerSheetModel>();
+    if (switched) {
+      m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+      w.settle();
+      ASSERT_TRUE(m->loaded());
+    }
+    m->setCustomerId("nobody");
+    w.settle();
+    EXPECT_FALSE(m->loaded()) << switched;
+    EXPECT_EQ(m->status(), ViewModel::Status::Error) << switched;
+    EXPECT_FALSE(m->errorText().isEmpty()) << switched;
+  }
 }
 
 TEST(CustomerSheet, ArabicTextsAndPluralForms) {

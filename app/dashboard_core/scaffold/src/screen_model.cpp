@@ -146,6 +146,11 @@ void ScreenModel::refresh_reads() {
   update_status();
 }
 
+void ScreenModel::subject_changed() {
+  content_shown_ = false;
+  refresh_reads();
+}
+
 void ScreenModel::note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading) {
   if (slot >= reads_.size()) return;
   reads_[slot] = ReadState{has_value, loading, std::move(error)};

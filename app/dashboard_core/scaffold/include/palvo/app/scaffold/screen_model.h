@@ -152,6 +152,10 @@ class ScreenModel : public ViewModel {
   void drop_reads();
   // Makes the reads again: drop_reads() then reload(). Safe to call before attach.
   void refresh_reads();
+  // The screen now shows another subject (another customer in a sheet that is
+  // kept): what it showed was the previous one's, so it no longer stands in
+  // while the new one loads or fails. Makes the reads again.
+  void subject_changed();
 
   // Reports to the sink directly.
   void notify(NoticeKind kind, const QString& text);
