@@ -1482,6 +1482,25 @@ TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {
   }
 }
 
+TEST(LinksPage, ThePreviewShowsOnlySocialLinksTheEditorWouldAccept) {
+  SettingsWorld w;
+  // Stored before the editor's checks existed: an address without a host passes a
+  // bare "https://" prefix test but is not a web address.
+  Json stored = Json::object();
+  stored.add("instagram", "https:///nohost");
+  stored.add("facebook", "https://facebook.com/cafe");
+  stored.add("x", "https://x.com/a b");
+  mock::set_member(w.db->table("orgs").get(mock::SeedIds::cafe_org()), "social_links", stored);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LinksPage", "/settings/links"));
+  auto* links = view.model<LinksPageModel>();
+  view.pump();
+  ASSERT_TRUE(links && links->loaded() && !links->preview().isEmpty());
+  QStringList shown;
+  for (const auto& s : links->preview().value("socials").toList()) shown << s.toMap().value("url").toString();
+  EXPECT_EQ(shown, QStringList{"https://facebook.com/cafe"});
+}
+
 TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {
   struct Case {
     const char* lang;
