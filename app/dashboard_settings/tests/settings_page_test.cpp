@@ -386,6 +386,74 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
   EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
 }
 
+TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  QQuickItem* save = view.find("loyaltySave");
+  ASSERT_TRUE(save);
+
+  // An edit taken back leaves nothing unsaved.
+  const QString name = program->values().value("program_name").toString();
+  program->setText("program_name", "Another name");
+  EXPECT_TRUE(program->edited());
+  program->setText("program_name", name);
+  EXPECT_FALSE(program->edited());
+  EXPECT_FALSE(save->isEnabled());
+
+  // Errors wait for the first save, then follow every change both ways.
+  program->setText("mode", "points");
+  program->setText("earn_egp_per_point", "0.009");
+  EXPECT_TRUE(program->errors().isEmpty());
+  EXPECT_FALSE(program->save());
+  EXPECT_EQ(program->errors().value("earn_egp_per_point"), "loyalty.errors.earnRate");
+  program->setText("earn_egp_per_point", "2");
+  EXPECT_TRUE(program->errors().isEmpty());
+  program->setText("earn_egp_per_point", "0.001");
+  EXPECT_EQ(program->errors().value("earn_egp_per_point"), "loyalty.errors.earnRate");
+  program->discard();
+  EXPECT_FALSE(program->edited());
+
+  // A branch following the organisation may save the programme unchanged to get its own.
+  program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  ASSERT_TRUE(program->inherited());
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_FALSE(view.find("loyaltyRevert")->isVisible());
+
+  // A branch with its own programme goes back to the organisation's only once confirmed.
+  const std::string own = mock::SeedIds::cafe_branches()[3];
+  const auto own_rows = [&] {
+    return w.db->table("loyalty_settings").where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == own; }).size();
+  };
+  program->setBranchId(QString::fromStdString(own));
+  view.pump();
+  ASSERT_FALSE(program->inherited());
+  ASSERT_EQ(own_rows(), 1u);
+  QQuickItem* revert = view.find("loyaltyRevert");
+  ASSERT_TRUE(revert && revert->isVisible());
+  auto* confirm = view.root->findChild<QObject*>("loyaltyRevertConfirm");
+  ASSERT_TRUE(confirm);
+  QMetaObject::invokeMethod(revert, "clicked");
+  view.pump();
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, false));
+  view.pump();
+  EXPECT_EQ(own_rows(), 1u);
+  QMetaObject::invokeMethod(revert, "clicked");
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, true));
+  view.pump();
+  EXPECT_EQ(w.requests->count("DELETE", "/loyalty/settings"), 1);
+  EXPECT_EQ(own_rows(), 0u);
+  ASSERT_TRUE(program->loaded());
+  EXPECT_TRUE(program->inherited());
+  EXPECT_FALSE(program->edited());
+  EXPECT_EQ(program->values().value("program_name"), name);
+}
+
 TEST(LoyaltyPage, MembersAndAnAdjustment) {
   // Without the right to see customers the programme's own member list is read.
   SettingsWorld w("en", "org_admin", {"customers.view"});

@@ -58,7 +58,8 @@ class LoyaltyProgramModel : public ScreenModel {
   QVariantMap values() const;
   QVariantMap errors() const { return errors_; }
   QStringList hidden() const;
-  bool edited() const { return edited_; }
+  // Differs from the form as last loaded or saved.
+  bool edited() const { return loaded_.has_value() && !(values_ == base_); }
   bool inherited() const;
   bool canEdit() const { return can("loyalty.use"); }
   QVariantMap birthdayPreview() const { return preview_; }
@@ -77,8 +78,9 @@ class LoyaltyProgramModel : public ScreenModel {
   Q_INVOKABLE void setText(const QString& key, const QString& value);
   Q_INVOKABLE void setFlag(const QString& key, bool value);
   Q_INVOKABLE bool save();
-  // The branch gives up its own programme and follows the organisation's again.
-  Q_INVOKABLE void followOrganisation();
+  // The branch gives up its own programme and follows the organisation's again
+  // (the page asks first).
+  Q_INVOKABLE void revert();
   Q_INVOKABLE void discard();
 
   const ProgramValues& form() const { return values_; }
@@ -94,8 +96,13 @@ class LoyaltyProgramModel : public ScreenModel {
  private:
   std::optional<api::LoyaltySettings> loaded_;
   ProgramValues values_;
+  // The form as last loaded or saved.
+  ProgramValues base_;
   QVariantMap errors_;
-  bool edited_ = false;
+  // Set by the first save; from then on the errors follow every change.
+  bool show_errors_ = false;
+  void check();
+  void sync(const AsyncValue<api::LoyaltySettings>& v);
   void schedule_preview();
   TimerHandle preview_timer_;
   std::string preview_key_;

@@ -296,7 +296,8 @@ SettingsShell {
         DashButton {
             objectName: "loyaltySave"
             text: Tr.lang.t("common.save")
-            enabled: program.edited
+            // A branch following the organisation saves unchanged to get a programme of its own.
+            enabled: program.edited || program.inherited
             loading: program.busy
             onClicked: program.save()
         }
@@ -307,11 +308,22 @@ SettingsShell {
             onClicked: program.discard()
         }
         DashButton {
-            objectName: "loyaltyFollowOrg"
-            variant: Kit.Ghost
+            objectName: "loyaltyRevert"
+            variant: Kit.Outline
+            icon.name: "rotate-ccw"
             visible: program.branchId.length > 0 && !program.inherited
-            text: Tr.lang.t("loyalty.followOrg")
-            onClicked: program.followOrganisation()
+            text: Tr.lang.t("loyalty.revert")
+            onClicked: revertConfirm.open()
         }
+    }
+
+    DashConfirmDialog {
+        id: revertConfirm
+        objectName: "loyaltyRevertConfirm"
+        title: Tr.lang.t("loyalty.revertTitle")
+        message: Tr.lang.t("loyalty.revertBody")
+        confirmLabel: Tr.lang.t("loyalty.revert")
+        destructive: true
+        onAnswered: (yes) => { if (yes) program.revert() }
     }
 }
