@@ -454,6 +454,88 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   EXPECT_EQ(program->values().value("program_name"), name);
 }
 
+TEST(LoyaltyDemo, TheProgrammesDerivedFactsValidationAndScope) {
+  SettingsWorld w;
+  const auto call = [&](const char* method, std::optional<Json> body, const char* branch = nullptr) {
+    ApiRequest r{method, "/loyalty/settings", {}, std::move(body), {}, {}};
+    if (branch) r.query.set("branch_id", {branch});
+    const mock::MockResponse m = w.server->dispatch(r, mock::Persona::owner);
+    auto parsed = json::parse(m.body);
+    return std::pair<int, Json>{m.status, parsed.ok() ? parsed.value() : Json()};
+  };
+  const std::string org = mock::SeedIds::cafe_org();
+  int64_t geofenced = 0;
+  for (const mock::Row& b : w.db->table("branches").view()) {
+    const Json* lat = b.find("latitude");
+    const Json* lng = b.find("longitude");
+    const Json* on = b.find("is_active");
+    if (mock::text_of(b, "org_id") == org && on && on->is_bool() && on->as_bool() && lat && lat->is_number() && lng &&
+        lng->is_number()) {
+      ++geofenced;
+    }
+  }
+  auto [status, loaded] = call("GET", std::nullopt);
+  ASSERT_EQ(status, 200);
+  EXPECT_EQ(mock::int_of(loaded, "geofenced_branches"), geofenced);
+  const Json* cap = loaded.find("effective_balance_cap");
+  EXPECT_TRUE(cap == nullptr || cap->is_null());  // the seeded cap is off
+
+  // Refusals, in the order they are tested; a refused write changes nothing.
+  struct Refusal {
+    const char* key;
+    Json value;
+    const char* error;
+  };
+  for (const Refusal& c : {Refusal{"earn_piastres_per_point", Json(0), "earn_piastres_per_point must be greater than zero"},
+                           Refusal{"default_reward_cost", Json(0), "default_reward_cost must be greater than zero"},
+                           Refusal{"mode", Json("stars"), "mode must be 'points' or 'visits'"},
+                           Refusal{"program_name", Json("   "), "program_name is required"},
+                           Refusal{"balance_cap", Json(0), "A balance cap must be greater than zero"},
+                           Refusal{"max_rewards_per_order", Json(0), "Rewards per order must be at least 1"},
+                           Refusal{"winback_reward_amount", Json(0), "a win-back reward must be worth more than nothing"},
+                           Refusal{"birthday_reward_amount", Json(0), "a birthday reward must be worth more than nothing"}}) {
+    Json body = loaded;
+    mock::set_member(body, c.key, c.value);
+    auto [code, answer] = call("PUT", body);
+    EXPECT_EQ(code, 400) << c.key;
+    EXPECT_NE(mock::text_of(answer, "error").value_or("").find(c.error), std::string::npos) << c.key;
+  }
+  EXPECT_EQ(call("GET", std::nullopt).second, loaded);
+
+  // A cap switched on without a number stops at the dearest reward; the
+  // per-item stamping left out stays as stored; the rewards follow the mode.
+  int64_t dearest = 0;
+  for (const mock::Row& r : w.db->table("loyalty_reward_items").view()) {
+    if (mock::text_of(r, "org_id") == org && !mock::text_of(r, "branch_id")) dearest = std::max(dearest, mock::int_of(r, "cost_amount"));
+  }
+  ASSERT_GT(dearest, 0);
+  Json body = loaded;
+  mock::set_member(body, "balance_cap_enabled", true);
+  mock::set_member(body, "stamp_per_line_item", false);
+  mock::set_member(body, "mode", "points");
+  ASSERT_EQ(call("PUT", body).first, 200);
+  Json again = Json::object();
+  for (const auto& [key, value] : loaded.members()) {
+    if (key != "stamp_per_line_item") again.add(key, value);
+  }
+  mock::set_member(again, "balance_cap_enabled", true);
+  mock::set_member(again, "mode", "points");
+  auto [put, saved] = call("PUT", again);
+  ASSERT_EQ(put, 200);
+  EXPECT_EQ(mock::int_of(saved, "effective_balance_cap"), dearest);
+  EXPECT_FALSE(saved.find("stamp_per_line_item")->as_bool());
+  for (const mock::Row& r : w.db->table("loyalty_reward_items").view()) {
+    if (mock::text_of(r, "org_id") == org && !mock::text_of(r, "branch_id")) {
+      EXPECT_EQ(mock::text_of(r, "cost_currency"), "points");
+    }
+  }
+
+  // Only a branch's own programme may be removed.
+  auto [removed, refusal] = call("DELETE", std::nullopt);
+  EXPECT_EQ(removed, 400);
+  EXPECT_EQ(mock::text_of(refusal, "error"), "Bad request: branch_id is required: only a branch override may be removed");
+}
+
 TEST(LoyaltyPage, MembersAndAnAdjustment) {
   // Without the right to see customers the programme's own member list is read.
   SettingsWorld w("en", "org_admin", {"customers.view"});
