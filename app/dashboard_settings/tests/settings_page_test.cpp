@@ -536,6 +536,30 @@ TEST(LoyaltyDemo, TheProgrammesDerivedFactsValidationAndScope) {
   EXPECT_EQ(mock::text_of(refusal, "error"), "Bad request: branch_id is required: only a branch override may be removed");
 }
 
+TEST(LoyaltyPage, SaysWhenNoBranchIsOnTheMap) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QQuickItem* notice = view.find("loyaltyNoGeofence");
+      ASSERT_TRUE(notice);
+      EXPECT_FALSE(notice->isVisible());  // the seeded branches have their places
+      for (mock::Row* b : w.db->table("branches").where([](const mock::Row&) { return true; })) {
+        mock::set_member(*b, "latitude", Json());
+      }
+      // A branch with a programme of its own, to show going back to the organisation's.
+      view.model<LoyaltyProgramModel>()->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[3]));
+      w.container->read(realtimeBusProvider)->invalidate({"/loyalty/settings"});
+      view.pump();
+      EXPECT_TRUE(notice->isVisible());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-branch-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(LoyaltyPage, MembersAndAnAdjustment) {
   // Without the right to see customers the programme's own member list is read.
   SettingsWorld w("en", "org_admin", {"customers.view"});

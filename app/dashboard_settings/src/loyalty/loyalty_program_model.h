@@ -41,6 +41,7 @@ class LoyaltyProgramModel : public ScreenModel {
   Q_PROPERTY(QStringList hidden READ hidden NOTIFY formChanged)
   Q_PROPERTY(bool edited READ edited NOTIFY formChanged)
   Q_PROPERTY(bool inherited READ inherited NOTIFY formChanged)
+  Q_PROPERTY(bool noGeofence READ noGeofence NOTIFY formChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   // The birthday message as members would get it: {en, ar}, empty while there is none.
   Q_PROPERTY(QVariantMap birthdayPreview READ birthdayPreview NOTIFY previewChanged)
@@ -61,6 +62,8 @@ class LoyaltyProgramModel : public ScreenModel {
   // Differs from the form as last loaded or saved.
   bool edited() const { return loaded_.has_value() && !(values_ == base_); }
   bool inherited() const;
+  // No active branch has a place on the map, so passes cannot show near one.
+  bool noGeofence() const { return loaded_ && loaded_->geofenced_branches.value_or(0) == 0; }
   bool canEdit() const { return can("loyalty.use"); }
   QVariantMap birthdayPreview() const { return preview_; }
   bool canInspectWallet() const;

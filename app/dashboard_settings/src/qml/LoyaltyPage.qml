@@ -274,12 +274,29 @@ SettingsShell {
         visible: page.tab === "program" && program.loaded
         width: parent.width
         insets: 20
-        DashTextAreaField {
+        Column {
             width: parent.width
-            label: Tr.lang.t("loyalty.terms")
-            value: page.v.terms || ""
-            enabled: !page.locked
-            onChanged: (t) => program.setText("terms", t)
+            spacing: 20
+            DashTextAreaField {
+                width: parent.width
+                label: Tr.lang.t("loyalty.terms")
+                value: page.v.terms || ""
+                enabled: !page.locked
+                onChanged: (t) => program.setText("terms", t)
+            }
+            Row {
+                objectName: "loyaltyNoGeofence"
+                visible: program.noGeofence
+                width: parent.width
+                spacing: 10
+                DashIcon { name: "map-pin"; size: 16; color: Theme.textSecondary }
+                Column {
+                    width: parent.width - 26
+                    spacing: 2
+                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofence"); font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofenceHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                }
+            }
         }
     }
 
