@@ -1529,6 +1529,15 @@ TEST(LoyaltyPage, Screenshots) {
       member_row(view, first, "rowTapped");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
+      // The four figures of the member's standing each fit their box whole.
+      QList<QQuickItem*> figures;
+      const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == "memberFigure") figures << item;
+        for (QQuickItem* child : item->childItems()) collect(child);
+      };
+      collect(view.root->window()->contentItem());
+      EXPECT_EQ(figures.size(), 4);
+      for (QQuickItem* f : figures) EXPECT_LE(f->property("contentWidth").toReal(), f->width() + 0.5);
       QMetaObject::invokeMethod(palvo::testing::find_item(view.root->window()->contentItem(), "memberLeave"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-leave-" + tag + ".png"));
