@@ -536,6 +536,30 @@ TEST(LoyaltyDemo, TheProgrammesDerivedFactsValidationAndScope) {
   EXPECT_EQ(mock::text_of(refusal, "error"), "Bad request: branch_id is required: only a branch override may be removed");
 }
 
+TEST(LoyaltyDemo, RewardsLeaveOutGoneItemsAndTakeTheProgrammesUnit) {
+  SettingsWorld w;
+  const auto rewards = [&] {
+    ApiRequest r{"GET", "/loyalty/reward-items", {}, std::nullopt, {}, {}};
+    const mock::MockResponse m = w.server->dispatch(r, mock::Persona::owner);
+    EXPECT_EQ(m.status, 200);
+    return json::parse(m.body).value().find("items")->items();
+  };
+  const auto before = rewards();
+  ASSERT_GE(before.size(), 2u);
+  // A row stored in another unit still reads in the programme's (the seeded one counts visits).
+  std::vector<mock::Row*> rows = w.db->table("loyalty_reward_items").where([](const mock::Row& r) { return !mock::text_of(r, "branch_id"); });
+  ASSERT_FALSE(rows.empty());
+  mock::set_member(*rows.front(), "cost_currency", "points");
+  const std::string gone = mock::text_of(before.front(), "menu_item_id").value_or("");
+  mock::set_member(w.db->table("menu_items").get(gone), "deleted_at", "2026-01-01T00:00:00Z");
+  const auto after = rewards();
+  EXPECT_EQ(after.size(), before.size() - 1);
+  for (const auto& item : after) {
+    EXPECT_NE(mock::text_of(item, "menu_item_id"), gone);
+    EXPECT_EQ(mock::text_of(item, "cost_currency"), "visits");
+  }
+}
+
 TEST(LoyaltyPage, SaysWhenNoBranchIsOnTheMap) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

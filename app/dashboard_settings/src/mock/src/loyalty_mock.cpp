@@ -56,7 +56,8 @@ api::LoyaltySettings in_force(MockDb& db, const std::string& org, const std::opt
 }
 
 int64_t geofenced(MockDb& db, const std::string& org);
-api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch);
+api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch,
+                               const std::optional<std::string>& mode = std::nullopt);
 
 // The cap a member's balance stops at: the one set, else the dearest reward,
 // else the usual reward cost; never below 1. None while the cap is off.
@@ -319,7 +320,8 @@ bool reward_scope(const Row& row, const std::string& org, const std::optional<st
   return same_scope(row, org, branch);
 }
 
-api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch,
+                               const std::optional<std::string>& mode) {
   auto& rewards = db.table("loyalty_reward_items");
   bool inherited = false;
   std::vector<const Row*> rows;
@@ -332,16 +334,20 @@ api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::op
       if (reward_scope(r, org, std::nullopt)) rows.push_back(&r);
     }
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+    const int64_t sa = int_of(*a, "sort_order"), sb = int_of(*b, "sort_order");
+    return sa != sb ? sa < sb : int_of(*a, "cost_amount") < int_of(*b, "cost_amount");
+  });
   api::RewardCatalogue out{.branch_id = branch, .inherited = inherited, .org_id = org};
   auto& menu = menu_items_of(db);
   for (const Row* r : rows) {
     const std::string item = text_of(*r, "menu_item_id").value_or("");
     const Row* m = menu.find(item);
-    if (m == nullptr) continue;
+    // A reward whose menu item went away stays stored but is not offered.
+    if (m == nullptr || text_of(*m, "deleted_at")) continue;
     out.items.push_back({.base_price = int_of(*m, "base_price"),
                          .cost_amount = int_of(*r, "cost_amount"),
-                         .cost_currency = text_of(*r, "cost_currency").value_or("points"),
+                         .cost_currency = mode ? *mode : text_of(*r, "cost_currency").value_or("points"),
                          .image_url = text_of(*m, "image_url"),
                          .menu_item_id = item,
                          .name = text_of(*m, "name").value_or(""),
@@ -374,7 +380,10 @@ void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
   demo::get_loyalty_reward_items(server, [](MockRequest& r, const demo::GetLoyaltyRewardItemsQuery& q) {
     r.require_any_cap({"loyalty.read", "loyalty.use"});
     if (q.branch_id) r.require_branch(*q.branch_id);
-    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, r.org_id().value_or(""), q.branch_id));
+    const std::string org = r.org_id().value_or("");
+    // The rewards are priced in what members collect now, whatever the rows hold.
+    const std::string mode = in_force(*r.db, org, q.branch_id).mode == "visits" ? "visits" : "points";
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, q.branch_id, mode));
   });
   demo::put_loyalty_reward_items(server, [](MockRequest& r, const api::PutRewardItems& body) {
     r.require_cap("loyalty.use");
@@ -439,7 +448,10 @@ api::EarningItemList earning_list(MockDb& db, const std::string& org, const std:
       if (same_scope(r, org, std::nullopt)) rows.push_back(&r);
     }
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+    const int64_t sa = int_of(*a, "sort_order"), sb = int_of(*b, "sort_order");
+    return sa != sb ? sa < sb : int_of(*a, "cost_amount") < int_of(*b, "cost_amount");
+  });
   api::EarningItemList out{.branch_id = branch, .inherited = inherited, .org_id = org};
   auto& menu = menu_items_of(db);
   for (const Row* r : rows) {
