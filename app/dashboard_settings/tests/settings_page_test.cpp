@@ -386,6 +386,204 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
   EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
 }
 
+TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  QQuickItem* save = view.find("loyaltySave");
+  ASSERT_TRUE(save);
+
+  // An edit taken back leaves nothing unsaved.
+  const QString name = program->values().value("program_name").toString();
+  program->setText("program_name", "Another name");
+  EXPECT_TRUE(program->edited());
+  program->setText("program_name", name);
+  EXPECT_FALSE(program->edited());
+  EXPECT_FALSE(save->isEnabled());
+
+  // Errors wait for the first save, then follow every change both ways.
+  program->setText("mode", "points");
+  program->setText("earn_egp_per_point", "0.009");
+  EXPECT_TRUE(program->errors().isEmpty());
+  EXPECT_FALSE(program->save());
+  EXPECT_EQ(program->errors().value("earn_egp_per_point"), "loyalty.errors.earnRate");
+  program->setText("earn_egp_per_point", "2");
+  EXPECT_TRUE(program->errors().isEmpty());
+  program->setText("earn_egp_per_point", "0.001");
+  EXPECT_EQ(program->errors().value("earn_egp_per_point"), "loyalty.errors.earnRate");
+  program->discard();
+  EXPECT_FALSE(program->edited());
+
+  // A branch following the organisation may save the programme unchanged to get its own.
+  program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  ASSERT_TRUE(program->inherited());
+  EXPECT_TRUE(save->isEnabled());
+  EXPECT_FALSE(view.find("loyaltyRevert")->isVisible());
+
+  // A branch with its own programme goes back to the organisation's only once confirmed.
+  const std::string own = mock::SeedIds::cafe_branches()[3];
+  const auto own_rows = [&] {
+    return w.db->table("loyalty_settings").where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == own; }).size();
+  };
+  program->setBranchId(QString::fromStdString(own));
+  view.pump();
+  ASSERT_FALSE(program->inherited());
+  ASSERT_EQ(own_rows(), 1u);
+  QQuickItem* revert = view.find("loyaltyRevert");
+  ASSERT_TRUE(revert && revert->isVisible());
+  auto* confirm = view.root->findChild<QObject*>("loyaltyRevertConfirm");
+  ASSERT_TRUE(confirm);
+  QMetaObject::invokeMethod(revert, "clicked");
+  view.pump();
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, false));
+  view.pump();
+  EXPECT_EQ(own_rows(), 1u);
+  QMetaObject::invokeMethod(revert, "clicked");
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, true));
+  view.pump();
+  EXPECT_EQ(w.requests->count("DELETE", "/loyalty/settings"), 1);
+  EXPECT_EQ(own_rows(), 0u);
+  ASSERT_TRUE(program->loaded());
+  EXPECT_TRUE(program->inherited());
+  EXPECT_FALSE(program->edited());
+  EXPECT_EQ(program->values().value("program_name"), name);
+}
+
+TEST(LoyaltyDemo, TheProgrammesDerivedFactsValidationAndScope) {
+  SettingsWorld w;
+  const auto call = [&](const char* method, std::optional<Json> body, const char* branch = nullptr) {
+    ApiRequest r{method, "/loyalty/settings", {}, std::move(body), {}, {}};
+    if (branch) r.query.set("branch_id", {branch});
+    const mock::MockResponse m = w.server->dispatch(r, mock::Persona::owner);
+    auto parsed = json::parse(m.body);
+    return std::pair<int, Json>{m.status, parsed.ok() ? parsed.value() : Json()};
+  };
+  const std::string org = mock::SeedIds::cafe_org();
+  int64_t geofenced = 0;
+  for (const mock::Row& b : w.db->table("branches").view()) {
+    const Json* lat = b.find("latitude");
+    const Json* lng = b.find("longitude");
+    const Json* on = b.find("is_active");
+    if (mock::text_of(b, "org_id") == org && on && on->is_bool() && on->as_bool() && lat && lat->is_number() && lng &&
+        lng->is_number()) {
+      ++geofenced;
+    }
+  }
+  auto [status, loaded] = call("GET", std::nullopt);
+  ASSERT_EQ(status, 200);
+  EXPECT_EQ(mock::int_of(loaded, "geofenced_branches"), geofenced);
+  const Json* cap = loaded.find("effective_balance_cap");
+  EXPECT_TRUE(cap == nullptr || cap->is_null());  // the seeded cap is off
+
+  // Refusals, in the order they are tested; a refused write changes nothing.
+  struct Refusal {
+    const char* key;
+    Json value;
+    const char* error;
+  };
+  for (const Refusal& c : {Refusal{"earn_piastres_per_point", Json(0), "earn_piastres_per_point must be greater than zero"},
+                           Refusal{"default_reward_cost", Json(0), "default_reward_cost must be greater than zero"},
+                           Refusal{"mode", Json("stars"), "mode must be 'points' or 'visits'"},
+                           Refusal{"program_name", Json("   "), "program_name is required"},
+                           Refusal{"balance_cap", Json(0), "A balance cap must be greater than zero"},
+                           Refusal{"max_rewards_per_order", Json(0), "Rewards per order must be at least 1"},
+                           Refusal{"winback_reward_amount", Json(0), "a win-back reward must be worth more than nothing"},
+                           Refusal{"birthday_reward_amount", Json(0), "a birthday reward must be worth more than nothing"}}) {
+    Json body = loaded;
+    mock::set_member(body, c.key, c.value);
+    auto [code, answer] = call("PUT", body);
+    EXPECT_EQ(code, 400) << c.key;
+    EXPECT_NE(mock::text_of(answer, "error").value_or("").find(c.error), std::string::npos) << c.key;
+  }
+  EXPECT_EQ(call("GET", std::nullopt).second, loaded);
+
+  // A cap switched on without a number stops at the dearest reward; the
+  // per-item stamping left out stays as stored; the rewards follow the mode.
+  int64_t dearest = 0;
+  for (const mock::Row& r : w.db->table("loyalty_reward_items").view()) {
+    if (mock::text_of(r, "org_id") == org && !mock::text_of(r, "branch_id")) dearest = std::max(dearest, mock::int_of(r, "cost_amount"));
+  }
+  ASSERT_GT(dearest, 0);
+  Json body = loaded;
+  mock::set_member(body, "balance_cap_enabled", true);
+  mock::set_member(body, "stamp_per_line_item", false);
+  mock::set_member(body, "mode", "points");
+  ASSERT_EQ(call("PUT", body).first, 200);
+  Json again = Json::object();
+  for (const auto& [key, value] : loaded.members()) {
+    if (key != "stamp_per_line_item") again.add(key, value);
+  }
+  mock::set_member(again, "balance_cap_enabled", true);
+  mock::set_member(again, "mode", "points");
+  auto [put, saved] = call("PUT", again);
+  ASSERT_EQ(put, 200);
+  EXPECT_EQ(mock::int_of(saved, "effective_balance_cap"), dearest);
+  EXPECT_FALSE(saved.find("stamp_per_line_item")->as_bool());
+  for (const mock::Row& r : w.db->table("loyalty_reward_items").view()) {
+    if (mock::text_of(r, "org_id") == org && !mock::text_of(r, "branch_id")) {
+      EXPECT_EQ(mock::text_of(r, "cost_currency"), "points");
+    }
+  }
+
+  // Only a branch's own programme may be removed.
+  auto [removed, refusal] = call("DELETE", std::nullopt);
+  EXPECT_EQ(removed, 400);
+  EXPECT_EQ(mock::text_of(refusal, "error"), "Bad request: branch_id is required: only a branch override may be removed");
+}
+
+TEST(LoyaltyDemo, RewardsLeaveOutGoneItemsAndTakeTheProgrammesUnit) {
+  SettingsWorld w;
+  const auto rewards = [&] {
+    ApiRequest r{"GET", "/loyalty/reward-items", {}, std::nullopt, {}, {}};
+    const mock::MockResponse m = w.server->dispatch(r, mock::Persona::owner);
+    EXPECT_EQ(m.status, 200);
+    return json::parse(m.body).value().find("items")->items();
+  };
+  const auto before = rewards();
+  ASSERT_GE(before.size(), 2u);
+  // A row stored in another unit still reads in the programme's (the seeded one counts visits).
+  std::vector<mock::Row*> rows = w.db->table("loyalty_reward_items").where([](const mock::Row& r) { return !mock::text_of(r, "branch_id"); });
+  ASSERT_FALSE(rows.empty());
+  mock::set_member(*rows.front(), "cost_currency", "points");
+  const std::string gone = mock::text_of(before.front(), "menu_item_id").value_or("");
+  mock::set_member(w.db->table("menu_items").get(gone), "deleted_at", "2026-01-01T00:00:00Z");
+  const auto after = rewards();
+  EXPECT_EQ(after.size(), before.size() - 1);
+  for (const auto& item : after) {
+    EXPECT_NE(mock::text_of(item, "menu_item_id"), gone);
+    EXPECT_EQ(mock::text_of(item, "cost_currency"), "visits");
+  }
+}
+
+TEST(LoyaltyPage, SaysWhenNoBranchIsOnTheMap) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QQuickItem* notice = view.find("loyaltyNoGeofence");
+      ASSERT_TRUE(notice);
+      EXPECT_FALSE(notice->isVisible());  // the seeded branches have their places
+      for (mock::Row* b : w.db->table("branches").where([](const mock::Row&) { return true; })) {
+        mock::set_member(*b, "latitude", Json());
+      }
+      // A branch with a programme of its own, to show going back to the organisation's.
+      view.model<LoyaltyProgramModel>()->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[3]));
+      w.container->read(realtimeBusProvider)->invalidate({"/loyalty/settings"});
+      view.pump();
+      EXPECT_TRUE(notice->isVisible());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-branch-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(LoyaltyPage, MembersAndAnAdjustment) {
   // Without the right to see customers the programme's own member list is read.
   SettingsWorld w("en", "org_admin", {"customers.view"});
@@ -1355,6 +1553,15 @@ TEST(LoyaltyPage, Screenshots) {
       member_row(view, first, "rowTapped");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
+      // The four figures of the member's standing each fit their box whole.
+      QList<QQuickItem*> figures;
+      const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == "memberFigure") figures << item;
+        for (QQuickItem* child : item->childItems()) collect(child);
+      };
+      collect(view.root->window()->contentItem());
+      EXPECT_EQ(figures.size(), 4);
+      for (QQuickItem* f : figures) EXPECT_LE(f->property("contentWidth").toReal(), f->width() + 0.5);
       QMetaObject::invokeMethod(palvo::testing::find_item(view.root->window()->contentItem(), "memberLeave"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-leave-" + tag + ".png"));
@@ -1480,6 +1687,25 @@ TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {
     EXPECT_EQ(w.opened.size(), a.opened ? 1u : 0u);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(a.clipboard).remove(' '));
   }
+}
+
+TEST(LinksPage, ThePreviewShowsOnlySocialLinksTheEditorWouldAccept) {
+  SettingsWorld w;
+  // Stored before the editor's checks existed: an address without a host passes a
+  // bare "https://" prefix test but is not a web address.
+  Json stored = Json::object();
+  stored.add("instagram", "https:///nohost");
+  stored.add("facebook", "https://facebook.com/cafe");
+  stored.add("x", "https://x.com/a b");
+  mock::set_member(w.db->table("orgs").get(mock::SeedIds::cafe_org()), "social_links", stored);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LinksPage", "/settings/links"));
+  auto* links = view.model<LinksPageModel>();
+  view.pump();
+  ASSERT_TRUE(links && links->loaded() && !links->preview().isEmpty());
+  QStringList shown;
+  for (const auto& s : links->preview().value("socials").toList()) shown << s.toMap().value("url").toString();
+  EXPECT_EQ(shown, QStringList{"https://facebook.com/cafe"});
 }
 
 TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {

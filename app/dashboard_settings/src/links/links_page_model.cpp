@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 namespace palvo::app::settings {
@@ -29,11 +28,6 @@ bool is_custom(const api::LinksPageItem& i) {
   return i.kind.wire() == "custom";
 }
 
-// What the public page shows as a link: an https address and nothing else.
-bool safe_public(const std::string& url) {
-  static const QRegularExpression re("^https://\\S+$");
-  return re.match(q(url)).hasMatch();
-}
 
 const char* glyph_of(const std::string& kind) {
   if (kind == "order") return "shopping-bag";
@@ -453,7 +447,7 @@ QVariantMap LinksPageModel::preview() const {
   }
   QVariantList socials;
   for (const auto& s : p.socials) {
-    if (!safe_public(s.url)) continue;
+    if (!is_https_url(s.url)) continue;  // the same check as the editor's fields
     const char* icon = "globe";
     for (const auto& platform : social_platforms()) {
       if (s.key == platform.key) icon = platform.icon;

@@ -181,17 +181,29 @@ void LoyaltyProgramModel::checkWallet() {
 
 void LoyaltyProgramModel::reload() {
   loaded_.reset();
-  edited_ = false;
+  values_ = base_ = ProgramValues();
+  show_errors_ = false;
   errors_.clear();
   emit formChanged();
   if (org().empty()) return;
-  watch(loyaltySettingsProvider, branch(), [this](const AsyncValue<api::LoyaltySettings>& v) {
-    if (!v.has_value()) return;
-    loaded_ = *v.value;
-    // A fresh answer replaces the form unless the user is editing it.
-    if (!edited_) values_ = program_from_wire(*loaded_);
-    emit formChanged();
-  });
+  watch(loyaltySettingsProvider, branch(), [this](const AsyncValue<api::LoyaltySettings>& v) { sync(v); });
+}
+
+void LoyaltyProgramModel::sync(const AsyncValue<api::LoyaltySettings>& v) {
+  if (!v.has_value()) return;
+  // A fresh answer replaces the form only while nothing in it is unsaved.
+  if (!loaded_ || values_ == base_) values_ = base_ = program_from_wire(*v.value);
+  loaded_ = *v.value;
+  check();
+  emit formChanged();
+}
+
+void LoyaltyProgramModel::check() {
+  errors_.clear();
+  if (!show_errors_ || !loaded_) return;
+  for (const auto& [key, message] : validate_program(program_visible_values(values_, *loaded_))) {
+    errors_.insert(QString::fromStdString(key), QString::fromStdString(message));
+  }
 }
 
 QVariantMap LoyaltyProgramModel::values() const {
@@ -218,54 +230,61 @@ bool LoyaltyProgramModel::inherited() const {
 
 void LoyaltyProgramModel::setText(const QString& key, const QString& value) {
   values_ = values_.set(key.toStdString(), value.toStdString());
-  edited_ = true;
-  errors_.remove(key);
+  check();
   emit formChanged();
 }
 
 void LoyaltyProgramModel::setFlag(const QString& key, bool value) {
   values_ = values_.set(key.toStdString(), value);
-  edited_ = true;
+  check();
   emit formChanged();
 }
 
 void LoyaltyProgramModel::discard() {
-  if (loaded_) values_ = program_from_wire(*loaded_);
-  edited_ = false;
-  errors_.clear();
+  values_ = base_;
+  check();
   emit formChanged();
 }
 
 bool LoyaltyProgramModel::save() {
   if (!loaded_ || busy() || !canEdit()) return false;
-  const ProgramValues visible = program_visible_values(values_, *loaded_);
-  errors_.clear();
-  for (const auto& [key, message] : validate_program(visible)) {
-    errors_.insert(QString::fromStdString(key), QString::fromStdString(message));
-  }
+  show_errors_ = true;
+  check();
   emit formChanged();
   if (!errors_.isEmpty()) return false;
+  const ProgramValues sent = values_;
   std::optional<std::string> b;
   if (!branch().empty()) b = branch();
-  const api::LoyaltySettings body = program_to_wire(visible, b, org(), *loaded_);
+  const api::LoyaltySettings body = program_to_wire(program_visible_values(sent, *loaded_), b, org(), *loaded_);
   write<api::LoyaltySettings>(
       [body](api::DashboardApi& a) { return a.loyalty().put_loyalty_settings(body); },
       {api::loyalty_prefixes::loyalty},
-      [this](const api::LoyaltySettings& saved) {
-        loaded_ = saved;
-        values_ = program_from_wire(saved);
-        edited_ = false;
+      [this, sent](const api::LoyaltySettings&) {
+        // What was sent is now stored; edits made meanwhile stay unsaved, and
+        // the refetch brings the stored programme into a clean form.
+        base_ = sent;
         emit formChanged();
       },
       WriteNotice{"loyalty.saved"});
   return true;
 }
 
-void LoyaltyProgramModel::followOrganisation() {
+void LoyaltyProgramModel::revert() {
   if (branch().empty() || busy() || !canEdit()) return;
   const std::string b = branch();
   write<Done>([b](api::DashboardApi& a) { return a.loyalty().delete_loyalty_settings(b); },
-              {api::loyalty_prefixes::loyalty}, [this](const Done&) { edited_ = false; }, WriteNotice{"loyalty.saved"});
+              {api::loyalty_prefixes::loyalty},
+              [this](const Done&) {
+                // The form is taken afresh from the answer at hand, and the
+                // organisation's programme, read again, replaces it.
+                loaded_.reset();
+                values_ = base_ = ProgramValues();
+                if (container()->find(loyaltySettingsProvider, branch()) != nullptr) {
+                  sync(container()->read(loyaltySettingsProvider, branch()));
+                }
+                emit formChanged();
+              },
+              WriteNotice{"loyalty.reverted"});
 }
 
 void LoyaltySignUpModel::reload() {

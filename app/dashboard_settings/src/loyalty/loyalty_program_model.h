@@ -41,6 +41,7 @@ class LoyaltyProgramModel : public ScreenModel {
   Q_PROPERTY(QStringList hidden READ hidden NOTIFY formChanged)
   Q_PROPERTY(bool edited READ edited NOTIFY formChanged)
   Q_PROPERTY(bool inherited READ inherited NOTIFY formChanged)
+  Q_PROPERTY(bool noGeofence READ noGeofence NOTIFY formChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   // The birthday message as members would get it: {en, ar}, empty while there is none.
   Q_PROPERTY(QVariantMap birthdayPreview READ birthdayPreview NOTIFY previewChanged)
@@ -58,8 +59,11 @@ class LoyaltyProgramModel : public ScreenModel {
   QVariantMap values() const;
   QVariantMap errors() const { return errors_; }
   QStringList hidden() const;
-  bool edited() const { return edited_; }
+  // Differs from the form as last loaded or saved.
+  bool edited() const { return loaded_.has_value() && !(values_ == base_); }
   bool inherited() const;
+  // No active branch has a place on the map, so passes cannot show near one.
+  bool noGeofence() const { return loaded_ && loaded_->geofenced_branches.value_or(0) == 0; }
   bool canEdit() const { return can("loyalty.use"); }
   QVariantMap birthdayPreview() const { return preview_; }
   bool canInspectWallet() const;
@@ -77,8 +81,9 @@ class LoyaltyProgramModel : public ScreenModel {
   Q_INVOKABLE void setText(const QString& key, const QString& value);
   Q_INVOKABLE void setFlag(const QString& key, bool value);
   Q_INVOKABLE bool save();
-  // The branch gives up its own programme and follows the organisation's again.
-  Q_INVOKABLE void followOrganisation();
+  // The branch gives up its own programme and follows the organisation's again
+  // (the page asks first).
+  Q_INVOKABLE void revert();
   Q_INVOKABLE void discard();
 
   const ProgramValues& form() const { return values_; }
@@ -94,8 +99,13 @@ class LoyaltyProgramModel : public ScreenModel {
  private:
   std::optional<api::LoyaltySettings> loaded_;
   ProgramValues values_;
+  // The form as last loaded or saved.
+  ProgramValues base_;
   QVariantMap errors_;
-  bool edited_ = false;
+  // Set by the first save; from then on the errors follow every change.
+  bool show_errors_ = false;
+  void check();
+  void sync(const AsyncValue<api::LoyaltySettings>& v);
   void schedule_preview();
   TimerHandle preview_timer_;
   std::string preview_key_;

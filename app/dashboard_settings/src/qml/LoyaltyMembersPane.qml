@@ -295,15 +295,33 @@ Column {
                     delegate: Rectangle {
                         required property var modelData
                         width: (sheetBody.width - 8 * (parent.columns - 1)) / parent.columns
-                        height: 64
+                        // Every box of a row stands as tall as the others: one line each.
+                        height: figureColumn.implicitHeight + 24
                         radius: 10
-                        color: Theme.surfaceSunken
+                        color: "transparent"
+                        border.width: 1
+                        border.color: Theme.border
                         Column {
-                            x: 12; y: 10
+                            id: figureColumn
+                            x: 12; y: 12
                             width: parent.width - 24
-                            spacing: 4
-                            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
-                            Text { width: parent.width; text: modelData.text; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                            spacing: 2
+                            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText }
+                            Text {
+                                objectName: "memberFigure"
+                                width: parent.width
+                                height: 24
+                                text: modelData.text
+                                font.family: Theme.mono.family
+                                font.pixelSize: 18
+                                font.weight: Font.DemiBold
+                                // A long figure is drawn smaller to fit its box rather than cut.
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 10
+                                verticalAlignment: Text.AlignVCenter
+                                color: Theme.textPrimary
+                                textFormat: Text.PlainText
+                            }
                         }
                     }
                 }

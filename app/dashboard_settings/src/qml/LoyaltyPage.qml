@@ -274,12 +274,29 @@ SettingsShell {
         visible: page.tab === "program" && program.loaded
         width: parent.width
         insets: 20
-        DashTextAreaField {
+        Column {
             width: parent.width
-            label: Tr.lang.t("loyalty.terms")
-            value: page.v.terms || ""
-            enabled: !page.locked
-            onChanged: (t) => program.setText("terms", t)
+            spacing: 20
+            DashTextAreaField {
+                width: parent.width
+                label: Tr.lang.t("loyalty.terms")
+                value: page.v.terms || ""
+                enabled: !page.locked
+                onChanged: (t) => program.setText("terms", t)
+            }
+            Row {
+                objectName: "loyaltyNoGeofence"
+                visible: program.noGeofence
+                width: parent.width
+                spacing: 10
+                DashIcon { name: "map-pin"; size: 16; color: Theme.textSecondary }
+                Column {
+                    width: parent.width - 26
+                    spacing: 2
+                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofence"); font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofenceHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                }
+            }
         }
     }
 
@@ -296,7 +313,8 @@ SettingsShell {
         DashButton {
             objectName: "loyaltySave"
             text: Tr.lang.t("common.save")
-            enabled: program.edited
+            // A branch following the organisation saves unchanged to get a programme of its own.
+            enabled: program.edited || program.inherited
             loading: program.busy
             onClicked: program.save()
         }
@@ -307,11 +325,22 @@ SettingsShell {
             onClicked: program.discard()
         }
         DashButton {
-            objectName: "loyaltyFollowOrg"
-            variant: Kit.Ghost
+            objectName: "loyaltyRevert"
+            variant: Kit.Outline
+            icon.name: "rotate-ccw"
             visible: program.branchId.length > 0 && !program.inherited
-            text: Tr.lang.t("loyalty.followOrg")
-            onClicked: program.followOrganisation()
+            text: Tr.lang.t("loyalty.revert")
+            onClicked: revertConfirm.open()
         }
+    }
+
+    DashConfirmDialog {
+        id: revertConfirm
+        objectName: "loyaltyRevertConfirm"
+        title: Tr.lang.t("loyalty.revertTitle")
+        message: Tr.lang.t("loyalty.revertBody")
+        confirmLabel: Tr.lang.t("loyalty.revert")
+        destructive: true
+        onAnswered: (yes) => { if (yes) program.revert() }
     }
 }

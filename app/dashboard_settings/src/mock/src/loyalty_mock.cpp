@@ -55,6 +55,33 @@ api::LoyaltySettings in_force(MockDb& db, const std::string& org, const std::opt
   return defaults_for(org);
 }
 
+int64_t geofenced(MockDb& db, const std::string& org);
+api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch,
+                               const std::optional<std::string>& mode = std::nullopt);
+
+// The cap a member's balance stops at: the one set, else the dearest reward,
+// else the usual reward cost; never below 1. None while the cap is off.
+std::optional<int64_t> effective_cap(MockDb& db, const api::LoyaltySettings& settings, const std::string& org,
+                                     const std::optional<std::string>& branch) {
+  if (settings.balance_cap_enabled != true) return std::nullopt;
+  if (settings.balance_cap) return std::max<int64_t>(1, *settings.balance_cap);
+  int64_t dearest = 0;
+  for (const auto& item : catalogue(db, org, branch).items) dearest = std::max(dearest, item.cost_amount);
+  return dearest >= 1 ? dearest : std::max<int64_t>(1, settings.default_reward_cost);
+}
+
+// The programme in force with the facts derived from the branches and rewards.
+api::LoyaltySettings answer(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+  api::LoyaltySettings out = in_force(db, org, branch);
+  out.geofenced_branches = geofenced(db, org);
+  out.effective_balance_cap = effective_cap(db, out, org, out.branch_id ? out.branch_id : branch);
+  return out;
+}
+
+void refuse_if(bool failing, const char* message) {
+  if (failing) throw MockHttpError(MockResponse::bad_request(message));
+}
+
 }  // namespace
 
 void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
@@ -62,7 +89,7 @@ void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
   demo::get_loyalty_settings(server, [](MockRequest& r, const demo::GetLoyaltySettingsQuery& q) {
     r.require_any_cap({"loyalty.read", "loyalty.use"});
     if (q.branch_id) r.require_branch(*q.branch_id);
-    return demo::Answer<api::LoyaltySettings>(in_force(*r.db, r.org_id().value_or(""), q.branch_id));
+    return demo::Answer<api::LoyaltySettings>(answer(*r.db, r.org_id().value_or(""), q.branch_id));
   });
   demo::put_loyalty_settings(server, [](MockRequest& r, const api::LoyaltySettings& body) {
     r.require_cap("loyalty.use");
@@ -70,26 +97,45 @@ void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
     if (body.branch_id) r.require_branch(*body.branch_id);
     auto trimmed = body.program_name;
     while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
-    if (trimmed.empty()) throw MockHttpError(MockResponse::bad_request("The programme needs a name"));
-    if (body.mode != "points" && body.mode != "visits") {
-      throw MockHttpError(MockResponse::bad_request("The programme counts points or visits"));
-    }
-    if (body.earn_piastres_per_point <= 0 || body.default_reward_cost <= 0) {
-      throw MockHttpError(MockResponse::bad_request("Rates and costs have to be above zero"));
-    }
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.erase(0, 1);
+    refuse_if(body.earn_piastres_per_point < 1, "earn_piastres_per_point must be greater than zero");
+    refuse_if(body.default_reward_cost < 1, "default_reward_cost must be greater than zero");
+    refuse_if(body.mode != "points" && body.mode != "visits", "mode must be 'points' or 'visits'");
+    refuse_if(trimmed.empty(), "program_name is required");
+    refuse_if(body.balance_cap && *body.balance_cap < 1,
+              "A balance cap must be greater than zero \u2014 leave it empty for no cap");
+    refuse_if(body.max_rewards_per_order && *body.max_rewards_per_order < 1,
+              "Rewards per order must be at least 1 \u2014 leave it empty for no limit");
+    refuse_if(body.winback_reward_amount && *body.winback_reward_amount < 1,
+              "a win-back reward must be worth more than nothing");
+    refuse_if(body.birthday_reward_amount && *body.birthday_reward_amount < 1,
+              "a birthday reward must be worth more than nothing");
+    auto& table = r.db->table("loyalty_settings");
+    const Row* before = table.first_where([&](const Row& existing) { return same_scope(existing, org, body.branch_id); });
     api::LoyaltySettings stored = body;
     stored.org_id = org;
+    stored.program_name = trimmed;
+    stored.geofenced_branches.reset();
+    stored.effective_balance_cap.reset();
+    // Left out, the per-item stamping stays as this scope had it (on for a new one).
+    if (!stored.stamp_per_line_item) {
+      const Json* kept = before != nullptr ? before->find("stamp_per_line_item") : nullptr;
+      stored.stamp_per_line_item = kept != nullptr && kept->is_bool() ? kept->as_bool() : true;
+    }
     stored.explicit_nulls.clear();
     Row row = stored.to_json();
     set_member(row, "id", body.branch_id.value_or(org));
-    auto& table = r.db->table("loyalty_settings");
     table.remove_where([&](const Row& existing) { return same_scope(existing, org, body.branch_id); });
     table.put(row);
-    return demo::Answer<api::LoyaltySettings>(in_force(*r.db, org, body.branch_id));
+    // The scope's rewards are priced in what its members now collect.
+    for (Row* reward : r.db->table("loyalty_reward_items").where([&](const Row& x) { return same_scope(x, org, body.branch_id); })) {
+      set_member(*reward, "cost_currency", body.mode);
+    }
+    return demo::Answer<api::LoyaltySettings>(answer(*r.db, org, body.branch_id));
   });
   demo::delete_loyalty_settings(server, [](MockRequest& r, const demo::DeleteLoyaltySettingsQuery& q) {
     r.require_cap("loyalty.use");
-    if (!q.branch_id) throw MockHttpError(MockResponse::bad_request("branch_id is required"));
+    refuse_if(!q.branch_id, "branch_id is required: only a branch override may be removed");
     r.require_branch(*q.branch_id);
     const std::string org = r.org_id().value_or("");
     r.db->table("loyalty_settings").remove_where([&](const Row& row) { return same_scope(row, org, q.branch_id); });
@@ -274,7 +320,8 @@ bool reward_scope(const Row& row, const std::string& org, const std::optional<st
   return same_scope(row, org, branch);
 }
 
-api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch,
+                               const std::optional<std::string>& mode) {
   auto& rewards = db.table("loyalty_reward_items");
   bool inherited = false;
   std::vector<const Row*> rows;
@@ -287,16 +334,20 @@ api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::op
       if (reward_scope(r, org, std::nullopt)) rows.push_back(&r);
     }
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+    const int64_t sa = int_of(*a, "sort_order"), sb = int_of(*b, "sort_order");
+    return sa != sb ? sa < sb : int_of(*a, "cost_amount") < int_of(*b, "cost_amount");
+  });
   api::RewardCatalogue out{.branch_id = branch, .inherited = inherited, .org_id = org};
   auto& menu = menu_items_of(db);
   for (const Row* r : rows) {
     const std::string item = text_of(*r, "menu_item_id").value_or("");
     const Row* m = menu.find(item);
-    if (m == nullptr) continue;
+    // A reward whose menu item went away stays stored but is not offered.
+    if (m == nullptr || text_of(*m, "deleted_at")) continue;
     out.items.push_back({.base_price = int_of(*m, "base_price"),
                          .cost_amount = int_of(*r, "cost_amount"),
-                         .cost_currency = text_of(*r, "cost_currency").value_or("points"),
+                         .cost_currency = mode ? *mode : text_of(*r, "cost_currency").value_or("points"),
                          .image_url = text_of(*m, "image_url"),
                          .menu_item_id = item,
                          .name = text_of(*m, "name").value_or(""),
@@ -329,7 +380,10 @@ void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
   demo::get_loyalty_reward_items(server, [](MockRequest& r, const demo::GetLoyaltyRewardItemsQuery& q) {
     r.require_any_cap({"loyalty.read", "loyalty.use"});
     if (q.branch_id) r.require_branch(*q.branch_id);
-    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, r.org_id().value_or(""), q.branch_id));
+    const std::string org = r.org_id().value_or("");
+    // The rewards are priced in what members collect now, whatever the rows hold.
+    const std::string mode = in_force(*r.db, org, q.branch_id).mode == "visits" ? "visits" : "points";
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, q.branch_id, mode));
   });
   demo::put_loyalty_reward_items(server, [](MockRequest& r, const api::PutRewardItems& body) {
     r.require_cap("loyalty.use");
@@ -394,7 +448,10 @@ api::EarningItemList earning_list(MockDb& db, const std::string& org, const std:
       if (same_scope(r, org, std::nullopt)) rows.push_back(&r);
     }
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+    const int64_t sa = int_of(*a, "sort_order"), sb = int_of(*b, "sort_order");
+    return sa != sb ? sa < sb : int_of(*a, "cost_amount") < int_of(*b, "cost_amount");
+  });
   api::EarningItemList out{.branch_id = branch, .inherited = inherited, .org_id = org};
   auto& menu = menu_items_of(db);
   for (const Row* r : rows) {
