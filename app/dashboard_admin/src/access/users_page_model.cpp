@@ -179,34 +179,19 @@ ExcelConfig users_workbook(const std::function<std::string(const std::string&)>&
 
 void UsersPageModel::exportAll() {
   if (exporting_ || !container() || users_.empty()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
-  std::optional<std::string> logo;
-  const auto& brand = container()->read(publicBrandProvider, org());
-  if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-  const ExcelConfig config = users_workbook([this](const std::string& key) { return text(key); }, users_, logo);
-  exporting_ = true;
-  emit exportingChanged();
-  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
-    if (!g.alive()) return;
-    exporting_ = false;
-    emit exportingChanged();
-    if (f.has_error()) {
-      notify_error(f.error());
-      return;
-    }
-    if (const auto message = f.get().message(*t)) {
-      notify(f.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-             QString::fromStdString(*message));
-    }
-  });
+  run_admin_export(*container(), org(),
+                   {.build = [this](const std::optional<std::string>& logo) {
+                      return users_workbook([this](const std::string& key) { return text(key); }, users_, logo);
+                    },
+                    .announce = false,
+                    .alive = [g = guard()] { return g.alive(); },
+                    .busy =
+                        [this](bool on) {
+                          exporting_ = on;
+                          emit exportingChanged();
+                        },
+                    .report = [this](NoticeKind kind, const QString& words) { notify(kind, words); },
+                    .fail = [this](std::exception_ptr error) { notify_error(error); }});
 }
 
 // ---- Branch access ----

@@ -2,6 +2,10 @@
 
 #include "palvo/api/api_model.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/brand.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/scaffold/routes.h"
 
 #include <array>
@@ -192,6 +196,40 @@ QString AdminUrl::withParam(const QString& location, const QString& name, const 
 
 QString AdminUrl::scoped(const QString& path, const QString& location) const {
   return QString::fromStdString(scoped_location(path.toStdString(), location.toStdString()));
+}
+
+// ---- Workbooks ----
+
+void run_admin_export(Container& c, const std::string& org_id, const AdminExport& run) {
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = c.read(exporterProvider);
+    t = c.read(tProvider);
+  } catch (...) {
+    run.fail(std::current_exception());
+    return;
+  }
+  std::optional<std::string> logo;
+  if (!org_id.empty()) {
+    const auto& brand = c.read(publicBrandProvider, org_id);
+    if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
+  const ExcelConfig config = run.build(logo);
+  run.busy(true);
+  if (run.announce) run.report(NoticeKind::Info, QString::fromStdString((*t)("excel.generating")));
+  exporter->export_to_excel(config).on_complete([run, t](const Future<ExportOutcome>& f) {
+    if (!run.alive()) return;
+    run.busy(false);
+    if (f.has_error()) {
+      run.fail(f.error());
+      return;
+    }
+    if (const auto message = f.get().message(*t)) {
+      run.report(f.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+                 QString::fromStdString(*message));
+    }
+  });
 }
 
 }  // namespace palvo::app::admin

@@ -3,6 +3,8 @@
 // dialog and filter state kept in the query of its location (so a reload or a
 // shared link reopens the same state), and tax rates as fractions and percents.
 
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/words.h"
 #include "palvo/app/state/container.h"
 
@@ -13,12 +15,30 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace palvo::app::admin {
+
+// ---- Workbooks ----
+// Writes the workbook `build` makes through the shared exporter, with the
+// organisation's logo as its brand is loaded now (the workbook goes without
+// one rather than wait for it). `busy` is told when the run starts and ends,
+// `report` gets the notices (the workbook being made when `announce`, then
+// the exporter's outcome) and `fail` a failure; the end is told only while
+// `alive` holds. Nothing starts when the exporter cannot be had (`fail` says why).
+struct AdminExport {
+  std::function<ExcelConfig(const std::optional<std::string>& logo)> build;
+  bool announce = true;
+  std::function<bool()> alive;
+  std::function<void(bool)> busy;
+  std::function<void(NoticeKind, const QString&)> report;
+  std::function<void(std::exception_ptr)> fail;
+};
+void run_admin_export(Container& c, const std::string& org_id, const AdminExport& run);
 
 // ---- Failure words ----
 // The generic words of an HTTP status (0: no answer came).
