@@ -403,6 +403,16 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   EXPECT_FALSE(program->edited());
   EXPECT_FALSE(save->isEnabled());
 
+  // What was typed stays through a change of language (the programme is read again).
+  program->setText("program_name", "Another name");
+  w.container->notifier(localeProvider).set("ar");
+  view.pump();
+  EXPECT_EQ(program->values().value("program_name"), "Another name");
+  EXPECT_TRUE(program->edited());
+  w.container->notifier(localeProvider).set("en");
+  view.pump();
+  program->discard();
+
   // Errors wait for the first save, then follow every change both ways.
   program->setText("mode", "points");
   program->setText("earn_egp_per_point", "0.009");

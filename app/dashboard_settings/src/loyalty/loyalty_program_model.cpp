@@ -180,10 +180,16 @@ void LoyaltyProgramModel::checkWallet() {
 }
 
 void LoyaltyProgramModel::reload() {
-  loaded_.reset();
-  values_ = base_ = ProgramValues();
-  show_errors_ = false;
-  errors_.clear();
+  // The same programme read again (another language, a retry) keeps what the
+  // user typed; another organisation or branch starts from its own programme.
+  const std::string scope = org() + "/" + branch();
+  if (scope != form_scope_) {
+    form_scope_ = scope;
+    loaded_.reset();
+    values_ = base_ = ProgramValues();
+    show_errors_ = false;
+    errors_.clear();
+  }
   emit formChanged();
   if (org().empty()) return;
   watch(loyaltySettingsProvider, branch(), [this](const AsyncValue<api::LoyaltySettings>& v) { sync(v); });

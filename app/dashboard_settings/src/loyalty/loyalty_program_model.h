@@ -101,6 +101,8 @@ class LoyaltyProgramModel : public ScreenModel {
   ProgramValues values_;
   // The form as last loaded or saved.
   ProgramValues base_;
+  // The organisation and branch the form belongs to.
+  std::string form_scope_;
   QVariantMap errors_;
   // Set by the first save; from then on the errors follow every change.
   bool show_errors_ = false;
