@@ -92,6 +92,8 @@ void DashTableModel::setColumns(const QVariantList& columns) {
     c.label = m.value(QStringLiteral("label")).toString();
     const QByteArray roleName = m.value(QStringLiteral("role"), c.id).toString().toUtf8();
     c.role = roles.key(roleName, -1);
+    const QString keyRole = m.value(QStringLiteral("sortRole")).toString();
+    c.key_role = keyRole.isEmpty() ? c.role : roles.key(keyRole.toUtf8(), -1);
     c.numeric = m.value(QStringLiteral("numeric")).toBool();
     if (m.contains(QStringLiteral("width"))) c.size.width = m.value(QStringLiteral("width")).toDouble();
     c.size.flex = std::max(1, m.value(QStringLiteral("flex"), 1).toInt());
@@ -294,6 +296,13 @@ QString DashTableModel::cellText(int sourceRow, const Column& column) const {
   return v.isNull() ? QString() : v.toString();
 }
 
+QString DashTableModel::keyText(int sourceRow, const Column& column) const {
+  if (column.key_role == column.role) return cellText(sourceRow, column);
+  if (!source_ || column.key_role < 0 || sourceRow < 0) return {};
+  const QVariant v = source_->data(source_->index(sourceRow, 0), column.key_role);
+  return v.isNull() ? QString() : v.toString();
+}
+
 std::vector<QVariant> DashTableModel::sourceKeys() const {
   std::vector<QVariant> keys;
   if (!source_) return keys;
@@ -359,7 +368,7 @@ void DashTableModel::recompute(bool columns_edited, bool users_rows) {
       for (int r = 0; r < n; ++r) {
         QStringList texts;
         for (const auto& c : parsed_) {
-          if (c.searchable) texts << cellText(r, c).toLower();
+          if (c.searchable) texts << keyText(r, c).toLower();
         }
         search_texts_->push_back(std::move(texts));
       }
@@ -375,8 +384,8 @@ void DashTableModel::recompute(bool columns_edited, bool users_rows) {
       std::vector<std::optional<QString>> values;
       values.reserve(searched.size());
       for (int r : searched) {
-        const QString t = cellText(r, *it);
-        values.push_back(t.isEmpty() || it->role < 0 ? std::nullopt : std::optional<QString>(t));
+        const QString t = keyText(r, *it);
+        values.push_back(t.isEmpty() || it->key_role < 0 ? std::nullopt : std::optional<QString>(t));
       }
       std::vector<int> sorted;
       for (int i : sortedOrder(values, sort_->descending)) sorted.push_back(searched[static_cast<size_t>(i)]);

@@ -5,7 +5,8 @@
 // column per visible column, the cell's text as its display role).
 //
 // Columns are maps: {id, label, role (the source role holding the cell's
-// value; the id when absent), numeric, width, flex, minWidth, hideable,
+// value; the id when absent), sortRole (the role sorted and searched by; the
+// role when absent), numeric, width, flex, minWidth, hideable,
 // searchable, align}. The state is remembered in the page bucket of
 // `memoryPath` under "dash.table:" + the column ids, and restored when the
 // table is created (a page under server paging is ignored; a page restored
@@ -150,6 +151,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     QString id;
     QString label;
     int role = -1;
+    // The role whose text the column sorts and searches by (`sortRole`; the
+    // shown role when absent): a date shown in words sorts by its ISO text.
+    int key_role = -1;
     bool numeric = false;
     TableColumnSize size;
     bool hideable = false;
@@ -165,6 +169,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void restore();
   std::shared_ptr<app::DashListMemory> memory() const;
   QString cellText(int sourceRow, const Column& column) const;
+  // The text a column sorts and searches by.
+  QString keyText(int sourceRow, const Column& column) const;
   std::vector<QVariant> sourceKeys() const;
   PagingMode mode() const;
   QStringList columnIds() const;

@@ -13,6 +13,7 @@
 
 #include "palvo/testing/wait.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -827,6 +828,38 @@ TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   auto* other = qobject_cast<QStandardItemModel*>(state2->source());
   other->item(0)->setData(QStringLiteral("changed"), Qt::UserRole + 1);
   EXPECT_EQ(state2->page(), 0);
+}
+
+// A column with a sort role shows one text and sorts and searches by another
+// (a date shown in words, sorted by its ISO text); an empty key sorts last.
+TEST(DashDataTableTest, AColumnSortsAndSearchesByItsSortRole) {
+  KitHarness h;
+  auto* model = new QStandardItemModel(&h.harness.engine());
+  model->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "when"}, {Qt::UserRole + 3, "when_key"}});
+  const std::vector<std::array<const char*, 3>> rows = {{"a", "8 Oct", "2026-10-08T07:00:00.000Z"},
+                                                        {"b", "30 Sep", "2026-09-30T07:00:00.000Z"},
+                                                        {"c", "Still open", ""},
+                                                        {"d", "1 Oct", "2026-10-01T07:00:00.000Z"}};
+  for (const auto& [id, when, key] : rows) {
+    auto* it = new QStandardItem;
+    it->setData(QString::fromUtf8(id), Qt::UserRole + 1);
+    it->setData(QString::fromUtf8(when), Qt::UserRole + 2);
+    it->setData(QString::fromUtf8(key), Qt::UserRole + 3);
+    model->appendRow(it);
+  }
+  ASSERT_TRUE(h.load(R"(
+    DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"
+      columns: [{id: "when", label: "When", sortRole: "when_key"}] })"));
+  auto* state = h.find("t")->property("state_").value<DashTableModel*>();
+  h.find("t")->setProperty("source", QVariant::fromValue<QObject*>(model));
+  state->sortBy("when");
+  QStringList shown;
+  for (int r = 0; r < state->rowCount(); ++r) shown << state->data(state->index(r, 0), Qt::DisplayRole).toString();
+  EXPECT_EQ(shown, (QStringList{"30 Sep", "1 Oct", "8 Oct", "Still open"}));
+  state->setQuery("2026-10");
+  EXPECT_EQ(state->searchedCount(), 2);
+  state->setQuery("oct");  // the shown words are not searched
+  EXPECT_EQ(state->searchedCount(), 0);
 }
 
 TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {

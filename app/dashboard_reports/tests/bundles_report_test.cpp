@@ -9,6 +9,12 @@
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "reports_world.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "shared/report_notices.h"
+#include "palvo/app/services/brand.h"
+#include "shared/report_export.h"
 #include "staff_pool_bundles/bundles_model.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +76,136 @@ TEST(BundlesModel, CombosDealsTheHeadlineAndTheExport) {
   const QVariantList rows = m.mixSlots()[0].toMap().value("rows").toList();
   ASSERT_GE(rows.size(), 2);
   EXPECT_FALSE(m.mixTitle().isEmpty());
+}
+
+// What a page's exports tell the user, busy notices kept.
+class ExportNotices final : public ReportNotices {
+ public:
+  struct Seen {
+    std::string what;  // "begin", "settle", "keep", "withdraw"
+    NoticeKind kind = NoticeKind::Info;
+    std::string text;
+    int id = -1;
+  };
+  std::vector<Seen> seen;
+  int begin(const QString& text) override {
+    seen.push_back({"begin", NoticeKind::Info, text.toStdString(), next});
+    return next++;
+  }
+  void settle(int id, NoticeKind kind, const QString& text) override {
+    seen.push_back({"settle", kind, text.toStdString(), id});
+  }
+  int keep(NoticeKind kind, const QString& text) override {
+    seen.push_back({"keep", kind, text.toStdString(), next});
+    return next++;
+  }
+  void withdraw(int id) override { seen.push_back({"withdraw", NoticeKind::Info, "", id}); }
+
+ private:
+  int next = 7;
+};
+
+class ExportWorkbooks final : public ExportGateway {
+ public:
+  std::vector<WorkbookSpec> built;
+  bool fail = false;
+  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
+    built.push_back(spec);
+    if (fail) return Future<QByteArray>::failed(std::make_exception_ptr(std::runtime_error("disk full")));
+    return Future<QByteArray>::ready(QByteArray("PK-workbook"));
+  }
+  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
+    return Future<std::vector<SheetData>>::ready({});
+  }
+};
+
+class ExportFiles final : public FileGateway {
+ public:
+  std::vector<std::string> saved;
+  bool cancel = false;
+  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& file_name,
+                                                const std::string&) override {
+    if (cancel) return Future<std::optional<std::string>>::ready(std::nullopt);
+    saved.push_back(file_name);
+    return Future<std::optional<std::string>>::ready("/tmp/" + file_name);
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return Future<std::optional<PickedFile>>::ready(std::nullopt); }
+};
+
+// A workbook export shows one busy notice that turns into the outcome (with
+// the organisation's logo in the workbook), a cancelled save takes it back,
+// and a failure reads "Export failed"; an empty workbook is refused before
+// any notice or dialog. The page's busy flag follows the export.
+TEST(ReportExports, AWorkbookShowsOneBusyNoticeThatBecomesItsOutcome) {
+  ReportsWorld w;
+  auto notices = std::make_shared<ExportNotices>();
+  auto workbooks = std::make_shared<ExportWorkbooks>();
+  auto files = std::make_shared<ExportFiles>();
+  w.container->override_value(reportNoticesProvider, std::shared_ptr<ReportNotices>(notices));
+  w.container->override_value(exporterProvider,
+                              std::make_shared<DashExporter>(workbooks, files, w.container->read(formatProvider),
+                                                             w.container->read(tProvider)));
+  w.server->on("GET", "/public/orgs/brand", [](mock::MockRequest&) {
+    Json b = Json::object();
+    b.add("accent_color", "#0D6273").add("background_color", "#FFFFFF").add("foreground_color", "#111111");
+    b.add("custom_branding", true).add("logo_is_mark", false).add("logo_url", "https://cdn.example/logo.png");
+    b.add("name", "Nile Roasters").add("org_id", mock::SeedIds::cafe_org());
+    return mock::MockResponse::ok(b);
+  });
+  BundlesReportModel m;
+  m.attach(w.container);
+  // The brand is read ahead (as the shell does); the workbook takes its logo.
+  auto brand = w.container->listen(publicBrandProvider, m.org(), [](const auto&) {}, true);
+  w.clock.run_pending();
+  ASSERT_GT(m.count(), 0);
+
+  std::vector<bool> busy;
+  QObject::connect(&m, &BundlesReportModel::exportingChanged, [&] { busy.push_back(m.exporting()); });
+  m.exportReport();
+  w.clock.run_pending();
+  ASSERT_EQ(notices->seen.size(), 2u);
+  EXPECT_EQ(notices->seen[0].what, "begin");
+  EXPECT_EQ(notices->seen[0].text, m.text("excel.generating"));
+  EXPECT_EQ(notices->seen[1].what, "settle");
+  EXPECT_EQ(notices->seen[1].id, notices->seen[0].id);
+  EXPECT_EQ(notices->seen[1].kind, NoticeKind::Success);
+  EXPECT_EQ(notices->seen[1].text.rfind("Exported 5", 0), 0u) << notices->seen[1].text;
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  EXPECT_EQ(workbooks->built[0].logo_url, std::optional<std::string>("https://cdn.example/logo.png"));
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+
+  notices->seen.clear();
+  files->cancel = true;
+  m.exportReport();
+  w.clock.run_pending();
+  ASSERT_EQ(notices->seen.size(), 2u);
+  EXPECT_EQ(notices->seen[1].what, "withdraw");
+
+  notices->seen.clear();
+  files->cancel = false;
+  workbooks->fail = true;
+  m.exportReport();
+  w.clock.run_pending();
+  ASSERT_EQ(notices->seen.size(), 2u);
+  EXPECT_EQ(notices->seen[1].what, "settle");
+  EXPECT_EQ(notices->seen[1].kind, NoticeKind::Error);
+  EXPECT_EQ(notices->seen[1].text, "Export failed");
+
+  // No rows: refused at once, nothing built.
+  notices->seen.clear();
+  workbooks->built.clear();
+  ExcelConfig empty;
+  empty.sheets = {ExcelSheet::of<int>("S", "S", {}, std::vector<int>{})};
+  run_report_export(m, empty, false);
+  w.clock.run_pending();
+  ASSERT_EQ(notices->seen.size(), 1u);
+  EXPECT_EQ(notices->seen[0].what, "keep");
+  EXPECT_EQ(notices->seen[0].kind, NoticeKind::Error);
+  EXPECT_EQ(notices->seen[0].text, "Nothing to export");
+  EXPECT_TRUE(workbooks->built.empty());
 }
 
 TEST(BundlesModel, TheKindIsRememberedAndForgottenInAnotherOrganisation) {

@@ -3,6 +3,7 @@
 // page offscreen with screenshots.
 #include "loyalty_inventory_staff/discipline_model.h"
 #include "palvo/app/design/theme.h"
+#include "shared/report_notices.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_reports.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+#include <map>
 
 namespace palvo::app::reports {
 namespace {
@@ -64,6 +67,58 @@ TEST(DisciplineModel, ReadsTheOrganisationAndReloadsOnReturnAfterThirtySeconds) 
   m.resumed();
   w.clock.run_pending();
   EXPECT_EQ(reads_of(w), before + 1);
+}
+
+// Failed refreshes keep the report and raise one notice per kind: a second
+// general failure replaces the first one's notice, a 429 adds its own.
+class KeptNotices final : public ReportNotices {
+ public:
+  std::map<int, std::string> shown;
+  int begin(const QString& text) override { return keep(NoticeKind::Info, text); }
+  void settle(int, NoticeKind kind, const QString& text) override { keep(kind, text); }
+  int keep(NoticeKind, const QString& text) override {
+    shown[next] = text.toStdString();
+    return next++;
+  }
+  void withdraw(int id) override { shown.erase(id); }
+
+ private:
+  int next = 1;
+};
+
+TEST(DisciplineModel, FailedRefreshesKeepTheReportWithOneNoticePerKind) {
+  ReportsWorld w;
+  auto notices = std::make_shared<KeptNotices>();
+  w.container->override_value(reportNoticesProvider, std::shared_ptr<ReportNotices>(notices));
+  StaffDisciplineModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  const int groups = static_cast<int>(m.groups().size());
+  ASSERT_GT(groups, 0);
+  int status = 500;
+  w.server->on("GET", "/staff/discipline-report", [&status](mock::MockRequest&) -> mock::MockResponse {
+    return mock::MockResponse::error(status, status == 429 ? "Slow down" : "Down for a moment");
+  });
+  const auto refresh = [&] {
+    m.refresh();
+    w.clock.run_pending();
+    for (int i = 0; i < 4; ++i) {  // past the query cache's retries (429: after 2, 4 and 8 s)
+      w.clock.advance(8'000);
+      w.clock.run_pending();
+    }
+  };
+  refresh();
+  EXPECT_EQ(static_cast<int>(m.groups().size()), groups);
+  EXPECT_FALSE(m.failedFirst());
+  ASSERT_EQ(notices->shown.size(), 1u);
+  refresh();
+  ASSERT_EQ(notices->shown.size(), 1u) << "the newer failure replaces the older notice";
+  EXPECT_GT(notices->shown.begin()->first, 1);
+  status = 429;
+  refresh();
+  EXPECT_EQ(notices->shown.size(), 2u);
+  EXPECT_EQ(refresh_failure_kind(std::make_exception_ptr(ApiException(429, std::nullopt, "x"))), "kelmo-refresh-429");
+  EXPECT_EQ(refresh_failure_kind(std::make_exception_ptr(std::runtime_error("x"))), "kelmo-refresh-failed");
 }
 
 class DisciplineView : public app::testing::PageView {

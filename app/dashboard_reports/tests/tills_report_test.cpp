@@ -130,6 +130,25 @@ TEST(TillsModel, ReadsTheScopesSessionsAndBuildsEveryTab) {
     EXPECT_FALSE(row.value("cash_discrepancy").toString().startsWith(model.qtext("tills.short")));
   }
   EXPECT_NE(std::find(headers.begin(), headers.end(), "reports.tills.variance"), headers.end());
+  // The table sorts and searches by the wire's values: business dates and
+  // instants as ISO text, amounts as whole piastres; the closing cell is its
+  // time with a badge only while open or when closed by force.
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap row = model.rows()->get(i);
+    const auto& r = model.sessions()[static_cast<size_t>(i)];
+    EXPECT_EQ(row.value("business_date_key").toString().toStdString(), r.business_date);
+    EXPECT_EQ(row.value("net_sales_key").toString().toStdString(), std::to_string(r.net_sales));
+    EXPECT_EQ(row.value("opened_at_key").toString().toStdString(), iso_string(r.opened_at));
+    EXPECT_EQ(row.value("closed_at_key").toString().isEmpty(), !r.closed_at.has_value());
+    const QString badge = row.value("closed_badge").toString();
+    if (till_is_open(r) || !r.closed_at) {
+      EXPECT_EQ(badge, model.qtext("reports.tills.stillOpen"));
+      EXPECT_TRUE(row.value("closed_time").toString().isEmpty());
+    } else {
+      EXPECT_EQ(badge, till_is_force_closed(r) ? model.qtext("reports.tills.forceClosed") : QString());
+      EXPECT_FALSE(row.value("closed_time").toString().isEmpty());
+    }
+  }
 }
 
 TEST(TillsModel, ARefusedRangeOffersNoRetryOtherFailuresDo) {

@@ -1,4 +1,5 @@
 #include "legal/legal_model.h"
+#include "shared/report_export.h"
 
 #include "financial/fin_export.h"
 #include "palvo/api/dashboard_api.h"
@@ -483,39 +484,15 @@ ExcelConfig LegalReportModel::export_config() const {
 
 void LegalReportModel::exportTab(bool csv) {
   if (exporting_ || !container()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
-  const ExcelConfig config = export_config();
-  const bool nothing = std::all_of(config.sheets.begin(), config.sheets.end(), [](const ExcelSheet& s) { return s.row_count() == 0; });
-  // An empty workbook is refused before any dialog opens.
-  if (!csv && nothing) {
-    notify(NoticeKind::Error, lgq(ExportOutcome{}.message(*t).value_or("")));
-    return;
-  }
+  // Only the workbook shows the page's busy export button.
+  std::function<void(bool)> busy;
   if (!csv) {
-    exporting_ = true;
-    emit exportingChanged();
-  }
-  auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
-  done.on_complete([this, g = guard(), t, csv](const Future<ExportOutcome>& d) {
-    if (!g.alive()) return;
-    if (d.has_error()) {
-      notify_error(d.error());
-    } else if (const auto message = d.get().message(*t)) {
-      notify(d.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, lgq(*message));
-    }
-    if (!csv) {
-      exporting_ = false;
+    busy = [this](bool on) {
+      exporting_ = on;
       emit exportingChanged();
-    }
-  });
+    };
+  }
+  run_report_export(*this, export_config(), csv, std::move(busy));
 }
 
 }  // namespace palvo::app::reports

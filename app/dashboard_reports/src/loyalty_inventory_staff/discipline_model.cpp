@@ -7,6 +7,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
+#include "shared/report_notices.h"
 
 #include <QGuiApplication>
 
@@ -71,7 +72,7 @@ void StaffDisciplineModel::reload() {
   groups_.clear();
   awaiting_ = true;
   failed_first_ = false;
-  had_error_ = false;
+  last_error_ = nullptr;
   emit reportChanged();
   const std::string k = key();
   if (k.empty()) return;
@@ -83,9 +84,9 @@ void StaffDisciplineModel::take(const AsyncValue<api::DisciplineReport>& v) {
   failed_first_ = v.has_error() && !v.has_value() && !v.is_loading();
   reloading_ = v.is_loading();
   if (v.has_value() && !v.is_loading() && !v.has_error()) loaded_at_ = container()->clock().now_ms();
-  // A failed refresh keeps the shown report and says so once.
-  if (v.has_error() && v.has_value() && !v.is_loading() && !had_error_) notify_error(v.error);
-  had_error_ = v.has_error();
+  // A failed refresh keeps the shown report and says so, once per failure.
+  if (v.has_error() && v.has_value() && !v.is_loading() && !v.retrying && v.error != last_error_) refresh_failed(v.error);
+  last_error_ = v.has_error() ? v.error : nullptr;
   groups_.clear();
   if (v.has_value()) {
     const DashFormat f = container()->read(formatProvider);
@@ -123,6 +124,27 @@ void StaffDisciplineModel::take(const AsyncValue<api::DisciplineReport>& v) {
     }
   }
   emit reportChanged();
+}
+
+std::string refresh_failure_kind(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const ApiException& e) {
+    if (e.status() == 429) return "kelmo-refresh-429";
+  } catch (...) {
+  }
+  return "kelmo-refresh-failed";
+}
+
+void StaffDisciplineModel::refresh_failed(const std::exception_ptr& error) {
+  const auto sink = report_notices_for(this, container());
+  if (!sink) return;
+  const std::string kind = refresh_failure_kind(error);
+  if (const auto it = failure_notices_.find(kind); it != failure_notices_.end()) {
+    sink->withdraw(it->second);
+    failure_notices_.erase(it);
+  }
+  failure_notices_[kind] = sink->keep(NoticeKind::Error, error_text(error));
 }
 
 void StaffDisciplineModel::retry() {

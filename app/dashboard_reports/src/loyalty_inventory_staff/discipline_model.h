@@ -10,11 +10,17 @@
 
 #include <QVariantList>
 
+#include <exception>
+#include <map>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace palvo::app::reports {
+
+// The notice kinds of a failed refresh.
+std::string refresh_failure_kind(const std::exception_ptr& error);
 
 // Keyed "from\nbranch id (empty for the organisation)\nto", the dates "YYYY-MM-DD".
 extern FutureProvider<api::DisciplineReport> disciplineProvider;
@@ -61,8 +67,15 @@ class StaffDisciplineModel : public ScreenModel {
 
  private:
   void take(const AsyncValue<api::DisciplineReport>& v);
+  // A refresh of the shown report failed: one error notice per kind (a
+  // service answering 429, any other failure); a new failure of a kind
+  // replaces that kind's notice on screen.
+  void refresh_failed(const std::exception_ptr& error);
   QVariantList groups_;
-  bool awaiting_ = true, failed_first_ = false, reloading_ = false, had_error_ = false;
+  bool awaiting_ = true, failed_first_ = false, reloading_ = false;
+  // The failure last seen, so that the same one reported again says nothing.
+  std::exception_ptr last_error_;
+  std::map<std::string, int> failure_notices_;
   std::optional<int64_t> loaded_at_;
 };
 

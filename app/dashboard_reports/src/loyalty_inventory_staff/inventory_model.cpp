@@ -1,4 +1,5 @@
 #include "loyalty_inventory_staff/inventory_model.h"
+#include "shared/report_export.h"
 
 #include "financial/fin_export.h"
 #include "palvo/api/dashboard_api.h"
@@ -534,37 +535,18 @@ ExcelSheet InventoryReportsModel::low_sheet() const {
 
 void InventoryReportsModel::run_export(const ExcelSheet& sheet, bool csv, bool& flag) {
   if (flag || !container()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
   ExcelConfig config;
   config.sheets = {sheet};
   config.file_base_name = safe_file_name("Palvo-" + sheet.title);
-  // An empty workbook is refused before any dialog opens.
-  if (!csv && sheet.row_count() == 0) {
-    notify(NoticeKind::Error, inv_q(ExportOutcome{}.message(*t).value_or("")));
-    return;
+  // A CSV file is written without the busy button (only the workbook shows it).
+  std::function<void(bool)> busy;
+  if (!csv) {
+    busy = [this, &flag](bool on) {
+      flag = on;
+      emit exportingChanged();
+    };
   }
-  flag = true;
-  emit exportingChanged();
-  auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
-  done.on_complete([this, g = guard(), t, &flag](const Future<ExportOutcome>& d) {
-    if (!g.alive()) return;
-    if (d.has_error()) {
-      notify_error(d.error());
-    } else if (const auto message = d.get().message(*t)) {
-      notify(d.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-             QString::fromStdString(*message));
-    }
-    flag = false;
-    emit exportingChanged();
-  });
+  run_report_export(*this, std::move(config), csv, std::move(busy));
 }
 
 void InventoryReportsModel::exportSheet(bool csv) { run_export(sheet(), csv, exporting_); }

@@ -25,30 +25,53 @@ Flickable {
 
         Item {
             width: body.width
-            implicitHeight: Math.max(title.implicitHeight, refreshButton.height)
-            Text {
-                id: title
+            implicitHeight: Math.max(titles.implicitHeight, refreshButton.height)
+            Column {
+                id: titles
                 anchors.left: parent.left
                 anchors.right: refreshButton.left; anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("reports.staff.title")
-                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
+                spacing: 4
+                Text {
+                    id: title
+                    width: parent.width
+                    text: Tr.lang.t("reports.staff.title")
+                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                ReportPeriodSubtitle { width: parent.width }
             }
+            // The square refresh button: the outline button's colours, a spin
+            // of one turn a second while loading (a dimmed still icon under
+            // reduced motion), taps ignored meanwhile.
             DashPressable {
                 id: refreshButton
                 objectName: "staffRefresh"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 44; height: 44
-                Accessible.name: staff.reloading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                onClicked: if (!staff.reloading) staff.refresh()
-                Rectangle { anchors.fill: parent; radius: 10; color: refreshButton.hovered ? Theme.surfaceSunken : Theme.surface; border.color: Theme.border }
+                readonly property var colors: Kit.buttonColors(Theme.colors, Kit.Outline, hovered, pressed, true)
+                semanticLabel: staff.reloading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+                holdHint: semanticLabel
+                onActivated: if (!staff.reloading) staff.refresh()
+                Rectangle {
+                    anchors.fill: parent; radius: 10
+                    color: refreshButton.colors.fill; border.color: refreshButton.colors.hasBorder ? refreshButton.colors.border : Theme.border
+                    DashFocusRing { shown: refreshButton.focusShown; cornerRadius: 10 }
+                }
                 DashIcon {
                     id: spinner
+                    objectName: "staffRefreshIcon"
                     anchors.centerIn: parent
-                    name: "refresh-cw"; size: 16; color: Theme.textPrimary
-                    RotationAnimation on rotation { running: staff.reloading; from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+                    name: "refresh-cw"; size: 16; color: refreshButton.colors.foreground
+                    opacity: staff.reloading && Theme.reducedMotion ? 0.5 : 1
+                    RotationAnimation on rotation {
+                        id: spin
+                        running: staff.reloading && !Theme.reducedMotion
+                        from: 0; to: 360; duration: 1000; loops: Animation.Infinite
+                        // A stopped spin puts the icon back upright.
+                        onRunningChanged: if (!running) spinner.rotation = 0
+                    }
                 }
             }
         }
@@ -116,11 +139,11 @@ Flickable {
                                         anchors.verticalCenter: parent.verticalCenter
                                         spacing: 8
                                         DashBadge { label: row.modelData.rank; anchors.verticalCenter: parent.verticalCenter }
-                                        Text {
+                                        PalvoClippedText {
                                             width: Math.min(implicitWidth, departmentColumn.width - numbers.width - 80)
                                             anchors.verticalCenter: parent.verticalCenter
                                             text: row.modelData.name
-                                            font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                            font: Theme.bodyMedium; color: Theme.textPrimary
                                         }
                                     }
                                     Column {

@@ -29,61 +29,66 @@ Item {
         composerText = ""
         chat.ask(text)
     }
-    function followEnd() { Qt.callLater(() => { transcript.contentY = Math.max(0, transcript.contentHeight - transcript.height) }) }
+    // After the next frame, the transcript moves to its end: at once under
+    // reduced motion, else over 320 ms. It always follows, wherever the
+    // reader had scrolled.
+    function followEnd() {
+        Qt.callLater(() => {
+            const end = Math.max(0, transcript.contentHeight - transcript.height)
+            follow.stop()
+            if (Theme.reducedMotion) {
+                transcript.contentY = end
+            } else {
+                follow.to = end
+                follow.start()
+            }
+        })
+    }
+    NumberAnimation {
+        id: follow
+        target: transcript; property: "contentY"; duration: 320
+        easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1]
+    }
     function openConversation(id) { railSheet.close(); chat.open(id) }
     function startNew() { railSheet.close(); chat.startNew() }
 
-    // Header.
-    Item {
+    // Header: the open conversation's title, the page's refresh, and on
+    // narrower windows the conversations and new-chat buttons.
+    DashPageHeader {
         id: header
+        objectName: "taliraHeader"
         x: page.side; y: 24
         width: page.width - 2 * page.side
-        height: Math.max(titles.implicitHeight, headerActions.implicitHeight)
-        Column {
-            id: titles
-            anchors.left: parent.left
-            anchors.right: headerActions.visible ? headerActions.left : parent.right
-            anchors.rightMargin: headerActions.visible ? 16 : 0
-            spacing: 4
-            Text {
-                objectName: "taliraTitle"
-                width: parent.width
-                horizontalAlignment: Text.AlignLeft
-                text: chat.activeTitle.length > 0 ? chat.activeTitle : Tr.lang.t("talira.title")
-                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight
-                Accessible.role: Accessible.Heading
-            }
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignLeft
-                text: Tr.lang.t("talira.subtitle")
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight
-            }
-        }
+        title: chat.activeTitle.length > 0 ? chat.activeTitle : Tr.lang.t("talira.title")
+        subtitle: Tr.lang.t("talira.subtitle")
+        showRefresh: true
+        onRefresh: chat.refresh()
+        actions: page.docked ? null : headerActions
+    }
+    Component {
+        id: headerActions
         Row {
-            id: headerActions
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            visible: !page.docked
             DashButton {
                 objectName: "taliraShowConversations"
                 variant: Kit.Outline; size: Kit.Compact
                 icon.name: "message-square"
                 text: Tr.lang.t("talira.showConversations")
-                onClicked: railSheet.open()
+                onActivated: railSheet.open()
             }
             DashIconButton {
+                objectName: "taliraNewChatHeader"
+                variant: Kit.Outline
                 icon.name: "message-square-plus"
                 label: Tr.lang.t("talira.newChat")
-                onClicked: page.startNew()
+                onActivated: page.startNew()
             }
         }
     }
 
     Row {
         id: body
-        y: header.y + header.height + 16
+        y: header.y + header.implicitHeight + 16
         width: page.width
         height: page.height - y
 
@@ -150,16 +155,25 @@ Item {
                             font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                         }
                         Grid {
+                            id: starters
                             columns: page.width >= 640 ? 2 : 1
                             spacing: 12
+                            // The text height of the taller card in the row of card `i`.
+                            property var textHeights: [0, 0, 0, 0]
+                            function rowText(i) {
+                                const first = i - i % 2
+                                return Math.max(textHeights[first] || 0, textHeights[first + 1] || 0)
+                            }
                             Repeater {
                                 model: ["topProducts", "branchCompare", "peakHours", "waste"]
                                 delegate: DashPressable {
                                     id: starter
                                     required property string modelData
+                                    required property int index
                                     objectName: "starter-" + modelData
                                     width: page.width >= 640 ? (content.width - 12) / 2 : content.width
-                                    implicitHeight: Math.max(44, starterText.implicitHeight + 24)
+                                    // The two cards of a row share the taller one's height.
+                                    implicitHeight: Math.max(44, (page.width >= 640 ? starters.rowText(index) : starterText.implicitHeight) + 24)
                                     Accessible.name: starterText.text
                                     onClicked: page.send(starterText.text)
                                     Rectangle {
@@ -171,6 +185,11 @@ Item {
                                     Text {
                                         id: starterText
                                         x: 16; width: parent.width - 32
+                                        onImplicitHeightChanged: {
+                                            const h = starters.textHeights.slice()
+                                            h[starter.index] = implicitHeight
+                                            starters.textHeights = h
+                                        }
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: Tr.lang.t("talira.starters." + starter.modelData)
                                         font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
@@ -188,6 +207,14 @@ Item {
                             objectName: "exchange-" + modelData.id
                             width: content.width
                             spacing: 12
+                            // Fades in over 180 ms while rising 6 into place, once.
+                            property real shown: Theme.reducedMotion ? 1 : 0
+                            opacity: shown
+                            transform: Translate { y: (1 - exchange.shown) * 6 }
+                            NumberAnimation on shown {
+                                running: !Theme.reducedMotion
+                                from: 0; to: 1; duration: 180
+                            }
                             Text {
                                 width: parent.width
                                 horizontalAlignment: Text.AlignLeft
@@ -243,16 +270,17 @@ Item {
                                 color: Theme.alpha(Theme.danger, 0.05)
                                 border.color: Theme.alpha(Theme.danger, 0.3)
                                 Accessible.role: Accessible.AlertMessage
-                                Row {
+                                Flow {
                                     id: failureRow
                                     x: 12; y: 12
                                     width: parent.width - 24
                                     spacing: 12
-                                    DashIcon { name: "alert-circle"; size: 16; color: Theme.danger; anchors.verticalCenter: parent.verticalCenter }
+                                    // One row from 640 wide, the text taking the free width; stacked below.
+                                    readonly property bool wide: page.width >= 640
+                                    DashIcon { name: "alert-circle"; size: 16; color: Theme.danger }
                                     Text {
-                                        width: failureRow.width - 16 - retry.width - 24
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: exchange.modelData.error
+                                        width: failureRow.wide ? failureRow.width - 16 - retry.width - 24 : failureRow.width
+                                        text: "\u2068" + exchange.modelData.error + "\u2069"
                                         font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                                     }
                                     DashButton {
@@ -262,7 +290,7 @@ Item {
                                         icon.name: "refresh-cw"
                                         text: Tr.lang.t("common.retry")
                                         enabled: !chat.chatBusy
-                                        onClicked: chat.ask(exchange.modelData.plainQuestion)
+                                        onActivated: chat.ask(exchange.modelData.plainQuestion)
                                     }
                                 }
                             }
@@ -311,15 +339,20 @@ Item {
                             width: 44; height: 44
                             anchors.bottom: parent.bottom
                             enabled: !chat.chatBusy && page.composerText.trim().length > 0
-                            Accessible.name: Tr.lang.t("talira.send")
-                            onClicked: page.send(page.composerText)
+                            // The primary button's colours for its state, the kit's focus ring.
+                            readonly property var colors: Kit.buttonColors(Theme.colors, Kit.Primary, hovered, pressed,
+                                                                           enabled || chat.chatBusy)
+                            semanticLabel: Tr.lang.t("talira.send")
+                            holdHint: semanticLabel
+                            onActivated: page.send(page.composerText)
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 22
-                                color: sendButton.enabled || chat.chatBusy ? Theme.brandPrimary : Theme.surfaceSunken
+                                color: sendButton.colors.fill
+                                DashFocusRing { shown: sendButton.focusShown; cornerRadius: 22 }
                             }
                             PalvoSpinner { anchors.centerIn: parent; width: 16; height: 16; visible: chat.chatBusy }
-                            DashIcon { anchors.centerIn: parent; name: "arrow-up"; size: 18; color: Theme.plainWhite; visible: !chat.chatBusy }
+                            DashIcon { anchors.centerIn: parent; name: "arrow-up"; size: 18; color: sendButton.colors.foreground; visible: !chat.chatBusy }
                         }
                     }
                     Text {

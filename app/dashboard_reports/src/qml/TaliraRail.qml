@@ -52,9 +52,10 @@ Column {
                     implicitHeight: Math.max(44, texts.implicitHeight + 16)
                     Accessible.name: modelData.title + ", " + modelData.line
                     Accessible.selected: modelData.active
-                    onClicked: rail.openRequested(modelData.id)
-                    onHoveredChanged: if (hovered) rail.model.warmOpen(modelData.id)
-                    onActiveFocusChanged: if (activeFocus) rail.model.warmOpen(modelData.id)
+                    onActivated: rail.openRequested(modelData.id)
+                    // Resting on the row 90 ms, pressing it or focusing it reads it ahead.
+                    onIntent: rail.model.warmOpen(modelData.id)
+                    readonly property bool lit: modelData.active || hovered || pressed || activeFocus
                     Rectangle {
                         anchors.fill: parent
                         radius: 8
@@ -70,14 +71,16 @@ Column {
                             width: parent.width
                             text: item.modelData.title
                             font: Theme.bodyMedium
-                            color: item.modelData.active || item.hovered ? Theme.textPrimary : Theme.textSecondary
+                            color: item.lit ? Theme.textPrimary : Theme.textSecondary
                             elide: Text.ElideRight; textFormat: Text.PlainText
+                            // Laid out in the title's own direction, aligned by the interface's.
+                            LayoutMirroring.enabled: false
                             horizontalAlignment: Tr.lang.rightToLeft ? Text.AlignRight : Text.AlignLeft
                         }
                         Text {
                             width: parent.width
                             text: item.modelData.line
-                            font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                            font: Theme.font("small", 11); color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                         }
                     }
                     DashIconButton {
@@ -87,7 +90,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         icon.name: "more-horizontal"
                         label: Tr.lang.t("common.more")
-                        opacity: Window.window && Window.window.width < 1280 || item.hovered || menu.visible || activeFocus ? 1 : 0
+                        opacity: Window.window && Window.window.width < 1280 || item.hovered || hovered || menu.visible || activeFocus ? 1 : 0
                         onClicked: menu.open()
                         DashMenu {
                             id: menu

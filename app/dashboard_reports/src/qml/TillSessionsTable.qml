@@ -29,26 +29,52 @@ Rectangle {
         onRetry: card.model.retry()
         searchHint: Tr.lang.t("reports.tills.search")
         emptyTitle: Tr.lang.t("reports.tills.empty")
-        cellViews: ({ cash_discrepancy: varianceCell })
+        cellViews: ({ cash_discrepancy: varianceCell, closed_at: closedCell })
         columns: [
-            { id: "business_date", label: Tr.lang.t("reports.tills.businessDate"), flex: 1, minWidth: 136, phoneRole: "title" },
+            { id: "business_date", sortRole: "business_date_key", label: Tr.lang.t("reports.tills.businessDate"), flex: 1, minWidth: 136, phoneRole: "title" },
             { id: "branch_name", label: Tr.lang.t("reports.tills.branch"), flex: 1, minWidth: 128 },
-            { id: "branch_code", label: Tr.lang.t("reports.tills.branchRef"), flex: 1, minWidth: 112 },
+            { id: "branch_code", sortRole: "branch_code_key", label: Tr.lang.t("reports.tills.branchRef"), flex: 1, minWidth: 112 },
             { id: "teller_name", label: Tr.lang.t("reports.tills.user"), flex: 1, minWidth: 144 },
-            { id: "opened_at", label: Tr.lang.t("reports.tills.openedAt"), flex: 1, minWidth: 160 },
-            { id: "opening_cash", label: Tr.lang.t("reports.tills.openingAmount"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "net_cash_payment", label: Tr.lang.t("reports.tills.netCash"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "pay_ins", label: Tr.lang.t("reports.tills.payIns"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "pay_outs", label: Tr.lang.t("reports.tills.payOuts"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "cash_drops", label: Tr.lang.t("reports.tills.cashDrops"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "cash_adjustments", label: Tr.lang.t("reports.tills.adjustments"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "closing_cash_declared", label: Tr.lang.t("reports.tills.closingAmount"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "closing_cash_system", label: Tr.lang.t("reports.tills.expectedAmount"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "cash_discrepancy", label: Tr.lang.t("reports.tills.variance"), numeric: true, flex: 1, minWidth: 136 },
-            { id: "orders_count", label: Tr.lang.t("reports.tills.orders"), numeric: true, flex: 1, minWidth: 96 },
-            { id: "net_sales", label: Tr.lang.t("reports.tills.sales"), numeric: true, flex: 1, minWidth: 128 },
-            { id: "closed_at", label: Tr.lang.t("reports.tills.closedAt"), flex: 1, minWidth: 264 }
+            { id: "opened_at", sortRole: "opened_at_key", label: Tr.lang.t("reports.tills.openedAt"), flex: 1, minWidth: 160 },
+            { id: "opening_cash", sortRole: "opening_cash_key", label: Tr.lang.t("reports.tills.openingAmount"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "net_cash_payment", sortRole: "net_cash_payment_key", label: Tr.lang.t("reports.tills.netCash"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "pay_ins", sortRole: "pay_ins_key", label: Tr.lang.t("reports.tills.payIns"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "pay_outs", sortRole: "pay_outs_key", label: Tr.lang.t("reports.tills.payOuts"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "cash_drops", sortRole: "cash_drops_key", label: Tr.lang.t("reports.tills.cashDrops"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "cash_adjustments", sortRole: "cash_adjustments_key", label: Tr.lang.t("reports.tills.adjustments"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "closing_cash_declared", sortRole: "closing_cash_declared_key", label: Tr.lang.t("reports.tills.closingAmount"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "closing_cash_system", sortRole: "closing_cash_system_key", label: Tr.lang.t("reports.tills.expectedAmount"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "cash_discrepancy", sortRole: "cash_discrepancy_key", label: Tr.lang.t("reports.tills.variance"), numeric: true, flex: 1, minWidth: 136 },
+            { id: "orders_count", sortRole: "orders_count_key", label: Tr.lang.t("reports.tills.orders"), numeric: true, flex: 1, minWidth: 96 },
+            { id: "net_sales", sortRole: "net_sales_key", label: Tr.lang.t("reports.tills.sales"), numeric: true, flex: 1, minWidth: 128 },
+            { id: "closed_at", sortRole: "closed_at_key", label: Tr.lang.t("reports.tills.closedAt"), flex: 1, minWidth: 264 }
         ]
+    }
+
+    // When the session closed, with a neutral badge while it is still open
+    // or when it was closed by force; the two wrap when narrow.
+    Component {
+        id: closedCell
+        Item {
+            id: closing
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Flow {
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Text {
+                    visible: text.length > 0
+                    width: Math.min(implicitWidth, closing.width)
+                    text: closing.record.closed_time || ""
+                    font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                }
+                DashBadge {
+                    objectName: "tillClosedBadge"
+                    visible: (closing.record.closed_badge || "").length > 0
+                    label: closing.record.closed_badge || ""
+                }
+            }
+        }
     }
 
     // A short till in the danger colour, an over till in the warning colour,

@@ -1,4 +1,5 @@
 #include "staff_pool_bundles/bundles_model.h"
+#include "shared/report_export.h"
 
 #include "financial/fin_export.h"
 #include "palvo/api/dashboard_api.h"
@@ -233,28 +234,8 @@ ExcelConfig BundlesReportModel::export_config() const {
 
 void BundlesReportModel::exportReport() {
   if (exporting_ || !container()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
-  const ExcelConfig config = export_config();
-  if (config.sheets.front().row_count() == 0) {
-    notify(NoticeKind::Error, bq(ExportOutcome{}.message(*t).value_or("")));
-    return;
-  }
-  exporting_ = true;
-  emit exportingChanged();
-  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& d) {
-    if (!g.alive()) return;
-    if (d.has_error()) notify_error(d.error());
-    else if (const auto message = d.get().message(*t))
-      notify(d.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, bq(*message));
-    exporting_ = false;
+  run_report_export(*this, export_config(), false, [this](bool on) {
+    exporting_ = on;
     emit exportingChanged();
   });
 }

@@ -2,6 +2,7 @@
 
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 

@@ -1,5 +1,7 @@
 #include "tills_report/tills_model.h"
+#include "shared/report_export.h"
 
+#include "financial/fin_export.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/period.h"
@@ -17,7 +19,14 @@ const QList<QByteArray> kTillFields = {"id",         "business_date",    "branch
                                    "teller_name", "opened_at",       "opening_cash",  "net_cash_payment",
                                    "pay_ins",    "pay_outs",         "cash_drops",    "cash_adjustments",
                                    "closing_cash_declared", "closing_cash_system", "cash_discrepancy",
-                                   "orders_count", "net_sales",      "closed_at", "variance_tone", "variance_spoken"};
+                                   "orders_count", "net_sales",      "closed_at", "variance_tone", "variance_spoken",
+                                   // What the table sorts and searches by (the wire's values, not the shown words).
+                                   "business_date_key", "branch_code_key", "opened_at_key", "opening_cash_key",
+                                   "net_cash_payment_key", "pay_ins_key", "pay_outs_key", "cash_drops_key",
+                                   "cash_adjustments_key", "closing_cash_declared_key", "closing_cash_system_key",
+                                   "cash_discrepancy_key", "orders_count_key", "net_sales_key", "closed_at_key",
+                                   // The closing cell: the time (empty while open) and its badge.
+                                   "closed_time", "closed_badge"};
 
 constexpr const char* kIsolateOpen = "\u2068";
 constexpr const char* kIsolateClose = "\u2069";
@@ -93,13 +102,17 @@ void TillsReportModel::build() {
 
   std::vector<QVariantMap> table;
   for (const auto& r : sessions_) {
-    QString closed;
+    QString closed, closed_time, closed_badge;
     if (till_is_open(r) || !r.closed_at) {
-      closed = qtext("reports.tills.stillOpen");
+      closed = closed_badge = qtext("reports.tills.stillOpen");
     } else {
-      closed = q(f.fmt_date_time(*r.closed_at));
-      if (till_is_force_closed(r)) closed += QStringLiteral(" · ") + qtext("reports.tills.forceClosed");
+      closed = closed_time = q(f.fmt_date_time(*r.closed_at));
+      if (till_is_force_closed(r)) {
+        closed_badge = qtext("reports.tills.forceClosed");
+        closed += QStringLiteral(" · ") + closed_badge;
+      }
     }
+    const auto amount_key = [](std::optional<int64_t> x) { return x ? q(std::to_string(*x)) : QString(); };
     // The variance: the signed figure, marked short (below zero) or over by its
     // tone and read out in words.
     QString variance = QStringLiteral("—"), spoken = variance;
@@ -131,7 +144,24 @@ void TillsReportModel::build() {
                      {"net_sales", q(money(r.net_sales))},
                      {"closed_at", closed},
                      {"variance_tone", tone},
-                     {"variance_spoken", spoken}});
+                     {"variance_spoken", spoken},
+                     {"business_date_key", q(r.business_date)},
+                     {"branch_code_key", q(r.branch_code)},
+                     {"opened_at_key", q(iso_string(r.opened_at))},
+                     {"opening_cash_key", amount_key(r.opening_cash)},
+                     {"net_cash_payment_key", amount_key(r.net_cash_payment)},
+                     {"pay_ins_key", amount_key(r.pay_ins)},
+                     {"pay_outs_key", amount_key(r.pay_outs)},
+                     {"cash_drops_key", amount_key(r.cash_drops)},
+                     {"cash_adjustments_key", amount_key(r.cash_adjustments)},
+                     {"closing_cash_declared_key", amount_key(r.closing_cash_declared)},
+                     {"closing_cash_system_key", amount_key(r.closing_cash_system)},
+                     {"cash_discrepancy_key", amount_key(r.cash_discrepancy)},
+                     {"orders_count_key", amount_key(r.orders_count)},
+                     {"net_sales_key", amount_key(r.net_sales)},
+                     {"closed_at_key", r.closed_at ? q(iso_string(*r.closed_at)) : QString()},
+                     {"closed_time", closed_time},
+                     {"closed_badge", closed_badge}});
   }
   rows_.setRows(std::move(table));
 
@@ -253,30 +283,11 @@ ExcelSheet tills_export_sheet(const std::vector<api::TillSessionRow>& rows,
 
 void TillsReportModel::exportRows(bool csv) {
   if (exporting_ || !container()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
   ExcelConfig config;
   config.file_base_name = safe_file_name("Palvo-" + text("reports.tills.title"));
   config.sheets = {tills_export_sheet(sessions_, [this](const std::string& k) { return text(k); })};
-  exporting_ = true;
-  emit exportingChanged();
-  auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
-  done.on_complete([this, g = guard(), t](const Future<ExportOutcome>& d) {
-    if (!g.alive()) return;
-    if (d.has_error()) {
-      notify_error(d.error());
-    } else if (const auto message = d.get().message(*t)) {
-      notify(d.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
-             QString::fromStdString(*message));
-    }
-    exporting_ = false;
+  run_report_export(*this, std::move(config), csv, [this](bool on) {
+    exporting_ = on;
     emit exportingChanged();
   });
 }

@@ -144,6 +144,13 @@ void MockServer::on(const std::string& method, const std::string& tmpl, MockHand
   add(std::move(r));
 }
 
+void MockServer::on_not_found(const std::string& method, const std::string& tmpl, MockHandler handler) {
+  Route r = compile(method, tmpl);
+  r.handler = std::move(handler);
+  std::erase_if(not_found_, [&](const Route& o) { return o.method == r.method && o.tmpl == r.tmpl; });
+  not_found_.push_back(std::move(r));
+}
+
 void MockServer::on_stream(const std::string& method, const std::string& tmpl, MockStreamHandler handler) {
   Route r = compile(method, tmpl);
   r.stream_handler = std::move(handler);
@@ -236,10 +243,16 @@ void MockServer::require_org_patch(const MockRequest& request, const std::string
 
 const MockServer::Route* MockServer::match(const std::string& method, const std::string& path,
                                            std::vector<std::pair<std::string, std::string>>* params) const {
+  return best_match(routes_, method, path, params);
+}
+
+const MockServer::Route* MockServer::best_match(const std::vector<Route>& routes, const std::string& method,
+                                                const std::string& path,
+                                                std::vector<std::pair<std::string, std::string>>* params) {
   const std::string m = upper(method);
   const auto parts = split_path(path);
   const Route* best = nullptr;
-  for (const auto& r : routes_) {
+  for (const auto& r : routes) {
     if (r.method != m || r.segments.size() != parts.size()) continue;
     bool ok = true;
     for (size_t i = 0; i < parts.size() && ok; ++i) ok = segment_matches(r.segments[i], parts[i], nullptr);
@@ -282,13 +295,23 @@ MockRequest MockServer::make_request(const ApiRequest& request, Persona as,
 MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
   std::vector<std::pair<std::string, std::string>> params;
   const Route* route = match(request.method, request.path, &params);
-  if (route == nullptr || !route->handler) {
-    return MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);
-  }
+  MockResponse answer = route != nullptr && route->handler
+                            ? run(*route, request, as, std::move(params))
+                            : MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);
+  if (answer.status != 404) return answer;
+  std::vector<std::pair<std::string, std::string>> second_params;
+  const Route* second = best_match(not_found_, request.method, request.path, &second_params);
+  if (second == nullptr) return answer;
+  MockResponse other = run(*second, request, as, std::move(second_params));
+  return other.status == 404 ? answer : other;
+}
+
+MockResponse MockServer::run(const Route& route, const ApiRequest& request, Persona as,
+                             std::vector<std::pair<std::string, std::string>> params) {
   MockRequest r = make_request(request, as, std::move(params));
   db_->begin_journal();
   try {
-    MockResponse answer = route->handler(r);
+    MockResponse answer = route.handler(r);
     db_->commit_journal();
     return answer;
   } catch (const MockHttpError& e) {

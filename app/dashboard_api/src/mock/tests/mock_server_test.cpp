@@ -137,6 +137,40 @@ TEST(MockServer, DispatchAndTransportTurnRefusalsIntoApiExceptions) {
   EXPECT_EQ(as_api_exception(missing.error())->status(), 404);
 }
 
+// A second answer for "not found", whichever area registers first: the
+// route's own answer stands unless it is 404, and the second answer's own 404
+// leaves the first one (with its message) standing.
+TEST(MockServer, ANotFoundAnswerIsAskedOnlyAfterTheRoutesOwn404) {
+  MockServer s(std::make_shared<MockDb>());
+  const auto kept = [](MockRequest& r) -> MockResponse {
+    if (r.param("id") == "kept") return answer("kept")(r);
+    r.not_found("Order not found");
+  };
+  s.on_not_found("GET", "/orders/{id}", kept);
+  EXPECT_EQ(body_of(s.dispatch(get("/orders/kept"), Persona::owner)).find("handler")->text(), "kept")
+      << "no route of its own yet";
+  s.on("GET", "/orders/{order_id}", [](MockRequest& r) -> MockResponse {
+    if (r.param("order_id") == "sold") return answer("orders")(r);
+    if (r.param("order_id") == "secret") r.fail(MockResponse::forbidden("Not yours"));
+    r.not_found("No such order");
+  });
+  struct Case {
+    const char* path;
+    int status;
+    const char* handler;  // "" for a refusal
+  };
+  for (const Case& c : {Case{"/orders/sold", 200, "orders"}, Case{"/orders/kept", 200, "kept"},
+                        Case{"/orders/secret", 403, ""}, Case{"/orders/none", 404, ""}}) {
+    const MockResponse r = s.dispatch(get(c.path), Persona::owner);
+    EXPECT_EQ(r.status, c.status) << c.path;
+    if (*c.handler) {
+      EXPECT_EQ(body_of(r).find("handler")->text(), c.handler) << c.path;
+    }
+  }
+  EXPECT_NE(s.dispatch(get("/orders/none"), Persona::owner).body.find("No such order"), std::string::npos);
+  EXPECT_EQ(s.dispatch(get("/orders/a/b"), Persona::owner).status, 404);
+}
+
 TEST(MockServer, ARefusedRequestWritesNothing) {
   auto db = std::make_shared<MockDb>();
   db->table("tills").insert(json::parse(R"({"id":"t1","status":"open"})").value());

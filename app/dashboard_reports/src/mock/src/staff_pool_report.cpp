@@ -1,6 +1,7 @@
 // The staff pool report's demo: a branch's daily allowance of free staff
 // drinks and the drinks recorded against it, from the seeded staff drink
 // history (1 September to 8 October 2026).
+#include "palvo/api/orders_api.h"
 #include "palvo/api/staff_pool_demo.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -8,6 +9,7 @@
 #include "palvo/app/reports/report_mocks.h"
 #include "palvo/capabilities.h"
 
+#include <map>
 #include <regex>
 
 namespace palvo::app::mock {
@@ -55,9 +57,33 @@ void pool_check(MockRequest& r, const std::string& branch, std::initializer_list
     r.bad_request("`to` is before `from`", std::string("RANGE_BACKWARDS"));
 }
 
+// The history's order of an id, when it was made by `now`; none otherwise.
+const Row* drink_order(const std::string& id, Instant now) {
+  static const std::map<std::string, const Row*> by_id = [] {
+    std::map<std::string, const Row*> m;
+    for (const Row& o : staff_drink_history().orders) m.emplace(text_of(o, "id").value_or(""), &o);
+    return m;
+  }();
+  const auto it = by_id.find(id);
+  if (it == by_id.end()) return nullptr;
+  if (parse_iso(text_of(*it->second, "created_at").value_or("")).value_or(now) > now) return nullptr;
+  return it->second;
+}
+
 }  // namespace
 
 void register_staff_pool_report_mocks(MockServer& server, MockDb& /*db*/) {
+  // The staff drinks' orders stay out of the orders table (every sales report
+  // would count them), so reading one by id is answered here once the orders
+  // route has not found it: the drink list's "View order" opens it.
+  server.on_not_found("GET", api::orders_paths::get_order_route, [](MockRequest& r) -> MockResponse {
+    const Row* order = drink_order(r.param("id"), r.now());
+    if (order == nullptr) r.not_found("Order not found");
+    const std::string branch = text_of(*order, "branch_id").value_or("");
+    r.require_cap(cap::orders_read, branch);
+    r.require_branch(branch);
+    return MockResponse::ok(*order);
+  });
   namespace demo = api::staff_pool_demo;
   demo::get_staff_pool_today(server, [](MockRequest& r, const demo::GetStaffPoolTodayQuery& q) {
     const std::string branch = need(r, q.branch_id, "branch_id"), date = need(r, q.business_date, "business_date");

@@ -9,10 +9,12 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 #include "palvo/capabilities.h"
+#include "report_seed.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <regex>
 
@@ -224,7 +226,7 @@ Json columns(std::initializer_list<Json> items) {
 
 }  // namespace
 
-class TaliraDemo {
+class TaliraDemo final : public TaliraScript {
  public:
   TaliraDemo(MockServer& server, MockDb& db) : server_(server), db_(db), figures_(db.seed()) {}
 
@@ -663,26 +665,92 @@ class TaliraDemo {
     return plan;
   }
 
-  // The demo has no ingredient ledger behind the chat: waste answers with its
-  // nothing-logged sentence and empty blocks.
+  // Waste is simulated from the report seed: each ingredient loses its own
+  // fixed share (1 % to 5 %) of what the branches in scope use in 30 days, at
+  // today's price, with one reason drawn for it. The draws depend only on the
+  // ingredient, so the same question gives the same figures every time.
   TaliraPlan waste(const TaliraTurn& t) {
     const Scope s = scope_of(t);
     const Period p = last_days(t, 30);
+    static const char* kReasonsEn[] = {"Expired", "Spilled", "Damaged", "Prep error"};
+    static const char* kReasonsAr[] = {"منتهي الصلاحية", "انسكاب", "تالف", "خطأ في التحضير"};
+    const auto tenth = [](double x) { return static_cast<double>(round_half_away(x * 10.0)) / 10.0; };
+    struct Line {
+      const ReportIngredient* ingredient;
+      int reason;
+      double quantity;
+      int64_t cost;
+    };
+    std::vector<Line> lines;
+    for (const auto& ing : report_ingredients()) {
+      if (ing.prices.empty()) continue;
+      MockRandom rng(fnv(std::string("talira:waste:") + ing.key, 0x2545F4914F6CDD1DULL) | 1ULL);
+      const double share = 0.01 + 0.04 * rng.next_double();
+      double wasted = 0;
+      for (const auto& branch : s.ids) wasted += tenth(ing.daily * report_branch_scale(branch) * 30.0) * share;
+      const double quantity = tenth(wasted);
+      if (!(quantity > 0)) continue;
+      const int64_t cost = round_half_away(static_cast<double>(ing.prices.back()) * quantity);
+      const int reason = std::min(3, static_cast<int>(std::floor(rng.next_double() * 4)));
+      lines.push_back({&ing, reason, quantity, cost});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.cost > b.cost; });
+    int64_t total = 0;
+    for (const auto& l : lines) total += l.cost;
+
     TaliraPlan plan;
-    plan.text = t.ar() ? "لم يُسجَّل هدر في آخر 30 يومًا." : "No waste was logged in the last 30 days.";
-    Json row = Json::object();
-    row.add("waste_cost", int64_t{0});
-    row.add("items", int64_t{0});
-    Json rows = Json::array();
-    rows.push(row);
-    Json spec = Json::object();
-    spec.add("dataset", "waste");
-    spec.add("measures", list({"waste_cost", "items"}));
-    plan.results.push_back(block(t.ar() ? "الهدر، آخر 30 يومًا" : "Waste, last 30 days", "waste_total", spec, s, p, "scalar",
-                                 "kpi",
+    if (lines.empty()) {
+      plan.text = t.ar() ? "لم يُسجَّل هدر في آخر 30 يومًا." : "No waste was logged in the last 30 days.";
+    } else {
+      const Line& top = lines.front();
+      const std::string name = t.ar() ? top.ingredient->name_ar : top.ingredient->name;
+      plan.text = t.ar() ? "بلغت تكلفة الهدر " + money(t, total) + " في آخر 30 يومًا. أكبر بند هو " + name + " بتكلفة " +
+                               money(t, top.cost) + "."
+                         : "Waste cost " + money(t, total) + " over the last 30 days. " + name +
+                               " is the biggest line at " + money(t, top.cost) + ".";
+    }
+
+    Json totals = Json::object();
+    totals.add("waste_cost", total);
+    totals.add("items", static_cast<int64_t>(lines.size()));
+    Json total_rows = Json::array();
+    total_rows.push(totals);
+    Json total_spec = Json::object();
+    total_spec.add("dataset", "waste");
+    total_spec.add("measures", list({"waste_cost", "items"}));
+    plan.results.push_back(block(t.ar() ? "الهدر، آخر 30 يومًا" : "Waste, last 30 days", "waste_total", total_spec, s, p,
+                                 "scalar", "kpi",
                                  columns({col("waste_cost", t, "Waste cost", "تكلفة الهدر", "money"),
                                           col("items", t, "Ingredients wasted", "مكوّنات مهدرة", "count")}),
-                                 rows, 0));
+                                 total_rows));
+
+    Json rows = Json::array();
+    for (size_t i = 0; i < lines.size() && i < 8; ++i) {
+      const Line& l = lines[i];
+      Json r = Json::object();
+      r.add("ingredient", t.ar() ? l.ingredient->name_ar : l.ingredient->name);
+      r.add("reason", t.ar() ? kReasonsAr[l.reason] : kReasonsEn[l.reason]);
+      r.add("quantity", l.quantity);
+      r.add("unit", l.ingredient->unit);
+      r.add("waste_cost", l.cost);
+      rows.push(r);
+    }
+    Json spec = Json::object();
+    spec.add("dataset", "waste");
+    spec.add("dimensions", list({"ingredient", "reason"}));
+    spec.add("measures", list({"quantity", "waste_cost"}));
+    Json sort = Json::object();
+    sort.add("measure", "waste_cost");
+    sort.add("dir", "desc");
+    spec.add("sort", sort);
+    spec.add("limit", int64_t{8});
+    plan.results.push_back(block(t.ar() ? "الهدر حسب المكوّن" : "Waste by ingredient", "waste_by_ingredient", spec, s, p,
+                                 "table", "table",
+                                 columns({col("ingredient", t, "Ingredient", "المكوّن", "label"),
+                                          col("reason", t, "Reason", "السبب", "label"), col("unit", t, "Unit", "الوحدة", "label"),
+                                          col("quantity", t, "Quantity", "الكمية", "number"),
+                                          col("waste_cost", t, "Cost", "التكلفة", "money")}),
+                                 rows));
     return plan;
   }
 
@@ -1012,16 +1080,23 @@ class TaliraDemo {
     });
     server_.on_stream("POST", "/ai/chat/stream", [self](MockRequest& r) {
       const TaliraTurn t = self->prepare(r);
+      if (!self->scripted_.empty()) {
+        std::vector<Json> frames = std::move(self->scripted_.front());
+        self->scripted_.pop_front();
+        return self->stream_scripted(std::move(frames));
+      }
+      if (!self->live_.empty()) self->live_.pop_front();
       const TaliraPlan p = self->plan(t);
       // The frames follow one another as the listener takes them; the turn is
       // stored only when the answer frame is produced, so a listener that
       // cancels before it leaves nothing stored.
       StreamController<std::string> out;
       out.set_on_listen([self, out, t, p] {
-        const auto send = [&out](const Json& frame) {
-          if (out.is_cancelled()) return false;
-          out.add(json::write(frame));
-          return !out.is_cancelled();
+        const auto send = [&out, self](const Json& frame) {
+          if (!out.is_cancelled()) out.add(json::write(frame));
+          if (!out.is_cancelled()) return true;
+          ++self->aborted_;
+          return false;
         };
         Json started = Json::object();
         started.add("event", "started");
@@ -1054,11 +1129,19 @@ class TaliraDemo {
         answer.add("event", "answer");
         answer.add("response", self->finish(t, p));
         if (!send(answer)) return;
+        ++self->completed_;
         out.close();
       });
       return out.stream();
     });
   }
+
+  void script(std::vector<Json> frames) override { scripted_.push_back(std::move(frames)); }
+  void add_live_stream() override { live_.emplace_back(); }
+  size_t live_streams() const override { return live_.size(); }
+  int64_t completed() const override { return completed_; }
+  int64_t aborted() const override { return aborted_; }
+  const MockServer& server() const { return server_; }
 
   // Built for tests: the plan of a question asked by a persona now.
   TaliraPlan plan_for(const std::string& question, const std::string& language, Persona persona) {
@@ -1074,10 +1157,30 @@ class TaliraDemo {
   }
 
  private:
+  // A scripted frame list, streamed as the listener takes it; nothing stored.
+  Stream<std::string> stream_scripted(std::vector<Json> frames) {
+    StreamController<std::string> out;
+    out.set_on_listen([this, out, frames = std::move(frames)] {
+      for (const Json& f : frames) {
+        if (!out.is_cancelled()) out.add(f.is_string() ? f.text() : json::write(f));
+        if (out.is_cancelled()) {
+          ++aborted_;
+          return;
+        }
+      }
+      ++completed_;
+      out.close();
+    });
+    return out.stream();
+  }
+
   MockServer& server_;
   MockDb& db_;
   OverviewFigures figures_;
   std::vector<Row> seeded_conversations_, seeded_turns_;
+  std::deque<std::vector<Json>> scripted_;
+  std::deque<std::monostate> live_;
+  int64_t completed_ = 0, aborted_ = 0;
 };
 
 namespace {
@@ -1092,6 +1195,12 @@ void register_talira_mocks(MockServer& server, MockDb& db) {
   demo->install();
   // The routes hold the demo by address: it lives as long as the program.
   demos().push_back(demo);
+}
+
+TaliraScript* talira_script(const MockServer& server) {
+  for (const auto& d : demos())
+    if (&d->server() == &server) return d.get();
+  return nullptr;
 }
 
 Json talira_plan_json(MockDb& db, const std::string& question, const std::string& language, Persona persona) {

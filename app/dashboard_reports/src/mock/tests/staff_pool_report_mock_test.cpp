@@ -98,6 +98,27 @@ TEST(StaffDrinkHistory, TheSeededDaysAndTheirOrders) {
   EXPECT_EQ(json::write(staff_drink_history().drinks.back()), json::write(h.drinks.back()));
 }
 
+// A drink's order is kept out of the orders table, yet reading it by id finds
+// it (the drink list's "View order"), for those who may read orders; an order
+// id no one knows is still not found.
+TEST_F(StaffPoolReport, ADrinksOrderIsReadByItsId) {
+  const Row* order = nullptr;
+  for (const Row& o : staff_drink_history().orders) {
+    if (parse_iso(text_of(o, "created_at").value_or("")).value_or(db->clock.now) <= db->clock.now) order = &o;
+  }
+  ASSERT_NE(order, nullptr);
+  const std::string id = text_of(*order, "id").value_or("");
+  ASSERT_EQ(db->table("orders").find(id), nullptr);
+  const MockResponse found = call("/orders/" + id, {});
+  ASSERT_EQ(found.status, 200) << found.body;
+  const Json body = json::parse(found.body).value();
+  EXPECT_EQ(text_of(body, "order_ref"), text_of(*order, "order_ref"));
+  EXPECT_EQ(body.find("items")->items().size(), 1u);
+  EXPECT_EQ(call("/orders/00000000-0000-0000-0000-00000000beef", {}).status, 404);
+  ApiRequest as_no_orders{"GET", "/orders/" + id, {}, std::nullopt, {}, {}};
+  EXPECT_EQ(server->dispatch(as_no_orders, Persona::noOrders).status, 403);
+}
+
 TEST_F(StaffPoolReport, BadDatesAndAMissingBranchAreRefused) {
   const std::string branch = SeedIds::cafe_branches().front();
   EXPECT_EQ(call("/staff-pool/drinks", {{"branch_id", branch}, {"from", "2026-10-08"}, {"to", "2026-10-01"}}).status, 400);

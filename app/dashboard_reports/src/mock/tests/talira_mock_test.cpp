@@ -153,3 +153,68 @@ TEST_F(TaliraDemoTest, PeakHoursCountTheSoldOrdersOfTheLastThirtyDays) {
 }
 }  // namespace
 }  // namespace palvo::app::mock
+namespace palvo::app::mock {
+namespace {
+// Waste is simulated from the report seed: the same question gives the same
+// figures, the totals count every wasted ingredient while the table shows at
+// most eight, costliest first, and a wider scope wastes more.
+TEST_F(TaliraDemoTest, WasteAnswersFromTheReportSeedTheSameEveryTime) {
+  const Json first = talira_plan_json(*db, "How much did we waste?", "en", Persona::owner);
+  const Json again = talira_plan_json(*db, "How much did we waste?", "en", Persona::owner);
+  EXPECT_EQ(json::write(first), json::write(again));
+  const auto blocks = first.find("results")->items();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(text_of(blocks[0], "preset_id"), "waste_total");
+  EXPECT_EQ(text_of(blocks[1], "preset_id"), "waste_by_ingredient");
+  const Json totals = blocks[0].find("rows")->items().at(0);
+  const auto rows = blocks[1].find("rows")->items();
+  // Seventeen of the eighteen seed ingredients have a price; all lose something.
+  EXPECT_EQ(int_of(totals, "items"), 17);
+  ASSERT_EQ(rows.size(), 8u);
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_GE(int_of(rows[i - 1], "waste_cost"), int_of(rows[i], "waste_cost"));
+  EXPECT_GT(int_of(totals, "waste_cost"), int_of(rows[0], "waste_cost"));
+  const std::string text = text_of(first, "text").value_or("");
+  EXPECT_EQ(text.rfind("Waste cost ", 0), 0u) << text;
+  EXPECT_NE(text.find(text_of(rows[0], "ingredient").value_or("?") + " is the biggest line at "), std::string::npos) << text;
+
+  const Json maadi = talira_plan_json(*db, "waste at Maadi", "en", Persona::owner);
+  const Json maadi_totals = maadi.find("results")->items().at(0).find("rows")->items().at(0);
+  EXPECT_LT(int_of(maadi_totals, "waste_cost"), int_of(totals, "waste_cost"));
+  const Json ar = talira_plan_json(*db, "كم الهدر؟", "ar", Persona::owner);
+  EXPECT_EQ(text_of(ar, "text").value_or("").rfind("بلغت تكلفة الهدر ", 0), 0u);
+}
+}  // namespace
+}  // namespace palvo::app::mock
+namespace palvo::app::mock {
+namespace {
+// Scripted frame lists stream in place of the next planned answers, as they
+// are (texts unchanged, other values written out), and store nothing; the
+// live-stream queue loses one entry per planned answer; answers delivered
+// to their last frame are counted.
+TEST_F(TaliraDemoTest, ScriptedFramesStreamAsTheyAreAndTheCountersFollow) {
+  TaliraScript* script = talira_script(*server);
+  ASSERT_NE(script, nullptr);
+  Json frame = Json::object();
+  frame.add("event", "thinking");
+  frame.add("step", 1);
+  script->script({Json("{\"event\":\"started\"}"), frame, Json("{\"event\":\"mystery\"}")});
+  const size_t turns = db->table("ai_turns").rows().size();
+  const auto frames = stream("top products");
+  EXPECT_EQ(frames, (std::vector<std::string>{"{\"event\":\"started\"}", "{\"event\":\"thinking\",\"step\":1}",
+                                              "{\"event\":\"mystery\"}"}));
+  EXPECT_EQ(db->table("ai_turns").rows().size(), turns);
+  EXPECT_EQ(script->completed(), 1);
+
+  script->add_live_stream();
+  script->add_live_stream();
+  const auto planned = stream("top products");
+  ASSERT_FALSE(planned.empty());
+  EXPECT_NE(planned.back().find("\"event\":\"answer\""), std::string::npos);
+  EXPECT_EQ(script->live_streams(), 1u);
+  EXPECT_EQ(script->completed(), 2);
+
+  EXPECT_EQ(script->aborted(), 0);
+}
+}  // namespace
+}  // namespace palvo::app::mock

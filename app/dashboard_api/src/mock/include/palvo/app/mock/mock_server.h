@@ -65,6 +65,12 @@ class MockServer : public ApiTransport {
   void on_operation(const std::string& operation_id, MockHandler handler);
   void set_operations(std::vector<ApiOperation> operations) { operations_ = std::move(operations); }
   bool handles(const std::string& method, const std::string& tmpl) const;
+  // A second answer for a route's "not found": when the route's own handler
+  // (whichever area registered it, before or after this call) answers 404, or
+  // no handler has the route, `handler` is asked; its own 404 leaves the first
+  // answer standing. Lets an area answer records it keeps apart from another
+  // area's table without replacing that area's route.
+  void on_not_found(const std::string& method, const std::string& tmpl, MockHandler handler);
   std::vector<std::string> routes() const;
 
   // Realtime channels: every listener of a channel receives each published event.
@@ -96,11 +102,16 @@ class MockServer : public ApiTransport {
 
  private:
   void add(Route route);
+  static const Route* best_match(const std::vector<Route>& routes, const std::string& method, const std::string& path,
+                                 std::vector<std::pair<std::string, std::string>>* params);
+  MockResponse run(const Route& route, const ApiRequest& request, Persona as,
+                   std::vector<std::pair<std::string, std::string>> params);
   MockRequest make_request(const ApiRequest& request, Persona as,
                            std::vector<std::pair<std::string, std::string>> params);
 
   std::shared_ptr<MockDb> db_;
   std::vector<Route> routes_;
+  std::vector<Route> not_found_;
   std::vector<ApiOperation> operations_;
   struct Listener {
     uint64_t token;

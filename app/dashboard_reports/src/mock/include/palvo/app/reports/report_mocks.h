@@ -188,6 +188,23 @@ Json talira_plan_json(MockDb& db, const std::string& question, const std::string
 // A conversation's title from its first question: at most 80 characters, cut at a space when that keeps over 40.
 std::string talira_title_from(const std::string& text);
 
+// What a test drives the chat demo of a server with: frame lists streamed in
+// place of the next planned answers (each frame a text sent as it is, or any
+// other JSON value sent written out; nothing is stored for them), and the
+// count of streamed answers that delivered their last frame or ended early.
+class TaliraScript {
+ public:
+  virtual ~TaliraScript() = default;
+  virtual void script(std::vector<Json> frames) = 0;
+  // One entry per live stream waiting; each unscripted streamed answer drops one.
+  virtual void add_live_stream() = 0;
+  virtual size_t live_streams() const = 0;
+  virtual int64_t completed() const = 0;
+  virtual int64_t aborted() const = 0;
+};
+// The chat demo registered on `server`, or nullptr.
+TaliraScript* talira_script(const MockServer& server);
+
 // One drawn attendance day of an employee; with `covers`, a shift covered for an absent colleague.
 struct AttendanceDraw {
   std::string branch_id, date, employee_id, status;

@@ -1,0 +1,90 @@
+#include "shared/report_export.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "shared/report_notices.h"
+#include "palvo/app/services/brand.h"
+#include "palvo/app/services/providers.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace palvo::app::reports {
+
+void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::function<void(bool)> busy) {
+  Container* c = screen.container();
+  if (c == nullptr) return;
+  const auto sink = report_notices_for(&screen, c);
+  const auto say = [sink](NoticeKind kind, const std::string& text) {
+    if (sink) sink->keep(kind, QString::fromStdString(text));
+  };
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = c->read(exporterProvider);
+    t = c->read(tProvider);
+  } catch (...) {
+    if (sink) sink->keep(NoticeKind::Error, screen.error_text(std::current_exception()));
+    return;
+  }
+  const bool nothing =
+      std::all_of(config.sheets.begin(), config.sheets.end(), [](const ExcelSheet& s) { return s.row_count() == 0; });
+  if (!csv && nothing) {
+    say(NoticeKind::Error, ExportOutcome{}.message(*t).value_or(""));
+    return;
+  }
+  const Liveness page = screen.guard();
+  const auto set_busy = [busy, page](bool on) {
+    if (busy && page.alive()) busy(on);
+  };
+
+  if (csv) {
+    set_busy(true);
+    exporter->export_to_csv(config).on_complete(
+        [&screen, page, t, say, set_busy](const Future<ExportOutcome>& done) {
+          set_busy(false);
+          if (!page.alive()) return;
+          if (done.has_error()) {
+            say(NoticeKind::Error, screen.error_text(done.error()).toStdString());
+            return;
+          }
+          const ExportOutcome& o = done.get();
+          if (o.kind == ExportOutcome::Kind::Failed && o.error) {
+            say(NoticeKind::Error, screen.error_text(o.error).toStdString());
+          } else if (const auto message = o.message(*t)) {
+            say(o.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, *message);
+          }
+        });
+    return;
+  }
+
+  if (!screen.org().empty()) {
+    const auto& brand = c->read(publicBrandProvider, screen.org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
+  const int toast = sink ? sink->begin(QString::fromStdString((*t)("excel.generating"))) : -1;
+  set_busy(true);
+  // The outcome goes to the busy notice itself, which outlives the page.
+  exporter->export_to_excel(config).on_complete([sink, toast, t, set_busy](const Future<ExportOutcome>& done) {
+    set_busy(false);
+    if (!sink) return;
+    if (done.has_error()) {
+      ExportOutcome failed;
+      failed.kind = ExportOutcome::Kind::Failed;
+      failed.error = done.error();
+      sink->settle(toast, NoticeKind::Error, QString::fromStdString(failed.message(*t).value_or("")));
+      return;
+    }
+    const ExportOutcome& o = done.get();
+    const auto message = o.message(*t);
+    if (!message) {
+      sink->withdraw(toast);  // the save dialog was cancelled
+      return;
+    }
+    sink->settle(toast, o.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+                 QString::fromStdString(*message));
+  });
+}
+
+}  // namespace palvo::app::reports
