@@ -150,6 +150,8 @@ Item {
                             Accessible.role: Accessible.Heading
                         }
                         Text {
+                            // At the start side in both languages.
+                            anchors.left: parent.left
                             width: Math.min(parent.width, 640)
                             text: Tr.lang.t("talira.welcomeBody")
                             font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
@@ -280,6 +282,7 @@ Item {
                                     DashIcon { name: "alert-circle"; size: 16; color: Theme.danger }
                                     Text {
                                         width: failureRow.wide ? failureRow.width - 16 - retry.width - 24 : failureRow.width
+                                        horizontalAlignment: Text.AlignLeft
                                         text: "\u2068" + exchange.modelData.error + "\u2069"
                                         font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                                     }
