@@ -3,6 +3,7 @@
 // retry), and the page offscreen with screenshots of every tab.
 #include "loyalty_inventory_staff/inventory_model.h"
 #include "palvo/app/design/theme.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -38,6 +39,24 @@ TEST(InventoryWords, ReasonLabelsFallBackToTheCode) {
                         Case{true, "unexplained", "unexplained"}}) {
     EXPECT_EQ(c.waste ? waste_reason_label(c.reason, text, has) : shrinkage_reason_label(c.reason, text, has), c.label)
         << c.reason;
+  }
+}
+
+// Every loss reason the demo's stock reports use has words in both languages
+// (a refunded order's returned stock among them).
+TEST(InventoryWords, TheDemosLossReasonsHaveWords) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    const Translator t = w.container->read(tProvider);
+    for (const char* reason : {"expired", "spoiled", "overproduction", "damaged", "order_cancelled", "refund", "other",
+                               "theft"}) {
+      const std::string key = std::string("inventory.waste.reasons.") + reason;
+      EXPECT_TRUE(t.exists(key)) << lang << " " << key;
+      EXPECT_NE(waste_reason_label(reason, [&t](const std::string& k) { return t(k); },
+                                   [&t](const std::string& k) { return t.exists(k); }),
+                reason)
+          << lang;
+    }
   }
 }
 
