@@ -94,6 +94,7 @@ Column {
                         onClicked: menu.open()
                         DashMenu {
                             id: menu
+                            panelWidth: 224
                             items: [{ label: Tr.lang.t("common.rename"), icon: "pencil" },
                                     { label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true }]
                             onTriggered: (index) => index === 0 ? rail.renameRequested(item.modelData.id, item.modelData.title)
