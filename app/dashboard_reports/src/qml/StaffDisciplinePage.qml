@@ -98,17 +98,32 @@ Flickable {
         }
 
         Grid {
+            id: departments
             objectName: "staffDepartments"
             columns: page.width >= 1024 ? 2 : 1
             spacing: 16
+            // Each card's own height; two cards of a line take the taller one's.
+            property var heights: []
             Repeater {
                 model: staff.groups
+                // Cards gone take their heights with them.
+                onCountChanged: departments.heights = departments.heights.slice(0, count)
                 delegate: Rectangle {
                     id: department
                     required property var modelData
+                    required property int index
                     objectName: modelData.key
+                    readonly property real ownHeight: departmentColumn.implicitHeight + 32
+                    onOwnHeightChanged: {
+                        const h = departments.heights.slice()
+                        h[index] = ownHeight
+                        departments.heights = h
+                    }
                     width: page.width >= 1024 ? (body.width - 16) / 2 : body.width
-                    implicitHeight: departmentColumn.implicitHeight + 32
+                    implicitHeight: departments.columns === 2
+                                    ? Math.max(ownHeight, departments.heights[index - index % 2] || 0,
+                                               departments.heights[index - index % 2 + 1] || 0)
+                                    : ownHeight
                     radius: 16
                     color: Theme.surface; border.color: Theme.border
                     Column {
