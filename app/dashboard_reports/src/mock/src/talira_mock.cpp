@@ -1198,8 +1198,11 @@ void register_talira_mocks(MockServer& server, MockDb& db) {
 }
 
 TaliraScript* talira_script(const MockServer& server) {
-  for (const auto& d : demos())
-    if (&d->server() == &server) return d.get();
+  // Newest first: a server made where an ended one stood has the same address,
+  // and the ended one's demo is still in the list.
+  const auto& all = demos();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if (&(*it)->server() == &server) return it->get();
   return nullptr;
 }
 
