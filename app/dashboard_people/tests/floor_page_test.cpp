@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <numbers>
 
@@ -103,6 +105,36 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
       EXPECT_TRUE(canvas->isVisible());
     }
   }
+}
+
+// The floor the demo opens on: the two parties at heliopolis T1 and T2 with
+// their tickets, the table waiting to be cleared, the one out of use, and the
+// two transfers still waiting.
+TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  ASSERT_TRUE(model);
+  std::map<std::string, const FloorVisual*> by_label;
+  for (const auto& v : model->visuals()) by_label[v.label] = &v;
+  ASSERT_EQ(by_label.size(), 9u);
+  EXPECT_EQ(by_label.at("T1")->ticket, std::optional<std::string>("T-HL-261008-0001"));
+  EXPECT_EQ(by_label.at("T2")->ticket, std::optional<std::string>("T-HL-261008-0002"));
+  EXPECT_EQ(by_label.at("T1")->status, "seated");
+  EXPECT_EQ(by_label.at("T5")->status, "dirty");
+  EXPECT_FALSE(by_label.at("T7")->ticket.has_value());
+  const QVariantList transfers = model->transfers();
+  ASSERT_EQ(transfers.size(), 2);
+  // Oldest first: the party of T2 asking for the terrace, then T1's asking for T5.
+  EXPECT_EQ(transfers[0].toMap().value("from").toString(), "T2");
+  EXPECT_EQ(transfers[0].toMap().value("to").toString(), "Terrace");
+  EXPECT_EQ(transfers[1].toMap().value("from").toString(), "T1");
+  EXPECT_EQ(transfers[1].toMap().value("to").toString(), "T5");
+  EXPECT_EQ(transfers[1].toMap().value("name").toString().toStdString(),
+            mock::text_of(w.db->seed().customers()[0], "name").value_or(""));
 }
 
 TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {

@@ -8,6 +8,7 @@
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/sell_seed.h"
 #include "palvo/app/people/people_mocks.h"
 #include "palvo/capabilities.h"
 
@@ -552,6 +553,7 @@ void load_customers_seed(MockDb& db) {
 }
 
 void register_people_mocks(MockServer& server, MockDb& db) {
+  load_sell_seed(db);
   load_customers_seed(db);
   auto h = std::make_shared<People>(People{&db});
 

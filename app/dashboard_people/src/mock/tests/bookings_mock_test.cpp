@@ -6,6 +6,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
+#include "palvo/app/people/sell_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -166,8 +167,8 @@ TEST(BookingsSeed, ASwitchStoredFirstGainsTheRulesAndKeepsItsWord) {
   row.add("branch_id", SeedIds::heliopolis());
   row.add("enabled", false);
   db->table("booking_settings").put(row);
-  load_bookings_seed(*db);
-  load_bookings_seed(*db);
+  load_sell_seed(*db);
+  load_sell_seed(*db);
   ASSERT_EQ(db->table("booking_settings").length(), 4u);
   const Row& stored = *db->table("booking_settings").find(SeedIds::heliopolis());
   const api::BookingSettings s = api::BookingSettings::from_json(stored);
