@@ -108,8 +108,8 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
 }
 
 // The floor the demo opens on: the two parties at heliopolis T1 and T2 with
-// their tickets, the table waiting to be cleared, the one out of use, and the
-// two transfers still waiting.
+// their tickets, the table waiting to be cleared, the one out of use left
+// off, and the two transfers still waiting.
 TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
   PeopleWorld w;
   w.branch(mock::SeedIds::heliopolis());
@@ -120,7 +120,8 @@ TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
   ASSERT_TRUE(model);
   std::map<std::string, const FloorVisual*> by_label;
   for (const auto& v : model->visuals()) by_label[v.label] = &v;
-  ASSERT_EQ(by_label.size(), 9u);
+  ASSERT_EQ(by_label.size(), 8u);  // T9 is out of use
+  EXPECT_FALSE(by_label.contains("T9"));
   EXPECT_EQ(by_label.at("T1")->ticket, std::optional<std::string>("T-HL-261008-0001"));
   EXPECT_EQ(by_label.at("T2")->ticket, std::optional<std::string>("T-HL-261008-0002"));
   EXPECT_EQ(by_label.at("T1")->status, "seated");
@@ -399,6 +400,50 @@ TEST(FloorCanvasInput, APinchZoomsAboutItsCentre) {
                            0);
   QCoreApplication::sendEvent(&canvas, &zoom);
   EXPECT_NEAR(m->view().zoom, after.zoom * 0.5, 1e-9);
+}
+
+// The open hand over a plane that only pans, the arrow while editing; a
+// finger on empty plane pans even while editing and keeps the selection (a
+// marquee is for a mouse or a pen), while a finger on a table still drags it.
+TEST(FloorCanvasInput, CursorAndAFingerFollowEditing) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<FloorPageModel>();
+  FloorCanvas canvas;
+  canvas.setSize(QSizeF(900, 600));
+  canvas.setPage(m.get());
+  m->set_view({0, 0, 1});
+  EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
+  m->toggleEditing();
+  EXPECT_EQ(canvas.cursor().shape(), Qt::ArrowCursor);
+
+  const FloorVisual* t = nullptr;
+  for (const auto& v : m->visuals()) {
+    if (v.label == "T7") t = &v;
+  }
+  ASSERT_TRUE(t);
+  const std::string id = t->id;
+  const GeoItem start = t->geo;
+  m->set_selection({id});
+  const QPointF empty(start.x + start.w + 40, start.y + start.h + 200);
+  canvas.press(empty, false, false, true);
+  canvas.move(empty + QPointF(-50, -20));
+  canvas.release();
+  EXPECT_EQ(m->view().x, 50);
+  EXPECT_EQ(m->view().y, 20);
+  EXPECT_EQ(m->selection(), std::set<std::string>{id});
+
+  // The same finger on the table moves it, as a mouse would.
+  m->set_view({0, 0, 1});
+  const QPointF on(start.x + start.w / 2, start.y + start.h / 2);
+  canvas.press(on, false, false, true);
+  canvas.move(on + QPointF(20, 0));
+  canvas.release();
+  for (const auto& v : m->visuals()) {
+    if (v.id == id) EXPECT_EQ(v.geo.x, start.x + 20);
+  }
+  m->toggleEditing();
+  EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
 }
 
 TEST(FloorCanvasInput, ADragMovesBySnappedStepsAsOneUndoStep) {

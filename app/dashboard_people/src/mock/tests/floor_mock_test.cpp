@@ -380,13 +380,14 @@ TEST_F(FloorDemo, TheSeedsFloorTicketsAndTransfers) {
     int64_t guests;
     int customer;  // -1: none
     bool ready;
+    int64_t subtotal, tax;  // the draws of the shared generator over the shared menu
   } tickets[] = {
-      {&SeedIds::heliopolis(), "heliopolis", "T1", "T-HL-261008-0001", 9, 32, 3, 0, false},
-      {&SeedIds::heliopolis(), "heliopolis", "T2", "T-HL-261008-0002", 6, 58, 2, -1, true},
-      {&SeedIds::maadi(), "maadi", "T2", "T-MD-261008-0003", 9, 40, 4, 7, false},
-      {&SeedIds::new_cairo(), "new-cairo", "T1", "T-NC-261008-0004", 8, 15, 2, 3, false},
-      {&SeedIds::new_cairo(), "new-cairo", "T3", "T-NC-261008-0005", 9, 50, 2, -1, false},
-      {&SeedIds::zamalek(), "zamalek", "T1", "T-ZM-261008-0006", 9, 5, 2, 12, false},
+      {&SeedIds::heliopolis(), "heliopolis", "T1", "T-HL-261008-0001", 9, 32, 3, 0, false, 68000, 8351},
+      {&SeedIds::heliopolis(), "heliopolis", "T2", "T-HL-261008-0002", 6, 58, 2, -1, true, 14000, 1719},
+      {&SeedIds::maadi(), "maadi", "T2", "T-MD-261008-0003", 9, 40, 4, 7, false, 101000, 12404},
+      {&SeedIds::new_cairo(), "new-cairo", "T1", "T-NC-261008-0004", 8, 15, 2, 3, false, 14000, 1719},
+      {&SeedIds::new_cairo(), "new-cairo", "T3", "T-NC-261008-0005", 9, 50, 2, -1, false, 24000, 2947},
+      {&SeedIds::zamalek(), "zamalek", "T1", "T-ZM-261008-0006", 9, 5, 2, 12, false, 20000, 2456},
   };
   int64_t all_bills = 0;
   for (const Ticket& k : tickets) {
@@ -429,9 +430,10 @@ TEST_F(FloorDemo, TheSeedsFloorTicketsAndTransfers) {
       sum += item.line_total;
     }
     EXPECT_EQ(v.subtotal, sum);
+    EXPECT_EQ(v.subtotal, k.subtotal);
     ASSERT_TRUE(v.bill.has_value());
     EXPECT_EQ(v.bill->total, sum);
-    EXPECT_EQ(v.bill->tax_amount, (sum * 14 + 57) / 114);
+    EXPECT_EQ(v.bill->tax_amount, k.tax);
     EXPECT_TRUE(v.bill->tax_inclusive);
     all_bills += sum;
   }
