@@ -440,7 +440,9 @@ TEST(FloorCanvasInput, CursorAndAFingerFollowEditing) {
   canvas.move(on + QPointF(20, 0));
   canvas.release();
   for (const auto& v : m->visuals()) {
-    if (v.id == id) EXPECT_EQ(v.geo.x, start.x + 20);
+    if (v.id == id) {
+      EXPECT_EQ(v.geo.x, start.x + 20);
+    }
   }
   m->toggleEditing();
   EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);

@@ -175,12 +175,22 @@ TEST(SellPages, TillsPageShowsTheOpenBills) {
   collect_texts(line, texts);
   const QString joined = texts.join(" | ");
   const QString money = QString::fromStdString(w.container->read(formatProvider).fmt_money(static_cast<double>(amount)));
-  EXPECT_TRUE(joined.contains(QStringLiteral("2 bills are open"))) << joined.toStdString();
+  EXPECT_TRUE(joined.contains(QStringLiteral("2 bills open since"))) << joined.toStdString();
   EXPECT_TRUE(joined.contains(money)) << joined.toStdString() << " / " << money.toStdString();
   QQuickItem* old = view.find("old-bills");
   ASSERT_TRUE(old);
   EXPECT_TRUE(old->isVisible());
   EXPECT_EQ(old->property("label").toString(), QStringLiteral("1 older than 3 h"));
+
+  // In Arabic two bills take the dual form (they fell back to English).
+  SellWorld ar(mock::Persona::owner, "ar");
+  ar.branch(mock::SeedIds::heliopolis());
+  SellView arabic(ar);
+  ASSERT_TRUE(arabic.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+  arabic.pump(12);
+  QStringList ar_texts;
+  collect_texts(arabic.find("open-bills-notice"), ar_texts);
+  EXPECT_TRUE(ar_texts.join(" ").contains(QStringLiteral("فاتورتان مفتوحتان منذ"))) << ar_texts.join(" | ").toStdString();
 }
 
 TEST(SellPages, Screenshots) {

@@ -407,7 +407,9 @@ TEST_F(FloorDemo, TheSeedsFloorTicketsAndTransfers) {
     EXPECT_EQ(v.status, k.ready ? "ready" : "open");
     EXPECT_EQ(v.ready, k.ready);
     EXPECT_EQ(v.ready_at.has_value(), k.ready);
-    if (k.ready) EXPECT_EQ(iso(*v.ready_at), cairo(7, 12));
+    if (k.ready) {
+      EXPECT_EQ(iso(*v.ready_at), cairo(7, 12));
+    }
     EXPECT_EQ(v.customer_id.has_value(), k.customer >= 0);
     if (k.customer >= 0) {
       EXPECT_EQ(v.customer_id, text_of(db->seed().customers()[static_cast<size_t>(k.customer)], "id"));
