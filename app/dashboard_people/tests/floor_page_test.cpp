@@ -152,16 +152,10 @@ TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
 // Who sits at a table now links to their customer sheet, read only.
 TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
   PeopleWorld w;
-  // The party at a table is a known customer.
-  bool named = false;
-  for (auto& tk : w.db->table("open_tickets").rows()) {
-    if (!named && mock::text_of(tk, "customer_name") && mock::text_of(tk, "table_id")) {
-      tk.add("customer_id", mock::MockSeed::customer_id(0));
-      named = true;
-    }
-  }
-  w.db->table("open_tickets").reindex();
-  ASSERT_TRUE(named);
+  // The party at heliopolis T1 is a known customer (the seed's customer 0).
+  const mock::Row* t1 = w.db->table("open_tickets").find(mock::mock_uuid("open-ticket:heliopolis:T1"));
+  ASSERT_TRUE(t1);
+  ASSERT_EQ(mock::text_of(*t1, "customer_id"), std::optional<std::string>(mock::MockSeed::customer_id(0)));
   w.branch(mock::SeedIds::heliopolis());
   PeopleView view(w);
   ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
