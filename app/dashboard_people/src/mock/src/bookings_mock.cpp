@@ -481,7 +481,7 @@ struct Bookings {
 
   Row& booking(MockRequest& r) const {
     Row* row = db->table("bookings").find(r.param("id"));
-    if (row == nullptr) r.not_found("Booking");
+    if (row == nullptr) r.not_found("Booking not found");
     r.require_branch(text_of(*row, "branch_id").value_or(""));
     return *row;
   }
