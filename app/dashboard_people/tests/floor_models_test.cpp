@@ -48,12 +48,14 @@ TEST(FloorModel, TheLiveFloorWithAreasCapacityAndTransfers) {
 
   const QVariantList transfers = m->transfers();
   ASSERT_EQ(transfers.size(), 2);  // the fulfilled one is not listed
-  // Oldest first: the held order (11 minutes) before the ticket (4 minutes).
+  // Oldest first: T2's party asking for the terrace (09:48), then T1's asking for T5 (09:55).
   EXPECT_EQ(transfers[0].toMap()["name"].toString(), m->qtext("people.floor.unnamedParty"));
-  EXPECT_EQ(transfers[0].toMap()["from"].toString(), m->qtext("people.floor.noTable"));
-  EXPECT_EQ(transfers[0].toMap()["to"].toString(), m->qtext("people.floor.anyFreeTable"));
+  EXPECT_EQ(transfers[0].toMap()["from"].toString(), "T2");
+  EXPECT_EQ(transfers[0].toMap()["to"].toString(), "Terrace");
+  EXPECT_EQ(transfers[0].toMap()["toIcon"].toString(), "layout-grid");
   EXPECT_EQ(transfers[1].toMap()["from"].toString(), "T1");
-  EXPECT_EQ(transfers[1].toMap()["toIcon"].toString(), "layout-grid");
+  EXPECT_EQ(transfers[1].toMap()["to"].toString(), "T5");
+  EXPECT_EQ(transfers[1].toMap()["toIcon"].toString(), "armchair");
 
   // Choosing a section shows only its tables; an unknown one falls back to all.
   const QString section = chips[1].toMap()["id"].toString();
@@ -280,7 +282,12 @@ TEST(FloorModel, TransferFulfilledOntoAFreeTable) {
   w.settle();
   EXPECT_EQ(done.count(), 1);
   EXPECT_EQ(m->transfers().size(), 1);
-  EXPECT_EQ(visual(*m, "T1")->status, "dirty");
+  // T2's party sits at the chosen terrace table now; T2 is free again.
+  EXPECT_EQ(visual(*m, "T2")->status, "free");
+  const FloorVisual* to = visual(*m, tiles[0].toMap()["label"].toString().toStdString());
+  ASSERT_TRUE(to);
+  EXPECT_EQ(to->status, "seated");
+  EXPECT_EQ(to->ticket, std::optional<std::string>("T-HL-261008-0002"));
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cmath>
 #include <numbers>
 
@@ -105,6 +107,37 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
   }
 }
 
+// The floor the demo opens on: the two parties at heliopolis T1 and T2 with
+// their tickets, the table waiting to be cleared, the one out of use left
+// off, and the two transfers still waiting.
+TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  ASSERT_TRUE(model);
+  std::map<std::string, const FloorVisual*> by_label;
+  for (const auto& v : model->visuals()) by_label[v.label] = &v;
+  ASSERT_EQ(by_label.size(), 8u);  // T9 is out of use
+  EXPECT_FALSE(by_label.contains("T9"));
+  EXPECT_EQ(by_label.at("T1")->ticket, std::optional<std::string>("T-HL-261008-0001"));
+  EXPECT_EQ(by_label.at("T2")->ticket, std::optional<std::string>("T-HL-261008-0002"));
+  EXPECT_EQ(by_label.at("T1")->status, "seated");
+  EXPECT_EQ(by_label.at("T5")->status, "dirty");
+  EXPECT_FALSE(by_label.at("T7")->ticket.has_value());
+  const QVariantList transfers = model->transfers();
+  ASSERT_EQ(transfers.size(), 2);
+  // Oldest first: the party of T2 asking for the terrace, then T1's asking for T5.
+  EXPECT_EQ(transfers[0].toMap().value("from").toString(), "T2");
+  EXPECT_EQ(transfers[0].toMap().value("to").toString(), "Terrace");
+  EXPECT_EQ(transfers[1].toMap().value("from").toString(), "T1");
+  EXPECT_EQ(transfers[1].toMap().value("to").toString(), "T5");
+  EXPECT_EQ(transfers[1].toMap().value("name").toString().toStdString(),
+            mock::text_of(w.db->seed().customers()[0], "name").value_or(""));
+}
+
 TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
   PeopleWorld w;
   PeopleView view(w);
@@ -119,16 +152,10 @@ TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
 // Who sits at a table now links to their customer sheet, read only.
 TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
   PeopleWorld w;
-  // The party at a table is a known customer.
-  bool named = false;
-  for (auto& tk : w.db->table("open_tickets").rows()) {
-    if (!named && mock::text_of(tk, "customer_name") && mock::text_of(tk, "table_id")) {
-      tk.add("customer_id", mock::MockSeed::customer_id(0));
-      named = true;
-    }
-  }
-  w.db->table("open_tickets").reindex();
-  ASSERT_TRUE(named);
+  // The party at heliopolis T1 is a known customer (the seed's customer 0).
+  const mock::Row* t1 = w.db->table("open_tickets").find(mock::mock_uuid("open-ticket:heliopolis:T1"));
+  ASSERT_TRUE(t1);
+  ASSERT_EQ(mock::text_of(*t1, "customer_id"), std::optional<std::string>(mock::MockSeed::customer_id(0)));
   w.branch(mock::SeedIds::heliopolis());
   PeopleView view(w);
   ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
@@ -367,6 +394,52 @@ TEST(FloorCanvasInput, APinchZoomsAboutItsCentre) {
                            0);
   QCoreApplication::sendEvent(&canvas, &zoom);
   EXPECT_NEAR(m->view().zoom, after.zoom * 0.5, 1e-9);
+}
+
+// The open hand over a plane that only pans, the arrow while editing; a
+// finger on empty plane pans even while editing and keeps the selection (a
+// marquee is for a mouse or a pen), while a finger on a table still drags it.
+TEST(FloorCanvasInput, CursorAndAFingerFollowEditing) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<FloorPageModel>();
+  FloorCanvas canvas;
+  canvas.setSize(QSizeF(900, 600));
+  canvas.setPage(m.get());
+  m->set_view({0, 0, 1});
+  EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
+  m->toggleEditing();
+  EXPECT_EQ(canvas.cursor().shape(), Qt::ArrowCursor);
+
+  const FloorVisual* t = nullptr;
+  for (const auto& v : m->visuals()) {
+    if (v.label == "T7") t = &v;
+  }
+  ASSERT_TRUE(t);
+  const std::string id = t->id;
+  const GeoItem start = t->geo;
+  m->set_selection({id});
+  const QPointF empty(start.x + start.w + 40, start.y + start.h + 200);
+  canvas.press(empty, false, false, true);
+  canvas.move(empty + QPointF(-50, -20));
+  canvas.release();
+  EXPECT_EQ(m->view().x, 50);
+  EXPECT_EQ(m->view().y, 20);
+  EXPECT_EQ(m->selection(), std::set<std::string>{id});
+
+  // The same finger on the table moves it, as a mouse would.
+  m->set_view({0, 0, 1});
+  const QPointF on(start.x + start.w / 2, start.y + start.h / 2);
+  canvas.press(on, false, false, true);
+  canvas.move(on + QPointF(20, 0));
+  canvas.release();
+  for (const auto& v : m->visuals()) {
+    if (v.id == id) {
+      EXPECT_EQ(v.geo.x, start.x + 20);
+    }
+  }
+  m->toggleEditing();
+  EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
 }
 
 TEST(FloorCanvasInput, ADragMovesBySnappedStepsAsOneUndoStep) {

@@ -278,14 +278,20 @@ TEST(PeopleEndToEnd, FloorAddMoveUndoRedoSaveAndMoveAParty) {
   ASSERT_TRUE(app.wait([&] { return floor->tablesLoaded() && find("T77") != nullptr; }));
   EXPECT_EQ(find("T77")->geo.x, moved);
 
-  // The party waiting at T1 goes to a free table from the queue.
+  // The party at T2 that asked for the terrace goes to a free terrace table
+  // from the queue; T2 is free again.
   ASSERT_TRUE(app.wait([&] { return floor->transfers().size() == 2; }));
   const QString ticket = QString::fromStdString(mock::mock_uuid("floor-transfer:heliopolis:1"));
   const QVariantList tiles = floor->candidates(ticket);
   ASSERT_FALSE(tiles.isEmpty());
+  const QString to = tiles[0].toMap().value("label").toString();
   floor->fulfil(ticket, tiles[0].toMap().value("id").toString());
   ASSERT_TRUE(app.wait([&] { return floor->transfers().size() == 1; }));
-  ASSERT_TRUE(app.wait([&] { return find("T1") && find("T1")->status == "dirty"; }));
+  ASSERT_TRUE(app.wait([&] { return find("T2") && find("T2")->status == "free"; }));
+  ASSERT_TRUE(app.wait([&] {
+    const auto* t = find(to.toStdString());
+    return t && t->status == "seated" && t->ticket;
+  })) << to.toStdString();
   // The refetches the move started (transfers, open tickets) end before the
   // app is taken down: a request still under way then finds its transport gone.
   ASSERT_TRUE(app.wait([&] { return !floor->loading() && !floor->busy(); }));

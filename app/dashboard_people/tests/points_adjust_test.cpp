@@ -102,11 +102,12 @@ TEST(LeaveProgramme, AMemberLeavesAndTheSheetForgetsTheCard) {
   ASSERT_EQ(left.count(), 1);
   EXPECT_EQ(w.invalidations.back(), (std::vector<std::string>{"/customers", "/loyalty/"}));
   EXPECT_FALSE(sheet->customer().value("member").toBool());
-  // Again: the service no longer knows a member, and says so.
+  // Again: the service answers alike, and the sheet still shows no member.
   m->confirm(QString::fromStdString(id));
   w.settle();
-  EXPECT_EQ(left.count(), 1);
-  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+  EXPECT_EQ(left.count(), 2);
+  EXPECT_FALSE(w.notices->has(NoticeKind::Error));
+  EXPECT_FALSE(sheet->customer().value("member").toBool());
 }
 
 TEST(LeaveProgramme, WithoutTheRightNothingIsSent) {

@@ -150,6 +150,49 @@ TEST(SellPages, TillsPageFollowsALanguageSwitch) {
   EXPECT_LE(table->width(), 1280);
 }
 
+// The tickets running at the branch's tables on the tills page: how many
+// bills are open, what they come to (the seeded tickets' items), and the one
+// open longer than the branch's three hours.
+TEST(SellPages, TillsPageShowsTheOpenBills) {
+  SellWorld w(mock::Persona::owner, "en");
+  w.branch(mock::SeedIds::heliopolis());
+  int64_t amount = 0;
+  int count = 0;
+  for (const mock::Row& t : w.db->table("open_tickets").view()) {
+    if (mock::text_of(t, "branch_id") != std::optional<std::string>(mock::SeedIds::heliopolis())) continue;
+    amount += mock::int_of(t, "subtotal");
+    ++count;
+  }
+  ASSERT_EQ(count, 2);
+  ASSERT_GT(amount, 0);
+  SellView view(w);
+  ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QQuickItem* line = view.find("open-bills-notice");
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->isVisible());
+  QStringList texts;
+  collect_texts(line, texts);
+  const QString joined = texts.join(" | ");
+  const QString money = QString::fromStdString(w.container->read(formatProvider).fmt_money(static_cast<double>(amount)));
+  EXPECT_TRUE(joined.contains(QStringLiteral("2 bills open since"))) << joined.toStdString();
+  EXPECT_TRUE(joined.contains(money)) << joined.toStdString() << " / " << money.toStdString();
+  QQuickItem* old = view.find("old-bills");
+  ASSERT_TRUE(old);
+  EXPECT_TRUE(old->isVisible());
+  EXPECT_EQ(old->property("label").toString(), QStringLiteral("1 older than 3 h"));
+
+  // In Arabic two bills take the dual form (they fell back to English).
+  SellWorld ar(mock::Persona::owner, "ar");
+  ar.branch(mock::SeedIds::heliopolis());
+  SellView arabic(ar);
+  ASSERT_TRUE(arabic.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+  arabic.pump(12);
+  QStringList ar_texts;
+  collect_texts(arabic.find("open-bills-notice"), ar_texts);
+  EXPECT_TRUE(ar_texts.join(" ").contains(QStringLiteral("فاتورتان مفتوحتان منذ"))) << ar_texts.join(" | ").toStdString();
+}
+
 TEST(SellPages, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {

@@ -2,7 +2,9 @@
 
 #include "palvo/app/design/icons.h"
 
+#include <QCursor>
 #include <QFont>
+#include <QImage>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QLineF>
@@ -10,12 +12,15 @@
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QPainterPath>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 namespace palvo::app::people {
 
@@ -77,6 +82,78 @@ QPainterPath floor_shape_path(const std::string& shape, double w, double h, doub
   return path;
 }
 
+// One pass of a running box average along rows (horizontal) or columns of an
+// alpha plane; three passes come close to a normal (Gaussian) blur.
+void floor_box_pass(std::vector<float>& a, int w, int h, int r, bool horizontal) {
+  if (r <= 0) return;
+  std::vector<float> line(static_cast<size_t>(horizontal ? w : h));
+  const int n = horizontal ? w : h, lines = horizontal ? h : w;
+  const float span = static_cast<float>(2 * r + 1);
+  for (int l = 0; l < lines; ++l) {
+    auto at = [&](int i) -> float& {
+      return horizontal ? a[static_cast<size_t>(l * w + i)] : a[static_cast<size_t>(i * w + l)];
+    };
+    float sum = 0;
+    for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < n) ? at(i) : 0.f;
+    for (int i = 0; i < n; ++i) {
+      line[static_cast<size_t>(i)] = sum / span;
+      const int out = i - r, in = i + r + 1;
+      if (out >= 0) sum -= at(out);
+      if (in < n) sum += at(in);
+    }
+    for (int i = 0; i < n; ++i) at(i) = line[static_cast<size_t>(i)];
+  }
+}
+
+// A table's soft shadow: its shape filled in `colour` and blurred with the
+// given sigma (screen pixels), with `pad` pixels of margin on every side.
+// Tables of one size share the image, so a floor of many alike tables blurs
+// each size once; the cache belongs to the painting thread.
+const QImage& floor_shadow(const std::string& shape, double w, double h, double s, double sigma, QColor colour,
+                           int& pad) {
+  pad = std::max(1, static_cast<int>(std::ceil(3 * sigma)));
+  const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                          .arg(QString::fromStdString(shape))
+                          .arg(std::lround(w * s * 4))
+                          .arg(std::lround(h * s * 4))
+                          .arg(std::lround(s * 100))
+                          .arg(std::lround(sigma * 100))
+                          .arg(colour.rgba());
+  thread_local std::unordered_map<QString, QImage> cache;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.size() > 256) cache.clear();
+  const int iw = std::max(1, static_cast<int>(std::ceil(w * s)) + 2 * pad);
+  const int ih = std::max(1, static_cast<int>(std::ceil(h * s)) + 2 * pad);
+  QImage mask(iw, ih, QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter mp(&mask);
+    mp.setRenderHint(QPainter::Antialiasing);
+    mp.fillPath(floor_shape_path(shape, w, h, s).translated(pad, pad), QColor(0, 0, 0, 255));
+  }
+  std::vector<float> a(static_cast<size_t>(iw) * static_cast<size_t>(ih));
+  for (int y = 0; y < ih; ++y) {
+    const uchar* row = mask.constScanLine(y);
+    for (int x = 0; x < iw; ++x) a[static_cast<size_t>(y * iw + x)] = row[x] / 255.f;
+  }
+  // Three box passes of this width have the blur's variance.
+  const int r = std::max(0, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+  for (int pass = 0; pass < 3; ++pass) {
+    floor_box_pass(a, iw, ih, r, true);
+    floor_box_pass(a, iw, ih, r, false);
+  }
+  QImage out(iw, ih, QImage::Format_ARGB32_Premultiplied);
+  const float ca = static_cast<float>(colour.alphaF());
+  for (int y = 0; y < ih; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < iw; ++x) {
+      const float k = std::clamp(a[static_cast<size_t>(y * iw + x)], 0.f, 1.f) * ca;
+      row[x] = qRgba(qRound(colour.red() * k), qRound(colour.green() * k), qRound(colour.blue() * k), qRound(255 * k));
+    }
+  }
+  return cache.emplace(key, std::move(out)).first->second;
+}
+
 // The icon that tells a table's state apart beside its colour.
 const char* floor_tone_icon(TableTone tone) {
   switch (tone) {
@@ -109,7 +186,9 @@ void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput&
   }
   const QPainterPath top = floor_shape_path(v.shape, w, h, s);
   // A soft shadow, then the top with its tone tint and sheen.
-  p.fillPath(top.translated(0, 1.5 * s), floor_alpha(pal.text, 0.10));
+  int pad = 0;
+  const QImage& shadow = floor_shadow(v.shape, w, h, s, 2.5 * s, floor_alpha(pal.text, 0.16), pad);
+  p.drawImage(QPointF(-pad, 1.5 * s - pad), shadow);
   p.fillPath(top, pal.surface);
   if (tone != TableTone::available) p.fillPath(top, floor_alpha(tc, tone == TableTone::seated ? 0.22 : 0.10));
   QLinearGradient sheen(0, 0, 0, h * s);
@@ -279,6 +358,7 @@ FloorCanvas::FloorCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
   setAcceptTouchEvents(true);
   setAntialiasing(true);
+  follow_editing();
 }
 
 void FloorCanvas::setPage(FloorPageModel* page) {
@@ -293,11 +373,13 @@ void FloorCanvas::setPage(FloorPageModel* page) {
     connect(page_, &FloorPageModel::floorChanged, this, [this] {
       update();
       boxes_moved();
+      follow_editing();
     });
     page_->layout(width(), height());
   }
   emit pageChanged();
   boxes_moved();
+  follow_editing();
   update();
 }
 
@@ -444,7 +526,12 @@ bool FloorCanvas::handle_at(QPointF screen) {
   return false;
 }
 
-void FloorCanvas::press(QPointF at, bool shift, bool middle) {
+void FloorCanvas::follow_editing() {
+  const Qt::CursorShape shape = page_ && page_->editing() ? Qt::ArrowCursor : Qt::OpenHandCursor;
+  if (cursor().shape() != shape) setCursor(shape);
+}
+
+void FloorCanvas::press(QPointF at, bool shift, bool middle, bool touch) {
   if (!page_) return;
   const QPointF p = to_world(at);
   const bool editing = page_->editing();
@@ -471,7 +558,7 @@ void FloorCanvas::press(QPointF at, bool shift, bool middle) {
       return;
     }
   }
-  if (!editing || middle) {
+  if (!editing || middle || touch) {
     // Locked, a tap on a table selects it (the inspector shows it); any drag pans.
     if (!editing && !middle) {
       const FloorVisual* t = table_at(p);
@@ -614,7 +701,8 @@ bool FloorCanvas::event(QEvent* e) {
 
 void FloorCanvas::mousePressEvent(QMouseEvent* e) {
   forceActiveFocus();
-  press(e->position(), e->modifiers() & Qt::ShiftModifier, e->buttons() == Qt::MiddleButton);
+  const bool finger = e->pointingDevice() && e->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+  press(e->position(), e->modifiers() & Qt::ShiftModifier, e->buttons() == Qt::MiddleButton, finger);
   e->accept();
 }
 

@@ -75,7 +75,8 @@ class FloorCanvas : public QQuickPaintedItem {
   Q_INVOKABLE QVariantMap tableBox(const QString& id, int revision) const;
 
   // Pointer steps in item coordinates, as the events give them (tests drive these too).
-  void press(QPointF at, bool shift, bool middle = false);
+  // A finger on empty plane pans even while editing (a marquee needs a mouse or a pen).
+  void press(QPointF at, bool shift, bool middle = false, bool touch = false);
   void move(QPointF at, bool alt = false);
   void release();
   void wheel(QPointF at, double dx, double dy, bool zoom_modifier);
@@ -104,6 +105,8 @@ class FloorCanvas : public QQuickPaintedItem {
   const FloorVisual* table_at(QPointF world) const;
   bool handle_at(QPointF screen);
   void boxes_moved();
+  // The open hand over a plane that only pans; the plain arrow while editing.
+  void follow_editing();
   QVariantMap box_of(const FloorVisual& v, const QString& seats_word) const;
   QStringList ids_;
   int box_revision_ = 0;

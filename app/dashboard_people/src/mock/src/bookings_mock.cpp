@@ -10,6 +10,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
+#include "palvo/app/people/sell_seed.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>
@@ -69,10 +70,6 @@ bool bool_of(const Json& row, const char* key) {
   return v != nullptr && v->is_bool() && v->as_bool();
 }
 
-std::string section_id(std::string_view branch, std::string_view section) {
-  return mock_uuid("floor-section:" + std::string(branch) + ":" + std::string(section));
-}
-
 // "HH:MM" with blanks allowed around: hour below 24, minute below 60.
 std::optional<std::pair<int, int>> hhmm(const std::optional<std::string>& text) {
   static const std::regex pattern(R"(^\s*(\d{1,2}):(\d{2})\s*$)");
@@ -122,78 +119,9 @@ int weekday_of(const Ymd& p) {
   return civil(utc(p.y, p.m, p.d)).weekday % 7;  // Sunday 0
 }
 
-// ---- The floor a branch books on ---------------------------------------------------------------------
-
-// Each section of a branch has its own band of the plane (the first at the
-// top), so the whole floor shown at once has no table over another.
-Json table_row(const SeedFloorTable& t, int index_in_section, int section_band) {
-  const bool round = std::string_view(t.shape) == "circle";
-  const double size = round ? 72 : (t.seats >= 6 ? 140 : 100);
-  Json row = Json::object();
-  row.add("id", MockSeed::floor_table_id(t.branch, t.label));
-  row.add("org_id", SeedIds::cafe_org());
-  row.add("branch_id", MockSeed::branch_id_of(t.branch));
-  row.add("label", t.label);
-  row.add("seats", t.seats);
-  row.add("shape", t.shape);
-  row.add("is_active", t.active);
-  row.add("section_id", t.section ? Json(section_id(t.branch, t.section)) : Json());
-  row.add("pos_x", 40.0 + (index_in_section % 4) * 170.0);
-  row.add("pos_y", 40.0 + (index_in_section / 4) * 170.0 + section_band * 360.0);
-  row.add("width", size);
-  row.add("height", round ? size : 72.0);
-  row.add("rotation", 0.0);
-  row.add("status", "free");
-  row.add("created_at", "2026-01-12T08:00:00.000Z");
-  row.add("updated_at", "2026-01-12T08:00:00.000Z");
-  return row;
-}
-
-// The seed's tables and sections, or the missing keys of tables another demo
-// module made first (with the same ids).
-void load_floor(MockDb& db) {
-  MockTable& tables = db.table("floor_tables");
-  MockTable& sections = db.table("floor_sections");
-  std::map<std::string, int> per_section;
-  std::map<std::string, int> bands;  // "branch:section" to its band within the branch
-  std::map<std::string, int> bands_of_branch;
-  std::set<std::string> made_sections;
-  for (const SeedFloorTable& t : seed_floor_tables()) {
-    if (t.retired) continue;  // taken off the floor before the demo day
-    const std::string sec = t.section ? t.section : "";
-    const std::string key = std::string(t.branch) + ":" + sec;
-    if (!bands.contains(key)) bands[key] = bands_of_branch[t.branch]++;
-    const Json full = table_row(t, per_section[key]++, bands[key]);
-    const std::string id = text_of(full, "id").value_or("");
-    if (Row* existing = tables.find(id)) {
-      for (const auto& [k, v] : full.members()) {
-        if (member(*existing, k) == nullptr) existing->add(k, v);
-      }
-    } else {
-      tables.put(full);
-    }
-    if (t.section && made_sections.insert(section_id(t.branch, t.section)).second &&
-        sections.find(section_id(t.branch, t.section)) == nullptr) {
-      Json s = Json::object();
-      s.add("id", section_id(t.branch, t.section));
-      s.add("org_id", SeedIds::cafe_org());
-      s.add("branch_id", MockSeed::branch_id_of(t.branch));
-      s.add("name", t.section_name);
-      s.add("ordering", static_cast<int64_t>(made_sections.size()));
-      s.add("canvas_w", 1200);
-      s.add("canvas_h", 800);
-      s.add("created_at", "2026-01-12T08:00:00.000Z");
-      s.add("updated_at", "2026-01-12T08:00:00.000Z");
-      sections.put(s);
-    }
-  }
-  tables.reindex();
-}
-
 // ---- The seed ----------------------------------------------------------------------------------------
 
 struct Maker {
-  MockDb& db;
   const MockSeed& seed;
   std::map<std::string, std::vector<std::pair<Instant, Instant>>> claims;
   std::vector<Json> rows;
@@ -310,9 +238,8 @@ struct Maker {
   }
 };
 
-std::vector<Json> seeded_bookings(MockDb& db) {
-  const MockSeed& seed = db.seed();
-  Maker mk{db, seed, {}, {}};
+std::vector<Json> seeded_bookings(const MockSeed& seed) {
+  Maker mk{seed, {}, {}};
   const std::string today = MockClock::cairo_date(seed.now());
   auto fixed = [&](int n, int h, int mi, int64_t party, const char* status, std::optional<int> customer,
                    std::vector<std::string> labels, auto&& extra) {
@@ -521,10 +448,9 @@ std::optional<std::vector<std::string>> mock_best_fit(const std::vector<MockTabl
   return std::vector<std::string>{candidates[best->first].id, candidates[best->second].id};
 }
 
-void load_bookings_seed(MockDb& db) {
-  load_floor(db);
-  MockTable& bookings = db.table("bookings");
-  if (bookings.is_empty()) bookings.insert_all(seeded_bookings(db));
+std::vector<Json> mock_seeded_bookings(const MockSeed& seed) { return seeded_bookings(seed); }
+
+void mock_put_booking_settings(MockDb& db) {
   // Another demo module may have stored the on/off switch of a branch first:
   // its row keeps what it says and gains the rules it lacks.
   MockTable& settings = db.table("booking_settings");
@@ -532,7 +458,7 @@ void load_bookings_seed(MockDb& db) {
     const auto branch = text_of(seeded, "branch_id");
     Row* row = settings.first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
     if (row == nullptr) {
-      settings.rows().push_back(seeded);
+      settings.put(seeded);
       continue;
     }
     for (const auto& [k, v] : seeded.members()) {
@@ -540,14 +466,6 @@ void load_bookings_seed(MockDb& db) {
     }
   }
   settings.reindex();
-  // The seated party of the demo morning sits at its table.
-  if (Row* t = db.table("floor_tables").find(MockSeed::floor_table_id("heliopolis", "T1"))) {
-    if (const Row* b = bookings.find(mock_uuid("booking:heliopolis:" + MockClock::cairo_date(db.seed().now()) + ":2"))) {
-      set_member(*t, "status", "seated");
-      set_member(*t, "seated_at", text_of(*b, "seated_at").value_or(""));
-      set_member(*t, "party_size", int_of(*b, "party_size"));
-    }
-  }
 }
 
 namespace {
@@ -563,7 +481,7 @@ struct Bookings {
 
   Row& booking(MockRequest& r) const {
     Row* row = db->table("bookings").find(r.param("id"));
-    if (row == nullptr) r.not_found("Booking");
+    if (row == nullptr) r.not_found("Booking not found");
     r.require_branch(text_of(*row, "branch_id").value_or(""));
     return *row;
   }
@@ -737,7 +655,7 @@ void validate_settings(const MockRequest& r, const api::BookingSettings& s) {
 
 void register_bookings_mocks(MockServer& server, MockDb& db) {
   load_customers_seed(db);
-  load_bookings_seed(db);
+  load_sell_seed(db);
   auto h = std::make_shared<Bookings>(Bookings{&db});
 
   server.on("GET", "/bookings/settings", [h](MockRequest& r) {

@@ -8,10 +8,12 @@
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/sell_seed.h"
 #include "palvo/app/people/people_mocks.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <tuple>
 #include <cctype>
@@ -552,6 +554,7 @@ void load_customers_seed(MockDb& db) {
 }
 
 void register_people_mocks(MockServer& server, MockDb& db) {
+  load_sell_seed(db);
   load_customers_seed(db);
   auto h = std::make_shared<People>(People{&db});
 
@@ -974,29 +977,42 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       const auto branch = text_of(body, "branch_id");
       const auto customer = text_of(body, "customer_id");
       const Json* points = body.find("points");
-      if (!branch || !customer || points == nullptr || !points->is_integer())
+      if (!branch || !customer || points == nullptr || !points->is_number())
         r.bad_request("Json deserialize error: missing field");
       r.require_branch(*branch);
-      const int64_t delta = points->as_i64().value_or(0);
-      if (delta == 0 || delta > 1000000 || delta < -1000000) r.bad_request("An adjustment has to change the balance by at most 1000000");
       Row* c = h->db->table("customers").find(*customer);
       if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
-        r.fail(MockResponse::not_found("Member not found"));
+        r.fail(MockResponse::not_found("No member for that card"));
+      // The whole part, toward zero: 2.9 adds 2 and 0.4 changes nothing.
+      const double asked = std::trunc(points->as_double().value_or(0));
+      if (asked == 0) r.bad_request("An adjustment of zero points changes nothing");
+      if (!(std::fabs(asked) <= 1000000)) r.bad_request("An adjustment has to change the balance by at most 1000000");
+      const auto delta = static_cast<int64_t>(asked);
       const bool visits = text_of(settings_of(org, branch), "mode") == std::optional<std::string>("visits");
       const char* field = visits ? "visits_balance" : "points_balance";
-      const int64_t next = int_of(*c, field) + delta;
-      if (next < 0) r.conflict("The balance cannot go below zero");
-      set_member(*c, field, next);
+      const int64_t current = int_of(*c, field);
+      if (current + delta < 0) {
+        r.bad_request(text_of(*c, "name").value_or("") + " has " + std::to_string(current) +
+                      "; that adjustment would go negative");
+      }
+      MockTable& ledger = h->db->table("loyalty_ledger");
       Json entry = Json::object();
-      entry.add("branch_id", *branch);
-      entry.add("created_at", r.db->now_iso());
-      entry.add("currency", visits ? "visits" : "points");
+      entry.add("id", h->db->new_id("loyalty_ledger"));
       entry.add("customer_id", *customer);
+      entry.add("branch_id", *branch);
+      if (const Row* b = h->db->table("branches").find(*branch)) {
+        if (const auto name = text_of(*b, "name")) entry.add("branch_name", *name);
+      }
+      entry.add("created_at", iso(r.now()));
+      entry.add("created_by", persona_user_id(r.persona));
+      entry.add("created_by_name", text_of(persona_user(*r.db, r.persona), "name").value_or(""));
+      entry.add("currency", visits ? "visits" : "points");
       entry.add("kind", "adjust");
+      entry.add("source", "manual");
       entry.add("note", note);
       entry.add("points", delta);
-      entry.add("source", "manual");
-      h->db->table("loyalty_ledger").insert(entry);
+      ledger.insert(entry, false);
+      set_member(*c, field, current + delta);
       return MockResponse::ok(member_json(c, org, branch));
     });
   }
@@ -1004,11 +1020,16 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     server.on("DELETE", "/loyalty/members/{id}", [h](MockRequest& r) {
       const std::string org = h->org(r);
       r.require_cap("loyalty.members.delete");
+      // Leaving is answered alike whether or not there was a membership to end.
       Row* c = h->db->table("customers").find(r.param("id"));
-      if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
-        r.fail(MockResponse::not_found("Member not found"));
-      set_member(*c, "is_member", false);
-      set_member(*c, "loyalty_customer_id", Json());
+      if (c != nullptr && text_of(*c, "org_id") == std::optional<std::string>(org) && is_member_row(*c)) {
+        MockTable& members = h->db->table("loyalty_members");
+        h->db->table("loyalty_ledger");
+        set_member(*c, "is_member", false);
+        set_member(*c, "loyalty_customer_id", Json());
+        set_member(*c, "updated_at", iso(r.now()));
+        if (Row* m = members.find(r.param("id"))) set_member(*m, "left_at", iso(r.now()));
+      }
       return MockResponse::empty();
     });
   }

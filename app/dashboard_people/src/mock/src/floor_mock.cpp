@@ -10,6 +10,7 @@
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
+#include "palvo/app/people/sell_seed.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>
@@ -63,80 +64,10 @@ void valid_shape(const MockRequest& r, const std::string& shape) {
   if (shape != "rect" && shape != "circle") r.bad_request("shape must be 'rect' or 'circle'");
 }
 
-Json ticket_row(const std::string& branch_key, const std::string& label, const std::string& ref,
-                const std::string& customer, int64_t guests, const std::string& opened_at) {
-  Json t = Json::object();
-  t.add("id", mock_uuid("open-ticket:" + branch_key + ":" + label));
-  t.add("branch_id", MockSeed::branch_id_of(branch_key));
-  t.add("table_id", MockSeed::floor_table_id(branch_key, label));
-  t.add("ticket_ref", ref);
-  t.add("customer_name", customer);
-  t.add("guest_count", guests);
-  t.add("status", "open");
-  t.add("opened_at", opened_at);
-  t.add("opened_by", SeedIds::user("manager-heliopolis"));
-  t.add("items", Json::array());
-  t.add("subtotal", int64_t{0});
-  return t;
-}
-
-Json transfer_row(const std::string& n, const std::optional<std::string>& from, const std::string& kind,
-                  const std::optional<std::string>& label, const std::optional<std::string>& target_table,
-                  const std::optional<std::string>& target_section, const std::optional<std::string>& note,
-                  const std::string& status, const std::string& created) {
-  Json t = Json::object();
-  t.add("id", mock_uuid("floor-transfer:heliopolis:" + n));
-  t.add("branch_id", MockSeed::branch_id_of("heliopolis"));
-  t.add("created_at", created);
-  t.add("updated_at", created);
-  t.add("from_table_id", from ? Json(*from) : Json());
-  t.add("occupant_id", mock_uuid("occupant:" + n));
-  t.add("occupant_kind", kind);
-  t.add("occupant_label", label ? Json(*label) : Json());
-  t.add("target_table_id", target_table ? Json(*target_table) : Json());
-  t.add("target_section_id", target_section ? Json(*target_section) : Json());
-  t.add("note", note ? Json(*note) : Json());
-  t.add("status", status);
-  return t;
-}
-
-// The open tickets at heliopolis's tables and three transfers, two still waiting.
-void load_floor_live(MockDb& db) {
-  MockTable& tickets = db.table("open_tickets");
-  std::string seated_guest = "Guest";
-  if (tickets.is_empty()) {
-    // The party the bookings seed seated at T1 this morning holds its ticket.
-    const Row* b = db.table("bookings").find(
-        mock_uuid("booking:heliopolis:" + MockClock::cairo_date(db.seed().now()) + ":2"));
-    if (b != nullptr) seated_guest = text_of(*b, "guest_name").value_or(seated_guest);
-    tickets.insert(ticket_row("heliopolis", "T1", "T-1042", seated_guest,
-                              b != nullptr ? int_of(*b, "party_size") : 3,
-                              b != nullptr ? text_of(*b, "seated_at").value_or(db.now_iso()) : db.now_iso()),
-                   false);
-  } else if (const Row* first = tickets.first_where([](const Row&) { return true; })) {
-    seated_guest = text_of(*first, "customer_name").value_or(seated_guest);
-  }
-  MockTable& transfers = db.table("floor_transfers");
-  if (transfers.is_empty()) {
-    const auto ago = [&](int minutes) { return iso(db.clock.now - std::chrono::minutes(minutes)); };
-    const std::string t1 = MockSeed::floor_table_id("heliopolis", "T1");
-    std::optional<std::string> section;
-    for (const Row& t : db.table("floor_tables").view()) {
-      if (text_of(t, "branch_id") == MockSeed::branch_id_of("heliopolis") && text_of(t, "section_id")) {
-        section = text_of(t, "section_id");
-        break;
-      }
-    }
-    transfers.insert(transfer_row("1", t1, "open_ticket", seated_guest, std::nullopt, section,
-                                  std::string("Wants a quieter corner away from the door."), "waiting", ago(4)),
-                     false);
-    transfers.insert(transfer_row("2", std::nullopt, "held_order", std::nullopt, std::nullopt, std::nullopt,
-                                  std::nullopt, "waiting", ago(11)),
-                     false);
-    transfers.insert(transfer_row("3", t1, "open_ticket", std::string("Omar Adel"), std::nullopt, std::nullopt,
-                                  std::nullopt, "fulfilled", ago(90)),
-                     false);
-  }
+// A ticket still running at its table.
+bool live_ticket(const Row& t) {
+  const auto s = text_of(t, "status");
+  return s == std::optional<std::string>("open") || s == std::optional<std::string>("ready");
 }
 
 Row& table_or_404(const MockRequest& r, const std::string& what) {
@@ -155,7 +86,7 @@ Row& section_or_404(const MockRequest& r) {
 
 Row& transfer_or_404(const MockRequest& r) {
   Row* row = r.db->table("floor_transfers").find(r.param("id"));
-  if (row == nullptr) r.not_found("Transfer not found");
+  if (row == nullptr) r.not_found("Transfer request not found");
   r.require_branch(text_of(*row, "branch_id").value_or(""));
   return *row;
 }
@@ -296,8 +227,7 @@ Json floor_table_history(MockDb& db, const std::string& table_id, Instant from, 
 }
 
 void register_floor_mocks(MockServer& server, MockDb& db) {
-  load_bookings_seed(db);
-  load_floor_live(db);
+  load_sell_seed(db);
 
   // The tables as stored, each with its next booking; this replaces any
   // read-only stand-in another demo module put on the route first.
@@ -306,6 +236,24 @@ void register_floor_mocks(MockServer& server, MockDb& db) {
     const std::string branch = branch_in_query(r);
     Json list = Json::array();
     for (const Row* t : branch_tables(*r.db, branch)) list.push(with_booking(*r.db, *t, r.now()));
+    return MockResponse::ok(list);
+  });
+
+  // A branch's sections in their order, ties by name.
+  server.on("GET", "/floor/sections", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_read);
+    const std::string branch = branch_in_query(r);
+    std::vector<const Row*> rows;
+    for (const Row& s : r.db->table("floor_sections").view()) {
+      if (text_of(s, "branch_id") == std::optional<std::string>(branch)) rows.push_back(&s);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+      const int64_t oa = int_of(*a, "ordering"), ob = int_of(*b, "ordering");
+      if (oa != ob) return oa < ob;
+      return floor_lower_text(text_of(*a, "name").value_or("")) < floor_lower_text(text_of(*b, "name").value_or(""));
+    });
+    Json list = Json::array();
+    for (const Row* s : rows) list.push(*s);
     return MockResponse::ok(list);
   });
 
@@ -478,77 +426,126 @@ void register_floor_mocks(MockServer& server, MockDb& db) {
     return MockResponse::ok(list);
   });
 
+  // A branch's live tickets (or those of the asked status, or "all"), newest first.
   if (!server.handles("GET", "/open-tickets")) {
     server.on("GET", "/open-tickets", [](MockRequest& r) {
       r.require_cap(cap::tickets_read);
       const std::string branch = branch_in_query(r);
-      Json list = Json::array();
+      const std::string filter = r.q("status").value_or("");
+      std::vector<const Row*> rows;
       for (const Row& t : r.db->table("open_tickets").view()) {
-        if (text_of(t, "branch_id") == std::optional<std::string>(branch)) list.push(t);
+        if (text_of(t, "branch_id") != std::optional<std::string>(branch)) continue;
+        const bool keep = filter.empty() ? live_ticket(t) : filter == "all" || text_of(t, "status") == filter;
+        if (keep) rows.push_back(&t);
       }
+      std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+        return parse_iso(text_of(*a, "opened_at").value_or("")).value_or(Instant{}) >
+               parse_iso(text_of(*b, "opened_at").value_or("")).value_or(Instant{});
+      });
+      Json list = Json::array();
+      for (const Row* t : rows) list.push(*t);
       return MockResponse::ok(list);
     });
   }
 
+  // The waiting transfers, or with "since" every one changed after it (a
+  // screen catching up); oldest first.
   server.on("GET", "/floor/transfers", [](MockRequest& r) {
     r.require_cap(cap::floor_transfers_read);
     const std::string branch = branch_in_query(r);
-    Json list = Json::array();
+    const auto since = r.q_date_time("since");
+    std::vector<const Row*> rows;
     for (const Row& t : r.db->table("floor_transfers").view()) {
-      if (text_of(t, "branch_id") == std::optional<std::string>(branch)) list.push(t);
+      if (text_of(t, "branch_id") != std::optional<std::string>(branch)) continue;
+      if (since) {
+        const auto updated = parse_iso(text_of(t, "updated_at").value_or(""));
+        if (!updated || !(*updated > *since)) continue;
+      } else if (text_of(t, "status") != std::optional<std::string>("waiting")) {
+        continue;
+      }
+      rows.push_back(&t);
     }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+      return parse_iso(text_of(*a, "created_at").value_or("")).value_or(Instant{}) <
+             parse_iso(text_of(*b, "created_at").value_or("")).value_or(Instant{});
+    });
+    Json list = Json::array();
+    for (const Row* t : rows) list.push(*t);
     Json out = Json::object();
     out.add("server_time", iso(r.now()));
     out.add("transfers", std::move(list));
     return MockResponse::ok(out);
   });
 
+  // Cancelling twice is harmless; a fulfilled request stays fulfilled.
   server.on("POST", "/floor/transfers/{id}/cancel", [](MockRequest& r) {
     r.require_cap(cap::floor_transfers_edit);
     Row& t = transfer_or_404(r);
-    if (text_of(t, "status") != std::optional<std::string>("waiting")) r.conflict("This transfer is no longer waiting");
+    const std::string status = text_of(t, "status").value_or("");
+    if (status == "cancelled") return MockResponse::ok(t);
+    if (status == "fulfilled") r.conflict("Transfer is already fulfilled", std::string("TRANSFER_FULFILLED"));
     Json patch = Json::object();
     patch.add("status", "cancelled");
     patch.add("resolved_at", iso(r.now()));
-    patch.add("updated_at", iso(r.now()));
     return MockResponse::ok(r.db->table("floor_transfers").update(text_of(t, "id").value_or(""), patch));
   });
 
+  // Every check comes before any write, so a refused move changes nothing.
   server.on("POST", "/floor/transfers/{id}/fulfill", [](MockRequest& r) {
     r.require_cap(cap::floor_transfers_edit);
     Row& t = transfer_or_404(r);
     const auto body = r.body_as([](const Json& j) { return api::FulfillTransferRequest::from_json(j); });
-    if (text_of(t, "status") != std::optional<std::string>("waiting")) r.conflict("This transfer is no longer waiting");
+    const std::string& target = body.table_id;
+    const std::string status = text_of(t, "status").value_or("");
+    if (status == "fulfilled") return MockResponse::ok(t);
+    if (status == "cancelled") r.conflict("Transfer is already cancelled", std::string("TRANSFER_CANCELLED"));
+    if (const auto asked = text_of(t, "target_table_id"); asked && *asked != target)
+      r.bad_request("The party asked for a different table");
     MockTable& tables = r.db->table("floor_tables");
-    const Row* target = tables.find(body.table_id);
-    if (target == nullptr || text_of(*target, "branch_id") != text_of(t, "branch_id")) r.not_found("Table not found");
-    if (text_of(*target, "status") != std::optional<std::string>("free")) r.conflict("That table is not free");
-    const bool ticket = text_of(t, "occupant_kind") == std::optional<std::string>("open_ticket");
-    if (ticket) r.require_cap(cap::tickets_edit);
-    const std::string now = iso(r.now());
-    // The party moves: its old table waits to be cleared, the new one is taken.
-    if (const auto from = text_of(t, "from_table_id")) {
-      if (tables.find(*from)) {
-        Json freed = Json::object();
-        freed.add("status", "dirty");
-        freed.add("updated_at", now);
-        tables.update(*from, freed);
-      }
-      for (Row& tk : r.db->table("open_tickets").rows()) {
-        if (text_of(tk, "table_id") == from) set_member(tk, "table_id", body.table_id);
-      }
-      r.db->table("open_tickets").reindex();
+    const Row* table = tables.find(target);
+    if (table == nullptr || text_of(*table, "branch_id") != text_of(t, "branch_id"))
+      r.bad_request("Table is not in this branch");
+    if (!text_of(t, "target_table_id")) {
+      if (const auto section = text_of(t, "target_section_id"); section && text_of(*table, "section_id") != section)
+        r.bad_request("Table is not in the section the party asked for");
     }
+    MockTable& tickets = r.db->table("open_tickets");
+    const std::string ticket_id = text_of(t, "occupant_id").value_or("");
+    Row* ticket = tickets.find(ticket_id);
+    if (ticket == nullptr || !live_ticket(*ticket))
+      r.conflict("The party's order is no longer live", std::string("TICKET_NOT_LIVE"));
+    r.require_cap(cap::tickets_edit);
+    bool occupied = text_of(*table, "status") == std::optional<std::string>("seated");
+    for (const Row& other : tickets.view()) {
+      if (text_of(other, "id") != std::optional<std::string>(ticket_id) && live_ticket(other) &&
+          text_of(other, "table_id") == std::optional<std::string>(target))
+        occupied = true;
+    }
+    if (occupied) r.conflict("Table is already occupied", std::string("TABLE_OCCUPIED"));
+
+    // The party moves: the table it leaves is free again, the new one is theirs.
+    const auto old = text_of(*ticket, "table_id");
+    const Json opened = ticket->find("opened_at") ? *ticket->find("opened_at") : Json();
+    const Json guests = ticket->find("guest_count") ? *ticket->find("guest_count") : Json();
+    if (old && *old != target && tables.find(*old) != nullptr) {
+      Json freed = Json::object();
+      freed.add("status", "free");
+      freed.add("seated_at", Json());
+      freed.add("party_size", Json());
+      tables.update(*old, freed);
+    }
+    Json moved = Json::object();
+    moved.add("table_id", target);
+    tickets.update(ticket_id, moved);
     Json taken = Json::object();
     taken.add("status", "seated");
-    taken.add("seated_at", now);
-    taken.add("updated_at", now);
-    tables.update(body.table_id, taken);
+    taken.add("seated_at", opened);
+    taken.add("party_size", guests);
+    tables.update(target, taken);
     Json patch = Json::object();
     patch.add("status", "fulfilled");
-    patch.add("fulfilled_table_id", body.table_id);
-    patch.add("resolved_at", now);
-    patch.add("updated_at", now);
+    patch.add("fulfilled_table_id", target);
+    patch.add("resolved_at", iso(r.now()));
     return MockResponse::ok(r.db->table("floor_transfers").update(text_of(t, "id").value_or(""), patch));
   });
 }

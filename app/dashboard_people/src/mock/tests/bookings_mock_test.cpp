@@ -6,6 +6,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
+#include "palvo/app/people/sell_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,18 @@ TEST_F(BookingsDemo, ActionsNeedTheRightAndTheBranch) {
   EXPECT_EQ(other.status, 403);
   EXPECT_EQ(call("GET", "/bookings", {{"branch_id", ""}}).error(),
             "Bad request: Query deserialize error: missing field `branch_id`");
+  EXPECT_EQ(call("GET", "/bookings/" + mock_uuid("no such booking")).error(), "Not found: Booking not found");
+  // A booking whose table went from the floor names it "?" and still has its table.
+  const std::string id = booking_id(3);
+  const Row* b = db->table("bookings").find(id);
+  ASSERT_NE(b, nullptr);
+  const auto tables = member(*b, "table_ids")->items();
+  ASSERT_FALSE(tables.empty());
+  db->table("floor_tables").remove(tables.front().text());
+  const BookingReply gone = call("GET", "/bookings/" + id);
+  ASSERT_EQ(gone.status, 200);
+  EXPECT_EQ(member(gone.body, "table_labels")->items().front().text(), "?");
+  EXPECT_FALSE(member(gone.body, "needs_table")->as_bool());
 }
 
 TEST_F(BookingsDemo, AvailabilityFollowsTheHoursAndTheTables) {
@@ -166,8 +179,8 @@ TEST(BookingsSeed, ASwitchStoredFirstGainsTheRulesAndKeepsItsWord) {
   row.add("branch_id", SeedIds::heliopolis());
   row.add("enabled", false);
   db->table("booking_settings").put(row);
-  load_bookings_seed(*db);
-  load_bookings_seed(*db);
+  load_sell_seed(*db);
+  load_sell_seed(*db);
   ASSERT_EQ(db->table("booking_settings").length(), 4u);
   const Row& stored = *db->table("booking_settings").find(SeedIds::heliopolis());
   const api::BookingSettings s = api::BookingSettings::from_json(stored);

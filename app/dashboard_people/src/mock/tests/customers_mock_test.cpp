@@ -226,6 +226,62 @@ TEST_F(CustomersDemo, EveryMembersLedgerAddsUpToTheirBalance) {
   EXPECT_TRUE(missed);
 }
 
+// A hand adjustment refused in the order of its checks (note, fields, branch,
+// member, zero, below nothing) without writing; a fraction counts its whole
+// part; the ledger row names who made it. Leaving answers alike every time.
+TEST_F(CustomersDemo, AdjustmentsAndLeavingTheProgramme) {
+  const std::string id = t(row_at(0), "id");
+  const int64_t stamps = int_of(row_at(0), "visits_balance");
+  auto body = [&](const char* note, std::optional<double> points, const std::string& who,
+                  std::optional<std::string> branch) {
+    Json b = Json::object();
+    if (note) b.add("note", note);
+    if (points) b.add("points", *points);
+    b.add("customer_id", who);
+    if (branch) b.add("branch_id", *branch);
+    return b;
+  };
+  const std::string helio = SeedIds::heliopolis();
+  const size_t ledger_before = db->table("loyalty_ledger").length();
+  struct Refusal {
+    Json body;
+    int status;
+    std::string error;
+  } refusals[] = {
+      {body("  ", 2, id, helio), 400, "Bad request: Say why the points are being adjusted (note)"},
+      {body("Gift", std::nullopt, id, helio), 400, "Bad request: Json deserialize error: missing field"},
+      {body("Gift", 2, mock_uuid("nobody"), helio), 404, "Not found: No member for that card"},
+      {body("Gift", 0.4, id, helio), 400, "Bad request: An adjustment of zero points changes nothing"},
+      {body("Gift", -static_cast<double>(stamps) - 1, id, helio), 400,
+       "Bad request: " + t(row_at(0), "name") + " has " + std::to_string(stamps) + "; that adjustment would go negative"},
+  };
+  for (const Refusal& c : refusals) {
+    const Reply r = post("/loyalty/adjust", c.body);
+    EXPECT_EQ(r.status, c.status) << c.error;
+    EXPECT_EQ(r.error(), c.error);
+  }
+  EXPECT_EQ(db->table("loyalty_ledger").length(), ledger_before);
+  EXPECT_EQ(int_of(row_at(0), "visits_balance"), stamps);
+
+  const Reply added = post("/loyalty/adjust", body("Birthday", 2.9, id, helio));
+  ASSERT_EQ(added.status, 200) << added.error();
+  EXPECT_EQ(int_of(row_at(0), "visits_balance"), stamps + 2);
+  const Row& written = db->table("loyalty_ledger").view().back();
+  EXPECT_EQ(int_of(written, "points"), 2);
+  EXPECT_EQ(t(written, "kind"), "adjust");
+  EXPECT_EQ(t(written, "currency"), "visits");
+  EXPECT_EQ(t(written, "created_by"), persona_user_id(Persona::owner));
+  EXPECT_FALSE(t(written, "created_by_name").empty());
+  EXPECT_FALSE(t(written, "branch_name").empty());
+  EXPECT_EQ(written.find("updated_at"), nullptr);
+
+  EXPECT_EQ(send("DELETE", "/loyalty/members/" + id, std::nullopt).status, 204);
+  EXPECT_EQ(send("DELETE", "/loyalty/members/" + id, std::nullopt).status, 204);
+  EXPECT_EQ(send("DELETE", "/loyalty/members/" + mock_uuid("nobody"), std::nullopt).status, 204);
+  EXPECT_EQ(get("/loyalty/members/" + id).error(), "Not found: Member not found");
+  EXPECT_EQ(int_of(row_at(0), "visits_balance"), stamps + 2);  // balances and ledger stay
+}
+
 TEST_F(CustomersDemo, AMemberReadsWithTheSettingsOfTheBranch) {
   const std::string id = t(row_at(0), "id");
   Reply org = get("/loyalty/members/" + id);

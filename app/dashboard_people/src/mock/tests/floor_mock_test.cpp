@@ -5,10 +5,14 @@
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
+#include "palvo/api/floor_transfers_api.h"
+#include "palvo/api/open_tickets_api.h"
 #include "palvo/app/people/people_mocks.h"
+#include "palvo/app/people/sell_seed.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -207,34 +211,292 @@ TEST_F(FloorDemo, SectionRemovedKeepsItsTables) {
   EXPECT_TRUE(member(kept, "section_id")->is_null());
 }
 
-TEST_F(FloorDemo, TransfersAreListedFulfilledAndCancelled) {
-  const auto list = call("GET", "/floor/transfers", std::nullopt, {{"branch_id", SeedIds::heliopolis()}});
-  ASSERT_EQ(list.status, 200);
-  const Json& all = *member(list.body, "transfers");
-  int waiting = 0;
-  for (const Json& t : all.items()) waiting += text_of(t, "status") == std::optional<std::string>("waiting");
-  EXPECT_EQ(waiting, 2);
+// The live tickets newest first and by status; the waiting transfers, or all
+// changed since an instant; cancel and fulfil with every refusal before any
+// write, and the party's move from table to table.
+TEST_F(FloorDemo, TicketsAndTransfersAsTheFloorReadsAndMovesThem) {
+  const auto cairo = [](int h, int m) { return MockClock::from_cairo(2026, 10, 8, h, m); };
+  auto ids_of = [](const Json& list) {
+    std::vector<std::string> out;
+    for (const Json& t : list.items()) out.push_back(text_of(t, "id").value_or(""));
+    return out;
+  };
+  const std::string helio = SeedIds::heliopolis();
+  using Ids = std::vector<std::string>;
+  const std::string t1 = SellIds::ticket("heliopolis", "T1"), t2 = SellIds::ticket("heliopolis", "T2");
+  EXPECT_EQ(ids_of(call("GET", "/open-tickets", std::nullopt, {{"branch_id", helio}}).body), (Ids{t1, t2}));
+  EXPECT_EQ(ids_of(call("GET", "/open-tickets", std::nullopt, {{"branch_id", helio}, {"status", "ready"}}).body),
+            (Ids{t2}));
+  EXPECT_EQ(ids_of(call("GET", "/open-tickets", std::nullopt, {{"branch_id", helio}, {"status", "settled"}}).body),
+            Ids{});
+  EXPECT_EQ(call("GET", "/open-tickets").status, 400);
 
-  const std::string held = mock_uuid("floor-transfer:heliopolis:2");
-  const std::string ticket = mock_uuid("floor-transfer:heliopolis:1");
-  EXPECT_EQ(call("POST", "/floor/transfers/" + held + "/cancel").status, 200);
-  EXPECT_EQ(call("POST", "/floor/transfers/" + held + "/cancel").status, 409);
+  const std::string x1 = SellIds::transfer("heliopolis", 1), x2 = SellIds::transfer("heliopolis", 2),
+                    x3 = SellIds::transfer("heliopolis", 3), x4 = SellIds::transfer("zamalek", 1);
+  auto transfers = [&](std::vector<std::pair<const char*, std::string>> q) {
+    return ids_of(*member(call("GET", "/floor/transfers", std::nullopt, q).body, "transfers"));
+  };
+  EXPECT_EQ(transfers({{"branch_id", helio}}), (Ids{x1, x2}));
+  EXPECT_EQ(transfers({{"branch_id", helio}, {"since", iso(cairo(7, 19))}}), (Ids{x3, x1, x2}));
+  EXPECT_EQ(call("GET", "/floor/transfers", std::nullopt, {{"branch_id", helio}, {"since", "soon"}}).status, 400);
 
-  // Onto a taken table: refused; onto a free one: the party moves and its old table waits to be cleared.
-  Json onto_taken = Json::object();
-  onto_taken.add("table_id", MockSeed::floor_table_id("heliopolis", "T1"));
-  EXPECT_EQ(call("POST", "/floor/transfers/" + ticket + "/fulfill", onto_taken).status, 409);
-  const Json free_table = table_row("T4");
-  Json onto = Json::object();
-  onto.add("table_id", text_of(free_table, "id").value_or(""));
-  const auto done = call("POST", "/floor/transfers/" + ticket + "/fulfill", onto);
-  ASSERT_EQ(done.status, 200) << done.error();
-  EXPECT_EQ(text_of(done.body, "status"), std::optional<std::string>("fulfilled"));
-  EXPECT_EQ(text_of(table_row("T4"), "status"), std::optional<std::string>("seated"));
-  EXPECT_EQ(text_of(table_row("T1"), "status"), std::optional<std::string>("dirty"));
-  const auto tickets = call("GET", "/open-tickets", std::nullopt, {{"branch_id", SeedIds::heliopolis()}});
-  ASSERT_EQ(tickets.status, 200);
-  EXPECT_EQ(text_of(tickets.body.items().front(), "table_id"), text_of(free_table, "id"));
+  auto fulfil = [&](const std::string& id, const std::string& table, Persona as = Persona::owner) {
+    Json b = Json::object();
+    b.add("table_id", table);
+    return call("POST", "/floor/transfers/" + id + "/fulfill", b, {}, as);
+  };
+  const std::string before = json::write(Json(*db->table("floor_transfers").find(x2)));
+  struct Refusal {
+    const char* name;
+    std::string transfer, table;
+    int status;
+    const char* error;
+    Persona as = Persona::owner;
+  } refusals[] = {
+      {"another table than asked", x2, SellIds::table("heliopolis", "T6"), 400,
+       "Bad request: The party asked for a different table"},
+      {"outside the asked section", x1, SellIds::table("heliopolis", "T3"), 400,
+       "Bad request: Table is not in the section the party asked for"},
+      {"another branch's table", x1, SellIds::table("maadi", "T5"), 400, "Bad request: Table is not in this branch"},
+      {"a table seated without a ticket", x4, SellIds::table("zamalek", "T3"), 409, "Table is already occupied"},
+  };
+  for (const Refusal& c : refusals) {
+    const auto r = fulfil(c.transfer, c.table, c.as);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.error(), c.error) << c.name;
+  }
+  EXPECT_EQ(json::write(Json(*db->table("floor_transfers").find(x2))), before);
+  EXPECT_EQ(text_of(table_row("T1"), "status"), std::optional<std::string>("seated"));
+
+  // A fulfilled request answers as it is; cancelling it is refused with its code.
+  EXPECT_EQ(fulfil(x3, SellIds::table("heliopolis", "T4")).status, 200);
+  const auto crossed = call("POST", "/floor/transfers/" + x3 + "/cancel");
+  EXPECT_EQ(crossed.status, 409);
+  EXPECT_EQ(text_of(crossed.body, "code"), std::optional<std::string>("TRANSFER_FULFILLED"));
+
+  // T1's party moves to T5 (waiting to be cleared): T5 is theirs, T1 free again.
+  const auto moved = fulfil(x2, SellIds::table("heliopolis", "T5"));
+  ASSERT_EQ(moved.status, 200) << moved.error();
+  EXPECT_EQ(text_of(moved.body, "status"), std::optional<std::string>("fulfilled"));
+  EXPECT_EQ(text_of(moved.body, "fulfilled_table_id"), std::optional<std::string>(SellIds::table("heliopolis", "T5")));
+  const Json t5 = table_row("T5"), t1_now = table_row("T1");
+  EXPECT_EQ(text_of(t5, "status"), std::optional<std::string>("seated"));
+  EXPECT_EQ(int_of(t5, "party_size"), 3);
+  EXPECT_EQ(text_of(t5, "seated_at"), std::optional<std::string>(iso(cairo(9, 32))));
+  EXPECT_EQ(text_of(t1_now, "status"), std::optional<std::string>("free"));
+  EXPECT_TRUE(member(t1_now, "seated_at")->is_null());
+  EXPECT_EQ(text_of(*db->table("open_tickets").find(t1), "table_id"),
+            std::optional<std::string>(SellIds::table("heliopolis", "T5")));
+
+  // Onto terrace T7, the section the party asked for; the party keeps its
+  // table when the move is refused for want of "tickets.edit".
+  EXPECT_EQ(fulfil(x1, SellIds::table("heliopolis", "T7"), Persona::limited).status, 403);
+  EXPECT_EQ(text_of(table_row("T7"), "status"), std::optional<std::string>("free"));
+  EXPECT_EQ(fulfil(x1, SellIds::table("heliopolis", "T7")).status, 200);
+  EXPECT_EQ(text_of(table_row("T7"), "status"), std::optional<std::string>("seated"));
+
+  // Cancelling: once, again harmlessly; a cancelled one cannot be fulfilled.
+  EXPECT_EQ(call("POST", "/floor/transfers/" + x4 + "/cancel").status, 200);
+  EXPECT_EQ(call("POST", "/floor/transfers/" + x4 + "/cancel").status, 200);
+  const auto late = fulfil(x4, SellIds::table("zamalek", "T2"));
+  EXPECT_EQ(late.status, 409);
+  EXPECT_EQ(text_of(late.body, "code"), std::optional<std::string>("TRANSFER_CANCELLED"));
+  EXPECT_EQ(call("POST", "/floor/transfers/" + mock_uuid("none") + "/cancel").error(),
+            "Not found: Transfer request not found");
+}
+
+// The live floor the demo opens on, as its handlers answer it: the tables'
+// places, sizes and states, the six running tickets with their rounds and
+// bills, and the four transfers.
+TEST_F(FloorDemo, TheSeedsFloorTicketsAndTransfers) {
+  auto tables_of = [&](const std::string& branch) {
+    std::map<std::string, Json> by_label;
+    const auto list = call("GET", "/floor/tables", std::nullopt, {{"branch_id", branch}});
+    EXPECT_EQ(list.status, 200);
+    for (const Json& t : list.body.items()) by_label[text_of(t, "label").value_or("")] = t;
+    return by_label;
+  };
+  const auto helio = tables_of(SeedIds::heliopolis());
+  const auto zamalek = tables_of(SeedIds::zamalek());
+  EXPECT_EQ(helio.size() + zamalek.size() + tables_of(SeedIds::maadi()).size() + tables_of(SeedIds::new_cairo()).size(),
+            39u);
+  const auto cairo = [](int h, int m) { return iso(MockClock::from_cairo(2026, 10, 8, h, m)); };
+  struct Case {
+    const std::map<std::string, Json>* branch;
+    const char* label;
+    double x, y, w, h, rotation;
+    const char* status;
+    int64_t party;  // 0: none
+    bool active;
+  } cases[] = {
+      {&helio, "T1", 40, 40, 120, 80, 0, "seated", 3, true},
+      {&helio, "T2", 220, 40, 120, 80, 0, "seated", 2, true},
+      {&helio, "T5", 220, 180, 160, 90, 0, "dirty", 0, true},
+      {&helio, "T7", 660, 40, 90, 90, 0, "free", 0, true},
+      {&helio, "T9", 1020, 40, 120, 80, 0, "free", 0, false},
+      {&zamalek, "T3", 400, 40, 120, 80, 0, "seated", 3, true},
+      {&zamalek, "T4", 40, 180, 90, 90, 0, "dirty", 0, true},
+      {&zamalek, "T5", 220, 180, 160, 90, 90, "free", 0, true},
+      {&zamalek, "T8", 1020, 40, 120, 80, 45, "free", 0, true},
+      {&zamalek, "T9", 660, 180, 120, 80, 0, "free", 0, true},
+      {&zamalek, "Bar 1", 620, 420, 90, 90, 0, "free", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Json& t = c.branch->at(c.label);
+    EXPECT_EQ(t.find("pos_x")->as_double(), c.x);
+    EXPECT_EQ(t.find("pos_y")->as_double(), c.y);
+    EXPECT_EQ(t.find("width")->as_double(), c.w);
+    EXPECT_EQ(t.find("height")->as_double(), c.h);
+    EXPECT_EQ(t.find("rotation")->as_double(), c.rotation);
+    EXPECT_EQ(text_of(t, "status"), std::optional<std::string>(c.status));
+    EXPECT_EQ(member(t, "is_active")->as_bool(), c.active);
+    if (c.party > 0) {
+      EXPECT_EQ(int_of(t, "party_size"), c.party);
+      EXPECT_EQ(text_of(t, "updated_at"), text_of(t, "seated_at"));
+    } else {
+      EXPECT_EQ(member(t, "seated_at"), nullptr);
+    }
+  }
+  EXPECT_EQ(text_of(helio.at("T1"), "seated_at"), cairo(9, 32));
+  EXPECT_EQ(text_of(zamalek.at("T3"), "seated_at"), cairo(9, 20));
+  EXPECT_EQ(member(zamalek.at("Bar 1"), "section_id"), nullptr);
+  // Zamalek's two sections in their order; the bar seat makes none.
+  const auto sections = call("GET", "/floor/sections", std::nullopt, {{"branch_id", SeedIds::zamalek()}});
+  ASSERT_EQ(sections.status, 200);
+  ASSERT_EQ(sections.body.items().size(), 2u);
+  EXPECT_EQ(text_of(sections.body.items()[0], "name"), std::optional<std::string>("Main hall"));
+  EXPECT_EQ(int_of(sections.body.items()[1], "ordering"), 1);
+  EXPECT_EQ(text_of(sections.body.items()[1], "name"), std::optional<std::string>("Nile terrace"));
+  EXPECT_EQ(int_of(sections.body.items()[1], "canvas_w"), 1000);
+
+  // Tickets: branch, table, opened, guests, customer position, rounds of items, status.
+  struct Ticket {
+    const std::string* branch;
+    const char* key;
+    const char* label;
+    const char* ref;
+    int h, m;
+    int64_t guests;
+    int customer;  // -1: none
+    bool ready;
+    int64_t subtotal, tax;  // the draws of the shared generator over the shared menu
+  } tickets[] = {
+      {&SeedIds::heliopolis(), "heliopolis", "T1", "T-HL-261008-0001", 9, 32, 3, 0, false, 68000, 8351},
+      {&SeedIds::heliopolis(), "heliopolis", "T2", "T-HL-261008-0002", 6, 58, 2, -1, true, 14000, 1719},
+      {&SeedIds::maadi(), "maadi", "T2", "T-MD-261008-0003", 9, 40, 4, 7, false, 101000, 12404},
+      {&SeedIds::new_cairo(), "new-cairo", "T1", "T-NC-261008-0004", 8, 15, 2, 3, false, 14000, 1719},
+      {&SeedIds::new_cairo(), "new-cairo", "T3", "T-NC-261008-0005", 9, 50, 2, -1, false, 24000, 2947},
+      {&SeedIds::zamalek(), "zamalek", "T1", "T-ZM-261008-0006", 9, 5, 2, 12, false, 20000, 2456},
+  };
+  int64_t all_bills = 0;
+  for (const Ticket& k : tickets) {
+    SCOPED_TRACE(k.ref);
+    const auto list = call("GET", "/open-tickets", std::nullopt, {{"branch_id", *k.branch}});
+    ASSERT_EQ(list.status, 200);
+    const Json* t = nullptr;
+    for (const Json& row : list.body.items()) {
+      if (text_of(row, "id") == std::optional<std::string>(SellIds::ticket(k.key, k.label))) t = &row;
+    }
+    ASSERT_NE(t, nullptr);
+    const api::OpenTicketView v = api::OpenTicketView::from_json(*t);
+    EXPECT_EQ(v.table_id, SellIds::table(k.key, k.label));
+    EXPECT_EQ(v.ticket_ref, k.ref);
+    EXPECT_EQ(iso(v.opened_at), cairo(k.h, k.m));
+    EXPECT_EQ(v.guest_count, k.guests);
+    EXPECT_EQ(v.status, k.ready ? "ready" : "open");
+    EXPECT_EQ(v.ready, k.ready);
+    EXPECT_EQ(v.ready_at.has_value(), k.ready);
+    if (k.ready) {
+      EXPECT_EQ(iso(*v.ready_at), cairo(7, 12));
+    }
+    EXPECT_EQ(v.customer_id.has_value(), k.customer >= 0);
+    if (k.customer >= 0) {
+      EXPECT_EQ(v.customer_id, text_of(db->seed().customers()[static_cast<size_t>(k.customer)], "id"));
+    }
+    EXPECT_EQ(v.booking_id.has_value(), std::string_view(k.key) == "heliopolis" && std::string_view(k.label) == "T1");
+    EXPECT_TRUE(v.opened_by_name.has_value() && !v.opened_by_name->empty());
+    EXPECT_EQ(v.timezone, std::optional<std::string>("Africa/Cairo"));
+    const size_t rounds = k.guests > 2 ? 2 : 1;
+    ASSERT_EQ(v.items.size(), rounds * static_cast<size_t>(k.guests));
+    int64_t sum = 0;
+    for (size_t i = 0; i < v.items.size(); ++i) {
+      const auto& item = v.items[i];
+      const int round = static_cast<int>(i / static_cast<size_t>(k.guests)) + 1;
+      EXPECT_EQ(item.round_number, round);
+      EXPECT_EQ(iso(item.round_fired_at), iso(v.opened_at + std::chrono::minutes(25 * (round - 1) + 1)));
+      EXPECT_FALSE(item.voided);
+      EXPECT_GT(item.line_total, 0);
+      EXPECT_EQ(int_of(item.line, "line_total"), item.line_total);
+      EXPECT_NE(member(item.line, "size_label"), nullptr);  // null for a one-size item, present still
+      sum += item.line_total;
+    }
+    EXPECT_EQ(v.subtotal, sum);
+    EXPECT_EQ(v.subtotal, k.subtotal);
+    ASSERT_TRUE(v.bill.has_value());
+    EXPECT_EQ(v.bill->total, sum);
+    EXPECT_EQ(v.bill->tax_amount, k.tax);
+    EXPECT_TRUE(v.bill->tax_inclusive);
+    all_bills += sum;
+  }
+  EXPECT_GT(all_bills, 0);
+
+  // Transfers: three at heliopolis (one done at 07:20), one at zamalek.
+  const std::string ever = "2026-01-01T00:00:00Z";  // every transfer, the fulfilled one too
+  const auto helio_moves =
+      call("GET", "/floor/transfers", std::nullopt, {{"branch_id", SeedIds::heliopolis()}, {"since", ever}});
+  const auto zamalek_moves =
+      call("GET", "/floor/transfers", std::nullopt, {{"branch_id", SeedIds::zamalek()}, {"since", ever}});
+  ASSERT_EQ(member(helio_moves.body, "transfers")->items().size(), 3u);
+  ASSERT_EQ(member(zamalek_moves.body, "transfers")->items().size(), 1u);
+  for (const Json& t : member(helio_moves.body, "transfers")->items()) {
+    const api::TransferView v = api::TransferView::from_json(t);
+    EXPECT_EQ(v.occupant_kind, "open_ticket");
+    if (v.id == SellIds::transfer("heliopolis", 3)) {
+      EXPECT_EQ(v.status, "fulfilled");
+      EXPECT_EQ(v.from_table_id, SellIds::table("heliopolis", "T7"));
+      EXPECT_EQ(v.fulfilled_table_id, SellIds::table("heliopolis", "T2"));
+      EXPECT_EQ(iso(*v.resolved_at), cairo(7, 20));
+    } else if (v.id == SellIds::transfer("heliopolis", 2)) {
+      EXPECT_EQ(v.target_table_id, SellIds::table("heliopolis", "T5"));
+      EXPECT_EQ(v.occupant_id, SellIds::ticket("heliopolis", "T1"));
+      EXPECT_EQ(v.occupant_label, text_of(db->seed().customers()[0], "name"));
+    } else {
+      EXPECT_EQ(v.target_section_id, SellIds::section("heliopolis", "terrace"));
+      EXPECT_FALSE(v.occupant_label.has_value());
+      EXPECT_EQ(v.status, "waiting");
+    }
+  }
+}
+
+// Loaded once, whoever asks first; a database with a "floor_tables" table
+// (even empty) is not seeded again; two databases with different clocks get
+// the same rows.
+TEST(SellSeedLoad, OnceAndTheSameWhateverTheClock) {
+  auto a = std::make_shared<MockDb>();
+  auto b = std::make_shared<MockDb>(MockClock(MockClock::default_now() + std::chrono::hours(30)));
+  load_sell_seed(*a);
+  load_sell_seed(*a);
+  load_sell_seed(*b);
+  for (const char* name : {"floor_sections", "floor_tables", "open_tickets", "floor_transfers"}) {
+    SCOPED_TRACE(name);
+    auto written = [&](MockDb& db) {
+      std::string out;
+      for (const Row& row : db.table(name).view()) out += json::write(row) + "\n";
+      return out;
+    };
+    EXPECT_EQ(written(*a), written(*b));
+  }
+  EXPECT_EQ(a->table("floor_sections").length(), 9u);
+  EXPECT_EQ(a->table("floor_tables").length(), 39u);
+  EXPECT_EQ(a->table("open_tickets").length(), 6u);
+  EXPECT_EQ(a->table("floor_transfers").length(), 4u);
+
+  auto marked = std::make_shared<MockDb>();
+  marked->table("floor_tables");
+  load_sell_seed(*marked);
+  EXPECT_EQ(marked->table("floor_tables").length(), 0u);
+  EXPECT_FALSE(marked->has_table("open_tickets"));
 }
 
 }  // namespace

@@ -502,13 +502,25 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
   // The menu items the orders page offers to leave out, unless a menu area answers them.
   if (!server.handles("GET", "/menu-items")) {
     server.on("GET", "/menu-items", [](MockRequest& r) {
+      r.require_cap(cap::menu_items_read);
       const auto org = r.q("org_id");
       if (!org) r.bad_request("Query deserialize error: missing field `org_id`");
       r.require_same_org(*org);
       Json list = Json::array();
-      for (const Json& item : r.db->seed().menu_items()) {
-        if (text_of(item, "org_id") == *org) list.push(item);
+      if (r.db->has_table("menu_items") && !r.db->table("menu_items").is_empty()) {
+        QueryOptions q;
+        q.filters = {{"org_id", Json(*org)}};
+        for (Row* row : r.db->table("menu_items").query(q, std::string("name"))) list.push(*row);
+        return MockResponse::ok(list);
       }
+      std::vector<const Json*> items;
+      for (const Json& item : r.db->seed().menu_items()) {
+        if (text_of(item, "org_id") == *org) items.push_back(&item);
+      }
+      std::stable_sort(items.begin(), items.end(), [](const Json* a, const Json* b) {
+        return text_of(*a, "name").value_or("") < text_of(*b, "name").value_or("");
+      });
+      for (const Json* item : items) list.push(*item);
       return MockResponse::ok(list);
     });
   }

@@ -10,6 +10,7 @@
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/sell_seed.h"
 #include "palvo/app/sell/sell_mocks.h"
 
 #include <algorithm>
@@ -665,6 +666,7 @@ struct OrdersSeed {
 
 void load_orders_seed(MockDb& db) {
   if (db.has_table("order_details")) return;
+  load_sell_seed(db);
   load_sell_tables(db);
   db.table("order_details");
   db.table("delivery_orders");

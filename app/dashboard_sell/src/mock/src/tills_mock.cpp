@@ -8,6 +8,7 @@
 #include "palvo/api/tills_api.h"
 #include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
+#include "palvo/app/people/sell_seed.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -577,7 +578,7 @@ void register_sell_mocks(MockServer& server, MockDb& db) {
   // The floor, its bookings and their rules first; then each screen's routes.
   // The order decides which of two registrars keeps a route both can answer:
   // the floor's tables (with their next booking) before the bookings' plainer copy.
-  load_bookings_seed(db);
+  load_sell_seed(db);
   register_orders_mocks(server, db);
   register_floor_mocks(server, db);
   register_bookings_mocks(server, db);

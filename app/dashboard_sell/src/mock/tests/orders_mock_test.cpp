@@ -199,6 +199,17 @@ TEST_F(SellDemo, Deductions) {
   const Json espresso = with_deductions(obj(R"({"menu_item_id":")" + MockSeed::menu_item_id("espresso") +
                                             R"(","quantity":1,"size_label":"Double","deductions_snapshot":[]})"));
   EXPECT_EQ(int_of(espresso, "line_cost"), 3660);
+  // A size the item does not have is costed as its first size.
+  const Json unknown = with_deductions(obj(R"({"menu_item_id":")" + MockSeed::menu_item_id("espresso") +
+                                           R"(","quantity":1,"size_label":"Triple","deductions_snapshot":[]})"));
+  EXPECT_EQ(int_of(unknown, "line_cost"), 18 * 95 + 180 + 60);
+  // A dessert has no recipe: its cost is missing and its (empty) deductions stay as they were.
+  const Json cake = with_deductions(obj(R"({"menu_item_id":")" + MockSeed::menu_item_id("cheesecake") +
+                                        R"(","quantity":1,"deductions_snapshot":[]})"));
+  EXPECT_TRUE(cake.find("cost_missing")->as_bool());
+  EXPECT_TRUE(cake.find("line_cost")->is_null());
+  EXPECT_EQ(cake.find("unit_cost"), nullptr);
+  EXPECT_TRUE(cake.find("deductions_snapshot")->items().empty());
 }
 
 TEST_F(SellDemo, VoidRules) {
@@ -523,6 +534,17 @@ TEST_F(SellDemo, IngredientCatalogueStandsIn) {
     EXPECT_EQ(slug.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << slug;
   }
   EXPECT_EQ(call("GET", "/inventory/orgs/" + SeedIds::bakehouse_org() + "/catalog").status, 403);
+}
+
+// The menu items stand-in: the organisation's items by name, its own refusals.
+TEST_F(SellDemo, MenuItemsStandIn) {
+  const Reply r = call("GET", "/menu-items", std::nullopt, {{"org_id", SeedIds::cafe_org()}});
+  ASSERT_EQ(r.status, 200) << r.error();
+  const auto& items = r.body.items();
+  ASSERT_EQ(items.size(), 40u);
+  for (size_t i = 1; i < items.size(); ++i) EXPECT_LE(t(items[i - 1], "name"), t(items[i], "name"));
+  EXPECT_EQ(call("GET", "/menu-items").error(), "Bad request: Query deserialize error: missing field `org_id`");
+  EXPECT_EQ(call("GET", "/menu-items", std::nullopt, {{"org_id", SeedIds::bakehouse_org()}}).status, 403);
 }
 
 }  // namespace

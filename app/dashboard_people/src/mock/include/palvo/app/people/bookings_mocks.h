@@ -12,6 +12,7 @@
 
 #include "palvo/api/bookings_api.h"
 #include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/seed.h"
 
 #include <optional>
 #include <string>
@@ -37,8 +38,11 @@ std::vector<Instant> mock_slot_starts(const api::BookingSettings& settings, cons
 std::optional<std::vector<std::string>> mock_best_fit(const std::vector<MockTableEntry>& candidates, int64_t party,
                                                       const std::optional<std::string>& section);
 
-// Once per database: the floor, the bookings and the booking rules.
-void load_bookings_seed(MockDb& db);
+// The seeded bookings of the week around the seed's day, by start.
+std::vector<Json> mock_seeded_bookings(const MockSeed& seed);
+// Each branch's booking rules; a branch's row another demo module stored
+// first keeps what it says and gains the rules it lacks.
+void mock_put_booking_settings(MockDb& db);
 void register_bookings_mocks(MockServer& server, MockDb& db);
 // The floor's writes (sections, tables, layout saves with their version check),
 // the open tickets at the tables and the table transfers, with their seed.
