@@ -68,6 +68,7 @@ Column {
                 filterOptions: members.customerSources.map(k => ({ value: k, label: Tr.lang.t("loyalty.members.source." + k) }))
                 filterValue: members.sourceFilter.length > 0 ? members.sourceFilter : undefined
                 onFilterChanged: (v) => members.sourceFilter = v === undefined ? "" : v
+                onFilterIntent: (v) => members.warmSource(v === undefined ? "" : v)
             }
         }
         DashExportButton {
@@ -236,8 +237,12 @@ Column {
         panelWidth: 672
         // The name the list gave, shown until the member's answer names them.
         property string givenName
+        // The ledger takes its phone blocks by the window's width.
         readonly property bool phone: Theme.isPhone(parent ? parent.width : width)
-        readonly property real pad: phone ? 16 : 20
+        // A side panel never fills the screen (at most 90 % of the window), so
+        // its frame keeps the panel margins and the close button at the end.
+        readonly property bool fullScreen: surfaceScopeMode === "fullScreen"
+        readonly property real pad: fullScreen ? 16 : 20
         contentItem: Flickable {
           contentHeight: sheetBody.implicitHeight
           boundsBehavior: Flickable.StopAtBounds
@@ -253,7 +258,7 @@ Column {
             // Full screen the close button stands before the name, else at the row's end.
             Row {
                 width: parent.width
-                layoutDirection: sheet.phone ? Qt.LeftToRight : Qt.RightToLeft
+                layoutDirection: sheet.fullScreen ? Qt.LeftToRight : Qt.RightToLeft
                 spacing: 4
                 DashIconButton { objectName: "memberSheetClose"; variant: Kit.Ghost; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
                 Column {
