@@ -271,6 +271,12 @@ void LoyaltyProgramModel::setFlag(const QString& key, bool value) {
   emit formChanged();
 }
 
+void LoyaltyProgramModel::retry() {
+  if (!attached() || org().empty()) return;
+  container()->invalidate(loyaltySettingsProvider, branch());
+  refresh_reads();
+}
+
 void LoyaltyProgramModel::discard() {
   values_ = base_;
   check();

@@ -93,6 +93,8 @@ class LoyaltyProgramModel : public ScreenModel {
   // (the page asks first).
   Q_INVOKABLE void revert();
   Q_INVOKABLE void discard();
+  // Reads the programme again after a failed read.
+  Q_INVOKABLE void retry();
 
   const ProgramValues& form() const { return values_; }
 

@@ -56,18 +56,27 @@ SettingsShell {
     readonly property bool locked: !program.canEdit || program.busy
     readonly property bool onProgram: page.tab === "program" && program.loaded
     readonly property bool roomy: (Window.window ? Window.window.width : page.width) >= 640
-    readonly property real pairWidth: roomy ? (width - 40 - 12) / 2 : width - 40
     function err(key) { return program.errors[key] ? Tr.lang.t(program.errors[key]) : "" }
     function shown(key) { return program.hidden.indexOf(key) < 0 }
     function save() { if (program.canEdit && !program.busy) program.save() }
 
     Column {
         objectName: "loyaltyLoading"
-        visible: page.tab === "program" && !program.loaded
+        visible: page.tab === "program" && !program.loaded && program.status !== ViewModel.Error
         width: parent.width
         spacing: 12
         DashSkeleton { width: 108; height: 16 }
         DashSkeleton { width: 192; height: 16 }
+    }
+    DashErrorState {
+        objectName: "loyaltyLoadFailed"
+        visible: page.tab === "program" && !program.loaded && program.status === ViewModel.Error
+        width: parent.width
+        title: Tr.lang.t("loyalty.loadFailed")
+        message: program.errorText
+        canRetry: true
+        retrying: program.loading
+        onRetry: program.retry()
     }
 
     SetupNote {
@@ -135,8 +144,9 @@ SettingsShell {
             Flow {
                 width: parent.width
                 spacing: 12
-                ProgramField { objectName: "loyaltyName"; key: "program_name"; width: page.pairWidth; label: Tr.lang.t("loyalty.programName") }
-                ProgramField { key: "program_name_ar"; width: page.pairWidth; label: Tr.lang.t("loyalty.programNameAr"); textDirection: Kit.RightToLeft }
+                // Side by side on wide windows, stacked on narrow ones.
+                ProgramField { objectName: "loyaltyName"; key: "program_name"; width: page.roomy ? (parent.width - 12) / 2 : parent.width; label: Tr.lang.t("loyalty.programName") }
+                ProgramField { key: "program_name_ar"; width: page.roomy ? (parent.width - 12) / 2 : parent.width; label: Tr.lang.t("loyalty.programNameAr"); textDirection: Kit.RightToLeft }
             }
         }
     }

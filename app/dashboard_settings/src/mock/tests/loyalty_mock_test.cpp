@@ -299,7 +299,8 @@ TEST_F(LoyaltyDemo, RewardAndEarningLists) {
   EXPECT_EQ(int_of(answered[1], "cost_amount"), programme.default_reward_cost);
   EXPECT_EQ(text_of(answered[1], "cost_currency"), programme.mode);
   // Read back, every reward is in the programme's unit.
-  for (const Json& r : call("GET", "/loyalty/reward-items").body.find("items")->items()) {
+  const LoyaltyReply reread = call("GET", "/loyalty/reward-items");
+  for (const Json& r : reread.body.find("items")->items()) {
     EXPECT_EQ(text_of(r, "cost_currency"), programme.mode);
   }
 
