@@ -35,6 +35,7 @@
 #include "settings_harness.h"
 #include "palvo/app/services/realtime.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -1632,6 +1633,21 @@ TEST(LoyaltyPage, Screenshots) {
       view.find("page")->setProperty("tab", "members");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-" + tag + ".png"));
+      // A balance's figure is monospaced, its words (whole phrases in Arabic) are not.
+      const QRegularExpression figure(QStringLiteral("<font face=\"[^\"]*\">[0-9\u0660-\u0669][0-9\u0660-\u0669,.\u066B\u066C]*</font>"));
+      int balances = 0;
+      const std::function<void(QQuickItem*)> balance_cells = [&](QQuickItem* item) {
+        if (item->objectName() == "memberBalance" && item->isVisible()) {
+          const QString styled = item->property("text").toString();
+          if (styled != QStringLiteral("\u2014")) {
+            ++balances;
+            EXPECT_FALSE(QString(styled).remove(figure).contains(QStringLiteral("<font"))) << styled.toStdString();
+          }
+        }
+        for (QQuickItem* child : item->childItems()) balance_cells(child);
+      };
+      balance_cells(view.root);
+      EXPECT_GT(balances, 0);
       QQuickItem* adjust = view.find("adjust-" + view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString());
       ASSERT_TRUE(adjust);
       QMetaObject::invokeMethod(adjust, "clicked");

@@ -160,17 +160,26 @@ Column {
     Component {
         id: balanceCell
         Text {
+            objectName: "memberBalance"
             readonly property var record: parent && parent.record ? parent.record : null
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignRight
             readonly property bool known: record ? (record.hasBalance === true && (record.mode || "").length > 0) : false
-            text: record ? (known ? Kit.lang.dashFigure(record.balanceText || "") : "—") : ""
-            font.family: known ? Theme.mono.family : Theme.body.family
+            // Only the figure is monospaced: the unit's words (whole Arabic
+            // phrases for zero, one and two) keep the reading face, as a
+            // Latin monospaced face draws Arabic letters apart.
+            function styled(t) {
+                const safe = t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                return safe.replace(/[0-9\u0660-\u0669][0-9\u0660-\u0669,.\u066B\u066C]*/g,
+                                    (m) => "<font face=\"" + Theme.mono.family + "\">" + m + "</font>")
+            }
+            text: record ? (known ? styled(Kit.lang.dashFigure(record.balanceText || "")) : "—") : ""
+            font.family: Theme.body.family
             font.pixelSize: Theme.body.pixelSize
             color: known ? Theme.textPrimary : Theme.textMuted
-            elide: Text.ElideRight; textFormat: Text.PlainText
+            elide: Text.ElideRight; textFormat: known ? Text.StyledText : Text.PlainText
         }
     }
     Component {
