@@ -43,7 +43,9 @@ DashPressable {
                 width: 16; height: 16; radius: 8
                 y: 2
                 x: track.thumbAtEnd ? track.width - width - 2 : 2
-                color: toggle.value ? Theme.onPrimary : Theme.dark ? Theme.textPrimary : Theme.surface
+                // Dark, the on track is the light part: an off thumb as bright
+                // would read as "on" at a glance, so it is muted.
+                color: toggle.value ? Theme.onPrimary : Theme.dark ? Theme.textMuted : Theme.surface
                 Behavior on x { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
             }
             // Made only while keyboard focus shows, like the button's ring.

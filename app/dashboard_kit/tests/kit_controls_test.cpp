@@ -221,6 +221,32 @@ TEST(DashTogglesTest, SwitchThumbFollowsTheReadingDirectionAndInactiveIsHalfOpaq
   }
 }
 
+TEST(DashTogglesTest, OnAndOffDifferAtAGlanceInBothThemes) {
+  // The brightest part of an on switch is its track, of an off switch its
+  // thumb: the off thumb must stay clearly below the on track.
+  const auto lightness = [](const QColor& c) { return c.toHsl().lightnessF(); };
+  for (const bool dark : {false, true}) {
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      Row {
+        DashSwitch { objectName: "on"; value: true }
+        DashSwitch { objectName: "off"; value: false }
+      })"));
+    h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+    const auto thumb = [&](const char* name) {
+      return h.find(name)->findChild<QQuickItem*>(QStringLiteral("switchThumb"))->property("color").value<QColor>();
+    };
+    const auto track = [&](const char* name) {
+      return h.find(name)->findChild<QQuickItem*>(QStringLiteral("switchThumb"))->parentItem()->property("color").value<QColor>();
+    };
+    if (dark) {
+      EXPECT_GT(lightness(track("on")) - lightness(thumb("off")), 0.25);
+    } else {
+      EXPECT_GT(lightness(track("off")) - lightness(track("on")), 0.25);
+    }
+  }
+}
+
 // The ring is the only item carrying a corner radius property; counts the
 // shown ones under an item.
 int shownFocusRings(QQuickItem* item) {

@@ -35,6 +35,7 @@
 #include "settings_harness.h"
 #include "palvo/app/services/realtime.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -464,6 +465,85 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   EXPECT_EQ(program->values().value("program_name"), name);
 }
 
+TEST(LoyaltyPage, UnitWordsFollowWhatIsTypedAndTheCapSaysWhereItStops) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  struct Case {
+    const char* mode;
+    const char* typed;
+    const char* unit;
+  };
+  for (const Case& c : {Case{"points", "1", "point"}, Case{"points", "2", "points"}, Case{"points", " 1 ", "point"},
+                        Case{"points", "abc", "points"}, Case{"points", "1.5", "points"}, Case{"visits", "1", "stamp"},
+                        Case{"visits", "", "stamps"}}) {
+    program->setText("mode", c.mode);
+    program->setText("default_reward_cost", c.typed);
+    program->setText("balance_cap", c.typed);
+    EXPECT_EQ(program->costUnit(), c.unit) << c.mode << " " << c.typed;
+    EXPECT_EQ(program->capUnit(), c.unit) << c.mode << " " << c.typed;
+  }
+  program->discard();
+  QQuickItem* line = view.find("loyaltyCapDerived");
+  ASSERT_TRUE(line);
+  // The seeded cap is off: no line.
+  EXPECT_TRUE(program->capDerived().isEmpty());
+  EXPECT_FALSE(line->isVisible());
+  // Turned on with no number, while the service knows no cap yet.
+  program->setFlag("balance_cap_enabled", true);
+  program->setText("balance_cap", "");
+  view.pump();
+  EXPECT_EQ(program->capDerived(), program->qtext("loyalty.capBalanceNoRewards"));
+  EXPECT_TRUE(line->isVisible());
+  program->setText("balance_cap", "12");
+  EXPECT_TRUE(program->capDerived().isEmpty());
+  // Saved without a number: the service stops balances at the dearest reward (6 stamps).
+  program->setText("balance_cap", "");
+  const auto rewards_read = w.requests->count("GET", "/loyalty/reward-items");
+  EXPECT_TRUE(program->save());
+  view.pump();
+  EXPECT_EQ(program->capDerived(), program->qtext("loyalty.capBalanceDerived", Json::object().add("amount", "6 stamps")));
+  // Only the programme is read again after a save.
+  EXPECT_EQ(w.requests->count("GET", "/loyalty/reward-items"), rewards_read);
+  // No extra way out of an edit: Save, and for a branch's own programme going back to the organisation's.
+  EXPECT_FALSE(view.find("loyaltyCancel"));
+}
+
+TEST(LoyaltyPage, PointingAtASourceReadsItsListAhead) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members && members->source() == "customers");
+  const auto asked = [&] { return w.requests->count("GET", "/customers"); };
+  const QString source = members->members().first().toMap().value("source").toString();
+  ASSERT_FALSE(source.isEmpty());
+  members->warmSource(source);
+  members->warmSource(source);
+  view.pump();
+  const auto before = asked();
+  members->setSourceFilter(source);
+  EXPECT_FALSE(members->listLoading());
+  ASSERT_FALSE(members->members().isEmpty());
+  for (const auto& v : members->members()) EXPECT_EQ(v.toMap().value("source"), source);
+  view.pump();
+  EXPECT_EQ(asked(), before);
+  // The source on show is not read again; "all sources" is read ahead like any other.
+  members->warmSource(source);
+  view.pump();
+  EXPECT_EQ(asked(), before);
+  members->warmSource("");
+  view.pump();
+  EXPECT_EQ(asked(), before + 1);
+  members->setSourceFilter("");
+  view.pump();
+  EXPECT_EQ(asked(), before + 1);
+}
+
 TEST(LoyaltyDemo, TheProgrammesDerivedFactsValidationAndScope) {
   SettingsWorld w;
   const auto call = [&](const char* method, std::optional<Json> body, const char* branch = nullptr) {
@@ -488,7 +568,8 @@ TEST(LoyaltyDemo, TheProgrammesDerivedFactsValidationAndScope) {
   ASSERT_EQ(status, 200);
   EXPECT_EQ(mock::int_of(loaded, "geofenced_branches"), geofenced);
   const Json* cap = loaded.find("effective_balance_cap");
-  EXPECT_TRUE(cap == nullptr || cap->is_null());  // the seeded cap is off
+  ASSERT_TRUE(cap);
+  EXPECT_TRUE(cap->is_null());  // the seeded cap is off, and the answer says so
 
   // Refusals, in the order they are tested; a refused write changes nothing.
   struct Refusal {
@@ -793,7 +874,7 @@ TEST(LoyaltyPage, LoadMoreShowsTheListReadAhead) {
 }
 
 TEST(LoyaltyPage, TheMembersOwnSheetOnAPhone) {
-  // On a phone the sheet fills the screen and each movement is a block; wider, a table with its header.
+  // On a phone each movement is a block (the side panel keeps its frame); wider, a table with its header.
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       SettingsWorld w(lang, "org_admin", {"customers.view"});
@@ -1070,19 +1151,19 @@ TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
   view.pump();
   auto* rewards = view.model<LoyaltyRewardsModel>();
   ASSERT_TRUE(rewards);
-  ASSERT_EQ(rewards->rewards().size(), 2);  // the seeded catalogue
+  ASSERT_EQ(rewards->rewards().size(), 5);  // the seeded catalogue
   ASSERT_FALSE(rewards->menuOptions().isEmpty());
   const QString item = rewards->menuOptions().first().toMap().value("value").toString();
   EXPECT_FALSE(rewards->addReward(item, "0"));
   EXPECT_EQ(rewards->costError(), "loyalty.errors.optionalPositiveInt");
   EXPECT_TRUE(rewards->addReward(item, ""));
   view.pump();
-  ASSERT_EQ(rewards->rewards().size(), 3);
+  ASSERT_EQ(rewards->rewards().size(), 6);
   EXPECT_EQ(rewards->rewards().last().toMap().value("cost").toLongLong(), 5);  // the programme's default cost
-  EXPECT_EQ(w.db->table("loyalty_reward_items").length(), 3u);
+  EXPECT_EQ(w.db->table("loyalty_reward_items").length(), 6u);
   rewards->removeReward(item);
   view.pump();
-  EXPECT_EQ(rewards->rewards().size(), 2);
+  EXPECT_EQ(rewards->rewards().size(), 5);
   // A branch without rewards of its own shows the organisation's.
   rewards->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
   view.pump();
@@ -1552,6 +1633,21 @@ TEST(LoyaltyPage, Screenshots) {
       view.find("page")->setProperty("tab", "members");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-" + tag + ".png"));
+      // A balance's figure is monospaced, its words (whole phrases in Arabic) are not.
+      const QRegularExpression figure(QStringLiteral("<font face=\"[^\"]*\">[0-9\u0660-\u0669][0-9\u0660-\u0669,.\u066B\u066C]*</font>"));
+      int balances = 0;
+      const std::function<void(QQuickItem*)> balance_cells = [&](QQuickItem* item) {
+        if (item->objectName() == "memberBalance" && item->isVisible()) {
+          const QString styled = item->property("text").toString();
+          if (styled != QStringLiteral("\u2014")) {
+            ++balances;
+            EXPECT_FALSE(QString(styled).remove(figure).contains(QStringLiteral("<font"))) << styled.toStdString();
+          }
+        }
+        for (QQuickItem* child : item->childItems()) balance_cells(child);
+      };
+      balance_cells(view.root);
+      EXPECT_GT(balances, 0);
       QQuickItem* adjust = view.find("adjust-" + view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString());
       ASSERT_TRUE(adjust);
       QMetaObject::invokeMethod(adjust, "clicked");

@@ -170,7 +170,20 @@ void LoyaltyMembersModel::setSourceFilter(const QString& v) {
     source_filter_ = next;
     customer_pages_ = 1;
   });
-  refresh_reads();
+  if (!take_ahead()) refresh_reads();
+}
+
+void LoyaltyMembersModel::warmSource(const QString& v) {
+  if (!attached() || org().empty() || source() != "customers") return;
+  const QString filter = customerSources().contains(v) ? v : QString();
+  if (filter == source_filter_) return;
+  // The first page of the list that choosing this source would show.
+  ListKey key;
+  key.limit = kCustomersStep;
+  if (!search_.trimmed().isEmpty()) key.q = search_.trimmed().toStdString();
+  if (!filter.isEmpty()) key.filter = filter.toStdString();
+  if (ahead_key_ && *ahead_key_ == key) return;
+  read_list(key, true);
 }
 
 int LoyaltyMembersModel::shown() const {
@@ -186,26 +199,28 @@ bool LoyaltyMembersModel::canLoadMore() const {
 void LoyaltyMembersModel::loadMore() {
   if (!canLoadMore()) return;
   change([this] { ++customer_pages_; });
-  if (ahead_key_ && *ahead_key_ == list_key(customer_pages_)) {
-    if (ahead_page_ || ahead_customers_) {
-      // Read ahead already: shown at once.
-      if (ahead_page_) page_ = std::move(ahead_page_);
-      if (ahead_customers_) customers_ = std::move(ahead_customers_);
-      ahead_key_.reset();
-      ahead_page_.reset();
-      ahead_customers_.reset();
-      list_loading_ = false;
-      list_error_.clear();
-    } else {
-      // The read ahead is still under way: its answer is the one shown.
-      list_seq_ = ahead_seq_;
-      list_loading_ = true;
-    }
-    emit membersChanged();
-    return;
-  }
   // The rows on screen stay until the longer list arrives.
-  refresh_reads();
+  if (!take_ahead()) refresh_reads();
+}
+
+bool LoyaltyMembersModel::take_ahead() {
+  if (!ahead_key_ || !(*ahead_key_ == list_key(customer_pages_))) return false;
+  if (ahead_page_ || ahead_customers_) {
+    // Read ahead already: shown at once.
+    if (ahead_page_) page_ = std::move(ahead_page_);
+    if (ahead_customers_) customers_ = std::move(ahead_customers_);
+    ahead_key_.reset();
+    ahead_page_.reset();
+    ahead_customers_.reset();
+    list_loading_ = false;
+    list_error_.clear();
+  } else {
+    // The read ahead is still under way: its answer is the one shown.
+    list_seq_ = ahead_seq_;
+    list_loading_ = true;
+  }
+  emit membersChanged();
+  return true;
 }
 
 void LoyaltyMembersModel::warmMore() {

@@ -70,6 +70,8 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_INVOKABLE void loadMore();
   // Reads the next, longer list ahead, so that "load more" shows it at once.
   Q_INVOKABLE void warmMore();
+  // Reads ahead the list a source option would show, as the pointer rests on it.
+  Q_INVOKABLE void warmSource(const QString& source);
   bool listLoading() const { return list_loading_; }
   bool firstLoad() const { return list_loading_ && shown() == 0 && list_error_.isEmpty(); }
   QString listError() const { return shown() == 0 ? list_error_ : QString(); }
@@ -120,6 +122,8 @@ class LoyaltyMembersModel : public ScreenModel {
  private:
   // Applies a change of the search, the source filter or the page, remembered at once.
   void change(const std::function<void()>& apply);
+  // Shows the list read ahead when it is the one now asked for.
+  bool take_ahead();
   std::unique_ptr<RememberedState> remembered_;
   int customers_limit() const {
     return std::min(customer_pages_ * kCustomersStep, source() == "customers" ? kCustomersCap : kMembersCap);

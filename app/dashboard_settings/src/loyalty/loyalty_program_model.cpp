@@ -8,6 +8,8 @@
 #include "palvo/app/services/session.h"
 #include "qr/qr_models.h"
 
+#include <cmath>
+
 namespace palvo::app::settings {
 
 FutureProvider<api::LoyaltySettings> loyaltySettingsProvider("loyaltySettingsProvider", [](Ref& ref) {
@@ -221,6 +223,29 @@ QVariantMap LoyaltyProgramModel::values() const {
   return out;
 }
 
+QString LoyaltyProgramModel::unit_for(const std::string& typed) const {
+  QString trimmed = QString::fromStdString(typed).trimmed();
+  bool ok = false;
+  const double n = trimmed.toDouble(&ok);
+  int64_t count = 0;
+  if (ok && std::isfinite(n)) {
+    // A fraction takes the general plural form ("1.5 points").
+    count = n == std::floor(n) && std::fabs(n) < 1e15 ? static_cast<int64_t>(n) : 100;
+  }
+  return qtext(values_.mode() == "visits" ? "loyalty.unitWord.visits" : "loyalty.unitWord.points",
+               Json::object().add("count", count));
+}
+
+QString LoyaltyProgramModel::capDerived() const {
+  if (!loaded_ || !values_.flag("balance_cap_enabled") || !QString::fromStdString(values_.text("balance_cap")).trimmed().isEmpty()) {
+    return {};
+  }
+  const auto& cap = loaded_->effective_balance_cap;
+  if (!cap) return qtext("loyalty.capBalanceNoRewards");
+  const std::string amount = std::to_string(*cap) + " " + unit_for(std::to_string(*cap)).toStdString();
+  return qtext("loyalty.capBalanceDerived", Json::object().add("amount", amount));
+}
+
 QStringList LoyaltyProgramModel::hidden() const {
   QStringList out;
   for (const auto& k : program_hidden_fields(values_)) out.push_back(QString::fromStdString(k));
@@ -246,6 +271,12 @@ void LoyaltyProgramModel::setFlag(const QString& key, bool value) {
   emit formChanged();
 }
 
+void LoyaltyProgramModel::retry() {
+  if (!attached() || org().empty()) return;
+  container()->invalidate(loyaltySettingsProvider, branch());
+  refresh_reads();
+}
+
 void LoyaltyProgramModel::discard() {
   values_ = base_;
   check();
@@ -264,7 +295,7 @@ bool LoyaltyProgramModel::save() {
   const api::LoyaltySettings body = program_to_wire(program_visible_values(sent, *loaded_), b, org(), *loaded_);
   write<api::LoyaltySettings>(
       [body](api::DashboardApi& a) { return a.loyalty().put_loyalty_settings(body); },
-      {api::loyalty_prefixes::loyalty},
+      {api::loyalty_paths::get_loyalty_settings},
       [this, sent](const api::LoyaltySettings&) {
         // What was sent is now stored; edits made meanwhile stay unsaved, and
         // the refetch brings the stored programme into a clean form.
@@ -279,7 +310,7 @@ void LoyaltyProgramModel::revert() {
   if (branch().empty() || busy() || !canEdit()) return;
   const std::string b = branch();
   write<Done>([b](api::DashboardApi& a) { return a.loyalty().delete_loyalty_settings(b); },
-              {api::loyalty_prefixes::loyalty},
+              {api::loyalty_paths::get_loyalty_settings},
               [this](const Done&) {
                 // The form is taken afresh from the answer at hand, and the
                 // organisation's programme, read again, replaces it.

@@ -43,6 +43,11 @@ class LoyaltyProgramModel : public ScreenModel {
   Q_PROPERTY(bool inherited READ inherited NOTIFY formChanged)
   Q_PROPERTY(bool noGeofence READ noGeofence NOTIFY formChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  // The unit words for what is typed in the reward cost and the cap, agreeing in number with it.
+  Q_PROPERTY(QString costUnit READ costUnit NOTIFY formChanged)
+  Q_PROPERTY(QString capUnit READ capUnit NOTIFY formChanged)
+  // While the cap is on and left empty: where balances stop instead; empty otherwise.
+  Q_PROPERTY(QString capDerived READ capDerived NOTIFY formChanged)
   // The birthday message as members would get it: {en, ar}, empty while there is none.
   Q_PROPERTY(QVariantMap birthdayPreview READ birthdayPreview NOTIFY previewChanged)
   // The wallet pass set-up, for platform staff: checked only when asked.
@@ -65,6 +70,9 @@ class LoyaltyProgramModel : public ScreenModel {
   // No active branch has a place on the map, so passes cannot show near one.
   bool noGeofence() const { return loaded_ && loaded_->geofenced_branches.value_or(0) == 0; }
   bool canEdit() const { return can("loyalty.use"); }
+  QString costUnit() const { return unit_for(values_.text("default_reward_cost")); }
+  QString capUnit() const { return unit_for(values_.text("balance_cap")); }
+  QString capDerived() const;
   QVariantMap birthdayPreview() const { return preview_; }
   bool canInspectWallet() const;
   bool canListMembers() const { return can("loyalty.members.list"); }
@@ -85,6 +93,8 @@ class LoyaltyProgramModel : public ScreenModel {
   // (the page asks first).
   Q_INVOKABLE void revert();
   Q_INVOKABLE void discard();
+  // Reads the programme again after a failed read.
+  Q_INVOKABLE void retry();
 
   const ProgramValues& form() const { return values_; }
 
@@ -107,6 +117,8 @@ class LoyaltyProgramModel : public ScreenModel {
   // Set by the first save; from then on the errors follow every change.
   bool show_errors_ = false;
   void check();
+  // The programme's unit word in the plural form for a typed number (0 when it is none).
+  QString unit_for(const std::string& typed) const;
   void sync(const AsyncValue<api::LoyaltySettings>& v);
   void schedule_preview();
   TimerHandle preview_timer_;

@@ -68,6 +68,7 @@ Column {
                 filterOptions: members.customerSources.map(k => ({ value: k, label: Tr.lang.t("loyalty.members.source." + k) }))
                 filterValue: members.sourceFilter.length > 0 ? members.sourceFilter : undefined
                 onFilterChanged: (v) => members.sourceFilter = v === undefined ? "" : v
+                onFilterIntent: (v) => members.warmSource(v === undefined ? "" : v)
             }
         }
         DashExportButton {
@@ -159,17 +160,26 @@ Column {
     Component {
         id: balanceCell
         Text {
+            objectName: "memberBalance"
             readonly property var record: parent && parent.record ? parent.record : null
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignRight
             readonly property bool known: record ? (record.hasBalance === true && (record.mode || "").length > 0) : false
-            text: record ? (known ? Kit.lang.dashFigure(record.balanceText || "") : "—") : ""
-            font.family: known ? Theme.mono.family : Theme.body.family
+            // Only the figure is monospaced: the unit's words (whole Arabic
+            // phrases for zero, one and two) keep the reading face, as a
+            // Latin monospaced face draws Arabic letters apart.
+            function styled(t) {
+                const safe = t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+                return safe.replace(/[0-9\u0660-\u0669][0-9\u0660-\u0669,.\u066B\u066C]*/g,
+                                    (m) => "<font face=\"" + Theme.mono.family + "\">" + m + "</font>")
+            }
+            text: record ? (known ? styled(Kit.lang.dashFigure(record.balanceText || "")) : "—") : ""
+            font.family: Theme.body.family
             font.pixelSize: Theme.body.pixelSize
             color: known ? Theme.textPrimary : Theme.textMuted
-            elide: Text.ElideRight; textFormat: Text.PlainText
+            elide: Text.ElideRight; textFormat: known ? Text.StyledText : Text.PlainText
         }
     }
     Component {
@@ -236,8 +246,12 @@ Column {
         panelWidth: 672
         // The name the list gave, shown until the member's answer names them.
         property string givenName
+        // The ledger takes its phone blocks by the window's width.
         readonly property bool phone: Theme.isPhone(parent ? parent.width : width)
-        readonly property real pad: phone ? 16 : 20
+        // A side panel never fills the screen (at most 90 % of the window), so
+        // its frame keeps the panel margins and the close button at the end.
+        readonly property bool fullScreen: surfaceScopeMode === "fullScreen"
+        readonly property real pad: fullScreen ? 16 : 20
         contentItem: Flickable {
           contentHeight: sheetBody.implicitHeight
           boundsBehavior: Flickable.StopAtBounds
@@ -253,7 +267,7 @@ Column {
             // Full screen the close button stands before the name, else at the row's end.
             Row {
                 width: parent.width
-                layoutDirection: sheet.phone ? Qt.LeftToRight : Qt.RightToLeft
+                layoutDirection: sheet.fullScreen ? Qt.LeftToRight : Qt.RightToLeft
                 spacing: 4
                 DashIconButton { objectName: "memberSheetClose"; variant: Kit.Ghost; icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
                 Column {

@@ -54,191 +54,203 @@ SettingsShell {
     }
     readonly property var v: program.values
     readonly property bool locked: !program.canEdit || program.busy
+    readonly property bool onProgram: page.tab === "program" && program.loaded
+    readonly property bool roomy: (Window.window ? Window.window.width : page.width) >= 640
     function err(key) { return program.errors[key] ? Tr.lang.t(program.errors[key]) : "" }
     function shown(key) { return program.hidden.indexOf(key) < 0 }
+    function save() { if (program.canEdit && !program.busy) program.save() }
 
     Column {
         objectName: "loyaltyLoading"
-        visible: page.tab === "program" && !program.loaded
+        visible: page.tab === "program" && !program.loaded && program.status !== ViewModel.Error
         width: parent.width
         spacing: 12
-        DashSkeleton { width: parent.width; height: 160; radiusValue: 16 }
-        DashSkeleton { width: parent.width; height: 160; radiusValue: 16 }
+        DashSkeleton { width: 108; height: 16 }
+        DashSkeleton { width: 192; height: 16 }
+    }
+    DashErrorState {
+        objectName: "loyaltyLoadFailed"
+        visible: page.tab === "program" && !program.loaded && program.status === ViewModel.Error
+        width: parent.width
+        title: Tr.lang.t("loyalty.loadFailed")
+        message: program.errorText
+        canRetry: true
+        retrying: program.loading
+        onRetry: program.retry()
     }
 
     SetupNote {
-        visible: page.tab === "program" && program.loaded && !program.canEdit
+        visible: page.onProgram && !program.canEdit
         width: parent.width
         text: Tr.lang.t("loyalty.readOnly")
     }
     SetupNote {
         objectName: "loyaltyInherited"
-        visible: page.tab === "program" && program.loaded && program.inherited
+        visible: page.onProgram && program.inherited
         width: parent.width
         text: Tr.lang.t("loyalty.inherited")
     }
 
-    // The programme itself.
+    // One text field of the programme: its hint shows until it has an error.
+    component ProgramField: DashTextField {
+        property string key
+        property bool number: false
+        objectName: "loyalty-field-" + key
+        width: parent ? parent.width : 0
+        value: page.v[key] || ""
+        errorText: page.err(key)
+        enabled: !page.locked
+        mono: number
+        inputMethodHints: number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+        textDirection: number ? Kit.LeftToRight : Kit.NoDirection
+        onChanged: (t) => program.setText(key, t)
+        onSubmitted: page.save()
+    }
+    component ProgramToggle: LoyaltyToggle {
+        property string key
+        objectName: "loyalty-" + key
+        width: parent ? parent.width : 0
+        value: page.v[key] === true
+        changeable: !page.locked
+        onChanged: (on) => program.setFlag(key, on)
+    }
+    // A sub-panel of a card, for what a switch opens.
+    component ProgramBlock: Rectangle {
+        default property alias content: blockColumn.data
+        width: parent ? parent.width : 0
+        height: blockColumn.implicitHeight + 32
+        radius: 12
+        color: Theme.transparent
+        border.width: 1
+        border.color: Theme.alpha(Theme.border, 0.7)
+        Column { id: blockColumn; x: 16; y: 16; width: parent.width - 32; spacing: 16 }
+    }
+    component Muted: Text {
+        width: parent ? parent.width : 0
+        font: Theme.small; color: Theme.textMuted
+        wrapMode: Text.Wrap; textFormat: Text.PlainText
+    }
+
+    // The basics: whether the programme runs, and its name.
     DashCard {
-        visible: page.tab === "program" && program.loaded
+        objectName: "loyalty-basics"
+        visible: page.onProgram
         width: parent.width
         insets: 20
         Column {
             width: parent.width
-            spacing: 16
-            Row {
-                width: parent.width
-                spacing: 12
-                DashSwitch { objectName: "loyaltyEnabled"; value: page.v.enabled === true; enabled: !page.locked; label: Tr.lang.t("loyalty.enabled"); onChanged: (on) => program.setFlag("enabled", on) }
-                Text { text: Tr.lang.t("loyalty.enabled"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-            }
+            spacing: 20
+            ProgramToggle { objectName: "loyaltyEnabled"; key: "enabled"; label: Tr.lang.t("loyalty.enabled"); hint: Tr.lang.t("loyalty.enabledHint") }
             Flow {
                 width: parent.width
                 spacing: 12
-                DashTextField {
-                    objectName: "loyaltyName"
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("loyalty.programName")
-                    value: page.v.program_name || ""
-                    errorText: page.err("program_name")
+                // Side by side on wide windows, stacked on narrow ones.
+                ProgramField { objectName: "loyaltyName"; key: "program_name"; width: page.roomy ? (parent.width - 12) / 2 : parent.width; label: Tr.lang.t("loyalty.programName") }
+                ProgramField { key: "program_name_ar"; width: page.roomy ? (parent.width - 12) / 2 : parent.width; label: Tr.lang.t("loyalty.programNameAr"); textDirection: Kit.RightToLeft }
+            }
+        }
+    }
+
+    // What members collect, what rewards cost and the limits.
+    DashCard {
+        objectName: "loyalty-collecting"
+        visible: page.onProgram
+        width: parent.width
+        insets: 20
+        Column {
+            width: parent.width
+            spacing: 20
+            LoyaltyGroup {
+                width: parent.width
+                title: Tr.lang.t("loyalty.whatTheyCollect")
+                description: Tr.lang.t("loyalty.whatTheyCollectHint")
+                DashSegmentedControl {
+                    anchors.left: parent.left
+                    objectName: "loyaltyMode"
                     enabled: !page.locked
-                    onChanged: (t) => program.setText("program_name", t)
-                }
-                DashTextField {
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("loyalty.programNameAr")
-                    value: page.v.program_name_ar || ""
-                    textDirection: Kit.RightToLeft
-                    enabled: !page.locked
-                    onChanged: (t) => program.setText("program_name_ar", t)
+                    options: [{ value: "points", label: Tr.lang.t("loyalty.mode.points"), icon: "star" },
+                              { value: "visits", label: Tr.lang.t("loyalty.mode.visits"), icon: "check-circle-2" }]
+                    value: page.v.mode || "points"
+                    semanticLabel: Tr.lang.t("loyalty.whatTheyCollect")
+                    onChanged: (m) => program.setText("mode", m)
                 }
             }
-            DashSegmentedControl {
-                anchors.left: parent.left
-                objectName: "loyaltyMode"
-                enabled: !page.locked
-                options: [{ value: "points", label: Tr.lang.t("loyalty.mode.points"), icon: "star" },
-                          { value: "visits", label: Tr.lang.t("loyalty.mode.visits"), icon: "check-circle-2" }]
-                value: page.v.mode || "points"
-                semanticLabel: Tr.lang.t("loyalty.mode.label")
-                onChanged: (m) => program.setText("mode", m)
-            }
-            Flow {
+            Column {
+                visible: page.v.mode !== "visits"
                 width: parent.width
                 spacing: 12
-                DashTextField {
-                    objectName: "loyaltyEarnRate"
-                    visible: page.shown("earn_egp_per_point")
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("loyalty.earnRate")
-                    value: page.v.earn_egp_per_point || ""
-                    errorText: page.err("earn_egp_per_point")
-                    enabled: !page.locked
-                    onChanged: (t) => program.setText("earn_egp_per_point", t)
+                ProgramField { objectName: "loyaltyEarnRate"; key: "earn_egp_per_point"; number: true; label: Tr.lang.t("loyalty.earnRate") }
+                ProgramToggle { key: "earn_on_discounted"; small: true; label: Tr.lang.t("loyalty.earnOnDiscounted") }
+                ProgramToggle { key: "earn_include_tax"; small: true; label: Tr.lang.t("loyalty.earnIncludeTax") }
+                Muted { objectName: "loyaltyTips"; text: Tr.lang.t("loyalty.tipsNeverEarn") }
+            }
+            Column {
+                visible: page.v.mode === "visits"
+                width: parent.width
+                spacing: 12
+                ProgramToggle {
+                    key: "stamp_per_line_item"
+                    label: Tr.lang.t("loyalty.stampPerLine")
+                    hint: Tr.lang.t(page.v.stamp_per_line_item === true ? "loyalty.stampPerItemOn" : "loyalty.stampPerItemOff")
                 }
-                DashTextField {
-                    objectName: "loyaltyRewardCost"
-                    width: (parent.width - 12) / 2
-                    label: page.v.mode === "visits" ? Tr.lang.t("loyalty.rewardCostVisits") : Tr.lang.t("loyalty.rewardCostPoints")
-                    value: page.v.default_reward_cost || ""
-                    errorText: page.err("default_reward_cost")
-                    enabled: !page.locked
-                    onChanged: (t) => program.setText("default_reward_cost", t)
-                }
-                DashTextField {
-                    objectName: "loyaltyMaxRewards"
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("loyalty.maxRewards")
-                    value: page.v.max_rewards_per_order || ""
-                    errorText: page.err("max_rewards_per_order")
-                    enabled: !page.locked
-                    onChanged: (t) => program.setText("max_rewards_per_order", t)
-                }
-                DashTextField {
+                Muted { visible: page.v.stamp_per_line_item === true; text: Tr.lang.t("loyalty.stampPerItemWhich") }
+                Muted { text: Tr.lang.t("loyalty.stampFreeItemHint") }
+            }
+            ProgramField {
+                objectName: "loyaltyRewardCost"
+                key: "default_reward_cost"
+                number: true
+                label: Tr.lang.t("loyalty.defaultCost") + " (" + program.costUnit + ")"
+                description: Tr.lang.t("loyalty.defaultCostHint")
+            }
+            ProgramToggle { key: "reward_any_item"; label: Tr.lang.t("loyalty.rewardAnyItem"); hint: Tr.lang.t("loyalty.anyItemHint") }
+            LoyaltyGroup {
+                width: parent.width
+                title: Tr.lang.t("loyalty.limits")
+                description: Tr.lang.t("loyalty.limitsHint")
+                ProgramToggle { key: "balance_cap_enabled"; label: Tr.lang.t("loyalty.balanceCapEnabled"); hint: Tr.lang.t("loyalty.capBalanceHint") }
+                ProgramField {
                     objectName: "loyaltyBalanceCap"
                     visible: page.shown("balance_cap")
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("loyalty.balanceCap")
-                    value: page.v.balance_cap || ""
-                    errorText: page.err("balance_cap")
-                    enabled: !page.locked
-                    onChanged: (t) => program.setText("balance_cap", t)
+                    key: "balance_cap"
+                    number: true
+                    label: Tr.lang.t("loyalty.balanceCap") + " (" + program.capUnit + ")"
+                    description: Tr.lang.t("loyalty.capBalanceMaxHint")
                 }
-            }
-            Repeater {
-                model: [
-                    { key: "earn_on_discounted", text: "loyalty.earnOnDiscounted", show: page.v.mode !== "visits" },
-                    { key: "earn_include_tax", text: "loyalty.earnIncludeTax", show: page.v.mode !== "visits" },
-                    { key: "stamp_per_line_item", text: "loyalty.stampPerLine", show: page.v.mode === "visits" },
-                    { key: "reward_any_item", text: "loyalty.rewardAnyItem", show: true },
-                    { key: "balance_cap_enabled", text: "loyalty.balanceCapEnabled", show: true },
-                    { key: "require_otp", text: "loyalty.requireOtp", show: true }
-                ]
-                delegate: Row {
-                    required property var modelData
-                    visible: modelData.show
-                    width: parent ? parent.width : 0
-                    spacing: 12
-                    DashSwitch { objectName: "loyalty-" + parent.modelData.key; value: page.v[parent.modelData.key] === true; enabled: !page.locked; label: Tr.lang.t(parent.modelData.text); onChanged: (on) => program.setFlag(parent.modelData.key, on) }
-                    Text { text: Tr.lang.t(parent.modelData.text); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                Muted { objectName: "loyaltyCapDerived"; visible: text.length > 0; text: program.capDerived }
+                ProgramField {
+                    objectName: "loyaltyMaxRewards"
+                    key: "max_rewards_per_order"
+                    number: true
+                    label: Tr.lang.t("loyalty.maxRewards")
+                    placeholder: Tr.lang.t("loyalty.maxRewardsNone")
+                    description: Tr.lang.t("loyalty.maxRewardsHint")
                 }
             }
         }
     }
 
-    LoyaltyEarningCard {
-        visible: page.tab === "program" && program.loaded
+    // Joining, and the birthday and win-back gifts.
+    DashCard {
+        objectName: "loyalty-signup"
+        visible: page.onProgram
         width: parent.width
-    }
-
-    // The gifts: birthday and win-back messages.
-    Repeater {
-        model: page.tab === "program" && program.loaded ? [
-            { flag: "birthday_enabled", amount: "birthday_reward_amount", title: "loyalty.birthday", messages: ["birthday_message", "birthday_message_ar"] },
-            { flag: "winback_enabled", amount: "winback_reward_amount", title: "loyalty.winback", messages: ["winback_message"] }
-        ] : []
-        delegate: DashCard {
-            id: gift
-            required property var modelData
-            width: page.width > 0 ? parent.width : 0
-            insets: 20
-            Column {
-                width: parent.width
-                spacing: 12
-                Row {
-                    width: parent.width
-                    spacing: 12
-                    DashSwitch { objectName: "loyalty-" + gift.modelData.flag; value: page.v[gift.modelData.flag] === true; enabled: !page.locked; label: Tr.lang.t(gift.modelData.title); onChanged: (on) => program.setFlag(gift.modelData.flag, on) }
-                    Text { text: Tr.lang.t(gift.modelData.title); font: Theme.sectionTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
-                }
-                DashTextField {
-                    anchors.left: parent.left
-                    visible: page.shown(gift.modelData.amount)
-                    width: Math.min(parent.width, 240)
-                    label: Tr.lang.t("loyalty.giftAmount")
-                    value: page.v[gift.modelData.amount] || ""
-                    errorText: page.err(gift.modelData.amount)
-                    enabled: !page.locked
-                    onChanged: (t) => program.setText(gift.modelData.amount, t)
-                }
-                Repeater {
-                    model: gift.modelData.messages
-                    delegate: DashTextAreaField {
-                        required property var modelData
-                        objectName: "loyalty-" + modelData
-                        width: gift.width - 40
-                        label: Tr.lang.t(modelData.endsWith("_ar") ? "loyalty.messageAr" : "loyalty.message")
-                        textDirection: modelData.endsWith("_ar") ? Kit.RightToLeft : Kit.NoDirection
-                        value: page.v[modelData] || ""
-                        enabled: !page.locked
-                        onChanged: (t) => program.setText(modelData, t)
-                    }
-                }
+        insets: 20
+        Column {
+            width: parent.width
+            spacing: 20
+            ProgramToggle { key: "require_otp"; label: Tr.lang.t("loyalty.requireOtp"); hint: Tr.lang.t("loyalty.requireOtpHint") }
+            ProgramToggle { key: "birthday_enabled"; label: Tr.lang.t("loyalty.birthday"); hint: Tr.lang.t("loyalty.birthdayHint") }
+            ProgramBlock {
+                visible: page.v.birthday_enabled === true
+                ProgramField { key: "birthday_reward_amount"; label: Tr.lang.t("loyalty.birthdayGift"); placeholder: Tr.lang.t("loyalty.giftNone"); description: Tr.lang.t("loyalty.birthdayGiftHint") }
+                ProgramField { key: "birthday_message"; label: Tr.lang.t("loyalty.message"); placeholder: Tr.lang.t("loyalty.birthdayMessagePlaceholder") }
+                ProgramField { key: "birthday_message_ar"; label: Tr.lang.t("loyalty.messageAr"); placeholder: Tr.lang.t("loyalty.birthdayMessageArPlaceholder"); textDirection: Kit.RightToLeft }
                 // The birthday message as members would get it, in both languages.
                 Rectangle {
                     objectName: "loyaltyBirthdayPreview"
-                    visible: gift.modelData.flag === "birthday_enabled" && program.birthdayPreview.en !== undefined
-                    width: gift.width - 40
+                    visible: program.birthdayPreview.en !== undefined
+                    width: parent.width
                     height: previewColumn.implicitHeight + 24
                     radius: 12
                     color: Theme.alpha(Theme.primary, 0.08)
@@ -267,23 +279,25 @@ SettingsShell {
                     }
                 }
             }
+            ProgramToggle { key: "winback_enabled"; label: Tr.lang.t("loyalty.winback"); hint: Tr.lang.t("loyalty.winbackHint") }
+            ProgramBlock {
+                visible: page.v.winback_enabled === true
+                ProgramField { key: "winback_reward_amount"; label: Tr.lang.t("loyalty.winbackGift"); placeholder: Tr.lang.t("loyalty.giftNone"); description: Tr.lang.t("loyalty.winbackGiftHint") }
+                ProgramField { key: "winback_message"; label: Tr.lang.t("loyalty.message"); placeholder: Tr.lang.t("loyalty.winbackMessagePlaceholder"); description: Tr.lang.t("loyalty.winbackMessageHint") }
+            }
         }
     }
 
+    // The terms, where passes can show, and for platform staff the wallet set-up.
     DashCard {
-        visible: page.tab === "program" && program.loaded
+        objectName: "loyalty-passes"
+        visible: page.onProgram
         width: parent.width
         insets: 20
         Column {
             width: parent.width
             spacing: 20
-            DashTextAreaField {
-                width: parent.width
-                label: Tr.lang.t("loyalty.terms")
-                value: page.v.terms || ""
-                enabled: !page.locked
-                onChanged: (t) => program.setText("terms", t)
-            }
+            ProgramField { key: "terms"; label: Tr.lang.t("loyalty.terms") }
             Row {
                 objectName: "loyaltyNoGeofence"
                 visible: program.noGeofence
@@ -294,20 +308,20 @@ SettingsShell {
                     width: parent.width - 26
                     spacing: 2
                     Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofence"); font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofenceHint"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("loyalty.noGeofenceHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 }
+            }
+            Rectangle { visible: program.canInspectWallet; width: parent.width; height: 1; color: Theme.divider }
+            LoyaltyWalletPanel {
+                visible: program.canInspectWallet
+                width: parent.width
+                program: program
             }
         }
     }
 
-    LoyaltyWalletPanel {
-        visible: page.tab === "program" && program.loaded && program.canInspectWallet
-        width: parent.width
-        program: program
-    }
-
     Flow {
-        visible: page.tab === "program" && program.loaded && program.canEdit
+        visible: page.onProgram && program.canEdit
         width: parent.width
         spacing: 8
         DashButton {
@@ -316,13 +330,7 @@ SettingsShell {
             // A branch following the organisation saves unchanged to get a programme of its own.
             enabled: program.edited || program.inherited
             loading: program.busy
-            onClicked: program.save()
-        }
-        DashButton {
-            variant: Kit.Outline
-            visible: program.edited
-            text: Tr.lang.t("common.cancel")
-            onClicked: program.discard()
+            onClicked: page.save()
         }
         DashButton {
             objectName: "loyaltyRevert"
@@ -332,6 +340,20 @@ SettingsShell {
             text: Tr.lang.t("loyalty.revert")
             onClicked: revertConfirm.open()
         }
+        Text {
+            objectName: "loyaltyFixErrors"
+            visible: Object.keys(program.errors).length > 0
+            height: 40
+            verticalAlignment: Text.AlignVCenter
+            text: Tr.lang.t("loyalty.fixErrors")
+            font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
+            Accessible.role: Accessible.AlertMessage
+        }
+    }
+
+    LoyaltyEarningCard {
+        visible: page.onProgram
+        width: parent.width
     }
 
     DashConfirmDialog {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace palvo::app::mock {
 
@@ -56,8 +57,11 @@ api::LoyaltySettings in_force(MockDb& db, const std::string& org, const std::opt
 }
 
 int64_t geofenced(MockDb& db, const std::string& org);
+// The reward list in force for a scope (a branch without a list of its own
+// takes the organisation's), or with own_only the scope's own list. With a
+// mode every reward is priced in it, whatever its row holds.
 api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch,
-                               const std::optional<std::string>& mode = std::nullopt);
+                               const std::optional<std::string>& mode = std::nullopt, bool own_only = false);
 
 // The cap a member's balance stops at: the one set, else the dearest reward,
 // else the usual reward cost; never below 1. None while the cap is off.
@@ -70,11 +74,14 @@ std::optional<int64_t> effective_cap(MockDb& db, const api::LoyaltySettings& set
   return dearest >= 1 ? dearest : std::max<int64_t>(1, settings.default_reward_cost);
 }
 
-// The programme in force with the facts derived from the branches and rewards.
+// The programme in force with the facts derived from the branches and rewards,
+// worked out afresh for every answer (the table is left alone). The cap is
+// always named: null while it is off.
 api::LoyaltySettings answer(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
   api::LoyaltySettings out = in_force(db, org, branch);
   out.geofenced_branches = geofenced(db, org);
   out.effective_balance_cap = effective_cap(db, out, org, out.branch_id ? out.branch_id : branch);
+  if (!out.effective_balance_cap) out.explicit_nulls.insert("effective_balance_cap");
   return out;
 }
 
@@ -82,19 +89,86 @@ void refuse_if(bool failing, const char* message) {
   if (failing) throw MockHttpError(MockResponse::bad_request(message));
 }
 
+Json cap_json(const std::optional<int64_t>& cap) { return cap ? Json(*cap) : Json(); }
+
+// Every stored programme of the organisation carries the facts derived from
+// its branches and its rewards as they stand now.
+void refresh_facts(MockDb& db, const std::string& org) {
+  const int64_t places = geofenced(db, org);
+  for (Row* row : db.table("loyalty_settings").where([&](const Row& r) { return text_of(r, "org_id") == org; })) {
+    const api::LoyaltySettings settings = api::LoyaltySettings::from_json(*row);
+    set_member(*row, "geofenced_branches", places);
+    set_member(*row, "effective_balance_cap", cap_json(effective_cap(db, settings, org, text_of(*row, "branch_id"))));
+  }
+}
+
+Json opt_int(const std::optional<int64_t>& v) { return v ? Json(*v) : Json(); }
+Json opt_text(const std::optional<std::string>& v) { return v ? Json(*v) : Json(); }
+
+// The stored form of a saved programme: these keys only, in this order.
+Row stored_row(const api::LoyaltySettings& body, const std::string& org, const std::string& name, bool stamp_per_item) {
+  Row row = Json::object();
+  row.add("org_id", org);
+  row.add("branch_id", opt_text(body.branch_id));
+  row.add("enabled", body.enabled);
+  row.add("program_name", name);
+  row.add("program_name_ar", opt_text(body.program_name_ar));
+  row.add("mode", body.mode);
+  row.add("earn_piastres_per_point", body.earn_piastres_per_point);
+  row.add("earn_on_discounted", body.earn_on_discounted);
+  row.add("earn_include_tax", body.earn_include_tax);
+  row.add("default_reward_cost", body.default_reward_cost);
+  row.add("require_otp", body.require_otp);
+  row.add("birthday_enabled", body.birthday_enabled == true);
+  row.add("birthday_reward_amount", opt_int(body.birthday_reward_amount));
+  row.add("birthday_message", opt_text(body.birthday_message));
+  row.add("birthday_message_ar", opt_text(body.birthday_message_ar));
+  row.add("winback_enabled", body.winback_enabled == true);
+  row.add("winback_message", opt_text(body.winback_message));
+  row.add("winback_reward_amount", opt_int(body.winback_reward_amount));
+  row.add("reward_any_item", body.reward_any_item == true);
+  row.add("stamp_per_line_item", stamp_per_item);
+  row.add("balance_cap_enabled", body.balance_cap_enabled == true);
+  row.add("balance_cap", opt_int(body.balance_cap));
+  row.add("max_rewards_per_order", opt_int(body.max_rewards_per_order));
+  row.add("allow_negative_balance", body.allow_negative_balance == true);
+  row.add("terms", opt_text(body.terms));
+  row.add("terms_ar", opt_text(body.terms_ar));
+  return row;
+}
+
+// The organisation a loyalty request acts on: the named branch's (404 for a
+// branch that does not exist), else the one the request is made for.
+std::string loyalty_scope_org(MockRequest& r, const std::optional<std::string>& branch) {
+  if (!branch) {
+    const auto org = r.org_id();
+    if (!org || org->empty()) throw MockHttpError(MockResponse::bad_request("Pick an organisation first"));
+    return *org;
+  }
+  const Row* row = r.db->table("branches").find(*branch);
+  if (row == nullptr) throw MockHttpError(MockResponse::not_found("Branch not found"));
+  return text_of(*row, "org_id").value_or("");
+}
+
 }  // namespace
 
 void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_settings(server, [](MockRequest& r, const demo::GetLoyaltySettingsQuery& q) {
-    r.require_any_cap({"loyalty.read", "loyalty.use"});
+    const std::string org = loyalty_scope_org(r, q.branch_id);
+    r.require_cap("loyalty.read");
     if (q.branch_id) r.require_branch(*q.branch_id);
-    return demo::Answer<api::LoyaltySettings>(answer(*r.db, r.org_id().value_or(""), q.branch_id));
+    return demo::Answer<api::LoyaltySettings>(answer(*r.db, org, q.branch_id));
   });
   demo::put_loyalty_settings(server, [](MockRequest& r, const api::LoyaltySettings& body) {
+    const std::string org = loyalty_scope_org(r, body.branch_id);
     r.require_cap("loyalty.use");
-    const std::string org = r.org_id().value_or("");
-    if (body.branch_id) r.require_branch(*body.branch_id);
+    if (body.branch_id) {
+      r.require_branch(*body.branch_id);
+      if (!body.org_id.empty() && body.org_id != org) {
+        throw MockHttpError(MockResponse::forbidden("Branch belongs to a different org"));
+      }
+    }
     auto trimmed = body.program_name;
     while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
     while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.erase(0, 1);
@@ -111,33 +185,38 @@ void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
     refuse_if(body.birthday_reward_amount && *body.birthday_reward_amount < 1,
               "a birthday reward must be worth more than nothing");
     auto& table = r.db->table("loyalty_settings");
-    const Row* before = table.first_where([&](const Row& existing) { return same_scope(existing, org, body.branch_id); });
-    api::LoyaltySettings stored = body;
-    stored.org_id = org;
-    stored.program_name = trimmed;
-    stored.geofenced_branches.reset();
-    stored.effective_balance_cap.reset();
+    const auto in_scope = [&](const Row& existing) { return same_scope(existing, org, body.branch_id); };
+    Row* stored = table.first_where(in_scope);
     // Left out, the per-item stamping stays as this scope had it (on for a new one).
-    if (!stored.stamp_per_line_item) {
-      const Json* kept = before != nullptr ? before->find("stamp_per_line_item") : nullptr;
-      stored.stamp_per_line_item = kept != nullptr && kept->is_bool() ? kept->as_bool() : true;
+    bool stamp_per_item = true;
+    if (body.stamp_per_line_item) {
+      stamp_per_item = *body.stamp_per_line_item;
+    } else if (const Json* kept = stored != nullptr ? stored->find("stamp_per_line_item") : nullptr;
+               kept != nullptr && kept->is_bool()) {
+      stamp_per_item = kept->as_bool();
     }
-    stored.explicit_nulls.clear();
-    Row row = stored.to_json();
-    set_member(row, "id", body.branch_id.value_or(org));
-    table.remove_where([&](const Row& existing) { return same_scope(existing, org, body.branch_id); });
-    table.put(row);
+    const Row row = stored_row(body, org, trimmed, stamp_per_item);
+    if (stored == nullptr) {
+      Row added = row;
+      added.add("id", r.db->new_id("loyalty_settings"));
+      table.put(added);
+    } else {
+      // Saved over the scope's row: its id and derived facts stay.
+      for (const auto& [key, value] : row.members()) set_member(*stored, key, value);
+    }
     // The scope's rewards are priced in what its members now collect.
-    for (Row* reward : r.db->table("loyalty_reward_items").where([&](const Row& x) { return same_scope(x, org, body.branch_id); })) {
-      set_member(*reward, "cost_currency", body.mode);
-    }
-    return demo::Answer<api::LoyaltySettings>(answer(*r.db, org, body.branch_id));
+    for (Row* reward : r.db->table("loyalty_reward_items").where(in_scope)) set_member(*reward, "cost_currency", body.mode);
+    refresh_facts(*r.db, org);
+    // The answer is the scope's row as stored, with its facts.
+    api::LoyaltySettings saved = api::LoyaltySettings::from_json(*table.first_where(in_scope));
+    if (!saved.effective_balance_cap) saved.explicit_nulls.insert("effective_balance_cap");
+    return demo::Answer<api::LoyaltySettings>(saved);
   });
   demo::delete_loyalty_settings(server, [](MockRequest& r, const demo::DeleteLoyaltySettingsQuery& q) {
+    const std::string org = loyalty_scope_org(r, q.branch_id);
     r.require_cap("loyalty.use");
     refuse_if(!q.branch_id, "branch_id is required: only a branch override may be removed");
     r.require_branch(*q.branch_id);
-    const std::string org = r.org_id().value_or("");
     r.db->table("loyalty_settings").remove_where([&](const Row& row) { return same_scope(row, org, q.branch_id); });
   });
 }
@@ -316,19 +395,33 @@ MockTable& menu_items_of(MockDb& db) {
   return db.table("menu_items");
 }
 
+// Every id names a live, active item of the organisation's menu.
+bool all_offered(MockDb& db, const std::string& org, const std::vector<std::string>& ids) {
+  auto& menu = menu_items_of(db);
+  for (const auto& id : ids) {
+    const Row* m = menu.find(id);
+    const Json* active = m != nullptr ? m->find("is_active") : nullptr;
+    if (m == nullptr || text_of(*m, "org_id") != org || !is_none(member(*m, "deleted_at")) || active == nullptr ||
+        !active->is_bool() || !active->as_bool()) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool reward_scope(const Row& row, const std::string& org, const std::optional<std::string>& branch) {
   return same_scope(row, org, branch);
 }
 
 api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch,
-                               const std::optional<std::string>& mode) {
+                               const std::optional<std::string>& mode, bool own_only) {
   auto& rewards = db.table("loyalty_reward_items");
   bool inherited = false;
   std::vector<const Row*> rows;
   for (const Row& r : rewards.view()) {
     if (reward_scope(r, org, branch)) rows.push_back(&r);
   }
-  if (branch && rows.empty()) {
+  if (branch && rows.empty() && !own_only) {
     inherited = true;
     for (const Row& r : rewards.view()) {
       if (reward_scope(r, org, std::nullopt)) rows.push_back(&r);
@@ -359,18 +452,19 @@ api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::op
 }  // namespace
 
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
-  seed_table_if_absent(db, "loyalty_reward_items", [seed = &db.seed()] {
+  seed_table_if_absent(db, "loyalty_reward_items", [] {
+    // The first demo organisation's coffees and its cookie, counted in visits.
+    const std::pair<const char*, int64_t> seeded[] = {
+        {"espresso", 6}, {"americano", 6}, {"cappuccino", 6}, {"latte", 6}, {"cookie", 4}};
     std::vector<Row> rows;
-    const auto& items = seed->menu_items();
-    for (size_t i = 0; i < items.size() && rows.size() < 2; ++i) {
-      if (text_of(items[i], "org_id") != SeedIds::cafe_org()) continue;
+    for (const auto& [key, cost] : seeded) {
       Row row = Json::object();
-      row.add("id", mock_uuid("loyalty-reward:" + std::to_string(i)));
+      row.add("id", mock_uuid(std::string("loyalty-reward:") + key));
       row.add("org_id", SeedIds::cafe_org());
       row.add("branch_id", Json());
-      row.add("menu_item_id", *text_of(items[i], "id"));
+      row.add("menu_item_id", MockSeed::menu_item_id(key));
       row.add("cost_currency", "visits");
-      row.add("cost_amount", 6);
+      row.add("cost_amount", cost);
       row.add("sort_order", static_cast<int64_t>(rows.size()));
       rows.push_back(std::move(row));
     }
@@ -378,52 +472,66 @@ void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
   });
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_reward_items(server, [](MockRequest& r, const demo::GetLoyaltyRewardItemsQuery& q) {
-    r.require_any_cap({"loyalty.read", "loyalty.use"});
+    const std::string org = loyalty_scope_org(r, q.branch_id);
+    r.require_cap("loyalty.read");
     if (q.branch_id) r.require_branch(*q.branch_id);
-    const std::string org = r.org_id().value_or("");
     // The rewards are priced in what members collect now, whatever the rows hold.
     const std::string mode = in_force(*r.db, org, q.branch_id).mode == "visits" ? "visits" : "points";
     return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, q.branch_id, mode));
   });
   demo::put_loyalty_reward_items(server, [](MockRequest& r, const api::PutRewardItems& body) {
+    const std::string org = loyalty_scope_org(r, body.branch_id);
     r.require_cap("loyalty.use");
     if (body.branch_id) r.require_branch(*body.branch_id);
-    const std::string org = r.org_id().value_or("");
     const api::LoyaltySettings settings = in_force(*r.db, org, body.branch_id);
-    auto& menu = menu_items_of(*r.db);
+    std::vector<std::string> ids;
+    for (const auto& item : body.items) ids.push_back(item.menu_item_id);
+    if (!all_offered(*r.db, org, ids)) {
+      throw MockHttpError(MockResponse::bad_request("reward items must be active menu items of this org"));
+    }
     for (const auto& item : body.items) {
-      const Row* m = menu.find(item.menu_item_id);
-      if (m == nullptr || text_of(*m, "org_id") != org) {
-        throw MockHttpError(MockResponse::bad_request("That menu item is not on your menu"));
+      if (!item.cost_currency.empty() && item.cost_currency != "points" && item.cost_currency != "visits") {
+        throw MockHttpError(MockResponse::bad_request("cost_currency must be 'points' or 'visits'"));
       }
       if (item.cost_amount && *item.cost_amount <= 0) {
-        throw MockHttpError(MockResponse::bad_request("A reward has to cost something"));
+        throw MockHttpError(MockResponse::bad_request("a reward must cost more than nothing"));
       }
     }
     auto& rewards = r.db->table("loyalty_reward_items");
     rewards.remove_where([&](const Row& row) { return reward_scope(row, org, body.branch_id); });
-    int64_t order = 0;
-    for (const auto& item : body.items) {
+    std::set<std::string> taken;
+    for (size_t j = 0; j < body.items.size(); ++j) {
+      const auto& item = body.items[j];
+      // The first mention of an item wins; its place in the request stays its order.
+      if (!taken.insert(item.menu_item_id).second) continue;
       Row row = Json::object();
       row.add("id", r.db->new_id("loyalty_reward_items"));
       row.add("org_id", org);
       row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
       row.add("menu_item_id", item.menu_item_id);
-      row.add("cost_currency", settings.mode == "visits" ? "visits" : "points");
+      row.add("cost_currency", !item.cost_currency.empty() ? item.cost_currency
+                                                            : (settings.mode == "visits" ? "visits" : "points"));
       row.add("cost_amount", item.cost_amount.value_or(settings.default_reward_cost));
-      row.add("sort_order", order++);
+      row.add("sort_order", static_cast<int64_t>(j));
       rewards.put(row);
     }
-    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, body.branch_id));
+    refresh_facts(*r.db, org);
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, body.branch_id, std::nullopt, true));
   });
   on_if_absent(server, "GET", "/menu-items", [](MockRequest& r) {
-    const std::string org = r.q("org_id").value_or(r.org_id().value_or(""));
-    r.require_same_org(org);
-    Json out = Json::array();
+    r.require_cap("menu.items.read");
+    const auto org = r.q("org_id");
+    if (!org) throw MockHttpError(MockResponse::bad_request("Query deserialize error: missing field `org_id`"));
+    r.require_same_org(*org);
+    std::vector<const Row*> rows;
     for (const Row& m : menu_items_of(*r.db).view()) {
-      const Json* deleted = m.find("deleted_at");
-      if (text_of(m, "org_id") == org && (!deleted || deleted->is_null())) out.push(m);
+      if (text_of(m, "org_id") == *org) rows.push_back(&m);
     }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+      return text_of(*a, "name").value_or("") < text_of(*b, "name").value_or("");
+    });
+    Json out = Json::array();
+    for (const Row* m : rows) out.push(*m);
     return MockResponse::ok(out);
   });
 }
@@ -434,35 +542,25 @@ namespace palvo::app::mock {
 
 namespace {
 
-api::EarningItemList earning_list(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
-  auto& table = db.table("loyalty_earning_items");
-  bool inherited = false;
+// The earning list of one scope, in its order; items gone from the menu are left out.
+std::vector<api::EarningItem> earning_rows(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
   std::vector<const Row*> rows;
-  for (const Row& r : table.view()) {
+  for (const Row& r : db.table("loyalty_earning_items").view()) {
     if (same_scope(r, org, branch)) rows.push_back(&r);
   }
-  // A branch without a list of its own shows the organisation's.
-  if (branch && rows.empty()) {
-    inherited = true;
-    for (const Row& r : table.view()) {
-      if (same_scope(r, org, std::nullopt)) rows.push_back(&r);
-    }
-  }
-  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
-    const int64_t sa = int_of(*a, "sort_order"), sb = int_of(*b, "sort_order");
-    return sa != sb ? sa < sb : int_of(*a, "cost_amount") < int_of(*b, "cost_amount");
-  });
-  api::EarningItemList out{.branch_id = branch, .inherited = inherited, .org_id = org};
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  std::vector<api::EarningItem> out;
   auto& menu = menu_items_of(db);
   for (const Row* r : rows) {
     const std::string item = text_of(*r, "menu_item_id").value_or("");
     const Row* m = menu.find(item);
-    if (m == nullptr) continue;
-    out.items.push_back({.base_price = int_of(*m, "base_price"),
-                         .image_url = text_of(*m, "image_url"),
-                         .menu_item_id = item,
-                         .name = text_of(*m, "name").value_or(""),
-                         .sort_order = int_of(*r, "sort_order")});
+    if (m == nullptr || !is_none(member(*m, "deleted_at"))) continue;
+    out.push_back({.base_price = int_of(*m, "base_price"),
+                   .image_url = text_of(*m, "image_url"),
+                   .menu_item_id = item,
+                   .name = text_of(*m, "name").value_or(""),
+                   .sort_order = int_of(*r, "sort_order")});
   }
   return out;
 }
@@ -473,25 +571,33 @@ void register_loyalty_earning_mocks(MockServer& server, MockDb& db) {
   seed_table_if_absent(db, "loyalty_earning_items", [] { return std::vector<Row>{}; });
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_earning_items(server, [](MockRequest& r, const demo::GetLoyaltyEarningItemsQuery& q) {
-    r.require_any_cap({"loyalty.read", "loyalty.use"});
-    if (q.branch_id) r.require_branch(*q.branch_id);
-    return demo::Answer<api::EarningItemList>(earning_list(*r.db, r.org_id().value_or(""), q.branch_id));
+    const std::string org = loyalty_scope_org(r, q.branch_id);
+    r.require_cap("loyalty.read");
+    api::EarningItemList out{.branch_id = q.branch_id, .inherited = false, .org_id = org};
+    out.items = earning_rows(*r.db, org, q.branch_id);
+    if (q.branch_id) {
+      r.require_branch(*q.branch_id);
+      // A branch without a list of its own earns on the organisation's.
+      if (out.items.empty()) {
+        out.items = earning_rows(*r.db, org, std::nullopt);
+        out.inherited = true;
+      }
+    }
+    return demo::Answer<api::EarningItemList>(out);
   });
   demo::put_loyalty_earning_items(server, [](MockRequest& r, const api::PutEarningItems& body) {
+    const std::string org = loyalty_scope_org(r, body.branch_id);
     r.require_cap("loyalty.use");
     if (body.branch_id) r.require_branch(*body.branch_id);
-    const std::string org = r.org_id().value_or("");
-    auto& menu = menu_items_of(*r.db);
-    for (const auto& id : body.menu_item_ids) {
-      const Row* m = menu.find(id);
-      if (m == nullptr || text_of(*m, "org_id") != org) {
-        throw MockHttpError(MockResponse::bad_request("That menu item is not on your menu"));
-      }
+    if (!all_offered(*r.db, org, body.menu_item_ids)) {
+      throw MockHttpError(MockResponse::bad_request("earning items must be active menu items of this org"));
     }
     auto& table = r.db->table("loyalty_earning_items");
     table.remove_where([&](const Row& row) { return same_scope(row, org, body.branch_id); });
+    std::set<std::string> taken;
     int64_t order = 0;
     for (const auto& id : body.menu_item_ids) {
+      if (!taken.insert(id).second) continue;
       Row row = Json::object();
       row.add("id", r.db->new_id("loyalty_earning_items"));
       row.add("org_id", org);
@@ -500,7 +606,9 @@ void register_loyalty_earning_mocks(MockServer& server, MockDb& db) {
       row.add("sort_order", order++);
       table.put(row);
     }
-    return demo::Answer<api::EarningItemList>(earning_list(*r.db, org, body.branch_id));
+    api::EarningItemList out{.branch_id = body.branch_id, .inherited = false, .org_id = org};
+    out.items = earning_rows(*r.db, org, body.branch_id);
+    return demo::Answer<api::EarningItemList>(out);
   });
 }
 

@@ -179,3 +179,160 @@ TEST_F(LoyaltyDemo, AnalyticsWindowIsCheckedAndOptional) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+// The organisation a programme belongs to comes from the branch named; the
+// scope's row is saved over in place and carries the derived facts.
+TEST_F(LoyaltyDemo, ProgrammeScopeRowAndFacts) {
+  const std::string org = SeedIds::cafe_org();
+  const std::string branch = SeedIds::cafe_branches()[0];
+  using Query = OrderedMap<std::vector<std::string>>;
+  EXPECT_EQ(call("GET", "/loyalty/settings", Persona::owner, std::nullopt, Query{{"branch_id", {"nope"}}}).error(),
+            "Not found: Branch not found");
+  EXPECT_EQ(call("DELETE", "/loyalty/settings", Persona::owner, std::nullopt, Query{{"branch_id", {"nope"}}}).status, 404);
+  // Another organisation's branch: the persona is not on it.
+  EXPECT_EQ(call("GET", "/loyalty/settings", Persona::owner, std::nullopt,
+                 Query{{"branch_id", {SeedIds::bakehouse_branches()[0]}}}).error(),
+            "Forbidden: Not assigned to this branch");
+
+  const LoyaltyReply org_wide = call("GET", "/loyalty/settings");
+  ASSERT_EQ(org_wide.status, 200) << org_wide.error();
+  const Json* cap = org_wide.body.find("effective_balance_cap");
+  ASSERT_TRUE(cap);
+  EXPECT_TRUE(cap->is_null());
+
+  // A branch body naming another organisation is refused before its settings are checked.
+  Json body = org_wide.body;
+  set_member(body, "branch_id", branch);
+  set_member(body, "org_id", SeedIds::bakehouse_org());
+  set_member(body, "earn_piastres_per_point", 0);
+  EXPECT_EQ(call("PUT", "/loyalty/settings", Persona::owner, body).error(),
+            "Forbidden: Branch belongs to a different org");
+  set_member(body, "org_id", org);
+  set_member(body, "earn_piastres_per_point", 500);
+  set_member(body, "balance_cap_enabled", true);
+  set_member(body, "balance_cap", Json());
+  const LoyaltyReply saved = call("PUT", "/loyalty/settings", Persona::owner, body);
+  ASSERT_EQ(saved.status, 200) << saved.error();
+  // The answer is the stored row with its facts: the cap stops at the dearest reward.
+  EXPECT_EQ(int_of(saved.body, "effective_balance_cap"), 6);
+  const Row* row = db->table("loyalty_settings").first_where(
+      [&](const Row& r) { return text_of(r, "branch_id") == branch; });
+  ASSERT_TRUE(row);
+  const std::string id = text_of(*row, "id").value_or("");
+  EXPECT_FALSE(id.empty());
+  EXPECT_EQ(row->members().size(), 26u + 3u);  // the saved keys, the id and two facts
+  EXPECT_EQ(int_of(*row, "effective_balance_cap"), 6);
+
+  // Saved again: the same row, its id kept.
+  set_member(body, "program_name", "  Coffee club  ");
+  ASSERT_EQ(call("PUT", "/loyalty/settings", Persona::owner, body).status, 200);
+  const std::vector<Row*> rows =
+      db->table("loyalty_settings").where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(text_of(*rows[0], "id"), id);
+  EXPECT_EQ(text_of(*rows[0], "program_name"), "Coffee club");
+
+  // A cheaper reward list for the organisation moves the stored cap too.
+  Json items = Json::array();
+  items.push(Json::object().add("menu_item_id", MockSeed::menu_item_id("cookie")).add("cost_amount", 3).add("cost_currency", "visits"));
+  ASSERT_EQ(call("PUT", "/loyalty/reward-items", Persona::owner, Json::object().add("branch_id", Json()).add("items", items)).status, 200);
+  EXPECT_EQ(int_of(*db->table("loyalty_settings").find(id), "effective_balance_cap"), 3);
+}
+
+TEST_F(LoyaltyDemo, RewardAndEarningLists) {
+  // The seeded catalogue, in the programme's unit.
+  const LoyaltyReply seeded = call("GET", "/loyalty/reward-items");
+  ASSERT_EQ(seeded.status, 200) << seeded.error();
+  std::vector<std::pair<std::string, int64_t>> got;
+  for (const Json& item : seeded.body.find("items")->items()) {
+    got.emplace_back(text_of(item, "menu_item_id").value_or(""), int_of(item, "cost_amount"));
+  }
+  const std::vector<std::pair<std::string, int64_t>> want = {
+      {MockSeed::menu_item_id("espresso"), 6}, {MockSeed::menu_item_id("americano"), 6},
+      {MockSeed::menu_item_id("cappuccino"), 6}, {MockSeed::menu_item_id("latte"), 6},
+      {MockSeed::menu_item_id("cookie"), 4}};
+  EXPECT_EQ(got, want);
+
+  const std::string latte = MockSeed::menu_item_id("latte"), cookie = MockSeed::menu_item_id("cookie");
+  const auto item = [](const std::string& id, std::optional<int64_t> cost, const char* unit) {
+    Json j = Json::object().add("menu_item_id", id).add("cost_currency", unit);
+    if (cost) j.add("cost_amount", *cost);
+    return j;
+  };
+  const auto put_rewards = [&](std::vector<Json> list, const char* branch = nullptr) {
+    Json items = Json::array();
+    for (auto& j : list) items.push(std::move(j));
+    return call("PUT", "/loyalty/reward-items", Persona::owner,
+                Json::object().add("branch_id", branch ? Json(branch) : Json()).add("items", items));
+  };
+  // Refusals change nothing.
+  const size_t stored = db->table("loyalty_reward_items").length();
+  struct Refusal {
+    Json item;
+    const char* error;
+  };
+  Row* off = db->table("menu_items").find(MockSeed::menu_item_id("americano"));
+  ASSERT_TRUE(off);
+  set_member(*off, "is_active", false);
+  for (const Refusal& c : {Refusal{item("nope", 3, "points"), "Bad request: reward items must be active menu items of this org"},
+                           Refusal{item(MockSeed::menu_item_id("americano"), 3, "points"),
+                                   "Bad request: reward items must be active menu items of this org"},
+                           Refusal{item(latte, 3, "stars"), "Bad request: cost_currency must be 'points' or 'visits'"},
+                           Refusal{item(latte, 0, "points"), "Bad request: a reward must cost more than nothing"}}) {
+    EXPECT_EQ(put_rewards({c.item}).error(), c.error);
+  }
+  EXPECT_EQ(db->table("loyalty_reward_items").length(), stored);
+
+  // The first mention wins and keeps its place; an item without a unit or cost takes the programme's.
+  const LoyaltyReply put = put_rewards({item(latte, 9, "points"), item(latte, 2, "points"), item(cookie, std::nullopt, "")});
+  ASSERT_EQ(put.status, 200) << put.error();
+  const auto answered = put.body.find("items")->items();
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_EQ(int_of(answered[0], "cost_amount"), 9);
+  EXPECT_EQ(int_of(answered[0], "sort_order"), 0);
+  EXPECT_EQ(text_of(answered[0], "cost_currency"), "points");  // as stored
+  EXPECT_EQ(int_of(answered[1], "sort_order"), 2);
+  const auto programme = api::LoyaltySettings::from_json(call("GET", "/loyalty/settings").body);
+  EXPECT_EQ(int_of(answered[1], "cost_amount"), programme.default_reward_cost);
+  EXPECT_EQ(text_of(answered[1], "cost_currency"), programme.mode);
+  // Read back, every reward is in the programme's unit.
+  const LoyaltyReply reread = call("GET", "/loyalty/reward-items");
+  for (const Json& r : reread.body.find("items")->items()) {
+    EXPECT_EQ(text_of(r, "cost_currency"), programme.mode);
+  }
+
+  // A branch emptied answers its own empty list; read, it falls back to the organisation's.
+  const std::string branch = SeedIds::cafe_branches()[1];
+  const LoyaltyReply emptied = put_rewards({}, branch.c_str());
+  ASSERT_EQ(emptied.status, 200) << emptied.error();
+  EXPECT_TRUE(emptied.body.find("items")->items().empty());
+  EXPECT_FALSE(emptied.body.find("inherited")->as_bool());
+  const LoyaltyReply fallback = call("GET", "/loyalty/reward-items", Persona::owner, std::nullopt,
+                                     OrderedMap<std::vector<std::string>>{{"branch_id", {branch}}});
+  EXPECT_TRUE(fallback.body.find("inherited")->as_bool());
+  EXPECT_EQ(fallback.body.find("items")->items().size(), 2u);
+
+  // Earning items: one row per item, numbered without gaps.
+  Json ids = Json::array();
+  for (const char* key : {"latte", "cookie", "latte", "espresso"}) ids.push(MockSeed::menu_item_id(key));
+  const LoyaltyReply earning = call("PUT", "/loyalty/earning-items", Persona::owner,
+                                    Json::object().add("branch_id", Json()).add("menu_item_ids", ids));
+  ASSERT_EQ(earning.status, 200) << earning.error();
+  const auto earned = earning.body.find("items")->items();
+  ASSERT_EQ(earned.size(), 3u);
+  for (size_t i = 0; i < earned.size(); ++i) EXPECT_EQ(int_of(earned[i], "sort_order"), static_cast<int64_t>(i));
+  EXPECT_EQ(text_of(earned[2], "menu_item_id"), MockSeed::menu_item_id("espresso"));
+  Json bad = Json::array();
+  bad.push(MockSeed::menu_item_id("americano"));
+  EXPECT_EQ(call("PUT", "/loyalty/earning-items", Persona::owner, Json::object().add("branch_id", Json()).add("menu_item_ids", bad)).error(),
+            "Bad request: earning items must be active menu items of this org");
+  // An item taken off the menu is left out of the list.
+  set_member(*db->table("menu_items").find(cookie), "deleted_at", "2026-01-01T00:00:00Z");
+  EXPECT_EQ(call("GET", "/loyalty/earning-items").body.find("items")->items().size(), 2u);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
