@@ -122,8 +122,8 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   // Purchasing: an order of oat milk from its supplier, placed, received in part.
   ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/purchasing") && app.control("nav-/inventory/purchasing")->isVisible(); }));
   app.click("nav-/inventory/purchasing");
-  ASSERT_TRUE(app.wait([&] { return app.control("po-new") && app.control("po-new")->isVisible(); }));
-  app.click("po-new");
+  ASSERT_TRUE(app.wait([&] { return app.control("purchasing-new-order") && app.control("purchasing-new-order")->isVisible(); }));
+  app.click("purchasing-new-order");
   ASSERT_TRUE(app.wait([&] { return app.control("po-supplier") && app.control("po-line-ingredient-0"); }));
   const QString oat = QString::fromStdString(mock::InvIds::ingredient("oat"));
   QMetaObject::invokeMethod(app.control("po-supplier"), "changed",
@@ -155,10 +155,10 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(receive);
   ASSERT_TRUE(app.wait([&] { return receive->lines().size() == 1; }));
   const QString line = receive->lines().front().toMap().value("id").toString();
-  ASSERT_TRUE(app.wait([&] { return app.control("receive-" + line) != nullptr; }));
-  QMetaObject::invokeMethod(app.control("receive-" + line), "edited", Q_ARG(QString, QStringLiteral("4")));
-  ASSERT_TRUE(app.wait([&] { return app.control("receive-save")->isEnabled(); }));
-  app.click("receive-save");
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-qty-" + line) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("receive-qty-" + line), "edited", Q_ARG(QString, QStringLiteral("4")));
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-submit")->isEnabled(); }));
+  app.click("receive-submit");
   ASSERT_TRUE(app.wait([&] {
     const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "oat"));
     return row && row->find("on_hand")->as_double() == 3650;  // -350 ml and 4 cartons of 1000 ml
