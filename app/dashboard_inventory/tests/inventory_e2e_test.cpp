@@ -56,8 +56,8 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/counts") && app.control("nav-/inventory/counts")->isVisible(); }));
   app.click("nav-/inventory/counts");
   ASSERT_TRUE(app.wait([&] { return app.control("inventoryCountsPage") != nullptr; })) << app.shell()->location().toStdString();
-  ASSERT_TRUE(app.wait([&] { return app.control("countsStart") && app.control("countsStart")->isVisible(); }));
-  app.click("countsStart");
+  ASSERT_TRUE(app.wait([&] { return app.control("counts-start") && app.control("counts-start")->isVisible(); }));
+  app.click("counts-start");
   // The start dialog: a full count.
   ASSERT_TRUE(app.wait([&] { return app.control("count-scope-start") && app.control("count-scope-start")->isEnabled(); }));
   app.click("count-scope-start");
@@ -95,8 +95,14 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   EXPECT_EQ(stock->find("on_hand")->as_double(), 5000);
   auto* report = app.root->findChild<QObject*>("inventoryVarianceDialog")->findChild<inventory::VarianceModel*>();
   ASSERT_TRUE(report);
-  ASSERT_TRUE(app.wait([&] { return report->rows()->count() == 2; }));
-  EXPECT_EQ(report->rows()->get(0).value("name").toString(), "House Blend Beans");
+  ASSERT_TRUE(app.wait([&] { return report->loaded() && report->rows()->count() > 0; }));
+  // Every row of the count; the two counted ones carry their figures.
+  QStringList counted;
+  for (int i = 0; i < report->rows()->count(); ++i)
+    if (report->rows()->get(i).value("counted").toString() != QString::fromUtf8("\u2014"))
+      counted << report->rows()->get(i).value("name").toString();
+  EXPECT_EQ(counted.size(), 2) << counted.join(", ").toStdString();
+  EXPECT_TRUE(counted.contains("House Blend Beans"));
   EXPECT_EQ(report->shrinkage(), 680 * 92);
   QMetaObject::invokeMethod(app.root->findChild<QObject*>("inventoryVarianceDialog"), "close");
 

@@ -61,7 +61,7 @@ TEST(StockPage, CountsPageShowsTheOpenCountsEditor) {
   view.pump(10);
   ASSERT_TRUE(view.find("countsEditor"));
   EXPECT_TRUE(view.find("countsEditor")->isVisible());
-  EXPECT_FALSE(view.find("countsStart")->isVisible());  // one open count per branch
+  EXPECT_FALSE(view.find("counts-start")->isVisible());  // one open count per branch
   EXPECT_TRUE(view.find("count-" + QString::fromStdString(mock::InvIds::ingredient("almond"))));
 }
 
@@ -77,7 +77,7 @@ TEST(StockPage, CountsFirstRunCardAndTheHeader) {
     QQuickItem* first = view.find("counts-first-run");
     ASSERT_TRUE(card && first);
     EXPECT_TRUE(card->isVisible());
-    EXPECT_TRUE(view.find("countsStart")->isVisible());
+    EXPECT_TRUE(view.find("counts-start")->isVisible());
     EXPECT_FALSE(view.find("counts-export")->isEnabled());  // no closed count
     const QPointF at = first->mapToItem(card, QPointF(0, 0));
     if (width >= 640 + 64) EXPECT_GT(at.x(), card->width() / 2) << "beside the texts";
@@ -236,9 +236,9 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
         scope_to(every, "");
         every.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
         every.pump(10);
-        ASSERT_TRUE(every.find("countsPickBranch") && every.find("countsHistory"));
+        ASSERT_TRUE(every.find("countsPickBranch") && every.find("counts-table"));
         EXPECT_TRUE(every.find("countsPickBranch")->isVisible());
-        EXPECT_TRUE(every.find("countsHistory")->isVisible());
+        EXPECT_TRUE(every.find("counts-table")->isVisible());
         EXPECT_TRUE(every.harness.save_png(shots_dir() + "/counts-every-branch-" + tag + ".png"));
       }
       {

@@ -43,7 +43,7 @@ Item {
                     visible: page.canStartHere
                     onIntent: counts.warmStart()
                     DashButton {
-                        objectName: "countsStart"
+                        objectName: "counts-start"
                         size: Theme.isPhone(page.width) ? Kit.Compact : Kit.Regular
                         text: Tr.lang.t("inventory.stocktakes.start")
                         icon.name: "plus-circle"
@@ -123,7 +123,7 @@ Item {
 
             DashDataTable {
                 id: historyTable
-                objectName: "countsHistory"
+                objectName: "counts-table"
                 visible: page.scoped
                 width: body.width
                 source: counts.rows
