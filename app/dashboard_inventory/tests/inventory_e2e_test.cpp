@@ -56,8 +56,8 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/counts") && app.control("nav-/inventory/counts")->isVisible(); }));
   app.click("nav-/inventory/counts");
   ASSERT_TRUE(app.wait([&] { return app.control("inventoryCountsPage") != nullptr; })) << app.shell()->location().toStdString();
-  ASSERT_TRUE(app.wait([&] { return app.control("countsStart") && app.control("countsStart")->isVisible(); }));
-  app.click("countsStart");
+  ASSERT_TRUE(app.wait([&] { return app.control("counts-start") && app.control("counts-start")->isVisible(); }));
+  app.click("counts-start");
   // The start dialog: a full count.
   ASSERT_TRUE(app.wait([&] { return app.control("count-scope-start") && app.control("count-scope-start")->isEnabled(); }));
   app.click("count-scope-start");
@@ -95,8 +95,14 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   EXPECT_EQ(stock->find("on_hand")->as_double(), 5000);
   auto* report = app.root->findChild<QObject*>("inventoryVarianceDialog")->findChild<inventory::VarianceModel*>();
   ASSERT_TRUE(report);
-  ASSERT_TRUE(app.wait([&] { return report->rows()->count() == 2; }));
-  EXPECT_EQ(report->rows()->get(0).value("name").toString(), "House Blend Beans");
+  ASSERT_TRUE(app.wait([&] { return report->loaded() && report->rows()->count() > 0; }));
+  // Every row of the count; the two counted ones carry their figures.
+  QStringList counted;
+  for (int i = 0; i < report->rows()->count(); ++i)
+    if (report->rows()->get(i).value("counted").toString() != QString::fromUtf8("\u2014"))
+      counted << report->rows()->get(i).value("name").toString();
+  EXPECT_EQ(counted.size(), 2) << counted.join(", ").toStdString();
+  EXPECT_TRUE(counted.contains("House Blend Beans"));
   EXPECT_EQ(report->shrinkage(), 680 * 92);
   QMetaObject::invokeMethod(app.root->findChild<QObject*>("inventoryVarianceDialog"), "close");
 
@@ -122,8 +128,8 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   // Purchasing: an order of oat milk from its supplier, placed, received in part.
   ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/purchasing") && app.control("nav-/inventory/purchasing")->isVisible(); }));
   app.click("nav-/inventory/purchasing");
-  ASSERT_TRUE(app.wait([&] { return app.control("po-new") && app.control("po-new")->isVisible(); }));
-  app.click("po-new");
+  ASSERT_TRUE(app.wait([&] { return app.control("purchasing-new-order") && app.control("purchasing-new-order")->isVisible(); }));
+  app.click("purchasing-new-order");
   ASSERT_TRUE(app.wait([&] { return app.control("po-supplier") && app.control("po-line-ingredient-0"); }));
   const QString oat = QString::fromStdString(mock::InvIds::ingredient("oat"));
   QMetaObject::invokeMethod(app.control("po-supplier"), "changed",
@@ -155,10 +161,10 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(receive);
   ASSERT_TRUE(app.wait([&] { return receive->lines().size() == 1; }));
   const QString line = receive->lines().front().toMap().value("id").toString();
-  ASSERT_TRUE(app.wait([&] { return app.control("receive-" + line) != nullptr; }));
-  QMetaObject::invokeMethod(app.control("receive-" + line), "edited", Q_ARG(QString, QStringLiteral("4")));
-  ASSERT_TRUE(app.wait([&] { return app.control("receive-save")->isEnabled(); }));
-  app.click("receive-save");
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-qty-" + line) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("receive-qty-" + line), "edited", Q_ARG(QString, QStringLiteral("4")));
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-submit")->isEnabled(); }));
+  app.click("receive-submit");
   ASSERT_TRUE(app.wait([&] {
     const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "oat"));
     return row && row->find("on_hand")->as_double() == 3650;  // -350 ml and 4 cartons of 1000 ml

@@ -32,8 +32,14 @@ class RecordingTransport final : public ApiTransport {
   explicit RecordingTransport(std::shared_ptr<mock::MockServer> s) : server(std::move(s)) {}
   Future<ApiResponse> send(const ApiRequest& r) override {
     sent.push_back({r.method, r.path, r.body ? json::write(*r.body) : std::string()});
+    if (!fail_once.empty() && r.path.find(fail_once) != std::string::npos) {
+      fail_once.clear();
+      return Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(403, std::nullopt, "Not allowed")));
+    }
     return server->send(r);
   }
+  // The next request whose path holds this text is refused.
+  std::string fail_once;
   Stream<std::string> stream(const ApiRequest& r) override { return server->stream(r); }
   std::shared_ptr<mock::MockServer> server;
   std::vector<Recorded> sent;

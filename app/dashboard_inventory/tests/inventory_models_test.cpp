@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace palvo::app::inventory {
@@ -139,8 +140,25 @@ TEST(CountEditor, CountingFinalizingAndTheVarianceOfAFreshCount) {
   report.setStocktakeId(id);
   report.attach(w.c);
   w.settle();
-  EXPECT_EQ(report.rows()->count(), 2);
   EXPECT_EQ(report.shrinkage(), 680 * 92);
+  // Every row of the report, in its order: a counted one with its signed and
+  // coloured difference; one not counted with dashes.
+  int counted = 0;
+  for (int i = 0; i < report.rows()->count(); ++i) {
+    const QVariantMap r = report.rows()->get(i);
+    if (r.value("counted").toString() == QString::fromUtf8("\u2014")) {
+      EXPECT_EQ(r.value("variance").toString(), QString::fromUtf8("\u2014"));
+      EXPECT_EQ(r.value("varianceTone").toString(), "");
+      continue;
+    }
+    ++counted;
+    if (r.value("id").toString() == ing("house-blend")) {
+      EXPECT_EQ(r.value("varianceTone").toString(), "danger");
+      EXPECT_TRUE(r.value("variance").toString().contains(QString::fromUtf8("\u2212") + "680")) << r.value("variance").toString().toStdString();
+      EXPECT_NE(r.value("reason").toString(), QString::fromUtf8("\u2014"));
+    }
+  }
+  EXPECT_EQ(counted, 2);
 }
 
 // Without a branch the history lists every branch's stocktakes, open ones
@@ -170,6 +188,60 @@ TEST(StockPages, StocktakesOfEveryBranchWithoutOneAndOnlyTheHistoryWithOne) {
   EXPECT_GT(every->rows()->count(), cairo->rows()->count());
 }
 
+// Pointing at a start button reads the start dialog's lists; pointing at a
+// finished count reads its report; the page's counts of what it may export.
+TEST(StockPages, StocktakesReadAheadWhatTheUserIsAboutToOpen) {
+  StockWorld w;
+  auto counts = w.make<StocktakesModel>();
+  const auto gets = [&](const std::string& part, size_t from) {
+    int n = 0;
+    for (size_t i = from; i < w.transport->sent.size(); ++i)
+      if (w.transport->sent[i].method == "GET" && w.transport->sent[i].path.find(part) != std::string::npos) ++n;
+    return n;
+  };
+  size_t from = w.transport->sent.size();
+  counts->warmStart();
+  w.settle();
+  EXPECT_EQ(gets("/catalog", from), 1);  // the categories were read with the page already
+  from = w.transport->sent.size();
+  counts->warmStart();  // again: what is fresh is not read again
+  w.settle();
+  EXPECT_EQ(gets("/catalog", from), 0);
+
+  QString finished;
+  for (int i = 0; i < counts->rows()->count(); ++i)
+    if (counts->rows()->get(i).value("finalized").toBool()) finished = counts->rows()->get(i).value("id").toString();
+  ASSERT_FALSE(finished.isEmpty());
+  from = w.transport->sent.size();
+  counts->warmReport(finished);
+  w.settle();
+  EXPECT_EQ(gets("/variance", from), 1);
+
+  // The scope's cell carries the counted / total figures after the label.
+  for (int i = 0; i < counts->rows()->count(); ++i) {
+    const QVariantMap r = counts->rows()->get(i);
+    if (r.value("progress").toString().isEmpty()) EXPECT_EQ(r.value("scope"), r.value("scopeLabel"));
+    else EXPECT_EQ(r.value("scope").toString(), r.value("scopeLabel").toString() + QString::fromUtf8(" \u00B7 ") + r.value("progress").toString());
+  }
+  EXPECT_EQ(counts->closedCount(), counts->rows()->count());
+  auto every = w.make<StocktakesModel>("");
+  EXPECT_EQ(every->closedCount() + 1, every->rows()->count());  // New Cairo's open count is listed, not exported
+  EXPECT_EQ(w.make<StocktakesModel>(mock::SeedIds::heliopolis())->closedCount(), 0);
+}
+
+// A failed list read shows its error; retry reads it again.
+TEST(StockPages, AFailedStocktakeListIsReadAgainOnRetry) {
+  StockWorld w;
+  w.transport->fail_once = "/stocktakes/branches/";
+  auto counts = w.make<StocktakesModel>();
+  EXPECT_FALSE(counts->errorText().isEmpty());
+  EXPECT_EQ(counts->status(), ViewModel::Status::Error);
+  counts->retry();
+  w.settle();
+  EXPECT_EQ(counts->status(), ViewModel::Status::Ready);
+  EXPECT_GT(counts->rows()->count(), 0);
+}
+
 TEST(StockPages, IngredientsFilterAndTodayFigures) {
   StockWorld w;
   auto list = w.make<IngredientsModel>();
@@ -182,6 +254,18 @@ TEST(StockPages, IngredientsFilterAndTodayFigures) {
   auto org_only = w.make<IngredientsModel>("");
   org_only->setFilter("low");  // no branch: nothing is filtered
   EXPECT_EQ(org_only->total(), 26);
+  // The page opened again starts on the filter last chosen.
+  auto reopened = w.make<IngredientsModel>();
+  EXPECT_EQ(reopened->filter(), "low");
+  EXPECT_EQ(reopened->total(), low);
+  // Pointing at a row reads its movements ahead, once.
+  const size_t from = w.transport->sent.size();
+  reopened->warmMovements(reopened->rows()->get(0).value("id").toString());
+  w.settle();
+  int movement_reads = 0;
+  for (size_t i = from; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].path.find("/movements") != std::string::npos) ++movement_reads;
+  EXPECT_EQ(movement_reads, 1);
 
   auto today = w.make<TodayModel>();
   EXPECT_EQ(today->lowCount(), low);
@@ -356,8 +440,17 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   w.settle();
   ASSERT_EQ(receive->lines().size(), 1);
   const QString line = receive->lines().front().toMap().value("id").toString();
-  receive->setQuantity(line, "11");  // more than was ordered
-  EXPECT_FALSE(receive->canReceive());
+  const auto typed = [&](ReceiveOrderModel& m, const char* field) { return m.lines().front().toMap().value(field).toString(); };
+  EXPECT_EQ(typed(*receive, "quantity"), "10");  // an open line starts at what remains
+  // More than remains is sent as typed; the service refuses it in its own words and nothing changes.
+  receive->setQuantity(line, "11");
+  ASSERT_TRUE(receive->canReceive());
+  receive->receive();
+  w.settle();
+  ASSERT_TRUE(w.notices->any_error());
+  EXPECT_NE(w.notices->seen.back().second.find("only 10"), std::string::npos) << w.notices->seen.back().second;
+  EXPECT_EQ(typed(*receive, "quantity"), "11");  // what was typed stays
+  EXPECT_EQ(placed().value("statusCode").toString(), "ordered");
   receive->setQuantity(line, "4");
   EXPECT_EQ(receive->lines().front().toMap().value("expected").toString(), "60.00");  // 4 of 10 at 150
   const struct {
@@ -378,6 +471,73 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   EXPECT_EQ(placed().value("statusCode").toString(), "partially_received");
   EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")).find("on_hand")->as_double(),
             3650);
+
+  // The next opening starts at the new remainder; a delivery recorded elsewhere
+  // meanwhile replaces what was typed with the remainder after it.
+  auto again = w.make<ReceiveOrderModel>();
+  again->setOrderId(placed().value("id").toString());
+  w.settle();
+  EXPECT_EQ(typed(*again, "quantity"), "6");
+  EXPECT_EQ(typed(*again, "received"), QString::fromUtf8("\u20664\u2069"));
+  again->setQuantity(line, "1");
+  again->setTotal(line, "9");
+  int reseeded = 0;
+  QObject::connect(again.get(), &ReceiveOrderModel::reseeded, [&] { ++reseeded; });
+  auto elsewhere = w.make<ReceiveOrderModel>();
+  elsewhere->setOrderId(placed().value("id").toString());
+  w.settle();
+  elsewhere->setQuantity(line, "2");
+  elsewhere->receive();
+  w.settle();
+  EXPECT_EQ(reseeded, 1);
+  EXPECT_EQ(typed(*again, "quantity"), "4");
+  EXPECT_EQ(typed(*again, "total"), "");
+  EXPECT_FALSE(again->lines().front().toMap().value("off").toBool());
+}
+
+// The page's view and status filter are kept for the session (a branch change
+// keeps them; the memory itself forgets another organisation's); without a branch every
+// branch's orders are listed and the reorder view gives way to the orders.
+TEST(Purchasing, ThePageRemembersItsViewAndFilterAndListsEveryBranchWithoutOne) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
+                         "purchasing.orders.create", "purchasing.orders.edit"});
+  auto page = w.make<PurchasingModel>();
+  EXPECT_EQ(page->view(), "orders");
+  EXPECT_EQ(page->statusFilter(), "all");
+  const int all = page->rows()->count();
+  ASSERT_GT(all, 0);
+  page->setStatusFilter("received");
+  w.settle();
+  EXPECT_LT(page->rows()->count(), all);
+  for (int i = 0; i < page->rows()->count(); ++i) EXPECT_EQ(page->rows()->get(i).value("statusCode").toString(), "received");
+  page->setStatusFilter("shipped");  // not a status: every status
+  w.settle();
+  EXPECT_EQ(page->statusFilter(), "all");
+  page->setStatusFilter("ordered");
+  page->setView("reorder");
+  w.settle();
+  EXPECT_EQ(page->shownView(), "reorder");
+  EXPECT_EQ(page->workbook().file_base_name, "Palvo-Suppliers");
+
+  // Opened again at another branch: the same view and filter.
+  auto again = w.make<PurchasingModel>(mock::SeedIds::maadi());
+  EXPECT_EQ(again->view(), "reorder");
+  EXPECT_EQ(again->statusFilter(), "ordered");
+  // No branch: the reorder view shows the orders, of every branch, with their branches.
+  auto every = w.make<PurchasingModel>("");
+  EXPECT_EQ(every->view(), "reorder");
+  EXPECT_EQ(every->shownView(), "orders");
+  every->setStatusFilter("all");
+  w.settle();
+  std::set<QString> branches;
+  for (int i = 0; i < every->rows()->count(); ++i) branches.insert(every->rows()->get(i).value("branch").toString());
+  EXPECT_GE(branches.size(), 2u);
+  EXPECT_GT(every->rows()->count(), all);
+  const ExcelConfig wb = every->workbook();
+  EXPECT_EQ(wb.file_base_name, "Palvo-PurchaseOrders");
+  EXPECT_EQ(static_cast<int>(wb.sheets.at(0).row_count()), every->rows()->count());
+  EXPECT_TRUE(every->canExport());
+
 }
 
 TEST(Purchasing, DeliveryHistoryListsAnOrdersReceipts) {
@@ -507,6 +667,39 @@ TEST(Transfers, EachSideSeesOnlyItsOwnSteps) {
   maadi->decline(at_maadi.value("id").toString(), " Out of oat ");
   w.settle();
   EXPECT_EQ(row_of(maadi->rows(), "TR-6").value("statusCode").toString(), "cancelled");
+}
+
+// A send is checked against what the branch has on hand, in whole
+// thousandths; a request is not (the other place sends from its own stock).
+TEST(Transfers, ASendShowsTheBranchsStockAndMarksALineAskingForMore) {
+  testing::StockWorld w(kTransferCaps);
+  const double have =
+      mock::member(*w.db->table("branch_stock").find(mock::InvIds::branch_stock("zamalek", "house-blend")), "on_hand")
+          ->as_double()
+          .value_or(-1);
+  ASSERT_GT(have, 0);
+  auto form = w.make<TransferDialogModel>();
+  form->setOtherId(QString::fromStdString(mock::SeedIds::maadi()));
+  form->setLine(0, "ingredient", ing("house-blend"));
+  const auto line = [&] { return form->lines().at(0).toMap(); };
+  EXPECT_TRUE(line().value("onHand").toString().contains("Zamalek")) << line().value("onHand").toString().toStdString();
+  ASSERT_EQ(have, std::floor(have));  // a whole quantity, so that thousandths can be appended
+  const QString all = QString::fromStdString(number_text(have));
+  const struct {
+    QString quantity;
+    bool over;
+  } cases[] = {{all, false}, {all + ".0004", false}, {all + ".001", true}, {"abc", false}, {"", false}};
+  for (const auto& c : cases) {
+    form->setLine(0, "quantity", c.quantity);
+    EXPECT_EQ(line().value("over").toBool(), c.over) << c.quantity.toStdString();
+    EXPECT_EQ(form->anyOver(), c.over) << c.quantity.toStdString();
+  }
+  form->setLine(0, "quantity", all + "1");
+  EXPECT_TRUE(form->anyOver());
+  EXPECT_TRUE(form->canSave());  // a draft may still be saved; the send step is the service's to refuse
+  form->setRequest(true);
+  EXPECT_FALSE(form->anyOver());
+  EXPECT_EQ(line().value("onHand").toString(), "");
 }
 
 TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {

@@ -61,8 +61,57 @@ TEST(StockPage, CountsPageShowsTheOpenCountsEditor) {
   view.pump(10);
   ASSERT_TRUE(view.find("countsEditor"));
   EXPECT_TRUE(view.find("countsEditor")->isVisible());
-  EXPECT_FALSE(view.find("countsStart")->isVisible());  // one open count per branch
+  EXPECT_FALSE(view.find("counts-start")->isVisible());  // one open count per branch
   EXPECT_TRUE(view.find("count-" + QString::fromStdString(mock::InvIds::ingredient("almond"))));
+}
+
+// A branch that never finished a count: the first-run card beside its button
+// on a wide window and under it on a narrow one; nothing to export yet.
+TEST(StockPage, CountsFirstRunCardAndTheHeader) {
+  StockWorld w;
+  for (const int width : {1280, 600}) {
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryCountsPage", width, 900));
+    scope_to(view, mock::SeedIds::heliopolis());
+    QQuickItem* card = view.find("counts-first-run-card");
+    QQuickItem* first = view.find("counts-first-run");
+    ASSERT_TRUE(card && first);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(view.find("counts-start")->isVisible());
+    EXPECT_FALSE(view.find("counts-export")->isEnabled());  // no closed count
+    const QPointF at = first->mapToItem(card, QPointF(0, 0));
+    if (width >= 640 + 64) EXPECT_GT(at.x(), card->width() / 2) << "beside the texts";
+    else EXPECT_LT(at.x(), card->width() / 2) << "under the texts";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/counts-first-run-%1.png").arg(width)));
+  }
+  // A branch with finished counts: no card, export offered.
+  StockView zamalek(w);
+  ASSERT_TRUE(zamalek.load("InventoryCountsPage"));
+  scope_to(zamalek, mock::SeedIds::zamalek());
+  EXPECT_FALSE(zamalek.find("counts-first-run-card")->isVisible());
+  EXPECT_TRUE(zamalek.find("counts-export")->isEnabled());
+}
+
+// On a phone-sized window the receive dialog shows its lines as cards.
+TEST(StockPage, ReceiveDialogCardsOnAPhone) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryPurchasingPage", 420, 900));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* receive = view.root->findChild<QObject*>("inventoryReceiveDialog");
+  ASSERT_TRUE(receive);
+  QMetaObject::invokeMethod(receive, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("purchase-order:po-1042"))),
+                            Q_ARG(QVariant, false));
+  view.pump(10);
+  auto* form = receive->findChild<ReceiveOrderModel*>();
+  ASSERT_TRUE(form);
+  ASSERT_EQ(form->lines().size(), 2);
+  const QString first = form->lines().at(0).toMap().value("id").toString();
+  QQuickItem* cards = palvo::testing::find_item(view.harness.window()->contentItem(), "receive-cards");
+  ASSERT_TRUE(cards);
+  EXPECT_TRUE(cards->isVisible());
+  EXPECT_TRUE(palvo::testing::find_item(view.harness.window()->contentItem(), "receive-qty-" + first));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/receive-order-phone.png"));
 }
 
 TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
@@ -94,6 +143,16 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           QMetaObject::invokeMethod(drawer, "close");
         }
         if (std::string_view(page) == "InventoryPurchasingPage") {
+          // The suppliers and reorder views, then back to the orders.
+          auto* purchasing = view.root->findChild<PurchasingModel*>();
+          ASSERT_TRUE(purchasing);
+          for (const char* shown : {"suppliers", "reorder"}) {
+            purchasing->setView(shown);
+            view.pump(10);
+            EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchasing-" + shown + "-" + tag + ".png"));
+          }
+          purchasing->setView("orders");
+          view.pump(4);
           QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");
           ASSERT_TRUE(order);
           QMetaObject::invokeMethod(order, "open");
@@ -177,10 +236,18 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
         scope_to(every, "");
         every.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
         every.pump(10);
-        ASSERT_TRUE(every.find("countsPickBranch") && every.find("countsHistory"));
+        ASSERT_TRUE(every.find("countsPickBranch") && every.find("counts-table"));
         EXPECT_TRUE(every.find("countsPickBranch")->isVisible());
-        EXPECT_TRUE(every.find("countsHistory")->isVisible());
+        EXPECT_TRUE(every.find("counts-table")->isVisible());
         EXPECT_TRUE(every.harness.save_png(shots_dir() + "/counts-every-branch-" + tag + ".png"));
+      }
+      {
+        StockView never(w);
+        ASSERT_TRUE(never.load("InventoryCountsPage"));
+        scope_to(never, mock::SeedIds::heliopolis());
+        never.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        never.pump(10);
+        EXPECT_TRUE(never.harness.save_png(shots_dir() + "/counts-first-run-" + tag + ".png"));
       }
       // The open count at New Cairo, and the report of a finished count.
       StockView counts(w);

@@ -4,7 +4,8 @@ import Palvo.Kit
 
 // A row of text tabs over a hairline, the selected one underlined; scrolls
 // sideways when the tabs do not fit. `tabs` holds {value, label} entries; a
-// `selected` value that no tab has selects nothing.
+// `selected` value that no tab has selects nothing; a tab with `enabled: false`
+// is shown muted and takes no press.
 Item {
     id: strip
     property var tabs: []
@@ -37,6 +38,7 @@ Item {
                     objectName: "tab:" + modelData.value
                     text: modelData.label
                     selected: isSelected
+                    enabled: modelData.enabled !== false
                     height: 44
                     leftPadding: index === 0 ? 0 : 12
                     rightPadding: 12
@@ -48,7 +50,7 @@ Item {
                         text: tab.text
                         textFormat: Text.PlainText
                         font: Theme.bodyMedium
-                        color: tab.isSelected || tab.hovered ? Theme.textPrimary : Theme.textSecondary
+                        color: !tab.enabled ? Theme.textMuted : tab.isSelected || tab.hovered ? Theme.textPrimary : Theme.textSecondary
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Item {

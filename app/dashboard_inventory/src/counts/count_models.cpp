@@ -3,6 +3,7 @@
 #include "shared/inventory_providers.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/services/query_cache.h"
 
 #include <algorithm>
 #include <cctype>
@@ -46,7 +47,8 @@ Provider<std::shared_ptr<DraftStore>> countDraftsProvider("countDraftsProvider",
 
 StocktakesModel::StocktakesModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "branch", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized", "finalizedAt"},
+      rows_({"id", "branch", "started", "by", "scope", "scopeLabel", "status", "statusTone", "progress", "open", "finalized",
+             "finalizedAt"},
             "id") {}
 
 void StocktakesModel::reload() {
@@ -54,10 +56,7 @@ void StocktakesModel::reload() {
   categories_.clear();
   loaded_ = false;
   rebuild();
-  // Without a branch the page shows every branch's history: the service takes
-  // the all-zero identifier for "every branch the user may see".
-  const std::string key = branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch();
-  watch(stocktakesProvider, key, [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
+  watch(stocktakesProvider, list_key(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
     loaded_ = true;
@@ -73,6 +72,31 @@ void StocktakesModel::reload() {
       emit rowsChanged();
     });
   }
+}
+
+// Without a branch the page shows every branch's history: the service takes
+// the all-zero identifier for "every branch the user may see".
+std::string StocktakesModel::list_key() const {
+  return branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch();
+}
+
+void StocktakesModel::retry() {
+  if (attached()) container()->invalidate(stocktakesProvider, list_key());
+}
+
+void StocktakesModel::warmStart() {
+  if (!attached() || org().empty()) return;
+  prefetch(*container(), inventoryCategoriesProvider, org());
+  prefetch(*container(), inventoryCatalogProvider, org());
+}
+
+void StocktakesModel::warmReport(const QString& stocktakeId) {
+  if (attached() && !stocktakeId.isEmpty()) prefetch(*container(), varianceReportProvider, stocktakeId.toStdString());
+}
+
+int StocktakesModel::closedCount() const {
+  return static_cast<int>(
+      std::count_if(list_.begin(), list_.end(), [](const api::Stocktake& s) { return !is_open_stocktake(s.status); }));
 }
 
 void StocktakesModel::rebuild() {
@@ -98,16 +122,20 @@ void StocktakesModel::rebuild() {
                                : s.status == "finalized"  ? "success"
                                : s.status == "cancelled"  ? "danger"
                                                           : "neutral";
+      // Kept left to right in an Arabic row too (counted, then total).
+      const QString progress =
+          s.total_items ? QString("\u202D%1 / %2\u202C").arg(s.counted_items.value_or(0)).arg(*s.total_items) : QString();
+      const QString scope_label = qtext(scope);
       out.push_back({{"id", cq(s.id)},
                      {"branch", cq(s.branch_name.value_or("\xe2\x80\x94"))},
                      {"started", cq(f.fmt_date_time(s.started_at))},
-                     {"by", cq(s.started_by_name.value_or(""))},
-                     {"scope", qtext(scope)},
+                     {"by", s.started_by_name ? cq(*s.started_by_name) : QString("\xe2\x80\x94")},
+                     // The whole cell as text (phone cards, the row's label); the grid draws the figures muted.
+                     {"scope", progress.isEmpty() ? scope_label : scope_label + QString(" \u00B7 ") + progress},
+                     {"scopeLabel", scope_label},
                      {"status", qtext("inventory.stocktakes.st_" + s.status)},
                      {"statusTone", cq(tone)},
-                     // Kept left to right in an Arabic row too (counted, then total).
-                     {"progress", s.total_items ? QString("\u202D%1 / %2\u202C").arg(s.counted_items.value_or(0)).arg(*s.total_items)
-                                                : QString("\xe2\x80\x94")},
+                     {"progress", progress},
                      {"open", open},
                      {"finalized", s.status == "finalized"},
                      {"finalizedAt", s.finalized_at ? cq(f.fmt_date_time(*s.finalized_at)) : QString("\xe2\x80\x94")}});
@@ -134,7 +162,7 @@ ExcelConfig StocktakesModel::workbook() const {
   const std::vector<ExcelColumn<S>> columns = {
       {text("inventory.stocktakes.started"), [](const S& s) { return LooseValue(Instant(s.started_at)); },
        ExcelColumnType::DateTime, 20},
-      {text("inventory.stocktakes.by"),
+      {text("inventory.transfers.by"),
        [](const S& s) { return LooseValue(s.started_by_name.value_or("\xe2\x80\x94")); }, ExcelColumnType::Text, 20},
       {text("inventory.stocktakes.scope"), [scope_label](const S& s) { return LooseValue(scope_label(s)); },
        ExcelColumnType::Text, 16},
@@ -270,7 +298,7 @@ void StartCountModel::start() {
   write<api::StocktakeFull>(
       [body, branch_id](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, branch_id); },
       stock_prefixes(), [this](const api::StocktakeFull&) { emit started(); },
-      WriteNotice{"inventory.stocktakes.started"});
+      WriteNotice{"inventory.stocktakes.startedToast"});
 }
 
 void StocktakesModel::start(const QString& categoryId) {
@@ -281,7 +309,7 @@ void StocktakesModel::start(const QString& categoryId) {
   write<api::StocktakeFull>(
       [body, branch_id](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, branch_id); },
       stock_prefixes(), [this](const api::StocktakeFull& s) { emit started(cq(s.id)); },
-      WriteNotice{"inventory.stocktakes.started"});
+      WriteNotice{"inventory.stocktakes.startedToast"});
 }
 
 // ---- count editor ----------------------------------------------------------------------------------------
@@ -543,7 +571,7 @@ void CountEditorModel::finalize() {
         emit savingChanged();
         emit finalized(cq(id));
       },
-      WriteNotice{"inventory.stocktakes.finalized"},
+      WriteNotice{"inventory.stocktakes.finalizedToast"},
       [this](std::exception_ptr) {
         finalizing_ = false;
         emit savingChanged();
@@ -560,7 +588,7 @@ void CountEditorModel::cancelCount() {
         changed_.clear();
         emit cancelled(cq(id));
       },
-      WriteNotice{"inventory.stocktakes.cancelled"});
+      WriteNotice{"inventory.stocktakes.cancelledToast"});
 }
 
 void CountEditorModel::retry() {
@@ -687,7 +715,9 @@ QStringList CountEditorModel::missingReasons() const {
 
 VarianceModel::VarianceModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "book", "counted", "variance", "value", "reason", "flagged", "negative"}, "id") {}
+      rows_({"id", "name", "category", "book", "counted", "variance", "varianceTone", "value", "reason", "flagged",
+             "negative"},
+            "id") {}
 
 void VarianceModel::setStocktakeId(const QString& id) {
   if (id.toStdString() == id_) return;
@@ -697,31 +727,36 @@ void VarianceModel::setStocktakeId(const QString& id) {
   refresh_reads();
 }
 
+void VarianceModel::retry() {
+  if (attached() && !id_.empty()) container()->invalidate(varianceReportProvider, id_);
+}
+
 void VarianceModel::reload() {
   if (id_.empty()) return;
   watch(varianceReportProvider, id_, [this](const AsyncValue<api::VarianceReport>& v) {
     if (!v.has_value()) return;
     report_ = *v.value;
     const DashFormat f = container()->read(formatProvider);
+    const std::string dash = "\xe2\x80\x94";
+    NumberOptions signed_qty;
+    signed_qty.sign = SignDisplay::ExceptZero;
+    const auto with_unit = [](const std::string& n, const std::string& unit) { return unit.empty() ? n : n + " " + unit; };
     std::vector<QVariantMap> out;
+    // Every row in the service's order; one not counted shows dashes.
     for (const auto& r : report_->rows) {
-      if (!r.counted_qty) continue;
+      const double diff = r.variance.value_or(0);
       out.push_back({{"id", cq(r.org_ingredient_id)},
                      {"name", cq(r.ingredient_name)},
-                     {"book", cq(number_text(r.book_qty) + " " + r.unit)},
-                     {"counted", cq(number_text(*r.counted_qty) + " " + r.unit)},
-                     {"variance", cq(number_text(r.variance.value_or(0)) + " " + r.unit)},
-                     {"value", cq(r.variance_value ? f.fmt_money(static_cast<double>(*r.variance_value)) : "\xe2\x80\x94")},
-                     {"reason", r.variance_reason ? qtext("inventory.varianceReasons." + *r.variance_reason)
-                                                  : QString("\xe2\x80\x94")},
+                     {"category", cq(r.category_name)},
+                     {"book", cq(with_unit(f.fmt_number(r.book_qty), r.unit))},
+                     {"counted", r.counted_qty ? cq(with_unit(f.fmt_number(*r.counted_qty), r.unit)) : cq(dash)},
+                     {"variance", r.variance ? cq(with_unit(f.fmt_number(*r.variance, signed_qty), r.unit)) : cq(dash)},
+                     {"varianceTone", !r.variance || diff == 0 ? QString() : diff < 0 ? QString("danger") : QString("success")},
+                     {"value", cq(r.variance_value ? f.fmt_money(static_cast<double>(*r.variance_value)) : dash)},
+                     {"reason", r.variance_reason ? qtext("inventory.varianceReasons." + *r.variance_reason) : cq(dash)},
                      {"flagged", r.is_flagged},
-                     {"negative", r.variance_value.value_or(0) < 0},
-                     {"order", r.variance.value_or(0) == 0 ? 1e18 : static_cast<double>(r.variance_value.value_or(0))}});
+                     {"negative", r.variance_value.value_or(0) < 0}});
     }
-    // The rows that differ first, the largest loss at the top.
-    std::stable_sort(out.begin(), out.end(), [](const QVariantMap& a, const QVariantMap& b) {
-      return a.value("order").toDouble() < b.value("order").toDouble();
-    });
     rows_.setRows(std::move(out));
     emit reportChanged();
   });

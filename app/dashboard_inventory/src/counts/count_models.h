@@ -37,9 +37,12 @@ class StocktakesModel : public ScreenModel {
   Q_PROPERTY(bool canStart READ canStart NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(bool firstRun READ firstRun NOTIFY rowsChanged)
+  Q_PROPERTY(int closedCount READ closedCount NOTIFY rowsChanged)
 
  public:
   explicit StocktakesModel(QObject* parent = nullptr);
+  // The stocktakes that are no longer open: what the workbook holds.
+  int closedCount() const;
   // The branch has never finished a count (and none is open): the page invites a first one.
   bool firstRun() const;
   bool exporting() const { return exporting_; }
@@ -53,6 +56,13 @@ class StocktakesModel : public ScreenModel {
   bool canStart() const { return can("inventory.counts.create"); }
   // A full count, or one category's ingredients.
   Q_INVOKABLE void start(const QString& categoryId = QString());
+  // The user is about to start a count: the start dialog's lists are read
+  // ahead so it opens with them.
+  Q_INVOKABLE void warmStart();
+  // The user is about to open a finished count's variance report.
+  Q_INVOKABLE void warmReport(const QString& stocktakeId);
+  // Reads the list again after a failure.
+  Q_INVOKABLE void retry();
 
  signals:
   void rowsChanged();
@@ -64,6 +74,7 @@ class StocktakesModel : public ScreenModel {
 
  private:
   void rebuild();
+  std::string list_key() const;
   bool exporting_ = false;
   bool loaded_ = false;
   RecordListModel rows_;
@@ -237,6 +248,7 @@ class VarianceModel : public ScreenModel {
   Q_PROPERTY(double overage READ overage NOTIFY reportChanged)
   Q_PROPERTY(double net READ net NOTIFY reportChanged)
   Q_PROPERTY(int unknownCosts READ unknownCosts NOTIFY reportChanged)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY reportChanged)
 
  public:
   explicit VarianceModel(QObject* parent = nullptr);
@@ -247,6 +259,9 @@ class VarianceModel : public ScreenModel {
   double overage() const { return report_ ? static_cast<double>(report_->total_overage_value) : 0; }
   double net() const { return report_ ? static_cast<double>(report_->net_variance_value) : 0; }
   int unknownCosts() const { return report_ ? static_cast<int>(report_->unknown_cost_count) : 0; }
+  bool loaded() const { return report_.has_value(); }
+  // Reads the report again after a failed first read.
+  Q_INVOKABLE void retry();
 
  signals:
   void reportChanged();

@@ -203,6 +203,8 @@ DashSidePanel {
                     icon.name: "pencil"
                     text: Tr.lang.t("inventory.catalog.editTitle")
                     onClicked: { drawer.close(); drawer.editRequested(form.ingredientId) }
+                    onActiveFocusChanged: if (activeFocus) form.warmDialog()
+                    HoverHandler { onHoveredChanged: if (hovered) form.warmDialog() }
                 }
                 DashButton {
                     objectName: "ingredient-drawer-waste"

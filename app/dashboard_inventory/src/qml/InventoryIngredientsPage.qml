@@ -51,6 +51,9 @@ Flickable {
                 icon.name: "package-plus"
                 text: Tr.lang.t("inventory.catalog.newItem")
                 onClicked: { dialog.ingredientId = ""; dialog.open() }
+                // The dialog's lists are read as the pointer comes near or focus arrives.
+                onActiveFocusChanged: if (activeFocus) ingredients.warmDialog()
+                HoverHandler { onHoveredChanged: if (hovered) ingredients.warmDialog() }
             }
             DashSegmentedControl {
                 id: filter

@@ -16,10 +16,12 @@ DashDataTable {
     framed: true
     searchHint: Tr.lang.t("inventory.catalog.search")
     emptyTitle: Tr.lang.t("inventory.catalog.noItems")
+    emptyIcon: "boxes"
     loading: model ? model.status === ViewModel.Loading : false
     error: model && model.status === ViewModel.Error ? model.errorText : ""
     canRetry: true
     onRetry: model.retry()
     rowsPressable: true
     onRowTapped: (row, record) => table.opened(record.id)
+    onRowIntent: (row, record) => { if (model) model.warmMovements(record.id) }
 }

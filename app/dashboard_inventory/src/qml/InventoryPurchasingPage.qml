@@ -4,178 +4,224 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Inventory
 
-// The branch's purchase orders: raise one for a supplier, place a draft,
-// receive goods in full or in part, cancel one that received nothing.
-Flickable {
+// Purchasing, one view at a time: the purchase orders (of the branch, or of
+// every branch without one; place, receive in full or in part, cancel), the
+// organisation's suppliers, and what the branch should reorder. The view and
+// the orders' status filter are kept while the program runs.
+Item {
     id: page
     objectName: "inventoryPurchasingPage"
     property var shell: null
-    contentHeight: body.implicitHeight + 48
-    clip: true
 
     PurchasingModel { id: orders }
     SuppliersModel { id: suppliers }
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: page.width - 48
-        spacing: 16
-
-        Item {
-            width: body.width
-            height: Math.max(heading.implicitHeight, create.height)
-            Column {
-                id: heading
-                anchors.left: parent.left
-                width: parent.width - create.width - 16
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+    DashPageScaffold {
+        id: frame
+        anchors.fill: parent
+        title: Tr.lang.t("inventory.purchasing.title")
+        subtitle: Tr.lang.t("inventory.purchasing.subtitle")
+        actions: Component {
+            Row {
+                spacing: 8
+                visible: orders.orgId.length > 0
+                DashExportButton {
+                    objectName: "purchasing-export"
+                    compact: Theme.isPhone(page.width)
+                    enabled: orders.canExport
+                    loading: orders.exporting
+                    onExcel: orders.exportExcel()
+                }
+                DashButton {
+                    objectName: "purchasing-new-order"
+                    size: Theme.isPhone(page.width) ? Kit.Compact : Kit.Regular
+                    visible: orders.shownView === "orders" && orders.canCreate
+                    enabled: orders.hasBranch
+                    icon.name: "plus-circle"
+                    text: Tr.lang.t("inventory.purchasing.newOrder")
+                    onClicked: orderDialog.open()
+                }
+                DashButton {
+                    objectName: "purchasing-new-supplier"
+                    size: Theme.isPhone(page.width) ? Kit.Compact : Kit.Regular
+                    visible: orders.shownView === "suppliers" && suppliers.canCreate
+                    icon.name: "plus-circle"
+                    text: Tr.lang.t("inventory.purchasing.newSupplier")
+                    onClicked: { supplierDialog.supplierId = ""; supplierDialog.open() }
+                }
             }
-            DashButton {
-                id: create
-                objectName: "po-new"
-                visible: orders.hasBranch && orders.canCreate
-                anchors.right: parent.right
+        }
+        tabs: Component {
+            DashTabStrip {
+                objectName: "purchasing-tabs"
+                visible: orders.orgId.length > 0
+                tabs: [
+                    { value: "orders", label: Tr.lang.t("inventory.purchasing.orders") },
+                    { value: "suppliers", label: Tr.lang.t("inventory.purchasing.suppliers") },
+                    { value: "reorder", label: Tr.lang.t("inventory.purchasing.reorder"), enabled: orders.hasBranch }
+                ]
+                selected: orders.shownView
+                onSelect: (value) => orders.view = value
+                onIntent: (value) => { if (value === "reorder") orders.warmReorder() }
+            }
+        }
+
+        Column {
+            id: body
+            width: parent.width
+            spacing: 16
+            InventoryNoScope { visible: orders.orgId.length === 0; width: body.width }
+
+            DashDataTable {
+                id: poTable
+                objectName: "po-table"
+                // Opening an order shows what was delivered on it (and, while it
+                // is open, lets the user receive more).
+                onRowTapped: (sourceRow, record) => receiveDialog.show(record.id, !record.canReceive)
+                visible: orders.shownView === "orders"
+                width: body.width
+                source: orders.rows
+                rowKeyRole: "id"
+                pageSize: 10
+                framed: true
+                emptyTitle: Tr.lang.t("inventory.purchasing.none")
+                emptyIcon: "truck"
+                loading: orders.loading
+                error: orders.status === ViewModel.Error ? orders.errorText : ""
+                canRetry: true
+                onRetry: orders.retry()
+                cellViews: ({ status: poStatusCell })
+                toolbar: Component {
+                    DashSelect {
+                        objectName: "po-status-filter"
+                        width: 176
+                        options: [{ value: "all", label: Tr.lang.t("inventory.purchasing.allStatuses") }].concat(
+                            ["draft", "ordered", "partially_received", "received", "cancelled"].map(
+                                (st) => ({ value: st, label: Tr.lang.t("inventory.purchasing.st_" + st) })))
+                        value: orders.statusFilter
+                        semanticLabel: Tr.lang.t("inventory.purchasing.status")
+                        onChanged: (value) => orders.statusFilter = value
+                    }
+                }
+                trailingWidth: 300
+                trailing: Component {
+                    Row {
+                        id: actionsRow
+                        // The loader that holds this row knows the shown row it stands in.
+                        readonly property var record: parent ? poTable.state_.rowAt(parent.row) || ({}) : ({})
+                        spacing: 8
+                        layoutDirection: Qt.RightToLeft
+                        DashButton {
+                            objectName: "po-receive-" + parent.record.id
+                            visible: !!parent.record.canReceive && orders.canEdit
+                            variant: Kit.Secondary
+                            text: Tr.lang.t("inventory.purchasing.receive")
+                            onClicked: receiveDialog.show(parent.record.id, false)
+                        }
+                        DashButton {
+                            objectName: "po-place-" + parent.record.id
+                            visible: !!parent.record.canPlace && orders.canEdit
+                            variant: Kit.Secondary
+                            text: Tr.lang.t("inventory.purchasing.place")
+                            onClicked: orders.place(parent.record.id)
+                        }
+                        DashButton {
+                            objectName: "po-cancel-" + parent.record.id
+                            visible: !!parent.record.canCancel && orders.canEdit
+                            variant: Kit.Ghost
+                            text: Tr.lang.t("inventory.purchasing.cancel")
+                            onClicked: orders.cancelOrder(parent.record.id)
+                        }
+                    }
+                }
+                columns: [
+                    { id: "reference", label: Tr.lang.t("inventory.purchasing.reference"), width: 140 },
+                    { id: "supplier", label: Tr.lang.t("inventory.purchasing.supplier"), flex: 2, minWidth: 160, phoneRole: "title" }
+                ].concat(orders.hasBranch ? [] : [
+                    { id: "branch", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 128 }
+                ]).concat([
+                    { id: "created", label: Tr.lang.t("inventory.purchasing.createdAt"), width: 140 },
+                    { id: "expected", label: Tr.lang.t("inventory.purchasing.expectedAt"), width: 140 },
+                    { id: "status", label: Tr.lang.t("inventory.purchasing.status"), width: 168 }
+                ])
+            }
+
+            DashDataTable {
+                objectName: "po-reorder"
+                visible: orders.shownView === "reorder"
+                width: body.width
+                source: orders.suggestions
+                rowKeyRole: "id"
+                pageSize: 8
+                framed: true
+                hideColumnsMenu: true
+                emptyTitle: Tr.lang.t("inventory.today.noLow")
+                columns: [
+                    { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 },
+                    { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                    { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 140 },
+                    { id: "suggested", label: Tr.lang.t("inventory.today.suggested"), numeric: true, width: 140 }
+                ]
+            }
+
+            DashDataTable {
+                id: supplierTable
+                objectName: "suppliers-table"
+                visible: orders.orgId.length > 0 && orders.shownView === "suppliers"
+                width: body.width
+                source: suppliers.rows
+                rowKeyRole: "id"
+                pageSize: 10
+                framed: true
+                hideColumnsMenu: true
+                emptyTitle: Tr.lang.t("inventory.suppliers.none")
+                trailingWidth: 200
+                trailing: Component {
+                    Row {
+                        readonly property var record: parent ? supplierTable.state_.rowAt(parent.row) || ({}) : ({})
+                        spacing: 8
+                        layoutDirection: Qt.RightToLeft
+                        DashButton {
+                            objectName: "supplier-delete-" + parent.record.id
+                            visible: suppliers.canDelete
+                            variant: Kit.Ghost
+                            text: Tr.lang.t("inventory.suppliers.delete")
+                            onClicked: suppliers.remove(parent.record.id)
+                        }
+                        DashButton {
+                            objectName: "supplier-edit-" + parent.record.id
+                            visible: suppliers.canEdit
+                            variant: Kit.Secondary
+                            text: Tr.lang.t("inventory.suppliers.edit")
+                            onClicked: { supplierDialog.supplierId = parent.record.id; supplierDialog.open() }
+                        }
+                    }
+                }
+                columns: [
+                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                    { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 140 },
+                    { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), width: 150 },
+                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160 },
+                    { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 100 }
+                ]
+            }
+        }
+    }
+    // The order's status as a pill in its tone.
+    Component {
+        id: poStatusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
                 anchors.verticalCenter: parent.verticalCenter
-                icon.name: "cart"
-                text: Tr.lang.t("inventory.purchasing.newOrder")
-                onClicked: orderDialog.open()
+                anchors.left: parent.left
+                compact: true
+                label: record.status || ""
+                tone: ({ draft: Theme.Neutral, ordered: Theme.Accent, partially_received: Theme.Warning,
+                         received: Theme.Success, cancelled: Theme.Danger })[record.statusCode] ?? Theme.Neutral
             }
-        }
-        InventoryNoScope { visible: orders.orgId.length === 0; width: body.width }
-        InventoryNoScope { visible: orders.orgId.length > 0 && !orders.hasBranch; needsOrg: false; width: body.width }
-
-        DashDataTable {
-            id: poTable
-            objectName: "po-table"
-            // Opening an order shows what was delivered on it (and, while it
-            // is open, lets the user receive more).
-            onRowTapped: (sourceRow, record) => receiveDialog.show(record.id, !record.canReceive)
-            visible: orders.hasBranch
-            width: body.width
-            source: orders.rows
-            rowKeyRole: "id"
-            pageSize: 10
-            framed: true
-            emptyTitle: Tr.lang.t("inventory.purchasing.none")
-            loading: orders.status === ViewModel.Loading
-            trailingWidth: 300
-            trailing: Component {
-                Row {
-                    id: actionsRow
-                    // The loader that holds this row knows the shown row it stands in.
-                    readonly property var record: parent ? poTable.state_.rowAt(parent.row) || ({}) : ({})
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
-                    DashButton {
-                        objectName: "po-receive-" + parent.record.id
-                        visible: parent.record.canReceive && orders.canEdit
-                        variant: Kit.Secondary
-                        text: Tr.lang.t("inventory.purchasing.receive")
-                        onClicked: receiveDialog.show(parent.record.id, false)
-                    }
-                    DashButton {
-                        objectName: "po-place-" + parent.record.id
-                        visible: parent.record.canPlace && orders.canEdit
-                        variant: Kit.Secondary
-                        text: Tr.lang.t("inventory.purchasing.place")
-                        onClicked: orders.place(parent.record.id)
-                    }
-                    DashButton {
-                        objectName: "po-cancel-" + parent.record.id
-                        visible: parent.record.canCancel && orders.canEdit
-                        variant: Kit.Ghost
-                        text: Tr.lang.t("inventory.purchasing.cancel")
-                        onClicked: orders.cancelOrder(parent.record.id)
-                    }
-                }
-            }
-            columns: [
-                { id: "reference", label: Tr.lang.t("inventory.purchasing.reference"), width: 140 },
-                { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 2, minWidth: 160, phoneRole: "title" },
-                { id: "created", label: Tr.lang.t("inventory.purchasing.created"), width: 140 },
-                { id: "expected", label: Tr.lang.t("inventory.today.expected"), width: 140 },
-                { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 150 }
-            ]
-        }
-
-        Text { width: body.width; visible: orders.hasBranch; text: Tr.lang.t("inventory.purchasing.reorder"); font: Theme.paneTitle; color: Theme.textPrimary }
-        DashDataTable {
-            objectName: "po-reorder"
-            visible: orders.hasBranch
-            width: body.width
-            source: orders.suggestions
-            rowKeyRole: "id"
-            pageSize: 8
-            framed: true
-            hideColumnsMenu: true
-            emptyTitle: Tr.lang.t("inventory.today.noLow")
-            columns: [
-                { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 },
-                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
-                { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 140 },
-                { id: "suggested", label: Tr.lang.t("inventory.today.suggested"), numeric: true, width: 140 }
-            ]
-        }
-
-        Item {
-            width: body.width
-            height: Math.max(suppliersTitle.implicitHeight, newSupplier.height)
-            visible: orders.orgId.length > 0
-            Text { id: suppliersTitle; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.suppliers.title"); font: Theme.paneTitle; color: Theme.textPrimary }
-            DashButton {
-                id: newSupplier
-                objectName: "supplier-new"
-                visible: suppliers.canCreate
-                anchors.right: parent.right
-                variant: Kit.Secondary
-                icon.name: "plus"
-                text: Tr.lang.t("inventory.suppliers.newSupplier")
-                onClicked: { supplierDialog.supplierId = ""; supplierDialog.open() }
-            }
-        }
-        DashDataTable {
-            id: supplierTable
-            objectName: "suppliers-table"
-            visible: orders.orgId.length > 0
-            width: body.width
-            source: suppliers.rows
-            rowKeyRole: "id"
-            pageSize: 10
-            framed: true
-            hideColumnsMenu: true
-            emptyTitle: Tr.lang.t("inventory.suppliers.none")
-            trailingWidth: 200
-            trailing: Component {
-                Row {
-                    readonly property var record: parent ? supplierTable.state_.rowAt(parent.row) || ({}) : ({})
-                    spacing: 8
-                    layoutDirection: Qt.RightToLeft
-                    DashButton {
-                        objectName: "supplier-delete-" + parent.record.id
-                        visible: suppliers.canDelete
-                        variant: Kit.Ghost
-                        text: Tr.lang.t("inventory.suppliers.delete")
-                        onClicked: suppliers.remove(parent.record.id)
-                    }
-                    DashButton {
-                        objectName: "supplier-edit-" + parent.record.id
-                        visible: suppliers.canEdit
-                        variant: Kit.Secondary
-                        text: Tr.lang.t("inventory.suppliers.edit")
-                        onClicked: { supplierDialog.supplierId = parent.record.id; supplierDialog.open() }
-                    }
-                }
-            }
-            columns: [
-                { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title" },
-                { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 140 },
-                { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), width: 150 },
-                { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160 },
-                { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 100 }
-            ]
         }
     }
     InventoryPurchaseOrderDialog { id: orderDialog }

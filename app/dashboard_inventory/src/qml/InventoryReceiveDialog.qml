@@ -4,15 +4,20 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Inventory
 
-// Receives goods against a purchase order: per line what arrived now, never
-// more than remains on it.
+// Receives goods against a purchase order: per line what was ordered, what
+// came before and what remains, the quantity arriving now (each open line
+// starts at its remainder) and, if it differs, the invoiced total.
 DashDialog {
     id: dialog
     objectName: "inventoryReceiveDialog"
     property alias orderId: form.orderId
     // "receive" or "history"; every opening starts on receiving.
     property string tab: "receive"
-    maxWidth: 640
+    readonly property real inner: Math.max(0, width - 48)
+    // Cards instead of the table on a phone-sized window.
+    // (the dialog stands in the window's overlay, which is as wide as the window)
+    readonly property bool phone: parent ? parent.width < 760 : false
+    maxWidth: 768
     // An order, on its deliveries when `history` (an order past receiving).
     function show(id, history) {
         orderId = id
@@ -24,6 +29,7 @@ DashDialog {
     ReceiveOrderModel {
         id: form
         onReceived: dialog.close()
+        onReseeded: dialog.tab = "receive"
     }
 
     contentItem: Column {
@@ -31,7 +37,20 @@ DashDialog {
         LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 12
-        Text { width: 592; text: Tr.lang.t("inventory.purchasing.receiveTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Column {
+            width: dialog.inner
+            spacing: 4
+            Text {
+                objectName: "receive-title"
+                width: parent.width
+                text: Tr.lang.t("inventory.purchasing.receiveTitle") + (form.supplierName.length > 0 ? " \u00B7 " + form.supplierName : "")
+                font: Theme.paneTitle
+                color: Theme.textPrimary
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+            Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.partialHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        }
         DashSegmentedControl {
             objectName: "receive-tabs"
             value: dialog.tab
@@ -39,6 +58,7 @@ DashDialog {
                 { value: "receive", label: Tr.lang.t("inventory.purchasing.receive") },
                 { value: "history", label: Tr.lang.t("inventory.purchasing.deliveryHistory") }
             ]
+            onIntent: (value) => { if (value === "history" && dialog.tab !== "history") form.warmHistory() }
             onChanged: (value) => {
                 if (value === "history" && dialog.tab !== "history") form.showHistory()
                 dialog.tab = value
@@ -47,25 +67,25 @@ DashDialog {
         Column {
             objectName: "receive-history"
             visible: dialog.tab === "history"
-            width: 592
+            width: dialog.inner
             spacing: 12
             Repeater {
                 model: form.historyState === "loading" ? 2 : 0
                 delegate: Rectangle {
-                    width: 592; height: 96; radius: 12
+                    width: dialog.inner; height: 96; radius: 12
                     color: Theme.surface; border.width: 1; border.color: Theme.divider
                     Column {
                         x: 16; y: 16; spacing: 10
                         DashSkeleton { width: 220; height: 16 }
-                        DashSkeleton { width: 420; height: 12 }
-                        DashSkeleton { width: 360; height: 12 }
+                        DashSkeleton { width: Math.min(420, dialog.inner - 32); height: 12 }
+                        DashSkeleton { width: Math.min(360, dialog.inner - 32); height: 12 }
                     }
                 }
             }
             DashErrorState {
                 visible: form.historyState === "error"
                 framed: true
-                width: 592
+                width: dialog.inner
                 message: form.historyError
                 canRetry: true
                 retrying: form.historyRetrying
@@ -75,7 +95,7 @@ DashDialog {
                 objectName: "receive-history-empty"
                 visible: form.historyState === "empty"
                 framed: true
-                width: 592
+                width: dialog.inner
                 title: Tr.lang.t("inventory.purchasing.noDeliveries")
             }
             Repeater {
@@ -84,7 +104,7 @@ DashDialog {
                     id: receipt
                     required property var modelData
                     objectName: "receipt-" + modelData.id
-                    width: 592
+                    width: dialog.inner
                     height: receiptBody.implicitHeight
                     radius: 12
                     color: Theme.surface
@@ -149,54 +169,236 @@ DashDialog {
                 }
             }
         }
-        Repeater {
-            // By count, so typing into a line does not rebuild the line typed in.
-            model: dialog.tab === "receive" ? form.lines.length : 0
-            delegate: Item {
-                id: line
-                required property int index
-                readonly property var modelData: form.lines[index] || ({})
-                width: 592
-                height: 52
+        DashErrorState {
+            objectName: "receive-load-error"
+            visible: dialog.tab === "receive" && form.loadError.length > 0
+            framed: true
+            width: dialog.inner
+            message: form.loadError
+            canRetry: true
+            onRetry: form.retryOrder()
+        }
+        // The lines as a table: name, ordered, received before, remaining, now, invoice total.
+        Flickable {
+            id: linesScroll
+            objectName: "receive-table"
+            readonly property real tableWidth: Math.max(560, width)
+            visible: dialog.tab === "receive" && !dialog.phone && form.loadError.length === 0
+            width: dialog.inner
+            height: linesFrame.height
+            contentWidth: tableWidth
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+            clip: true
+            Rectangle {
+                id: linesFrame
+                width: linesScroll.tableWidth
+                height: linesColumn.implicitHeight + 2
+                radius: 12
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.divider
                 Column {
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 250
-                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: line.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary }
-                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: line.modelData.totalInvalid ? Tr.lang.t("inventory.purchasing.totalInvalid") : Tr.lang.t("inventory.purchasing.remaining", "", { qty: line.modelData.remaining + " " + line.modelData.unit, ordered: line.modelData.ordered }); font: Theme.small; color: line.modelData.invalid || line.modelData.totalInvalid ? Theme.toneForeground(Theme.Danger) : Theme.textMuted }
+                    id: linesColumn
+                    x: 1; y: 1
+                    width: parent.width - 2
+                    Item {
+                        width: parent.width
+                        height: 44
+                        Row {
+                            x: 16
+                            width: parent.width - 32
+                            height: parent.height
+                            spacing: 12
+                            component Caption: Text {
+                                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                horizontalAlignment: Text.AlignRight
+                                font: Theme.tableHeader
+                                color: Theme.textMuted
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                            }
+                            Caption { width: parent.width - 80 * 3 - 96 - 144 - 12 * 5; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("inventory.catalog.name").toUpperCase() }
+                            Caption { width: 80; text: Tr.lang.t("inventory.purchasing.qtyOrdered").toUpperCase() }
+                            Caption { width: 80; text: Tr.lang.t("inventory.purchasing.alreadyReceived").toUpperCase() }
+                            Caption { width: 80; text: Tr.lang.t("inventory.purchasing.remaining").toUpperCase() }
+                            Caption { width: 96; text: Tr.lang.t("inventory.purchasing.receiving").toUpperCase() }
+                            Caption { width: 144; text: Tr.lang.t("inventory.purchasing.invoiceTotal").toUpperCase() }
+                        }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                    }
+                    Repeater {
+                        model: form.loaded ? 0 : 2
+                        delegate: Item {
+                            width: linesColumn.width
+                            height: 56
+                            DashSkeleton { x: 16; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 32; height: 16 }
+                        }
+                    }
+                    Repeater {
+                        // By count, so typing into a line does not rebuild the line typed in.
+                        model: dialog.phone ? 0 : form.lines.length
+                        delegate: Item {
+                            id: line
+                            required property int index
+                            readonly property var modelData: form.lines[index] || ({})
+                            objectName: "receive-line-" + (modelData.id || "")
+                            width: linesColumn.width
+                            height: Math.max(56, lineRow.implicitHeight + 16)
+                            Rectangle { visible: line.index > 0; width: parent.width; height: 1; color: Theme.divider }
+                            Row {
+                                id: lineRow
+                                x: 16
+                                width: parent.width - 32
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                component Figure: Text {
+                                    width: 80
+                                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                                    horizontalAlignment: Text.AlignRight
+                                    font: Theme.mono
+                                    color: Theme.textPrimary
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                }
+                                Column {
+                                    width: parent.width - 80 * 3 - 96 - 144 - 12 * 5
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    Text { width: parent.width; elide: Text.ElideRight; text: line.modelData.name || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text {
+                                        visible: !!line.modelData.invalid || !!line.modelData.totalInvalid
+                                        width: parent.width
+                                        elide: Text.ElideRight
+                                        text: line.modelData.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Tr.lang.t("inventory.purchasing.totalInvalid")
+                                        font: Theme.small
+                                        color: Theme.toneForeground(Theme.Danger)
+                                        textFormat: Text.PlainText
+                                    }
+                                }
+                                Figure { objectName: "receive-ordered-" + (line.modelData.id || ""); text: (line.modelData.ordered || "") + " " + (line.modelData.unit || "") }
+                                Figure { text: line.modelData.received || "" }
+                                Figure { objectName: "receive-remaining-" + (line.modelData.id || ""); text: line.modelData.remaining || "" }
+                                DashTextInput {
+                                    objectName: "receive-qty-" + (line.modelData.id || "")
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 96
+                                    mono: true
+                                    enabled: !line.modelData.off
+                                    semanticLabel: Tr.lang.t("inventory.purchasing.receiving") + " · " + (line.modelData.name || "")
+                                    value: line.modelData.quantity || ""
+                                    onEdited: (text) => form.setQuantity(line.modelData.id, text)
+                                }
+                                Item {
+                                    width: 144
+                                    height: total.height
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    DashTextInput {
+                                        id: total
+                                        objectName: "receive-total-" + (line.modelData.id || "")
+                                        anchors.right: parent.right
+                                        width: 112
+                                        mono: true
+                                        enabled: !line.modelData.off
+                                        placeholder: line.modelData.expected || ""
+                                        semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + (line.modelData.name || "")
+                                        value: line.modelData.total || ""
+                                        onEdited: (text) => form.setTotal(line.modelData.id, text)
+                                    }
+                                }
+                            }
+                        }
+                    }
                 }
-                DashTextInput {
-                    objectName: "receive-" + line.modelData.id
-                    anchors.right: total.left
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 110
-                    mono: true
-                    placeholder: "0"
-                    value: line.modelData.quantity
-                    onEdited: (text) => form.setQuantity(line.modelData.id, text)
-                }
-                DashTextInput {
-                    id: total
-                    objectName: "receive-total-" + line.modelData.id
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 120
-                    mono: true
-                    placeholder: line.modelData.expected
-                    semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + line.modelData.name
-                    value: line.modelData.total
-                    onEdited: (text) => form.setTotal(line.modelData.id, text)
+            }
+        }
+        // The lines as cards on a phone.
+        Column {
+            objectName: "receive-cards"
+            visible: dialog.tab === "receive" && dialog.phone && form.loadError.length === 0
+            width: dialog.inner
+            spacing: 8
+            Repeater {
+                model: form.loaded || !dialog.phone ? 0 : 2
+                delegate: DashSkeleton { width: dialog.inner; height: 128 }
+            }
+            Repeater {
+                model: dialog.phone ? form.lines.length : 0
+                delegate: Rectangle {
+                    id: card
+                    required property int index
+                    readonly property var modelData: form.lines[index] || ({})
+                    objectName: "receive-line-" + (modelData.id || "")
+                    width: dialog.inner
+                    height: cardBody.implicitHeight + 32
+                    radius: 12
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.divider
+                    Column {
+                        id: cardBody
+                        x: 16; y: 16
+                        width: parent.width - 32
+                        spacing: 8
+                        Text { width: parent.width; elide: Text.ElideRight; text: card.modelData.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Repeater {
+                            model: [
+                                [Tr.lang.t("inventory.purchasing.qtyOrdered"), (card.modelData.ordered || "") + " " + (card.modelData.unit || "")],
+                                [Tr.lang.t("inventory.purchasing.alreadyReceived"), card.modelData.received || ""],
+                                [Tr.lang.t("inventory.purchasing.remaining"), card.modelData.remaining || ""]
+                            ]
+                            delegate: Item {
+                                required property var modelData
+                                width: cardBody.width
+                                height: 20
+                                Text { anchors.left: parent.left; width: parent.width / 2; text: modelData[0]; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                Text { anchors.right: parent.right; text: modelData[1]; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
+                        }
+                        Row {
+                            width: cardBody.width
+                            spacing: 8
+                            Column {
+                                width: (parent.width - 8) / 2
+                                spacing: 4
+                                Text { width: parent.width; elide: Text.ElideRight; text: Tr.lang.t("inventory.purchasing.receiving"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                DashTextInput {
+                                    objectName: "receive-qty-" + (card.modelData.id || "")
+                                    width: parent.width
+                                    mono: true
+                                    enabled: !card.modelData.off
+                                    semanticLabel: Tr.lang.t("inventory.purchasing.receiving") + " · " + (card.modelData.name || "")
+                                    value: card.modelData.quantity || ""
+                                    onEdited: (text) => form.setQuantity(card.modelData.id, text)
+                                }
+                            }
+                            Column {
+                                width: (parent.width - 8) / 2
+                                spacing: 4
+                                Text { width: parent.width; elide: Text.ElideRight; text: Tr.lang.t("inventory.purchasing.invoiceTotal"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                DashTextInput {
+                                    objectName: "receive-total-" + (card.modelData.id || "")
+                                    width: parent.width
+                                    mono: true
+                                    enabled: !card.modelData.off
+                                    placeholder: card.modelData.expected || ""
+                                    semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + (card.modelData.name || "")
+                                    value: card.modelData.total || ""
+                                    onEdited: (text) => form.setTotal(card.modelData.id, text)
+                                }
+                            }
+                        }
+                    }
                 }
             }
         }
         Row {
-            width: 592
+            width: dialog.inner
             layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
             spacing: 8
-            DashButton { objectName: "receive-save"; visible: !form.pastReceiving; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.purchasing.receive"); onClicked: form.receive() }
-            DashButton { objectName: "receive-all"; visible: !form.pastReceiving && dialog.tab === "receive"; variant: Kit.Secondary; text: Tr.lang.t("inventory.purchasing.receiveAll"); onClicked: form.fillRemaining() }
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "receive-submit"; visible: !form.pastReceiving; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.purchasing.receive"); onClicked: form.receive() }
+            DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -36,6 +36,7 @@ DashDialog {
                 placeholder: Tr.lang.t("inventory.transfers.pickBranch")
                 semanticLabel: Tr.lang.t("inventory.transfers.to")
                 onChanged: (value) => replenish.destinationId = value
+                onIntent: (value) => replenish.warmDestination(value)
             }
         }
         Column {
@@ -147,6 +148,8 @@ DashDialog {
                 enabled: replenish.lineCount > 0
                 text: Tr.lang.t("inventory.transfers.reviewTransfer", "", { count: replenish.lineCount }, replenish.lineCount)
                 onClicked: { dialog.close(); dialog.review(replenish.destinationId, replenish.lines()) }
+                onActiveFocusChanged: if (activeFocus) replenish.warmReview()
+                HoverHandler { onHoveredChanged: if (hovered) replenish.warmReview() }
             }
             DashButton { objectName: "replenish-cancel"; variant: Kit.Secondary; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
         }

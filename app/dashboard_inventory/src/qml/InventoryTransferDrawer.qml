@@ -206,22 +206,29 @@ DashSidePanel {
                     text: Tr.lang.t("inventory.transfers.sendNow")
                     onClicked: confirm.open()
                 }
-                DashButton {
-                    objectName: "transfer-step-accept"
+                // Accepting and editing open the transfer dialog: its lists are read as the pointer comes.
+                DashIntent {
                     visible: !!drawer.shown.canAccept
-                    enabled: !steps.busy
-                    icon.name: "check"
-                    text: Tr.lang.t("inventory.transfers.accept")
-                    onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "accept")
+                    onIntent: drawer.model.warmStep(drawer.transferId, "accept")
+                    DashButton {
+                        objectName: "transfer-step-accept"
+                        enabled: !steps.busy
+                        icon.name: "check"
+                        text: Tr.lang.t("inventory.transfers.accept")
+                        onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "accept")
+                    }
                 }
-                DashButton {
-                    objectName: "transfer-step-edit"
+                DashIntent {
                     visible: !!drawer.shown.canEdit
-                    enabled: !steps.busy
-                    variant: Kit.Secondary
-                    icon.name: "pencil"
-                    text: Tr.lang.t("inventory.transfers.edit")
-                    onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
+                    onIntent: drawer.model.warmStep(drawer.transferId, "edit")
+                    DashButton {
+                        objectName: "transfer-step-edit"
+                        enabled: !steps.busy
+                        variant: Kit.Secondary
+                        icon.name: "pencil"
+                        text: Tr.lang.t("inventory.transfers.edit")
+                        onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
+                    }
                 }
                 DashButton {
                     objectName: "transfer-step-decline"

@@ -98,4 +98,10 @@ void warm_waste(Container& c, const std::string& branch) {
   prefetch(c, branchWasteProvider, branch.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch);
 }
 
+void warm_ingredient_dialog(Container& c, const std::string& org) {
+  if (org.empty()) return;
+  prefetch(c, inventoryCategoriesProvider, org);
+  prefetch(c, inventorySuppliersProvider, org);
+}
+
 }  // namespace palvo::app::inventory

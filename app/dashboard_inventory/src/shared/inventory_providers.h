@@ -30,5 +30,7 @@ void warm_today(Container& container, const std::string& org_id, const std::stri
 void warm_ingredients(Container& container, const std::string& org_id, const std::string& branch_id);
 void warm_counts(Container& container, const std::string& branch_id);
 void warm_waste(Container& container, const std::string& branch_id);
+// The ingredient dialog's lists (categories and suppliers), read ahead of opening it.
+void warm_ingredient_dialog(Container& container, const std::string& org_id);
 
 }  // namespace palvo::app::inventory

@@ -4,6 +4,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -17,11 +18,23 @@ namespace {
 
 QString pq(const std::string& v) { return QString::fromStdString(v); }
 
+// Keyed "branch|status": the branch (the all-zero id for every branch) and a
+// status, or nothing after the bar for every status.
 FutureProvider<std::vector<api::PurchaseOrder>> branchOrdersProvider("branchOrdersProvider", [](Ref& ref) {
   web_cache(ref);
-  ref.watch(realtimeEpochProvider, api::purchasing_paths::list_purchase_orders_key(ref.key()));
-  return ref.read(apiProvider)->purchasing().list_purchase_orders(ref.key());
+  const std::string& key = ref.key();
+  const auto bar = key.find('|');
+  const std::string branch = key.substr(0, bar);
+  const std::string status = bar == std::string::npos ? std::string() : key.substr(bar + 1);
+  ref.watch(realtimeEpochProvider, api::purchasing_paths::list_purchase_orders_key(branch));
+  return ref.read(apiProvider)->purchasing().list_purchase_orders(
+      branch, status.empty() ? std::nullopt : std::optional<std::string>(status));
 });
+
+const std::vector<std::string>& order_statuses() {
+  static const std::vector<std::string> s = {"draft", "ordered", "partially_received", "received", "cancelled"};
+  return s;
+}
 
 FutureProvider<std::vector<api::ReorderSuggestion>> reorderProvider("reorderProvider", [](Ref& ref) {
   web_cache(ref);
@@ -54,40 +67,101 @@ std::optional<double> positive(const std::string& text) {
 
 PurchasingModel::PurchasingModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "reference", "supplier", "status", "statusCode", "expected", "created", "canPlace", "canReceive",
-             "canCancel"},
+      rows_({"id", "reference", "supplier", "branch", "status", "statusCode", "expected", "created", "canPlace",
+             "canReceive", "canCancel"},
             "id"),
       suggestions_({"id", "supplier", "name", "onHand", "suggested"}, "id") {}
 
+std::string PurchasingModel::orders_key() const {
+  return (branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch()) + "|" +
+         (status_ == "all" ? std::string() : status_);
+}
+
+QString PurchasingModel::shownView() const {
+  return QString::fromStdString(view_ == "reorder" && branch().empty() ? std::string("orders") : view_);
+}
+
+void PurchasingModel::setView(const QString& v) {
+  const std::string next = v.toStdString();
+  if (next != "orders" && next != "suppliers" && next != "reorder") return;
+  if (next == view_) return;
+  view_ = next;
+  remember();
+  emit viewChanged();
+  emit rowsChanged();
+}
+
+void PurchasingModel::setStatusFilter(const QString& v) {
+  std::string next = v.toStdString();
+  if (std::find(order_statuses().begin(), order_statuses().end(), next) == order_statuses().end()) next = "all";
+  if (next == status_) return;
+  status_ = next;
+  remember();
+  emit viewChanged();
+  refresh_reads();
+}
+
+void PurchasingModel::remember() {
+  if (attached()) container()->read(dashListMemoryProvider)->remember("inventory.purchasing", {{"view", view_}, {"status", status_}});
+}
+
+void PurchasingModel::warmReorder() {
+  if (attached() && !branch().empty()) prefetch(*container(), reorderProvider, branch());
+}
+
+void PurchasingModel::retry() {
+  if (attached()) container()->invalidate(branchOrdersProvider, orders_key());
+}
+
 void PurchasingModel::reload() {
+  // What was chosen on this page before (forgotten when the organisation changes).
+  if (attached()) {
+    const DashMemo memo = container()->read(dashListMemoryProvider)->recall("inventory.purchasing");
+    const std::string v = memo.string("view").value_or("orders");
+    view_ = v == "suppliers" || v == "reorder" ? v : "orders";
+    const std::string st = memo.string("status").value_or("all");
+    status_ = std::find(order_statuses().begin(), order_statuses().end(), st) != order_statuses().end() ? st : "all";
+    emit viewChanged();
+  }
   rows_.setRows({});
   suggestions_.setRows({});
+  orders_.clear();
+  suppliers_.clear();
   emit rowsChanged();
-  if (branch().empty()) return;
-  follow(reorderProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
+  if (org().empty()) return;
+  follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
     if (!v.has_value()) return;
-    const DashFormat f = container()->read(formatProvider);
-    std::vector<QVariantMap> out;
-    for (const auto& g : *v.value) {
-      const QString supplier = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplier");
-      for (const auto& l : g.lines) {
-        out.push_back({{"id", pq(l.org_ingredient_id)},
-                       {"supplier", supplier},
-                       {"name", pq(l.ingredient_name)},
-                       {"onHand", pq(f.fmt_number(l.on_hand) + " " + l.unit)},
-                       {"suggested", pq(f.fmt_number(l.suggested_qty) + " " + l.unit)}});
-      }
-    }
-    suggestions_.setRows(std::move(out));
+    suppliers_ = *v.value;
+    emit rowsChanged();
   });
-  watch(branchOrdersProvider, branch(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
+  if (!branch().empty()) {
+    follow(reorderProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
+      if (!v.has_value()) return;
+      const DashFormat f = container()->read(formatProvider);
+      std::vector<QVariantMap> out;
+      for (const auto& g : *v.value) {
+        const QString supplier = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplier");
+        for (const auto& l : g.lines) {
+          out.push_back({{"id", pq(l.org_ingredient_id)},
+                         {"supplier", supplier},
+                         {"name", pq(l.ingredient_name)},
+                         {"onHand", pq(f.fmt_number(l.on_hand) + " " + l.unit)},
+                         {"suggested", pq(f.fmt_number(l.suggested_qty) + " " + l.unit)}});
+        }
+      }
+      suggestions_.setRows(std::move(out));
+    });
+  }
+  watch(branchOrdersProvider, orders_key(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
     if (!v.has_value()) return;
+    orders_ = *v.value;
     const DashFormat f = container()->read(formatProvider);
     std::vector<QVariantMap> out;
-    for (const auto& o : *v.value) {
+    for (const auto& o : orders_) {
       out.push_back({{"id", pq(o.id)},
                      {"reference", pq(o.reference.value_or("\xe2\x80\x94"))},
                      {"supplier", pq(o.supplier_name.value_or("\xe2\x80\x94"))},
+                     {"branch", pq(o.branch_name.value_or("\xe2\x80\x94"))},
                      {"status", qtext("inventory.purchasing.st_" + o.status)},
                      {"statusCode", pq(o.status)},
                      {"expected", pq(o.expected_at ? f.fmt_date(*o.expected_at) : "\xe2\x80\x94")},
@@ -99,6 +173,63 @@ void PurchasingModel::reload() {
     rows_.setRows(std::move(out));
     emit rowsChanged();
   });
+}
+
+bool PurchasingModel::canExport() const {
+  return shownView() == "orders" ? !orders_.empty() : !suppliers_.empty();
+}
+
+ExcelConfig PurchasingModel::workbook() const {
+  ExcelConfig config;
+  const std::string dash = "\xe2\x80\x94";
+  if (shownView() == "orders") {
+    using O = api::PurchaseOrder;
+    const std::vector<ExcelColumn<O>> columns = {
+        {text("inventory.purchasing.reference"), [dash](const O& o) { return LooseValue(o.reference.value_or(dash)); },
+         ExcelColumnType::Text, 20},
+        {text("inventory.purchasing.supplier"), [dash](const O& o) { return LooseValue(o.supplier_name.value_or(dash)); },
+         ExcelColumnType::Text, 22},
+        {text("inventory.purchasing.status"),
+         [this](const O& o) { return LooseValue(text("inventory.purchasing.st_" + o.status)); }, ExcelColumnType::Text, 16},
+        {text("inventory.purchasing.expectedAt"),
+         [](const O& o) { return o.expected_at ? LooseValue(Instant(*o.expected_at)) : LooseValue(); },
+         ExcelColumnType::Date, 16},
+        {text("inventory.purchasing.createdAt"), [](const O& o) { return LooseValue(Instant(o.created_at)); },
+         ExcelColumnType::Date, 16}};
+    config.file_base_name = "Palvo-PurchaseOrders";
+    const std::string title = text("inventory.purchasing.orders");
+    config.sheets.push_back(ExcelSheet::of(title, title, columns, orders_));
+    return config;
+  }
+  using S = api::Supplier;
+  const std::vector<ExcelColumn<S>> columns = {
+      {text("inventory.purchasing.supplier"), [](const S& s) { return LooseValue(s.name); }, ExcelColumnType::Text, 26},
+      {text("inventory.suppliers.contact"), [dash](const S& s) { return LooseValue(s.contact_name.value_or(dash)); },
+       ExcelColumnType::Text, 22},
+      {text("inventory.suppliers.email"), [dash](const S& s) { return LooseValue(s.email.value_or(dash)); },
+       ExcelColumnType::Text, 26},
+      {text("inventory.suppliers.phone"), [dash](const S& s) { return LooseValue(s.phone.value_or(dash)); },
+       ExcelColumnType::Text, 18},
+      {text("inventory.stock.status"),
+       [this](const S& s) { return LooseValue(text(s.is_active ? "inventory.suppliers.active" : "inventory.suppliers.inactive")); },
+       ExcelColumnType::Text, 12}};
+  config.file_base_name = "Palvo-Suppliers";
+  const std::string title = text("inventory.purchasing.suppliers");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, suppliers_));
+  return config;
+}
+
+void PurchasingModel::exportExcel() {
+  if (exporting_ || !attached()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  run_stock_export(
+      *container(), org(), workbook(), [g = guard()] { return g.alive(); },
+      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      [this] {
+        exporting_ = false;
+        emit exportingChanged();
+      });
 }
 
 void PurchasingModel::place(const QString& id) {
@@ -270,9 +401,12 @@ ReceiveOrderModel::ReceiveOrderModel(QObject* parent) : ScreenModel(parent) {}
 void ReceiveOrderModel::setOrderId(const QString& id) {
   id_ = id.toStdString();
   order_.reset();
+  signature_.clear();
+  load_error_.clear();
   typed_.clear();
   totals_.clear();
   history_open_ = false;
+  history_warmed_ = false;
   history_state_.clear();
   receipts_.clear();
   emit formChanged();
@@ -280,10 +414,28 @@ void ReceiveOrderModel::setOrderId(const QString& id) {
   refresh_reads();
 }
 
+QString ReceiveOrderModel::supplierName() const {
+  return order_ && order_->supplier_name ? pq(*order_->supplier_name) : QString();
+}
+
+void ReceiveOrderModel::retryOrder() {
+  if (!id_.empty() && attached()) container()->invalidate(purchaseOrderProvider, id_);
+}
+
+void ReceiveOrderModel::warmHistory() {
+  if (id_.empty() || history_warmed_ || !attached()) return;
+  history_warmed_ = true;
+  container()->invalidate(poReceiptsProvider, id_);
+  prefetch(*container(), poReceiptsProvider, id_);
+}
+
+// Every time the deliveries are turned to they are read after the turn: read
+// ahead while the pointer rested on the tab, or read again now.
 void ReceiveOrderModel::showHistory() {
   if (id_.empty()) return;
-  // Turning to the deliveries again reads them again.
-  if (history_open_) return retryHistory();
+  if (!history_warmed_) retryHistory();
+  history_warmed_ = false;
+  if (history_open_) return;
   history_open_ = true;
   refresh_reads();
 }
@@ -338,17 +490,47 @@ void ReceiveOrderModel::reload() {
     });
   }
   watch(purchaseOrderProvider, id_, [this](const AsyncValue<api::PurchaseOrderFull>& v) {
-    if (!v.has_value()) return;
+    if (!v.has_value()) {
+      // Only a first read that failed is shown as a failure; a kept order stays.
+      const QString error = v.has_error() && !v.is_loading() && !order_ ? error_text(v.error) : QString();
+      if (error != load_error_) {
+        load_error_ = error;
+        emit formChanged();
+      }
+      return;
+    }
+    load_error_.clear();
     order_ = *v.value;
+    const std::string signature = json::write(order_->to_json());
+    if (signature != signature_) {
+      signature_ = signature;
+      seed();
+    }
     emit formChanged();
   });
 }
 
+// What was typed gives way to each open line's remainder, the totals to none.
+void ReceiveOrderModel::seed() {
+  typed_.clear();
+  totals_.clear();
+  for (const auto& l : order_->lines) {
+    const double remain = l.quantity_ordered - l.quantity_received;
+    typed_[l.id] = remain > 0 ? number_text(remain) : std::string();
+  }
+  emit reseeded();
+}
+
 QVariantList ReceiveOrderModel::lines() const {
   QVariantList out;
-  if (!order_) return out;
+  if (!order_ || !attached()) return out;
+  const DashFormat f = container()->read(formatProvider);
+  NumberOptions three;
+  three.max_dp = 3;
+  const auto figure = [&](double v) { return pq(::palvo::kit::dashFigure(f.fmt_number(v, three))); };
+  const bool past = pastReceiving();
   for (const auto& l : order_->lines) {
-    const double remain = std::max(0.0, l.quantity_ordered - l.quantity_received);
+    const double remain = l.quantity_ordered - l.quantity_received;
     const auto t = typed_.find(l.id);
     const std::string text = t == typed_.end() ? std::string() : t->second;
     const CountText c = read_count(text);
@@ -365,10 +547,13 @@ QVariantList ReceiveOrderModel::lines() const {
     out.push_back(QVariantMap{{"id", pq(l.id)},
                               {"name", pq(l.ingredient_name)},
                               {"unit", pq(l.purchase_unit)},
-                              {"ordered", pq(number_text(l.quantity_ordered))},
-                              {"remaining", pq(number_text(remain))},
+                              {"ordered", figure(l.quantity_ordered)},
+                              {"received", figure(l.quantity_received)},
+                              {"remaining", figure(remain)},
+                              // Nothing left on the line, or the order takes no more: no inputs.
+                              {"off", past || !(remain > 0)},
                               {"quantity", pq(text)},
-                              {"invalid", c.invalid || (c.value && *c.value > remain + 1e-6)},
+                              {"invalid", c.invalid},
                               {"total", pq(total)},
                               {"expected", pq(expected)},
                               {"totalInvalid", !read_count(total).blank && !pounds_to_piastres(total)}});
@@ -394,7 +579,6 @@ bool ReceiveOrderModel::canReceive() const {
     if (const auto tt = totals_.find(l.id); tt != totals_.end() && !read_count(tt->second).blank &&
                                             !pounds_to_piastres(tt->second))
       return false;
-    if (c.value && *c.value > std::max(0.0, l.quantity_ordered - l.quantity_received) + 1e-6) return false;
     any = any || (c.value && *c.value > 0);
   }
   return any;
@@ -412,8 +596,7 @@ void ReceiveOrderModel::setTotal(const QString& lineId, const QString& text) {
 
 void ReceiveOrderModel::fillRemaining() {
   if (!order_) return;
-  for (const auto& l : order_->lines)
-    typed_[l.id] = number_text(std::max(0.0, l.quantity_ordered - l.quantity_received));
+  seed();
   emit formChanged();
 }
 

@@ -4,6 +4,7 @@
 // one, in full or in part. Quantities and costs are read exactly from the
 // decimal text typed; a line that cannot be read keeps its dialog from saving.
 
+#include "shared/inventory_export.h"
 #include "shared/stock_rules.h"
 
 #include "palvo/api/purchasing_api.h"
@@ -18,6 +19,10 @@
 
 namespace palvo::app::inventory {
 
+// The purchasing page: its orders (of the branch in scope, or of every branch
+// without one), the organisation's suppliers and the branch's reorder
+// suggestions, one view at a time; the view and the orders' status filter
+// are remembered for the session.
 class PurchasingModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
@@ -26,6 +31,11 @@ class PurchasingModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(QString view READ view WRITE setView NOTIFY viewChanged)
+  Q_PROPERTY(QString shownView READ shownView NOTIFY viewChanged)
+  Q_PROPERTY(QString statusFilter READ statusFilter WRITE setStatusFilter NOTIFY viewChanged)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY rowsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit PurchasingModel(QObject* parent = nullptr);
@@ -35,18 +45,44 @@ class PurchasingModel : public ScreenModel {
   bool hasBranch() const { return !branch().empty(); }
   bool canCreate() const { return can("purchasing.orders.create"); }
   bool canEdit() const { return can("purchasing.orders.edit"); }
+  // "orders", "suppliers" or "reorder" (chosen; remembered).
+  QString view() const { return QString::fromStdString(view_); }
+  void setView(const QString& v);
+  // The view shown: the reorder view needs a branch, and shows the orders without one.
+  QString shownView() const;
+  // "all" or one purchase order status.
+  QString statusFilter() const { return QString::fromStdString(status_); }
+  void setStatusFilter(const QString& v);
+  // Whether the shown view's workbook would hold a row.
+  bool canExport() const;
+  bool exporting() const { return exporting_; }
+  // The shown view's workbook: the orders, or (suppliers and reorder views) the suppliers.
+  ExcelConfig workbook() const;
+  Q_INVOKABLE void exportExcel();
+  // The pointer rests on the reorder tab: its suggestions are read ahead.
+  Q_INVOKABLE void warmReorder();
+  Q_INVOKABLE void retry();
   Q_INVOKABLE void place(const QString& id);
   Q_INVOKABLE void cancelOrder(const QString& id);
 
  signals:
   void rowsChanged();
+  void viewChanged();
+  void exportingChanged();
 
  protected:
   void reload() override;
 
  private:
+  void remember();
+  std::string orders_key() const;
   RecordListModel rows_;
   RecordListModel suggestions_;
+  std::vector<api::PurchaseOrder> orders_;
+  std::vector<api::Supplier> suppliers_;
+  std::string view_ = "orders";
+  std::string status_ = "all";
+  bool exporting_ = false;
 };
 
 class PurchaseOrderDialogModel : public ScreenModel {
@@ -109,9 +145,19 @@ class ReceiveOrderModel : public ScreenModel {
   Q_PROPERTY(QString historyError READ historyError NOTIFY historyChanged)
   Q_PROPERTY(QVariantList receipts READ receipts NOTIFY historyChanged)
   Q_PROPERTY(bool historyRetrying READ historyRetrying NOTIFY historyChanged)
+  Q_PROPERTY(QString supplierName READ supplierName NOTIFY formChanged)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY formChanged)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY formChanged)
 
  public:
   explicit ReceiveOrderModel(QObject* parent = nullptr);
+  QString supplierName() const;
+  bool loaded() const { return order_.has_value(); }
+  // The order's first read failed (nothing to show): its message.
+  QString loadError() const { return load_error_; }
+  Q_INVOKABLE void retryOrder();
+  // The pointer rests on the deliveries tab: they are read afresh ahead of it.
+  Q_INVOKABLE void warmHistory();
   // The order's deliveries, read once the history is first shown: "" until
   // then, "loading", "error", "empty" or "ready".
   QString historyState() const { return QString::fromStdString(history_state_); }
@@ -130,7 +176,7 @@ class ReceiveOrderModel : public ScreenModel {
   Q_INVOKABLE void setQuantity(const QString& lineId, const QString& text);
   // The invoiced total of what is received now, in pounds; blank: the order's price.
   Q_INVOKABLE void setTotal(const QString& lineId, const QString& text);
-  // Every line's whole remainder.
+  // Every line's whole remainder (what the dialog opens with).
   Q_INVOKABLE void fillRemaining();
   Q_INVOKABLE void receive();
 
@@ -138,13 +184,20 @@ class ReceiveOrderModel : public ScreenModel {
   void formChanged();
   void received();
   void historyChanged();
+  // The order changed on the service: what was typed gave way to its new remainders.
+  void reseeded();
 
  protected:
   void reload() override;
 
  private:
   void show_receipts(const std::vector<api::GoodsReceipt>& list);
+  void seed();
   std::string id_;
+  // The order as last seeded from, so a changed order is seeded again.
+  std::string signature_;
+  QString load_error_;
+  bool history_warmed_ = false;
   bool history_open_ = false;
   bool history_retrying_ = false;
   std::string history_state_;

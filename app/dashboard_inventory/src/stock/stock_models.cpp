@@ -4,6 +4,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -222,12 +223,25 @@ void IngredientsModel::setFilter(const QString& value) {
                                                     : IngredientFilter::all;
   if (f == filter_) return;
   filter_ = f;
+  // Kept for the session: the page opens on it again (another organisation starts from "all").
+  if (attached()) container()->read(dashListMemoryProvider)->remember("inventory.ingredients", {{"filter", filter().toStdString()}});
   rebuild();
+}
+
+void IngredientsModel::warmMovements(const QString& ingredientId) {
+  if (attached() && !branch().empty() && !ingredientId.isEmpty())
+    prefetch(*container(), ingredientMovementsProvider, branch() + "|" + ingredientId.toStdString());
 }
 
 void IngredientsModel::reload() {
   catalog_.clear();
   stock_.clear();
+  if (attached()) {
+    const DashMemo memo = container()->read(dashListMemoryProvider)->recall("inventory.ingredients");
+    filter_ = memo.enum_or<IngredientFilter>(
+        "filter", {{IngredientFilter::all, "all"}, {IngredientFilter::low, "low"}, {IngredientFilter::uncounted, "uncounted"}},
+        IngredientFilter::all);
+  }
   rebuild();
   if (org().empty()) return;
   watch(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
@@ -242,6 +256,14 @@ void IngredientsModel::reload() {
       rebuild();
     });
   }
+}
+
+void IngredientsModel::warmDialog() {
+  if (attached()) warm_ingredient_dialog(*container(), org());
+}
+
+void IngredientDrawerModel::warmDialog() {
+  if (attached()) warm_ingredient_dialog(*container(), org());
 }
 
 void IngredientsModel::retry() {

@@ -40,6 +40,10 @@ class IngredientsModel : public ScreenModel {
   int total() const { return rows_.count(); }
   bool canCreate() const { return can("inventory.items.create"); }
   Q_INVOKABLE void retry();
+  // The user is about to open the ingredient dialog: its lists are read ahead.
+  Q_INVOKABLE void warmDialog();
+  // The pointer rests on an ingredient's row: its movements, which its drawer shows, are read ahead.
+  Q_INVOKABLE void warmMovements(const QString& ingredientId);
 
  signals:
   void rowsChanged();
@@ -93,6 +97,8 @@ class IngredientDrawerModel : public ScreenModel {
   // Opens a count of this ingredient, unless the branch already has one open.
   Q_INVOKABLE void count();
   Q_INVOKABLE void retryHistory();
+  // The user is about to edit the ingredient: the dialog's lists are read ahead.
+  Q_INVOKABLE void warmDialog();
   api::SetParRequest pars_request() const;
 
  signals:

@@ -5,6 +5,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/period.h"
+#include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"
@@ -225,17 +226,31 @@ void TransfersModel::remember(const api::StockTransfer& t) {
   emit listChanged();
 }
 
-QVariantMap TransfersModel::detail(const QString& id) const {
-  if (!container()) return {};
-  const std::string tid = id.toStdString();
+const api::StockTransfer* TransfersModel::find(const std::string& id) const {
   const api::StockTransfer* t = nullptr;
   for (const auto& x : list_)
-    if (x.id == tid) t = &x;
+    if (x.id == id) t = &x;
   if (t == nullptr) {
-    const auto r = returned_.find(tid);
-    if (r == returned_.end()) return {};
-    t = &r->second;
+    const auto r = returned_.find(id);
+    if (r != returned_.end()) t = &r->second;
   }
+  return t;
+}
+
+void TransfersModel::warmStep(const QString& id, const QString& step) {
+  const api::StockTransfer* t = attached() ? find(id.toStdString()) : nullptr;
+  if (t == nullptr) return;
+  if (step == "edit" && t->status.wire() == "requested") {
+    if (!org().empty()) prefetch(*container(), inventoryCatalogProvider, org());
+  } else if (step == "edit" || step == "accept") {
+    prefetch(*container(), branchStockProvider, t->source_branch_id);
+  }
+}
+
+QVariantMap TransfersModel::detail(const QString& id) const {
+  if (!container()) return {};
+  const api::StockTransfer* t = find(id.toStdString());
+  if (t == nullptr) return {};
   const DashFormat f = container()->read(formatProvider);
   const std::string st = t->status.wire();
   const auto mark = [this](const std::string& name, const api::BranchKind& kind) {
@@ -491,6 +506,15 @@ void ReplenishModel::retry() {
     container()->invalidate(replenishmentProvider, branch() + "|" + dest_);
 }
 
+void ReplenishModel::warmDestination(const QString& branchId) {
+  if (attached() && !branch().empty() && !branchId.isEmpty())
+    prefetch(*container(), replenishmentProvider, branch() + "|" + branchId.toStdString());
+}
+
+void ReplenishModel::warmReview() {
+  if (attached() && !branch().empty()) prefetch(*container(), branchStockProvider, branch());
+}
+
 void ReplenishModel::setTicked(const QString& ingredientId, bool ticked) {
   picked_[ingredientId.toStdString()] = ticked;
   edited_ = true;
@@ -554,10 +578,28 @@ void TransferDialogModel::reload() {
   follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
     if (!v.has_value()) return;
     locations_.clear();
-    for (const auto& l : *v.value)
+    branch_name_.clear();
+    for (const auto& l : *v.value) {
       if (l.id != branch()) locations_.push_back(QVariantMap{{"value", tq(l.id)}, {"label", tq(l.name)}});
+      else branch_name_ = l.name;
+    }
     emit listsChanged();
+    emit formChanged();
   });
+  stock_.clear();
+  stock_error_.clear();
+  // What the branch has on hand, to check a send against (kept through a later failed read).
+  if (!branch().empty()) {
+    follow(branchStockProvider, branch(), [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
+      if (v.has_value()) {
+        stock_ = stock_by_ingredient(*v.value);
+        stock_error_.clear();
+      } else if (v.has_error() && !v.is_loading() && stock_.empty()) {
+        stock_error_ = error_text(v.error);
+      }
+      emit formChanged();
+    });
+  }
   follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
     if (!v.has_value()) return;
     catalog_ = *v.value;
@@ -582,9 +624,38 @@ void TransferDialogModel::setNote(const QString& v) {
   emit formChanged();
 }
 
+void TransferDialogModel::retryStock() {
+  if (attached() && !branch().empty()) container()->invalidate(branchStockProvider, branch());
+}
+
+bool TransferDialogModel::over(const std::string& ingredient, const std::string& quantity) const {
+  if (request_) return false;
+  const auto row = stock_.find(ingredient);
+  const auto v = parse_decimal(quantity);
+  if (row == stock_.end() || !v || milli(*v) < 1) return false;
+  return milli(*v) > milli(row->second.on_hand);
+}
+
+bool TransferDialogModel::anyOver() const {
+  return std::any_of(lines_.begin(), lines_.end(), [this](const Line& l) { return over(l.ingredient, l.quantity); });
+}
+
 QVariantList TransferDialogModel::lines() const {
   QVariantList out;
+  std::optional<DashFormat> f;
+  if (attached()) f = container()->read(formatProvider);
+  NumberOptions three;
+  three.max_dp = 3;
   for (const auto& l : lines_) {
+    // A send shows what the branch has of the line's ingredient.
+    QString on_hand;
+    if (const auto row = stock_.find(l.ingredient); f && !request_ && row != stock_.end() && !branch_name_.empty()) {
+      Json args = Json::object();
+      args.add("branch", branch_name_);
+      args.add("qty", ::palvo::kit::dashFigure(f->fmt_number(row->second.on_hand, three)));
+      args.add("unit", row->second.unit);
+      on_hand = qtext("inventory.transfers.onHandHint", args);
+    }
     std::string unit;
     for (const auto& i : catalog_)
       if (i.id == l.ingredient) unit = i.unit;
@@ -596,6 +667,8 @@ QVariantList TransferDialogModel::lines() const {
                               {"quantity", tq(l.quantity)},
                               {"unit", tq(unit)},
                               {"duplicate", twice},
+                              {"onHand", on_hand},
+                              {"over", over(l.ingredient, l.quantity)},
                               {"quantityInvalid", !l.quantity.empty() && (!v || milli(*v) < 1)}});
   }
   return out;

@@ -78,6 +78,10 @@ class TransfersModel : public ScreenModel {
   Q_INVOKABLE void dispatch(const QString& id);
   Q_INVOKABLE void decline(const QString& id, const QString& reason);
   Q_INVOKABLE void cancel(const QString& id, const QString& reason);
+  // The user is about to take a drawer's step ("edit" or "accept"): what its
+  // dialog needs is read ahead (the catalogue to edit a request, else the
+  // source's stock).
+  Q_INVOKABLE void warmStep(const QString& id, const QString& step);
 
  signals:
   void filterChanged();
@@ -88,6 +92,7 @@ class TransfersModel : public ScreenModel {
 
  private:
   void remember(const api::StockTransfer& t);
+  const api::StockTransfer* find(const std::string& id) const;
   std::vector<api::StockTransfer> list_;
   std::map<std::string, api::StockTransfer> returned_;  // by id: the latest answer of a step
   int revision_ = 0;
@@ -108,9 +113,19 @@ class TransferDialogModel : public ScreenModel {
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
   Q_PROPERTY(QString mode READ mode NOTIFY formChanged)
+  Q_PROPERTY(bool anyOver READ anyOver NOTIFY formChanged)
+  Q_PROPERTY(bool mayActHere READ mayActHere NOTIFY permissionsChanged)
+  Q_PROPERTY(QString stockError READ stockError NOTIFY formChanged)
 
  public:
   explicit TransferDialogModel(QObject* parent = nullptr);
+  // A send: some line asks for more than the branch has on hand.
+  bool anyOver() const;
+  // Whether the user may start a transfer at the branch in scope.
+  bool mayActHere() const { return can("inventory.transfers.create"); }
+  // The branch's stock could not be read (nothing to check the lines against).
+  QString stockError() const { return stock_error_; }
+  Q_INVOKABLE void retryStock();
   // "create"; "edit" (a draft or a request, its lines and note); "accept" (a
   // request, at its source, with the lines it will send).
   QString mode() const { return QString::fromStdString(mode_); }
@@ -150,7 +165,14 @@ class TransferDialogModel : public ScreenModel {
   struct Line {
     std::string ingredient, quantity;
   };
+  // Whether a line asks for more than the branch has (a send only; a quantity
+  // that cannot be read, or an ingredient the branch has no row of, is not over).
+  bool over(const std::string& ingredient, const std::string& quantity) const;
   std::vector<api::OrgIngredient> catalog_;
+  // The branch's stock by ingredient: what a send can take from.
+  std::map<std::string, api::BranchStockRow> stock_;
+  std::string branch_name_;
+  QString stock_error_;
   QVariantList locations_, ingredients_;
   std::string mode_ = "create", id_;
   bool request_ = false;
@@ -191,6 +213,10 @@ class ReplenishModel : public ScreenModel {
   Q_INVOKABLE void setTicked(const QString& ingredientId, bool ticked);
   Q_INVOKABLE void setQuantity(const QString& ingredientId, const QString& text);
   Q_INVOKABLE void retry();
+  // The user points at a destination: its suggestions are read ahead.
+  Q_INVOKABLE void warmDestination(const QString& branchId);
+  // The user is about to review the transfer: the warehouse's stock is read ahead.
+  Q_INVOKABLE void warmReview();
   // The ticked rows with a quantity above 0, in the service's order: {org_ingredient_id, quantity}.
   Q_INVOKABLE QVariantList lines() const;
 
