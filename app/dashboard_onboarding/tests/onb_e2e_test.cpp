@@ -226,7 +226,6 @@ TEST(OnboardingDemo, EveryRouteTheFormsUseIsAnswered) {
       ASSERT_NE(route, nullptr) << r.method << " " << r.path;
       EXPECT_TRUE(route->handler) << r.method << " " << r.path << " is a stream";
     }
-    return 0;
   });
 }
 
