@@ -124,8 +124,12 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
   app.click("onbAdd");
   ASSERT_TRUE(app.wait([&] { return app.find("itemSave") && app.find("itemSave")->isVisible(); })) << "the item dialog";
   {
-    auto* form = app.root->findChild<menu::ItemDialogModel*>();
-    auto* recipe = app.root->findChild<menu::RecipeBuilderModel*>();
+    QObject* loader = app.root->findChild<QObject*>("onbItemDialog");
+    ASSERT_TRUE(loader);
+    QObject* dialog = loader->property("item").value<QObject*>();
+    ASSERT_TRUE(dialog);
+    auto* form = dialog->findChild<menu::ItemDialogModel*>();
+    auto* recipe = dialog->findChild<menu::RecipeBuilderModel*>();
     ASSERT_TRUE(form && recipe);
     ASSERT_TRUE(app.wait([&] { return form->categoryOptions().size() == 1 && recipe->ingredientOptions().size() == 2; }));
     QMetaObject::invokeMethod(app.find("itemName"), "edited", Q_ARG(QString, QStringLiteral("Flat white")));

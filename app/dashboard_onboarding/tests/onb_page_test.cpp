@@ -306,7 +306,11 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       ASSERT_TRUE(shown(view, "itemAddSize"));
       QMetaObject::invokeMethod(shown(view, "itemAddSize"), "clicked");
       view.pump();
-      auto* form = view.harness.window()->contentItem()->findChild<menu::ItemDialogModel*>();
+      QObject* loader = view.root->findChild<QObject*>("onbItemDialog");
+      ASSERT_TRUE(loader);
+      QObject* dialog = loader->property("item").value<QObject*>();
+      ASSERT_TRUE(dialog);
+      auto* form = dialog->findChild<menu::ItemDialogModel*>();
       ASSERT_TRUE(form);
       ASSERT_EQ(form->size_rows().size(), 2u);
       form->setSizeLabel(form->size_rows()[0].key, lang == std::string("ar") ? "صغير" : "Small");
@@ -317,7 +321,7 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       ASSERT_TRUE(shown(view, "recipe-add-0"));
       QMetaObject::invokeMethod(shown(view, "recipe-add-0"), "activated");
       view.pump();
-      auto* recipe = view.harness.window()->contentItem()->findChild<menu::RecipeBuilderModel*>();
+      auto* recipe = dialog->findChild<menu::RecipeBuilderModel*>();
       ASSERT_TRUE(recipe);
       ASSERT_EQ(recipe->rows().size(), 1u);
       recipe->pickIngredient(recipe->rows()[0].id, QString::fromStdString(mock::text_of(w.rows("org_ingredients").at(0), "id").value_or("")));
@@ -326,7 +330,7 @@ TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
       view.pump();
       EXPECT_TRUE(shown(view, "recipe-size-1")) << "a section for each size";
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-" + tag + ".png"));
-      QMetaObject::invokeMethod(view.harness.window()->contentItem()->findChild<QObject*>("menuItemDialog"), "close");
+      QMetaObject::invokeMethod(dialog, "close");
       view.pump();
       // The recipes step lists the item; its button opens the item as stored.
       vm->goTo(step_index("recipes"));

@@ -62,6 +62,7 @@ Column {
     // (made on the menu items step only: its form reads the menu's lists).
     Loader {
         id: itemDialog
+        objectName: "onbItemDialog"
         active: body.stepKey === "menu_items"
         sourceComponent: MenuItemDialog {
             onFinished: body.model.refreshStatus()
