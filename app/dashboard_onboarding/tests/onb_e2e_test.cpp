@@ -2,12 +2,16 @@
 // local demo service on a free port, the shell's QML over the booted
 // container. The administrator of an organisation that has not finished
 // onboarding signs in and lands on the checklist; names the café; adds a
-// category, an ingredient, a menu item and a payment method through the
-// steps' forms; sees the preview fill in; opens the café and sees the
-// celebration, then the dashboard; and after signing out and in again lands
-// on the dashboard, not the checklist.
+// category, an ingredient, a menu item with a two-line recipe (in the menu's
+// item dialog) and a payment method through the steps' forms; sees the
+// preview fill in; opens the café and sees the celebration, then the
+// dashboard; and after signing out and in again lands on the dashboard, not
+// the checklist.
 #include "onboarding_page_model.h"
 #include "quick_add_model.h"
+
+#include "items/item_dialog_model.h"
+#include "items/recipe_builder_model.h"
 
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
@@ -117,21 +121,34 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
   // A menu item with a two-line recipe.
   app.step("menu_items");
   ASSERT_TRUE(app.wait([&] { return app.find("onbAdd")->isEnabled(); })) << "the category is there";
-  app.add([&] {
-    app.type("quickName", QStringLiteral("Flat white"));
-    app.type("quickPrice", QStringLiteral("55"));
-    auto* form = app.root->findChild<QuickAddModel*>();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(app.wait([&] { return form->ingredients().size() == 2; }));
+  app.click("onbAdd");
+  ASSERT_TRUE(app.wait([&] { return app.find("itemSave") && app.find("itemSave")->isVisible(); })) << "the item dialog";
+  {
+    QObject* loader = app.root->findChild<QObject*>("onbItemDialog");
+    ASSERT_TRUE(loader);
+    QObject* dialog = loader->property("item").value<QObject*>();
+    ASSERT_TRUE(dialog);
+    auto* form = dialog->findChild<menu::ItemDialogModel*>();
+    auto* recipe = dialog->findChild<menu::RecipeBuilderModel*>();
+    ASSERT_TRUE(form && recipe);
+    ASSERT_TRUE(app.wait([&] { return form->categoryOptions().size() == 1 && recipe->ingredientOptions().size() == 2; }));
+    QMetaObject::invokeMethod(app.find("itemName"), "edited", Q_ARG(QString, QStringLiteral("Flat white")));
+    QMetaObject::invokeMethod(app.find("itemCategory"), "changed", Q_ARG(QVariant, form->categoryOptions().at(0).toMap().value("value")));
+    const QString price = "sizePrice-" + QString::number(form->size_rows().front().key);
+    QMetaObject::invokeMethod(app.find(price), "priceEdited", Q_ARG(QString, QStringLiteral("55")));
     for (int line = 0; line < 2; ++line) {
-      app.click("recipeAddLine");
-      const QString n = QString::number(line);
-      ASSERT_TRUE(app.wait([&] { return app.find("recipeQty-" + n) != nullptr; }));
-      QMetaObject::invokeMethod(app.find("recipeIngredient-" + n), "changed",
-                                Q_ARG(QVariant, form->ingredients().at(line).toMap().value("value")));
-      app.type(("recipeQty-" + n).toUtf8().constData(), line == 0 ? QStringLiteral("180") : QStringLiteral("18"));
+      ASSERT_TRUE(app.wait([&] { return app.find("recipe-add-0") != nullptr; }));
+      QMetaObject::invokeMethod(app.find("recipe-add-0"), "activated");
+      ASSERT_TRUE(app.wait([&] { return recipe->rows().size() == static_cast<size_t>(line + 1); }));
+      const int id = recipe->rows().back().id;
+      recipe->pickIngredient(id, recipe->ingredientOptions().at(line).toMap().value("value").toString());
+      const QString qty = "recipe-qty-" + QString::number(id);
+      ASSERT_TRUE(app.wait([&] { return app.find(qty) != nullptr; }));
+      QMetaObject::invokeMethod(app.find(qty), "edited", Q_ARG(QString, line == 0 ? QStringLiteral("180") : QStringLiteral("18")));
     }
-  });
+    app.click("itemSave");
+    ASSERT_TRUE(app.wait([&] { return !app.find("itemSave") || !app.find("itemSave")->isVisible(); }));
+  }
   ASSERT_TRUE(app.wait([&] { return count_of(page, "menu_items") == 1; }));
   const size_t lines = service.with_server([](mock::MockServer& s) {
     std::set<std::string> items;
@@ -170,6 +187,50 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
   app.sign_in(admin, service.access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
   EXPECT_EQ(app.find("onboardingPage"), nullptr);
+}
+
+// Every write and read the onboarding's menu, ingredient and payment method
+// forms send has its answer in the demo service (the menu, inventory and
+// setup demos answer them; nothing of the onboarding's own stands in).
+TEST(OnboardingDemo, EveryRouteTheFormsUseIsAnswered) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  mock::DemoService service(options);
+  struct Route {
+    const char* method;
+    const char* path;
+  };
+  const Route routes[] = {
+      {"POST", "/payment-methods"},
+      {"GET", "/categories"},
+      {"POST", "/categories"},
+      {"GET", "/menu-items"},
+      {"GET", "/menu-items/x"},
+      {"POST", "/menu-items"},
+      {"PATCH", "/menu-items/x"},
+      {"PUT", "/menu-items/x/sizes"},
+      {"PUT", "/menu-item-sizes/x/recipe"},
+      {"PUT", "/menu-items/x/modifier-groups"},
+      {"POST", "/uploads/menu-items/x"},
+      {"GET", "/addon-items"},
+      {"GET", "/modifier-groups"},
+      {"POST", "/modifier-groups"},
+      {"PATCH", "/modifier-groups/x"},
+      {"POST", "/modifier-groups/x/options"},
+      {"PATCH", "/modifier-options/x"},
+      {"PUT", "/modifier-options/x/recipe"},
+      {"GET", "/inventory/orgs/x/catalog"},
+      {"GET", "/inventory/orgs/x/categories"},
+      {"POST", "/inventory/orgs/x/catalog"},
+  };
+  service.with_server([&](mock::MockServer& server) {
+    for (const auto& r : routes) {
+      std::vector<std::pair<std::string, std::string>> params;
+      const auto* route = server.match(r.method, r.path, &params);
+      ASSERT_NE(route, nullptr) << r.method << " " << r.path;
+      EXPECT_TRUE(route->handler) << r.method << " " << r.path << " is a stream";
+    }
+  });
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "onb_group_editor_model.h"
 #include "quick_add_model.h"
 
+// The menu's item dialog and recipe editor, which the menu items and recipes steps open.
+#include "items/item_dialog_model.h"
+#include "items/recipe_builder_model.h"
+
 #include "onb_world.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +44,39 @@ bool add(OnbWorld& w, const char* kind, const std::function<void(QuickAddModel&)
   form->save();
   w.settle();
   return saved.size() == 1;
+}
+
+// The id of the organisation's first category ("" when it has none).
+std::string first_category(const OnbWorld& w) {
+  for (const auto& r : w.rows("categories")) {
+    if (mock::text_of(r, "org_id") == std::optional<std::string>(w.org)) return mock::text_of(r, "id").value_or("");
+  }
+  return {};
+}
+
+// Creates a menu item in its first category through the item dialog; true when it was saved.
+bool add_item(OnbWorld& w, const char* name, const char* price) {
+  auto form = w.make<menu::ItemDialogModel>();
+  w.settle();
+  QSignalSpy saved(form.get(), &menu::ItemDialogModel::saved);
+  form->setName(name);
+  form->setCategoryId(QString::fromStdString(first_category(w)));
+  form->setSizePrice(form->size_rows().front().key, price);
+  form->save();
+  w.settle();
+  return saved.size() == 1;
+}
+
+std::string ingredient_id(const OnbWorld& w, const std::string& name) {
+  for (const auto& r : w.rows("org_ingredients")) {
+    if (mock::text_of(r, "name") == std::optional<std::string>(name)) return mock::text_of(r, "id").value_or("");
+  }
+  return {};
+}
+
+// A recipe line as the recipe editor reports it.
+QVariantMap line(const char* size, const std::string& ingredient, const char* unit, double quantity) {
+  return {{"sizeLabel", size}, {"ingredientId", QString::fromStdString(ingredient)}, {"unit", unit}, {"quantity", quantity}};
 }
 
 TEST(OnboardingPage, FollowsTheStatusUntilTheUserMoves) {
@@ -172,10 +209,7 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   }));
   EXPECT_NE(w.requests->last_body("POST", "/payment-methods").find(R"("color":"#8B5CF6","icon":"wallet")"), std::string::npos)
       << w.requests->last_body("POST", "/payment-methods");
-  ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) {
-    f.setName("Flat white");
-    f.setPrice("45.50");
-  }));
+  ASSERT_TRUE(add_item(w, "Flat white", "45.50"));
   ASSERT_TRUE(add(w, "branch", [](QuickAddModel& f) {
     f.setName("Zamalek kiosk");
     f.setAddress("  26th of July St.  ");
@@ -232,7 +266,10 @@ TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
     f.setIdentifier("cash");
     f.setName("Cash");
   }));
-  ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) { f.setPrice("30"), f.setName("Brownie"); }));
+  ASSERT_TRUE(add_item(w, "Brownie", "30"));
+  // The step reads the status again when the item dialog closes.
+  page->refreshStatus();
+  w.settle();
   ASSERT_TRUE(page->canComplete());
   // Meanwhile the only payment method goes away at the service.
   w.db->table("payment_methods").remove_where([&](const mock::Row& r) {
@@ -247,177 +284,193 @@ TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
   EXPECT_TRUE(w.notices->seen.back().second.contains("payment_methods")) << w.notices->seen.back().second.toStdString();
 }
 
-// A menu item with a two-line recipe: the item is created once; when its
-// recipe fails, the next save writes the same item again (never a second
-// one) and then the recipe.
-TEST(QuickAdd, AMenuItemWithItsRecipeIsCreatedOnceWhateverFails) {
+// The menu items step's dialog (the menu's own): an item with two sizes and a
+// recipe for each. The item is created once: when a size's recipe fails, the
+// next save resumes with the item and sizes already made (never a second
+// item), and the active switch reaches the service.
+TEST(ItemDialog, AnItemWithSizesAndARecipePerSizeIsCreatedOnceWhateverFails) {
   OnbWorld w;
   ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Hot drinks"); }));
-  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
-    f.setName("Milk");
-    f.setUnit("ml");
-    f.setCost("0.05");
-  }));
-  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
-    f.setName("Espresso beans");
-    f.setUnit("g");
-    f.setCost("1.2");
-  }));
-  std::string milk, beans;
-  for (const auto& r : w.rows("org_ingredients")) {
-    (mock::text_of(r, "name") == std::optional<std::string>("Milk") ? milk : beans) = mock::text_of(r, "id").value_or("");
-  }
-  auto form = w.make<QuickAddModel>();
-  form->setKind("menu_items");
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"), f.setCost("0.05"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Espresso beans"), f.setUnit("g"), f.setCost("1.2"); }));
+  const std::string milk = ingredient_id(w, "Milk"), beans = ingredient_id(w, "Espresso beans");
+  auto form = w.make<menu::ItemDialogModel>();
   w.settle();
-  EXPECT_EQ(form->ingredients().size(), 2);
-  QSignalSpy saved(form.get(), &QuickAddModel::saved);
+  QSignalSpy saved(form.get(), &menu::ItemDialogModel::saved);
   form->setName("Flat white");
-  form->setPrice("55");
-  form->addRecipeLine();
-  form->addRecipeLine();
-  form->setRecipeIngredient(0, QString::fromStdString(milk));
-  form->setRecipeQuantity(0, "180");
-  form->setRecipeIngredient(1, QString::fromStdString(milk));
-  form->setRecipeQuantity(1, "18");
-  form->save();
-  w.settle();
-  EXPECT_EQ(form->errorKey("recipe").toStdString(), "onboarding.quick.recipeDuplicate");
-  EXPECT_TRUE(w.rows("menu_items").empty()) << "nothing is sent before the lines are right";
+  form->setCategoryId(QString::fromStdString(first_category(w)));
+  form->addSize();
+  ASSERT_FALSE(form->singlePrice()) << "a second size names the first one too";
+  const int small = form->size_rows()[0].key, large = form->size_rows()[1].key;
+  form->setSizeLabel(small, "Small");
+  form->setSizePrice(small, "45");
+  form->setSizeLabel(large, "Large");
+  form->setSizePrice(large, "55");
+  EXPECT_EQ(form->recipeSizes(), (QStringList{"Small", "Large"}));
+  form->setRecipeRows({line("Small", milk, "ml", 180), line("Small", beans, "g", 18), line("Large", milk, "ml", 240),
+                       line("Large", beans, "g", 18)});
+  form->setActive(false);
 
-  // The second ingredient goes away at the service: the item is created, its recipe refused.
-  form->setRecipeIngredient(1, QString::fromStdString(beans));
+  // The beans go away at the service: the item and its sizes are made, the first recipe refused.
+  const mock::Row beans_row = w.db->table("org_ingredients").get(beans);
   w.db->table("org_ingredients").remove(beans);
   form->save();
   w.settle();
   EXPECT_EQ(saved.size(), 0);
-  ASSERT_FALSE(w.notices->seen.empty());
-  EXPECT_TRUE(w.notices->seen.back().second.contains("Ingredient")) << w.notices->seen.back().second.toStdString();
   ASSERT_EQ(w.rows("menu_items").size(), 1u);
-  const std::string item = form->created_item();
+  const std::string item = form->created_id().value_or("");
   ASSERT_FALSE(item.empty());
 
-  // The user changes the price and the line, then saves again: the same item.
-  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Espresso beans"), f.setUnit("g"); }));
-  w.settle();
-  std::string beans2;
-  for (const auto& r : w.rows("org_ingredients")) {
-    if (mock::text_of(r, "name") == std::optional<std::string>("Espresso beans")) beans2 = mock::text_of(r, "id").value_or("");
-  }
-  form->setPrice("60");
-  form->setRecipeIngredient(1, QString::fromStdString(beans2));
+  // Back again: the same item, and the recipes from where they stopped.
+  w.db->table("org_ingredients").put(beans_row);
   form->save();
   w.settle();
-  ASSERT_EQ(saved.size(), 1) << form->errorKey("recipe").toStdString() << " "
-                             << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
+  ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
+  EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u) << "a retry never creates a second item";
   const auto items = w.rows("menu_items");
-  ASSERT_EQ(items.size(), 1u) << "a retry never creates a second item";
+  ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(mock::text_of(items[0], "id"), item);
-  EXPECT_EQ(mock::member(items[0], "base_price")->as_i64().value_or(0), 6000);
+  EXPECT_EQ(mock::member(items[0], "base_price")->as_i64().value_or(0), 4500) << "the lowest size price";
+  EXPECT_EQ(mock::member(items[0], "is_active")->as_bool(), std::optional<bool>(false)) << "the switch was off";
+  std::map<std::string, int64_t> sizes;
+  for (const auto& r : w.db->table("item_sizes").view()) {
+    if (mock::text_of(r, "menu_item_id") == std::optional<std::string>(item))
+      sizes[mock::text_of(r, "label").value_or("")] = mock::member(r, "price_override")->as_i64().value_or(0);
+  }
+  EXPECT_EQ(sizes, (std::map<std::string, int64_t>{{"Large", 5500}, {"Small", 4500}}));
   size_t lines = 0;
   for (const auto& r : w.db->table("size_recipe_lines").view()) lines += mock::text_of(r, "menu_item_id") == std::optional<std::string>(item);
-  EXPECT_EQ(lines, 2u);
-  EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u);
+  EXPECT_EQ(lines, 4u) << "two lines in each size";
 }
 
-// The recipes step: an existing item gets its recipe; opened again, the form
-// shows the lines the item holds (a save never starts from an empty recipe).
-TEST(QuickAdd, TheRecipeIsCostedByTheMenusRules) {
+// The recipe editor of the item dialog: each size's lines with their costs,
+// the size's estimate and its margin against the size's price, and the base
+// size's lines copied onto the others by a factor.
+TEST(ItemDialog, TheRecipeOfEachSizeIsCostedAndScaledFromTheBase) {
   OnbWorld w;
-  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Hot drinks"); }));
-  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
-    f.setName("Milk");
-    f.setUnit("ml");
-    f.setCost("0.05");
-  }));
-  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) {
-    f.setName("Espresso beans");
-    f.setUnit("g");
-    f.setCost("1.2");
-  }));
-  std::string milk, beans;
-  for (const auto& r : w.rows("org_ingredients")) {
-    (mock::text_of(r, "name") == std::optional<std::string>("Milk") ? milk : beans) = mock::text_of(r, "id").value_or("");
-  }
-  auto form = w.make<QuickAddModel>();
-  form->setKind("menu_items");
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"), f.setCost("0.05"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Espresso beans"), f.setUnit("g"), f.setCost("1.2"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Cocoa"), f.setUnit("g"); }));
+  auto builder = w.make<menu::RecipeBuilderModel>();
+  builder->setLive(true);
+  builder->setSizes({"S", "M", "L"});
+  builder->setPrices({{"S", 5500}, {"M", 12000}});
   w.settle();
-  // No line: no estimate.
-  EXPECT_TRUE(form->costing().value("estimate").isNull());
-  form->addRecipeLine();
-  form->addRecipeLine();
-  form->setRecipeIngredient(0, QString::fromStdString(milk));
-  form->setRecipeQuantity(0, "180");
-  form->setRecipeIngredient(1, QString::fromStdString(beans));
+  const auto row_of = [&](const std::string& size, size_t n) {
+    std::vector<int> ids;
+    for (const auto& r : builder->rows()) {
+      if (r.size_label == size) ids.push_back(r.id);
+    }
+    return ids.at(n);
+  };
+  const auto section = [&](int i) { return builder->sections().at(i).toMap(); };
+  EXPECT_TRUE(section(0).value("estimate").isNull()) << "no line, no estimate";
+  builder->addRow("S");
+  builder->addRow("S");
+  builder->pickIngredient(row_of("S", 0), QString::fromStdString(ingredient_id(w, "Milk")));
+  builder->setQuantity(row_of("S", 0), "180");
+  builder->pickIngredient(row_of("S", 1), QString::fromStdString(ingredient_id(w, "Espresso beans")));
   // A line without a quantity leaves the estimate incomplete and without a margin.
-  form->setPrice("55");
-  const auto line_cost = [&](int i) { return form->recipe().at(i).toMap().value("cost"); };
-  EXPECT_EQ(line_cost(0).toLongLong(), 900);
-  EXPECT_TRUE(form->costing().value("incomplete").toBool());
-  EXPECT_TRUE(form->costing().value("margin").isNull());
-  form->setRecipeQuantity(1, "18");
-  EXPECT_EQ(line_cost(1).toLongLong(), 2160);
-  QVariantMap c = form->costing();
-  EXPECT_EQ(c.value("estimate").toLongLong(), 3060);
-  EXPECT_FALSE(c.value("incomplete").toBool());
-  EXPECT_EQ(c.value("price").toLongLong(), 5500);
-  EXPECT_NEAR(c.value("margin").toDouble(), (5500.0 - 3060.0) / 5500.0, 1e-9);
-  // 3060 of 5500 is above 40 %: poor; at 110 it is under 30 %: good; without a price, nothing.
-  EXPECT_EQ(c.value("tone").toString(), "poor");
-  form->setPrice("110");
-  EXPECT_EQ(form->costing().value("tone").toString(), "good");
-  form->setPrice("");
-  EXPECT_TRUE(form->costing().value("margin").isNull());
-  EXPECT_EQ(form->costing().value("tone").toString(), "");
+  EXPECT_TRUE(section(0).value("incomplete").toBool());
+  EXPECT_TRUE(section(0).value("margin").isNull());
+  builder->setQuantity(row_of("S", 1), "١٨");
+  EXPECT_EQ(builder->rows()[1].quantity, "18") << "Arabic-Indic digits are taken";
+  EXPECT_EQ(section(0).value("estimate").toLongLong(), 900 + 2160);
+  EXPECT_FALSE(section(0).value("incomplete").toBool());
+  EXPECT_NEAR(section(0).value("margin").toDouble(), (5500.0 - 3060.0) / 5500.0, 1e-9);
+  EXPECT_EQ(section(0).value("tone").toString(), "poor") << "3060 of 5500 is above 40 %";
+
+  // M at 1.5; L never typed: copied at 1. S stays as it is.
+  ASSERT_TRUE(builder->canScale());
+  builder->setScaling(true);
+  builder->setFactor("M", "1.5");
+  builder->applyScaling();
+  std::map<std::string, std::vector<std::string>> quantities;
+  for (const auto& r : builder->rows()) quantities[r.size_label].push_back(r.quantity);
+  EXPECT_EQ(quantities["S"], (std::vector<std::string>{"180", "18"}));
+  EXPECT_EQ(quantities["M"], (std::vector<std::string>{"270", "27"}));
+  EXPECT_EQ(quantities["L"], (std::vector<std::string>{"180", "18"}));
+  EXPECT_EQ(section(1).value("estimate").toLongLong(), 1350 + 3240);
+  EXPECT_EQ(section(1).value("tone").toString(), "fair") << "4590 of 12000 is 38 %";
+  // An uncosted ingredient: the size has no complete estimate and no margin.
+  builder->addRow("L");
+  builder->pickIngredient(row_of("L", 2), QString::fromStdString(ingredient_id(w, "Cocoa")));
+  builder->setQuantity(row_of("L", 2), "5");
+  EXPECT_TRUE(section(2).value("incomplete").toBool());
+  EXPECT_TRUE(section(2).value("margin").isNull());
 }
 
-TEST(QuickAdd, TheRecipesStepGivesAnItemItsRecipe) {
+// The recipes step opens the item dialog on an existing item: it starts from
+// what is stored, its save updates the item (the active switch sent) and its
+// recipe, and a size the form does not show (an inactive one) is sent back as
+// it is, never deleted or switched on again.
+TEST(ItemDialog, TheRecipesStepEditsTheStoredItemAndKeepsItsHiddenSizes) {
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();
   ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
   ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Flour"), f.setUnit("g"); }));
-  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Sugar"), f.setUnit("g"); }));
-  ASSERT_TRUE(add(w, "menu_items", [](QuickAddModel& f) { f.setName("Brownie"), f.setPrice("30"); }));
+  ASSERT_TRUE(add(w, "ingredients", [](QuickAddModel& f) { f.setName("Sugar"), f.setUnit("kg"); }));
+  ASSERT_TRUE(add_item(w, "Brownie", "30"));
   ASSERT_EQ(page->recipeItems().size(), 1) << "the list follows the new item";
   EXPECT_EQ(page->coveragePercent(), 0);
   const QString item = page->recipeItems().at(0).toMap().value("id").toString();
+  // A size switched off earlier.
+  Json family = Json::object();
+  family.add("menu_item_id", item.toStdString());
+  family.add("label", "Family");
+  family.add("price_override", 9000);
+  family.add("sort", 3);
+  family.add("is_active", false);
+  const std::string family_id = mock::text_of(w.db->table("item_sizes").insert(family, false), "id").value_or("");
 
-  auto form = w.make<QuickAddModel>();
-  form->setKind("recipes");
+  auto form = w.make<menu::ItemDialogModel>();
   form->setItemId(item);
   w.settle();
+  ASSERT_TRUE(form->itemLoaded());
   EXPECT_EQ(form->name(), "Brownie");
-  EXPECT_EQ(form->recipeCount(), 0);
-  ASSERT_EQ(form->ingredients().size(), 2);
-  QSignalSpy saved(form.get(), &QuickAddModel::saved);
-  for (int i = 0; i < 2; ++i) {
-    form->addRecipeLine();
-    form->setRecipeIngredient(i, form->ingredients().at(i).toMap().value("value").toString());
-    form->setRecipeQuantity(i, i == 0 ? "٨٠" : "40");
-  }
+  EXPECT_EQ(form->categoryId().toStdString(), first_category(w));
+  ASSERT_EQ(form->size_rows().size(), 1u) << "only the active size shows";
+  EXPECT_TRUE(form->singlePrice());
+  EXPECT_EQ(form->size_rows()[0].price_text, "30");
+  EXPECT_TRUE(form->storedRecipe().isEmpty());
+  QSignalSpy saved(form.get(), &menu::ItemDialogModel::saved);
+  form->setRecipeRows({line("one_size", ingredient_id(w, "Flour"), "g", 80), line("one_size", ingredient_id(w, "Sugar"), "g", 40)});
   form->save();
   w.settle();
   ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
+  page->refreshStatus();
+  w.settle();
   EXPECT_EQ(page->coveragePercent(), 100);
-  EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u);
+  EXPECT_EQ(w.requests->count("POST", "/menu-items"), 1u) << "the item is updated, not made again";
+  const std::string path = "/menu-items/" + item.toStdString();
+  EXPECT_NE(w.requests->last_body("PATCH", path).find(R"("is_active":true)"), std::string::npos) << w.requests->last_body("PATCH", path);
+  EXPECT_EQ(w.requests->last_body("PATCH", path).find("base_price"), std::string::npos) << "the price lives in the sizes";
+  EXPECT_EQ(w.requests->count("PUT", path + "/modifier-groups"), 0u) << "the add-ons were not changed";
+  const mock::Row* stored = w.db->table("item_sizes").find(family_id);
+  ASSERT_NE(stored, nullptr) << "the hidden size is not deleted";
+  EXPECT_EQ(mock::member(*stored, "is_active")->as_bool(), std::optional<bool>(false));
+  EXPECT_EQ(mock::member(*stored, "price_override")->as_i64(), std::optional<int64_t>(9000));
 
-  auto again = w.make<QuickAddModel>();
-  again->setKind("recipes");
+  // Opened again: the recipe as stored.
+  auto again = w.make<menu::ItemDialogModel>();
   again->setItemId(item);
   w.settle();
-  ASSERT_EQ(again->recipeCount(), 2);
-  EXPECT_EQ(again->recipe().at(0).toMap().value("quantity").toString(), "80");
+  const auto recipe = again->storedRecipe();
+  ASSERT_EQ(recipe.size(), 2);
+  EXPECT_EQ(recipe.at(0).toMap().value("quantity").toDouble(), 80.0);
+  EXPECT_EQ(recipe.at(1).toMap().value("ingredientId").toString().toStdString(), ingredient_id(w, "Sugar"));
+  EXPECT_TRUE(again->active());
+  EXPECT_EQ(again->size_rows().size(), 1u);
 }
 
 // A new category refreshes the menu's lists (the item form's categories take
 // it) but not the choice groups, which only their own writes refresh.
 TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
   OnbWorld w;
-  auto item = w.make<QuickAddModel>();
-  item->setKind("menu_items");
+  auto item = w.make<menu::ItemDialogModel>();
   auto groups = w.make<OnbGroupEditorModel>();
   w.settle();
-  const int categories_before = static_cast<int>(item->categories().size());
+  const int categories_before = static_cast<int>(item->categoryOptions().size());
   const size_t category_reads = w.requests->count("GET", "/categories");
   const size_t group_reads = w.requests->count("GET", "/modifier-groups");
   ASSERT_GT(category_reads, 0u);
@@ -430,7 +483,7 @@ TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
   w.settle();
   ASSERT_EQ(saved.size(), 1);
   EXPECT_GT(w.requests->count("GET", "/categories"), category_reads);
-  EXPECT_EQ(item->categories().size(), categories_before + 1);
+  EXPECT_EQ(item->categoryOptions().size(), categories_before + 1);
   EXPECT_EQ(w.requests->count("GET", "/modifier-groups"), group_reads);
 }
 
@@ -446,8 +499,6 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
       {"categories", [](QuickAddModel&) {}, "name", "common.requiredField"},
       {"payment_methods", [](QuickAddModel& f) { f.setName("Cash"); }, "identifier", "common.requiredField"},
       {"payment_methods", [](QuickAddModel& f) { f.setIdentifier("cash"); }, "name", "common.requiredField"},
-      {"menu_items", [](QuickAddModel& f) { f.setName("Tea"); }, "price", "common.requiredField"},
-      {"menu_items", [](QuickAddModel& f) { f.setName("Tea"), f.setPrice("12.345"); }, "price", "onboarding.quick.priceError"},
       {"branch", [](QuickAddModel& f) { f.setName("   "); }, "name", "common.requiredField"},
   };
   for (const auto& c : cases) {
@@ -461,6 +512,22 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
     w.settle();
     EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error);
     for (size_t i = sent; i < w.requests->sent.size(); ++i) EXPECT_EQ(w.requests->sent[i].first, "GET");
+  }
+  // The payment method's messages show from the first save on and then follow every edit.
+  {
+    auto pm = w.make<QuickAddModel>();
+    pm->setKind("payment_methods");
+    pm->setIdentifier("x");
+    pm->setIdentifier("");
+    EXPECT_EQ(pm->errorKey("identifier").toStdString(), "") << "nothing before the first save";
+    pm->save();
+    EXPECT_EQ(pm->errorKey("identifier").toStdString(), "common.requiredField");
+    EXPECT_EQ(pm->errorKey("name").toStdString(), "common.requiredField");
+    pm->setIdentifier("visa");
+    EXPECT_EQ(pm->errorKey("identifier").toStdString(), "");
+    EXPECT_EQ(pm->errorKey("name").toStdString(), "common.requiredField") << "the label is still missing";
+    pm->setIdentifier("");
+    EXPECT_EQ(pm->errorKey("identifier").toStdString(), "common.requiredField") << "cleared again: the message is back";
   }
   // The identifier keeps only what the tills accept, one "_" per other character.
   struct Id {
@@ -487,13 +554,12 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
 TEST(QuickAdd, WritesNeedTheirCapability) {
   OnbWorld w("en", mock::Persona::limited);
   w.org = mock::SeedIds::cafe_org();
-  for (const char* kind : {"categories", "menu_items", "ingredients", "payment_methods", "branch"}) {
+  for (const char* kind : {"categories", "ingredients", "payment_methods", "branch"}) {
     SCOPED_TRACE(kind);
     auto form = w.make<QuickAddModel>();
     form->setKind(kind);
     form->setName("Anything");
     form->setIdentifier("anything");
-    form->setPrice("10");
     w.settle();
     EXPECT_FALSE(form->canSave());
     const size_t sent = w.requests->sent.size();
@@ -501,6 +567,10 @@ TEST(QuickAdd, WritesNeedTheirCapability) {
     w.settle();
     for (size_t i = sent; i < w.requests->sent.size(); ++i) EXPECT_EQ(w.requests->sent[i].first, "GET");
   }
+  auto item = w.make<menu::ItemDialogModel>();
+  item->setName("Anything");
+  w.settle();
+  EXPECT_FALSE(item->canSave());
   auto page = w.make<OnboardingPageModel>();
   EXPECT_FALSE(page->canAdd("categories"));
   auto identity = w.make<OrgIdentityModel>();

@@ -8,6 +8,9 @@
 #include "onboarding_page_model.h"
 #include "quick_add_model.h"
 
+#include "items/item_dialog_model.h"
+#include "items/recipe_builder_model.h"
+
 #include "onb_world.h"
 
 #include <gtest/gtest.h>
@@ -259,54 +262,100 @@ TEST(OnboardingScreen, TheTeamStepOpensTheUserDialog) {
 }
 
 TEST(OnboardingScreen, ReadyToOpenThenTheCelebration) {
-  for (const char* lang : {"en", "ar"}) {
-    OnbWorld w(lang);
-    // What the required steps need, created through the steps' forms.
-    auto add = [&w](const char* kind, const std::function<void(QuickAddModel&)>& fill) {
-      QuickAddModel form;
-      form.setOrgId(QString::fromStdString(w.org));
-      form.setKind(kind);
-      form.attach(w.container);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      OnbWorld w(lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      // What the required steps need, created through the steps' forms.
+      auto add = [&w](const char* kind, const std::function<void(QuickAddModel&)>& fill) {
+        QuickAddModel form;
+        form.setOrgId(QString::fromStdString(w.org));
+        form.setKind(kind);
+        form.attach(w.container);
+        w.settle();
+        fill(form);
+        form.save();
+        w.settle();
+      };
+      add("categories", [](QuickAddModel& f) { f.setName("Cakes"); });
+      add("payment_methods", [](QuickAddModel& f) { f.setIdentifier("cash"), f.setName("Cash"); });
+      add("ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"), f.setCost("0.05"); });
+      {
+        menu::ItemDialogModel item;
+        item.setOrgId(QString::fromStdString(w.org));
+        item.attach(w.container);
+        w.settle();
+        item.setName("Brownie");
+        item.setCategoryId(item.categoryOptions().at(0).toMap().value("value").toString());
+        item.setSizePrice(item.size_rows().front().key, "30");
+        item.save();
+        w.settle();
+      }
+      OnbView view(w);
+      ASSERT_TRUE(view.open(1280, 1000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* vm = model_of(view);
+      EXPECT_EQ(vm->currentKey(), "org_profile") << "the optional steps are still to do";
+      // The menu items step opens the menu's item dialog: two sizes, a line in
+      // the first, the scale panel open.
+      vm->goTo(step_index("menu_items"));
+      view.pump();
+      QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+      view.pump();
+      ASSERT_TRUE(shown(view, "itemSave")) << "the item dialog opened";
+      ASSERT_TRUE(shown(view, "itemAddSize"));
+      QMetaObject::invokeMethod(shown(view, "itemAddSize"), "clicked");
+      view.pump();
+      QObject* loader = view.root->findChild<QObject*>("onbItemDialog");
+      ASSERT_TRUE(loader);
+      QObject* dialog = loader->property("item").value<QObject*>();
+      ASSERT_TRUE(dialog);
+      auto* form = dialog->findChild<menu::ItemDialogModel*>();
+      ASSERT_TRUE(form);
+      ASSERT_EQ(form->size_rows().size(), 2u);
+      form->setSizeLabel(form->size_rows()[0].key, lang == std::string("ar") ? "صغير" : "Small");
+      form->setSizePrice(form->size_rows()[0].key, "45");
+      form->setSizeLabel(form->size_rows()[1].key, lang == std::string("ar") ? "كبير" : "Large");
+      form->setSizePrice(form->size_rows()[1].key, "55");
+      view.pump();
+      ASSERT_TRUE(shown(view, "recipe-add-0"));
+      QMetaObject::invokeMethod(shown(view, "recipe-add-0"), "activated");
+      view.pump();
+      auto* recipe = dialog->findChild<menu::RecipeBuilderModel*>();
+      ASSERT_TRUE(recipe);
+      ASSERT_EQ(recipe->rows().size(), 1u);
+      recipe->pickIngredient(recipe->rows()[0].id, QString::fromStdString(mock::text_of(w.rows("org_ingredients").at(0), "id").value_or("")));
+      recipe->setQuantity(recipe->rows()[0].id, "180");
+      recipe->setScaling(true);
+      view.pump();
+      EXPECT_TRUE(shown(view, "recipe-size-1")) << "a section for each size";
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+      // The recipes step lists the item; its button opens the item as stored.
+      vm->goTo(step_index("recipes"));
+      view.pump();
+      ASSERT_TRUE(shown(view, "onbRecipeFor-0"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/step-recipes-items-" + tag + ".png"));
+      QMetaObject::invokeMethod(shown(view, "onbRecipeFor-0"), "clicked");
+      view.pump();
       w.settle();
-      fill(form);
-      form.save();
-      w.settle();
-    };
-    add("categories", [](QuickAddModel& f) { f.setName("Cakes"); });
-    add("payment_methods", [](QuickAddModel& f) { f.setIdentifier("cash"), f.setName("Cash"); });
-    add("menu_items", [](QuickAddModel& f) { f.setName("Brownie"), f.setPrice("30"); });
-    add("ingredients", [](QuickAddModel& f) { f.setName("Milk"), f.setUnit("ml"); });
-    OnbView view(w);
-    ASSERT_TRUE(view.open());
-    auto* vm = model_of(view);
-    EXPECT_EQ(vm->currentKey(), "org_profile") << "the optional steps are still to do";
-    // The menu item form with a recipe line.
-    vm->goTo(5);
-    view.pump();
-    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
-    view.pump();
-    ASSERT_TRUE(shown(view, "recipeAddLine"));
-    QMetaObject::invokeMethod(shown(view, "recipeAddLine"), "clicked");
-    view.pump();
-    EXPECT_TRUE(shown(view, "recipeQty-0"));
-    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/dialog-menu-item-light-%1.png").arg(lang)));
-    QMetaObject::invokeMethod(view.root->findChild<QObject*>("onbQuickAdd"), "close");
-    view.pump();
-    // The recipes step lists the item with its button.
-    vm->goTo(7);
-    view.pump();
-    EXPECT_TRUE(shown(view, "onbRecipeFor-0"));
-    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/step-recipes-items-light-%1.png").arg(lang)));
-    ASSERT_TRUE(vm->canComplete());
-    vm->goTo(kGoLive);
-    view.pump();
-    EXPECT_TRUE(shown(view, "onb-nav-go_live")->property("interactive").toBool());
-    EXPECT_TRUE(shown(view, "onb-tile-menu_items-live"));
-    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/go-live-ready-light-%1.png").arg(lang)));
-    QMetaObject::invokeMethod(shown(view, "onbFinish"), "clicked");
-    view.pump();
-    EXPECT_TRUE(shown(view, "onb-celebration"));
-    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/celebration-light-%1.png").arg(lang)));
+      view.pump();
+      ASSERT_TRUE(shown(view, "itemSave"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-recipe-edit-" + tag + ".png"));
+      for (auto* d : view.harness.window()->contentItem()->findChildren<QObject*>("menuItemDialog")) QMetaObject::invokeMethod(d, "close");
+      view.pump();
+      ASSERT_TRUE(vm->canComplete());
+      vm->goTo(kGoLive);
+      view.pump();
+      EXPECT_TRUE(shown(view, "onb-nav-go_live")->property("interactive").toBool());
+      EXPECT_TRUE(shown(view, "onb-tile-menu_items-live"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/go-live-ready-" + tag + ".png"));
+      QMetaObject::invokeMethod(shown(view, "onbFinish"), "clicked");
+      view.pump();
+      EXPECT_TRUE(shown(view, "onb-celebration"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/celebration-" + tag + ".png"));
+    }
   }
 }
 

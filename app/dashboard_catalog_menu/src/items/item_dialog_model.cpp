@@ -78,13 +78,97 @@ void ItemDialogModel::reset() {
   saved_sizes_.clear();
   recipe_index_ = 0;
   restart_steps();
+  touched_ = false;
+  recipe_reported_ = false;
+  basics_seeded_ = false;
+  seeded_addon_key_.clear();
+  if (editing()) {
+    // The stored item is what the form starts from, and what the save updates.
+    created_id_ = item_id_;
+    size_rows_.clear();
+    if (full_) seed_from(*full_);
+  }
   clear_edited();
+  emit formChanged();
+  emit addonsChanged();
+}
+
+void ItemDialogModel::setItemId(const QString& id) {
+  if (id.toStdString() == item_id_) return;
+  item_id_ = id.toStdString();
+  full_.reset();
+  hidden_sizes_.clear();
+  stored_recipe_.clear();
+  recipe_only_sizes_.clear();
+  emit itemChanged();
+  reset();
+  refresh_reads();
+}
+
+bool ItemDialogModel::canSave() const { return can(editing() ? caps::kItemsEdit : caps::kItemsCreate); }
+
+void ItemDialogModel::seed_from(const api::MenuItemFull& full) {
+  if (!basics_seeded_) {
+    // The basics once per opening: a later read does not overwrite what is typed.
+    basics_seeded_ = true;
+    const BilingualName name = BilingualName::of(full.name, &full.name_translations);
+    const BilingualName description = BilingualName::of(full.description.value_or(""), &full.description_translations);
+    name_ = name.en;
+    name_ar_ = name.ar;
+    description_ = description.en;
+    description_ar_ = description.ar;
+    category_id_ = full.category_id;
+    active_ = full.is_active;
+  }
+  // What is stored: every recipe line with its usable quantity, and the sizes
+  // those lines belong to that the size list may not show.
+  stored_recipe_.clear();
+  recipe_only_sizes_.clear();
+  for (const auto& r : full.recipes) {
+    QVariantMap m;
+    m["sizeLabel"] = QString::fromStdString(r.size_label);
+    m["ingredientId"] = r.org_ingredient_id ? QVariant(QString::fromStdString(*r.org_ingredient_id)) : QVariant();
+    m["ingredientName"] = QString::fromStdString(r.ingredient_name);
+    m["unit"] = QString::fromStdString(r.ingredient_unit);
+    m["quantity"] = r.usable_quantity;
+    stored_recipe_.push_back(m);
+    if (std::find(recipe_only_sizes_.begin(), recipe_only_sizes_.end(), r.size_label) == recipe_only_sizes_.end())
+      recipe_only_sizes_.push_back(r.size_label);
+  }
+  // Until the recipe editor reports its lines, a save keeps the stored ones.
+  if (!recipe_reported_) {
+    recipe_rows_.clear();
+    for (const auto& r : full.recipes) {
+      if (r.org_ingredient_id) recipe_rows_.push_back({r.size_label, r.org_ingredient_id, r.ingredient_unit, r.usable_quantity});
+    }
+  }
+  if (!touched_) {
+    size_rows_.clear();
+    hidden_sizes_.clear();
+    for (const auto& size : full.all_sizes ? *full.all_sizes : full.sizes) {
+      if (!size.is_active) {
+        hidden_sizes_.push_back(size);
+        continue;
+      }
+      size_rows_.push_back({next_key_++, size.label, js_number_text(static_cast<double>(size.price_override) / 100.0), "", ""});
+    }
+    selected_ = full.allowed_addon_ids;
+    seeded_addon_key_ = selection_key();
+  }
+  emit itemChanged();
   emit formChanged();
   emit addonsChanged();
 }
 
 void ItemDialogModel::reload() {
   if (org().empty()) return;
+  if (editing()) {
+    follow(menuItemFullProvider, item_id_, [this](const AsyncValue<api::MenuItemFull>& v) {
+      if (!v.value) return;
+      full_ = *v.value;
+      seed_from(*full_);
+    });
+  }
   follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     categories_ = v.value.value_or(std::vector<api::Category>{});
     category_options_ = category_options_of(categories_, lang());
@@ -153,6 +237,10 @@ QStringList ItemDialogModel::recipeSizes() const {
     if (!r.label.empty()) out.push_back(QString::fromStdString(r.label));
   }
   if (out.isEmpty()) out.push_back("one_size");
+  // A stored recipe of a size the list no longer shows stays in view.
+  for (const auto& label : recipe_only_sizes_) {
+    if (!out.contains(QString::fromStdString(label))) out.push_back(QString::fromStdString(label));
+  }
   return out;
 }
 
@@ -187,6 +275,7 @@ QVariantMap ItemDialogModel::sizePrices() const {
 
 void ItemDialogModel::setSizeLabel(int key, const QString& label) {
   mark_edited();
+  touched_ = true;
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
     r.label = label.toStdString();
@@ -197,6 +286,7 @@ void ItemDialogModel::setSizeLabel(int key, const QString& label) {
 
 void ItemDialogModel::setSizePrice(int key, const QString& price) {
   mark_edited();
+  touched_ = true;
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
     r.price_text = price.toStdString();
@@ -207,6 +297,7 @@ void ItemDialogModel::setSizePrice(int key, const QString& price) {
 
 void ItemDialogModel::addSize() {
   mark_edited();
+  touched_ = true;
   if (singlePrice()) size_rows_.front().label.clear();
   size_rows_.push_back({next_key_++, "", "0", "", ""});
   emit formChanged();
@@ -214,6 +305,7 @@ void ItemDialogModel::addSize() {
 
 void ItemDialogModel::removeSize(int key) {
   mark_edited();
+  touched_ = true;
   if (size_rows_.size() < 2) return;
   std::erase_if(size_rows_, [key](const SizeRow& r) { return r.key == key; });
   emit formChanged();
@@ -221,6 +313,7 @@ void ItemDialogModel::removeSize(int key) {
 
 void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
   mark_edited();
+  recipe_reported_ = true;
   recipe_rows_.clear();
   for (const QVariant& v : rows) {
     const QVariantMap m = v.toMap();
@@ -366,6 +459,7 @@ QVariantList ItemDialogModel::selectedAddons() const {
 
 void ItemDialogModel::toggleAddon(const QString& id) {
   mark_edited();
+  touched_ = true;
   const std::string s = id.toStdString();
   auto it = std::find(selected_.begin(), selected_.end(), s);
   if (it != selected_.end()) {
@@ -378,6 +472,7 @@ void ItemDialogModel::toggleAddon(const QString& id) {
 
 void ItemDialogModel::toggleGroup(const QString& type) {
   mark_edited();
+  touched_ = true;
   for (const auto& [t, list] : picker_groups()) {
     if (t != type.toStdString()) continue;
     const bool all = std::all_of(list.begin(), list.end(), [&](const api::AddonItem* a) {
@@ -459,9 +554,9 @@ Future<Done> done_of(Future<T> f) {
 
 void ItemDialogModel::save() {
   if (saving() || !attached()) return;
-  if (!can(caps::kItemsCreate)) return;
+  if (!canSave()) return;
   if (!validate()) return;
-  if (!groups_ && selection_key() != "") {
+  if (!groups_ && !selected_.empty() && selection_key() != seeded_addon_key_) {
     groups_missing_ = true;
     emit addonsChanged();
     return;
@@ -498,6 +593,11 @@ void ItemDialogModel::save() {
                                                        .description_translations = translations(description_ar_),
                                                        .name = name_,
                                                        .name_translations = translations(name_ar_)};
+                       if (editing()) {
+                         // A stored item's price lives in its sizes; its active switch is sent as shown.
+                         body.base_price.reset();
+                         body.is_active = active_;
+                       }
                        if (!description_.empty()) {
                          body.description = description_;
                        } else {
@@ -513,6 +613,14 @@ void ItemDialogModel::save() {
                      int64_t i = 0;
                      for (const auto& r : size_rows_) {
                        body.sizes.push_back({.is_active = true, .label = r.label, .price = piastres_of(r), .sort = i++});
+                     }
+                     // Sizes the form does not show go back as they are (a size named
+                     // like one of them is the user's and takes its place).
+                     for (const auto& h : hidden_sizes_) {
+                       const bool shown = std::any_of(size_rows_.begin(), size_rows_.end(),
+                                                      [&](const SizeRow& r) { return r.label == h.label; });
+                       if (shown) continue;
+                       body.sizes.push_back({.is_active = false, .label = h.label, .price = h.price_override, .sort = i++});
                      }
                      return api().menu().put_sizes(body, *created_id_).then([this](const api::StudioAggregate& a) {
                        saved_sizes_ = a.sizes;
@@ -537,21 +645,24 @@ void ItemDialogModel::save() {
                    written});
   steps.push_back({"groups",
                    [this] {
-                     if (selection_key().empty()) return Future<Done>::ready(Done{});
+                     // Only a changed selection is written (a stored item may drop every add-on).
+                     if (selection_key() == seeded_addon_key_) return Future<Done>::ready(Done{});
                      return done_of(api().menu().put_modifier_groups({.groups = attachments()}, *created_id_));
                    },
                    written});
   // The create request has no active flag: an item saved with the switch off is switched off after.
   steps.push_back({"active",
                    [this] {
-                     if (active_) return Future<Done>::ready(Done{});
+                     if (active_ || editing()) return Future<Done>::ready(Done{});
                      return done_of(api().menu().update_menu_item({.is_active = false}, *created_id_));
                    },
                    written});
   run_steps(std::move(steps), [this] {
     const QString id = QString::fromStdString(created_id_.value_or(""));
-    // The item is done: a later save starts a new one rather than changing this one.
-    created_id_.reset();
+    // The item is done: a later save starts a new one rather than changing this one
+    // (an edited item stays the one the form edits).
+    if (!editing()) created_id_.reset();
+    seeded_addon_key_ = selection_key();
     image_sent_.reset();
     clear_edited();
     emit saved(id);

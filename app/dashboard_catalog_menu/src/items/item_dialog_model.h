@@ -1,7 +1,9 @@
 #pragma once
-// The new-item dialog: names in two languages, description, category, one
+// The item dialog: names in two languages, description, category, one
 // price or named sizes, a recipe per size, an image and add-ons; one save
 // creates the item and writes its sizes, recipes, image, groups and active flag.
+// Given an `itemId` it edits that item instead: the form starts from the
+// item as stored, and the save updates it rather than creating one.
 //
 // The save is a sequence of steps. Once the item exists its id is kept: a save
 // after a failed step resumes from that step, or, when the form was changed
@@ -54,6 +56,12 @@ class ItemDialogModel : public MenuFormModel {
   Q_PROPERTY(QStringList recipeSizes READ recipeSizes NOTIFY formChanged)
   // The selling price of each recipe size in piastres, for the editor's margins.
   Q_PROPERTY(QVariantMap sizePrices READ sizePrices NOTIFY formChanged)
+  // The item edited ("" for a new item) and its stored recipe, for the recipe
+  // editor to start from (maps of sizeLabel, ingredientId, ingredientName, unit, quantity).
+  Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY itemChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY itemChanged)
+  Q_PROPERTY(bool itemLoaded READ itemLoaded NOTIFY itemChanged)
+  Q_PROPERTY(QVariantList storedRecipe READ storedRecipe NOTIFY itemChanged)
 
  public:
   static constexpr int64_t kMaxImageBytes = 5'242'880;
@@ -103,6 +111,15 @@ class ItemDialogModel : public MenuFormModel {
   QVariantList categoryOptions() const { return category_options_; }
   QStringList recipeSizes() const;
   QVariantMap sizePrices() const;
+  QString itemId() const { return QString::fromStdString(item_id_); }
+  void setItemId(const QString& id);
+  bool editing() const { return !item_id_.empty(); }
+  bool itemLoaded() const { return full_.has_value(); }
+  QVariantList storedRecipe() const { return stored_recipe_; }
+  bool canSave() const;
+  // Edit mode: the form as the stored item has it (sizes and add-ons only
+  // until the user changes a size or the add-on selection).
+  void seed_from(const api::MenuItemFull& full);
 
   const std::vector<SizeRow>& size_rows() const { return size_rows_; }
   const std::optional<std::string>& created_id() const { return created_id_; }
@@ -130,6 +147,7 @@ class ItemDialogModel : public MenuFormModel {
   void formChanged();
   void addonsChanged();
   void categoriesChanged();
+  void itemChanged();
   // The item was saved: the dialog closes.
   void saved(const QString& id);
 
@@ -162,6 +180,19 @@ class ItemDialogModel : public MenuFormModel {
   uint64_t image_generation_ = 0;
   std::string name_error_, category_error_, sizes_error_, image_error_;
   bool groups_missing_ = false;
+
+  // Edit mode: the item, as last read; its sizes the form does not show (inactive
+  // ones, sent back unchanged so that a save neither deletes nor revives them).
+  std::string item_id_;
+  std::optional<api::MenuItemFull> full_;
+  std::vector<api::ItemSize> hidden_sizes_;
+  QVariantList stored_recipe_;
+  std::vector<std::string> recipe_only_sizes_;
+  std::string seeded_addon_key_;
+  bool basics_seeded_ = false;
+  // A size or the add-on selection was changed: the stored item no longer reseeds them.
+  bool touched_ = false;
+  bool recipe_reported_ = false;
 
   // The save in progress, or the one to resume.
   std::optional<std::string> created_id_;

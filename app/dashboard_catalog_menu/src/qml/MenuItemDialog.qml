@@ -4,19 +4,22 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Menu
 
-// The new-item dialog: names, category, active switch, image, one price or
-// named sizes, and add-ons; Save runs the dialog model's save steps.
+// The item dialog: names, category, active switch, image, one price or
+// named sizes, and add-ons; Save runs the dialog model's save steps. With an
+// `itemId` it edits that item, starting from what is stored.
 MenuDialogFrame {
     id: dialog
     objectName: "menuItemDialog"
     property string categoryId
+    property string itemId
     maxWidth: 672
 
     onAboutToShow: {
         body.contentY = 0
+        form.itemId = dialog.itemId
         form.reset()
         recipe.model.restart()
-        form.categoryId = dialog.categoryId
+        if (dialog.itemId.length === 0) form.categoryId = dialog.categoryId
     }
 
     // The name is where a new item starts.
@@ -48,7 +51,7 @@ MenuDialogFrame {
                 x: 24; y: 24
                 width: header.width - 48 - closeButton.width - 8
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("menu.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width; text: Tr.lang.t(form.editing ? "menu.editItem" : "menu.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc"); font: Theme.small; color: Theme.textMuted }
             }
             DashIconButton {
@@ -202,6 +205,7 @@ MenuDialogFrame {
             Row {
                 width: content.width - 48
                 DashButton {
+                    objectName: "itemAddSize"
                     variant: Kit.Outline; size: Kit.Compact
                     icon.name: "plus"
                     text: Tr.lang.t("menu.addSize")
@@ -223,6 +227,8 @@ MenuDialogFrame {
                 live: true
                 sizes: form.recipeSizes
                 prices: form.sizePrices
+                // A stored item's recipe is where its editor starts.
+                Binding on initialRows { when: form.editing; value: form.storedRecipe }
                 Connections {
                     target: recipe.model
                     function onChanged(rows) { form.setRecipeRows(rows) }
@@ -236,7 +242,7 @@ MenuDialogFrame {
                 width: content.width - 48
                 maxBytes: 5242880
                 hint: form.imageName.length > 0 ? form.imageName
-                                                : Tr.lang.t("menu.imageAfterSave")
+                                                : Tr.lang.t(form.editing ? "menu.imageHint" : "menu.imageAfterSave")
                 error: form.imageError.length > 0 ? Tr.lang.t(form.imageError) : ""
                 canRemove: form.imageName.length > 0
                 onPickRequested: form.chooseImage()
@@ -297,7 +303,7 @@ MenuDialogFrame {
                     objectName: "itemSave"
                     text: Tr.lang.t("common.save")
                     loading: form.saving
-                    enabled: form.caps.canCreateItems
+                    enabled: form.editing ? form.caps.canEditItems : form.caps.canCreateItems
                     onClicked: form.save()
                 }
                 DashButton {

@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 
 // The recipe editors' inline notice for a read that failed before giving
 // anything: what failed, why, and a retry that spins while the read runs again.

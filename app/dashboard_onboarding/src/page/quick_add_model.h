@@ -1,24 +1,19 @@
 #pragma once
 // The onboarding's small "add one" forms: a branch, a payment method, an
-// ingredient, a menu category or a menu item. Each creates one record; the
-// step's count then comes back with the status, which is read again.
+// ingredient or a menu category. Each creates one record; the step's count
+// then comes back with the status, which is read again. (Menu items have the
+// menu's own item dialog.)
 
-#include "palvo/api/inventory_api.h"
-#include "palvo/api/menu_api.h"
 #include "palvo/app/scaffold/form_model.h"
 
 #include <QVariantList>
-
-#include <map>
-#include <vector>
 
 namespace palvo::app::onboarding {
 
 class QuickAddModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
-  // "branch", "payment_methods", "ingredients", "categories", "menu_items", or
-  // "recipes" (the recipe of the existing item `itemId`).
+  // "branch", "payment_methods", "ingredients" or "categories".
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY formChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
   Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY formChanged)
@@ -39,21 +34,10 @@ class QuickAddModel : public FormModel {
   Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY formChanged)
   Q_PROPERTY(QStringList units READ units CONSTANT)
   Q_PROPERTY(QString cost READ cost WRITE setCost NOTIFY formChanged)
-  // Ingredients and menu items: the chosen category, and the choices {value, label}.
+  // Ingredients: the chosen category, and the choices {value, label}.
   Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY formChanged)
   Q_PROPERTY(QVariantList categories READ categories NOTIFY categoriesChanged)
-  // Menu items: the price as typed.
-  Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
-  Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY formChanged)
-  // Menu items: the recipe of the item's one size, one row per ingredient
-  // ({ingredientId, quantity, unit}), and the ingredients to choose from ({value, label}).
-  Q_PROPERTY(QVariantList recipe READ recipe NOTIFY recipeChanged)
-  Q_PROPERTY(int recipeCount READ recipeCount NOTIFY recipeChanged)
-  Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY categoriesChanged)
-  // The recipe's cost by the menu's rules: {estimate (piastres or null), incomplete,
-  // price (piastres or null), margin (fraction or null), tone ("good", "fair", "poor" or "")}.
-  Q_PROPERTY(QVariantMap costing READ costing NOTIFY recipeChanged)
 
  public:
   explicit QuickAddModel(QObject* parent = nullptr) : FormModel(parent) {}
@@ -89,22 +73,8 @@ class QuickAddModel : public FormModel {
   QString categoryId() const { return QString::fromStdString(category_id_); }
   void setCategoryId(const QString& v);
   QVariantList categories() const { return categories_; }
-  QString price() const { return QString::fromStdString(price_); }
-  void setPrice(const QString& v);
   bool canSave() const;
 
-  QString itemId() const { return QString::fromStdString(item_id_); }
-  void setItemId(const QString& id);
-  QVariantList recipe() const;
-  int recipeCount() const { return static_cast<int>(lines_.size()); }
-  QVariantList ingredients() const { return ingredients_; }
-  QVariantMap costing() const;
-  Q_INVOKABLE void addRecipeLine();
-  Q_INVOKABLE void removeRecipeLine(int index);
-  Q_INVOKABLE void setRecipeIngredient(int index, const QString& ingredientId);
-  Q_INVOKABLE void setRecipeQuantity(int index, const QString& quantity);
-  // The item the save created (kept, so that a retry never creates it twice).
-  const std::string& created_item() const { return item_id_; }
 
   // The payment method identifier of a typed text: lower case, every other character "_".
   static std::string identifier_of(const std::string& typed);
@@ -116,7 +86,6 @@ class QuickAddModel : public FormModel {
  signals:
   void formChanged();
   void categoriesChanged();
-  void recipeChanged();
   // The record was created.
   void saved();
 
@@ -125,29 +94,19 @@ class QuickAddModel : public FormModel {
 
  private:
   void edit();
-  void save_item(const std::string& name, Invalidates changed);
-  // The recipe lines as the service takes them; false (with the error shown) when one is wrong.
-  bool checked_lines(std::vector<api::RecipeLineInput>& out);
-  Step recipe_step(std::vector<api::RecipeLineInput> lines);
-  void follow_ingredients();
-  std::string kind_, name_, name_ar_, identifier_, address_, unit_ = "g", cost_, category_id_, price_;
+  // The payment method's checks; marks the fields and answers whether all pass.
+  bool check_payment_method();
+  std::string kind_, name_, name_ar_, identifier_, address_, unit_ = "g", cost_, category_id_;
   std::string icon_ = "money", color_ = "#10B981";
   bool is_cash_ = false;
   bool is_active_ = true;
   bool visible_ = true;
   bool category_chosen_ = false;
+  // Save was pressed once: from then on the checks follow every edit.
+  bool submitted_ = false;
   QVariantList categories_;
-  QVariantList ingredients_;
-  std::map<std::string, std::string> ingredient_units_;
-  std::map<std::string, api::OrgIngredient> ingredient_index_;
-  struct Line {
-    std::string ingredient_id;
-    std::string quantity;
-  };
-  std::vector<Line> lines_;
-  // What the save created, kept so that a retry never creates it twice.
+  // What the save created.
   std::string created_id_;
-  std::string item_id_, size_id_;
 };
 
 }  // namespace palvo::app::onboarding

@@ -3,6 +3,7 @@ import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Admin
+import Palvo.Menu
 import Palvo.Onboarding
 
 // A step that adds things one at a time: what it holds, and the button that
@@ -47,13 +48,25 @@ Column {
         text: Tr.lang.t("onboarding.steps." + body.stepKey + (body.count < 1 ? ".cta" : ".addAnother"))
         enabled: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
         onIntent: body.model.warm(body.stepKey, true)
-        onClicked: body.stepKey === "addons" ? addonDialog.open() : body.stepKey === "team" ? userDialog.open() : dialog.open()
+        onClicked: body.stepKey === "addons" ? addonDialog.open() : body.stepKey === "team" ? userDialog.open()
+                 : body.stepKey === "menu_items" ? itemDialog.item.open() : dialog.open()
     }
 
     OnbQuickAddDialog {
         id: dialog
         kind: body.stepKey
         onFinished: body.model.refreshStatus()
+    }
+    // The menu items step: the menu's own item dialog (sizes, a recipe per
+    // size, image and add-ons), the same form the menu page creates items with.
+    // (made on the menu items step only: its form reads the menu's lists).
+    Loader {
+        id: itemDialog
+        objectName: "onbItemDialog"
+        active: body.stepKey === "menu_items"
+        sourceComponent: MenuItemDialog {
+            onFinished: body.model.refreshStatus()
+        }
     }
     OnbAddonDialog {
         id: addonDialog

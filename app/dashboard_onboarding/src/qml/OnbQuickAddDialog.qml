@@ -5,15 +5,12 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Onboarding
 
-// The small form of a step (a branch, a payment method, an ingredient, a
-// category or a menu item), centred over a scrim; `finished()` when it
-// closes, saved or not.
+// The small form of a step (a branch, a payment method, an ingredient or a
+// category), centred over a scrim; `finished()` when it closes, saved or not.
 T.Popup {
     id: dialog
     objectName: "onbQuickAdd"
     property string kind
-    // The recipes step: the item whose recipe the form edits.
-    property string itemId
     signal finished()
 
     parent: T.Overlay.overlay
@@ -22,7 +19,8 @@ T.Popup {
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     anchors.centerIn: parent
-    width: Math.min(512, (parent ? parent.width : 512) - 32)
+    readonly property int maxWidth: kind === "payment_methods" ? 480 : 512
+    width: Math.min(maxWidth, (parent ? parent.width : maxWidth) - 32)
     height: Math.min(implicitHeight, (parent ? parent.height : implicitHeight) - 32)
     implicitHeight: contentItem ? contentItem.implicitHeight : 0
     padding: 0
@@ -44,15 +42,25 @@ T.Popup {
             QuickAddModel {
                 id: form
                 kind: dialog.kind
-                itemId: dialog.itemId
                 onSaved: dialog.close()
             }
 
-            Text {
+            Column {
                 width: parent.inner
-                wrapMode: Text.Wrap
-                text: Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
-                font: Theme.paneTitle; color: Theme.textPrimary
+                spacing: 4
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
+                    font: Theme.paneTitle; color: Theme.textPrimary
+                }
+                Text {
+                    visible: dialog.kind === "payment_methods"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("settings.paymentMethodsHint")
+                    font: Theme.small; color: Theme.textMuted
+                }
             }
             // Payment methods: the identifier the tills use.
             DashTextField {
@@ -61,6 +69,7 @@ T.Popup {
                 width: parent.inner
                 label: Tr.lang.t("onboarding.quick.identifier")
                 description: Tr.lang.t("onboarding.quick.identifierHint")
+                placeholder: "e.g. visa_card"
                 mono: true
                 textDirection: Kit.LeftToRight
                 value: form.identifier
@@ -68,13 +77,13 @@ T.Popup {
                 onChanged: (text) => form.identifier = text
             }
             Row {
-                visible: dialog.kind !== "recipes"
                 width: parent.inner
                 spacing: 12
                 DashTextField {
                     objectName: "quickName"
                     width: dialog.kind === "branch" || dialog.kind === "ingredients" ? parent.width : (parent.width - 12) / 2
                     label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelEn" : "common.name")
+                    placeholder: dialog.kind === "payment_methods" ? "Visa Card" : ""
                     value: form.name
                     autofocus: true
                     errorText: form.errors.name ? form.errors.name : ""
@@ -85,6 +94,7 @@ T.Popup {
                     visible: dialog.kind !== "branch" && dialog.kind !== "ingredients"
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelAr" : "onboarding.quick.arabicName")
+                    placeholder: dialog.kind === "payment_methods" ? "فيزا" : ""
                     value: form.nameAr
                     textDirection: Kit.RightToLeft
                     onChanged: (text) => form.nameAr = text
@@ -99,7 +109,7 @@ T.Popup {
                 onChanged: (text) => form.address = text
             }
             DashSelectField {
-                visible: dialog.kind === "ingredients" || dialog.kind === "menu_items"
+                visible: dialog.kind === "ingredients"
                 objectName: "quickCategory"
                 width: parent.inner
                 label: Tr.lang.t("onboarding.quick.category")
@@ -130,114 +140,6 @@ T.Popup {
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     value: form.cost
                     onChanged: (text) => form.cost = text
-                }
-            }
-            DashTextField {
-                visible: dialog.kind === "menu_items"
-                objectName: "quickPrice"
-                width: parent.inner
-                label: Tr.lang.t("onboarding.quick.price")
-                textDirection: Kit.LeftToRight
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                value: form.price
-                errorText: form.errors.price ? form.errors.price : ""
-                onChanged: (text) => form.price = text
-                onSubmitted: form.save()
-            }
-            // Menu items: the recipe of the item's one size, a row per ingredient.
-            Column {
-                visible: dialog.kind === "menu_items" || dialog.kind === "recipes"
-                width: parent.inner
-                spacing: 8
-                Text { visible: dialog.kind === "menu_items"; text: Tr.lang.t("onboarding.quick.recipe"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: Tr.lang.t("onboarding.quick.recipeHint")
-                    font: Theme.small; color: Theme.textMuted
-                }
-                // By count: typing in a row does not rebuild the rows.
-                Repeater {
-                    model: form.recipeCount
-                    Row {
-                        id: line
-                        required property int index
-                        readonly property var row: form.recipe[index]
-                        width: parent.width
-                        spacing: 8
-                        DashSelectField {
-                            objectName: "recipeIngredient-" + line.index
-                            width: parent.width - qty.width - lineCost.width - remove.width - 24
-                            label: Tr.lang.t("onboarding.quick.ingredient")
-                            options: form.ingredients
-                            value: line.row ? line.row.ingredientId : ""
-                            onChanged: (v) => form.setRecipeIngredient(line.index, v)
-                        }
-                        DashTextField {
-                            id: qty
-                            objectName: "recipeQty-" + line.index
-                            width: 110
-                            label: Tr.lang.t("onboarding.quick.quantity") + (line.row && line.row.unit.length > 0 ? " (" + line.row.unit + ")" : "")
-                            textDirection: Kit.LeftToRight
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            value: line.row ? line.row.quantity : ""
-                            onChanged: (text) => form.setRecipeQuantity(line.index, text)
-                        }
-                        // The line's cost by the menu's rules; "—" until it can be worked out.
-                        Text {
-                            id: lineCost
-                            objectName: "recipeCost-" + line.index
-                            width: 84
-                            height: qty.height
-                            verticalAlignment: Text.AlignBottom
-                            bottomPadding: 12
-                            text: line.row && line.row.cost !== undefined && line.row.cost !== null ? Kit.lang.money(line.row.cost) : "\u2014"
-                            font: Theme.small; color: Theme.textSecondary
-                            elide: Text.ElideRight
-                            textFormat: Text.PlainText
-                        }
-                        DashIconButton {
-                            id: remove
-                            anchors.bottom: parent.bottom
-                            icon.name: "x"
-                            label: Tr.lang.t("onboarding.quick.removeLine")
-                            onClicked: form.removeRecipeLine(line.index)
-                        }
-                    }
-                }
-                // The estimate of the whole recipe, and its food cost against the price.
-                Row {
-                    objectName: "recipeEstimate"
-                    visible: form.recipeCount > 0 && form.costing.estimate !== undefined && form.costing.estimate !== null
-                    spacing: 8
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Tr.lang.t(form.costing.incomplete ? "onboarding.quick.estimatePartial" : "onboarding.quick.estimate", "",
-                                        { cost: form.costing.estimate !== undefined && form.costing.estimate !== null ? Kit.lang.money(form.costing.estimate) : "" })
-                        font: Theme.small; color: Theme.textPrimary
-                        textFormat: Text.PlainText
-                    }
-                    DashFoodCostChip {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: form.costing.tone.length > 0
-                        cost: form.costing.estimate || 0
-                        price: form.costing.price || 0
-                    }
-                }
-                Text {
-                    visible: text.length > 0
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: form.errors.recipe ? form.errors.recipe : ""
-                    font: Theme.small; color: Theme.errorText
-                }
-                DashButton {
-                    objectName: "recipeAddLine"
-                    variant: Kit.Outline; size: Kit.Compact
-                    icon.name: "plus"
-                    text: Tr.lang.t("onboarding.quick.addLine")
-                    enabled: form.ingredients.length > 0
-                    onClicked: form.addRecipeLine()
                 }
             }
             DashSelectField {
@@ -278,26 +180,40 @@ T.Popup {
                     }
                 }
             }
-            DashSwitchField {
+            // The switches on cards: cash and active side by side (one above the
+            // other on a phone), then what integrations see.
+            Flow {
                 visible: dialog.kind === "payment_methods"
                 width: parent.inner
-                title: Tr.lang.t("onboarding.quick.acceptsCash")
-                value: form.isCash
-                onChanged: (on) => form.isCash = on
+                spacing: 12
+                readonly property real half: Theme.isPhone(Window.width > 0 ? Window.width : width) ? width : (width - 12) / 2
+                OnbSwitchCard {
+                    objectName: "pm-cash"
+                    width: parent.half
+                    height: Math.max(implicitHeight, activeCard.implicitHeight)
+                    title: Tr.lang.t("onboarding.quick.acceptsCash")
+                    hint: Tr.lang.t("settings.pm.acceptsCashHint")
+                    value: form.isCash
+                    onToggled: (on) => form.isCash = on
+                }
+                OnbSwitchCard {
+                    id: activeCard
+                    objectName: "pm-active"
+                    width: parent.half
+                    title: Tr.lang.t("common.active")
+                    hint: Tr.lang.t("settings.pm.statusHint")
+                    value: form.isActive
+                    onToggled: (on) => form.isActive = on
+                }
             }
-            DashSwitchField {
-                visible: dialog.kind === "payment_methods"
-                width: parent.inner
-                title: Tr.lang.t("common.active")
-                value: form.isActive
-                onChanged: (on) => form.isActive = on
-            }
-            DashSwitchField {
+            OnbSwitchCard {
+                objectName: "pm-visible"
                 visible: dialog.kind === "payment_methods"
                 width: parent.inner
                 title: Tr.lang.t("onboarding.quick.visibleInIntegrations")
+                hint: Tr.lang.t("settings.pm.visibleInIntegrationsHint")
                 value: form.visibleInIntegrations
-                onChanged: (on) => form.visibleInIntegrations = on
+                onToggled: (on) => form.visibleInIntegrations = on
             }
             Row {
                 width: parent.inner

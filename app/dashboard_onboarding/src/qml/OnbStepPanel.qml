@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Menu
 import Palvo.Onboarding
 
 // The current step: its title and description, its body, and Back and
@@ -164,9 +165,9 @@ DashCard {
                     }
                 }
             }
-            OnbQuickAddDialog {
+            // The item as stored, its recipe per size among the rest.
+            MenuItemDialog {
                 id: recipeDialog
-                kind: "recipes"
                 onFinished: panel.model.refreshStatus()
             }
         }
