@@ -37,7 +37,11 @@ Flickable {
         id: editor
         active: false
         visible: false
-        sourceComponent: MenuGroupEditor { onFinished: groupsPage.editorClosed() }
+        sourceComponent: MenuGroupEditor {
+            canManageItems: true
+            onFinished: groupsPage.editorClosed()
+            onManageItems: (id) => groupsPage.openUsage(id)
+        }
     }
 
     // The route's "edit" value (a group id or "new") opens the editor, so that
