@@ -12,6 +12,7 @@
 #include "bases/bases_model.h"
 #include "bases/packaging_model.h"
 #include "groups/group_usage_model.h"
+#include "groups/groups_page_model.h"
 #include "studio/meal_model.h"
 #include "studio/studio_model.h"
 
@@ -273,10 +274,11 @@ class FailingDemo final : public ApiTransport {
   int writes = 0;
   // Reads of exactly this path fail while it is set.
   std::string fail_read;
-  std::vector<std::string> log;
+  std::vector<std::string> log, read_log;
   Future<ApiResponse> send(const ApiRequest& r) override {
     // The preview is a read sent as a POST.
     const bool read = r.method == "GET" || r.path.ends_with("/preview");
+    if (read) read_log.push_back(r.method + " " + r.path);
     if (read && !fail_read.empty() && r.path == fail_read) {
       return Future<ApiResponse>::failed_with(testing::server_error("Down"));
     }
@@ -986,6 +988,33 @@ TEST(GroupUsage, MarksAreAppliedItemByItem) {
 
 namespace palvo::app::menu {
 namespace {
+
+// Resting on a group reads ahead what its editor shows: the records of the
+// items it is used on (for their size labels); resting on the where-used
+// link reads the organisation's items.
+TEST(GroupUsage, IntentOnAGroupReadsItsEditorsDataAhead) {
+  StudioDemo d;
+  auto page = std::make_unique<GroupsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(d.c);
+  d.settle();
+  const std::string extras = mock::MenuSeedIds::group("extras");
+  const auto usage = d.c->read(groupUsageProvider, extras);
+  ASSERT_TRUE(usage.has_value());
+  ASSERT_FALSE(usage.value->empty());
+  const std::string studio = "GET /menu-items/" + usage.value->front().item_id + "/studio";
+  const auto asked = [&](const std::string& read) {
+    return std::count(d.transport->read_log.begin(), d.transport->read_log.end(), read);
+  };
+  EXPECT_EQ(asked(studio), 0);
+  page->warmEditor(QString::fromStdString(extras));
+  d.settle();
+  EXPECT_EQ(asked(studio), 1);
+  const auto items_before = asked("GET /menu-items");
+  page->warmUsage();
+  d.settle();
+  EXPECT_EQ(asked("GET /menu-items"), items_before + 1);
+}
 
 // The organisation's items failing to read show the failure with a retry
 // that reads them again.
