@@ -663,6 +663,27 @@ TEST(MenuGroupsPage, ReadOnlyWithoutTheEditCapability) {
   EXPECT_FALSE(view.find_prefix("groupDelete-"));
 }
 
+// The editor of a group in use offers to manage its items: the where-used
+// dialog opens over it for that group.
+TEST(MenuGroupsPage, TheEditorOpensTheWhereUsedDialog) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  const QString extras = QString::fromStdString(mock::MenuSeedIds::group("extras"));
+  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, extras));
+  view.pump(12);
+  QQuickWindow* window = view.harness.window();
+  QQuickItem* manage = palvo::testing::find_item(window->contentItem(), "groupManageItems");
+  ASSERT_TRUE(manage);
+  EXPECT_TRUE(manage->isVisible());
+  QMetaObject::invokeMethod(manage, "clicked");
+  view.pump(12);
+  auto* usage = view.root->findChild<QObject*>("menuGroupUsage");
+  ASSERT_TRUE(usage);
+  EXPECT_EQ(usage->property("groupId").toString(), extras);
+  EXPECT_TRUE(usage->property("opened").toBool());
+}
+
 TEST(MenuGroupsPage, ScreenshotsOfThePageAndTheEditorInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -728,8 +749,108 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
   }
 }
 
+// Every keystroke rebuilds the matrix's values; the box being typed in stays
+// the same box, so a price of several characters can be typed at all, and
+// only the price characters are taken.
+TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
+  auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(pricing);
+  pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  view.pump();
+  pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  QString key;
+  for (const auto& r : pricing->rows()) {
+    if (r.toMap().value("kind") == "size" && key.isEmpty()) key = r.toMap().value("cells").toList().at(2).toMap().value("key").toString();
+  }
+  ASSERT_FALSE(key.isEmpty());
+  QQuickItem* box = view.find("price-" + key);
+  ASSERT_TRUE(box);
+  auto* text = box->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text);
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  view.pump(2);
+  QQuickWindow* window = view.harness.window();
+  for (const char k : std::string("3x1.5")) QTest::keyClick(window, k);
+  view.pump(2);
+  EXPECT_EQ(view.find("price-" + key), box) << "the same box after every keystroke";
+  EXPECT_TRUE(text->hasActiveFocus());
+  EXPECT_EQ(text->property("text").toString(), "31.5");
+  EXPECT_EQ(text->property("cursorPosition").toInt(), 4);
+  EXPECT_EQ(pricing->dirtyCount(), 1);
+  bool dirty = false;
+  for (const auto& r : pricing->rows()) {
+    for (const auto& c : r.toMap().value("cells").toList()) {
+      if (c.toMap().value("key") == key) dirty = c.toMap().value("dirty").toBool() && c.toMap().value("price") == "31.5";
+    }
+  }
+  EXPECT_TRUE(dirty) << "the cell holds the typed price as a change";
+  // The eye hides the size on that column; its cell is then a change too.
+  QQuickItem* eye = view.find("avail-" + key);
+  ASSERT_TRUE(eye);
+  QMetaObject::invokeMethod(eye, "activated");
+  view.pump(2);
+  EXPECT_EQ(view.find("price-" + key), box);
+  EXPECT_EQ(pricing->dirtyCount(), 1) << "one cell, price and availability";
+}
+
+// A phone shows one card per item with each column one under the other; the
+// matrix is not shown.
+TEST(MenuPricingPage, APhoneShowsCardsAndScreenshots) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    ASSERT_TRUE(view.load(390, 1600, "MenuPricingPage { anchors.fill: parent }"));
+    auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+    ASSERT_TRUE(pricing);
+    pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+    view.pump();
+    const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+    pricing->toggle(latte);
+    view.pump(12);
+    ASSERT_TRUE(view.find("pricingCards"));
+    EXPECT_TRUE(view.find("pricingCards")->isVisible());
+    EXPECT_FALSE(view.find("pricingMatrix")->isVisible());
+    EXPECT_TRUE(view.find("pricing-card-" + latte));
+    EXPECT_TRUE(view.find_prefix("price-")) << "the sizes' price boxes are on the cards";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-phone-" + QString(lang) + ".png"));
+  }
+}
+
 
 // ---- Item studio -----------------------------------------------------------------------------
+
+// Typing a quantity in the recipe grid changes the grid's values at every
+// keystroke; the cell being typed in stays and keeps its focus and caret.
+TEST(MenuStudioPage, TypingAQuantityKeepsTheCellAndItsFocus) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  const QString key = QString::fromStdString(studio->size_blocks()[0].block.key);
+  QQuickItem* cell = view.find("cell-0-" + key);
+  ASSERT_TRUE(cell);
+  auto* text = cell->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text);
+  text->forceActiveFocus();
+  text->setProperty("text", "");
+  view.pump(2);
+  for (const char k : std::string("245")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  EXPECT_EQ(view.find("cell-0-" + key), cell) << "the same cell after every keystroke";
+  EXPECT_TRUE(text->hasActiveFocus());
+  EXPECT_EQ(text->property("text").toString(), "245");
+  EXPECT_EQ(studio->grid().value("rows").toList().at(0).toMap().value("cells").toList().at(0).toString(), "245");
+  EXPECT_TRUE(studio->sizesDirty());
+}
 
 TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
   for (const bool dark : {false, true}) {

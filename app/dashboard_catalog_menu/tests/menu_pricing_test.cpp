@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/listmem/list_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -200,12 +201,15 @@ constexpr const char* kStudio = R"({"availability":{"org_active":true,"branches"
 // Reads from fixtures; the override writes whose target is in `refuse` fail.
 struct PricingService {
   std::set<std::string> refuse;
+  // Reads of the catalogue page or of an item's sizes fail while set.
+  bool catalog_down = false, studio_down = false;
   void install(MenuHarness& h) {
     for (int i = 0; i < 200; ++i) {
       h.t->script.push_back([this](const ApiRequest& r) {
         auto ok = [](std::string body) { return Future<ApiResponse>::ready(ApiResponse{200, {}, std::move(body)}); };
-        if (r.method == "GET" && r.path == "/costing/catalog") return ok(kCatalogPage);
-        if (r.method == "GET" && r.path.find("/studio") != std::string::npos) return ok(kStudio);
+        auto down = [] { return Future<ApiResponse>::failed_with(testing::server_error("Down")); };
+        if (r.method == "GET" && r.path == "/costing/catalog") return catalog_down ? down() : ok(kCatalogPage);
+        if (r.method == "GET" && r.path.find("/studio") != std::string::npos) return studio_down ? down() : ok(kStudio);
         if (r.method == "GET") return ok("[]");
         const std::string target = r.body && r.body->find("target_id") ? r.body->find("target_id")->text() : "";
         const std::string channel = r.body && r.body->find("channel") && r.body->find("channel")->is_string()
@@ -331,6 +335,79 @@ TEST_F(PricingPageTest, MovingTheBranchWithUnsavedCellsAsksFirst) {
   h.settle();
   EXPECT_EQ(m->branchId(), "b2");
   EXPECT_EQ(m->dirtyCount(), 0);
+}
+
+// A failed read of the shown page offers a retry that reads it again; an item
+// whose sizes failed shows it inside the item, and the retry reads them too.
+TEST_F(PricingPageTest, RetryReadsTheFailedPageAndSizesAgain) {
+  service.catalog_down = true;
+  service.install(h);
+  auto m = std::make_unique<PricingPageModel>();
+  m->setOrgId("o1");
+  m->setBranchId("b1");
+  m->attach(h.c);
+  // The cache's own retries give up first.
+  const auto give_up = [this] {
+    for (int i = 0; i < 10; ++i) {
+      h.clock.advance(60'000);
+      h.settle();
+    }
+  };
+  give_up();
+  EXPECT_EQ(m->status(), ViewModel::Status::Error);
+  EXPECT_EQ(m->rowCount(), 0);
+  service.catalog_down = false;
+  service.studio_down = true;
+  m->retry();
+  h.settle();
+  EXPECT_EQ(m->status(), ViewModel::Status::Ready);
+  ASSERT_EQ(m->rowCount(), 1);
+  m->toggle("i1");
+  give_up();
+  ASSERT_EQ(m->rowCount(), 1);
+  EXPECT_TRUE(m->rowAt(0).value("failed").toBool()) << "the item says its sizes failed";
+  EXPECT_EQ(m->status(), ViewModel::Status::Ready) << "the page itself stays shown";
+  service.studio_down = false;
+  m->retry();
+  h.settle();
+  EXPECT_FALSE(m->rowAt(0).value("failed").toBool());
+  EXPECT_EQ(m->rowCount(), 3) << "the item and its two sizes";
+}
+
+// The tab, each tab's page and search outlive the page for the session;
+// another organisation starts from the defaults.
+TEST_F(PricingPageTest, RemembersTheTabPagesAndSearchesForTheSession) {
+  service.install(h);
+  ScopeNow scope{.branch_id = std::string("b1"), .org_id = std::string("o1")};
+  auto memory = std::make_shared<DashListMemory>([&scope] { return scope; });
+  h.c->override_value(dashListMemoryProvider, memory);
+  auto m = std::make_unique<PricingPageModel>();
+  m->setOrgId("o1");
+  m->setBranchId("b1");
+  m->attach(h.c);
+  h.settle();
+  m->setSearch("lat");
+  m->setPage(2);
+  m->setTab("addons");
+  m->setSearch("milk");
+  m.reset();
+  auto again = std::make_unique<PricingPageModel>();
+  again->setOrgId("o1");
+  again->setBranchId("b1");
+  again->attach(h.c);
+  h.settle();
+  EXPECT_EQ(again->tab(), "addons");
+  EXPECT_EQ(again->search(), "milk");
+  EXPECT_EQ(again->page(), 0) << "a new search starts at the first page";
+  again->setTab("items");
+  EXPECT_EQ(again->search(), "lat");
+  EXPECT_EQ(again->page(), 2);
+  scope.org_id = "o2";
+  again->setOrgId("o2");
+  h.settle();
+  EXPECT_EQ(again->tab(), "items");
+  EXPECT_EQ(again->search(), "");
+  EXPECT_EQ(again->page(), 0);
 }
 
 }  // namespace

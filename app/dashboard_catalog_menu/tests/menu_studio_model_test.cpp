@@ -8,9 +8,11 @@
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/bridge/bridge.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "bases/bases_model.h"
 #include "bases/packaging_model.h"
 #include "groups/group_usage_model.h"
+#include "groups/groups_page_model.h"
 #include "studio/meal_model.h"
 #include "studio/studio_model.h"
 
@@ -270,10 +272,16 @@ class FailingDemo final : public ApiTransport {
   explicit FailingDemo(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
   int fail_at = -1;
   int writes = 0;
-  std::vector<std::string> log;
+  // Reads of exactly this path fail while it is set.
+  std::string fail_read;
+  std::vector<std::string> log, read_log;
   Future<ApiResponse> send(const ApiRequest& r) override {
     // The preview is a read sent as a POST.
     const bool read = r.method == "GET" || r.path.ends_with("/preview");
+    if (read) read_log.push_back(r.method + " " + r.path);
+    if (read && !fail_read.empty() && r.path == fail_read) {
+      return Future<ApiResponse>::failed_with(testing::server_error("Down"));
+    }
     if (!read) {
       log.push_back(r.method + " " + r.path);
       if (writes++ == fail_at) return Future<ApiResponse>::failed_with(testing::server_error("Boom"));
@@ -501,6 +509,99 @@ TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
 }
 
 // An ingredient of the recipe without a cost gets one from the studio.
+// Back goes where the studio was opened from; without a record of that, to
+// the list with the studio's query, as the prices link does. A copy of a copy
+// goes back where the first item was opened from.
+TEST(StudioModelDemo, BackAndThePricesLinkKeepTheQueryAndCopiesKeepTheOrigin) {
+  StudioDemo d;
+  d.c->override_value(dashListMemoryProvider, std::make_shared<DashListMemory>([] {
+    return ScopeNow{.branch_id = std::nullopt, .org_id = mock::SeedIds::cafe_org()};
+  }));
+  auto m = d.open();
+  std::vector<std::string> went;
+  const int owner = 0;
+  auto& router = d.c->notifier(routerLocationProvider);
+  router.set_navigator(&owner, [&](const std::string& l) {
+    went.push_back(l);
+    router.set(l);
+  });
+  router.set("/menu/items/" + d.item_id + "?tab=recipe");
+  m->goBack();
+  router.set("/menu/items/" + d.item_id + "?tab=recipe");
+  m->openPricing();
+  router.set("/menu/items/" + d.item_id);
+  m->goBack();
+  EXPECT_EQ(went, (std::vector<std::string>{"/menu/items?tab=recipe", "/menu/pricing?tab=recipe", "/menu/items"}));
+
+  router.set("/menu/groups?edit=g1");
+  dash_opened_from(*d.c, "/menu/items/" + d.item_id);
+  router.set("/menu/items/" + d.item_id);
+  m->duplicate();
+  d.settle();
+  ASSERT_EQ(went.back().rfind("/menu/items/", 0), 0u);
+  const std::string copy = went.back().substr(std::string("/menu/items/").size());
+  ASSERT_NE(copy, d.item_id);
+  d.item_id = copy;
+  auto copied = d.open();
+  copied->duplicate();
+  d.settle();
+  const std::string second = went.back().substr(std::string("/menu/items/").size());
+  ASSERT_NE(second, copy);
+  EXPECT_EQ(dash_back_target(*d.c, "/menu/items/" + copy, "none"), "/menu/groups?edit=g1");
+  EXPECT_EQ(dash_back_target(*d.c, "/menu/items/" + second, "none"), "/menu/groups?edit=g1");
+  router.clear_navigator(&owner);
+}
+
+// A saved size shows the service's cost until its recipe or price is edited;
+// then, and for a new size, the cost is worked out here and marked so.
+TEST(StudioModelDemo, ASizeShowsTheServicesCostUntilItsRecipeOrPriceChanges) {
+  StudioDemo d;
+  auto m = d.open();
+  const auto size = [&](int i) { return m->sizes().at(i).toMap(); };
+  ASSERT_FALSE(m->sizes().isEmpty());
+  EXPECT_FALSE(size(0).value("estimated").toBool());
+  const auto saved = m->size_blocks()[0].saved_cost;
+  ASSERT_TRUE(saved && saved->second);
+  EXPECT_EQ(size(0).value("cost").toLongLong(), *saved->second) << "the service's cost as loaded";
+  const QString price = size(0).value("price").toString();
+  m->setSizePrice(0, price + "1");
+  EXPECT_TRUE(size(0).value("estimated").toBool());
+  m->setSizePrice(0, price);
+  EXPECT_FALSE(size(0).value("estimated").toBool()) << "the price typed back";
+  const std::string milk = mock::MenuSeedIds::ingredient("full_milk");
+  m->gridSetCell(QString::fromStdString(m->size_blocks()[0].block.key), QString::fromStdString(milk), "500");
+  EXPECT_TRUE(size(0).value("estimated").toBool());
+  EXPECT_GT(size(0).value("cost").toLongLong(), *saved->second) << "more milk costs more";
+  m->addSize();
+  EXPECT_TRUE(size(m->sizes().size() - 1).value("estimated").toBool());
+}
+
+// The column menu moves a size one place; nothing moves past either end.
+TEST(StudioModelDemo, ASizeMovesOnePlaceWithinTheList) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_GE(m->sizes().size(), 2);
+  const auto labels = [&] {
+    std::vector<std::string> out;
+    for (const auto& s : m->size_blocks()) out.push_back(s.block.label);
+    return out;
+  };
+  const auto before = labels();
+  m->moveSize(0, -1);
+  m->moveSize(static_cast<int>(before.size()) - 1, 1);
+  m->moveSize(0, 2);
+  EXPECT_EQ(labels(), before);
+  EXPECT_FALSE(m->sizesDirty());
+  m->moveSize(0, 1);
+  auto swapped = before;
+  std::swap(swapped[0], swapped[1]);
+  EXPECT_EQ(labels(), swapped);
+  EXPECT_TRUE(m->sizesDirty());
+  m->moveSize(1, -1);
+  EXPECT_EQ(labels(), before);
+  EXPECT_FALSE(m->sizesDirty()) << "moved back: nothing to save";
+}
+
 TEST(StudioModelDemo, AColumnIsScaledOrCopiedFromAnotherByAFactor) {
   StudioDemo d;
   auto m = d.open();
@@ -880,6 +981,61 @@ TEST(GroupUsage, MarksAreAppliedItemByItem) {
   }
   EXPECT_TRUE(now_marked) << "the reloaded usage marks the newly attached item";
   EXPECT_FALSE(now_unmarked);
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+namespace palvo::app::menu {
+namespace {
+
+// Resting on a group reads ahead what its editor shows: the records of the
+// items it is used on (for their size labels); resting on the where-used
+// link reads the organisation's items.
+TEST(GroupUsage, IntentOnAGroupReadsItsEditorsDataAhead) {
+  StudioDemo d;
+  auto page = std::make_unique<GroupsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(d.c);
+  d.settle();
+  const std::string extras = mock::MenuSeedIds::group("extras");
+  const auto usage = d.c->read(groupUsageProvider, extras);
+  ASSERT_TRUE(usage.has_value());
+  ASSERT_FALSE(usage.value->empty());
+  const std::string studio = "GET /menu-items/" + usage.value->front().item_id + "/studio";
+  const auto asked = [&](const std::string& read) {
+    return std::count(d.transport->read_log.begin(), d.transport->read_log.end(), read);
+  };
+  EXPECT_EQ(asked(studio), 0);
+  page->warmEditor(QString::fromStdString(extras));
+  d.settle();
+  EXPECT_EQ(asked(studio), 1);
+  const auto items_before = asked("GET /menu-items");
+  page->warmUsage();
+  d.settle();
+  EXPECT_EQ(asked("GET /menu-items"), items_before + 1);
+}
+
+// The organisation's items failing to read show the failure with a retry
+// that reads them again.
+TEST(GroupUsage, AFailedItemListIsReadAgainOnRetry) {
+  StudioDemo d;
+  d.transport->fail_read = "/menu-items";
+  auto m = std::make_unique<GroupUsageModel>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->attach(d.c);
+  m->start(QString::fromStdString(mock::MenuSeedIds::group("extras")));
+  // The cache's own retries give up first.
+  for (int i = 0; i < 10; ++i) d.clock.advance(60'000);
+  ASSERT_EQ(m->state(), "failed");
+  EXPECT_FALSE(m->itemsError().isEmpty());
+  EXPECT_FALSE(m->itemsRetrying());
+  d.transport->fail_read.clear();
+  m->retryItems();
+  d.settle();
+  EXPECT_EQ(m->state(), "ready");
+  EXPECT_FALSE(m->itemsRetrying());
+  EXPECT_FALSE(m->rows().isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -356,9 +357,18 @@ void ShellModel::update_orgs() {
 void ShellModel::selectOrg(const QString& orgId) {
   if (!container() || orgId.isEmpty()) return;
   Container* c = container();
-  c->notifier(selectedOrgProvider)
-      .select(orgId.toStdString(), std::nullopt)
-      .on_complete(guarded([c](const Future<Done>&) { c->notifier(scopeProvider).set_branch(std::nullopt); }));
+  const std::string next = orgId.toStdString();
+  // Another organisation drops what the page shown has not saved: its leave
+  // guard asks first, as for a navigation. Staying keeps the organisation
+  // (the picker still shows it).
+  c->read(dashLeaveGuardsProvider)
+      ->leave(c->read(shellPathProvider))
+      .on_complete(guarded([this, c, next](const Future<bool>& asked) {
+        if (!asked.has_value() || !asked.get()) return;
+        c->notifier(selectedOrgProvider)
+            .select(next, std::nullopt)
+            .on_complete(guarded([c](const Future<Done>&) { c->notifier(scopeProvider).set_branch(std::nullopt); }));
+      }));
 }
 
 void ShellModel::toggleSidebar() {

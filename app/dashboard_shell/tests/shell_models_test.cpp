@@ -180,6 +180,28 @@ TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
   EXPECT_EQ(shell.orgId(), "o1");
   EXPECT_FALSE(w.c.read(scopeProvider).branch_id);
 
+  // A page with unsaved edits asks before another organisation replaces them:
+  // staying keeps the organisation, leaving switches.
+  auto guards = w.c.read(dashLeaveGuardsProvider);
+  bool leave = false;
+  int asked = 0;
+  const uint64_t guard = guards->add(
+      w.c.read(shellPathProvider), [] { return true; },
+      [&] {
+        ++asked;
+        return Future<bool>::ready(leave);
+      });
+  shell.selectOrg("o2");
+  w.clock.run_pending();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(shell.orgId(), "o1") << "staying keeps the organisation";
+  leave = true;
+  shell.selectOrg("o2");
+  w.clock.run_pending();
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(shell.orgId(), "o2");
+  guards->remove(guard);
+
   World staff(user("s1", "manager"), false);
   ShellModel other;
   other.attach(staff.container);

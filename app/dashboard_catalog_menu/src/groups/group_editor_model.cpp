@@ -1,10 +1,12 @@
 #include "groups/group_editor_model.h"
+#include "groups/group_usage_model.h"
 #include "shared/menu_controls.h"
 
 #include "palvo/app/catalog_menu/label_model.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "shared/menu_trim.h"
+#include "palvo/app/services/query_cache.h"
 
 #include <QStringList>
 
@@ -528,6 +530,10 @@ void GroupEditorModel::save() {
               },
               changed}},
             [this, saved_id] { emit saved(q(*saved_id)); });
+}
+
+void GroupEditorModel::warmItems() {
+  if (attached() && !org().empty()) prefetch(*container(), groupOrgItemsProvider, org());
 }
 
 }  // namespace palvo::app::menu

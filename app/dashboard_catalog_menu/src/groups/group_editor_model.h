@@ -95,6 +95,8 @@ class GroupEditorModel : public MenuFormModel {
   Q_INVOKABLE void gridRemoveLabel(int option, const QString& key);
 
   Q_INVOKABLE void save();
+  // Intent on the manage-items link: the where-used list opens with the items read.
+  Q_INVOKABLE void warmItems();
   // Starts again for the group `id` ("" for a new one): the dialog opens anew.
   Q_INVOKABLE void start(const QString& id);
 

@@ -95,14 +95,23 @@ void GroupUsageModel::reload() {
     emit rowsChanged();
   });
   follow(groupOrgItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    items_retrying_ = v.is_loading() && items_failed_;
     if (v.has_value()) {
       items_ = *v.value;
       items_failed_ = false;
-    } else if (v.has_error() && !items_) {
+    } else if (v.has_error() && !v.is_loading() && !items_) {
       items_failed_ = true;
+      items_error_ = error_text(v.error);
     }
     emit rowsChanged();
   });
+}
+
+void GroupUsageModel::retryItems() {
+  if (!attached() || org().empty() || !items_failed_) return;
+  items_retrying_ = true;
+  emit rowsChanged();
+  container()->invalidate(groupOrgItemsProvider, org());
 }
 
 QString GroupUsageModel::title() const {

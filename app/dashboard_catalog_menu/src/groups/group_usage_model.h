@@ -33,6 +33,9 @@ class GroupUsageModel : public MenuScreenModel {
   Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
   // "loading", "failed" or "ready".
   Q_PROPERTY(QString state READ state NOTIFY rowsChanged)
+  // Why the item list failed, and whether it is being read again.
+  Q_PROPERTY(QString itemsError READ itemsError NOTIFY rowsChanged)
+  Q_PROPERTY(bool itemsRetrying READ itemsRetrying NOTIFY rowsChanged)
   Q_PROPERTY(bool changed READ changed NOTIFY rowsChanged)
   Q_PROPERTY(bool applying READ applying NOTIFY rowsChanged)
   Q_PROPERTY(bool readOnly READ readOnly NOTIFY permissionsChanged)
@@ -45,6 +48,8 @@ class GroupUsageModel : public MenuScreenModel {
   void setQuery(const QString& q);
   QVariantList rows() const;
   QString state() const;
+  QString itemsError() const { return items_error_; }
+  bool itemsRetrying() const { return items_retrying_; }
   bool changed() const;
   bool applying() const { return applying_; }
   bool readOnly() const { return !can(caps::kItemsEdit); }
@@ -53,6 +58,8 @@ class GroupUsageModel : public MenuScreenModel {
   Q_INVOKABLE void start(const QString& id);
   Q_INVOKABLE void toggle(const QString& itemId);
   Q_INVOKABLE void apply();
+  // Reads the organisation's items again after their first read failed.
+  Q_INVOKABLE void retryItems();
 
  signals:
   void rowsChanged();
@@ -68,6 +75,8 @@ class GroupUsageModel : public MenuScreenModel {
   std::optional<std::vector<api::GroupUsageItem>> usage_;
   std::optional<std::vector<api::MenuItem>> items_;
   bool items_failed_ = false;
+  bool items_retrying_ = false;
+  QString items_error_;
   std::vector<std::string> selected_;
   QString query_;
   bool applying_ = false;

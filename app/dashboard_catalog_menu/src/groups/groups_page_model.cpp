@@ -1,7 +1,10 @@
 #include "groups/groups_page_model.h"
+#include "groups/group_usage_model.h"
 
 #include "palvo/app/catalog_menu/group_model.h"
 #include "palvo/app/catalog_menu/menu_text.h"
+
+#include "palvo/app/services/query_cache.h"
 
 #include <QVariantMap>
 
@@ -140,6 +143,23 @@ void GroupsPageModel::remove(const QString& id) {
 
 void GroupsPageModel::retry() {
   invalidate({api::menu_paths::list_groups});
+}
+
+void GroupsPageModel::warmEditor(const QString& groupId) {
+  if (!attached() || org().empty()) return;
+  Container& c = *container();
+  prefetch(c, ingredientCatalogProvider, org());
+  prefetch(c, modifierGroupsProvider, GroupListKey{.include_inactive = false, .org_id = org()});
+  prefetch(c, ingredientCategoriesProvider, org());
+  if (groupId.isEmpty()) return;
+  // Only a where-used list already read: its items' records give the size labels.
+  const auto usage = c.read(groupUsageProvider, groupId.toStdString());
+  if (!usage.has_value()) return;
+  for (const auto& u : *usage.value) prefetch(c, menuStudioProvider, u.item_id);
+}
+
+void GroupsPageModel::warmUsage() {
+  if (attached() && !org().empty()) prefetch(*container(), groupOrgItemsProvider, org());
 }
 
 }  // namespace palvo::app::menu

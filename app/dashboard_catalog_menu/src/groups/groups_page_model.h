@@ -40,6 +40,12 @@ class GroupsPageModel : public MenuScreenModel {
   Q_INVOKABLE void move(int from, int to);
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE void retry();
+  // Intent on "new", a row's name or its edit button: the editor opens on
+  // read data (the ingredients, groups, categories and, for a group, the
+  // items it is used on, for their size labels).
+  Q_INVOKABLE void warmEditor(const QString& groupId);
+  // Intent on a row's where-used link: the organisation's items.
+  Q_INVOKABLE void warmUsage();
   // The group's name in the current language (the delete question names it).
   Q_INVOKABLE QString shownNameOf(const QString& id) const;
 

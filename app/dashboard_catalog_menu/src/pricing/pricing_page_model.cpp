@@ -3,6 +3,8 @@
 #include "palvo/app/services/scope.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/services/query_cache.h"
+#include "shared/menu_controls.h"
 
 #include <QStringList>
 #include <QVariantMap>
@@ -29,30 +31,113 @@ PricingPageModel::PricingPageModel(QObject* parent) : MenuScreenModel(parent) {
   connect(this, &ScreenModel::languageChanged, this, &PricingPageModel::rebuild);
 }
 
+void PricingPageModel::attached_once(Container& c) {
+  // The tab, each tab's page and search outlive the page for the session;
+  // another organisation starts from the defaults.
+  remembered_ = std::make_unique<RememberedState>(
+      "menu.pricing",
+      [this] {
+        return MemoValues{{"tab", tab_},
+                          {"itemsPage", int64_t{items_page_}},
+                          {"itemsSearch", items_search_},
+                          {"addonsPage", int64_t{addons_page_}},
+                          {"addonsSearch", addons_search_}};
+      },
+      [this](const DashMemo& m) {
+        tab_ = m.get_or<std::string>("tab", "") == "addons" ? "addons" : "items";
+        const auto page_of = [&](const char* key) {
+          return static_cast<int>(std::clamp<int64_t>(m.get_or<int64_t>(key, 0), 0, 100000));
+        };
+        items_page_ = page_of("itemsPage");
+        addons_page_ = page_of("addonsPage");
+        items_search_ = m.get_or<std::string>("itemsSearch", "");
+        addons_search_ = m.get_or<std::string>("addonsSearch", "");
+        emit queryChanged();
+      });
+  try {
+    remembered_->init(c.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();  // no list memory in this container: the page starts from its defaults
+  }
+}
+
+void PricingPageModel::change(const std::function<void()>& apply) {
+  if (remembered_) {
+    remembered_->set_state(apply);
+  } else {
+    apply();
+  }
+  emit queryChanged();
+  refresh_reads();
+}
+
 void PricingPageModel::setTab(const QString& t) {
   const std::string next = t == "addons" ? "addons" : "items";
   if (next == tab_) return;
-  tab_ = next;
-  open_.clear();
-  emit queryChanged();
-  refresh_reads();
+  change([this, next] {
+    tab_ = next;
+    open_.clear();
+  });
 }
 
 void PricingPageModel::setSearch(const QString& s) {
   std::string& current = tab_ == "addons" ? addons_search_ : items_search_;
   if (current == s.toStdString()) return;
-  current = s.toStdString();
-  (tab_ == "addons" ? addons_page_ : items_page_) = 0;
-  emit queryChanged();
-  refresh_reads();
+  change([this, &current, s] {
+    current = s.toStdString();
+    (tab_ == "addons" ? addons_page_ : items_page_) = 0;
+  });
 }
 
 void PricingPageModel::setPage(int p) {
   int& current = tab_ == "addons" ? addons_page_ : items_page_;
   if (p < 0 || p == current) return;
-  current = p;
-  emit queryChanged();
-  refresh_reads();
+  change([&current, p] { current = p; });
+}
+
+CatalogQuery PricingPageModel::items_query(int page) const {
+  CatalogQuery query{.org_id = org(), .page = page + 1};
+  if (!items_search_.empty()) query.search = items_search_;
+  return query;
+}
+
+AddonCatalogKey PricingPageModel::addons_key(int page) const {
+  AddonCatalogKey key{.org_id = org(), .page = page + 1};
+  if (!addons_search_.empty()) key.search = addons_search_;
+  return key;
+}
+
+void PricingPageModel::retry() {
+  if (org().empty() || branch().empty() || !container()) return;
+  if (tab_ == "items") {
+    container()->invalidate(menuCatalogProvider, items_query(items_page_).key_text());
+    // An open item whose sizes failed to read tries again too.
+    // A copy: a read answered at once changes the set.
+    const std::set<std::string> failed = studio_failed_;
+    for (const auto& id : failed) container()->invalidate(menuStudioProvider, id);
+    return;
+  }
+  container()->invalidate(addonCatalogProvider, addons_key(addons_page_).key_text());
+  container()->invalidate(branchAddonOverridesProvider, branch());
+  for (const auto& channel : pricing_channels()) {
+    container()->invalidate(channelAddonOverridesProvider,
+                            ChannelAddonKey{.branch_id = branch(), .channel = channel}.key_text());
+  }
+}
+
+void PricingPageModel::warmPage(int index) {
+  if (index < 0 || index >= page_count_ || org().empty() || !container()) return;
+  if (tab_ == "items") {
+    prefetch(*container(), menuCatalogProvider, items_query(index));
+  } else {
+    prefetch(*container(), addonCatalogProvider, addons_key(index));
+  }
+}
+
+void PricingPageModel::warmStudio(const QString& itemId) {
+  const std::string id = itemId.toStdString();
+  if (id.empty() || open_.contains(id) || !container()) return;
+  prefetch(*container(), menuStudioProvider, id);
 }
 
 QStringList PricingPageModel::columns() const {
@@ -88,11 +173,21 @@ void PricingPageModel::scope_changed(bool organisation) {
   cleared_.clear();
   failed_.clear();
   if (organisation) {
-    items_search_.clear();
-    addons_search_.clear();
-    items_page_ = addons_page_ = 0;
-    open_.clear();
+    const auto reset = [this] {
+      tab_ = "items";
+      items_search_.clear();
+      addons_search_.clear();
+      items_page_ = addons_page_ = 0;
+      open_.clear();
+    };
+    if (remembered_) {
+      remembered_->set_state(reset);
+    } else {
+      reset();
+    }
+    emit queryChanged();
   }
+  studio_failed_.clear();
   studios_.clear();
   item_order_.clear();
   item_targets_.clear();
@@ -109,16 +204,28 @@ void PricingPageModel::reload() {
     rebuild();
     return;
   }
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    std::string name;
+    if (v.has_value() && *v.value) {
+      for (const auto& b : **v.value) {
+        if (b.id == branch()) name = b.name;
+      }
+    }
+    if (name == branch_name_) return;
+    branch_name_ = name;
+    emit rowsChanged();
+  });
   if (tab_ == "items") {
-    CatalogQuery query{.org_id = org(), .page = items_page_ + 1};
-    if (!items_search_.empty()) query.search = items_search_;
-    watch(menuCatalogProvider, query, [this](const AsyncValue<api::PaginatedMenuItems>& v) {
+    watch(menuCatalogProvider, items_query(items_page_), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
       if (!v.has_value()) return;
       items_ = *v.value;
       rebuild();
     });
     for (const auto& id : open_) {
-      watch(menuStudioProvider, id, [this, id](const AsyncValue<api::StudioAggregate>& v) {
+      // One item's sizes failing shows inside that item, not over the whole page.
+      follow(menuStudioProvider, id, [this, id](const AsyncValue<api::StudioAggregate>& v) {
+        const bool failed = v.has_error() && !v.has_value() && !v.is_loading();
+        if (failed ? studio_failed_.insert(id).second : studio_failed_.erase(id) > 0) rebuild();
         if (!v.has_value()) return;
         studios_.insert_or_assign(id, *v.value);
         rebuild();
@@ -126,9 +233,7 @@ void PricingPageModel::reload() {
     }
     return;
   }
-  AddonCatalogKey key{.org_id = org(), .page = addons_page_ + 1};
-  if (!addons_search_.empty()) key.search = addons_search_;
-  watch(addonCatalogProvider, key, [this](const AsyncValue<api::PaginatedAddonItems>& v) {
+  watch(addonCatalogProvider, addons_key(addons_page_), [this](const AsyncValue<api::PaginatedAddonItems>& v) {
     if (!v.has_value()) return;
     addon_page_ = *v.value;
     rebuild();
@@ -167,7 +272,12 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
   const auto d = drafts_.find(key);
   const CellDraft draft = d == drafts_.end() ? pristine_draft(r) : d->second;
   const auto f = failed_.find(key);
+  const bool dirty = is_dirty_cell(draft, r);
+  const bool typed = !QString::fromStdString(draft.price).trimmed().isEmpty();
   return QVariantMap{{"key", q(key)},
+                     {"dirty", dirty},
+                     {"explicit", typed},
+                     {"muted", !r.availability_set && !dirty},
                      {"price", q(draft.price)},
                      {"placeholder", q(price_placeholder(r.price))},
                      {"available", draft.available},
@@ -175,7 +285,7 @@ QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingCol
                      {"fromBranch", r.from_branch},
                      {"overridden", r.overridden},
                      {"edited", d != drafts_.end()},
-                     {"canClear", d == drafts_.end() && r.price_set},
+                     {"canClear", !dirty && r.price_set},
                      {"invalid", !typed_price(draft.price).valid},
                      {"error", f == failed_.end() ? QString() : f->second}};
 }
@@ -204,19 +314,27 @@ void PricingPageModel::rebuild() {
           for (const auto& c : pricing_columns()) dirty = dirty || drafts_.contains(pricing_cell_key(c, t.target_id));
         }
       }
+      const bool failed = open && studio_failed_.contains(item.id);
+      const bool loaded = open && !failed && studio != studios_.end();
+      std::vector<std::pair<api::SizeOut, PricingTarget>> sizes;
+      if (loaded) sizes = size_targets(studio->second, branch());
       rows_.push_back(QVariantMap{{"kind", "item"},
                                   {"id", q(item.id)},
                                   {"name", q(name)},
+                                  {"imageUrl", q(menu_image_url(item.image, item.image_url).value_or(""))},
                                   {"open", open},
-                                  {"loading", open && studio == studios_.end()},
+                                  {"loading", open && !failed && studio == studios_.end()},
+                                  {"failed", failed},
+                                  {"noSizes", loaded && sizes.empty()},
                                   {"dirty", dirty}});
-      if (!open || studio == studios_.end()) continue;
-      for (const auto& [size, target] : size_targets(studio->second, branch())) {
+      if (!loaded) continue;
+      for (const auto& [size, target] : sizes) {
         QVariantList cells;
         for (const auto& c : pricing_columns()) cells.push_back(cell_view(target, c));
         rows_.push_back(QVariantMap{{"kind", "size"},
                                     {"id", q(size.id)},
                                     {"name", q(size.label == "one_size" ? text("recipes.oneSize") : size.label)},
+                                    {"active", size.is_active},
                                     {"catalog", q(egp_text(target.catalog_price))},
                                     {"cells", cells}});
       }
@@ -230,8 +348,13 @@ void PricingPageModel::rebuild() {
       const PricingTarget target = addon_target(a, branch_addon_, channel_addon_);
       targets_.insert_or_assign(target.target_id, target);
       QVariantList cells;
-      for (const auto& c : pricing_columns()) cells.push_back(cell_view(target, c));
+      bool dirty = false;
+      for (const auto& c : pricing_columns()) {
+        cells.push_back(cell_view(target, c));
+        dirty = dirty || drafts_.contains(pricing_cell_key(c, target.target_id));
+      }
       rows_.push_back(QVariantMap{{"kind", "addon"},
+                                  {"dirty", dirty},
                                   {"id", q(a.id)},
                                   {"name", q(addon_name(a))},
                                   {"catalog", q(egp_text(target.catalog_price))},

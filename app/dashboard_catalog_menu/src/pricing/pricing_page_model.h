@@ -8,10 +8,13 @@
 #include "shared/menu_screen_model.h"
 
 #include "palvo/app/catalog_menu/pricing_model.h"
+#include "palvo/app/listmem/list_memory.h"
 
 #include <QVariantList>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -31,9 +34,14 @@ class PricingPageModel : public MenuScreenModel {
   Q_PROPERTY(bool needsBranch READ needsBranch NOTIFY scopeChanged)
   // Column headings: the catalogue column, then the five price columns.
   Q_PROPERTY(QStringList columns READ columns NOTIFY languageChanged)
+  // The five price columns' headings.
+  Q_PROPERTY(QStringList channelColumns READ channelColumns NOTIFY languageChanged)
   Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+  Q_PROPERTY(int rowCount READ rowCount NOTIFY rowsChanged)
   Q_PROPERTY(int dirtyCount READ dirtyCount NOTIFY draftsChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY draftsChanged)
+  // The branch whose prices are shown, by name (empty until the branch list is read).
+  Q_PROPERTY(QString branchName READ branchName NOTIFY rowsChanged)
 
  public:
   explicit PricingPageModel(QObject* parent = nullptr);
@@ -47,9 +55,16 @@ class PricingPageModel : public MenuScreenModel {
   int pageCount() const { return page_count_; }
   bool needsBranch() const { return !org().empty() && branch().empty(); }
   QStringList columns() const;
+  QStringList channelColumns() const { return columns().mid(1); }
   QVariantList rows() const { return rows_; }
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  // One row, for views laid out by count (an empty map past the end).
+  Q_INVOKABLE QVariantMap rowAt(int index) const {
+    return index >= 0 && index < rows_.size() ? rows_.at(index).toMap() : QVariantMap();
+  }
   int dirtyCount() const { return static_cast<int>(drafts_.size()); }
   bool saving() const { return saving_; }
+  QString branchName() const { return QString::fromStdString(branch_name_); }
 
   Q_INVOKABLE void toggle(const QString& itemId);
   Q_INVOKABLE void setPrice(const QString& key, const QString& text);
@@ -59,6 +74,12 @@ class PricingPageModel : public MenuScreenModel {
   Q_INVOKABLE void discard();
   // The header's branch moved while cells were unsaved: leave (drop them) or stay.
   Q_INVOKABLE void answerScopeChange(bool leave);
+  // Reads the shown tab again after its read failed.
+  Q_INVOKABLE void retry();
+  // Pointer or focus resting on the pager's previous or next button.
+  Q_INVOKABLE void warmPage(int index);
+  // Pointer or focus resting on a closed item's head: its sizes open at once.
+  Q_INVOKABLE void warmStudio(const QString& itemId);
 
  signals:
   void queryChanged();
@@ -69,11 +90,20 @@ class PricingPageModel : public MenuScreenModel {
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
   void scope_changed(bool organisation) override;
   bool branch_may_change(const std::string& next) override;
 
  private:
   std::optional<std::string> asked_branch_;
+  // Routes a change of tab, page or search through the session's memory.
+  void change(const std::function<void()>& apply);
+  CatalogQuery items_query(int page) const;
+  AddonCatalogKey addons_key(int page) const;
+  std::unique_ptr<RememberedState> remembered_;
+  std::string branch_name_;
+  // Items whose studio record failed to read (shown inside the item).
+  std::set<std::string> studio_failed_;
   struct Located {
     PricingTarget target;
     PricingColumn column;

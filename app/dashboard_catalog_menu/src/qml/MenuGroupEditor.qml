@@ -14,6 +14,9 @@ MenuDialogFrame {
     property alias form: form
     maxWidth: 768
     signal savedGroup(string groupId)
+    // Set by an opener that can show where the group is used.
+    property bool canManageItems: false
+    signal manageItems(string groupId)
 
     onAboutToShow: form.start(dialog.groupId)
 
@@ -242,11 +245,25 @@ MenuDialogFrame {
                 }
             }
 
-            Text {
+            Flow {
                 visible: form.ready && form.usedOn >= 0
                 width: content.bodyWidth
-                text: Tr.lang.t("menu.groups.usedOn", "", { count: form.usedOn }, form.usedOn)
-                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                spacing: 8
+                Text {
+                    height: manage.visible ? manage.height : implicitHeight
+                    verticalAlignment: Text.AlignVCenter
+                    text: Tr.lang.t("menu.groups.usedOn", "", { count: form.usedOn }, form.usedOn)
+                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                }
+                DashButton {
+                    id: manage
+                    objectName: "groupManageItems"
+                    visible: dialog.canManageItems && dialog.groupId.length > 0
+                    variant: Kit.Link; size: Kit.Compact
+                    text: Tr.lang.t("menu.groups.manage")
+                    onIntent: form.warmItems()
+                    onClicked: dialog.manageItems(dialog.groupId)
+                }
             }
 
             Row {

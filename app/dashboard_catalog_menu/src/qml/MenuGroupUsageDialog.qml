@@ -41,17 +41,29 @@ MenuDialogFrame {
         }
         Rectangle {
             width: parent.bodyWidth
-            height: Math.min(list.contentHeight + 2, Math.max(160, (dialog.Window.height > 0 ? dialog.Window.height : 800) / 2))
+            height: usage.state === "failed" ? 200
+                    : Math.max(usage.state !== "ready" || usage.rows.length === 0 ? 120 : 0,
+                               Math.min(list.contentHeight + 2, Math.max(160, (dialog.Window.height > 0 ? dialog.Window.height : 800) / 2)))
             radius: 8
             color: Theme.transparent
             border.width: 1
             border.color: Theme.divider
             clip: true
             DashStateText {
-                visible: usage.state !== "ready" || usage.rows.length === 0
+                visible: usage.state === "loading" || (usage.state === "ready" && usage.rows.length === 0)
                 anchors.centerIn: parent
-                title: usage.state === "loading" ? Tr.lang.t("common.loading")
-                     : usage.state === "failed" ? Tr.lang.t("common.loadFailed") : Tr.lang.t("common.noResults")
+                title: usage.state === "loading" ? Tr.lang.t("common.loading") : Tr.lang.t("common.noResults")
+            }
+            DashErrorState {
+                objectName: "groupUsageLoadError"
+                visible: usage.state === "failed"
+                anchors.centerIn: parent
+                width: parent.width - 24
+                title: Tr.lang.t("common.loadFailed")
+                message: usage.itemsError
+                canRetry: true
+                retrying: usage.itemsRetrying
+                onRetry: usage.retryItems()
             }
             ListView {
                 id: list

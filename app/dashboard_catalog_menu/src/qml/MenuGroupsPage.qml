@@ -37,7 +37,11 @@ Flickable {
         id: editor
         active: false
         visible: false
-        sourceComponent: MenuGroupEditor { onFinished: groupsPage.editorClosed() }
+        sourceComponent: MenuGroupEditor {
+            canManageItems: true
+            onFinished: groupsPage.editorClosed()
+            onManageItems: (id) => groupsPage.openUsage(id)
+        }
     }
 
     // The route's "edit" value (a group id or "new") opens the editor, so that
@@ -113,6 +117,7 @@ Flickable {
                 icon.name: "plus"
                 text: Tr.lang.t("menu.groups.new")
                 onClicked: groupsPage.openEditor("")
+                onIntent: page.warmEditor("")
             }
         }
         MenuNoOrgState { visible: page.orgId.length === 0; width: body.width }
@@ -152,6 +157,7 @@ Flickable {
                                 width: parent.width; height: names.implicitHeight
                                 semanticLabel: row.modelData.name
                                 onActivated: groupsPage.openEditor(row.modelData.id)
+                                onIntent: page.warmEditor(row.modelData.id)
                                 Column {
                                     id: names
                                     width: parent.width
@@ -186,6 +192,7 @@ Flickable {
                                 variant: Kit.Ghost; size: Kit.Compact
                                 text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"
                                 onClicked: groupsPage.openUsage(row.modelData.id)
+                                onIntent: page.warmUsage()
                             }
                         }
                         Row {
@@ -195,7 +202,7 @@ Flickable {
                             spacing: 2
                             DashIconButton { objectName: "groupUp-" + row.index; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
                             DashIconButton { objectName: "groupDown-" + row.index; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
-                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id) }
+                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
                             DashIconButton { objectName: "groupDelete-" + row.index; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: { confirm.groupId = row.modelData.id; confirm.heading = Tr.lang.t("menu.groups.deleteTitle", "", { name: page.shownNameOf(row.modelData.id) }); confirm.open() } }
                         }
                     }
@@ -208,10 +215,10 @@ Flickable {
                         DashBadge { label: row.modelData.effect; tone: row.modelData.effectFilled ? Theme.Accent : Theme.Neutral }
                         DashBadge { label: row.modelData.optionCount }
                         DashBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); outlined: true }
-                        DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; onClicked: groupsPage.openUsage(row.modelData.id) }
+                        DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
-                        DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id) }
+                        DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }
                         DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: { confirm.groupId = row.modelData.id; confirm.heading = Tr.lang.t("menu.groups.deleteTitle", "", { name: page.shownNameOf(row.modelData.id) }); confirm.open() } }
                     }
                 }

@@ -21,7 +21,8 @@ Column {
     signal labelAdded(string label)
     signal labelRemoved(string blockKey)
     signal submitted()
-    signal columnMenu(string blockKey)
+    // `button`: the column's menu button, for a menu to open beside it.
+    signal columnMenu(string blockKey, Item button)
     spacing: 8
 
     readonly property var columns: grid && grid.columns ? grid.columns : []
@@ -84,9 +85,10 @@ Column {
                             font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
                         }
                         Repeater {
-                            model: labelGrid.columns
+                            model: labelGrid.columns.length
                             delegate: Item {
-                                required property var modelData
+                                required property int index
+                                readonly property var modelData: labelGrid.columns[index] || ({})
                                 width: labelGrid.cellWidth; height: 36
                                 Row {
                                     anchors.verticalCenter: parent.verticalCenter
@@ -99,11 +101,12 @@ Column {
                                         anchors.verticalCenter: parent.verticalCenter
                                     }
                                     DashIconButton {
+                                        id: columnButton
                                         objectName: "columnMenu-" + modelData.key
                                         visible: labelGrid.editable && labelGrid.columnActions
                                         icon.name: "more-horizontal"; iconSize: 14
                                         label: Tr.lang.t("modeling.grid.columnActions")
-                                        onClicked: labelGrid.columnMenu(modelData.key)
+                                        onClicked: labelGrid.columnMenu(modelData.key, columnButton)
                                     }
                                     DashIconButton {
                                         objectName: "removeLabel-" + modelData.key
@@ -118,13 +121,15 @@ Column {
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                 }
+                // By count: a typed quantity changes the grid's values, not its
+                // cells, so the cell being typed in keeps its focus and caret.
                 Repeater {
                     id: rowsRepeater
-                    model: labelGrid.rows
+                    model: labelGrid.rows.length
                     delegate: Item {
                         id: gridRow
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: labelGrid.rows[index] || ({ cells: [] })
                         readonly property bool locked: modelData.locked === true
                         width: table.width; height: 48
                         function focusColumn(c) { const f = cells.itemAt(c); if (f) f.takeFocus() }
@@ -151,11 +156,11 @@ Column {
                             }
                             Repeater {
                                 id: cells
-                                model: labelGrid.columns
+                                model: labelGrid.columns.length
                                 delegate: Item {
                                     id: cell
-                                    required property var modelData
                                     required property int index
+                                    readonly property var modelData: labelGrid.columns[index] || ({})
                                     width: labelGrid.cellWidth; height: 48
                                     function takeFocus() { if (!gridRow.locked) input.input.forceActiveFocus() }
                                     Text {

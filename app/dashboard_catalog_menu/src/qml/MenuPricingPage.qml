@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as QQC
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
@@ -7,6 +8,10 @@ import Palvo.Menu
 // Prices and availability of the menu for the branch in scope: every size of
 // every item (opened row by row) and every add-on, in the branch's default
 // column and in each sales channel. Edits are drafts until saved together.
+//
+// Rows and cells are laid out by count and read their values from the model:
+// a typed digit changes the values of the cells shown, never the cells
+// themselves, so the box being typed in keeps its focus and caret.
 MenuUnsavedBarHost {
     id: host
     objectName: "menuPricingPage"
@@ -52,23 +57,31 @@ MenuUnsavedBarHost {
         onAnswered: (yes) => { if (forRoute) leaveGuard.answer(yes); else pricing.answerScopeChange(yes) }
     }
 
+    readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : host.width)
+    readonly property bool shown: pricing.orgId.length > 0 && !pricing.needsBranch
+    readonly property string currency: Kit.lang.currencyLabel()
+
+    // One row of the model; the binding follows every rebuild.
+    function rowAt(index) { return pricing.rowCount > index ? pricing.rowAt(index) : ({}) }
+    function heightOf(row) {
+        return row.kind === "item" ? 56 : 84
+    }
+
     page: Flickable {
         id: scroller
         contentHeight: body.implicitHeight + 48 + 64
         clip: true
         Column {
             id: body
-            x: 24; y: 24
-            width: scroller.width - 48
+            x: host.phone ? 12 : 24; y: 24
+            width: scroller.width - 2 * x
             spacing: 16
-            readonly property real cellWidth: 132
-            readonly property real nameWidth: Math.max(160, width - 24 - 96 - 5 * cellWidth)
 
             Column {
                 width: body.width
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("menu.pricing.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("menu.pricing.matrixSubtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("menu.pricing.title"); font: Theme.pageTitle; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("menu.pricing.matrixSubtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
             }
             MenuNoOrgState { visible: pricing.orgId.length === 0; width: body.width }
             DashEmptyState {
@@ -78,178 +91,302 @@ MenuUnsavedBarHost {
                 title: Tr.lang.t("menu.pricing.pickBranchTitle")
                 message: Tr.lang.t("menu.pricing.pickBranchHint")
             }
+            // The toolbar: tabs, search and the branch at the start, the legend at the end.
             Flow {
-                visible: pricing.orgId.length > 0 && !pricing.needsBranch
+                visible: host.shown
                 width: body.width
                 spacing: 12
-                DashSegmentedControl {
-                    objectName: "pricingTabs"
-                    options: [
-                        { value: "items", label: Tr.lang.t("menu.pricing.menuItems") },
-                        { value: "addons", label: Tr.lang.t("menu.pricing.addonItems") }
-                    ]
-                    value: pricing.tab
-                    onChanged: (value) => pricing.tab = value
+                Flow {
+                    id: tools
+                    width: Math.min(body.width, implicitToolsWidth)
+                    readonly property real implicitToolsWidth: tabs.implicitWidth + search.width + branchLabel.implicitWidth + 24
+                    spacing: 12
+                    DashSegmentedControl {
+                        id: tabs
+                        objectName: "pricingTabs"
+                        options: [
+                            { value: "items", label: Tr.lang.t("menu.pricing.menuItems") },
+                            { value: "addons", label: Tr.lang.t("menu.pricing.addonItems") }
+                        ]
+                        value: pricing.tab
+                        onChanged: (value) => pricing.tab = value
+                    }
+                    DashSearchInput {
+                        id: search
+                        objectName: "pricingSearch"
+                        width: host.phone ? body.width : 256
+                        debounce: 300
+                        placeholder: Tr.lang.t("common.search")
+                        value: pricing.search
+                        onSearched: (text) => pricing.search = text
+                    }
+                    Row {
+                        id: branchLabel
+                        visible: pricing.branchName.length > 0
+                        height: 44
+                        spacing: 6
+                        DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "store"; size: 16; color: Theme.textSecondary }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: pricing.branchName
+                            font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                        }
+                    }
                 }
-                DashSearchInput {
-                    width: 256
-                    debounce: 300
-                    placeholder: Tr.lang.t("common.search")
-                    value: pricing.search
-                    onSearched: (text) => pricing.search = text
+                Item {
+                    // Pushes the legend to the far end while both fit on one line.
+                    visible: !host.phone
+                    width: Math.max(0, body.width - tools.width - legend.implicitWidth - 24)
+                    height: 1
+                }
+                Item {
+                    width: legend.implicitWidth
+                    height: 44
+                    MenuPricingLegend {
+                        id: legend
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
             DashErrorState {
-                visible: pricing.orgId.length > 0 && !pricing.needsBranch && pricing.status === ViewModel.Error
+                objectName: "pricingLoadError"
+                visible: host.shown && pricing.status === ViewModel.Error
                 width: body.width
                 title: Tr.lang.t("menu.pricing.loadError")
                 message: pricing.errorText
-                canRetry: false
+                canRetry: true
+                retrying: pricing.status === ViewModel.Loading
+                onRetry: pricing.retry()
             }
             DashEmptyState {
-                visible: pricing.orgId.length > 0 && !pricing.needsBranch && pricing.status === ViewModel.Ready && pricing.rows.length === 0
+                visible: host.shown && pricing.status === ViewModel.Ready && pricing.rowCount === 0
                 width: body.width
                 icon: pricing.tab === "addons" ? "tag" : "utensils-crossed"
                 title: Tr.lang.t(pricing.tab === "addons" ? "menu.pricing.noAddons" : "menu.pricing.noItems")
             }
+
+            // ---- Matrix (wide windows) ----
             Rectangle {
+                id: matrix
                 objectName: "pricingMatrix"
-                visible: pricing.rows.length > 0
+                visible: host.shown && !host.phone && pricing.rowCount > 0
                 width: body.width
-                height: table.height
-                radius: 8
-                color: Theme.transparent
+                height: matrixRows.height + 2
+                radius: 12
+                color: Theme.surface
                 border.width: 1
-                border.color: Theme.divider
+                border.color: Theme.border
                 clip: true
-                Column {
-                    id: table
-                    width: parent.width
-                    Rectangle {
-                        width: table.width; height: 36
-                        color: Theme.surfaceSunken
-                        Row {
-                            x: 12; height: parent.height
+                // The matrix fills a wide window and keeps its natural width,
+                // scrolling sideways, in a narrow one.
+                readonly property real scale: width - 2 > 1056 ? (width - 2) / 1056 : 1
+                readonly property real nameWidth: 224 * scale
+                readonly property real catalogWidth: 112 * scale
+                readonly property real channelWidth: 144 * scale
+                readonly property real headTint: 0.4
+
+                Row {
+                    id: matrixRows
+                    x: 1; y: 1
+                    width: parent.width - 2
+                    // The first column stays at the start edge while the others scroll under it.
+                    Column {
+                        id: pinned
+                        objectName: "pricingPinned"
+                        width: matrix.nameWidth
+                        Rectangle {
+                            width: pinned.width; height: 40
+                            color: Theme.alpha(Theme.surfaceSunken, matrix.headTint)
                             Text {
-                                width: body.nameWidth; height: parent.height; verticalAlignment: Text.AlignVCenter
+                                x: 12; width: parent.width - 24
+                                anchors.verticalCenter: parent.verticalCenter
                                 text: Tr.lang.t(pricing.tab === "addons" ? "menu.pricing.addonColumn" : "menu.pricing.itemColumn")
-                                font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
+                                font: Theme.smallMedium; color: Theme.textSecondary
+                                elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
                             }
-                            Repeater {
-                                model: pricing.columns
-                                delegate: Text {
-                                    required property string modelData
-                                    required property int index
-                                    width: index === 0 ? 96 : body.cellWidth; height: 36; verticalAlignment: Text.AlignVCenter
-                                    text: modelData
-                                    elide: Text.ElideRight
-                                    font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
+                        Repeater {
+                            model: pricing.rowCount
+                            delegate: Rectangle {
+                                id: first
+                                required property int index
+                                readonly property var row: { pricing.rowCount; return host.rowAt(index) }
+                                objectName: "pricing-row-" + (row.id || "")
+                                width: pinned.width
+                                height: host.heightOf(row)
+                                color: row.kind === "size" ? Theme.alpha(Theme.surfaceSunken, matrix.headTint) : Theme.surface
+                                Rectangle { width: parent.width; height: 1; color: Theme.border }
+                                MenuPricingItemHead {
+                                    objectName: "pricing-head-" + (first.row.id || "")
+                                    visible: first.row.kind === "item"
+                                    y: 1
+                                    width: parent.width; height: parent.height - 1
+                                    name: first.row.name || ""
+                                    imageUrl: first.row.imageUrl || ""
+                                    open: first.row.open === true
+                                    dirty: first.row.dirty === true
+                                    onActivated: pricing.toggle(first.row.id)
+                                    onIntent: pricing.warmStudio(first.row.id)
+                                }
+                                Row {
+                                    visible: first.row.kind === "size"
+                                    anchors.left: parent.left; anchors.leftMargin: 40
+                                    width: parent.width - 52
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 6
+                                    Rectangle {
+                                        width: Math.min(sizeLabel.implicitWidth + 20, parent.width - (inactive.visible ? inactive.implicitWidth + 6 : 0))
+                                        height: 24; radius: 12
+                                        color: Theme.surface
+                                        border.width: 1; border.color: Theme.border
+                                        Text {
+                                            id: sizeLabel
+                                            x: 10; width: parent.width - 20
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: first.row.name || ""
+                                            font: Theme.smallMedium; color: Theme.textPrimary
+                                            elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
+                                    }
+                                    Text {
+                                        id: inactive
+                                        visible: first.row.active === false
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: Tr.lang.t("menu.pricing.inactive")
+                                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    }
+                                }
+                                Row {
+                                    visible: first.row.kind === "addon"
+                                    x: 12; width: parent.width - 24
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 8
+                                    MenuImageTile { anchors.verticalCenter: parent.verticalCenter; icon: "tag"; size: 36 }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - 44 - (addonDot.visible ? 16 : 0)
+                                        text: first.row.name || ""
+                                        font: Theme.bodyMedium; color: Theme.textPrimary
+                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        PalvoHoldHint { message: parent.truncated ? parent.text : "" }
+                                    }
+                                    Rectangle {
+                                        id: addonDot
+                                        visible: first.row.dirty === true
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 8; height: 8; radius: 4
+                                        color: Theme.primary
+                                    }
                                 }
                             }
                         }
                     }
-                    Repeater {
-                        model: pricing.rows
-                        delegate: Item {
-                            id: matrixRow
-                            required property var modelData
-                            required property int index
-                            readonly property bool isItem: modelData.kind === "item"
-                            objectName: "pricing-row-" + modelData.id
-                            width: table.width
-                            height: isItem ? 44 : 64
-                            Rectangle { visible: matrixRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
-                            DashPressable {
-                                visible: matrixRow.isItem
-                                anchors.fill: parent
-                                semanticLabel: matrixRow.modelData.name
-                                onActivated: pricing.toggle(matrixRow.modelData.id)
-                            }
+                    Flickable {
+                        id: sideways
+                        objectName: "pricingScroll"
+                        width: matrixRows.width - pinned.width
+                        height: cellsColumn.height
+                        contentWidth: cellsColumn.width
+                        contentHeight: height
+                        flickableDirection: Flickable.HorizontalFlick
+                        boundsBehavior: Flickable.StopAtBounds
+                        clip: true
+                        // In Arabic the matrix starts at its right edge.
+                        function toStart() { contentX = Tr.rightToLeft ? Math.max(0, contentWidth - width) : 0 }
+                        onContentWidthChanged: toStart()
+                        onWidthChanged: toStart()
+                        Connections { target: Tr; function onRightToLeftChanged() { sideways.toStart() } }
+                        QQC.ScrollBar.horizontal: QQC.ScrollBar { policy: sideways.contentWidth > sideways.width ? QQC.ScrollBar.AlwaysOn : QQC.ScrollBar.AsNeeded }
+                        Column {
+                            id: cellsColumn
+                            width: matrix.catalogWidth + 5 * matrix.channelWidth
+                            // The head row: the read-only catalogue column, then the five price columns.
                             Row {
-                                // The full width, so that a mirrored row starts at the right edge.
-                                x: 12; width: parent.width - 24; height: parent.height
-                                spacing: 0
-                                Row {
-                                    width: body.nameWidth; height: parent.height
-                                    spacing: 6
-                                    DashIcon {
-                                        visible: matrixRow.isItem
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        name: matrixRow.modelData.open ? "chevron-down" : (Tr.rightToLeft ? "chevron-left" : "chevron-right")
-                                        size: 16; color: Theme.textMuted
-                                    }
+                                height: 40
+                                Rectangle {
+                                    width: matrix.catalogWidth; height: 40
+                                    color: Theme.alpha(Theme.surfaceSunken, matrix.headTint)
+                                    Rectangle { width: 1; height: parent.height; color: Theme.border }
                                     Text {
+                                        x: 12; width: parent.width - 24
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: parent.width - 40
-                                        leftPadding: matrixRow.modelData.kind === "size" && !Tr.rightToLeft ? 22 : 0
-                                        rightPadding: matrixRow.modelData.kind === "size" && Tr.rightToLeft ? 22 : 0
-                                        // Set, so that the mirrored page aligns every name to its start.
-                                        horizontalAlignment: Text.AlignLeft
-                                        text: matrixRow.modelData.name + (matrixRow.isItem && matrixRow.modelData.dirty ? "  •" : "")
-                                        elide: Text.ElideRight
-                                        font: matrixRow.isItem || matrixRow.modelData.kind === "addon" ? Theme.bodyStrong : Theme.body
-                                        color: Theme.textPrimary; textFormat: Text.PlainText
+                                        text: Tr.lang.t("menu.pricing.col_catalog") + " (" + Tr.lang.t("menu.pricing.readonly") + ")"
+                                        font: Theme.small; color: Theme.textMuted
+                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
                                     }
-                                }
-                                Text {
-                                    visible: !matrixRow.isItem
-                                    width: 96; height: parent.height; verticalAlignment: Text.AlignVCenter
-                                    text: matrixRow.modelData.catalog || ""
-                                    font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText
-                                }
-                                Text {
-                                    visible: matrixRow.isItem && matrixRow.modelData.loading
-                                    height: parent.height; verticalAlignment: Text.AlignVCenter
-                                    text: Tr.lang.t("common.loading")
-                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                                 }
                                 Repeater {
-                                    model: matrixRow.isItem ? [] : matrixRow.modelData.cells
-                                    delegate: Item {
-                                        id: cell
-                                        required property var modelData
-                                        width: body.cellWidth; height: 64
-                                        Column {
+                                    model: pricing.channelColumns
+                                    delegate: Rectangle {
+                                        required property string modelData
+                                        width: matrix.channelWidth; height: 40
+                                        color: Theme.alpha(Theme.surfaceSunken, matrix.headTint)
+                                        Rectangle { width: 1; height: parent.height; color: Theme.border }
+                                        Text {
+                                            x: 12; width: parent.width - 24
                                             anchors.verticalCenter: parent.verticalCenter
-                                            spacing: 2
-                                            Row {
-                                                spacing: 4
-                                                DashTextInput {
-                                                    objectName: "price-" + cell.modelData.key
-                                                    width: 84
-                                                    value: cell.modelData.price
-                                                    placeholder: cell.modelData.placeholder
-                                                    semanticLabel: Tr.lang.t("menu.pricing.priceFor", "", { name: matrixRow.modelData.name })
-                                                    mono: true
-                                                    horizontalAlignment: Text.AlignRight
-                                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                                    invalid: cell.modelData.invalid || cell.modelData.error.length > 0
-                                                    onEdited: (t) => pricing.setPrice(cell.modelData.key, t)
-                                                }
-                                                DashCheckbox {
-                                                    objectName: "available-" + cell.modelData.key
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    value: cell.modelData.available
-                                                    label: Tr.lang.t("menu.pricing.available")
-                                                    onChanged: (on) => pricing.setAvailable(cell.modelData.key, on)
-                                                }
-                                                DashIconButton {
-                                                    visible: cell.modelData.canClear
-                                                    anchors.verticalCenter: parent.verticalCenter
-                                                    icon.name: "x"; iconSize: 14
-                                                    label: Tr.lang.t("menu.pricing.clear")
-                                                    onClicked: pricing.clear(cell.modelData.key)
-                                                }
-                                            }
+                                            text: modelData
+                                            font: Theme.smallMedium; color: Theme.textSecondary
+                                            elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        }
+                                    }
+                                }
+                            }
+                            Repeater {
+                                model: pricing.rowCount
+                                delegate: Item {
+                                    id: line
+                                    required property int index
+                                    readonly property var row: { pricing.rowCount; return host.rowAt(index) }
+                                    readonly property bool sized: row.kind === "size"
+                                    width: cellsColumn.width
+                                    height: host.heightOf(row)
+                                    Rectangle { width: parent.width; height: 1; color: Theme.border }
+                                    Text {
+                                        objectName: "pricing-state-" + (line.row.id || "")
+                                        visible: line.row.kind === "item" && (line.row.loading || line.row.failed || line.row.noSizes)
+                                        x: 12; width: Math.min(parent.width, sideways.width) - 24
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: line.row.loading ? Tr.lang.t("common.loading")
+                                              : line.row.failed ? Tr.lang.t("menu.pricing.loadError")
+                                              : Tr.lang.t("menu.pricing.noSizes")
+                                        font: Theme.body; color: Theme.textSecondary
+                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                    }
+                                    Row {
+                                        visible: line.row.kind !== "item"
+                                        y: 1
+                                        height: parent.height - 1
+                                        Rectangle {
+                                            width: matrix.catalogWidth; height: parent.height
+                                            color: line.sized ? Theme.alpha(Theme.surfaceSunken, 0.3) : Theme.transparent
+                                            Rectangle { width: 1; height: parent.height; color: Theme.border }
                                             Text {
-                                                visible: cell.modelData.error.length > 0 || cell.modelData.edited || cell.modelData.fromBranch
-                                                width: body.cellWidth - 8
-                                                text: cell.modelData.error.length > 0 ? cell.modelData.error
-                                                      : cell.modelData.edited ? Tr.lang.t("menu.pricing.edited") : Tr.lang.t("menu.pricing.fromBranch")
-                                                elide: Text.ElideRight
-                                                font: Theme.meta
-                                                color: cell.modelData.error.length > 0 ? Theme.errorText : Theme.textMuted
-                                                textFormat: Text.PlainText
+                                                x: 12; y: 12; width: parent.width - 24
+                                                text: line.row.catalog || ""
+                                                font: Theme.monoMedium; color: Theme.textPrimary
+                                                horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                            }
+                                        }
+                                        Repeater {
+                                            model: line.row.kind === "item" ? 0 : 5
+                                            delegate: Rectangle {
+                                                id: cellBox
+                                                required property int index
+                                                readonly property var cell: line.row.cells ? line.row.cells[index] : ({})
+                                                width: matrix.channelWidth; height: parent.height
+                                                color: cell.dirty === true ? Theme.alpha(Theme.accent, 0.12)
+                                                       : line.sized ? Theme.alpha(Theme.surfaceSunken, 0.3) : Theme.transparent
+                                                Rectangle { width: 1; height: parent.height; color: Theme.border }
+                                                MenuPricingControl {
+                                                    x: 8; y: 4
+                                                    width: parent.width - 16
+                                                    cell: cellBox.cell
+                                                    currency: host.currency
+                                                    onPriceEdited: (text) => pricing.setPrice(cellBox.cell.key, text)
+                                                    onAvailabilityToggled: (available) => pricing.setAvailable(cellBox.cell.key, available)
+                                                    onCleared: pricing.clear(cellBox.cell.key)
+                                                }
                                             }
                                         }
                                     }
@@ -259,11 +396,138 @@ MenuUnsavedBarHost {
                     }
                 }
             }
+
+            // ---- Cards (phones) ----
+            Column {
+                id: cards
+                objectName: "pricingCards"
+                visible: host.shown && host.phone && pricing.rowCount > 0
+                width: body.width
+                Repeater {
+                    model: host.phone ? pricing.rowCount : 0
+                    delegate: Rectangle {
+                        id: card
+                        required property int index
+                        readonly property var row: { pricing.rowCount; return host.rowAt(index) }
+                        readonly property bool starts: row.kind !== "size"
+                        objectName: "pricing-card-" + (row.id || "")
+                        width: cards.width
+                        height: cardBody.height + (starts && index > 0 ? 12 : 0)
+                        color: Theme.transparent
+                        Rectangle {
+                            y: card.starts && card.index > 0 ? 12 : 0
+                            width: parent.width; height: cardBody.height
+                            color: Theme.surface
+                            border.width: 1; border.color: Theme.border
+                            radius: card.starts ? 12 : 0
+                            Column {
+                                id: cardBody
+                                width: parent.width
+                                MenuPricingItemHead {
+                                    visible: card.row.kind === "item"
+                                    width: parent.width; height: visible ? 56 : 0
+                                    name: card.row.name || ""
+                                    imageUrl: card.row.imageUrl || ""
+                                    open: card.row.open === true
+                                    dirty: card.row.dirty === true
+                                    onActivated: pricing.toggle(card.row.id)
+                                    onIntent: pricing.warmStudio(card.row.id)
+                                }
+                                Text {
+                                    visible: card.row.kind === "item" && (card.row.loading || card.row.failed || card.row.noSizes)
+                                    width: parent.width; height: visible ? 48 : 0
+                                    horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
+                                    text: card.row.loading ? Tr.lang.t("common.loading")
+                                          : card.row.failed ? Tr.lang.t("menu.pricing.loadError")
+                                          : Tr.lang.t("menu.pricing.noSizes")
+                                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                }
+                                Rectangle {
+                                    visible: card.row.kind === "size"
+                                    width: parent.width; height: visible ? 40 : 0
+                                    color: Theme.alpha(Theme.surfaceSunken, 0.3)
+                                    Row {
+                                        anchors.left: parent.left; anchors.leftMargin: 12
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 6
+                                        Rectangle {
+                                            width: Math.min(pill.implicitWidth + 20, card.width - 120); height: 24; radius: 12
+                                            color: Theme.surface; border.width: 1; border.color: Theme.border
+                                            Text { id: pill; x: 10; width: parent.width - 20; anchors.verticalCenter: parent.verticalCenter; text: card.row.name || ""; font: Theme.smallMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                        }
+                                        Text { visible: card.row.active === false; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("menu.pricing.inactive"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    }
+                                }
+                                Row {
+                                    visible: card.row.kind === "addon"
+                                    x: 12; height: visible ? 56 : 0
+                                    spacing: 8
+                                    MenuImageTile { anchors.verticalCenter: parent.verticalCenter; icon: "tag"; size: 36 }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; width: card.width - 80; text: card.row.name || ""; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    Rectangle { visible: card.row.dirty === true; anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: Theme.primary }
+                                }
+                                // The catalogue price, then each column one under the other.
+                                Item {
+                                    visible: card.row.kind !== "item"
+                                    width: parent.width; height: visible ? 44 : 0
+                                    Rectangle { width: parent.width; height: 1; color: Theme.border }
+                                    Text {
+                                        anchors.left: parent.left; anchors.leftMargin: 12
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - 36 - catalogText.implicitWidth
+                                        text: Tr.lang.t("menu.pricing.col_catalog") + " (" + Tr.lang.t("menu.pricing.readonly") + ")"
+                                        font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        id: catalogText
+                                        anchors.right: parent.right; anchors.rightMargin: 12
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: card.row.catalog || ""
+                                        font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                }
+                                Repeater {
+                                    model: card.row.kind === "item" ? 0 : 5
+                                    delegate: Rectangle {
+                                        id: phoneCell
+                                        required property int index
+                                        readonly property var cell: card.row.cells ? card.row.cells[index] : ({})
+                                        width: cardBody.width; height: phoneControl.height + 16
+                                        color: cell.dirty === true ? Theme.alpha(Theme.accent, 0.12) : Theme.transparent
+                                        Rectangle { width: parent.width; height: 1; color: Theme.border }
+                                        Text {
+                                            anchors.left: parent.left; anchors.leftMargin: 12
+                                            y: 20; width: 80
+                                            text: pricing.channelColumns[phoneCell.index] || ""
+                                            font: Theme.bodyMedium; color: Theme.textPrimary
+                                            wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        }
+                                        MenuPricingControl {
+                                            id: phoneControl
+                                            anchors.left: parent.left; anchors.leftMargin: 100
+                                            y: 8
+                                            width: parent.width - 112
+                                            large: true
+                                            cell: phoneCell.cell
+                                            currency: host.currency
+                                            onPriceEdited: (text) => pricing.setPrice(phoneCell.cell.key, text)
+                                            onAvailabilityToggled: (available) => pricing.setAvailable(phoneCell.cell.key, available)
+                                            onCleared: pricing.clear(phoneCell.cell.key)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
             DashPagination {
-                visible: pricing.pageCount > 1
+                objectName: "pricingPager"
+                visible: host.shown && pricing.pageCount > 1
                 page: pricing.page
                 totalPages: pricing.pageCount
                 onPageRequested: (index) => pricing.page = index
+                onPageIntent: (index) => pricing.warmPage(index)
             }
         }
     }

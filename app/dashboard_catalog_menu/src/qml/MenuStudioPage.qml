@@ -305,8 +305,11 @@ MenuUnsavedBarHost {
                             spacing: 2
                             Text {
                                 objectName: "studioSizeCost-" + sizeRow.index
-                                text: sizeRow.size.cost === undefined ? Tr.lang.t("menu.studio.sizes.noCost")
-                                      : Tr.lang.t("menu.studio.sizes.cost", "", { cost: Kit.lang.money(sizeRow.size.cost) }) + (sizeRow.size.costIncomplete ? "+" : "")
+                                // "≈" marks a cost worked out from the typed recipe and price
+                                // rather than the one the service last computed.
+                                text: sizeRow.size.costMissing === true ? Tr.lang.t("menu.studio.recipe.incomplete")
+                                      : sizeRow.size.cost === undefined ? Tr.lang.t("menu.studio.sizes.noCost")
+                                      : Tr.lang.t("menu.studio.sizes.cost", "", { cost: (sizeRow.size.estimated ? "≈ " : "") + Kit.lang.money(sizeRow.size.cost) }) + (sizeRow.size.costIncomplete ? "+" : "")
                                 font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                             }
                             Text {
@@ -413,7 +416,7 @@ MenuUnsavedBarHost {
                     editable: studio.canEditRecipes && studio.recipeSourceName.length === 0
                     canAddLabels: false
                     columnActions: true
-                    onColumnMenu: (key) => scaleDialog.ask(key)
+                    onColumnMenu: (key, button) => columnMenu.ask(key, button)
                     onCellEdited: (key, ingredient, text) => studio.gridSetCell(key, ingredient, text)
                     onRowAdded: (ingredient) => studio.gridAddRow(ingredient)
                     onRowRemoved: (ingredient) => studio.gridRemoveRow(ingredient)
@@ -454,6 +457,33 @@ MenuUnsavedBarHost {
                             text: Tr.lang.t("common.save")
                             onClicked: studio.setIngredientCost(costRow.modelData.id, costField.typed)
                         }
+                    }
+                }
+                // A size's column: move it, copy or scale its lines, or remove it.
+                DashMenu {
+                    id: columnMenu
+                    objectName: "studio-column-menu"
+                    panelWidth: 224
+                    property string key
+                    readonly property int index: studio.sizes.findIndex(s => s.key === columnMenu.key)
+                    function ask(k, button) {
+                        key = k
+                        anchor = button
+                        open()
+                    }
+                    items: [
+                        { label: Tr.lang.t("modeling.grid.moveLeft"), icon: Tr.rightToLeft ? "arrow-right" : "arrow-left", enabled: columnMenu.index > 0 },
+                        { label: Tr.lang.t("modeling.grid.moveRight"), icon: Tr.rightToLeft ? "arrow-left" : "arrow-right", enabled: columnMenu.index >= 0 && columnMenu.index < studio.sizes.length - 1 },
+                        { divider: true },
+                        { label: Tr.lang.t("modeling.grid.scale"), icon: "scaling" },
+                        { divider: true },
+                        { label: Tr.lang.t("menu.removeSize"), icon: "trash-2", danger: true, enabled: studio.sizes.length > 1 }
+                    ]
+                    onTriggered: (i) => {
+                        if (i === 0) studio.moveSize(columnMenu.index, -1)
+                        else if (i === 1) studio.moveSize(columnMenu.index, 1)
+                        else if (i === 3) Qt.callLater(() => scaleDialog.ask(columnMenu.key))
+                        else if (i === 5) studio.removeSize(columnMenu.index)
                     }
                 }
                 // Copies another size's lines into a column, or scales the column, by a factor.

@@ -382,19 +382,32 @@ void StudioModel::removeImage() {
 
 QVariantList StudioModel::sizes() const {
   QVariantList out;
+  const std::vector<std::string> recipe_dirty = recipeDirtyKeys();
   for (size_t i = 0; i < sizes_.size(); ++i) {
     const auto& s = sizes_[i];
-    std::vector<port::CostLine> lines;
-    for (const auto& l : s.block.lines) {
-      lines.push_back(recipe_cost_line(ingredient(l.key), l.unit, js_parse_float(l.quantity)));
+    // The service's cost stands for a saved size whose recipe and price are as
+    // loaded; any other size's cost is worked out here, and says so.
+    const bool estimated = !s.block.id || s.price != s.loaded_price.value_or("\x01") ||
+                           std::find(recipe_dirty.begin(), recipe_dirty.end(), s.block.key) != recipe_dirty.end();
+    std::optional<port::RecipeCost> cost;
+    if (estimated) {
+      std::vector<port::CostLine> lines;
+      for (const auto& l : s.block.lines) {
+        if (trimmed(l.quantity).empty()) continue;
+        lines.push_back(recipe_cost_line(ingredient(l.key), l.unit, js_parse_float(trimmed(l.quantity))));
+      }
+      if (!s.block.lines.empty()) cost = recipe_cost_of(lines);
+    } else if (!s.block.lines.empty() && s.saved_cost && s.saved_cost->second) {
+      cost = port::RecipeCost{.total_piastres = *s.saved_cost->second, .incomplete = s.saved_cost->first};
     }
-    const auto cost = lines.empty() ? std::nullopt : recipe_cost_of(lines);
     const auto price = studio_piastres(s.price);
     QVariantMap m{{"key", q(s.block.key)},
                   {"label", q(s.block.label)},
                   {"price", q(s.price)},
                   {"saved", s.block.id.has_value()},
+                  {"estimated", estimated},
                   {"lineCount", static_cast<int>(s.block.lines.size())}};
+    if (!s.block.lines.empty() && !cost) m["costMissing"] = true;
     if (cost) {
       m["cost"] = static_cast<qlonglong>(cost->total_piastres);
       m["costIncomplete"] = cost->incomplete;
@@ -519,6 +532,15 @@ void StudioModel::addSize() {
 void StudioModel::removeSize(int index) {
   if (index < 0 || static_cast<size_t>(index) >= sizes_.size()) return;
   sizes_.erase(sizes_.begin() + index);
+  changed();
+}
+
+void StudioModel::moveSize(int index, int delta) {
+  const int to = index + delta;
+  const int count = static_cast<int>(sizes_.size());
+  if ((delta != -1 && delta != 1) || index < 0 || index >= count || to < 0 || to >= count) return;
+  if (!can(caps::kItemsEdit)) return;
+  std::swap(sizes_[static_cast<size_t>(index)], sizes_[static_cast<size_t>(to)]);
   changed();
 }
 
@@ -992,10 +1014,18 @@ void StudioModel::duplicate() {
   }));
 }
 
+std::string StudioModel::keeping_query(const std::string& path) const {
+  // The studio's own query (its section) goes along, as the list and the
+  // matrix read only what they know.
+  const std::string here = container()->read(routerLocationProvider);
+  const auto mark = here.find('?');
+  return mark == std::string::npos || mark + 1 == here.size() ? path : path + here.substr(mark);
+}
+
 void StudioModel::goBack() {
   if (!attached()) return;
   container()->notifier(routerLocationProvider)
-      .go(dash_back_target(*container(), "/menu/items/" + item_id_, "/menu/items"));
+      .go(dash_back_target(*container(), "/menu/items/" + item_id_, keeping_query("/menu/items")));
 }
 
 void StudioModel::warmBack() {
@@ -1006,7 +1036,7 @@ void StudioModel::openPricing() {
   if (!attached()) return;
   prefetch_pricing(*container(), org().empty() ? std::nullopt : std::optional<std::string>(org()),
                    branch().empty() ? std::nullopt : std::optional<std::string>(branch()));
-  container()->notifier(routerLocationProvider).go("/menu/pricing");
+  container()->notifier(routerLocationProvider).go(keeping_query("/menu/pricing"));
 }
 
 void StudioModel::openBases() {

@@ -188,6 +188,8 @@ class StudioModel : public MenuScreenModel {
   // Sizes and their recipes.
   Q_INVOKABLE void addSize();
   Q_INVOKABLE void removeSize(int index);
+  // Swaps the size with its neighbour `delta` places away (-1 or +1); nothing past either end.
+  Q_INVOKABLE void moveSize(int index, int delta);
   Q_INVOKABLE void setSizeLabel(int index, const QString& label);
   Q_INVOKABLE void setSizePrice(int index, const QString& price);
   Q_INVOKABLE void gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text);
@@ -273,6 +275,8 @@ class StudioModel : public MenuScreenModel {
 
  private:
   static QString q(const std::string& s) { return QString::fromStdString(s); }
+  // `path` with the query of the router's current location.
+  std::string keeping_query(const std::string& path) const;
   template <typename F>
   void edit_item(F change) {
     change(item_);

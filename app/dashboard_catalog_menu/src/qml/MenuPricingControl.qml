@@ -1,0 +1,128 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The editor of one price cell: the price box (digits, point and minus only,
+// the inherited price as its placeholder, a clear button while the cell's own
+// stored price is unedited), where the price comes from, and the eye that
+// hides or shows the size on this column. `cell` is one of the page model's
+// cell views; edits go back through `priceEdited`, `availabilityToggled` and
+// `cleared`.
+Column {
+    id: control
+    property var cell: ({})
+    property string currency
+    // Phone cards: a larger eye.
+    property bool large: false
+    signal priceEdited(string text)
+    signal availabilityToggled(bool available)
+    signal cleared()
+
+    readonly property bool typed: cell.explicit === true
+    readonly property bool hidden: cell.available === false
+    readonly property bool failed: (cell.error || "").length > 0
+    spacing: 4
+
+    DashTextInput {
+        id: box
+        objectName: "price-" + (control.cell.key || "")
+        width: control.width
+        value: control.cell.price || ""
+        placeholder: control.cell.placeholder || ""
+        semanticLabel: Tr.lang.t("menu.pricing.priceAria", "", { currency: control.currency })
+        mono: true
+        textDirection: Kit.LeftToRight
+        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        invalid: control.cell.invalid === true || control.failed
+        trailingItem: control.cell.canClear === true ? clearButton : null
+        onEdited: (text) => {
+            // Only digits, a point and a minus sign are taken; the model reads the rest.
+            const kept = text.replace(/[^0-9.\-]/g, "")
+            if (kept === box.value) { box.refuseEdit(); return }
+            control.priceEdited(kept)
+        }
+        Component {
+            id: clearButton
+            DashIconButton {
+                objectName: "clear"
+                width: 24; height: 24
+                icon.name: "x"; iconSize: 14
+                label: Tr.lang.t("menu.pricing.clearOverride")
+                focusPolicy: Qt.NoFocus
+                onClicked: control.cleared()
+            }
+        }
+    }
+    Item {
+        width: control.width
+        // The eye's touch area (44 square) reaches past this line's height.
+        height: Math.max(source.implicitHeight, control.large ? 36 : 28)
+        Row {
+            id: source
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - eye.width - 4
+            spacing: 4
+            DashIcon {
+                visible: !control.typed && !control.failed
+                anchors.verticalCenter: parent.verticalCenter
+                name: "corner-down-right"
+                // The arrow turns toward the start of the line in Arabic.
+                transform: Scale { xScale: Tr.rightToLeft ? -1 : 1; origin.x: 6 }
+                size: 12
+                color: Theme.textMuted
+            }
+            Text {
+                id: sourceText
+                width: parent.width - (control.typed || control.failed ? 0 : 16)
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.failed ? control.cell.error
+                      : control.typed ? Tr.lang.t("menu.pricing.explicit")
+                      : Tr.lang.t(control.cell.fromBranch === true ? "menu.pricing.branchPrice" : "menu.pricing.catalogPrice")
+                font: control.typed && !control.failed ? Theme.smallStrong : Theme.small
+                color: control.failed ? Theme.errorText : control.typed ? Theme.textPrimary : Theme.textSecondary
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                textFormat: Text.PlainText
+                PalvoHoldHint {
+                    message: control.failed ? control.cell.error
+                             : control.typed ? ""
+                             : Tr.lang.t(control.cell.fromBranch === true ? "menu.pricing.fromBranch" : "menu.pricing.fromCatalog")
+                }
+            }
+        }
+        DashPressable {
+            id: eye
+            objectName: "avail-" + (control.cell.key || "")
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44; height: 44
+            announceChecked: true
+            checked: !control.hidden
+            semanticLabel: Tr.lang.t(control.hidden ? "menu.pricing.hidden" : "menu.pricing.available")
+            holdHint: Tr.lang.t(control.hidden ? "menu.pricing.markAvailable" : "menu.pricing.markHidden")
+            onActivated: control.availabilityToggled(control.hidden)
+            contentItem: Item {
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: control.large ? 36 : 28; height: width
+                    radius: 8
+                    color: control.hidden ? Theme.alpha(Theme.danger, 0.10)
+                           : eye.hot ? Theme.surfaceSunken : Theme.transparent
+                    border.width: control.hidden ? 1 : 0
+                    border.color: Theme.alpha(Theme.danger, 0.30)
+                    DashIcon {
+                        anchors.centerIn: parent
+                        name: control.hidden ? "eye-off" : "eye"
+                        size: 16
+                        color: control.hidden ? Theme.danger
+                               : control.cell.muted === true ? Theme.textMuted : Theme.textPrimary
+                    }
+                }
+            }
+        }
+    }
+}
