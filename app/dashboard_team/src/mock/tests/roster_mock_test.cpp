@@ -881,7 +881,7 @@ TEST_F(RosterDemo, TheSeededPreferenceHistoryAndASeedThatRunsOnce) {
   ASSERT_EQ(after.body.items().size(), 3u);
   EXPECT_EQ(text_of(after.body.items()[0], "note"), "Back to mornings");
   EXPECT_EQ(json::write(*member(after.body.items()[0], "cant_work_days")), "[1,5]");
-  EXPECT_EQ(text_of(after.body.items()[0], "changed_by_name"), persona_name(Persona::owner));
+  EXPECT_EQ(text_of(after.body.items()[0], "changed_by_name"), text_of(*db->table("employees").find(SeedIds::employee("A1")), "name"));
   EXPECT_EQ(text_of(*db->table("employees").find(chef), "updated_at"), text_of(after.body.items()[0], "created_at"));
 
   // Registering the routes again leaves the seeded tables as they are.

@@ -119,6 +119,7 @@ Item {
             objectName: "weekdaysAll"
             anchors.verticalCenter: parent.verticalCenter
             variant: Kit.Ghost
+            size: Kit.Compact
             text: Tr.lang.t("inputs.everyDay")
             enabled: picker.days.length < 7
             onClicked: picker.changed([0, 1, 2, 3, 4, 5, 6])
@@ -127,6 +128,7 @@ Item {
             objectName: "weekdaysClear"
             anchors.verticalCenter: parent.verticalCenter
             variant: Kit.Ghost
+            size: Kit.Compact
             text: Tr.lang.t("inputs.clearDays")
             enabled: picker.days.length > 0
             onClicked: picker.changed([])
