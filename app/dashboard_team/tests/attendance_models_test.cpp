@@ -359,5 +359,61 @@ TEST(AttendanceCorrectDialog, SendsOnlyWhatChangedAndFollowsTheRecordUntilEdited
   EXPECT_EQ(fresh->values()["out"].toString().toStdString(), in_text.substr(0, 11) + "23:30");
 }
 
+// Which branch a manual record goes to when no branch is in scope: one branch
+// is used without asking, several must be picked, none cannot be saved; and a
+// chosen status or shift goes as itself, the defaults as null.
+TEST(AttendanceAddDialog, TheBranchIsPickedOnlyWhenThePersonHasSeveral) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto page = attached<AttendancePageModel>(w);
+  std::string several, one;
+  for (const auto& row : w.db->table("employees").view()) {
+    if (mock::text_of(row, "org_id") != org()) continue;
+    const mock::Json* list = mock::member(row, "branch_ids");
+    const size_t n = list && list->is_array() ? list->items().size() : 0;
+    if (n >= 2 && several.empty()) several = mock::text_of(row, "id").value_or("");
+    if (n == 1 && one.empty()) one = mock::text_of(row, "id").value_or("");
+  }
+  ASSERT_FALSE(several.empty());
+  ASSERT_FALSE(one.empty());
+  auto add = attached<AttendanceAddDialogModel>(w);
+  add->openFor(QString());
+  add->set("person", QString::fromStdString(several));
+  add->set("date", "2026-10-20");
+  add->set("in", "2026-10-20T09:00");
+  add->set("out", "2026-10-20T09:00");
+  add->set("reason", "Forgot the phone");
+  w.settle();
+  EXPECT_TRUE(add->showBranch());
+  EXPECT_FALSE(add->resolved_branch().has_value());
+  EXPECT_EQ(add->problem_map().count("out"), 1u);  // the same minute in and out
+  add->set("out", "2026-10-20T17:00");
+  add->save();
+  w.settle();
+  EXPECT_FALSE(add->property("formError").toString().isEmpty());
+  EXPECT_TRUE(w.notices->successes.empty());
+  add->set("branch", QStringLiteral("not-one-of-theirs"));
+  EXPECT_FALSE(add->resolved_branch().has_value());
+  add->set("branch", QString::fromStdString(mock::SeedIds::maadi()));
+  EXPECT_EQ(add->resolved_branch(), mock::SeedIds::maadi());
+  EXPECT_TRUE(add->property("formError").toString().isEmpty());
+  add->set("status", "present");
+  std::string sent = json::write(add->body().to_json());
+  EXPECT_NE(sent.find(R"("status":"present")"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("work_shift_id":null)"), std::string::npos) << sent;
+  // Only a date, no times: the punches go as null.
+  add->set("in", "");
+  add->set("out", "");
+  sent = json::write(add->body().to_json());
+  EXPECT_NE(sent.find(R"("check_in_at":null)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("check_out_at":null)"), std::string::npos) << sent;
+
+  // One branch: used without asking.
+  add->set("person", QString::fromStdString(one));
+  EXPECT_FALSE(add->showBranch());
+  EXPECT_TRUE(add->resolved_branch().has_value());
+}
+
 }  // namespace
 }  // namespace palvo::app::team::attendance_models

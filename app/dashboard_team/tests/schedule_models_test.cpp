@@ -383,6 +383,25 @@ TEST(SchedulePage, PublishingHolidaysAndOpenShifts) {
   EXPECT_EQ(p.m->openRow()[6].toMap().value("chips").toList().size(), 1);
 }
 
+// Next week is not published: a posted open shift says the team sees it once
+// it is, and cancelling the seeded claimed one names who claimed it.
+TEST(SchedulePage, OpenShiftsOfAWeekNotYetPublished) {
+  Page p;
+  p.m->stepWeek(1);
+  p.w.settle();
+  ASSERT_FALSE(p.m->published());
+  const mock::Row* claimed = p.w.db->table("open_shifts").find(mock::TeamSeedIds::open_shift("zamalek-morning"));
+  ASSERT_TRUE(claimed);
+  const std::string claimant = mock::text_of(*claimed, "claimed_by_name").value_or("");
+  ASSERT_FALSE(claimant.empty());
+  const QVariantMap texts = p.m->cancelOpenTexts(QString::fromStdString(mock::TeamSeedIds::open_shift("zamalek-morning")));
+  EXPECT_NE(texts.value("body").toString().toStdString().find(claimant), std::string::npos) << texts.value("body").toString().toStdString();
+  p.m->postOpen("2026-10-13", QString::fromStdString(mock::TeamSeedIds::work_shift("cafe", "evening")));
+  p.w.settle();
+  ASSERT_FALSE(p.w.notices->successes.empty());
+  EXPECT_EQ(p.w.notices->successes.back(), "Open shift posted. Your team sees it once the week is published.");
+}
+
 TEST(SchedulePage, SuggestionsWithTheirReasonsAndDecisions) {
   Page p;
   ASSERT_EQ(p.m->suggestionsState().toStdString(), "list");

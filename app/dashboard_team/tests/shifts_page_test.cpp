@@ -85,6 +85,31 @@ TEST(WorkShiftsPageView, PillsWrapUnderTheRowOnAPhone) {
   }
 }
 
+// The every-day and clear shortcuts stand 12 beside the day chips, or 8 under
+// them when the dialog is too narrow for both on one line.
+TEST(WorkShiftsPageView, TheDayShortcutsStandBesideTheChipsOrEightBelow) {
+  for (const int width : {1440, 420}) {
+    TeamWorld w(mock::Persona::owner, width == 420 ? "ar" : "en");
+    ShiftsView view(w);
+    ASSERT_TRUE(view.load(width, 1400));
+    auto* dialog = view.root->findChild<QObject*>("workShiftDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, QString()));
+    view.pump();
+    auto* chips = view.root->findChild<QQuickItem*>("weekdayChips");
+    auto* shortcuts = view.root->findChild<QQuickItem*>("weekdayShortcuts");
+    ASSERT_TRUE(chips && shortcuts);
+    if (width == 1440) {
+      EXPECT_FALSE(shortcuts->parentItem()->property("shortcutsWrapped").toBool());
+      EXPECT_NEAR(shortcuts->x(), chips->x() + chips->width() + 12, 0.5);
+    } else {
+      EXPECT_TRUE(shortcuts->parentItem()->property("shortcutsWrapped").toBool());
+      EXPECT_NEAR(shortcuts->y(), chips->y() + chips->height() + 8, 0.5);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shift-new-phone-light-ar.png"));
+    }
+  }
+}
+
 TEST(WorkShiftsPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

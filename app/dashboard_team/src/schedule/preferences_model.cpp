@@ -42,6 +42,7 @@ void PreferencesModel::openFor(const QString& employeeId, const QString& weekSta
   employee_ = employeeId.toStdString();
   week_ = weekStart.toStdString();
   seeded_from_.clear();
+  last_seen_.reset();
   pref_ = "none";
   days_.clear();
   note_.clear();
@@ -58,6 +59,8 @@ void PreferencesModel::reload() {
   watch(scheduleRosterProvider, RosterKey{branch(), week_, add_days(week_, 6)}, [this](const AsyncValue<api::RosterView>& v) {
     if (v.has_value()) {
       roster_ = *v.value;
+      for (const auto& p : roster_->staff)
+        if (p.employee_id == employee_) last_seen_ = p;
       // Until the first edit the form follows each new answer.
       if (!dirty_) seed();
     }
@@ -72,10 +75,10 @@ void PreferencesModel::reload() {
 }
 
 const api::RosterPerson* PreferencesModel::current() const {
-  if (!roster_) return nullptr;
-  for (const auto& p : roster_->staff)
-    if (p.employee_id == employee_) return &p;
-  return nullptr;
+  if (roster_)
+    for (const auto& p : roster_->staff)
+      if (p.employee_id == employee_) return &p;
+  return last_seen_ ? &*last_seen_ : nullptr;
 }
 
 void PreferencesModel::seed() {

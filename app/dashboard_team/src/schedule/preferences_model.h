@@ -77,6 +77,8 @@ class PreferencesModel : public ScreenModel {
   std::string employee_;
   std::string week_;
   std::optional<api::RosterView> roster_;
+  // The person as last seen on the roster: shown when a later answer no longer holds them.
+  std::optional<api::RosterPerson> last_seen_;
   std::optional<std::vector<api::PreferenceChange>> log_;
   QString log_error_;
   std::string seeded_from_;

@@ -896,7 +896,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     check_block(r, *roster, shift, date, branch);
     const auto [start, end] = roster->times_on(shift, team_weekday(date));
     const std::string start_at = roster_instant_of(date, start);
-    if (start_at < iso(r.now())) r.bad_request("That shift has already started.", std::string("OPEN_SHIFT_PAST"));
+    if (start_at < iso(r.now())) r.conflict("That shift has already started.", std::string("SHIFT_STARTED"));
     Json row = Json::object();
     row.add("id", r.db->new_id("open_shifts"));
     row.add("branch_id", branch);
@@ -906,18 +906,21 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     row.add("start_at", start_at);
     row.add("end_at", roster_instant_of(date, end, crosses(start, end)));
     row.add("status", "open");
-    return MockResponse::created(r.db->table("open_shifts").insert(row));
+    return MockResponse::created(r.db->table("open_shifts").insert(row, false));
   });
 
   server.on("POST", "/staff/open-shifts/{id}/cancel", [](MockRequest& r) {
     r.require_cap(cap::hr_schedule_edit);
     Row* row = r.db->table("open_shifts").find(r.param("id"));
     if (row == nullptr || team_org_of_branch(*r.db, text_of(*row, "branch_id")) != r.org_id())
-      r.not_found("Open shift not found");
+      r.fail(MockResponse::error(404, "No open shift here.", roster_coded("OPEN_SHIFT_NOT_FOUND")));
     r.require_branch(str(*row, "branch_id"));
     const std::string status = str(*row, "status");
-    if (status != "open" && status != "claimed")
-      r.conflict("This open shift is already " + status + ".", std::string("OPEN_SHIFT_CLOSED"));
+    if (status != "open" && status != "claimed") {
+      Json vars = Json::object();
+      vars.add("status", status);
+      r.fail(MockResponse::error(409, "That shift was already filled or cancelled.", roster_coded("OPEN_SHIFT_CLOSED", vars)));
+    }
     set_member(*row, "status", Json("cancelled"));
     return MockResponse::empty();
   });
@@ -1052,11 +1055,10 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       const Json* day = member(n, "day_of_week");
       const double count = staff && staff->is_number() ? std::trunc(staff->as_double().value_or(-1)) : -1;
       const double weekday = day && day->is_number() ? std::trunc(day->as_double().value_or(-1)) : -1;
-      if (count < 0 || weekday < 0 || weekday > 6)
-        r.bad_request("Each need is a weekday 0 to 6 and a staff count of 0 or more", std::string("COVERAGE_INVALID"));
-      // An overnight band (its end at or before its start) runs into the next day.
-      if (str(n, "band_start").empty() || str(n, "band_end").empty() || str(n, "band_start") == str(n, "band_end"))
-        r.bad_request("Each need has a start and an end", std::string("COVERAGE_INVALID"));
+      // A band has two different times; an end at or before its start is an
+      // overnight band that runs into the next day, and the schedule keeps it.
+      const bool band = !str(n, "band_start").empty() && !str(n, "band_end").empty() && str(n, "band_start") != str(n, "band_end");
+      if (count < 0 || weekday < 0 || weekday > 6 || !band) r.bad_request("Each need is a weekday, a band and a head count.");
     }
     r.db->table("coverage_needs").remove_where([&](const Row& row) { return str(row, "branch_id") == branch; });
     for (const Json& n : needs) {

@@ -257,18 +257,122 @@ TEST_F(RosterDemo, PostingAndCancellingAnOpenShift) {
     b.add("work_shift_id", evening);
     return call("POST", "/staff/open-shifts", b);
   };
-  EXPECT_EQ(post("2026-10-07").status, 400);  // already past on the demo clock
+  // A shift already begun (the demo's now is 10:00 on Thursday the 8th, the Evening starts at 15:00).
+  const Reply begun = post("2026-10-07");
+  EXPECT_EQ(begun.status, 409);
+  EXPECT_EQ(begun.code(), "SHIFT_STARTED");
+  EXPECT_EQ(begun.error(), "That shift has already started.");
   const Reply made = post("2026-10-13");
   ASSERT_EQ(made.status, 201) << made.error();
   EXPECT_EQ(text_of(made.body, "status"), "open");
   EXPECT_EQ(text_of(made.body, "start_at"), "2026-10-13T12:00:00.000Z");
+  EXPECT_EQ(member(made.body, "created_at"), nullptr);
   const std::string id = text_of(made.body, "id").value_or("");
+  // A claimed shift may still be cancelled; a cancelled one tells its state.
+  set_member(*db->table("open_shifts").find(id), "status", Json("claimed"));
   EXPECT_EQ(call("POST", "/staff/open-shifts/" + id + "/cancel").status, 204);
   const Reply again = call("POST", "/staff/open-shifts/" + id + "/cancel");
   EXPECT_EQ(again.status, 409);
-  EXPECT_EQ(call("POST", "/staff/open-shifts/nope/cancel").status, 404);
+  EXPECT_EQ(again.code(), "OPEN_SHIFT_CLOSED");
+  EXPECT_EQ(text_of(*member(again.body, "vars"), "status"), "cancelled");
+  const Reply none = call("POST", "/staff/open-shifts/nope/cancel");
+  EXPECT_EQ(none.status, 404);
+  EXPECT_EQ(none.code(), "OPEN_SHIFT_NOT_FOUND");
   const Reply week = roster("2026-10-10", "2026-10-16");
   for (const Json& o : member(week.body, "open_shifts")->items()) EXPECT_NE(text_of(o, "id"), id);
+
+  // A shift across midnight ends the next day.
+  Json night = Json::object();
+  night.add("id", "night");
+  night.add("org_id", SeedIds::cafe_org());
+  night.add("name", "Night");
+  night.add("start_time", "22:00:00");
+  night.add("end_time", "06:00:00");
+  db->table("work_shifts").put(night);
+  Json b = Json::object();
+  b.add("branch_id", SeedIds::zamalek());
+  b.add("on_date", "2026-10-13");
+  b.add("work_shift_id", "night");
+  const Reply late = call("POST", "/staff/open-shifts", b);
+  ASSERT_EQ(late.status, 201) << late.error();
+  EXPECT_EQ(text_of(late.body, "end_at"), "2026-10-14T03:00:00.000Z");
+}
+
+// Coverage needs: the point-of-sale profile until a branch stores its own,
+// every need checked before any is written, one branch's needs apart from another's.
+TEST_F(RosterDemo, CoverageNeedsReplacedAsAWhole) {
+  auto view = [&](const std::string& branch) { return call("GET", "/staff/roster/coverage?branch_id=" + branch); };
+  auto need = [](int day, const char* start, const char* end, std::optional<double> staff) {
+    Json n = Json::object();
+    n.add("day_of_week", day);
+    n.add("band_start", start);
+    n.add("band_end", end);
+    if (staff) n.add("staff", *staff);
+    n.add("department_id", Json());
+    return n;
+  };
+  auto put = [&](const std::string& branch, std::vector<Json> list) {
+    Json needs = Json::array();
+    for (Json& n : list) needs.push(std::move(n));
+    Json b = Json::object();
+    b.add("branch_id", branch);
+    b.add("needs", needs);
+    return call("PUT", "/staff/roster/coverage", b);
+  };
+  const Reply first = view(SeedIds::zamalek());
+  ASSERT_EQ(first.status, 200) << first.error();
+  EXPECT_EQ(text_of(first.body, "source"), "pos");
+  EXPECT_TRUE(member(first.body, "needs")->items().empty());
+  const auto derived = member(first.body, "derived")->items();
+  ASSERT_EQ(derived.size(), 105u);
+  auto derived_staff = [&](int day, const char* start) {
+    for (const Json& n : derived)
+      if (int_of(n, "day_of_week") == day && text_of(n, "band_start") == std::optional<std::string>(start)) return int_of(n, "staff");
+    return int64_t{-1};
+  };
+  EXPECT_EQ(derived_staff(5, "19:00:00"), 4);
+  EXPECT_EQ(derived_staff(1, "19:00:00"), 3);
+  EXPECT_EQ(derived_staff(4, "22:00:00"), 2);
+  EXPECT_EQ(int_of(first.body, "orders_per_staff"), 25);
+
+  // Two needs, one of them overnight, kept in the order sent.
+  ASSERT_EQ(put(SeedIds::zamalek(), {need(5, "18:00:00", "22:00:00", 3), need(6, "22:00:00", "02:00:00", 1)}).status, 204);
+  ASSERT_EQ(put(SeedIds::maadi(), {need(1, "08:00:00", "12:00:00", 2)}).status, 204);
+  const Reply grid = view(SeedIds::zamalek());
+  EXPECT_EQ(text_of(grid.body, "source"), "grid");
+  ASSERT_EQ(member(grid.body, "needs")->items().size(), 2u);
+  EXPECT_EQ(text_of(member(grid.body, "needs")->items()[1], "band_end"), "02:00:00");
+
+  // Any bad need refuses the whole replace and the stored needs stay.
+  const struct {
+    const char* what;
+    Json bad;
+  } refused[] = {
+      {"a band of no length", need(1, "10:00:00", "10:00:00", 2)},
+      {"a weekday 7", need(7, "10:00:00", "11:00:00", 2)},
+      {"no head count", need(1, "10:00:00", "11:00:00", std::nullopt)},
+      {"a negative head count", need(1, "10:00:00", "11:00:00", -1)},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const Reply r = put(SeedIds::zamalek(), {need(2, "09:00:00", "10:00:00", 1), c.bad});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.error(), "Bad request: Each need is a weekday, a band and a head count.");
+    EXPECT_EQ(member(view(SeedIds::zamalek()).body, "needs")->items().size(), 2u);
+  }
+  // A fractional head count is cut towards zero for the check but stored as sent.
+  ASSERT_EQ(put(SeedIds::maadi(), {need(1, "08:00:00", "12:00:00", 0.5)}).status, 204);
+  EXPECT_EQ(member(view(SeedIds::zamalek()).body, "needs")->items().size(), 2u);  // another branch's replace
+
+  // An empty list goes back to the profile; the settings' orders per person are taken whole.
+  ASSERT_EQ(put(SeedIds::zamalek(), {}).status, 204);
+  EXPECT_EQ(text_of(view(SeedIds::zamalek()).body, "source"), "pos");
+  Json settings = Json::object();
+  settings.add("id", "rules");
+  settings.add("org_id", SeedIds::cafe_org());
+  settings.add("orders_per_staff", 12.9);
+  db->table("attendance_settings").put(settings);
+  EXPECT_EQ(int_of(view(SeedIds::zamalek()).body, "orders_per_staff"), 12);
 }
 
 TEST_F(RosterDemo, SuggestionsFillShortDaysAndTheirDecisionsStick) {
@@ -562,6 +666,289 @@ TEST_F(RosterDemo, FairnessWindowComparesInstantsNotTheirText) {
     EXPECT_EQ(int_of(b, "accepted"), 3);
   }
   EXPECT_TRUE(seen);
+}
+
+// A branch of its own with two shifts and six people, so that each gap and
+// each candidate of the roster assistant is known: Early (07:00, a morning
+// shift) has two people every day, Late (12:00, an evening shift) one.
+class RosterAssistant : public RosterDemo {
+ protected:
+  void SetUp() override {
+    RosterDemo::SetUp();
+    Json b = Json::object();
+    b.add("id", branch);
+    b.add("org_id", SeedIds::cafe_org());
+    b.add("name", "Garden City");
+    db->table("branches").put(b);
+    shift("early", "Early", "07:00:00", "15:00:00");
+    shift("late", "Late", "12:00:00", "20:00:00");
+    person("w1", "Wael", "morning");
+    person("w2", "Walid", "morning");
+    person("w3", "Zaki", "morning");
+    person("amal", "Amal", "evening");
+    person("badr", "Badr", "morning");
+    person("carim", "Carim", nullptr);
+    for (int d = 0; d < 7; ++d) {
+      assign("w1", "early", d);
+      assign("w2", "early", d);
+      if (d != 2 && d != 3) assign("w3", "late", d);  // Late lacks its one person on Tuesday and Wednesday
+    }
+    off("w2", "2026-10-20");  // Early has one of its two on Tuesday and Wednesday
+    off("w2", "2026-10-21");
+    Json leave = Json::object();  // Amal is on leave on Wednesday
+    leave.add("id", "leave-amal");
+    leave.add("employee_id", id("amal"));
+    leave.add("kind", "leave");
+    leave.add("status", "approved");
+    leave.add("on_date", "2026-10-21");
+    db->table("staff_requests").put(leave);
+  }
+  std::string id(const std::string& key) const { return "garden-" + key; }
+  void shift(const std::string& key, const char* name, const char* start, const char* end) {
+    Json s = Json::object();
+    s.add("id", id(key));
+    s.add("org_id", SeedIds::cafe_org());
+    s.add("name", name);
+    s.add("branch_id", branch);
+    s.add("start_time", start);
+    s.add("end_time", end);
+    s.add("is_active", true);
+    db->table("work_shifts").put(s);
+  }
+  void person(const std::string& key, const char* name, const char* pref) {
+    Json e = Json::object();
+    e.add("id", id(key));
+    e.add("org_id", SeedIds::cafe_org());
+    e.add("name", name);
+    Json branches = Json::array();
+    branches.push(branch);
+    e.add("branch_ids", branches);
+    e.add("employment_status", "active");
+    e.add("pref_time", pref ? Json(pref) : Json());
+    db->table("employees").put(e);
+  }
+  void assign(const std::string& who, const std::string& what, int weekday) {
+    Json a = Json::object();
+    a.add("id", db->new_id("schedule_assignments"));
+    a.add("org_id", SeedIds::cafe_org());
+    a.add("employee_id", id(who));
+    a.add("work_shift_id", id(what));
+    a.add("branch_id", branch);
+    a.add("day_of_week", weekday);
+    a.add("effective_from", "2026-10-01");
+    db->table("schedule_assignments").insert(a, false);
+  }
+  void off(const std::string& who, const std::string& date) {
+    Json row = Json::object();
+    row.add("id", id(who) + "|" + date);
+    row.add("employee_id", id(who));
+    row.add("on_date", date);
+    row.add("blocks", Json::array());
+    db->table("roster_day_sets").put(row);
+  }
+  std::vector<Json> list() {
+    const Reply r = call("GET", "/staff/roster/suggestions?branch_id=" + branch + "&week_start=2026-10-22");
+    EXPECT_EQ(r.status, 200) << r.error();
+    return r.status == 200 ? r.body.items() : std::vector<Json>{};
+  }
+  Reply decide(const std::string& suggestion, bool accept) {
+    Json b = Json::object();
+    b.add("branch_id", branch);
+    b.add("id", suggestion);
+    b.add("accept", accept);
+    return call("POST", "/staff/roster/suggestions/decide", b);
+  }
+  std::string gap(const char* date, const std::string& what, const std::string& who) const {
+    return std::string("add|") + date + "|" + id(what) + "|" + id(who);
+  }
+  const std::string branch = "garden-city";
+};
+
+TEST_F(RosterAssistant, GapsFilledByPreferenceThenNameThreeAtATime) {
+  // Four gaps: Tuesday's two and Wednesday's two, by date and within a date by
+  // the shifts' start; the fourth (Carim, on Wednesday's Late) waits its turn.
+  const struct {
+    std::string id;
+    const char* date;
+    const char* shift;
+    const char* name;
+    int64_t confidence;
+    bool by_default;
+  } want[] = {
+      {gap("2026-10-20", "early", "badr"), "2026-10-20", "Early", "Badr", 72, false},  // morning people, then by name
+      {gap("2026-10-20", "late", "amal"), "2026-10-20", "Late", "Amal", 72, false},    // Badr is taken that day
+      {gap("2026-10-21", "early", "badr"), "2026-10-21", "Early", "Badr", 72, false},
+  };
+  const auto first = list();
+  ASSERT_EQ(first.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(want[i].id);
+    EXPECT_EQ(text_of(first[i], "id"), want[i].id);
+    EXPECT_EQ(text_of(first[i], "date"), want[i].date);
+    EXPECT_EQ(text_of(first[i], "shift_name"), want[i].shift);
+    EXPECT_EQ(text_of(first[i], "employee_name"), want[i].name);
+    EXPECT_EQ(int_of(first[i], "confidence"), want[i].confidence);
+    EXPECT_EQ(member(first[i], "by_default")->as_bool(), want[i].by_default);
+    EXPECT_EQ(int_of(*member(first[i], "reason_args"), "short"), 1);
+  }
+  // The fourth is not among the three offered, so it cannot be decided.
+  EXPECT_EQ(decide(gap("2026-10-21", "late", "carim"), true).code(), "SUGGESTION_STALE");
+
+  // Accepting Tuesday's Early fills it: Badr gets a day with the shift, and
+  // the fourth comes up, Amal being on leave and Zaki not preferring evenings.
+  ASSERT_EQ(decide(want[0].id, true).status, 204);
+  const Row* set = db->table("roster_day_sets").find(id("badr") + "|2026-10-20");
+  ASSERT_NE(set, nullptr);
+  ASSERT_EQ(member(*set, "blocks")->items().size(), 1u);
+  EXPECT_EQ(text_of(member(*set, "blocks")->items()[0], "work_shift_id"), id("early"));
+  EXPECT_EQ(db->table("roster_changed").find(id("badr") + "|2026-10-20"), nullptr);
+  const auto second = list();
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(text_of(second[2], "id"), gap("2026-10-21", "late", "carim"));
+  EXPECT_EQ(int_of(second[2], "confidence"), 58);
+  EXPECT_TRUE(member(second[2], "by_default")->as_bool());
+
+  // A rejected gap keeps its place among the three while it and its person remain.
+  ASSERT_EQ(decide(want[1].id, false).status, 204);
+  const auto third = list();
+  ASSERT_EQ(third.size(), 2u);
+  EXPECT_EQ(text_of(third[0], "id"), want[2].id);
+  EXPECT_EQ(decide(want[1].id, true).code(), "SUGGESTION_STALE");
+  const Row* rejected = db->table("suggestion_decisions").find(branch + "|" + want[1].id);
+  ASSERT_NE(rejected, nullptr);
+  EXPECT_FALSE(member(*rejected, "accept")->as_bool());
+  EXPECT_EQ(db->table("roster_day_sets").find(id("amal") + "|2026-10-20"), nullptr);
+}
+
+TEST_F(RosterAssistant, TheUsualCountOfATieIsTheLargerAndPastDaysGetNothing) {
+  // Early: two people on Saturday to Monday, one from Tuesday to Thursday,
+  // two on Friday: four days of two against three of one.
+  off("w2", "2026-10-22");
+  auto early = [](const std::vector<Json>& got) {
+    std::vector<std::string> dates;
+    for (const Json& g : got)
+      if (text_of(g, "shift_name") == std::optional<std::string>("Early")) dates.push_back(text_of(g, "date").value_or(""));
+    return dates;
+  };
+  EXPECT_EQ(early(list()), (std::vector<std::string>{"2026-10-20", "2026-10-21"}));  // Thursday is past the third place
+  // Three days of two, three of one and Friday of none: the tie goes to two,
+  // so Tuesday's Early is short (with one as usual, only Friday would be).
+  off("w1", "2026-10-23");
+  off("w2", "2026-10-23");
+  const auto tied = list();
+  ASSERT_FALSE(tied.empty());
+  EXPECT_EQ(text_of(tied[0], "shift_name"), "Early");
+  EXPECT_EQ(text_of(tied[0], "date"), "2026-10-20");
+  // The same gaps in the demo's own week: only today and later are offered.
+  for (const char* d : {"2026-10-06", "2026-10-07", "2026-10-08"}) off("w2", d);
+  const Reply now = call("GET", "/staff/roster/suggestions?branch_id=" + branch + "&week_start=2026-10-03");
+  ASSERT_EQ(now.status, 200);
+  for (const Json& g : now.body.items()) EXPECT_GE(text_of(g, "date").value_or(""), "2026-10-08");
+  EXPECT_FALSE(now.body.items().empty());
+}
+
+// The schedule seed: preferences of the Zamalek chef with who changed them,
+// newest first, and the seed runs once however often the routes are registered.
+TEST_F(RosterDemo, TheSeededPreferenceHistoryAndASeedThatRunsOnce) {
+  const std::string chef = SeedIds::employee("A16");
+  const Reply log = call("GET", "/staff/employees/" + chef + "/preferences/log");
+  ASSERT_EQ(log.status, 200) << log.error();
+  ASSERT_EQ(log.body.items().size(), 2u);
+  const Json& manager = log.body.items()[0];
+  const Json& own = log.body.items()[1];
+  EXPECT_EQ(text_of(manager, "source"), "manager");
+  EXPECT_EQ(text_of(manager, "pref_time"), "evening");
+  EXPECT_EQ(text_of(manager, "changed_by_name"), text_of(*db->table("employees").find(SeedIds::employee("A2")), "name"));
+  EXPECT_EQ(text_of(manager, "note"), "Closes the kitchen this month");
+  EXPECT_EQ(text_of(manager, "created_at"), "2026-09-20T09:00:00.000Z");
+  EXPECT_EQ(text_of(own, "source"), "employee");
+  EXPECT_TRUE(member(own, "changed_by_name")->is_null());
+  EXPECT_TRUE(member(own, "note")->is_null());
+  EXPECT_EQ(text_of(own, "created_at"), "2026-09-02T08:00:00.000Z");
+  const Row* row = db->table("employees").find(chef);
+  EXPECT_EQ(text_of(*row, "prefs_set_by"), "manager");
+  EXPECT_EQ(text_of(*row, "pref_time"), "evening");
+
+  // A manager's change comes first in the history, with the caller's name and the demo's now.
+  Json prefs = Json::object();
+  prefs.add("pref_time", "morning");
+  Json days = Json::array();
+  for (int d : {5, 1, 5}) days.push(d);
+  prefs.add("cant_work_days", days);
+  prefs.add("note", "  Back to mornings  ");
+  ASSERT_EQ(call("PUT", "/staff/employees/" + chef + "/preferences", prefs).status, 204);
+  const Reply after = call("GET", "/staff/employees/" + chef + "/preferences/log");
+  ASSERT_EQ(after.body.items().size(), 3u);
+  EXPECT_EQ(text_of(after.body.items()[0], "note"), "Back to mornings");
+  EXPECT_EQ(json::write(*member(after.body.items()[0], "cant_work_days")), "[1,5]");
+  EXPECT_EQ(text_of(after.body.items()[0], "changed_by_name"), text_of(*db->table("employees").find(SeedIds::employee("A1")), "name"));
+  EXPECT_EQ(text_of(*db->table("employees").find(chef), "updated_at"), text_of(after.body.items()[0], "created_at"));
+
+  // Registering the routes again leaves the seeded tables as they are.
+  const size_t logs = db->table("preference_log").length();
+  const size_t decisions = db->table("suggestion_decisions").length();
+  MockServer again(db, Persona::owner);
+  register_team_mocks(again, *db);
+  EXPECT_EQ(db->table("preference_log").length(), logs);
+  EXPECT_EQ(db->table("suggestion_decisions").length(), decisions);
+  EXPECT_EQ(text_of(*db->table("employees").find(chef), "pref_time"), "morning");
+}
+
+// The standing week of one person: the latest assignment of a shift wins, and a
+// shift switched off, gone or not valid that weekday gives nothing.
+TEST_F(RosterDemo, TheStandingWeekFromAssignments) {
+  const std::string a7 = SeedIds::employee("A7");
+  const std::string morning = TeamSeedIds::work_shift("cafe", "morning");
+  db->table("schedule_assignments").remove_where([&](const Row& a) { return text_of(a, "employee_id") == a7; });
+  auto assign = [&](const std::string& shift, int weekday, const char* from, const std::string& branch) {
+    Json a = Json::object();
+    a.add("id", db->new_id("schedule_assignments"));
+    a.add("employee_id", a7);
+    a.add("work_shift_id", shift);
+    a.add("branch_id", branch);
+    a.add("day_of_week", weekday);
+    a.add("effective_from", from);
+    db->table("schedule_assignments").insert(a, false);
+  };
+  Json off = Json::object();
+  off.add("id", "switched-off");
+  off.add("org_id", SeedIds::cafe_org());
+  off.add("name", "Off");
+  off.add("start_time", "09:00:00");
+  off.add("end_time", "17:00:00");
+  off.add("is_active", false);
+  db->table("work_shifts").put(off);
+  Json weekdays = Json::object();
+  weekdays.add("id", "weekdays-only");
+  weekdays.add("org_id", SeedIds::cafe_org());
+  weekdays.add("name", "Weekdays");
+  weekdays.add("start_time", "16:00:00");
+  weekdays.add("end_time", "20:00:00");
+  Json valid = Json::array();
+  for (int d : {0, 1, 2, 3, 4}) valid.push(d);
+  weekdays.add("valid_days", valid);
+  db->table("work_shifts").put(weekdays);
+  // Monday 2026-10-19: Morning twice (the later one at Maadi), the switched-off, a gone shift.
+  assign(morning, 1, "2026-09-01", SeedIds::zamalek());
+  assign(morning, 1, "2026-10-01", SeedIds::maadi());
+  assign("switched-off", 1, "2026-09-01", SeedIds::zamalek());
+  assign("no-such-shift", 1, "2026-09-01", SeedIds::zamalek());
+  // Friday 2026-10-23: a shift not valid on Fridays.
+  assign("weekdays-only", 5, "2026-09-01", SeedIds::zamalek());
+  // Only the later Morning resolves, at Maadi: it shows as A7's shift elsewhere.
+  const Reply monday = roster("2026-10-19", "2026-10-19");
+  ASSERT_EQ(monday.status, 200) << monday.error();
+  EXPECT_TRUE(of(monday.body, "shifts", "A7").empty());
+  const auto away = of(monday.body, "elsewhere", "A7");
+  ASSERT_EQ(away.size(), 1u);
+  EXPECT_EQ(text_of(away[0], "branch_id"), SeedIds::maadi());
+  EXPECT_EQ(text_of(away[0], "work_shift_id"), morning);
+  const Reply friday = roster("2026-10-23", "2026-10-23");
+  ASSERT_EQ(friday.status, 200);
+  EXPECT_TRUE(of(friday.body, "shifts", "A7").empty());
+  EXPECT_TRUE(of(friday.body, "elsewhere", "A7").empty());
+  // Dates are checked by their shape only.
+  EXPECT_EQ(roster("2026-1-05", "2026-10-23").error(), "Bad request: Query deserialize error: a date is yyyy-mm-dd");
 }
 
 }  // namespace

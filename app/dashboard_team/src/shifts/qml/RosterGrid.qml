@@ -91,7 +91,7 @@ Column {
                             required property int index
                             width: grid.nameWidth; height: 44
                             Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
-                            Text { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                            PalvoClippedText { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary }
                         }
                     }
                 }
@@ -141,12 +141,25 @@ Column {
                                             width: parent.width - 8
                                             height: 32
                                             radius: 6
-                                            color: hit.containsMouse && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
-                                            border.width: kind === "own" ? 0 : 1
-                                            border.color: kind === "rest" ? Theme.alpha(Theme.border, 0.6) : Theme.border
+                                            color: (hit.containsMouse || hit.pressed) && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
                                             readonly property bool cellEnabled: roster.canEdit && !cellBox.modelData.busy
+                                            activeFocusOnTab: cellEnabled
                                             Accessible.role: Accessible.Button
                                             Accessible.name: cellBox.modelData.label
+                                            Keys.onSpacePressed: if (cellEnabled) menu.opened ? menu.close() : menu.open()
+                                            Keys.onReturnPressed: if (cellEnabled) menu.opened ? menu.close() : menu.open()
+                                            // The every-day shift showing through, or a rest day: a dashed outline.
+                                            DashedOutline {
+                                                visible: cell.kind !== "own"
+                                                anchors.fill: parent
+                                                radius: 6
+                                                stroke: 1
+                                                dash: 4
+                                                period: 7
+                                                color: Theme.border
+                                                opacity: cell.kind === "rest" ? 0.6 : 1
+                                            }
+                                            DashFocusRing { shown: cell.activeFocus; cornerRadius: 6 }
                                             Text {
                                                 visible: !cellBox.modelData.busy
                                                 anchors.centerIn: parent
@@ -183,19 +196,25 @@ Column {
                                                     Repeater {
                                                         model: cellBox.modelData.options
                                                         delegate: Rectangle {
+                                                            id: entry
                                                             required property var modelData
                                                             objectName: "assign-" + modelData.id
                                                             width: 208; height: 40; radius: 8
-                                                            color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
+                                                            color: pick.containsMouse || pick.pressed || activeFocus ? Theme.surfaceSunken : Theme.transparent
+                                                            activeFocusOnTab: true
                                                             Accessible.role: Accessible.MenuItem
                                                             Accessible.name: modelData.name + " " + modelData.times
-                                                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 100; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                            Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                                            function choose() { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, entry.modelData.id) }
+                                                            Keys.onSpacePressed: choose()
+                                                            Keys.onReturnPressed: choose()
+                                                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 28 - times.implicitWidth; elide: Text.ElideRight; text: entry.modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                            // Times read left to right in both languages.
+                                                            Text { id: times; anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: "\u202a" + entry.modelData.times + "\u202c"; font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary; textFormat: Text.PlainText }
                                                             MouseArea {
                                                                 id: pick
                                                                 anchors.fill: parent
                                                                 hoverEnabled: true
-                                                                onClicked: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, parent.modelData.id) }
+                                                                onClicked: entry.choose()
                                                             }
                                                         }
                                                     }
@@ -203,7 +222,12 @@ Column {
                                                     Rectangle {
                                                         objectName: "assign-rest"
                                                         width: 208; height: 40; radius: 8
-                                                        color: clear.containsMouse && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
+                                                        color: (clear.containsMouse || clear.pressed || activeFocus) && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
+                                                        activeFocusOnTab: cellBox.modelData.canClear
+                                                        Accessible.role: Accessible.MenuItem
+                                                        Accessible.name: Tr.lang.t("staff.clearCell")
+                                                        Keys.onSpacePressed: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, "") }
+                                                        Keys.onReturnPressed: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, "") }
                                                         Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
                                                         MouseArea {
                                                             id: clear

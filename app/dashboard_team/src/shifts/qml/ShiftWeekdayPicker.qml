@@ -7,8 +7,10 @@ import Palvo.Team
 // Seven day chips from Saturday with every-day and clear shortcuts. It keeps
 // no days of its own: every change goes out through `changed`. The group is
 // one tab stop; the arrow keys move between the chips (mirrored in Arabic),
-// Home and End go to the first and last, and never select a day.
-Flow {
+// Home and End go to the first and last, and never select a day. The two
+// shortcuts stand beside the chips, or under them (8 below) when the line is
+// too narrow for both.
+Item {
     id: picker
     property var days: []
     property string label
@@ -18,7 +20,15 @@ Flow {
     readonly property var shortKeys: ["inputs.daySun", "inputs.dayMon", "inputs.dayTue", "inputs.dayWed", "inputs.dayThu", "inputs.dayFri", "inputs.daySat"]
     readonly property var longKeys: ["staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"]
     signal changed(var days)
-    spacing: 12
+    readonly property bool shortcutsWrapped: chipBox.width + 12 + shortcuts.width > width
+    readonly property real chipsWidth: {
+        let w = 6 * Math.max(0, chips.count - 1)
+        for (let i = 0; i < chips.count; ++i) w += chips.itemAt(i) ? chips.itemAt(i).width : 44
+        return w
+    }
+    implicitWidth: chipBox.width + 12 + shortcuts.width
+    implicitHeight: shortcutsWrapped ? chipBox.height + 8 + shortcuts.height : Math.max(chipBox.height, shortcuts.height)
+    height: implicitHeight
 
     function has(day) { return days.indexOf(day) >= 0 }
     function toggle(day) {
@@ -39,7 +49,10 @@ Flow {
     }
 
     Rectangle {
+        id: chipBox
         objectName: "weekdayChips"
+        anchors.left: parent.left
+        y: picker.shortcutsWrapped ? 0 : (picker.implicitHeight - height) / 2
         width: chipRow.width + (picker.hasError ? 4 : 0)
         height: chipRow.height + (picker.hasError ? 4 : 0)
         radius: 8
@@ -51,7 +64,8 @@ Flow {
         Flow {
             id: chipRow
             anchors.centerIn: parent
-            width: Math.min(picker.width, 7 * 56)
+            // As wide as the seven chips need, narrower only to wrap them.
+            width: Math.min(picker.width - (picker.hasError ? 4 : 0), picker.chipsWidth)
             spacing: 6
             Repeater {
                 id: chips
@@ -70,6 +84,7 @@ Flow {
                     border.color: selected ? Theme.primary : Theme.border
                     activeFocusOnTab: index === picker.focusIndex
                     Behavior on color { enabled: !Theme.reducedMotion; ColorAnimation { duration: 160 } }
+                    Behavior on border.color { enabled: !Theme.reducedMotion; ColorAnimation { duration: 160 } }
                     Accessible.role: Accessible.CheckBox
                     Accessible.name: Tr.lang.t(picker.longKeys[modelData])
                     Accessible.checkable: true
@@ -84,6 +99,7 @@ Flow {
                         font: Theme.smallMedium
                         color: chip.selected ? Theme.onPrimary : Theme.textMuted
                         textFormat: Text.PlainText
+                        Behavior on color { enabled: !Theme.reducedMotion; ColorAnimation { duration: 160 } }
                     }
                     DashFocusRing { shown: chip.activeFocus; cornerRadius: 8 }
                     MouseArea { id: press; anchors.fill: parent; hoverEnabled: true; onClicked: picker.toggle(chip.modelData) }
@@ -92,12 +108,18 @@ Flow {
         }
     }
     Row {
+        id: shortcuts
+        objectName: "weekdayShortcuts"
+        anchors.left: picker.shortcutsWrapped ? parent.left : chipBox.right
+        anchors.leftMargin: picker.shortcutsWrapped ? 0 : 12
+        y: picker.shortcutsWrapped ? chipBox.height + 8 : (picker.implicitHeight - height) / 2
         spacing: 4
         height: 44
         DashButton {
             objectName: "weekdaysAll"
             anchors.verticalCenter: parent.verticalCenter
             variant: Kit.Ghost
+            size: Kit.Compact
             text: Tr.lang.t("inputs.everyDay")
             enabled: picker.days.length < 7
             onClicked: picker.changed([0, 1, 2, 3, 4, 5, 6])
@@ -106,6 +128,7 @@ Flow {
             objectName: "weekdaysClear"
             anchors.verticalCenter: parent.verticalCenter
             variant: Kit.Ghost
+            size: Kit.Compact
             text: Tr.lang.t("inputs.clearDays")
             enabled: picker.days.length > 0
             onClicked: picker.changed([])
