@@ -560,19 +560,33 @@ TEST(BookingSettingsPage, RulesOfTheChosenBranch) {
   EXPECT_EQ(box->property("maxLength").toInt(), 6);
   QMetaObject::invokeMethod(rulesDialog, "close");
   view.pump();
+  // A cleared whole rule is sent as 0, which the service refuses for the
+  // largest party: the refusal is shown and nothing stored changes.
+  const auto stored_row = [&] {
+    return w.db->table("booking_settings").first_where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; });
+  };
+  const int64_t party_before = stored_row() ? mock::int_of(*stored_row(), "max_party") : -1;
   rules->setNumber("max_party", QVariant());
   rules->setNumber("max_covers_per_slot", QVariant());
   EXPECT_TRUE(rules->addBlackout("2026-01-02"));
   EXPECT_FALSE(rules->addBlackout("2026-01-02"));
   EXPECT_EQ(rules->blackouts().front(), "2026-01-02");
+  const size_t errors_before = w.notices->errors();
   rules->save();
   view.pump();
-  const mock::Row* stored = w.db->table("booking_settings").first_where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; });
+  EXPECT_EQ(w.notices->errors(), errors_before + 1);
+  EXPECT_EQ(stored_row() ? mock::int_of(*stored_row(), "max_party") : -1, party_before);
+  // Cleared optional rules are stored as off.
+  rules->setNumber("max_party", 10);
+  rules->save();
+  view.pump();
+  const mock::Row* stored = stored_row();
   ASSERT_TRUE(stored);
-  EXPECT_EQ(mock::int_of(*stored, "max_party"), 0);
+  EXPECT_EQ(mock::int_of(*stored, "max_party"), 10);
   EXPECT_TRUE(mock::is_none(mock::member(*stored, "max_covers_per_slot")));
-  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 1u);
+  EXPECT_EQ(w.requests->count("PUT", "/bookings/settings"), 2u);
   EXPECT_TRUE(mock::is_none(mock::member(*stored, "reminder_lead_minutes")));
+  EXPECT_EQ(w.db->table("booking_settings").where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; }).size(), 1u);
 
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
