@@ -595,6 +595,7 @@ TEST(ItemDialog, AddonsNeedTheGroupsAndImagesTheirBytes) {
   const size_t reads = h.t->sent.size();
   d->save();
   EXPECT_TRUE(d->groupsMissing());
+  EXPECT_TRUE(d->groupsFailed());  // the retry is offered
   EXPECT_EQ(h.t->sent.size(), reads);
   d->toggleAddon("shot");
   EXPECT_TRUE(d->selectedAddons().isEmpty());
@@ -605,6 +606,33 @@ TEST(ItemDialog, AddonsNeedTheGroupsAndImagesTheirBytes) {
       d->setImage("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(ItemDialogModel::kMaxImageBytes, 'x')));
   EXPECT_EQ(d->imageError(), "menu.imageTooLarge");
   EXPECT_EQ(image_type_of(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "image/webp");
+}
+
+// The search narrows the groups (by either name), never the chosen pills, and
+// "select all" acts on what the search shows.
+TEST(ItemDialog, AddonSearchNarrowsTheGroupsAndSelectAllTakesWhatIsShown) {
+  MenuHarness h;
+  auto d = dialog(h);
+  h.settle();
+  const auto types = [&] {
+    std::vector<QString> out;
+    for (const auto& g : d->addonGroups()) out.push_back(g.toMap().value("type").toString());
+    return out;
+  };
+  EXPECT_EQ(types(), (std::vector<QString>{"milk_type", "extra", "syrup"}));
+  d->toggleAddon("van");
+  d->setAddonSearch("  SHO ");
+  EXPECT_EQ(types(), (std::vector<QString>{"extra"}));
+  ASSERT_EQ(d->selectedAddons().size(), 1);  // chosen and out of the search: still shown
+  EXPECT_EQ(d->selectedAddons().at(0).toMap().value("id").toString(), "van");
+  d->toggleGroup("extra");
+  EXPECT_EQ(d->selectedAddons().size(), 2);
+  EXPECT_TRUE(d->addonGroups().at(0).toMap().value("allSelected").toBool());
+  d->toggleGroup("extra");
+  EXPECT_EQ(d->selectedAddons().size(), 1);
+  d->setAddonSearch("nothing like it");
+  EXPECT_TRUE(d->addonGroups().isEmpty());
+  EXPECT_FALSE(d->groupsFailed());
 }
 
 // A dialog opened again after a save makes a new item; it never changes the one made before.

@@ -4,6 +4,7 @@
 // and both languages for a person to look at.
 #include "groups/group_editor_model.h"
 #include "items/categories_tab_model.h"
+#include "items/item_dialog_model.h"
 #include "pricing/pricing_page_model.h"
 #include "studio/studio_model.h"
 #include "bases/packaging_model.h"
@@ -571,6 +572,21 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/item-dialog-" + tag + ".png"));
       auto* dialog = view.root->findChild<QObject*>("menuItemDialog");
       ASSERT_TRUE(dialog);
+      // The add-on picker at the foot of the form: a chosen pill above the search.
+      auto* form = dialog->findChild<ItemDialogModel*>();
+      ASSERT_TRUE(form);
+      {
+        const QVariantList groups = form->addonGroups();
+        if (!groups.isEmpty()) {
+          form->toggleAddon(groups.front().toMap().value("addons").toList().value(0).toMap().value("id").toString());
+        }
+      }
+      if (auto* body = view.root->findChild<QObject*>("itemDialogBody")) {
+        body->setProperty("contentY", std::max(0.0, body->property("contentHeight").toDouble() -
+                                                        body->property("height").toDouble()));
+      }
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/item-dialog-addons-" + tag + ".png"));
       QMetaObject::invokeMethod(dialog, "close");
       page->setProperty("tab", "categories");
       view.pump();

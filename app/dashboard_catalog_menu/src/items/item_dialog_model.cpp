@@ -180,6 +180,10 @@ void ItemDialogModel::reload() {
   });
   follow(modifierGroupsProvider, GroupListKey{.org_id = org()}, [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
     groups_ = v.value;
+    groups_loading_ = v.loading;
+    // Once any list has come, a later failure keeps it and offers no retry.
+    if (v.value) groups_failed_ = false;
+    else if (v.error) groups_failed_ = true;
     emit addonsChanged();
   });
 }

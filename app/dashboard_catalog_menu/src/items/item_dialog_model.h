@@ -48,6 +48,9 @@ class ItemDialogModel : public MenuFormModel {
   Q_PROPERTY(QString imageName READ imageName NOTIFY formChanged)
   Q_PROPERTY(QString imageError READ imageError NOTIFY formChanged)
   Q_PROPERTY(bool groupsMissing READ groupsMissing NOTIFY addonsChanged)
+  // The choice groups' first read failed (a retry is offered) / is reading.
+  Q_PROPERTY(bool groupsFailed READ groupsFailed NOTIFY addonsChanged)
+  Q_PROPERTY(bool groupsLoading READ groupsLoading NOTIFY addonsChanged)
   Q_PROPERTY(QString addonSearch READ addonSearch WRITE setAddonSearch NOTIFY addonsChanged)
   Q_PROPERTY(QVariantList addonGroups READ addonGroups NOTIFY addonsChanged)
   Q_PROPERTY(QVariantList selectedAddons READ selectedAddons NOTIFY addonsChanged)
@@ -104,6 +107,8 @@ class ItemDialogModel : public MenuFormModel {
   QString imageName() const { return QString::fromStdString(image_ ? image_->file_name : ""); }
   QString imageError() const { return QString::fromStdString(image_error_); }
   bool groupsMissing() const { return groups_missing_ && !groups_; }
+  bool groupsFailed() const { return groups_failed_; }
+  bool groupsLoading() const { return groups_loading_; }
   QString addonSearch() const { return QString::fromStdString(addon_search_); }
   void setAddonSearch(const QString& v);
   QVariantList addonGroups() const;
@@ -171,6 +176,8 @@ class ItemDialogModel : public MenuFormModel {
   std::string name_, name_ar_, description_, description_ar_;
   std::optional<std::string> category_id_;
   bool active_ = true;
+  bool groups_failed_ = false;
+  bool groups_loading_ = false;
   std::vector<SizeRow> size_rows_;
   int next_key_ = 1;
   std::vector<RecipeRow> recipe_rows_;

@@ -248,43 +248,169 @@ MenuDialogFrame {
                 onPickRequested: form.chooseImage()
                 onRemoveRequested: { form.clearImage(); imageField.removeFinished(true, "") }
             }
-            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons") }
+            DashSectionHeader {
+                width: content.width - 48
+                icon: "cup-soda"
+                title: Tr.lang.t("menu.addons")
+                subtitle: Tr.lang.t("menu.addonsHint")
+            }
             Text {
                 visible: form.selectedAddons.length === 0
                 width: content.width - 48
                 text: Tr.lang.t("menu.addonsEmpty")
                 font: Theme.small; color: Theme.textMuted
             }
-            Repeater {
-                model: form.addonGroups
-                delegate: Column {
-                    required property var modelData
-                    objectName: "addon-group-" + modelData.type
-                    width: content.width - 48
-                    spacing: 6
-                    Text { width: parent.width; text: modelData.title + "  (" + modelData.count + ")"; font: Theme.smallStrong; color: Theme.textSecondary }
-                    Flow {
-                        width: parent.width
-                        spacing: 6
-                        Repeater {
-                            model: modelData.addons
-                            delegate: DashCheckChip {
-                                required property var modelData
-                                objectName: "addon-pick-" + modelData.id
+            // What is chosen stays in view whatever the search shows.
+            Flow {
+                visible: form.selectedAddons.length > 0
+                width: content.width - 48
+                spacing: 6
+                Repeater {
+                    model: form.selectedAddons
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "addon-chip-" + modelData.id
+                        height: 30
+                        width: chipRow.implicitWidth + 16
+                        radius: 15
+                        color: Theme.surfaceSunken
+                        border.width: 1
+                        border.color: Theme.border
+                        Row {
+                            id: chipRow
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: 10
+                            spacing: 2
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.name
-                                value: modelData.selected
-                                onChanged: form.toggleAddon(modelData.id)
+                                textFormat: Text.PlainText
+                                font: Theme.small; color: Theme.textPrimary
+                            }
+                            DashIconButton {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 24; height: 24
+                                icon.name: "x"
+                                iconSize: 12
+                                label: Tr.lang.t("common.remove")
+                                onActivated: form.toggleAddon(modelData.id)
                             }
                         }
                     }
                 }
             }
-            Text {
+            Rectangle {
+                id: addonBox
+                width: content.width - 48
+                height: addonSearch.height + 1 + addonList.height
+                radius: 12
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.border
+                DashSearchInput {
+                    id: addonSearch
+                    objectName: "addon-search"
+                    x: 8; y: 8
+                    width: parent.width - 16
+                    placeholder: Tr.lang.t("menu.searchAddons")
+                    value: form.addonSearch
+                    onSearched: (text) => form.addonSearch = text
+                }
+                Rectangle { y: addonSearch.y + addonSearch.height + 8; width: parent.width; height: 1; color: Theme.divider }
+                Flickable {
+                    id: addonList
+                    y: addonSearch.y + addonSearch.height + 9
+                    width: parent.width
+                    height: Math.min(208, Math.max(48, addonGroupsColumn.implicitHeight + 16))
+                    contentHeight: addonGroupsColumn.implicitHeight + 16
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    Column {
+                        id: addonGroupsColumn
+                        x: 12; y: 8
+                        width: addonList.width - 24
+                        spacing: 10
+                        Repeater {
+                            model: form.addonGroups
+                            delegate: Column {
+                                required property var modelData
+                                objectName: "addon-group-" + modelData.type
+                                width: addonGroupsColumn.width
+                                spacing: 6
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(groupTitle.implicitHeight, groupAll.implicitHeight)
+                                    Text {
+                                        id: groupTitle
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        anchors.left: parent.left
+                                        width: parent.width - groupAll.width - 8
+                                        text: modelData.title + "  (" + Kit.lang.number(modelData.count) + ")"
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: Theme.smallStrong; color: Theme.textSecondary
+                                    }
+                                    DashButton {
+                                        id: groupAll
+                                        objectName: "addon-group-all-" + modelData.type
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        anchors.right: parent.right
+                                        variant: Kit.Link
+                                        size: Kit.Compact
+                                        implicitHeight: 28
+                                        text: Kit.lang.text(modelData.allSelected ? "common.deselectAll" : "common.selectAll")
+                                        onActivated: form.toggleGroup(modelData.type)
+                                    }
+                                }
+                                Flow {
+                                    width: parent.width
+                                    spacing: 6
+                                    Repeater {
+                                        model: modelData.addons
+                                        delegate: DashCheckChip {
+                                            required property var modelData
+                                            objectName: "addon-pick-" + modelData.id
+                                            text: modelData.name
+                                            value: modelData.selected
+                                            onChanged: form.toggleAddon(modelData.id)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Text {
+                        objectName: "addon-no-match"
+                        visible: form.addonGroups.length === 0
+                        anchors.centerIn: parent
+                        text: Tr.lang.t("menu.noAddonsMatch")
+                        font: Theme.small; color: Theme.textMuted
+                    }
+                }
+            }
+            Row {
                 objectName: "addon-groups-missing"
                 visible: form.groupsMissing
                 width: content.width - 48
-                text: Tr.lang.t("menu.addonGroupsNotReady")
-                font: Theme.small; color: Theme.errorText
+                spacing: 8
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - (groupsRetry.visible ? groupsRetry.width + 8 : 0))
+                    text: Tr.lang.t("menu.addonGroupsNotReady")
+                    wrapMode: Text.Wrap
+                    font: Theme.small; color: Theme.errorText
+                }
+                DashButton {
+                    id: groupsRetry
+                    objectName: "addon-groups-retry"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: form.groupsFailed
+                    variant: Kit.Link
+                    size: Kit.Compact
+                    loading: form.groupsLoading
+                    text: Tr.lang.t("common.retry")
+                    onActivated: form.retryGroups()
+                }
             }
         }
         }
