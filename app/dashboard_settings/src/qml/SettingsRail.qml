@@ -66,7 +66,9 @@ Column {
                             size: 16
                             color: entry.active ? Theme.textPrimary : Theme.textSecondary
                         }
-                        Text {
+                        // A label too long for the rail offers itself whole in a hint.
+                        PalvoClippedText {
+                            objectName: "railLabel"
                             anchors.verticalCenter: parent.verticalCenter
                             width: entry.width - 24 - 26
                             text: entry.semanticLabel

@@ -4,6 +4,7 @@
 #include "palvo/api/loyalty_demo.h"
 #include "palvo/api/qr_demo.h"
 #include "palvo/app/settings/setup_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -240,10 +241,38 @@ std::string enrolled(MockDb& db, const Row& customer) {
   return text_of(customer, "created_at").value_or("");
 }
 
+// The cheapest reward the member can work towards: any item at the default
+// cost, else the cheapest offered reward of the list in force (the branch's
+// own, else the organisation's), else the default cost.
+int64_t next_reward_cost(MockDb& db, const api::LoyaltySettings& settings, const std::string& org,
+                         const std::optional<std::string>& branch) {
+  if (settings.reward_any_item == true) return settings.default_reward_cost;
+  auto& rewards = db.table("loyalty_reward_items");
+  // The menu belongs to another area's demo; seeded here only when nobody did.
+  seed_table_if_absent(db, "menu_items", [seed = &db.seed()] { return seed->menu_items(); });
+  auto& menu = db.table("menu_items");
+  const auto cheapest = [&](const std::optional<std::string>& scope) {
+    bool listed = false;
+    std::optional<int64_t> best;
+    for (const Row& r : rewards.view()) {
+      if (!same_scope(r, org, scope)) continue;
+      listed = true;
+      const Row* m = menu.find(text_of(r, "menu_item_id").value_or(""));
+      if (m == nullptr || text_of(*m, "deleted_at")) continue;
+      const int64_t c = int_of(r, "cost_amount");
+      if (!best || c < *best) best = c;
+    }
+    return std::make_pair(listed, best);
+  };
+  auto [listed, best] = cheapest(branch);
+  if (branch && !listed) std::tie(listed, best) = cheapest(std::nullopt);
+  return best.value_or(settings.default_reward_cost);
+}
+
 api::MemberView view_of(MockDb& db, const Row& customer, const std::string& org, const std::optional<std::string>& branch) {
   const api::LoyaltySettings settings = in_force(db, org, branch);
   const bool visits = settings.mode == "visits";
-  const int64_t cost = std::max<int64_t>(0, settings.default_reward_cost);
+  const int64_t cost = std::max<int64_t>(0, next_reward_cost(db, settings, org, branch));
   const std::string id = text_of(customer, "id").value_or("");
   api::MemberView v;
   v.points_balance = int_of(customer, "points_balance");
@@ -286,10 +315,10 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
   seed_table_if_absent(db, "customers", [seed = &db.seed()] { return seed->customers(); });
   namespace demo = api::loyalty_demo;
   demo::list_loyalty_members(server, [](MockRequest& r, const demo::ListLoyaltyMembersQuery& q) {
+    const std::string org = loyalty_scope_org(r, q.branch_id);
     r.require_cap("loyalty.read");
     r.require_cap("loyalty.members.list");
     if (q.branch_id) r.require_branch(*q.branch_id);
-    const std::string org = r.org_id().value_or("");
     const int64_t limit = std::clamp<int64_t>(q.limit.value_or(50), 1, 200);
     const int64_t offset = std::max<int64_t>(0, q.offset.value_or(0));
     std::string search = loyalty_lower(q.q.value_or(""));
@@ -316,6 +345,7 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
   });
   on_if_absent(server, "GET", "/loyalty/members/{id}", [](MockRequest& r) {
     const auto branch = r.q("branch_id");
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_any_cap({"loyalty.read", "loyalty.members.list"});
     if (branch) r.require_branch(*branch);
     const Row& customer = member_row(r, r.param("id"), "Member not found");
@@ -326,29 +356,32 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
       return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");
     });
-    api::MemberDetail detail{.member = view_of(*r.db, customer, r.org_id().value_or(""), branch)};
+    api::MemberDetail detail{.member = view_of(*r.db, customer, org, branch)};
     for (size_t i = 0; i < rows.size() && i < 200; ++i) detail.ledger.push_back(api::LedgerEntry::from_json(*rows[i]));
     return MockResponse::ok(detail.to_json());
   });
   on_if_absent(server, "DELETE", "/loyalty/members/{id}", [](MockRequest& r) {
     r.require_cap("loyalty.members.delete");
     const std::string id = r.param("id");
-    member_row(r, id, "Member not found");
+    // Leaving is idempotent: an unknown id or a past member is already out.
+    const Row* row = r.db->table("customers").find(id);
+    const Json* member = row ? row->find("is_member") : nullptr;
+    if (member == nullptr || !member->is_bool() || !member->as_bool()) return MockResponse::empty();
+    // Fill the enrolment and ledger tables first, while they still count this customer in.
+    (void)r.db->table("loyalty_members").view();
+    (void)r.db->table("loyalty_ledger").view();
+    const std::string now = r.db->now_iso();
     Json patch = Json::object();
     patch.add("is_member", false);
+    patch.add("loyalty_customer_id", Json());
+    patch.add("updated_at", now);
     r.db->table("customers").update(id, patch);
-    Row left = Json::object();
-    left.add("id", id);
-    left.add("left_at", r.db->now_iso());
-    if (Row* m = r.db->table("loyalty_members").find(id)) {
-      set_member(*m, "left_at", r.db->now_iso());
-    } else {
-      r.db->table("loyalty_members").put(left);
-    }
+    if (Row* m = r.db->table("loyalty_members").find(id)) set_member(*m, "left_at", now);
     return MockResponse::empty();
   });
   on_if_absent(server, "POST", "/loyalty/adjust", [](MockRequest& r) {
     const Json body = r.json();
+    const std::string org = loyalty_scope_org(r, text_of(body, "branch_id"));
     r.require_cap("loyalty.points.adjust");
     std::string note = text_of(body, "note").value_or("");
     while (!note.empty() && std::isspace(static_cast<unsigned char>(note.back()))) note.pop_back();
@@ -362,17 +395,25 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     }
     r.require_branch(*branch);
     const int64_t delta = static_cast<int64_t>(points->as_double().value_or(0));
-    if (delta == 0) throw MockHttpError(MockResponse::bad_request("An adjustment has to change the balance"));
-    const std::string org = r.org_id().value_or("");
     Row& row = member_row(r, *customer, "No member for that card");
+    if (delta == 0) throw MockHttpError(MockResponse::bad_request("An adjustment of zero points changes nothing"));
     const bool visits = in_force(*r.db, org, branch).mode == "visits";
     const char* field = visits ? "visits_balance" : "points_balance";
-    Json patch = Json::object();
-    patch.add(field, int_of(row, field) + delta);
-    r.db->table("customers").update(*customer, patch);
+    const int64_t current = int_of(row, field);
+    // No correction may leave a member owing, whatever the programme allows at the till.
+    if (current + delta < 0) {
+      throw MockHttpError(MockResponse::bad_request(text_of(row, "name").value_or("") + " has " + std::to_string(current) +
+                                                    "; that adjustment would go negative"));
+    }
     Row entry = Json::object();
+    entry.add("id", r.db->new_id("loyalty_ledger"));
     entry.add("branch_id", *branch);
+    if (const Row* b = r.db->table("branches").find(*branch)) {
+      if (auto name = text_of(*b, "name")) entry.add("branch_name", *name);
+    }
     entry.add("created_at", r.db->now_iso());
+    entry.add("created_by", persona_user_id(r.persona));
+    if (auto who = text_of(persona_user(*r.db, r.persona), "name")) entry.add("created_by_name", *who);
     entry.add("currency", visits ? "visits" : "points");
     entry.add("customer_id", *customer);
     entry.add("kind", "adjust");
@@ -380,6 +421,9 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     entry.add("points", delta);
     entry.add("source", "manual");
     r.db->table("loyalty_ledger").insert(entry, false);
+    Json patch = Json::object();
+    patch.add(field, current + delta);
+    r.db->table("customers").update(*customer, patch);
     return MockResponse::ok(view_of(*r.db, *r.db->table("customers").find(*customer), org, branch).to_json());
   });
 }

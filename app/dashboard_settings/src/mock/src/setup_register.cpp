@@ -124,6 +124,9 @@ void load_into(MockDb& db) {
 void register_setup_mocks(MockServer& server, MockDb& db) {
   SetupSeed::load_into(db);
   register_brand_appearance_mocks(server, db);
+  register_links_mocks(server, db);
+  register_delivery_mocks(server, db);
+  register_booking_settings_mocks(server, db);
   register_loyalty_settings_mocks(server, db);
   register_loyalty_rewards_mocks(server, db);
   register_loyalty_earning_mocks(server, db);
@@ -132,14 +135,11 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_loyalty_extras_mocks(server, db);
   register_qr_mocks(server, db);
   register_combo_settings_mocks(server, db);
-  register_links_mocks(server, db);
-  register_whatsapp_mocks(server, db);
   register_payment_methods_mocks(server, db);
-  register_kitchen_mocks(server, db);
-  register_delivery_mocks(server, db);
-  register_booking_settings_mocks(server, db);
-  register_integrations_mocks(server, db);
   register_staff_pool_settings_mocks(server, db);
+  register_kitchen_mocks(server, db);
+  register_integrations_mocks(server, db);
+  register_whatsapp_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

@@ -334,5 +334,103 @@ TEST_F(LoyaltyDemo, RewardAndEarningLists) {
   EXPECT_EQ(call("GET", "/loyalty/earning-items").body.find("items")->items().size(), 2u);
 }
 
+TEST_F(LoyaltyDemo, AdjustingRefusesInOrderAndNeverGoesBelowZero) {
+  const std::string branch = SeedIds::cafe_branches()[0];
+  std::string who;
+  for (const Row& c : db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m != nullptr && m->is_bool() && m->as_bool()) {
+      who = text_of(c, "id").value_or("");
+      break;
+    }
+  }
+  ASSERT_FALSE(who.empty());
+  Json three = Json::object();
+  three.add("visits_balance", int64_t{3});
+  db->table("customers").update(who, three);
+  const auto adjust = [&](const std::string& fields) {
+    return call("POST", "/loyalty/adjust", Persona::owner, palvo::json::parse("{" + fields + "}").value());
+  };
+  const std::string at = "\"branch_id\":\"" + branch + "\",\"customer_id\":\"" + who + "\"";
+  struct Case {
+    const char* what;
+    std::string fields;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"unknown branch", R"("branch_id":"nope","note":"x","points":1)", 404, "Not found: Branch not found"},
+      {"blank note", at + R"(,"note":"  ","points":1)", 400, "Bad request: Say why the points are being adjusted (note)"},
+      {"no points", at + R"(,"note":"x")", 400, "Bad request: Json deserialize error: missing field"},
+      {"not a member", "\"branch_id\":\"" + branch + R"(","customer_id":"nobody","note":"x","points":0)", 404,
+       "Not found: No member for that card"},
+      {"zero", at + R"(,"note":"x","points":0)", 400, "Bad request: An adjustment of zero points changes nothing"},
+      {"below zero", at + R"(,"note":"x","points":-4)", 400, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LoyaltyReply r = adjust(c.fields);
+    EXPECT_EQ(r.status, c.status);
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  EXPECT_NE(adjust(at + R"(,"note":"x","points":-4)").error().find(" has 3; that adjustment would go negative"),
+            std::string::npos);
+  EXPECT_EQ(int_of(*db->table("customers").find(who), "visits_balance"), 3);
+
+  // Down to exactly zero is allowed, and the ledger row names its branch and who made it.
+  const LoyaltyReply ok = adjust(at + R"(,"note":"  till count  ","points":-3)");
+  ASSERT_EQ(ok.status, 200) << ok.error();
+  EXPECT_EQ(api::MemberView::from_json(ok.body).balance, 0);
+  const Row* entry = nullptr;
+  for (const Row& e : db->table("loyalty_ledger").view()) {
+    if (text_of(e, "customer_id") == who && text_of(e, "kind") == "adjust" && int_of(e, "points") == -3) entry = &e;
+  }
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(text_of(*entry, "id").has_value());
+  EXPECT_EQ(text_of(*entry, "note"), "till count");
+  EXPECT_EQ(text_of(*entry, "branch_name"), text_of(*db->table("branches").find(branch), "name"));
+  EXPECT_EQ(text_of(*entry, "created_by"), persona_user_id(Persona::owner));
+  EXPECT_TRUE(text_of(*entry, "created_by_name").has_value());
+
+  // The member read shows the ledger row; the list refuses a branch that is not there.
+  const LoyaltyReply detail = call("GET", "/loyalty/members/" + who, Persona::owner, std::nullopt, {{"branch_id", {branch}}});
+  ASSERT_EQ(detail.status, 200) << detail.error();
+  EXPECT_FALSE(api::MemberDetail::from_json(detail.body).ledger.empty());
+  EXPECT_EQ(call("GET", "/loyalty/members", Persona::owner, std::nullopt, {{"branch_id", {"nope"}}}).error(),
+            "Not found: Branch not found");
+
+  // Leaving keeps the balance and the ledger; leaving again, or an unknown id, is no error.
+  EXPECT_EQ(call("DELETE", "/loyalty/members/" + who).status, 204);
+  const Row& left = *db->table("customers").find(who);
+  EXPECT_FALSE(member(left, "is_member")->as_bool());
+  EXPECT_TRUE(member(left, "loyalty_customer_id")->is_null());
+  EXPECT_EQ(call("DELETE", "/loyalty/members/" + who).status, 204);
+  EXPECT_EQ(call("DELETE", "/loyalty/members/nobody").status, 204);
+  EXPECT_EQ(call("GET", "/loyalty/members/" + who).status, 404);
+}
+
+TEST_F(LoyaltyDemo, AMembersNextRewardIsTheCheapestOfferedReward) {
+  const std::string org = SeedIds::cafe_org();
+  // Priced from the rewards on offer (an item gone from the menu is not).
+  std::vector<int64_t> costs;
+  for (const auto& item : api::RewardCatalogue::from_json(call("GET", "/loyalty/reward-items").body).items) {
+    costs.push_back(item.cost_amount);
+  }
+  ASSERT_FALSE(costs.empty());
+  const LoyaltyReply page = call("GET", "/loyalty/members");
+  ASSERT_EQ(page.status, 200) << page.error();
+  const auto members = api::MembersPage::from_json(page.body).members;
+  ASSERT_FALSE(members.empty());
+  EXPECT_EQ(members[0].next_reward_cost, *std::min_element(costs.begin(), costs.end()));
+  // With any item as a reward, the programme's default cost is the price.
+  Json any_item = Json::object();
+  any_item.add("reward_any_item", true);
+  for (const std::string& id : {org, SeedIds::cafe_branches()[3]}) db->table("loyalty_settings").update(id, any_item);
+  const auto any = api::MembersPage::from_json(call("GET", "/loyalty/members").body).members;
+  EXPECT_EQ(any[0].next_reward_cost, 5);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock
