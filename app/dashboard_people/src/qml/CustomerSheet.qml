@@ -396,7 +396,23 @@ DashSidePanel {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width - 140
                                     spacing: 2
-                                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: modelData.undone ? modelData.label + " · " + Tr.lang.t("people.loyalty.ledgerUndone") : modelData.label; font: Theme.body; color: Theme.textPrimary }
+                                    Flow {
+                                        width: parent.width
+                                        spacing: 6
+                                        DashStatusPill {
+                                            label: modelData.label
+                                            compact: true
+                                            tone: ({ "success": Theme.Success, "accent": Theme.Accent, "danger": Theme.Danger,
+                                                     "warning": Theme.Warning })[modelData.tone] ?? Theme.Neutral
+                                        }
+                                        Text {
+                                            visible: modelData.undone
+                                            height: 20; verticalAlignment: Text.AlignVCenter
+                                            textFormat: Text.PlainText
+                                            text: Tr.lang.t("people.loyalty.ledgerUndone")
+                                            font: Theme.small; color: Theme.textMuted
+                                        }
+                                    }
                                     Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: modelData.meta; font: Theme.small; color: Theme.textMuted }
                                     Text { textFormat: Text.PlainText; visible: modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.note; font: Theme.small; color: Theme.textMuted }
                                 }
