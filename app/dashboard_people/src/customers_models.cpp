@@ -1,5 +1,7 @@
 #include "customers_models.h"
 
+#include <QDate>
+
 #include "bookings/bookings_util.h"
 
 #include "palvo/app/bridge/rules.h"
@@ -120,6 +122,57 @@ std::string ledger_amount(const api::LedgerEntry& e,
   return sign + text(unit, Json::object().add("count", size));
 }
 
+std::set<std::string> reversed_ids(const std::vector<api::LedgerEntry>& entries) {
+  std::set<std::string> out;
+  for (const auto& e : entries)
+    if (e.reverses_id && !e.reverses_id->empty()) out.insert(*e.reverses_id);
+  return out;
+}
+
+std::string signed_amount(int64_t n) {
+  if (n == 0) return "0";
+  // The magnitude as unsigned, so the smallest 64-bit value does not overflow on negation.
+  const uint64_t size = n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  return (n > 0 ? "+" : "\xE2\x88\x92") + std::to_string(size);
+}
+
+std::string ledger_actor(const api::LedgerEntry& e,
+                         const std::function<std::string(const std::string&, const Json&)>& text) {
+  if (e.created_by_name && !e.created_by_name->empty())
+    return text("people.loyalty.ledgerBy", Json::object().add("name", *e.created_by_name));
+  if (!e.created_by) return text("people.loyalty.ledgerBySystem", Json::object());
+  return text("people.loyalty.ledgerBy", Json::object().add("name", "\xE2\x80\x94"));
+}
+
+namespace {
+constexpr std::string_view kReversePrefix = "reverse_";
+bool is_reversal(const api::LedgerEntry& e) { return e.kind.rfind(kReversePrefix, 0) == 0; }
+}  // namespace
+
+std::string ledger_tone(const api::LedgerEntry& e) {
+  if (is_reversal(e)) return "danger";
+  if (e.source == "manual") return "neutral";
+  if (e.source == "birthday" || e.source == "winback") return "warning";
+  if (e.kind == "redeem") return "accent";
+  return "success";
+}
+
+std::string ledger_label(const api::LedgerEntry& e, const std::function<std::string(const std::string&)>& text) {
+  const std::string& source = e.source;
+  if (is_reversal(e)) {
+    const std::string undone = e.kind.substr(kReversePrefix.size());
+    if (source == "refund") return text(undone == "redeem" ? "people.loyalty.source.refundRedeem" : "people.loyalty.source.refundEarn");
+    if (source == "void")
+      return text(undone == "redeem"   ? "people.loyalty.source.voidRedeem"
+                  : undone == "adjust" ? "people.loyalty.source.voidAdjust"
+                                       : "people.loyalty.source.voidEarn");
+    return text("people.loyalty.source.reversal");
+  }
+  for (const char* known : {"sale", "redemption", "birthday", "winback", "manual"})
+    if (source == known) return text(std::string("people.loyalty.source.") + known);
+  return e.kind;
+}
+
 const std::vector<std::string>& customer_sources() {
   static const std::vector<std::string> sources = {"pos",     "online",     "loyalty",  "booking",
                                                    "table_qr", "aggregator", "dashboard"};
@@ -141,18 +194,24 @@ std::optional<std::string> format_birthday(std::optional<int64_t> month, std::op
                                     "July",    "August",   "September", "October", "November", "December"};
   static const char* const kAr[] = {"يناير",  "فبراير", "مارس",   "أبريل", "مايو",   "يونيو",
                                     "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
-  if (!month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
-  const auto m = static_cast<size_t>(*month - 1);
-  if (language == "ar") return arabic_digits(std::to_string(*day)) + " " + kAr[m];
-  return std::to_string(*day) + " " + kEn[m];
+  if (!month || !day || *month < 1 || *month > 12 || *day < 1) return std::nullopt;
+  // A leap year, so 29 February exists; a day past its month's end runs on into the next
+  // months as a calendar does (31 April is 1 May) rather than being dropped.
+  const QDate date = QDate(2024, static_cast<int>(*month), 1).addDays(*day - 1);
+  if (!date.isValid()) return std::nullopt;
+  const auto m = static_cast<size_t>(date.month() - 1);
+  const std::string d = std::to_string(date.day());
+  if (language.rfind("ar", 0) == 0) return arabic_digits(d) + " " + kAr[m];
+  return d + " " + kEn[m];
 }
 
 std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text) {
   std::vector<std::string> parts;
   auto given = [](const std::optional<std::string>& v) { return v && !trimmed(*v).empty(); };
+  // The place leads: a rider looks for the building before its unit and floor.
+  if (given(a.place_name)) parts.push_back(trimmed(*a.place_name));
   if (given(a.unit_number)) parts.push_back(text("people.customers.addresses.unit") + " " + trimmed(*a.unit_number));
   if (given(a.floor)) parts.push_back(text("people.customers.addresses.floor") + " " + trimmed(*a.floor));
-  if (given(a.place_name)) parts.push_back(trimmed(*a.place_name));
   if (given(a.address_line)) parts.push_back(trimmed(*a.address_line));
   if (given(a.landmark)) parts.push_back(trimmed(*a.landmark));
   std::string out;
@@ -681,20 +740,24 @@ void CustomerSheetModel::watch_member() {
                {"enrolled", q(format.fmt_date(LooseValue(m.enrolled_at)))}};
     ledger_.clear();
     auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
+    auto label_text = [this](const std::string& key) { return text(key, Json::object()); };
+    const std::set<std::string> undone = reversed_ids(v.value->ledger);
     for (const auto& e : v.value->ledger) {
-      const std::string kind_key = "people.loyalty.kind." + e.kind;
-      std::string label = text(kind_key, Json::object().add("reward", e.reward_name.value_or("")));
-      if (label == kind_key) label = e.kind;
+      std::string label = ledger_label(e, label_text);
+      if (e.reward_name && !trimmed(*e.reward_name).empty()) label += " \xC2\xB7 " + trimmed(*e.reward_name);
       std::vector<std::string> parts;
       parts.push_back(format.fmt_date_time(LooseValue(e.created_at)));
       if (e.branch_name && !e.branch_name->empty()) parts.push_back(*e.branch_name);
-      if (e.created_by_name && !e.created_by_name->empty()) parts.push_back(*e.created_by_name);
+      parts.push_back(ledger_actor(e, tr));
       std::string meta;
       for (const auto& p : parts) meta += (meta.empty() ? "" : " · ") + p;
       ledger_.push_back(QVariantMap{{"id", q(e.id)},
                                     {"label", q(label)},
                                     {"amount", q(ledger_amount(e, tr))},
                                     {"gain", e.points > 0},
+                                    {"tone", q(ledger_tone(e))},
+                                    {"undone", undone.count(e.id) > 0},
+                                    {"orderId", q(e.order_id.value_or(""))},
                                     {"meta", q(meta)},
                                     {"note", q(trimmed(e.note.value_or("")))}});
     }

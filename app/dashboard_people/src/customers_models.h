@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,17 @@ extern FutureProvider<api::MemberDetail> loyaltyMemberProvider;
 
 // A ledger movement as shown: signed, with the unit of its currency.
 std::string ledger_amount(const api::LedgerEntry& e, const std::function<std::string(const std::string&, const Json&)>& text);
+
+// A ledger row's reading. Entries another entry undoes (their id is its `reverses_id`).
+std::set<std::string> reversed_ids(const std::vector<api::LedgerEntry>& entries);
+// "+3", "0", "−3" (a minus sign, not a hyphen); no grouping.
+std::string signed_amount(int64_t n);
+// Who made the movement: the named user, "System" without a user, a dash for a user without a name.
+std::string ledger_actor(const api::LedgerEntry& e, const std::function<std::string(const std::string&, const Json&)>& text);
+// The pill's tone: "success" earn, "accent" spend, "danger" reversal, "warning" gift, "neutral" manual.
+std::string ledger_tone(const api::LedgerEntry& e);
+// The movement's label; a kind and source this dashboard does not know show the kind itself.
+std::string ledger_label(const api::LedgerEntry& e, const std::function<std::string(const std::string&)>& text);
 
 // The seven ways a customer is first captured, in the order the filter lists them.
 const std::vector<std::string>& customer_sources();

@@ -27,6 +27,64 @@ TEST(CustomersHelpers, OrderRefsSourcesAndBirthdays) {
   EXPECT_EQ(format_birthday(3, 14, "ar"), "\xD9\xA1\xD9\xA4 مارس");
   EXPECT_EQ(format_birthday(std::nullopt, 14, "en"), std::nullopt);
   EXPECT_EQ(format_birthday(13, 1, "en"), std::nullopt);
+  // The year behind the date is a leap year, and a day past its month runs on into the next.
+  struct Case {
+    std::optional<int64_t> month, day;
+    const char* language;
+    std::optional<std::string> shown;
+  };
+  for (const Case& c : {Case{3, 5, "ar-EG", std::string("\xD9\xA5 مارس")}, Case{2, 29, "en", std::string("29 February")},
+                        Case{4, 31, "en", std::string("1 May")}, Case{2, 30, "en", std::string("1 March")},
+                        Case{0, 5, "en", std::nullopt}, Case{3, 0, "en", std::nullopt}, Case{3, std::nullopt, "en", std::nullopt}})
+    EXPECT_EQ(format_birthday(c.month, c.day, c.language), c.shown) << c.month.value_or(-1) << "/" << c.day.value_or(-1);
+}
+
+TEST(LoyaltyLedger, LabelsTonesActorsAndUndoneEntries) {
+  auto tr = [](const std::string& key) { return key.substr(key.rfind('.') + 1); };
+  struct Case {
+    const char* kind;
+    const char* source;
+    const char* label;
+    const char* tone;
+  };
+  for (const Case& c : {Case{"reverse_redeem", "refund", "refundRedeem", "danger"},
+                        Case{"reverse_earn", "refund", "refundEarn", "danger"},
+                        Case{"reverse_redeem", "void", "voidRedeem", "danger"},
+                        Case{"reverse_adjust", "void", "voidAdjust", "danger"},
+                        Case{"reverse_earn", "void", "voidEarn", "danger"},
+                        Case{"reverse_earn", "manual", "reversal", "danger"},
+                        Case{"earn", "sale", "sale", "success"}, Case{"redeem", "redemption", "redemption", "accent"},
+                        Case{"earn", "birthday", "birthday", "warning"}, Case{"earn", "winback", "winback", "warning"},
+                        Case{"adjust", "manual", "manual", "neutral"}, Case{"bonus", "Sale", "bonus", "success"}}) {
+    api::LedgerEntry e;
+    e.kind = c.kind;
+    e.source = c.source;
+    EXPECT_EQ(ledger_label(e, tr), c.label) << c.kind << "/" << c.source;
+    EXPECT_EQ(ledger_tone(e), c.tone) << c.kind << "/" << c.source;
+  }
+  EXPECT_EQ(signed_amount(3), "+3");
+  EXPECT_EQ(signed_amount(0), "0");
+  EXPECT_EQ(signed_amount(-12000), "\xE2\x88\x92" "12000");
+  EXPECT_EQ(signed_amount(INT64_MIN), "\xE2\x88\x92" "9223372036854775808");
+
+  auto text = [](const std::string& key, const Json& args) {
+    const auto name = mock::text_of(args, "name");
+    return key.substr(key.rfind('.') + 1) + (name ? ":" + *name : "");
+  };
+  api::LedgerEntry e;
+  EXPECT_EQ(ledger_actor(e, text), "ledgerBySystem");
+  e.created_by = "u-7";
+  EXPECT_EQ(ledger_actor(e, text), "ledgerBy:\xE2\x80\x94");
+  e.created_by_name = "Mona Hassan";
+  EXPECT_EQ(ledger_actor(e, text), "ledgerBy:Mona Hassan");
+
+  std::vector<api::LedgerEntry> entries(3);
+  entries[0].id = "a";
+  entries[1].id = "b";
+  entries[1].reverses_id = "a";
+  entries[2].id = "c";
+  entries[2].reverses_id = "";
+  EXPECT_EQ(reversed_ids(entries), std::set<std::string>{"a"});
 }
 
 TEST(CustomersHelpers, AddressLineTakesOnlyWhatIsGiven) {
@@ -38,6 +96,9 @@ TEST(CustomersHelpers, AddressLineTakesOnlyWhatIsGiven) {
   a.address_line = "22 Al-Ahram St";
   a.landmark = "near the metro";
   EXPECT_EQ(address_line(a, tr), "unit 14 · 22 Al-Ahram St · near the metro");
+  a.place_name = "  Nile Tower ";
+  a.floor = "3";
+  EXPECT_EQ(address_line(a, tr), "Nile Tower · unit 14 · floor 3 · 22 Al-Ahram St · near the metro");
 }
 
 TEST(CustomersPage, PagesByFiftyUpToFiveHundredAndBackToOneOnAFilter) {

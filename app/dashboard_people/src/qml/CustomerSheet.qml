@@ -396,7 +396,23 @@ DashSidePanel {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width - 140
                                     spacing: 2
-                                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: modelData.label; font: Theme.body; color: Theme.textPrimary }
+                                    Flow {
+                                        width: parent.width
+                                        spacing: 6
+                                        DashStatusPill {
+                                            label: modelData.label
+                                            compact: true
+                                            tone: ({ "success": Theme.Success, "accent": Theme.Accent, "danger": Theme.Danger,
+                                                     "warning": Theme.Warning })[modelData.tone] ?? Theme.Neutral
+                                        }
+                                        Text {
+                                            visible: modelData.undone
+                                            height: 20; verticalAlignment: Text.AlignVCenter
+                                            textFormat: Text.PlainText
+                                            text: Tr.lang.t("people.loyalty.ledgerUndone")
+                                            font: Theme.small; color: Theme.textMuted
+                                        }
+                                    }
                                     Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: modelData.meta; font: Theme.small; color: Theme.textMuted }
                                     Text { textFormat: Text.PlainText; visible: modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.note; font: Theme.small; color: Theme.textMuted }
                                 }
@@ -406,8 +422,11 @@ DashSidePanel {
                                     anchors.verticalCenter: parent.verticalCenter
                                     textFormat: Text.PlainText
                                     text: modelData.amount
-                                    font: Theme.mono
-                                    color: modelData.gain ? Theme.success : Theme.textPrimary
+                                    font.family: Theme.mono.family
+                                    font.pixelSize: Theme.mono.pixelSize
+                                    // A movement a later one undid no longer counts: struck through and muted.
+                                    font.strikeout: modelData.undone
+                                    color: modelData.undone ? Theme.textMuted : (modelData.gain ? Theme.success : Theme.textPrimary)
                                 }
                             }
                         }
