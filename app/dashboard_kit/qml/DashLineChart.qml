@@ -12,6 +12,9 @@ Item {
     property var labels: []
     property var series: []
     property var tipFormat: (v) => Kit.lang.figure(v, 2, 0)
+    // When set, (series index, category index, value) → the tooltip's value
+    // text, for series that carry their own display texts.
+    property var tipText: null
     property real axisWidth: 64
     property int selected: -1
     readonly property bool hoverSelection: pick.hover
@@ -80,10 +83,13 @@ Item {
                 model: tip.items
                 Row {
                     required property var modelData
+                    readonly property int seriesIndex: chart.series.findIndex(s => s.name === modelData.name)
                     spacing: 0
                     Text { text: "● "; font: Theme.small; color: modelData.color }
-                    Text { text: modelData.name + "  "; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                    Text { text: Kit.lang.dashFigure(chart.tipFormat(modelData.value)); font: Theme.font("monoMedium", 12); color: Theme.textPrimary; textFormat: Text.PlainText }
+                    // The gap as its own run, so an Arabic name keeps it on the value's side.
+                    Text { text: modelData.name; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: "  "; font: Theme.small }
+                    Text { text: Kit.lang.dashFigure(chart.tipText ? chart.tipText(seriesIndex, chart.selected, modelData.value) : chart.tipFormat(modelData.value)); font: Theme.font("monoMedium", 12); color: Theme.textPrimary; textFormat: Text.PlainText }
                 }
             }
         }

@@ -3,6 +3,7 @@
 // chat driven by a scripted frame stream: every frame kind, a frame split at
 // every byte, unknown and late frames, a stream that ends or breaks without
 // its answer, and a question cancelled when its conversation is deleted.
+#include <functional>
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -303,6 +304,20 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
       EXPECT_FALSE(chat->activeId().isEmpty());
       EXPECT_TRUE(view.find("blockBars") && view.find("blockBars")->isVisible());
       view.harness.save_png(talira_shot("answered", dark, lang));
+      // Selecting a branch's bars shows its tooltip: the branch as the title and
+      // the revenue as the result's own money text, kept inside the chart.
+      QQuickItem* bars = view.find("blockBars");
+      bars->setProperty("selected", 0);
+      view.pump(4);
+      QQuickItem* tip = view.find("barTip");
+      ASSERT_TRUE(tip && tip->isVisible());
+      EXPECT_EQ(view.find("barTipTitle")->property("text").toString(), bars->property("labels").toStringList().value(0));
+      EXPECT_FALSE(view.find("barTipValue")->property("text").toString().isEmpty());
+      EXPECT_GE(tip->x(), 0);
+      EXPECT_LE(tip->x() + tip->width(), bars->width() + 0.5);
+      EXPECT_LE(tip->width(), 240);
+      view.harness.save_png(talira_shot("bartip", dark, lang));
+      bars->setProperty("selected", -1);
       // Stored conversations: the peak hours heat map and the daily trend.
       for (const auto& [key, shot] : std::vector<std::pair<std::string, const char*>>{{"peak-ar", "heatmap"}, {"daily-revenue", "area"}}) {
         const std::string id = mock::mock_uuid("talira:conversation:" + key);
@@ -311,6 +326,26 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
         ASSERT_FALSE(chat->transcript().empty()) << key;
         EXPECT_TRUE(chat->transcript()[0].stored);
         view.harness.save_png(talira_shot(shot, dark, lang));
+        if (key == "daily-revenue") {
+          // The trend's tooltip gives the day's revenue as the result's money text.
+          // The shown trend among the transcript's delegates (walked as items:
+          // a list's delegates are not the page's object children).
+          QQuickItem* area = nullptr;
+          std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+            if (it->objectName() == QStringLiteral("blockArea") && it->isVisible()) area = it;
+            for (QQuickItem* c : it->childItems()) walk(c);
+          };
+          walk(view.find("taliraPage"));
+          ASSERT_TRUE(area);
+          area->setProperty("selected", area->property("labels").toStringList().size() - 2);
+          view.pump(4);
+          QQuickItem* areaTip = nullptr;
+          for (QQuickItem* c : area->childItems())
+            if (c->objectName() == QStringLiteral("chartTip")) areaTip = c;
+          ASSERT_TRUE(areaTip && areaTip->isVisible());
+          view.harness.save_png(talira_shot("areatip", dark, lang));
+          area->setProperty("selected", -1);
+        }
       }
       // A table answer: the kit's table with its search, sorting and pages.
       chat->startNew();

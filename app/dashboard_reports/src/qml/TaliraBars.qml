@@ -21,7 +21,11 @@ Item {
     readonly property real plotLength: horizontal ? width - axisBand - 24 : height - 32
     readonly property real slot: (horizontal ? height - 24 : width - axisBand - 8) / Math.max(labels.length, 1)
     readonly property real barWidth: Math.min(48, slot * 0.8 / Math.max(series.length, 1))
-    readonly property var colors: [Theme.accent, Theme.warning]
+    // The kit's eight chart series colours, series i taking colour i.
+    readonly property var colors: [Theme.accent, Theme.info, Theme.success, Theme.warning,
+        Theme.mix(Theme.accent, Theme.info, 0.55), Theme.mix(Theme.warning, Theme.danger, 0.5),
+        Theme.mix(Theme.success, Theme.accent, 0.5), Theme.primaryShade1]
+    readonly property int motion: Theme.motion(320)
     implicitHeight: horizontal ? Math.max(160, labels.length * 36 + 24) : 240
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
@@ -87,7 +91,12 @@ Item {
                     width: chart.horizontal ? length : chart.barWidth
                     height: chart.horizontal ? chart.barWidth : length
                     radius: Math.min(4, chart.barWidth / 2)
-                    color: chart.colors[index % 2]
+                    color: chart.colors[index % 8]
+                    // Bars grow to a new answer's values rather than jumping.
+                    Behavior on x { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
+                    Behavior on y { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
+                    Behavior on width { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
+                    Behavior on height { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
                 }
             }
             HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
@@ -95,20 +104,59 @@ Item {
         }
     }
 
+    // The selected group's tooltip: the category as its title, then one line
+    // per series (a missing value reads 0): a dot in the series colour, the
+    // series label in the muted colour and the value text. Kept inside the
+    // chart, 16 from the group's bar ends, above them when there is room,
+    // else below.
     Rectangle {
+        id: barTip
         objectName: "barTip"
-        visible: chart.selected >= 0
-        width: Math.min(tip.implicitWidth + 32, 240)
-        height: tip.implicitHeight + 16
-        x: Math.max(0, Math.min(chart.width - width, chart.horizontal ? chart.width - width - 8 : chart.axisBand + (chart.selected + 0.5) * chart.slot - width / 2))
-        y: chart.horizontal ? Math.max(0, Math.min(chart.height - height, (chart.selected + 0.5) * chart.slot - height / 2)) : 8
+        readonly property int at: chart.selected
+        readonly property real peak: at < 0 ? 0 : Math.max(chart.zero, ...chart.series.map(s => chart.at(s.values[at] || 0)))
+        readonly property real centre: at < 0 ? 0 : chart.horizontal ? (at + 0.5) * chart.slot : chart.axisBand + (at + 0.5) * chart.slot
+        visible: at >= 0 && at < chart.labels.length
+        width: Math.min(tipColumn.implicitWidth + 32, 240)
+        height: tipColumn.implicitHeight + 16
+        x: Math.max(0, Math.min(chart.width - width,
+                                chart.horizontal ? chart.axisBand + peak + 16 <= chart.width - width ? chart.axisBand + peak + 16 : chart.axisBand + peak - 16 - width
+                                                 : centre - width / 2))
+        y: Math.max(0, Math.min(chart.height - height,
+                                chart.horizontal ? centre - height / 2
+                                                 : chart.plotLength - peak - 16 - height >= 0 ? chart.plotLength - peak - 16 - height : chart.plotLength - peak + 16))
+        Behavior on x { enabled: barTip.visible; NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
+        Behavior on y { enabled: barTip.visible; NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
         radius: 8
-        color: Theme.surface; border.color: Theme.border
-        Text {
-            id: tip
+        color: Theme.surface; border.color: Theme.border; border.width: 1
+        Column {
+            id: tipColumn
             x: 16; y: 8
-            font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
-            text: chart.selected < 0 ? "" : chart.labels[chart.selected] + chart.series.map(s => "\n● " + s.label + "  " + (s.texts[chart.selected] || "—")).join("")
+            width: Math.min(implicitWidth, 240 - 32)
+            spacing: 2
+            Text {
+                objectName: "barTipTitle"
+                width: parent.width
+                text: barTip.visible ? chart.labels[barTip.at] : ""
+                font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft
+            }
+            Repeater {
+                model: barTip.visible ? chart.series : []
+                Row {
+                    required property var modelData
+                    required property int index
+                    Text { text: "● "; font: Theme.small; color: chart.colors[index % 8] }
+                    // The two spaces as their own run: inside an Arabic label they
+                    // would be laid out at its left, against the value.
+                    Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: "  "; font: Theme.small }
+                    Text {
+                        objectName: "barTipValue"
+                        text: Kit.lang.dashFigure(modelData.values[barTip.at] === undefined || modelData.values[barTip.at] === null ? (modelData.zero || "0") : modelData.texts[barTip.at])
+                        font: Theme.font("monoMedium", Theme.small.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText
+                    }
+                }
+            }
         }
     }
 }

@@ -90,6 +90,7 @@ Rectangle {
 
         // Bars: vertical for "bar", horizontal for "row"; at most two series.
         TaliraBars {
+            id: bars
             objectName: "blockBars"
             visible: card.viz === "bar" || card.viz === "row"
             width: parent.width
@@ -105,7 +106,9 @@ Rectangle {
             width: parent.width
             height: visible ? 240 : 0
             labels: card.viz === "area" ? card.block.labels : []
-            series: card.viz === "area" ? card.block.series.map((s, i) => ({ name: s.label, values: s.values, color: i === 0 ? Theme.accent : Theme.warning })) : []
+            series: card.viz === "area" ? card.block.series.map((s, i) => ({ name: s.label, values: s.values, color: bars.colors[i % 8] })) : []
+            // The value as the result's own cell text, not a bare figure.
+            tipText: (s, i, v) => card.block.series[s] ? card.block.series[s].texts[i] : Kit.lang.figure(v, 2, 0)
         }
 
         DashDonutChart {
@@ -114,8 +117,14 @@ Rectangle {
             width: parent.width
             pie: card.viz === "pie"
             showLegend: true
-            slices: visible ? card.block.labels.map((l, i) => ({ label: l, value: card.block.series[0].values[i] || 0,
-                                                              color: [Theme.accent, Theme.warning, Theme.success, Theme.danger, Theme.brandPrimary, Theme.textSecondary][i % 6] })) : []
+            // The legend shows a slice's value as the result's own cell text.
+            format: (v) => {
+                const s = card.block.series && card.block.series[0]
+                const i = s ? s.values.findIndex(x => (x || 0) === v) : -1
+                return i >= 0 ? s.texts[i] : Kit.lang.figure(v, 2, 0)
+            }
+            // No colour of our own: slice i takes the kit's series colour i.
+            slices: visible ? card.block.labels.map((l, i) => ({ label: l, value: card.block.series[0].values[i] || 0 })) : []
         }
 
         // Heat map: rows by the first dimension, columns by the second, in text order.

@@ -191,7 +191,11 @@ QVariantMap talira_block_view(const api::ResultBlock& b, bool stored, const Dash
         texts.push_back(qs(ltr(cell(r, *c))));
       }
       plotted.push_back(raw);
-      series.push_back(QVariantMap{{"label", qs(c->label)}, {"values", values}, {"texts", texts}});
+      // A bar's tooltip reads a missing value as 0, in the column's own format.
+      Json zero_row = Json::object();
+      zero_row.add(c->key, static_cast<int64_t>(0));
+      series.push_back(QVariantMap{{"label", qs(c->label)}, {"values", values}, {"texts", texts},
+                                   {"zero", qs(ltr(cell(zero_row, *c)))}});
     }
     const auto [hi, lo] = talira_bounds(plotted);
     QVariantList ticks;
