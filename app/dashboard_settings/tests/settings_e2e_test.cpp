@@ -137,11 +137,21 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
   QMetaObject::invokeMethod(app.find("loyaltyTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("rewards"))));
   auto* rewards = app.find("loyaltyPage")->findChild<settings::LoyaltyRewardsModel*>();
   ASSERT_TRUE(rewards);
-  ASSERT_TRUE(app.wait([&] { return rewards->catalogue().has_value() && !rewards->menuOptions().isEmpty(); }));
-  const int before = rewards->rewards().size();
-  QMetaObject::invokeMethod(app.find("rewardPicker"), "changed", Q_ARG(QVariant, rewards->menuOptions().first().toMap().value("value")));
-  app.click("rewardAdd");
-  ASSERT_TRUE(app.wait([&] { return rewards->rewards().size() == before + 1; }));
+  ASSERT_TRUE(app.wait([&] { return rewards->loaded() && !rewards->pickerOptions().isEmpty(); }));
+  const int before = rewards->count();
+  QMetaObject::invokeMethod(app.find("rewardPicker"), "select", Q_ARG(QString, rewards->pickerOptions().first().toMap().value("value").toString()));
+  QMetaObject::invokeMethod(app.find("rewardPicker"), "add");
+  ASSERT_EQ(rewards->count(), before + 1);
+  app.click("rewardsSave");
+  // The branch now has a list of its own, read back once stored.
+  auto stored_rewards = [&] {
+    return service.with_server([&](mock::MockServer& s) {
+      size_t n = 0;
+      for (const mock::Row& r : s.db().table("loyalty_reward_items").view()) n += mock::text_of(r, "branch_id") == branch ? 1 : 0;
+      return n;
+    });
+  };
+  ASSERT_TRUE(app.wait([&] { return stored_rewards() == static_cast<size_t>(before + 1) && !rewards->changed() && !rewards->inherited(); }));
 
   // A member's balance, adjusted with a reason.
   QMetaObject::invokeMethod(app.find("loyaltyTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("members"))));

@@ -9,7 +9,6 @@
 #include "loyalty/loyalty_program_model.h"
 #include "loyalty/loyalty_members_model.h"
 #include "loyalty/loyalty_rewards_model.h"
-#include "loyalty/loyalty_earning_model.h"
 #include "loyalty/loyalty_overview_model.h"
 #include "palvo/api/loyalty_demo.h"
 #include "palvo/app/export/gateways.h"
@@ -1143,57 +1142,6 @@ TEST(AdjustPoints, ARefusalAskingForANoteShowsUnderTheReason) {
   EXPECT_TRUE(form->noteRefusal().isEmpty());
 }
 
-TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
-  SettingsWorld w;
-  SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  view.find("page")->setProperty("tab", "rewards");  // a pane is made when its tab opens
-  view.pump();
-  auto* rewards = view.model<LoyaltyRewardsModel>();
-  ASSERT_TRUE(rewards);
-  ASSERT_EQ(rewards->rewards().size(), 5);  // the seeded catalogue
-  ASSERT_FALSE(rewards->menuOptions().isEmpty());
-  const QString item = rewards->menuOptions().first().toMap().value("value").toString();
-  EXPECT_FALSE(rewards->addReward(item, "0"));
-  EXPECT_EQ(rewards->costError(), "loyalty.errors.optionalPositiveInt");
-  EXPECT_TRUE(rewards->addReward(item, ""));
-  view.pump();
-  ASSERT_EQ(rewards->rewards().size(), 6);
-  EXPECT_EQ(rewards->rewards().last().toMap().value("cost").toLongLong(), 5);  // the programme's default cost
-  EXPECT_EQ(w.db->table("loyalty_reward_items").length(), 6u);
-  rewards->removeReward(item);
-  view.pump();
-  EXPECT_EQ(rewards->rewards().size(), 5);
-  // A branch without rewards of its own shows the organisation's.
-  rewards->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
-  view.pump();
-  EXPECT_TRUE(rewards->inherited());
-}
-
-TEST(LoyaltyPage, EarningItems) {
-  SettingsWorld w;
-  SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
-  auto* earning = view.model<LoyaltyEarningModel>();
-  ASSERT_TRUE(earning && earning->list());
-  EXPECT_TRUE(earning->items().isEmpty());  // every item earns
-  const QString item = earning->menuOptions().first().toMap().value("value").toString();
-  earning->addItem(item);
-  view.pump();
-  ASSERT_EQ(earning->items().size(), 1);
-  EXPECT_EQ(w.db->table("loyalty_earning_items").length(), 1u);
-  // A branch follows the organisation's list until it has one of its own.
-  earning->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[2]));
-  view.pump();
-  EXPECT_TRUE(earning->inherited());
-  EXPECT_EQ(earning->items().size(), 1);
-  earning->setBranchId(QString());
-  view.pump();
-  earning->removeItem(item);
-  view.pump();
-  EXPECT_TRUE(earning->items().isEmpty());
-}
-
 TEST(LoyaltyPage, OverviewFigures) {
   SettingsWorld w;
   SettingsView view(w);
@@ -1428,7 +1376,7 @@ TEST(LoyaltyPage, HoveringATabWarmsItsReads) {
   EXPECT_EQ(asked("/loyalty/reward-items"), rewards_before + 1);
   EXPECT_EQ(asked("/loyalty/analytics"), analytics_before + 1);
   EXPECT_TRUE(view.model<LoyaltyOverviewModel>()->loaded());
-  EXPECT_FALSE(view.model<LoyaltyRewardsModel>()->rewards().isEmpty());
+  EXPECT_GT(view.model<LoyaltyRewardsModel>()->count(), 0);
 }
 
 TEST(WalletPass, WhatTheReportAndTheStoredPassShow) {

@@ -4,46 +4,99 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Settings
 
-// The menu items that earn; with none listed, every item earns.
-DashCard {
+// The menu items that earn a stamp when stamps are counted per item; with
+// none listed, every item earns. Edited as a list and saved whole.
+Item {
     id: card
-    insets: 20
+    property bool stampPerLine: false
+    readonly property alias model: earning
+    implicitHeight: earning.awaiting ? loadingBar.height : frame.implicitHeight
     LoyaltyEarningModel { id: earning }
-    Column {
+
+    DashSkeleton {
+        id: loadingBar
+        objectName: "loyalty-earning-loading"
+        visible: earning.awaiting
+        width: 128; height: 16
+    }
+    DashCard {
+        id: frame
+        objectName: "loyalty-earning"
+        visible: !earning.awaiting
         width: parent.width
-        spacing: 12
-        Text { width: parent.width; text: Tr.lang.t("loyalty.earning.title"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-        Text {
+        insets: 20
+        Column {
             width: parent.width
-            text: earning.items.length === 0 ? Tr.lang.t("loyalty.earning.all") : Tr.lang.t("loyalty.earning.only")
-            font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
-        }
-        SetupNote { visible: earning.inherited; width: parent.width; text: Tr.lang.t("loyalty.earning.inherited") }
-        Flow {
-            width: parent.width
-            spacing: 8
-            Repeater {
-                model: earning.items
-                delegate: DashButton {
-                    required property var modelData
-                    objectName: "earning-" + modelData.name
-                    variant: Kit.Outline; size: Kit.Compact
-                    trailingIcon: earning.canEdit ? "x" : ""
-                    text: modelData.name
-                    onClicked: if (earning.canEdit) earning.removeItem(modelData.id)
+            spacing: 12
+            Column {
+                width: parent.width
+                spacing: 2
+                Text { width: parent.width; text: Tr.lang.t("loyalty.earningItems"); font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text {
+                    objectName: "earningSubtitle"
+                    width: parent.width
+                    text: Tr.lang.t(earning.items.length === 0 ? "loyalty.earningItemsAll" : "loyalty.earningItemsSome")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }
-        }
-        DashSelect {
-            objectName: "earningPicker"
-            visible: earning.canEdit
-            anchors.left: parent.left
-            width: Math.min(parent.width, 320)
-            searchable: true
-            options: earning.menuOptions
-            placeholder: Tr.lang.t("loyalty.earning.add")
-            semanticLabel: Tr.lang.t("loyalty.earning.add")
-            onChanged: (v) => earning.addItem(v)
+            LoyaltyNote { objectName: "earningInert"; visible: !card.stampPerLine; width: parent.width; text: Tr.lang.t("loyalty.earningItemsInert") }
+            LoyaltyNote { objectName: "earningInherited"; visible: earning.inherited; width: parent.width; text: Tr.lang.t("loyalty.earningItemsInherited") }
+            Repeater {
+                model: earning.items
+                delegate: Item {
+                    id: line
+                    required property var modelData
+                    required property int index
+                    objectName: "earning-row-" + modelData.id
+                    width: parent ? parent.width : 0
+                    height: 44
+                    PalvoClippedText {
+                        anchors.left: parent.left
+                        anchors.right: removeButton.visible ? removeButton.left : parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line.modelData.name
+                    }
+                    DashIconButton {
+                        id: removeButton
+                        visible: earning.canEdit
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        icon.name: "trash-2"
+                        label: Tr.lang.t("common.remove")
+                        onClicked: earning.remove(line.index)
+                    }
+                }
+            }
+            LoyaltyItemPicker {
+                objectName: "earningPicker"
+                visible: earning.canEdit
+                width: parent.width
+                label: Tr.lang.t("loyalty.addEarningItem")
+                options: earning.pickerOptions
+                selected: earning.picked
+                onSelect: (id) => earning.pick(id)
+                onAdd: earning.add()
+            }
+            Flow {
+                visible: earning.canEdit
+                width: parent.width
+                spacing: 8
+                DashButton {
+                    objectName: "earning-save"
+                    text: Tr.lang.t("common.save")
+                    enabled: earning.changed || earning.inherited
+                    loading: earning.busy
+                    onClicked: earning.save()
+                }
+                DashButton {
+                    objectName: "earning-discard"
+                    visible: earning.changed
+                    variant: Kit.Ghost
+                    text: Tr.lang.t("loyalty.discardChanges")
+                    onClicked: earning.discard()
+                }
+            }
         }
     }
 }

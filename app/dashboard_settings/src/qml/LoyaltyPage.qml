@@ -351,11 +351,6 @@ SettingsShell {
         }
     }
 
-    LoyaltyEarningCard {
-        visible: page.onProgram
-        width: parent.width
-    }
-
     DashConfirmDialog {
         id: revertConfirm
         objectName: "loyaltyRevertConfirm"
