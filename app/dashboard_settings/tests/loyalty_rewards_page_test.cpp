@@ -394,6 +394,26 @@ TEST(LoyaltyRewards, WithoutTheRightToChangeTheProgrammeTheListIsReadOnly) {
   EXPECT_FALSE(palvo::testing::find_item(card, "earning-save")->isVisible());
 }
 
+TEST(LoyaltyRewards, WithoutAnOrganisationNothingIsOffered) {
+  SettingsWorld w;
+  fill_tables(w);
+  RewardsPane pane(w);
+  ASSERT_TRUE(pane.model && pane.model->loaded());
+  ASSERT_FALSE(pane.model->pickerOptions().isEmpty());
+  pane.model->setOrgId(QString());
+  pane.view.pump();
+  auto* earning = pane.view.model<LoyaltyEarningModel>();
+  ASSERT_TRUE(earning);
+  earning->setOrgId(QString());
+  pane.view.pump();
+  EXPECT_TRUE(earning->pickerOptions().isEmpty());
+  EXPECT_TRUE(pane.model->pickerOptions().isEmpty());
+  // Without the menu only what needs none is found.
+  std::vector<mock::Row*> rows = w.db->table("menu_items").where([](const mock::Row&) { return true; });
+  for (mock::Row* m : rows) mock::set_member(*m, "is_active", Json(false));
+  for (const RewardProblem p : pane.model->problems()) EXPECT_EQ(p, RewardProblem::none);
+}
+
 TEST(LoyaltyRewards, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -408,9 +428,21 @@ TEST(LoyaltyRewards, Screenshots) {
         ASSERT_TRUE(pane.model && pane.model->loaded());
         pane.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
         pane.model->setCost(pane.key(1), "0");  // a cost problem
+        // An item that earns, not saved yet.
+        auto* earning = pane.view.model<LoyaltyEarningModel>();
+        ASSERT_TRUE(earning);
+        earning->pick(earning->pickerOptions().first().toMap().value("value").toString());
+        earning->add();
         pane.view.pump();
         const QString tag = QStringLiteral("%1%2-%3").arg(width < 640 ? "narrow-" : "", dark ? "dark" : "light", lang);
         EXPECT_TRUE(pane.view.harness.save_png(shots_dir() + "/loyalty-rewards-edit-" + tag + ".png"));
+        if (width < 640) continue;
+        // The picker open, with its search.
+        QQuickItem* select = palvo::testing::find_item(pane.view.find("rewardPicker"), "itemPickerSelect");
+        ASSERT_TRUE(select);
+        QMetaObject::invokeMethod(select->property("popover").value<QObject*>(), "open");
+        pane.view.pump();
+        EXPECT_TRUE(pane.view.harness.save_png(shots_dir() + "/loyalty-rewards-picker-" + tag + ".png"));
       }
     }
   }
