@@ -376,6 +376,28 @@ TEST(LoyaltyRewards, TheEarningCardEditsItsListAndSavesIt) {
   EXPECT_FALSE(e->inherited());
 }
 
+TEST(LoyaltyRewards, AnEarningListThatCannotBeReadShowsAsEmpty) {
+  SettingsWorld w;
+  w.server->on("GET", "/loyalty/earning-items", [](mock::MockRequest&) -> mock::MockResponse {
+    throw mock::MockHttpError(mock::MockResponse::conflict("Lists are being rebuilt"));
+  });
+  RewardsPane pane(w);
+  ASSERT_TRUE(pane.model && pane.model->loaded());
+  auto* e = pane.view.model<LoyaltyEarningModel>();
+  ASSERT_TRUE(e);
+  EXPECT_FALSE(e->awaiting());
+  EXPECT_FALSE(pane.view.find("loyalty-earning-loading")->isVisible());
+  EXPECT_TRUE(pane.view.find("loyalty-earning")->isVisible());
+  EXPECT_TRUE(e->items().isEmpty());
+  EXPECT_EQ(pane.view.find("earningSubtitle")->property("text").toString(), e->qtext("loyalty.earningItemsAll"));
+  EXPECT_FALSE(pane.view.find("earning-save")->isEnabled());
+  EXPECT_FALSE(pane.view.find("rewardsLoadFailed")->isVisible());  // the rewards themselves are fine
+  e->pick(e->pickerOptions().first().toMap().value("value").toString());
+  e->add();
+  pane.view.pump(1);
+  EXPECT_TRUE(pane.view.find("earning-save")->isEnabled());
+}
+
 TEST(LoyaltyRewards, WithoutTheRightToChangeTheProgrammeTheListIsReadOnly) {
   SettingsWorld w("en", "org_admin", {"loyalty.use"});
   RewardsPane pane(w);
