@@ -145,9 +145,12 @@ TEST(LoyaltyRewards, AddsFromThePickerAndSavesWhatTheServiceKeeps) {
   // Typed costs as the service reads them; Enter in a cost saves.
   r->setCost(pane.key(0), " 12 ");
   r->setCost(pane.key(1), "1e1");
+  const size_t settings_reads = w.requests->count("GET", "/loyalty/settings");
   QMetaObject::invokeMethod(pane.in_row(1, "rewardCost"), "submitted", Q_ARG(QString, QStringLiteral("1e1")));
   pane.view.pump();
   EXPECT_EQ(pane.puts(), 1u);
+  // The programme is read again: where balances stop by default follows the dearest reward.
+  EXPECT_GT(w.requests->count("GET", "/loyalty/settings"), settings_reads);
   const auto stored = stored_rewards(w, std::nullopt);
   ASSERT_EQ(stored.size(), 6u);
   EXPECT_EQ(mock::int_of(*stored[0], "cost_amount"), 12);
