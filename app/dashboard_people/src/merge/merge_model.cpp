@@ -1,5 +1,7 @@
 #include "merge_model.h"
 
+#include "customers_models.h"
+
 #include "palvo/app/sell/error_text.h"
 #include "palvo/capabilities.h"
 
@@ -150,10 +152,8 @@ void MergeModel::submit() {
       [req, source](api::DashboardApi& a) { return a.customers().merge_customer(req, source); },
       {"/customers", "/loyalty/"}, [this](const api::CustomerDetail& d) { emit merged(mq(d.customer.id)); },
       WriteNotice{"people.merge.merged", Json::object(), false}, [this, was_reversed](std::exception_ptr e) {
-        const ApiException* ex = as_api_exception(e);
         // The service keeps the member: try the other way round, once.
-        if (ex && ex->status() == 409 && ex->code() == std::optional<std::string>("CUSTOMER_MERGE_MEMBER_SURVIVES") &&
-            !was_reversed) {
+        if (refused_with(e, "CUSTOMER_MERGE_MEMBER_SURVIVES") && !was_reversed) {
           forced_ = true;
           emit pickedChanged();
           notify(NoticeKind::Warning, qtext("people.merge.turned"));

@@ -12,10 +12,10 @@ DashDialog {
     property var balance: 0
     readonly property bool allowed: form.allowed
 
-    function show(customerId, name, balance, visits) {
+    function show(customerId, name, balance, visits, branchId) {
         memberName = name
         dialog.balance = balance
-        form.start(customerId, name, balance, visits)
+        form.start(customerId, name, balance, visits, branchId || "")
         open()
     }
 
