@@ -106,6 +106,13 @@ FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBooking
       return ref.read(apiProvider)->customers().list_customer_bookings(k.id, k.limit);
     });
 
+FutureProvider<std::vector<api::Customer>> mergePickProvider("mergePickProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string q = ref.key();
+  ref.watch(realtimeEpochProvider, std::string(api::customers_prefixes::customers));
+  return ref.read(apiProvider)->customers().list_customers(20, q.empty() ? std::nullopt : std::optional<std::string>(q));
+});
+
 std::string LoyaltyMemberKey::key_text() const {
   json::Value v = json::Value::object();
   v.add("branchId", branchId ? json::Value(*branchId) : json::Value());

@@ -82,6 +82,10 @@ extern FutureFamily<CustomersKey, std::vector<api::Customer>> customersListProvi
 extern FutureProvider<api::CustomerDetail> customerDetailProvider;
 extern FutureProvider<std::vector<api::CustomerAddress>> customerAddressesProvider;
 extern FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBookingsProvider;
+// The merge picker's candidates, keyed by the search text: at most 20
+// customers whose name or phone matches (any 20 for an empty text).
+extern FutureProvider<std::vector<api::Customer>> mergePickProvider;
+
 // A loyalty member with their ledger, read under the settings of a branch
 // (none: the organisation's own programme).
 struct LoyaltyMemberKey {

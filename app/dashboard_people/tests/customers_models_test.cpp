@@ -627,6 +627,20 @@ TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
   EXPECT_NE(w.db->table("customers_merged").find(other), nullptr);
 }
 
+// Pointing at the merge button reads the first candidates ahead: the picker
+// opens with them at once.
+TEST(MergeDialog, TheFirstCandidatesAreReadAhead) {
+  PeopleWorld w;
+  auto m = w.make<MergeModel>();
+  m->warm();
+  w.settle();
+  m->start(QString::fromStdString(mock::MockSeed::customer_id(0)), "Mariam Adel", true);
+  EXPECT_FALSE(m->candidates().isEmpty());
+  EXPECT_LE(m->candidates().size(), 20);
+  for (const auto& c : m->candidates())
+    EXPECT_NE(c.toMap()["id"].toString().toStdString(), mock::MockSeed::customer_id(0));
+}
+
 namespace {
 
 std::string non_member_with_phone(PeopleWorld& w, int skip = 0) {

@@ -114,6 +114,7 @@ DashSidePanel {
                     size: Kit.Compact
                     icon.name: "git-merge"
                     text: Tr.lang.t("people.merge.open")
+                    onIntent: merge.warm()
                     onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
                 }
                 DashButton {

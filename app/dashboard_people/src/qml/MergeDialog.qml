@@ -15,6 +15,8 @@ DashDialog {
     signal mergedInto(string id)
     closePolicy: form.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 
+    // The first candidates, read before the dialog opens.
+    function warm() { form.warm() }
     function show(id, name, member) {
         customerName = name
         form.start(id, name, member)
