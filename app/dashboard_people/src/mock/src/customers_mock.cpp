@@ -332,8 +332,11 @@ std::vector<Json> stamp_ledger(MockDb& db) {
         if (const auto t = text_of(*o, "voided_by")) back.add("created_by", *t);
         back.add("reverses_id", earn_id);
       } else if (redeemed < rewards && running + 1 >= kStampsPerReward) {
+        // Redeemed at the till that took the order, by the same teller.
         Json& redeem = row("redeem", "redemption", -kStampsPerReward, at + seconds(60), branch);
         redeem.add("order_id", order_id);
+        if (const auto t = text_of(*o, "teller_id")) redeem.add("created_by", *t);
+        if (const auto t = text_of(*o, "teller_name")) redeem.add("created_by_name", *t);
         redeem.add("reward_name", "Any regular hot drink");
         ++redeemed;
         running = running + 1 - kStampsPerReward;

@@ -284,6 +284,17 @@ TEST_F(CustomersDemo, TheStampLedgerFollowsTheOrders) {
     EXPECT_EQ(t(e, "created_by_name"), "Mona Hassan");
   }
   EXPECT_GT(carried, 0);
+  // A reward redeemed with an order is the teller's, as the stamp it followed.
+  int redeemed = 0;
+  for (const Row& e : db->table("loyalty_ledger").view()) {
+    if (t(e, "kind") != "redeem" || t(e, "order_id").empty()) continue;
+    ++redeemed;
+    const Row* order = db->table("orders").find(t(e, "order_id"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(t(e, "created_by_name"), t(*order, "teller_name"));
+    EXPECT_EQ(int_of(e, "points"), -6);
+  }
+  EXPECT_GT(redeemed, 0);
 }
 
 TEST_F(CustomersDemo, EveryMembersLedgerAddsUpToTheirBalance) {
