@@ -565,7 +565,10 @@ void CustomersPageModel::show_customers() {
     QString balance = q(kDash);
     if (member && mode_) {
       const int64_t n = (*mode_ == "visits" ? c.visits_balance : c.points_balance).value_or(0);
-      balance = qtext(*mode_ == "visits" ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
+      // The count in the page's number format and the unit's word for it.
+      balance = q(format.fmt_number(static_cast<double>(n)) + " " +
+                  text(*mode_ == "visits" ? "people.loyalty.unitStamps" : "people.loyalty.unitPoints",
+                       Json::object().add("count", n)));
     }
     rows.push_back({{"id", q(c.id)},
                     {"name", q(c.name)},
