@@ -106,20 +106,73 @@ FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBooking
       return ref.read(apiProvider)->customers().list_customer_bookings(k.id, k.limit);
     });
 
-FutureProvider<api::MemberDetail> loyaltyMemberProvider("loyaltyMemberProvider", [](Ref& ref) {
+FutureProvider<std::vector<api::Customer>> mergePickProvider("mergePickProvider", [](Ref& ref) {
   web_cache(ref);
-  const std::string id = ref.key();
-  ref.watch(realtimeEpochProvider, "/loyalty/members/" + id);
-  return ref.read(apiProvider)->loyalty().get_loyalty_member(id);
+  const std::string q = ref.key();
+  ref.watch(realtimeEpochProvider, std::string(api::customers_prefixes::customers));
+  return ref.read(apiProvider)->customers().list_customers(20, q.empty() ? std::nullopt : std::optional<std::string>(q));
 });
 
-std::string ledger_amount(const api::LedgerEntry& e,
-                          const std::function<std::string(const std::string&, const Json&)>& text) {
-  const int64_t size = e.points < 0 ? -e.points : e.points;
-  const std::string unit = e.currency == "visits" ? "people.loyalty.stamps" : "people.loyalty.points";
-  // A minus sign, not a hyphen; nothing for zero.
-  const std::string sign = e.points > 0 ? "+" : (e.points < 0 ? "\xE2\x88\x92" : "");
-  return sign + text(unit, Json::object().add("count", size));
+std::string LoyaltyMemberKey::key_text() const {
+  json::Value v = json::Value::object();
+  v.add("branchId", branchId ? json::Value(*branchId) : json::Value());
+  v.add("id", id);
+  return json::write(v);
+}
+
+FutureFamily<LoyaltyMemberKey, api::MemberDetail> loyaltyMemberProvider(
+    "loyaltyMemberProvider", [](Ref& ref, const LoyaltyMemberKey& k) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, "/loyalty/members/" + k.id);
+      return ref.read(apiProvider)->loyalty().get_loyalty_member(k.id, k.branchId);
+    });
+
+namespace {
+// A failed member read waits for the screen's retry: a refusal (a non-member,
+// another organisation) would only be asked again to the same answer.
+const bool kMemberReadsNeverRetry = [] {
+  loyaltyMemberProvider.set_retry([](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; });
+  return true;
+}();
+}  // namespace
+
+PeopleAccess PeopleAccess::of(const Authz& a) {
+  PeopleAccess p;
+  p.loaded = a.loaded();
+  p.canView = a.can(std::string(cap::customers_view));
+  p.canCreate = a.can(std::string(cap::customers_create));
+  p.canEdit = a.can(std::string(cap::customers_edit));
+  p.canMerge = a.can(std::string(cap::customers_merge));
+  p.canErase = a.can(std::string(cap::customers_erase));
+  p.canViewAddresses = a.can(std::string(cap::customers_addresses_view));
+  p.canReadLoyalty = a.can(std::string(cap::loyalty_read));
+  p.canListMembers = a.can(std::string(cap::loyalty_members_list));
+  p.canSeeMembers = a.can_any({std::string(cap::loyalty_members_list), std::string(cap::loyalty_read)});
+  p.canAdjustPoints = a.can(std::string(cap::loyalty_points_adjust));
+  p.canDeleteMembers = a.can(std::string(cap::loyalty_members_delete));
+  p.isPlatform = a.platform();
+  p.canReadBookings = a.can(std::string(cap::bookings_read));
+  return p;
+}
+
+Provider<PeopleAccess> peopleAccessProvider("peopleAccessProvider",
+                                            [](Ref& ref) { return PeopleAccess::of(ref.watch(authzProvider)); });
+
+std::string loyalty_mode_of(const api::LoyaltySettings& settings) {
+  return settings.mode == "visits" ? "visits" : "points";
+}
+
+bool refused_with(const std::exception_ptr& error, std::string_view code) {
+  try {
+    const ApiException* ex = as_api_exception(error);
+    return ex != nullptr && ex->status() == 409 && ex->code() && *ex->code() == code;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool is_phone_taken(const std::exception_ptr& error) {
+  return refused_with(error, "CUSTOMER_PHONE_EXISTS");
 }
 
 std::set<std::string> reversed_ids(const std::vector<api::LedgerEntry>& entries) {
@@ -205,13 +258,17 @@ std::optional<std::string> format_birthday(std::optional<int64_t> month, std::op
   return d + " " + kEn[m];
 }
 
-std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text) {
+std::string address_line(const api::CustomerAddress& a,
+                         const std::function<std::string(const std::string&, const Json&)>& text) {
   std::vector<std::string> parts;
   auto given = [](const std::optional<std::string>& v) { return v && !trimmed(*v).empty(); };
   // The place leads: a rider looks for the building before its unit and floor.
   if (given(a.place_name)) parts.push_back(trimmed(*a.place_name));
-  if (given(a.unit_number)) parts.push_back(text("people.customers.addresses.unit") + " " + trimmed(*a.unit_number));
-  if (given(a.floor)) parts.push_back(text("people.customers.addresses.floor") + " " + trimmed(*a.floor));
+  // The words are the language's own ("Unit 14", "وحدة 14"); the value as stored.
+  if (given(a.unit_number))
+    parts.push_back(trimmed(text("people.customers.addresses.unit", Json::object().add("n", *a.unit_number))));
+  if (given(a.floor))
+    parts.push_back(trimmed(text("people.customers.addresses.floor", Json::object().add("n", *a.floor))));
   if (given(a.address_line)) parts.push_back(trimmed(*a.address_line));
   if (given(a.landmark)) parts.push_back(trimmed(*a.landmark));
   std::string out;
@@ -406,8 +463,7 @@ void CustomersPageModel::exportAll() {
       mode = api->loyalty()
                  .get_loyalty_settings(std::nullopt)
                  .then([](const api::LoyaltySettings& s) {
-                   return s.enabled && (s.mode == "visits" || s.mode == "points") ? std::optional<std::string>(s.mode)
-                                                                                   : std::nullopt;
+                   return s.enabled ? std::optional<std::string>(loyalty_mode_of(s)) : std::nullopt;
                  })
                  .recover([](std::exception_ptr) { return std::optional<std::string>(); });
     } catch (...) {
@@ -450,9 +506,7 @@ void CustomersPageModel::exportAll() {
 }
 
 bool CustomersPageModel::canInspectWallet() const {
-  if (!attached()) return false;
-  const auto& s = container()->read(sessionProvider);
-  return s.value && *s.value && (*s.value)->is_platform();
+  return container() && PeopleAccess::of(container()->read(authzProvider)).isPlatform;
 }
 
 void CustomersPageModel::retry() {
@@ -477,7 +531,7 @@ void CustomersPageModel::reload() {
     follow(customersLoyaltyProvider, org(), [this](const AsyncValue<api::LoyaltySettings>& v) {
       if (!v.has_value()) return;
       std::optional<std::string> mode;
-      if (v.value->enabled && (v.value->mode == "visits" || v.value->mode == "points")) mode = v.value->mode;
+      if (v.value->enabled) mode = loyalty_mode_of(*v.value);
       if (mode == mode_) return;
       mode_ = mode;
       emit balanceShownChanged();
@@ -511,7 +565,10 @@ void CustomersPageModel::show_customers() {
     QString balance = q(kDash);
     if (member && mode_) {
       const int64_t n = (*mode_ == "visits" ? c.visits_balance : c.points_balance).value_or(0);
-      balance = qtext(*mode_ == "visits" ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
+      // The count in the page's number format and the unit's word for it.
+      balance = q(format.fmt_number(static_cast<double>(n)) + " " +
+                  text(*mode_ == "visits" ? "people.loyalty.unitStamps" : "people.loyalty.unitPoints",
+                       Json::object().add("count", n)));
     }
     rows.push_back({{"id", q(c.id)},
                     {"name", q(c.name)},
@@ -554,6 +611,8 @@ void CustomerSheetModel::setCustomerId(const QString& id) {
   bookings_error_.clear();
   // Another customer's loyalty card is never shown under this one's name.
   member_.clear();
+  member_stats_.clear();
+  member_joined_.clear();
   ledger_.clear();
   member_error_.clear();
   emit customerIdChanged();
@@ -564,12 +623,40 @@ void CustomerSheetModel::setCustomerId(const QString& id) {
   subject_changed();
 }
 
+void CustomerSheetModel::setBranchId(const QString& id) {
+  std::optional<std::string> next;
+  if (!id.isEmpty()) next = id.toStdString();
+  if (next == branch_id_) return;
+  branch_id_ = next;
+  // The membership under another branch's programme is another read.
+  member_.clear();
+  member_stats_.clear();
+  member_joined_.clear();
+  ledger_.clear();
+  member_error_.clear();
+  emit branchIdChanged();
+  emit memberChanged();
+  refresh_reads();
+}
+
+PeopleAccess CustomerSheetModel::access() const {
+  // From the permissions themselves: the screen hears of their change before
+  // a record derived from them would be made again.
+  return container() ? PeopleAccess::of(container()->read(authzProvider)) : PeopleAccess{};
+}
+
+LoyaltyMemberKey CustomerSheetModel::member_key() const {
+  // The loaded customer's id (a merged-away id resolves to the survivor), else the one asked for.
+  const std::string loaded = customer_.value("id").toString().toStdString();
+  return LoyaltyMemberKey{branch_id_, loaded.empty() ? id_ : loaded};
+}
+
 bool CustomerSheetModel::canView() const {
-  return can(cap::customers_view);
+  return access().canView;
 }
 
 bool CustomerSheetModel::canSeeMembers() const {
-  return can_any({cap::loyalty_read, cap::loyalty_members_list});
+  return access().canSeeMembers;
 }
 
 void CustomerSheetModel::setReadOnly(bool on) {
@@ -579,17 +666,15 @@ void CustomerSheetModel::setReadOnly(bool on) {
 }
 
 bool CustomerSheetModel::canEdit() const {
-  return !read_only_ && can(cap::customers_edit);
+  return !read_only_ && access().canEdit;
 }
 
 bool CustomerSheetModel::canErase() const {
-  return !read_only_ && can(cap::customers_erase);
+  return !read_only_ && access().canErase;
 }
 
 bool CustomerSheetModel::canInspectWallet() const {
-  if (!attached()) return false;
-  const auto& s = container()->read(sessionProvider);
-  return s.value && *s.value && (*s.value)->is_platform();
+  return !read_only_ && access().isPlatform;
 }
 
 void CustomerSheetModel::erase() {
@@ -611,7 +696,7 @@ void CustomerSheetModel::erase() {
 }
 
 bool CustomerSheetModel::canViewAddresses() const {
-  return can(cap::customers_addresses_view);
+  return access().canViewAddresses;
 }
 
 void CustomerSheetModel::loadMoreBookings() {
@@ -620,13 +705,18 @@ void CustomerSheetModel::loadMoreBookings() {
   refresh_reads();
 }
 
+void CustomerSheetModel::warmMoreBookings() {
+  if (more_bookings_ && container() && !id_.empty())
+    prefetch(*container(), customerBookingsProvider, CustomerBookingsKey{id_, bookings_limit_ + 10});
+}
+
 void CustomerSheetModel::retry() {
   if (container() && !id_.empty()) {
     // Without the customer record the member is what the sheet shows.
     if (canView()) {
       container()->invalidate(customerDetailProvider, id_);
     } else if (canSeeMembers()) {
-      container()->invalidate(loyaltyMemberProvider, id_);
+      container()->invalidate(loyaltyMemberProvider, member_key().key_text());
     }
   }
   refresh_reads();
@@ -670,7 +760,7 @@ void CustomerSheetModel::reload() {
         return;
       }
       const DashFormat& format = container()->read(formatProvider);
-      auto tr = [this](const std::string& key) { return text(key); };
+      auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
       QVariantList out;
       for (const auto& a : *v.value) {
         const std::string label = trimmed(a.label.value_or(""));
@@ -698,7 +788,7 @@ void CustomerSheetModel::reload() {
 }
 
 void CustomerSheetModel::retryMember() {
-  if (container() && !id_.empty()) container()->invalidate(loyaltyMemberProvider, id_);
+  if (container() && !id_.empty()) container()->invalidate(loyaltyMemberProvider, member_key().key_text());
   refresh_reads();
 }
 
@@ -717,58 +807,79 @@ void CustomerSheetModel::watch_member() {
       emit memberChanged();
       return;
     }
-    const DashFormat& format = container()->read(formatProvider);
-    const api::MemberView& m = v.value->member;
-    const bool visits = m.mode == "visits";
-    auto amount = [&](int64_t n) {
-      return text(visits ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
-    };
-    member_ = {{"name", q(m.name)},
-               {"phone", q(m.phone)},
-               {"balance", q(amount(m.balance))},
-               {"balanceCount", static_cast<qlonglong>(m.balance)},
-               {"visits", visits},
-               {"rewardsReady", static_cast<int>(m.rewards_ready)},
-               {"rewards", qtext("people.loyalty.rewardsReady", Json::object().add("count", m.rewards_ready))},
-               {"progress", qtext("people.loyalty.progress", Json::object()
-                                                                  .add("done", m.progress_to_next)
-                                                                  .add("cost", m.next_reward_cost))},
-               {"progressRatio", m.next_reward_cost > 0 ? static_cast<double>(m.progress_to_next) /
-                                                              static_cast<double>(m.next_reward_cost)
-                                                        : 0.0},
-               {"lifetime", q(amount(visits ? m.lifetime_visits : m.lifetime_points))},
-               {"enrolled", q(format.fmt_date(LooseValue(m.enrolled_at)))}};
-    ledger_.clear();
-    auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
-    auto label_text = [this](const std::string& key) { return text(key, Json::object()); };
-    const std::set<std::string> undone = reversed_ids(v.value->ledger);
-    for (const auto& e : v.value->ledger) {
-      std::string label = ledger_label(e, label_text);
-      if (e.reward_name && !trimmed(*e.reward_name).empty()) label += " \xC2\xB7 " + trimmed(*e.reward_name);
-      std::vector<std::string> parts;
-      parts.push_back(format.fmt_date_time(LooseValue(e.created_at)));
-      if (e.branch_name && !e.branch_name->empty()) parts.push_back(*e.branch_name);
-      parts.push_back(ledger_actor(e, tr));
-      std::string meta;
-      for (const auto& p : parts) meta += (meta.empty() ? "" : " · ") + p;
-      ledger_.push_back(QVariantMap{{"id", q(e.id)},
-                                    {"label", q(label)},
-                                    {"amount", q(ledger_amount(e, tr))},
-                                    {"gain", e.points > 0},
-                                    {"tone", q(ledger_tone(e))},
-                                    {"undone", undone.count(e.id) > 0},
-                                    {"orderId", q(e.order_id.value_or(""))},
-                                    {"meta", q(meta)},
-                                    {"note", q(trimmed(e.note.value_or("")))}});
-    }
-    member_error_.clear();
-    emit memberChanged();
+    show_member(*v.value);
   };
+  const LoyaltyMemberKey key = member_key();
   if (canView()) {
-    follow(loyaltyMemberProvider, id_, std::move(on_member));
+    follow(loyaltyMemberProvider, key, std::move(on_member));
   } else {
-    watch(loyaltyMemberProvider, id_, std::move(on_member));
+    watch(loyaltyMemberProvider, key, std::move(on_member));
   }
+}
+
+// The member's figures, the line under them and the ledger as the sheet shows them.
+void CustomerSheetModel::show_member(const api::MemberDetail& d) {
+  const DashFormat& format = container()->read(formatProvider);
+  const api::MemberView& m = d.member;
+  const bool visits = m.mode == "visits";
+  // A count and the unit word of the given unit ("6 stamps", "١٢ نقطة").
+  auto amount = [&](int64_t n, bool in_visits) {
+    return format.fmt_number(static_cast<double>(n)) + " " + unit_word(in_visits, n);
+  };
+  auto digits = [&](int64_t n) { return q(format.fmt_number(static_cast<double>(n))); };
+  member_ = {{"id", q(m.id)},
+             {"name", q(m.name)},
+             {"phone", q(m.phone)},
+             {"phoneShown", q(m.phone.empty() ? std::string() : sell::format_phone_display(m.phone))},
+             {"balance", q(amount(m.balance, visits))},
+             {"balanceCount", static_cast<qlonglong>(m.balance)},
+             {"visits", visits}};
+  member_stats_ = {QVariantMap{{"label", qtext("people.loyalty.balance")}, {"value", q(amount(m.balance, visits))}},
+                   QVariantMap{{"label", qtext("people.loyalty.lifetime")},
+                               {"value", digits(visits ? m.lifetime_visits : m.lifetime_points)}},
+                   QVariantMap{{"label", qtext("people.loyalty.rewardsReadyLabel")}, {"value", digits(m.rewards_ready)}},
+                   QVariantMap{{"label", qtext("people.loyalty.toNextReward")},
+                               {"value", q(amount(m.points_to_next_reward, visits))}}};
+  // The balance a member may still hold in the programme's other unit.
+  const int64_t other = visits ? m.points_balance : m.visits_balance;
+  member_joined_ = qtext("people.loyalty.joinedOn", Json::object().add("date", format.fmt_date(LooseValue(m.enrolled_at))));
+  if (other != 0)
+    member_joined_ += QString::fromUtf8(" \xC2\xB7 ") +
+                      qtext("people.loyalty.otherBalance", Json::object().add("amount", amount(other, !visits)));
+  ledger_ = ledger_rows(d.ledger);
+  member_error_.clear();
+  emit memberChanged();
+}
+
+QVariantList CustomerSheetModel::ledger_rows(const std::vector<api::LedgerEntry>& entries) const {
+  const DashFormat& format = container()->read(formatProvider);
+  auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
+  auto label_text = [this](const std::string& key) { return text(key, Json::object()); };
+  const std::set<std::string> undone = reversed_ids(entries);
+  QVariantList out;
+  // In the order the service sent them: newest first.
+  for (const auto& e : entries) {
+    const std::string reward = trimmed(e.reward_name.value_or(""));
+    const std::string note = trimmed(e.note.value_or(""));
+    const int64_t size = e.points < 0 ? -e.points : e.points;
+    out.push_back(QVariantMap{{"id", q(e.id)},
+                              {"when", q(format.fmt_date_time(LooseValue(e.created_at)))},
+                              {"label", q(ledger_label(e, label_text))},
+                              {"tone", q(ledger_tone(e))},
+                              {"undone", undone.count(e.id) > 0},
+                              {"actor", q(ledger_actor(e, tr))},
+                              {"reward", q(reward)},
+                              {"note", q(note)},
+                              {"figure", q(signed_amount(e.points))},
+                              {"unit", q(unit_word(e.currency == "visits", size))},
+                              {"branch", q(e.branch_name && !e.branch_name->empty() ? *e.branch_name : kDash)},
+                              {"orderId", q(e.order_id.value_or(""))}});
+  }
+  return out;
+}
+
+std::string CustomerSheetModel::unit_word(bool visits, int64_t count) const {
+  return text(visits ? "people.loyalty.unitStamps" : "people.loyalty.unitPoints", Json::object().add("count", count));
 }
 
 void CustomerSheetModel::watch_bookings() {
@@ -793,7 +904,7 @@ void CustomerSheetModel::watch_bookings() {
       return;
     }
     const DashFormat& format = container()->read(formatProvider);
-    const bool links = can(cap::bookings_read);
+    const bool links = access().canReadBookings;
     QVariantList out;
     for (const auto& b : *v.value) {
       const auto name = branches->find(b.branch_id);
@@ -834,6 +945,8 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
   customer_ = {{"id", q(c.id)},
                {"name", q(c.name)},
                {"phone", q(c.phone.value_or(""))},
+               // The header's phone in the one display form (the stored text when it has none).
+               {"phoneShown", q(c.phone && !c.phone->empty() ? sell::format_phone_display(c.phone) : std::string())},
                {"member", c.is_member.value_or(false)},
                {"notes", q(trimmed(c.notes.value_or("")))},
                {"resolvedFrom", d.resolved_from.has_value()},
@@ -1000,8 +1113,7 @@ void CustomerDialogModel::submit() {
       [this](const api::CustomerDetail& d) { emit saved(QString::fromStdString(d.customer.id)); },
       WriteNotice{creating ? "people.customers.created" : "people.customers.saved", Json::object(), false},
       [this](std::exception_ptr e) {
-        const ApiException* ex = as_api_exception(e);
-        if (ex && ex->status() == 409 && ex->code() == std::optional<std::string>("CUSTOMER_PHONE_EXISTS")) {
+        if (is_phone_taken(e)) {
           phone_refusal_ = qtext("people.customers.errors.phoneTaken");
           emit fieldsChanged();
           emit phoneTaken();

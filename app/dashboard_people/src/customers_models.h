@@ -9,6 +9,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/state/container.h"
 
 #include <QVariantList>
@@ -20,6 +21,39 @@
 #include <vector>
 
 namespace palvo::app::people {
+
+// What the signed-in user may do on the customers screens, in one record: each
+// screen reads its gates here rather than asking for capability keys itself.
+// A platform user has every flag; a user whose permissions are not loaded yet has none.
+struct PeopleAccess {
+  bool loaded = false;
+  bool canView = false;
+  bool canCreate = false;
+  bool canEdit = false;
+  bool canMerge = false;
+  bool canErase = false;
+  bool canViewAddresses = false;
+  bool canReadLoyalty = false;
+  bool canListMembers = false;
+  // Either loyalty key: the sheet's loyalty block, member reads and their read-ahead.
+  bool canSeeMembers = false;
+  bool canAdjustPoints = false;
+  bool canDeleteMembers = false;
+  // Platform staff may look into a member's wallet pass.
+  bool isPlatform = false;
+  bool canReadBookings = false;
+  static PeopleAccess of(const Authz& authz);
+  friend bool operator==(const PeopleAccess&, const PeopleAccess&) = default;
+};
+// Follows the permissions for the program's life; an equal record does not notify.
+extern Provider<PeopleAccess> peopleAccessProvider;
+
+// How the programme counts: "visits" when its settings say so, else "points".
+std::string loyalty_mode_of(const api::LoyaltySettings& settings);
+// True exactly for a 409 refusal of the service with this code; never throws.
+bool refused_with(const std::exception_ptr& error, std::string_view code);
+// The phone belongs to another customer.
+bool is_phone_taken(const std::exception_ptr& error);
 
 // Rows a page of the list adds, and the most the list ever shows: further
 // customers are reached by searching or filtering.
@@ -48,11 +82,21 @@ extern FutureFamily<CustomersKey, std::vector<api::Customer>> customersListProvi
 extern FutureProvider<api::CustomerDetail> customerDetailProvider;
 extern FutureProvider<std::vector<api::CustomerAddress>> customerAddressesProvider;
 extern FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBookingsProvider;
-// A loyalty member with their ledger under the organisation's settings, keyed by the customer id.
-extern FutureProvider<api::MemberDetail> loyaltyMemberProvider;
+// The merge picker's candidates, keyed by the search text: at most 20
+// customers whose name or phone matches (any 20 for an empty text).
+extern FutureProvider<std::vector<api::Customer>> mergePickProvider;
 
-// A ledger movement as shown: signed, with the unit of its currency.
-std::string ledger_amount(const api::LedgerEntry& e, const std::function<std::string(const std::string&, const Json&)>& text);
+// A loyalty member with their ledger, read under the settings of a branch
+// (none: the organisation's own programme).
+struct LoyaltyMemberKey {
+  std::optional<std::string> branchId;
+  std::string id;
+  std::string key_text() const;
+  friend bool operator==(const LoyaltyMemberKey&, const LoyaltyMemberKey&) = default;
+};
+// A failed member read is not retried on its own: it stays failed until the
+// screen's retry or a write invalidates it.
+extern FutureFamily<LoyaltyMemberKey, api::MemberDetail> loyaltyMemberProvider;
 
 // A ledger row's reading. Entries another entry undoes (their id is its `reverses_id`).
 std::set<std::string> reversed_ids(const std::vector<api::LedgerEntry>& entries);
@@ -73,8 +117,10 @@ std::string order_ref8(const std::optional<std::string>& order_ref, const std::s
 // The birthday as day and month in the language's digits and month name; none without both.
 std::optional<std::string> format_birthday(std::optional<int64_t> month, std::optional<int64_t> day,
                                            const std::string& language);
-// One line of a saved address: unit, floor, place, street line and landmark that are given.
-std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text);
+// One line of a saved address: place, unit, floor, street line and landmark that are given.
+// `text` gives the unit's and floor's words with the value in their "n" placeholder.
+std::string address_line(const api::CustomerAddress& a,
+                         const std::function<std::string(const std::string&, const Json&)>& text);
 
 // The customers page's address that opens one customer's sheet.
 std::string customer_sheet_location(const std::string& id, bool read_only);
@@ -172,6 +218,8 @@ class CustomerSheetModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString customerId READ customerId WRITE setCustomerId NOTIFY customerIdChanged)
+  // The branch the sheet was opened for: the membership is read under its programme.
+  Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY branchIdChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY customerChanged)
   Q_PROPERTY(QVariantMap customer READ customer NOTIFY customerChanged)
   Q_PROPERTY(QVariantList stats READ stats NOTIFY customerChanged)
@@ -201,11 +249,30 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(bool erasing READ erasing NOTIFY erasingChanged)
   // Platform staff may look into a member's wallet pass.
   Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
+  // The member section's actions, none on a read-only sheet.
+  Q_PROPERTY(bool canAdjustPoints READ canAdjustPoints NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canLeave READ canLeave NOTIFY permissionsChanged)
+  // The member's four figures ({label, value}) and the line under them.
+  Q_PROPERTY(QVariantList memberStats READ memberStats NOTIFY memberChanged)
+  Q_PROPERTY(QString memberJoined READ memberJoined NOTIFY memberChanged)
+  // The service sends at most 200 movements: a ledger that long may be cut.
+  Q_PROPERTY(bool ledgerTruncated READ ledgerTruncated NOTIFY memberChanged)
 
  public:
+  // Ledger lengths from which the service may have left older movements out.
+  static constexpr int kLedgerCut = 200;
   explicit CustomerSheetModel(QObject* parent = nullptr);
   QString customerId() const { return QString::fromStdString(id_); }
   void setCustomerId(const QString& id);
+  QString branchId() const { return QString::fromStdString(branch_id_.value_or("")); }
+  void setBranchId(const QString& id);
+  PeopleAccess access() const;
+  bool canAdjustPoints() const { return !read_only_ && access().canAdjustPoints; }
+  bool canLeave() const { return !read_only_ && access().canDeleteMembers; }
+  QVariantList memberStats() const { return member_stats_; }
+  QString memberJoined() const { return member_joined_; }
+  bool ledgerTruncated() const { return ledger_.size() >= kLedgerCut; }
+  LoyaltyMemberKey member_key() const;
   bool loaded() const { return !customer_.isEmpty(); }
   QVariantMap customer() const { return customer_; }
   QVariantList stats() const { return stats_; }
@@ -237,8 +304,9 @@ class CustomerSheetModel : public ScreenModel {
 
   // Erases the customer and everything merged into it (asked first by the sheet).
   Q_INVOKABLE void erase();
-  // Ten more bookings.
+  // Ten more bookings, and their read-ahead when the button is about to be pressed.
   Q_INVOKABLE void loadMoreBookings();
+  Q_INVOKABLE void warmMoreBookings();
   // One of the recent orders in its own sheet (the orders area's opener), and its read-ahead.
   Q_INVOKABLE void openOrder(const QString& id);
   Q_INVOKABLE void warmOrder(const QString& id);
@@ -249,6 +317,7 @@ class CustomerSheetModel : public ScreenModel {
 
  signals:
   void customerIdChanged();
+  void branchIdChanged();
   void customerChanged();
   void addressesChanged();
   void bookingsChanged();
@@ -266,7 +335,14 @@ class CustomerSheetModel : public ScreenModel {
   bool erasing_ = false;
   void watch_bookings();
   void watch_member();
+  void show_member(const api::MemberDetail& d);
+  QVariantList ledger_rows(const std::vector<api::LedgerEntry>& entries) const;
+  // The unit's word for a count, without the count ("stamps", "point").
+  std::string unit_word(bool visits, int64_t count) const;
   std::string id_;
+  std::optional<std::string> branch_id_;
+  QVariantList member_stats_;
+  QString member_joined_;
   int64_t bookings_limit_ = 10;
   QVariantMap customer_;
   QVariantList stats_, identity_, orders_, addresses_, bookings_;

@@ -88,17 +88,80 @@ TEST(LoyaltyLedger, LabelsTonesActorsAndUndoneEntries) {
 }
 
 TEST(CustomersHelpers, AddressLineTakesOnlyWhatIsGiven) {
-  auto tr = [](const std::string& key) { return key.substr(key.rfind('.') + 1); };
+  // The unit's and floor's words carry the value where the language puts it.
+  auto tr = [](const std::string& key, const Json& args) {
+    return "<" + key.substr(key.rfind('.') + 1) + " " + mock::text_of(args, "n").value_or("?") + ">";
+  };
   api::CustomerAddress a;
   EXPECT_EQ(address_line(a, tr), "");
   a.unit_number = "14";
   a.floor = " ";
   a.address_line = "22 Al-Ahram St";
   a.landmark = "near the metro";
-  EXPECT_EQ(address_line(a, tr), "unit 14 · 22 Al-Ahram St · near the metro");
+  EXPECT_EQ(address_line(a, tr), "<unit 14> · 22 Al-Ahram St · near the metro");
   a.place_name = "  Nile Tower ";
   a.floor = "3";
-  EXPECT_EQ(address_line(a, tr), "Nile Tower · unit 14 · floor 3 · 22 Al-Ahram St · near the metro");
+  EXPECT_EQ(address_line(a, tr), "Nile Tower · <unit 14> · <floor 3> · 22 Al-Ahram St · near the metro");
+  api::CustomerAddress only_line;
+  only_line.address_line = "  4 Brazil St ";
+  EXPECT_EQ(address_line(only_line, tr), "4 Brazil St");
+}
+
+// The real tables: the value sits in the language's own words.
+TEST(CustomersHelpers, AddressWordsInBothLanguages) {
+  for (const auto& [lang, unit, floor] : {std::tuple{"en", "Unit 14", "Floor 3"},
+                                          std::tuple{"ar", "وحدة 14", "الطابق 3"}}) {
+    PeopleWorld w(mock::Persona::owner, lang);
+    auto m = w.make<CustomerSheetModel>();
+    api::CustomerAddress a;
+    a.unit_number = "14";
+    a.floor = "3";
+    const std::string line =
+        address_line(a, [&](const std::string& key, const Json& args) { return m->text(key, args); });
+    EXPECT_EQ(line, std::string(unit) + " \xC2\xB7 " + floor) << lang;
+  }
+}
+
+TEST(CustomersHelpers, LoyaltyModeAndRefusals) {
+  for (const auto& [mode, read] : {std::pair{"visits", "visits"}, {"points", "points"}, {"", "points"}, {"Visits", "points"},
+                                   {"stamps", "points"}}) {
+    api::LoyaltySettings s;
+    s.mode = mode;
+    EXPECT_EQ(loyalty_mode_of(s), read) << mode;
+  }
+  auto refusal = [](int status, std::optional<std::string> code) {
+    return std::make_exception_ptr(ApiException(status, code, "refused"));
+  };
+  EXPECT_TRUE(refused_with(refusal(409, "CUSTOMER_PHONE_EXISTS"), "CUSTOMER_PHONE_EXISTS"));
+  EXPECT_TRUE(is_phone_taken(refusal(409, "CUSTOMER_PHONE_EXISTS")));
+  EXPECT_FALSE(is_phone_taken(refusal(409, "CUSTOMER_MERGE_MEMBER_SURVIVES")));
+  EXPECT_FALSE(is_phone_taken(refusal(422, "CUSTOMER_PHONE_EXISTS")));
+  EXPECT_FALSE(is_phone_taken(refusal(409, std::nullopt)));
+  EXPECT_FALSE(is_phone_taken(std::make_exception_ptr(std::runtime_error("CUSTOMER_PHONE_EXISTS"))));
+  EXPECT_FALSE(is_phone_taken(nullptr));
+}
+
+// One record of what the user may do: a platform user may do everything, a
+// user whose permissions have not come yet nothing, and either loyalty key
+// shows members.
+TEST(CustomersHelpers, PeopleAccessFollowsThePermissions) {
+  const PeopleAccess none = PeopleAccess::of(Authz::none());
+  EXPECT_EQ(none, PeopleAccess{});
+  const PeopleAccess platform = PeopleAccess::of(Authz::platform_permissions());
+  for (const bool flag : {platform.loaded, platform.canView, platform.canCreate, platform.canEdit, platform.canMerge,
+                          platform.canErase, platform.canViewAddresses, platform.canReadLoyalty, platform.canListMembers,
+                          platform.canSeeMembers, platform.canAdjustPoints, platform.canDeleteMembers, platform.isPlatform,
+                          platform.canReadBookings})
+    EXPECT_TRUE(flag);
+  MyAuthz a;
+  a.user_id = "u1";
+  a.capabilities = {"loyalty.members.list", "loyalty.members.delete", "customers.view"};
+  const PeopleAccess some = PeopleAccess::of(Authz::from(a));
+  EXPECT_TRUE(some.loaded && some.canView && some.canListMembers && some.canSeeMembers && some.canDeleteMembers);
+  EXPECT_FALSE(some.canReadLoyalty || some.canAdjustPoints || some.isPlatform || some.canEdit || some.canReadBookings);
+  a.capabilities = {"loyalty.read"};
+  EXPECT_TRUE(PeopleAccess::of(Authz::from(a)).canSeeMembers);
+  EXPECT_FALSE(PeopleAccess::of(Authz::from(a)).canListMembers);
 }
 
 TEST(CustomersPage, PagesByFiftyUpToFiveHundredAndBackToOneOnAFilter) {
@@ -327,28 +390,109 @@ TEST(CustomerSheet, ArabicTextsAndPluralForms) {
 }
 
 
-TEST(CustomerSheet, AMembersCardAndLedgerReadOnly) {
+// The member's four figures in their order, the joined line (with a balance
+// left in the other unit), and each movement's parts as the ledger shows them.
+TEST(CustomerSheet, AMembersFiguresAndLedger) {
   PeopleWorld w;
   auto m = w.make<CustomerSheetModel>();
   m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
   w.settle();
   ASSERT_TRUE(m->loaded());
   ASSERT_TRUE(m->memberShown());
-  EXPECT_EQ(m->member().value("balance").toString(), "6 stamps");
-  EXPECT_EQ(m->member().value("rewards").toString(), "1 reward ready");
-  EXPECT_EQ(m->member().value("progress").toString(), "0 of 6 toward the next reward");
+  auto figures = [&] {
+    QStringList out;
+    for (const auto& f : m->memberStats()) out << f.toMap().value("label").toString() + "=" + f.toMap().value("value").toString();
+    return out;
+  };
+  EXPECT_EQ(figures(), (QStringList{"Balance=6 stamps", "Earned in all=" + m->memberStats()[1].toMap().value("value").toString(),
+                                    "Rewards ready=1", "To the next reward=6 stamps"}));
+  EXPECT_TRUE(m->memberJoined().startsWith("Joined ")) << m->memberJoined().toStdString();
+  EXPECT_FALSE(m->memberJoined().contains(QString::fromUtf8("\xC2\xB7")));
+  EXPECT_FALSE(m->ledgerTruncated());
   ASSERT_FALSE(m->ledger().isEmpty());
-  bool missed = false;
+  bool missed = false, order = false;
   for (const auto& e : m->ledger()) {
     const QVariantMap row = e.toMap();
+    EXPECT_FALSE(row.contains("gain"));
     if (row.value("note").toString() == "Stamp missed on 12 Sep order") {
       missed = true;
       EXPECT_EQ(row.value("label").toString(), "Adjusted by hand");
-      EXPECT_EQ(row.value("amount").toString(), "+1 stamp");
-      EXPECT_TRUE(row.value("meta").toString().contains("Mona Hassan"));
+      EXPECT_EQ(row.value("tone").toString(), "neutral");
+      EXPECT_EQ(row.value("figure").toString(), "+1");
+      EXPECT_EQ(row.value("unit").toString(), "stamp");
+      EXPECT_EQ(row.value("actor").toString(), "By Mona Hassan");
+      EXPECT_EQ(row.value("orderId").toString(), "");
+    }
+    if (!row.value("orderId").toString().isEmpty()) {
+      order = true;
+      EXPECT_NE(row.value("branch").toString(), QString::fromUtf8("\xE2\x80\x94"));
+    }
+    if (row.value("tone").toString() == "accent") {
+      EXPECT_EQ(row.value("figure").toString(), QString::fromUtf8("\xE2\x88\x92") + "6");
+      EXPECT_EQ(row.value("unit").toString(), "stamps");
+      EXPECT_EQ(row.value("reward").toString(), "Any regular hot drink");
     }
   }
   EXPECT_TRUE(missed);
+  EXPECT_TRUE(order);
+
+  // Points left from an earlier points programme show beside the joined date.
+  for (mock::Row& row : w.db->table("customers").rows()) {
+    if (mock::text_of(row, "id") == std::optional<std::string>(mock::MockSeed::customer_id(0))) row.add("points_balance", 3);
+  }
+  w.container->read(realtimeBusProvider)->invalidate({"/loyalty/"});
+  w.settle();
+  EXPECT_TRUE(m->memberJoined().endsWith(QString::fromUtf8(" \xC2\xB7 also holds 3 points"))) << m->memberJoined().toStdString();
+}
+
+// The membership is read under the programme of the branch the sheet was
+// opened for: Zamalek's reward costs five stamps, the organisation's six.
+TEST(CustomerSheet, TheMemberIsReadUnderTheSheetsBranch) {
+  PeopleWorld w;
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  EXPECT_EQ(m->memberStats().value(3).toMap().value("value").toString(), "6 stamps");
+  QSignalSpy changed(m.get(), &CustomerSheetModel::memberChanged);
+  m->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  EXPECT_GE(changed.count(), 1);
+  w.settle();
+  EXPECT_EQ(m->member_key().branchId, std::optional<std::string>(mock::SeedIds::zamalek()));
+  EXPECT_EQ(m->memberStats().value(3).toMap().value("value").toString(), "4 stamps");
+}
+
+// The service sends at most 200 movements: from 200 the sheet says older ones may be missing.
+TEST(CustomerSheet, ALedgerOfTwoHundredSaysItIsCut) {
+  PeopleWorld w;
+  const std::string id = mock::MockSeed::customer_id(0);
+  auto count = [&] {
+    int n = 0;
+    for (const auto& e : w.db->table("loyalty_ledger").view()) n += mock::text_of(e, "customer_id") == std::optional<std::string>(id);
+    return n;
+  };
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(id));
+  w.settle();
+  const int seeded = count();
+  ASSERT_LT(seeded, 199);
+  for (const int total : {199, 200}) {
+    for (int i = count(); i < total; ++i) {
+      Json e = Json::object();
+      e.add("id", "extra-" + std::to_string(i));
+      e.add("customer_id", id);
+      e.add("branch_id", mock::SeedIds::heliopolis());
+      e.add("created_at", "2026-01-01T10:00:00Z");
+      e.add("currency", "visits");
+      e.add("kind", "adjust");
+      e.add("source", "manual");
+      e.add("points", 0);
+      w.db->table("loyalty_ledger").insert(e, false);
+    }
+    w.container->read(realtimeBusProvider)->invalidate({"/loyalty/"});
+    w.settle();
+    EXPECT_EQ(m->ledger().size(), total);
+    EXPECT_EQ(m->ledgerTruncated(), total >= 200) << total;
+  }
 }
 
 TEST(CustomerSheet, NoCardForANonMemberOrWithoutTheRight) {
@@ -430,23 +574,6 @@ TEST(CustomerSheet, LoyaltyAccessWithoutCustomersShowsTheMemberAlone) {
   EXPECT_NE(n->status(), ViewModel::Status::Error);
 }
 
-TEST(CustomersHelpers, LedgerAmountsAreSignedWithTheirUnit) {
-  auto tr = [](const std::string& key, const Json& args) {
-    return std::to_string(mock::int_of(args, "count")) + (key == "people.loyalty.stamps" ? " st" : " pt");
-  };
-  struct Case {
-    int64_t points;
-    const char* currency;
-    std::string shown;
-  } cases[] = {{1, "visits", "+1 st"}, {-6, "visits", "\xE2\x88\x92" "6 st"}, {0, "points", "0 pt"}, {25, "points", "+25 pt"}};
-  for (const auto& c : cases) {
-    api::LedgerEntry e;
-    e.points = c.points;
-    e.currency = c.currency;
-    EXPECT_EQ(ledger_amount(e, tr), c.shown);
-  }
-}
-
 // The merge dialog's direction: a member always stays; the open customer is
 // folded into the picked one otherwise. The merge goes to the service once.
 TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
@@ -498,6 +625,20 @@ TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
   EXPECT_EQ(merged.at(0).at(0).toString().toStdString(), member);
   EXPECT_EQ(w.db->table("customers").find(other), nullptr);
   EXPECT_NE(w.db->table("customers_merged").find(other), nullptr);
+}
+
+// Pointing at the merge button reads the first candidates ahead: the picker
+// opens with them at once.
+TEST(MergeDialog, TheFirstCandidatesAreReadAhead) {
+  PeopleWorld w;
+  auto m = w.make<MergeModel>();
+  m->warm();
+  w.settle();
+  m->start(QString::fromStdString(mock::MockSeed::customer_id(0)), "Mariam Adel", true);
+  EXPECT_FALSE(m->candidates().isEmpty());
+  EXPECT_LE(m->candidates().size(), 20);
+  for (const auto& c : m->candidates())
+    EXPECT_NE(c.toMap()["id"].toString().toStdString(), mock::MockSeed::customer_id(0));
 }
 
 namespace {

@@ -218,10 +218,10 @@ TEST(CustomersPages, AMemberOnlySheetScreenshots) {
       auto* model = sheet->findChild<CustomerSheetModel*>();
       ASSERT_TRUE(model);
       EXPECT_TRUE(sheet->property("memberOnly").toBool());
-      auto* name = sheet->findChild<QQuickItem*>("customerName");
+      auto* name = sheet->findChild<QQuickItem*>("personName");
       ASSERT_TRUE(name);
       EXPECT_EQ(name->property("text").toString(), model->member().value("name").toString());
-      auto* phone = sheet->findChild<QQuickItem*>("customerPhone");
+      auto* phone = sheet->findChild<QQuickItem*>("personPhone");
       ASSERT_TRUE(phone);
       EXPECT_TRUE(phone->isVisible());
       EXPECT_TRUE(sheet->findChild<QQuickItem*>("customerLoyalty")->isVisible());
@@ -274,6 +274,122 @@ TEST(CustomersPages, AMemberOnlySheetClosesWhenTheMemberLeaves) {
   view.pump(20);
   EXPECT_FALSE(leave->property("opened").toBool());
   EXPECT_FALSE(sheet->property("opened").toBool());
+}
+
+// Every item under `root` with this object name, drawn or not.
+void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
+  for (QQuickItem* child : root->childItems()) {
+    if (child->objectName() == name) out << child;
+    collect(child, name, out);
+  }
+}
+QList<QQuickItem*> named(QQuickItem* root, const QString& name) {
+  QList<QQuickItem*> out;
+  collect(root, name, out);
+  return out;
+}
+
+// The member section: four figures in a row on a wide window with the ledger
+// as a table under its header, two figures a row on a phone with the ledger
+// as blocks; both themes and languages.
+TEST(CustomersPages, TheMemberSectionWideAndOnAPhone) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      for (const int width : {1280, 420}) {
+        PeopleWorld w(mock::Persona::owner, lang);
+        PeopleView view(w);
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        const bool phone = width < 640;
+        const QString tag =
+            QStringLiteral("%1-%2-%3").arg(dark ? "dark" : "light", QString::fromStdString(lang), phone ? "phone" : "wide");
+        // A note written in Arabic, the newest movement.
+        Json note = Json::object();
+        note.add("id", "arabic-note");
+        note.add("customer_id", mock::MockSeed::customer_id(0));
+        note.add("branch_id", mock::SeedIds::heliopolis());
+        note.add("created_at", "2030-01-01T10:00:00Z");
+        note.add("currency", "visits");
+        note.add("kind", "adjust");
+        note.add("source", "manual");
+        note.add("points", 0);
+        note.add("note", "\xD8\xB7\xD8\xA7\xD8\xA8\xD8\xB9 \xD8\xA5\xD8\xB6\xD8\xA7\xD9\x81\xD9\x8A");
+        w.db->table("loyalty_ledger").insert(note, false);
+        ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\" }", width, 900));
+        QObject* sheet = view.root->findChild<QObject*>("sheet");
+        ASSERT_TRUE(sheet);
+        QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+        view.pump(20);
+        auto* loyalty = sheet->findChild<QQuickItem*>("customerLoyalty");
+        ASSERT_TRUE(loyalty && loyalty->isVisible());
+        auto* figures = sheet->findChild<QQuickItem*>("memberFigures");
+        ASSERT_TRUE(figures);
+        EXPECT_EQ(figures->property("rowCount").toInt(), phone ? 2 : 1);
+        auto* header = sheet->findChild<QQuickItem*>("ledgerHeader");
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->isVisible(), !phone);
+        const auto blocks = named(loyalty, "ledgerBlock");
+        ASSERT_FALSE(blocks.isEmpty());
+        EXPECT_EQ(blocks.first()->isVisible(), phone);
+        // A movement from an order links to it.
+        bool linked = false;
+        for (QQuickItem* link : named(loyalty, "ledgerOrder")) linked = linked || link->isVisible();
+        EXPECT_TRUE(linked);
+        // The Arabic note reads from the right within its quotes, whatever the screen's language.
+        bool arabic_note = false;
+        for (QQuickItem* n : named(loyalty, "ledgerNote")) {
+          if (!n->property("text").toString().contains(QChar(0x0637))) continue;
+          arabic_note = true;
+          EXPECT_EQ(n->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+        }
+        EXPECT_TRUE(arabic_note);
+        auto* cut = sheet->findChild<QQuickItem*>("ledgerTruncated");
+        ASSERT_TRUE(cut);
+        EXPECT_FALSE(cut->isVisible());
+        // Scrolled to the loyalty block so the picture shows it.
+        if (auto* flick = sheet->findChild<QQuickItem*>("personBody")) flick->setProperty("contentY", loyalty->y());
+        view.pump(4);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-member-" + tag + ".png"));
+      }
+    }
+  }
+}
+
+// The display pieces on their own: figure rows of four from a 640-wide
+// window, else two, with empty cells filling the last row; a ruled box draws
+// a rule only between two rows; a small link is underlined at rest.
+TEST(PeopleComponents, FigureRowsRulesAndLinks) {
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load(
+      "Column { width: 600\n"
+      "  StatGrid { objectName: \"five\"; width: 600; windowWidth: 639\n"
+      "    cells: [{label: \"a\", value: \"1\"}, {label: \"b\", value: \"2\"}, {label: \"c\", value: \"3\"},\n"
+      "            {label: \"d\", value: \"4\"}, {label: \"e\", value: \"5\"}] }\n"
+      "  StatGrid { objectName: \"seven\"; width: 600; windowWidth: 640\n"
+      "    cells: [{label: \"a\", value: \"1\"}, {label: \"b\", value: \"2\"}, {label: \"c\", value: \"3\"},\n"
+      "            {label: \"d\", value: \"4\"}, {label: \"e\", value: \"5\"}, {label: \"f\", value: \"6\"},\n"
+      "            {label: \"g\", value: \"EGP 1,200\"}] }\n"
+      "  StatGrid { objectName: \"none\"; width: 600 }\n"
+      "  RuledBox { objectName: \"one\"; width: 300; Item { width: 300; height: 20 } }\n"
+      "  RuledBox { objectName: \"three\"; width: 300; Item { width: 300; height: 20 } Item { width: 300; height: 20 }\n"
+      "             Item { width: 300; height: 20 } }\n"
+      "  LinkText { objectName: \"smallLink\"; label: \"View order\"; glyph: \"receipt\"; small: true }\n"
+      "  LinkText { objectName: \"plainLink\"; label: \"12:30\"; medium: true }\n"
+      "}"));
+  view.pump(6);
+  EXPECT_EQ(view.find("five")->property("rowCount").toInt(), 3);
+  EXPECT_EQ(view.find("seven")->property("rowCount").toInt(), 2);
+  EXPECT_EQ(view.find("none")->property("rowCount").toInt(), 0);
+  EXPECT_EQ(view.find("none")->height(), 0);
+  // Every cell of the last row of seven is there, the eighth empty.
+  EXPECT_EQ(named(view.find("seven"), "statBoxValue").size(), 8);
+  int shown = 0;
+  for (QQuickItem* v : named(view.find("seven"), "statBoxValue")) shown += v->isVisible() ? 1 : 0;
+  EXPECT_EQ(shown, 7);
+  EXPECT_EQ(named(view.find("one"), "ruledBoxRule").size(), 0);
+  EXPECT_EQ(named(view.find("three"), "ruledBoxRule").size(), 2);
+  EXPECT_GE(view.find("smallLink")->height(), 44);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/people-components.png"));
 }
 
 TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {

@@ -87,6 +87,18 @@ TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
   EXPECT_EQ(sheet->member().value("balanceCount").toLongLong(), 0);
 }
 
+// The branch the sheet was opened for is the one booked, over the branch in scope.
+TEST(PointsAdjust, TheSheetsBranchIsBooked) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<PointsAdjustModel>();
+  m->start(QString::fromStdString(mock::MockSeed::customer_id(0)), "Mariam Adel", 6, true,
+           QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  EXPECT_EQ(m->branchPick().toStdString(), mock::SeedIds::zamalek());
+  EXPECT_TRUE(m->showBranch());
+}
+
 TEST(LeaveProgramme, AMemberLeavesAndTheSheetForgetsTheCard) {
   PeopleWorld w;
   const std::string id = mock::MockSeed::customer_id(0);
@@ -138,7 +150,8 @@ TEST(PointsAdjust, TheDialogFromTheCustomerSheetScreenshots) {
       ASSERT_TRUE(dialog);
       EXPECT_TRUE(dialog->property("allowed").toBool());
       QMetaObject::invokeMethod(dialog, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))),
-                                Q_ARG(QVariant, QString("Mariam Adel")), Q_ARG(QVariant, 12), Q_ARG(QVariant, false));
+                                Q_ARG(QVariant, QString("Mariam Adel")), Q_ARG(QVariant, 12), Q_ARG(QVariant, false),
+                                Q_ARG(QVariant, QString()));
       view.pump(10);
       EXPECT_TRUE(dialog->property("opened").toBool());
       EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/points-adjust-" + tag + ".png"));

@@ -35,13 +35,15 @@ std::function<void(Container&)> go_to(std::string path) {
 
 AreaOpeners shell_area_openers() {
   AreaOpeners o;
-  // The customers page opens the sheet its address names (read only when asked).
+  // The customers page opens the sheet its address names (read only when
+  // asked; the membership under the caller's branch when one is given).
   o.customer_sheet = CustomerSheetOpener{
-      [](Container& c, const std::string& id, bool read_only, const std::optional<std::string>&) {
+      [](Container& c, const std::string& id, bool read_only, const std::optional<std::string>& branch_id) {
         Location to;
         to.path = "/customers";
         to.query.push_back({"customer", id});
         if (read_only) to.query.push_back({"readOnly", "1"});
+        if (branch_id && !branch_id->empty()) to.query.push_back({"branchId", *branch_id});
         c.notifier(routerLocationProvider).go(to.str());
       },
       [](Container& c, const std::string&, const std::optional<std::string>&) { prefetch_route(c, "/customers"); }};

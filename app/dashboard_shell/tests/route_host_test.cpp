@@ -229,7 +229,7 @@ TEST(AreaOpeners, EmptyUnlessInstalledAndTheShellsOpenTheOwningPage) {
   openers.customer_sheet->warm(installed.c, "c4", std::nullopt);
   EXPECT_EQ(installed.warmed, (std::map<std::string, int>{{"/orders", 1}}));  // customers declare no warm-up
   openers.customer_sheet->open(installed.c, "c 4/x", true, std::string("b1"));
-  EXPECT_EQ(installed.at(), "/customers?customer=c+4%2Fx&readOnly=1");
+  EXPECT_EQ(installed.at(), "/customers?customer=c+4%2Fx&readOnly=1&branchId=b1");
   openers.customer_sheet->open(installed.c, "c4", false, std::nullopt);
   EXPECT_EQ(installed.at(), "/customers?customer=c4");
   openers.order_sheet->open(installed.c, "o9");

@@ -96,8 +96,10 @@ void PointsAdjustModel::setBranchPick(const QString& id) {
   emit formChanged();
 }
 
-void PointsAdjustModel::start(const QString& customerId, const QString& name, qlonglong balance, bool visits) {
+void PointsAdjustModel::start(const QString& customerId, const QString& name, qlonglong balance, bool visits,
+                              const QString& branchId) {
   customer_ = customerId.toStdString();
+  given_branch_ = branchId.toStdString();
   name_ = name.toStdString();
   balance_ = balance;
   visits_ = visits;
@@ -123,10 +125,13 @@ void PointsAdjustModel::reload() {
       candidates.push_back(&b);
       options_.push_back(QVariantMap{{"value", QString::fromStdString(b.id)}, {"label", QString::fromStdString(b.name)}});
     }
-    // Fixed once: the branch in scope, else the only candidate; the field shows when there is a choice.
+    // Fixed once: the branch given by the sheet, else the one in scope, else the
+    // only candidate; the field shows when there is a choice.
     if (!branch_fixed_) {
       branch_fixed_ = true;
-      if (!branch().empty())
+      if (!given_branch_.empty())
+        branch_pick_ = given_branch_;
+      else if (!branch().empty())
         branch_pick_ = branch();
       else if (candidates.size() == 1)
         branch_pick_ = candidates[0]->id;

@@ -60,7 +60,9 @@ class PointsAdjustModel : public ScreenModel {
     return qtext("people.loyalty.adjustAmount") + " (" +
            qtext(visits_ ? "people.customers.unitStamps" : "people.customers.unitPoints") + ")";
   }
-  Q_INVOKABLE void start(const QString& customerId, const QString& name, qlonglong balance, bool visits);
+  // `branchId`: the branch the sheet was opened for, booked unless the user picks another.
+  Q_INVOKABLE void start(const QString& customerId, const QString& name, qlonglong balance, bool visits,
+                         const QString& branchId = QString());
   Q_INVOKABLE void submit();
 
  signals:
@@ -74,7 +76,7 @@ class PointsAdjustModel : public ScreenModel {
 
  private:
   Json vars() const;
-  std::string customer_, name_, mode_ = "add", amount_, branch_pick_;
+  std::string customer_, name_, mode_ = "add", amount_, branch_pick_, given_branch_;
   QString reason_;
   int64_t balance_ = 0;
   bool visits_ = false, show_branch_ = true, branch_fixed_ = false;

@@ -1,6 +1,9 @@
 #include "merge_model.h"
 
+#include "customers_models.h"
+
 #include "palvo/app/sell/error_text.h"
+#include "palvo/app/services/query_cache.h"
 #include "palvo/capabilities.h"
 
 namespace palvo::app::people {
@@ -39,7 +42,7 @@ void MergeModel::start(const QString& id, const QString& name, bool member) {
   query_.clear();
   found_.clear();
   emit pickedChanged();
-  search();
+  refresh_reads();
 }
 
 void MergeModel::reload() {
@@ -53,32 +56,33 @@ void MergeModel::setQuery(const QString& q) {
   debounce_.cancel();
   debounce_ = container()->clock().schedule(300, [this, g = guard()] {
     if (!g.alive()) return;
-    query_ = merge_trimmed(typed_);
-    search();
+    const std::string next = merge_trimmed(typed_);
+    if (next == query_) return;
+    query_ = next;
+    refresh_reads();
   });
 }
 
+void MergeModel::warm() {
+  if (container() && can(cap::customers_view)) prefetch(*container(), mergePickProvider, std::string());
+}
+
+// The candidates of the current search, read through the shared cache; the
+// open customer is never one of them.
 void MergeModel::search() {
   if (!container() || !can(cap::customers_view) || dup_.id.empty()) return;
-  const int gen = ++generation_;
   searching_ = true;
   emit candidatesChanged();
-  Future<std::vector<api::Customer>> call;
-  try {
-    call = api().customers().list_customers(
-        20, query_.empty() ? std::nullopt : std::optional<std::string>(query_), std::nullopt, std::nullopt, 0);
-  } catch (...) {
-    call = Future<std::vector<api::Customer>>::failed(std::current_exception());
-  }
-  call.on_complete([this, gen, g = guard()](const Future<std::vector<api::Customer>>& f) {
-    if (!g.alive() || gen != generation_) return;
-    searching_ = false;
-    found_.clear();
-    if (f.has_value()) {
-      for (const auto& c : f.get()) {
+  follow(mergePickProvider, query_, [this](const AsyncValue<std::vector<api::Customer>>& v) {
+    searching_ = v.is_loading();
+    if (v.has_value()) {
+      found_.clear();
+      for (const auto& c : *v.value) {
         if (c.id == dup_.id) continue;
         found_.push_back(Person{c.id, c.name, c.phone.value_or(""), c.is_member.value_or(false)});
       }
+    } else if (v.has_error() && !v.is_loading()) {
+      found_.clear();
     }
     emit candidatesChanged();
   });
@@ -150,10 +154,8 @@ void MergeModel::submit() {
       [req, source](api::DashboardApi& a) { return a.customers().merge_customer(req, source); },
       {"/customers", "/loyalty/"}, [this](const api::CustomerDetail& d) { emit merged(mq(d.customer.id)); },
       WriteNotice{"people.merge.merged", Json::object(), false}, [this, was_reversed](std::exception_ptr e) {
-        const ApiException* ex = as_api_exception(e);
         // The service keeps the member: try the other way round, once.
-        if (ex && ex->status() == 409 && ex->code() == std::optional<std::string>("CUSTOMER_MERGE_MEMBER_SURVIVES") &&
-            !was_reversed) {
+        if (refused_with(e, "CUSTOMER_MERGE_MEMBER_SURVIVES") && !was_reversed) {
           forced_ = true;
           emit pickedChanged();
           notify(NoticeKind::Warning, qtext("people.merge.turned"));

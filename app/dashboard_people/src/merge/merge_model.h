@@ -46,6 +46,8 @@ class MergeModel : public ScreenModel {
 
   // The open customer: the dialog starts afresh for it.
   Q_INVOKABLE void start(const QString& id, const QString& name, bool member);
+  // Reads the first candidates ahead, before the dialog opens.
+  Q_INVOKABLE void warm();
   Q_INVOKABLE void pick(const QString& id);
   Q_INVOKABLE void submit();
 
@@ -73,7 +75,6 @@ class MergeModel : public ScreenModel {
   std::string typed_, query_;
   std::vector<Person> found_;
   bool searching_ = false;
-  int generation_ = 0;
   TimerHandle debounce_;
 };
 

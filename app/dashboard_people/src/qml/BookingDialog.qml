@@ -112,6 +112,7 @@ DashDialog {
                                 visible: slot.modelData.full && !slot.modelData.selected
                                 anchors.fill: parent
                                 ShapePath {
+                                    id: fullEdge
                                     readonly property real r: 6
                                     readonly property real w: slot.width - 0.5
                                     readonly property real h: slot.height - 0.5
@@ -120,13 +121,13 @@ DashDialog {
                                     strokeStyle: ShapePath.DashLine
                                     dashPattern: [4, 3]
                                     fillColor: "transparent"
-                                    startX: 0.5 + r; startY: 0.5
-                                    PathLine { x: w - 6; y: 0.5 }
-                                    PathArc { x: w; y: 6.5; radiusX: 6; radiusY: 6 }
-                                    PathLine { x: w; y: h - 6 }
-                                    PathArc { x: w - 6; y: h; radiusX: 6; radiusY: 6 }
-                                    PathLine { x: 6.5; y: h }
-                                    PathArc { x: 0.5; y: h - 6; radiusX: 6; radiusY: 6 }
+                                    startX: 0.5 + fullEdge.r; startY: 0.5
+                                    PathLine { x: fullEdge.w - 6; y: 0.5 }
+                                    PathArc { x: fullEdge.w; y: 6.5; radiusX: 6; radiusY: 6 }
+                                    PathLine { x: fullEdge.w; y: fullEdge.h - 6 }
+                                    PathArc { x: fullEdge.w - 6; y: fullEdge.h; radiusX: 6; radiusY: 6 }
+                                    PathLine { x: 6.5; y: fullEdge.h }
+                                    PathArc { x: 0.5; y: fullEdge.h - 6; radiusX: 6; radiusY: 6 }
                                     PathLine { x: 0.5; y: 6.5 }
                                     PathArc { x: 6.5; y: 0.5; radiusX: 6; radiusY: 6 }
                                 }

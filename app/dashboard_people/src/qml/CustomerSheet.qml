@@ -17,7 +17,16 @@ DashSidePanel {
     // The shell that booking links navigate; none where the sheet stands alone.
     property var shell: null
 
+    // The branch whose loyalty programme the membership is read under; none: the organisation's.
+    property string branchId: ""
+
     function show(id) { model.customerId = id; open() }
+    // An order from the sheet opens in the orders area's own sheet; a read-only
+    // sheet, opened over another area, makes way for it first.
+    function openOrder(id) {
+        if (sheet.readOnly) sheet.close()
+        modelSource.openOrder(id)
+    }
 
     // Without "customers.view" a user with loyalty access sees the member alone.
     readonly property bool memberOnly: !model.canView && model.canSeeMembers
@@ -29,84 +38,24 @@ DashSidePanel {
     CustomerSheetModel {
         id: model
         readOnly: sheet.readOnly
+        branchId: sheet.branchId
         onErased: sheet.close()
     }
 
-    component SectionTitle: Text {
-        width: parent ? parent.width : 0
-        font: Theme.sectionTitle; color: Theme.textPrimary
-        textFormat: Text.PlainText
-    }
     component Muted: Text {
         width: parent ? parent.width : 0
         wrapMode: Text.Wrap
         font: Theme.small; color: Theme.textMuted
         textFormat: Text.PlainText
     }
-    component Ruled: Rectangle {
-        width: parent ? parent.width : 0
-        height: 1
-        color: Theme.divider
-    }
 
-    contentItem: Flickable {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        contentHeight: body.implicitHeight + 48
-        clip: true
-        Column {
-            id: body
-            x: 24; y: 24
-            width: parent.width - 48
-            spacing: 24
-
-            // Header: name, member pill, phone and the close button.
-            Item {
-                width: parent.width
-                height: Math.max(head.height, 32)
-                Column {
-                    id: head
-                    anchors.left: parent.left
-                    width: parent.width - 48
-                    spacing: 4
-                    Row {
-                        width: parent.width
-                        spacing: 8
-                        Text {
-                            objectName: "customerName"
-                            text: sheet.shownName || Tr.lang.t("people.customers.customer")
-                            textFormat: Text.PlainText
-                            font: Theme.paneTitle; color: Theme.textPrimary
-                        }
-                        DashStatusPill {
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: model.customer.member === true || (sheet.memberOnly && sheet.memberLoaded)
-                            label: Tr.lang.t("people.customers.memberPill")
-                            icon: "star"
-                            tone: Theme.Success
-                            compact: true
-                        }
-                    }
-                    Text {
-                        objectName: "customerPhone"
-                        visible: text.length > 0
-                        width: parent.width
-                        horizontalAlignment: Text.AlignLeft  // mirrored to the end in Arabic
-                        text: model.customer.phone || model.member.phone || ""
-                        textFormat: Text.PlainText
-                        font: Theme.mono; color: Theme.textMuted
-                    }
-                }
-                DashIconButton {
-                    id: closeButton
-                    objectName: "customerSheetClose"
-                    anchors.right: parent.right
-                    icon.name: "x"
-                    variant: Kit.Ghost
-                    label: Tr.lang.t("people.customers.close")
-                    onClicked: sheet.close()
-                }
-            }
+    contentItem: PersonSurface {
+        id: surface
+        mode: sheet.surfaceScopeMode
+        name: sheet.shownName || Tr.lang.t("people.customers.customer")
+        member: model.customer.member === true || (sheet.memberOnly && sheet.memberLoaded)
+        phone: model.customer.phoneShown || model.member.phoneShown || ""
+        onCloseRequested: sheet.close()
 
             DashEmptyState {
                 objectName: "customerLoadFailed"
@@ -128,30 +77,17 @@ DashSidePanel {
                 height: 256
             }
 
-            Text {
+            StatusNote {
                 visible: model.loaded && model.customer.resolvedFrom === true
                 width: parent.width
-                wrapMode: Text.Wrap
-                text: Tr.lang.t("people.customers.resolvedFrom")
-                font: Theme.small; color: Theme.textMuted
+                NoteText { text: Tr.lang.t("people.customers.resolvedFrom") }
             }
 
-            Grid {
+            StatGrid {
                 objectName: "customerStats"
                 visible: model.loaded
                 width: parent.width
-                columns: width >= 720 ? 4 : 2
-                spacing: 12
-                Repeater {
-                    model: modelSource.stats
-                    DashStatCard {
-                        required property var modelData
-                        width: (parent.width - (parent.columns - 1) * 12) / parent.columns
-                        compact: true
-                        label: modelData.label
-                        text: modelData.value
-                    }
-                }
+                cells: model.stats
             }
 
             // What the user may do to the customer.
@@ -178,6 +114,7 @@ DashSidePanel {
                     size: Kit.Compact
                     icon.name: "git-merge"
                     text: Tr.lang.t("people.merge.open")
+                    onIntent: merge.warm()
                     onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
                 }
                 DashButton {
@@ -195,71 +132,44 @@ DashSidePanel {
             }
 
             // Details.
-            Column {
+            PeopleSection {
                 visible: model.loaded
                 width: parent.width
-                spacing: 12
-                SectionTitle { text: Tr.lang.t("people.customers.details") }
-                Rectangle {
+                title: Tr.lang.t("people.customers.details")
+                RuledBox {
                     width: parent.width
-                    height: detailRows.height
-                    radius: 8
-                    color: Theme.transparent
-                    border.color: Theme.border
-                    Column {
-                        id: detailRows
-                        width: parent.width
-                        Repeater {
-                            model: modelSource.identity
-                            Item {
-                                required property var modelData
-                                required property int index
-                                width: detailRows.width
-                                height: 44
-                                Ruled { visible: index > 0 }
-                                Text {
-                                    textFormat: Text.PlainText
-                                    anchors.left: parent.left
-                                    anchors.leftMargin: 16
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: modelData.label
-                                    font: Theme.body; color: Theme.textMuted
-                                }
-                                Text {
-                                    anchors.right: parent.right
-                                    anchors.rightMargin: 16
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: modelData.value
-                                    textFormat: Text.PlainText
-                                    font: modelData.mono && modelData.given ? Theme.mono : Theme.body
-                                    color: modelData.given ? Theme.textPrimary : Theme.textMuted
-                                }
+                    Repeater {
+                        model: modelSource.identity
+                        Item {
+                            required property var modelData
+                            width: parent ? parent.width : 0
+                            height: 44
+                            Text {
+                                textFormat: Text.PlainText
+                                anchors.left: parent.left
+                                anchors.leftMargin: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.label
+                                font: Theme.body; color: Theme.textMuted
+                            }
+                            Text {
+                                anchors.right: parent.right
+                                anchors.rightMargin: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.mono && modelData.given ? "\u2066" + modelData.value + "\u2069" : modelData.value
+                                textFormat: Text.PlainText
+                                font: modelData.mono && modelData.given ? Theme.mono : Theme.body
+                                color: modelData.given ? Theme.textPrimary : Theme.textMuted
                             }
                         }
                     }
                 }
                 Muted { text: Tr.lang.t("people.customers.marketingNote") }
-                Rectangle {
+                StatusNote {
                     visible: (model.customer.notes || "").length > 0
                     width: parent.width
-                    height: notesColumn.height + 24
-                    radius: 8
-                    color: Theme.transparent
-                    border.color: Theme.border
-                    Column {
-                        id: notesColumn
-                        x: 12; y: 12
-                        width: parent.width - 24
-                        spacing: 4
-                        Muted { text: Tr.lang.t("people.customers.notes") }
-                        Text {
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            text: model.customer.notes || ""
-                            textFormat: Text.PlainText
-                            font: Theme.body; color: Theme.textPrimary
-                        }
-                    }
+                    Muted { text: Tr.lang.t("people.customers.notes") }
+                    NoteText { text: model.customer.notes || "" }
                 }
                 Muted {
                     visible: (model.customer.mergedFrom || "").length > 0
@@ -267,268 +177,160 @@ DashSidePanel {
                 }
             }
 
-            // Loyalty membership, read only.
-            Column {
+            // Loyalty membership.
+            PeopleSection {
                 objectName: "customerLoyalty"
                 visible: model.memberShown && (model.loaded || (sheet.memberOnly && sheet.memberLoaded))
                 width: parent.width
-                spacing: 12
-                SectionTitle { text: Tr.lang.t("people.loyalty.title") }
-                Muted {
-                    visible: model.memberError.length > 0
-                    text: Tr.lang.t("people.loyalty.loadFailed") + " — " + model.memberError
-                    color: Theme.danger
-                }
-                DashButton {
-                    visible: model.memberError.length > 0
-                    variant: Kit.Outline
-                    size: Kit.Compact
-                    text: Tr.lang.t("people.customers.retry")
-                    onClicked: model.retryMember()
+                title: Tr.lang.t("people.loyalty.title")
+                DashEmptyState {
+                    objectName: "memberLoadFailed"
+                    visible: model.memberError.length > 0 && !sheet.memberLoaded
+                    width: parent.width
+                    icon: "alert-triangle"
+                    title: Tr.lang.t("people.loyalty.loadFailed")
+                    message: model.memberError
+                    DashButton {
+                        variant: Kit.Outline
+                        text: Tr.lang.t("people.customers.retry")
+                        onClicked: model.retryMember()
+                    }
                 }
                 DashSkeleton {
-                    visible: model.memberError.length === 0 && model.member.balance === undefined
+                    visible: model.memberError.length === 0 && !sheet.memberLoaded
                     width: parent.width
                     height: 160
                 }
-                Row {
-                    spacing: 8
-                    visible: model.member.balance !== undefined && ((!sheet.readOnly && (adjust.allowed || leave.allowed)) || model.canInspectWallet)
-                    DashButton {
-                        objectName: "customer-adjust-points"
-                        visible: model.member.balance !== undefined && adjust.allowed && !sheet.readOnly
-                        variant: Kit.Outline
-                        size: Kit.Compact
-                        icon.name: "pencil"
-                        text: Tr.lang.t("people.loyalty.adjust")
-                        onClicked: adjust.show(sheet.customerId, sheet.shownName, model.member.balanceCount || 0,
-                                               model.member.visits === true)
-                    }
-                    DashButton {
-                        objectName: "customer-wallet-pass"
-                        visible: model.member.balance !== undefined && model.canInspectWallet
-                        variant: Kit.Outline
-                        size: Kit.Compact
-                        icon.name: "wallet"
-                        text: Tr.lang.t("people.loyalty.walletPass")
-                        onClicked: sheet.openWalletPass()
-                    }
-                    DashButton {
-                        objectName: "customer-leave-programme"
-                        visible: model.member.balance !== undefined && leave.allowed && !sheet.readOnly
-                        variant: Kit.Ghost
-                        size: Kit.Compact
-                        icon.name: "user-x"
-                        text: Tr.lang.t("people.loyalty.leaveAction")
-                        onClicked: leave.show(sheet.customerId, sheet.shownName)
-                    }
-                }
-                Grid {
-                    visible: model.member.balance !== undefined
+                MemberSection {
+                    visible: sheet.memberLoaded
                     width: parent.width
-                    columns: 3
-                    spacing: 12
-                    Repeater {
-                        model: [["people.loyalty.balance", modelSource.member.balance], ["people.loyalty.lifetime", modelSource.member.lifetime], ["people.loyalty.enrolled", modelSource.member.enrolled]]
-                        DashStatCard {
-                            required property var modelData
-                            width: (parent.width - 24) / 3
-                            compact: true
-                            label: Tr.lang.t(modelData[0])
-                            text: modelData[1] || ""
-                        }
-                    }
-                }
-                Column {
-                    visible: model.member.balance !== undefined
-                    width: parent.width
-                    spacing: 6
-                    Row {
-                        width: parent.width
-                        spacing: 8
-                        DashStatusPill {
-                            visible: (model.member.rewardsReady || 0) > 0
-                            label: model.member.rewards || ""
-                            icon: "gift"
-                            tone: Theme.Success
-                            compact: true
-                        }
-                        Text { text: model.member.progress || ""; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
-                    }
-                    DashProgressBar {
-                        width: parent.width
-                        value: model.member.progressRatio || 0
-                    }
-                }
-                Text {
-                    visible: model.member.balance !== undefined
-                    width: parent.width
-                    text: Tr.lang.t("people.loyalty.ledger")
-                    font: Theme.bodyStrong; color: Theme.textPrimary
-                }
-                Muted {
-                    visible: model.member.balance !== undefined && model.ledger.length === 0
-                    text: Tr.lang.t("people.loyalty.ledgerEmpty")
-                }
-                Rectangle {
-                    visible: model.ledger.length > 0
-                    width: parent.width
-                    height: ledgerRows.height
-                    radius: 8
-                    color: Theme.transparent
-                    border.color: Theme.border
-                    Column {
-                        id: ledgerRows
-                        width: parent.width
-                        Repeater {
-                            model: modelSource.ledger
-                            Item {
-                                required property var modelData
-                                required property int index
-                                objectName: "ledger-" + modelData.id
-                                width: ledgerRows.width
-                                height: ledgerText.height + 20
-                                Ruled { visible: index > 0 }
-                                Column {
-                                    id: ledgerText
-                                    anchors.left: parent.left
-                                    anchors.leftMargin: 12
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: parent.width - 140
-                                    spacing: 2
-                                    Flow {
-                                        width: parent.width
-                                        spacing: 6
-                                        DashStatusPill {
-                                            label: modelData.label
-                                            compact: true
-                                            tone: ({ "success": Theme.Success, "accent": Theme.Accent, "danger": Theme.Danger,
-                                                     "warning": Theme.Warning })[modelData.tone] ?? Theme.Neutral
-                                        }
-                                        Text {
-                                            visible: modelData.undone
-                                            height: 20; verticalAlignment: Text.AlignVCenter
-                                            textFormat: Text.PlainText
-                                            text: Tr.lang.t("people.loyalty.ledgerUndone")
-                                            font: Theme.small; color: Theme.textMuted
-                                        }
-                                    }
-                                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: modelData.meta; font: Theme.small; color: Theme.textMuted }
-                                    Text { textFormat: Text.PlainText; visible: modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.note; font: Theme.small; color: Theme.textMuted }
-                                }
-                                Text {
-                                    anchors.right: parent.right
-                                    anchors.rightMargin: 12
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    textFormat: Text.PlainText
-                                    text: modelData.amount
-                                    font.family: Theme.mono.family
-                                    font.pixelSize: Theme.mono.pixelSize
-                                    // A movement a later one undid no longer counts: struck through and muted.
-                                    font.strikeout: modelData.undone
-                                    color: modelData.undone ? Theme.textMuted : (modelData.gain ? Theme.success : Theme.textPrimary)
-                                }
-                            }
-                        }
-                    }
+                    source: modelSource
+                    onAdjustRequested: adjust.show(sheet.customerId, sheet.shownName, model.member.balanceCount || 0,
+                                                   model.member.visits === true, sheet.branchId)
+                    onWalletRequested: sheet.openWalletPass()
+                    onLeaveRequested: leave.show(sheet.customerId, sheet.shownName)
+                    onOrderIntent: (id) => modelSource.warmOrder(id)
+                    onOrderRequested: (id) => sheet.openOrder(id)
                 }
             }
 
             // Saved addresses.
-            Column {
+            PeopleSection {
                 objectName: "customerAddresses"
                 visible: model.loaded && model.canViewAddresses
                 width: parent.width
-                spacing: 12
-                SectionTitle { text: Tr.lang.t("people.customers.addresses.title") }
-                Muted {
+                title: Tr.lang.t("people.customers.addresses.title")
+                InlineFailure {
                     visible: model.addressesError.length > 0
-                    text: model.addressesError
-                    color: Theme.danger
+                    width: parent.width
+                    message: model.addressesError
+                    onRetry: model.retryAddresses()
                 }
-                DashButton {
-                    visible: model.addressesError.length > 0
-                    variant: Kit.Outline
-                    size: Kit.Compact
-                    text: Tr.lang.t("people.customers.retry")
-                    onClicked: model.retryAddresses()
+                DashSkeleton {
+                    visible: !model.addressesLoaded && model.addressesError.length === 0
+                    width: parent.width
+                    height: 80
                 }
-                Muted {
+                DashedNote {
                     visible: model.addressesLoaded && model.addresses.length === 0
+                    width: parent.width
                     text: Tr.lang.t("people.customers.addresses.empty")
                 }
-                Repeater {
-                    model: modelSource.addresses
-                    Row {
-                        required property var modelData
-                        objectName: "customer-address-" + modelData.id
-                        width: parent.width
-                        spacing: 12
-                        DashIcon { name: "map-pin"; size: 16; color: Theme.textMuted }
-                        Column {
-                            width: parent.width - 28
-                            spacing: 2
-                            Row {
-                                width: parent.width
-                                spacing: 8
-                                Text { text: modelData.title; textFormat: Text.PlainText; font: Theme.bodyStrong; color: Theme.textPrimary }
-                                Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
+                RuledBox {
+                    visible: model.addressesLoaded && model.addresses.length > 0
+                    width: parent.width
+                    Repeater {
+                        model: modelSource.addresses
+                        Item {
+                            required property var modelData
+                            objectName: "customer-address-" + modelData.id
+                            width: parent ? parent.width : 0
+                            height: addressText.implicitHeight + 24
+                            DashIcon { x: 12; y: 14; name: "map-pin"; size: 16; color: Theme.textMuted }
+                            Column {
+                                id: addressText
+                                x: 40; y: 12
+                                width: parent.width - 52
+                                spacing: 2
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: Theme.bodyStrong; color: Theme.textPrimary }
+                                    Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
+                                }
+                                Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
+                                Muted { visible: modelData.notes.length > 0; text: modelData.notes }
+                                Muted { text: modelData.used }
+                                Muted { text: modelData.lastUsed }
                             }
-                            Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
-                            Muted { visible: modelData.notes.length > 0; text: modelData.notes }
-                            Muted { text: modelData.used + "  ·  " + modelData.lastUsed }
                         }
                     }
                 }
             }
 
             // Bookings.
-            Column {
+            PeopleSection {
                 objectName: "customerBookings"
                 visible: model.loaded
                 width: parent.width
-                spacing: 12
-                SectionTitle { text: Tr.lang.t("people.customers.bookings.title") }
-                Muted {
+                title: Tr.lang.t("people.customers.bookings.title")
+                InlineFailure {
                     visible: model.bookingsError.length > 0
-                    text: model.bookingsError
-                    color: Theme.danger
+                    width: parent.width
+                    message: model.bookingsError
+                    busy: model.bookingsLoading
+                    onRetry: model.retryBookings()
                 }
-                DashButton {
-                    visible: model.bookingsError.length > 0
-                    variant: Kit.Outline
-                    size: Kit.Compact
-                    text: Tr.lang.t("people.customers.retry")
-                    onClicked: model.retryBookings()
+                DashSkeleton {
+                    visible: !model.bookingsLoaded && model.bookingsError.length === 0
+                    width: parent.width
+                    height: 80
                 }
-                Muted {
+                DashedNote {
                     visible: model.bookingsLoaded && model.bookings.length === 0 && model.bookingsError.length === 0
+                    width: parent.width
                     text: Tr.lang.t("people.customers.bookings.empty")
                 }
-                Repeater {
-                    model: modelSource.bookings
-                    DashPressable {
-                        required property var modelData
-                        objectName: "customer-booking-" + modelData.id
-                        width: parent.width
-                        height: 48
-                        // Opens the booking on the bookings page, where the user may read bookings.
-                        enabled: modelData.link === true && sheet.shell !== null
-                        semanticLabel: modelData.starts
-                        onClicked: { const to = modelData.location; sheet.close(); sheet.shell.navigate(to) }
-                        DashIcon { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
-                        Column {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 28
-                            anchors.verticalCenter: parent.verticalCenter
-                            Text { textFormat: Text.PlainText; text: modelData.starts; font: Theme.bodyStrong; color: Theme.textPrimary }
-                            Text { text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
-                        }
-                        BookingStatusPill {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            status: modelData.status
-                            compact: true
+                RuledBox {
+                    visible: model.bookings.length > 0
+                    width: parent.width
+                    Repeater {
+                        model: modelSource.bookings
+                        Item {
+                            required property var modelData
+                            objectName: "customer-booking-" + modelData.id
+                            width: parent ? parent.width : 0
+                            height: Math.max(56, bookingText.implicitHeight + 16)
+                            DashIcon { x: 12; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
+                            Column {
+                                id: bookingText
+                                x: 40
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 52 - statusPill.width - 12
+                                // Opens the booking on the bookings page, where the user may read bookings.
+                                LinkText {
+                                    objectName: "customer-booking-open"
+                                    visible: modelData.link === true && sheet.shell !== null
+                                    label: modelData.starts
+                                    medium: true
+                                    onActivated: { const to = modelData.location; sheet.close(); sheet.shell.navigate(to) }
+                                }
+                                Text {
+                                    visible: !(modelData.link === true && sheet.shell !== null)
+                                    text: modelData.starts
+                                    textFormat: Text.PlainText
+                                    font: Theme.bodyMedium; color: Theme.textPrimary
+                                }
+                                Text { width: parent.width; elide: Text.ElideRight; text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
+                            }
+                            BookingStatusPill {
+                                id: statusPill
+                                anchors.right: parent.right
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                status: modelData.status
+                                compact: true
+                            }
                         }
                     }
                 }
@@ -539,87 +341,111 @@ DashSidePanel {
                     size: Kit.Compact
                     loading: model.bookingsLoading
                     text: Tr.lang.t("people.customers.bookings.more")
+                    onIntent: model.warmMoreBookings()
                     onClicked: model.loadMoreBookings()
                 }
             }
 
-            // Recent orders.
-            Column {
+            // Recent orders: a table on wider windows, a block per order on phones.
+            PeopleSection {
+                id: recentOrders
                 objectName: "customerOrders"
                 visible: model.loaded
                 width: parent.width
-                spacing: 12
-                SectionTitle { text: Tr.lang.t("people.customers.recentOrders") }
+                title: Tr.lang.t("people.customers.recentOrders")
+                readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+                // The reference, the total and the date fit their contents; branch and status share the rest.
+                readonly property real refWidth: 104
+                readonly property real totalWidth: 112
+                readonly property real dateWidth: 132
+                readonly property real shareWidth: Math.max(80, (width - 24 - refWidth - totalWidth - dateWidth - 48) / 2)
                 DashEmptyState {
                     visible: model.orders.length === 0
                     width: parent.width
                     icon: "receipt"
                     title: Tr.lang.t("people.customers.noOrders")
                 }
-                Rectangle {
+                RuledBox {
                     visible: model.orders.length > 0
                     width: parent.width
-                    height: orderRows.height
-                    radius: 8
-                    color: Theme.transparent
-                    border.color: Theme.border
-                    Column {
-                        id: orderRows
-                        width: parent.width
-                        Item {
-                            width: parent.width
-                            height: 36
-                            Row {
-                                anchors.left: parent.left
-                                anchors.leftMargin: 12
-                                width: orderRows.width - 24
-                                anchors.verticalCenter: parent.verticalCenter
-                                Repeater {
-                                    model: [["people.customers.order", 0.2], ["people.customers.branch", 0.25], ["people.customers.status", 0.17], ["people.customers.total", 0.16], ["people.customers.date", 0.22]]
-                                    Text {
-                                        required property var modelData
-                                        width: (orderRows.width - 24) * modelData[1]
-                                        text: Tr.lang.t(modelData[0]).toUpperCase()
-                                        font: Theme.tableHeader; color: Theme.textMuted
-                                    }
-                                }
+                    Row {
+                        objectName: "ordersHeader"
+                        visible: !recentOrders.phone
+                        x: 12
+                        height: visible ? 36 : 0
+                        spacing: 12
+                        Repeater {
+                            model: [["people.customers.order", recentOrders.refWidth, false], ["people.customers.branch", recentOrders.shareWidth, false],
+                                    ["people.customers.status", recentOrders.shareWidth, false], ["people.customers.total", recentOrders.totalWidth, true],
+                                    ["people.customers.date", recentOrders.dateWidth, true]]
+                            Text {
+                                required property var modelData
+                                width: modelData[1]
+                                height: 36
+                                verticalAlignment: Text.AlignVCenter
+                                horizontalAlignment: modelData[2] ? Text.AlignRight : Text.AlignLeft
+                                text: Tr.lang.t(modelData[0]).toUpperCase()
+                                font: Theme.tableHeader; color: Theme.textMuted
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
                             }
                         }
-                        Repeater {
-                            model: modelSource.orders
-                            Item {
-                                required property var modelData
-                                objectName: "customer-order-" + modelData.id
-                                width: orderRows.width
-                                height: 44
-                                Ruled {}
-                                // The order opens in its own sheet; pointing at it reads it ahead.
-                                MouseArea {
-                                    anchors.fill: parent
-                                    hoverEnabled: true
-                                    cursorShape: Qt.PointingHandCursor
-                                    Accessible.role: Accessible.Link
-                                    Accessible.name: modelData.ref
-                                    onContainsMouseChanged: if (containsMouse) modelSource.warmOrder(modelData.id)
-                                    onClicked: modelSource.openOrder(modelData.id)
+                    }
+                    Repeater {
+                        model: modelSource.orders
+                        Item {
+                            id: orderRow
+                            required property var modelData
+                            objectName: "customer-order-" + modelData.id
+                            width: parent ? parent.width : 0
+                            height: recentOrders.phone ? orderBlock.implicitHeight : 44
+                            Row {
+                                visible: !recentOrders.phone
+                                x: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                Item {
+                                    width: recentOrders.refWidth
+                                    height: 44
+                                    LinkText {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: orderRow.modelData.ref
+                                        mono: true
+                                        onIntent: modelSource.warmOrder(orderRow.modelData.id)
+                                        onActivated: sheet.openOrder(orderRow.modelData.id)
+                                    }
                                 }
-                                Row {
-                                    anchors.left: parent.left
-                                    anchors.leftMargin: 12
-                                    width: orderRows.width - 24
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    Text { width: (orderRows.width - 24) * 0.2; text: modelData.ref; textFormat: Text.PlainText; font: Theme.mono; color: Theme.accent; elide: Text.ElideRight }
-                                    Text { width: (orderRows.width - 24) * 0.25; text: modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { textFormat: Text.PlainText; width: (orderRows.width - 24) * 0.17; text: modelData.status; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { textFormat: Text.PlainText; width: (orderRows.width - 24) * 0.16; text: Kit.lang.dashFigure(modelData.total); font: Theme.mono; color: Theme.textPrimary }
-                                    Text { textFormat: Text.PlainText; width: (orderRows.width - 24) * 0.22; text: modelData.date; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
+                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.shareWidth; text: orderRow.modelData.status; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.totalWidth; horizontalAlignment: Text.AlignRight; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
+                                Text { anchors.verticalCenter: parent.verticalCenter; width: recentOrders.dateWidth; horizontalAlignment: Text.AlignRight; text: orderRow.modelData.date; textFormat: Text.PlainText; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
+                            }
+                            Column {
+                                id: orderBlock
+                                visible: recentOrders.phone
+                                x: 12
+                                width: parent.width - 24
+                                topPadding: 4; bottomPadding: 12
+                                Item {
+                                    width: parent.width
+                                    height: 44
+                                    LinkText {
+                                        anchors.left: parent.left
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        label: orderRow.modelData.ref
+                                        mono: true
+                                        onIntent: modelSource.warmOrder(orderRow.modelData.id)
+                                        onActivated: sheet.openOrder(orderRow.modelData.id)
+                                    }
+                                    Text { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: Kit.lang.dashFigure(orderRow.modelData.total); textFormat: Text.PlainText; font.family: Theme.mono.family; font.pixelSize: 14; color: Theme.textPrimary }
                                 }
+                                Muted { text: orderRow.modelData.branch + " \u00B7 " + orderRow.modelData.status }
+                                Muted { text: orderRow.modelData.date }
                             }
                         }
                     }
                 }
             }
-        }
     }
     // The wallet pass dialog is the loyalty settings' own (the same dialog as
     // on its members pane), made on first use; without that module the

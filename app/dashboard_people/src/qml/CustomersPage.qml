@@ -39,11 +39,13 @@ DashPageScaffold {
     function open(id) {
         if (sheet.opened) return
         sheet.readOnly = false
+        sheet.branchId = ""
         sheet.show(id)
     }
 
-    // A customer named by the address ("customer", and "readOnly" 1 when
-    // another area opens the sheet) opens once; both leave the address again.
+    // A customer named by the address ("customer", "readOnly" 1 when another
+    // area opens the sheet, and the "branchId" whose programme the membership
+    // is read under) opens once; all three leave the address again.
     readonly property string location: shell ? shell.location : ""
     onLocationChanged: followLink()
     Component.onCompleted: followLink()
@@ -53,9 +55,10 @@ DashPageScaffold {
         if (id.length === 0) return
         if (!sheet.opened) {
             sheet.readOnly = customers.queryOf(location, "readOnly") === "1"
+            sheet.branchId = customers.queryOf(location, "branchId")
             sheet.show(id)
         }
-        Qt.callLater(() => { if (page.shell) page.shell.navigate(customers.locationWithout(page.location, ["customer", "readOnly"])) })
+        Qt.callLater(() => { if (page.shell) page.shell.navigate(customers.locationWithout(page.location, ["customer", "readOnly", "branchId"])) })
     }
 
     Item {

@@ -15,6 +15,8 @@ DashDialog {
     signal mergedInto(string id)
     closePolicy: form.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
 
+    // The first candidates, read before the dialog opens.
+    function warm() { form.warm() }
     function show(id, name, member) {
         customerName = name
         form.start(id, name, member)
@@ -62,40 +64,17 @@ DashDialog {
                 anchors.margins: 1
                 clip: true
                 model: form.candidates
-                delegate: DashPressable {
-                    id: option
+                delegate: CustomerOptionRow {
                     required property var modelData
                     objectName: "merge-option-" + modelData.id
                     LayoutMirroring.enabled: Tr.rightToLeft
                     LayoutMirroring.childrenInherit: true
                     width: list.width
-                    height: 48
-                    checked: modelData.picked
-                    announceChecked: true
-                    Accessible.name: modelData.name
+                    name: modelData.name
+                    phone: modelData.phone
+                    member: modelData.member === true
+                    selected: modelData.picked === true
                     onActivated: form.pick(modelData.id)
-                    background: Rectangle { color: option.modelData.picked || option.hovered ? Theme.alpha(Theme.primary, 0.08) : Theme.transparent }
-                    contentItem: Item {
-                        Column {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 48
-                            Row {
-                                spacing: 4
-                                Text { textFormat: Text.PlainText; text: option.modelData.name; font: Theme.body; color: Theme.textPrimary }
-                                DashIcon { visible: option.modelData.member; name: "star"; size: 12; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                            }
-                            Text { textFormat: Text.PlainText; text: option.modelData.phone; font: Theme.meta; color: Theme.textMuted; LayoutMirroring.enabled: false }
-                        }
-                        DashIcon {
-                            visible: option.modelData.picked
-                            anchors.right: parent.right
-                            anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "check"; size: 16; color: Theme.primary
-                        }
-                    }
                 }
                 Text {
                     anchors.centerIn: parent

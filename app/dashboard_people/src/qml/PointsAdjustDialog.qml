@@ -12,10 +12,13 @@ DashDialog {
     property var balance: 0
     readonly property bool allowed: form.allowed
 
-    function show(customerId, name, balance, visits) {
+    // The programme counts visits (stamps) rather than points.
+    property bool visits: false
+    function show(customerId, name, balance, visits, branchId) {
         memberName = name
         dialog.balance = balance
-        form.start(customerId, name, balance, visits)
+        dialog.visits = visits === true
+        form.start(customerId, name, balance, visits, branchId || "")
         open()
     }
 
@@ -39,7 +42,9 @@ DashDialog {
             width: parent.width - 48
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: Tr.lang.t("people.loyalty.adjustBody", "", { name: dialog.memberName, balance: dialog.balance })
+            text: Tr.lang.t("people.loyalty.adjustBody", "", { name: dialog.memberName, balance: Kit.lang.number(dialog.balance),
+                                                               unit: Tr.lang.t(dialog.visits ? "people.loyalty.unitStamps" : "people.loyalty.unitPoints",
+                                                                               "", {}, dialog.balance) })
             font: Theme.small; color: Theme.textMuted
         }
         DashSegmentedControl {

@@ -205,6 +205,7 @@ bool is_member_row(const Json& row) {
   return m != nullptr && m->is_bool() && m->as_bool();
 }
 
+// The demo organisation's stamp card and Zamalek's own, cheaper one.
 std::vector<Json> programme() {
   std::vector<Json> out;
   for (const bool zamalek : {false, true}) {
@@ -214,7 +215,25 @@ std::vector<Json> programme() {
     r.add("enabled", true);
     r.add("mode", "visits");
     r.add("default_reward_cost", zamalek ? 5 : 6);
+    r.add("effective_balance_cap", zamalek ? 5 : 6);
+    r.add("balance_cap_enabled", false);
+    r.add("allow_negative_balance", false);
+    r.add("earn_piastres_per_point", 1000);
+    r.add("earn_include_tax", true);
+    r.add("earn_on_discounted", true);
+    r.add("max_rewards_per_order", 1);
+    r.add("geofenced_branches", 2);
+    r.add("require_otp", !zamalek);
+    r.add("reward_any_item", false);
+    r.add("stamp_per_line_item", false);
+    r.add("winback_enabled", false);
+    r.add("birthday_enabled", !zamalek);
+    if (!zamalek) r.add("birthday_reward_amount", 1);
     r.add("program_name", zamalek ? "Nile Roasters Stamps — Zamalek" : "Nile Roasters Stamps");
+    r.add("program_name_ar", zamalek ? "طوابع نايل روسترز — الزمالك" : "طوابع نايل روسترز");
+    r.add("terms", zamalek ? "One stamp per order. Five stamps buy any regular hot drink."
+                           : "One stamp per order. Six stamps buy any regular hot drink.");
+    if (!zamalek) r.add("terms_ar", "طابع واحد لكل طلب. ستة طوابع تساوي أي مشروب ساخن بالحجم العادي.");
     out.push_back(std::move(r));
   }
   return out;
@@ -313,8 +332,11 @@ std::vector<Json> stamp_ledger(MockDb& db) {
         if (const auto t = text_of(*o, "voided_by")) back.add("created_by", *t);
         back.add("reverses_id", earn_id);
       } else if (redeemed < rewards && running + 1 >= kStampsPerReward) {
+        // Redeemed at the till that took the order, by the same teller.
         Json& redeem = row("redeem", "redemption", -kStampsPerReward, at + seconds(60), branch);
         redeem.add("order_id", order_id);
+        if (const auto t = text_of(*o, "teller_id")) redeem.add("created_by", *t);
+        if (const auto t = text_of(*o, "teller_name")) redeem.add("created_by_name", *t);
         redeem.add("reward_name", "Any regular hot drink");
         ++redeemed;
         running = running + 1 - kStampsPerReward;
@@ -520,6 +542,7 @@ void throttle_export(const MockRequest& r) {
 void load_customers_seed(MockDb& db) {
   if (db.has_table("customer_addresses")) return;
   load_core_tables(db);
+  load_sell_seed(db);
   const MockSeed* seed = &db.seed();
   if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
   MockTable& customers = db.table("customers");
@@ -539,6 +562,12 @@ void load_customers_seed(MockDb& db) {
     const Json* member = row.find("is_member");
     const bool is_member = member != nullptr && member->is_bool() && member->as_bool();
     put(row, "loyalty_customer_id", is_member ? Json(text_of(row, "id").value_or("")) : Json());
+    // A customer row holds only what is known: an empty optional field is left out
+    // (the loyalty link alone is kept as null, the link's own "none").
+    auto& fields = row.members();
+    fields.erase(std::remove_if(fields.begin(), fields.end(),
+                                [](const json::Member& m) { return m.second.is_null() && m.first != "loyalty_customer_id"; }),
+                 fields.end());
     // The seeded customers are the first demo organisation's.
     if (row.find("org_id") == nullptr) put(row, "org_id", SeedIds::cafe_org());
   }

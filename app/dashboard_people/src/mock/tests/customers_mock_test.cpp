@@ -206,6 +206,97 @@ TEST_F(CustomersDemo, CapabilitiesGateTheReads) {
 }
 
 
+// The seeded rows as the screens rely on them: the first customer with two
+// saved addresses, no empty optional fields on any customer, a non-member
+// without a loyalty link, and the two programmes of the demo business.
+TEST_F(CustomersDemo, TheSeedsCustomersAddressesAndProgrammes) {
+  const std::string first = t(row_at(0), "id");
+  std::vector<const Json*> mine;
+  for (const Row& a : db->table("customer_addresses").view())
+    if (t(a, "customer_id") == first) mine.push_back(&a);
+  ASSERT_EQ(mine.size(), 2u);
+  EXPECT_EQ(t(*mine[0], "label"), "Home");
+  EXPECT_EQ(t(*mine[0], "channel"), "outside");
+  EXPECT_EQ(t(*mine[0], "unit_number"), "14");
+  EXPECT_EQ(t(*mine[0], "floor"), "3");
+  EXPECT_EQ(t(*mine[0], "delivery_notes"), "Ring twice, the bell is quiet.");
+  EXPECT_EQ(int_of(*mine[0], "use_count"), 9);
+  EXPECT_EQ(t(*mine[1], "channel"), "in_mall");
+  EXPECT_EQ(mine[1]->find("label"), nullptr);
+  EXPECT_EQ(int_of(*mine[1], "use_count"), 3);
+  EXPECT_EQ(int_of(row_at(0), "visits_balance"), 6);
+
+  for (const Row& row : db->table("customers").view()) {
+    for (const auto& [key, value] : row.members()) {
+      if (key != "loyalty_customer_id") {
+        EXPECT_FALSE(value.is_null()) << t(row, "id") << " " << key;
+      }
+    }
+    EXPECT_NE(row.find("loyalty_customer_id"), nullptr);
+  }
+
+  std::map<std::string, const Json*> programmes;
+  for (const Row& r : db->table("loyalty_settings").view()) programmes[t(r, "branch_id")] = &r;
+  ASSERT_EQ(programmes.size(), 2u);
+  const Json& org = *programmes[""];
+  const Json& zamalek = *programmes[SeedIds::zamalek()];
+  EXPECT_EQ(int_of(org, "default_reward_cost"), 6);
+  EXPECT_EQ(int_of(zamalek, "default_reward_cost"), 5);
+  EXPECT_EQ(int_of(org, "effective_balance_cap"), 6);
+  EXPECT_EQ(int_of(zamalek, "geofenced_branches"), 2);
+  EXPECT_TRUE(org.find("require_otp")->as_bool());
+  EXPECT_FALSE(zamalek.find("require_otp")->as_bool());
+  EXPECT_TRUE(org.find("birthday_enabled")->as_bool());
+  EXPECT_EQ(int_of(org, "birthday_reward_amount"), 1);
+  EXPECT_EQ(zamalek.find("birthday_reward_amount"), nullptr);
+  EXPECT_FALSE(t(org, "terms_ar").empty());
+  EXPECT_EQ(zamalek.find("terms_ar"), nullptr);
+  EXPECT_NE(t(zamalek, "program_name").find("Zamalek"), std::string::npos);
+}
+
+// The stamp ledger is made from the orders: an order not completed earns and
+// is taken back (the two cancel), and a member with more stamps than orders
+// starts with the surplus carried over from a paper card at enrolment.
+TEST_F(CustomersDemo, TheStampLedgerFollowsTheOrders) {
+  std::map<std::string, const Json*> by_id;
+  for (const Row& e : db->table("loyalty_ledger").view()) by_id[t(e, "id")] = &e;
+  int reversals = 0;
+  for (const Row& e : db->table("loyalty_ledger").view()) {
+    EXPECT_EQ(t(e, "currency"), "visits");
+    if (t(e, "kind") != "reverse_earn") continue;
+    ++reversals;
+    const auto earn = by_id.find(t(e, "reverses_id"));
+    ASSERT_NE(earn, by_id.end());
+    EXPECT_EQ(t(*earn->second, "kind"), "earn");
+    EXPECT_EQ(int_of(*earn->second, "points") + int_of(e, "points"), 0);
+    EXPECT_EQ(t(*earn->second, "order_id"), t(e, "order_id"));
+    EXPECT_EQ(t(e, "source"), "void");
+  }
+  EXPECT_GT(reversals, 0);
+  int carried = 0;
+  for (const Row& e : db->table("loyalty_ledger").view()) {
+    if (t(e, "note") != "Stamps carried over from the paper card") continue;
+    ++carried;
+    const Row* enrolment = db->table("loyalty_members").find(t(e, "customer_id"));
+    ASSERT_NE(enrolment, nullptr);
+    EXPECT_EQ(t(e, "created_at"), t(*enrolment, "enrolled_at"));
+    EXPECT_GT(int_of(e, "points"), 0);
+    EXPECT_EQ(t(e, "created_by_name"), "Mona Hassan");
+  }
+  EXPECT_GT(carried, 0);
+  // A reward redeemed with an order is the teller's, as the stamp it followed.
+  int redeemed = 0;
+  for (const Row& e : db->table("loyalty_ledger").view()) {
+    if (t(e, "kind") != "redeem" || t(e, "order_id").empty()) continue;
+    ++redeemed;
+    const Row* order = db->table("orders").find(t(e, "order_id"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(t(e, "created_by_name"), t(*order, "teller_name"));
+    EXPECT_EQ(int_of(e, "points"), -6);
+  }
+  EXPECT_GT(redeemed, 0);
+}
+
 TEST_F(CustomersDemo, EveryMembersLedgerAddsUpToTheirBalance) {
   std::map<std::string, int64_t> sums;
   for (const Row& e : db->table("loyalty_ledger").view()) sums[t(e, "customer_id")] += int_of(e, "points");

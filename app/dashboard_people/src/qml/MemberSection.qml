@@ -1,0 +1,279 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Scaffold
+import Palvo.Kit
+
+// A customer's loyalty membership inside their sheet: four figures, the line
+// under them, the actions the user may take and every movement of the
+// balance, newest first, as the service sent them.
+Column {
+    id: section
+    // The sheet's view-model: member, memberStats, memberJoined, ledger, ledgerTruncated and the action gates.
+    required property var source
+    readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+    signal adjustRequested()
+    signal walletRequested()
+    signal leaveRequested()
+    signal orderRequested(string id)
+    signal orderIntent(string id)
+    spacing: 12
+
+    StatGrid {
+        objectName: "memberFigures"
+        width: parent.width
+        cells: section.source.memberStats
+    }
+    Text {
+        objectName: "memberJoined"
+        width: parent.width
+        text: section.source.memberJoined
+        font: Theme.small
+        color: Theme.textSecondary
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+    }
+    Flow {
+        objectName: "memberActions"
+        visible: section.source.canAdjustPoints || section.source.canInspectWallet || section.source.canLeave
+        width: parent.width
+        spacing: 8
+        DashButton {
+            objectName: "customer-adjust-points"
+            visible: section.source.canAdjustPoints
+            variant: Kit.Outline
+            size: Kit.Compact
+            icon.name: "sliders-horizontal"
+            text: Tr.lang.t("people.loyalty.adjustTitle")
+            onClicked: section.adjustRequested()
+        }
+        DashButton {
+            objectName: "customer-wallet-pass"
+            visible: section.source.canInspectWallet
+            variant: Kit.Outline
+            size: Kit.Compact
+            icon.name: "wallet"
+            text: Tr.lang.t("people.loyalty.walletPass")
+            onClicked: section.walletRequested()
+        }
+        DashButton {
+            objectName: "customer-leave-programme"
+            visible: section.source.canLeave
+            variant: Kit.Outline
+            size: Kit.Compact
+            icon.name: "user-minus"
+            text: Tr.lang.t("people.loyalty.leaveAction")
+            onClicked: section.leaveRequested()
+        }
+    }
+
+    DashEmptyState {
+        objectName: "ledgerEmpty"
+        visible: section.source.ledger.length === 0
+        width: parent.width
+        icon: "history"
+        title: Tr.lang.t("people.loyalty.noLedger")
+        message: Tr.lang.t("people.loyalty.noLedgerHint")
+    }
+    RuledBox {
+        id: ledgerBox
+        objectName: "memberLedger"
+        visible: section.source.ledger.length > 0
+        width: parent.width
+        // When, what, amount, where: fixed widths but for what.
+        readonly property real whatWidth: width - 24 - 128 - 112 - 144 - 36
+        Row {
+            objectName: "ledgerHeader"
+            visible: !section.phone
+            x: 12
+            height: visible ? 40 : 0
+            spacing: 12
+            Repeater {
+                model: [{ key: "people.loyalty.ledgerWhen", w: 128 }, { key: "people.loyalty.ledgerWhat", w: -1 },
+                        { key: "people.loyalty.ledgerAmount", w: 112 }, { key: "people.loyalty.ledgerWhere", w: 144 }]
+                Text {
+                    required property var modelData
+                    required property int index
+                    width: modelData.w > 0 ? modelData.w : ledgerBox.whatWidth
+                    height: 40
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: index === 2 ? Text.AlignRight : Text.AlignLeft
+                    text: Tr.lang.t(modelData.key).toUpperCase()
+                    font: Theme.tableHeader
+                    color: Theme.textSecondary
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+        Repeater {
+            model: section.source.ledger
+            Item {
+                id: ledgerEntry
+                required property var modelData
+                objectName: "ledger-row-" + modelData.id
+                width: ledgerBox.width
+                height: section.phone ? block.implicitHeight : wide.implicitHeight
+                Row {
+                    id: wide
+                    visible: !section.phone
+                    x: 12
+                    topPadding: 12; bottomPadding: 12
+                    spacing: 12
+                    Text {
+                        width: 128
+                        text: ledgerEntry.modelData.when
+                        font: Theme.small; color: Theme.textSecondary
+                        wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                    LedgerWhat { width: ledgerBox.whatWidth; entry: ledgerEntry.modelData }
+                    LedgerAmount { width: 112; entry: ledgerEntry.modelData }
+                    LedgerWhere {
+                        width: 144
+                        entry: ledgerEntry.modelData
+                        onOrderIntent: (id) => section.orderIntent(id)
+                        onOrderRequested: (id) => section.orderRequested(id)
+                    }
+                }
+                Column {
+                    id: block
+                    objectName: "ledgerBlock"
+                    visible: section.phone
+                    x: 12
+                    width: parent.width - 24
+                    topPadding: 12; bottomPadding: 12
+                    spacing: 4
+                    Item {
+                        width: parent.width
+                        height: Math.max(blockWhat.implicitHeight, blockAmount.implicitHeight)
+                        LedgerAmount { id: blockAmount; anchors.right: parent.right; width: implicitWidth; entry: ledgerEntry.modelData }
+                        LedgerWhat { id: blockWhat; anchors.left: parent.left; width: parent.width - blockAmount.width - 8; entry: ledgerEntry.modelData }
+                    }
+                    Text {
+                        width: parent.width
+                        text: ledgerEntry.modelData.when
+                        font: Theme.small; color: Theme.textSecondary
+                        wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                    LedgerWhere {
+                        width: parent.width
+                        entry: ledgerEntry.modelData
+                        onOrderIntent: (id) => section.orderIntent(id)
+                        onOrderRequested: (id) => section.orderRequested(id)
+                    }
+                }
+            }
+        }
+    }
+    Text {
+        objectName: "ledgerTruncated"
+        visible: section.source.ledgerTruncated
+        width: parent.width
+        text: Tr.lang.t("people.loyalty.ledgerTruncated")
+        font: Theme.small
+        color: Theme.textSecondary
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+    }
+
+    // What happened: the label in its tone, "Undone" when a later movement
+    // reversed it, who made it, the reward and the note in its own direction.
+    component LedgerWhat: Column {
+        property var entry: ({})
+        spacing: 4
+        Flow {
+            width: parent.width
+            spacing: 6
+            DashStatusPill {
+                compact: true
+                label: entry.label || ""
+                tone: ({ "success": Theme.Success, "accent": Theme.Accent, "danger": Theme.Danger,
+                         "warning": Theme.Warning })[entry.tone] ?? Theme.Neutral
+            }
+            Text {
+                visible: entry.undone === true
+                height: 20
+                verticalAlignment: Text.AlignVCenter
+                text: Tr.lang.t("people.loyalty.ledgerUndone")
+                font: Theme.small; color: Theme.textSecondary
+                textFormat: Text.PlainText
+            }
+        }
+        Text {
+            width: parent.width
+            text: entry.actor || ""
+            font: Theme.small; color: Theme.textSecondary
+            wrapMode: Text.Wrap; textFormat: Text.PlainText
+        }
+        Text {
+            visible: (entry.reward || "").length > 0
+            width: parent.width
+            text: entry.reward || ""
+            font: Theme.small; color: Theme.textPrimary
+            wrapMode: Text.Wrap; textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "ledgerNote"
+            visible: (entry.note || "").length > 0
+            width: parent.width
+            // The quotes and the note read in the note's own direction, whatever the screen's.
+            text: "\u201C" + (entry.note || "") + "\u201D"
+            LayoutMirroring.enabled: false
+            horizontalAlignment: Kit.textDirection(entry.note || "") === Kit.RightToLeft ? Text.AlignRight : Text.AlignLeft
+            font: Theme.small; color: Theme.textSecondary
+            wrapMode: Text.Wrap; textFormat: Text.PlainText
+        }
+    }
+    // How much: the signed figure, left to right, and the unit; struck through when undone.
+    component LedgerAmount: Item {
+        property var entry: ({})
+        implicitWidth: amountRow.implicitWidth
+        implicitHeight: amountRow.implicitHeight
+        Row {
+            id: amountRow
+            anchors.right: parent.right
+            spacing: 4
+            Text {
+                id: figure
+                objectName: "ledgerFigure"
+                text: "\u2066" + (entry.figure || "") + "\u2069"
+                font.family: Theme.mono.family
+                font.pixelSize: 14
+                font.strikeout: entry.undone === true
+                color: entry.undone === true ? Theme.textSecondary : Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            Text {
+                anchors.baseline: figure.baseline
+                text: entry.unit || ""
+                font.family: Theme.small.family
+                font.pixelSize: Theme.small.pixelSize
+                font.strikeout: entry.undone === true
+                color: Theme.textSecondary
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    // Where: the branch, and the order it came from, read ahead on intent.
+    component LedgerWhere: Column {
+        id: where
+        property var entry: ({})
+        signal orderIntent(string id)
+        signal orderRequested(string id)
+        spacing: 0
+        Text {
+            width: parent.width
+            text: entry.branch || ""
+            font: Theme.small; color: Theme.textPrimary
+            elide: Text.ElideRight; textFormat: Text.PlainText
+        }
+        LinkText {
+            objectName: "ledgerOrder"
+            visible: (entry.orderId || "").length > 0
+            label: Tr.lang.t("people.loyalty.viewOrder")
+            glyph: "receipt"
+            small: true
+            onIntent: where.orderIntent(where.entry.orderId)
+            onActivated: where.orderRequested(where.entry.orderId)
+        }
+    }
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Palvo.Design
+
+// One paragraph inside a StatusNote.
+Text {
+    width: parent ? parent.width : implicitWidth
+    font: Theme.body
+    color: Theme.textPrimary
+    wrapMode: Text.Wrap
+    textFormat: Text.PlainText
+}
