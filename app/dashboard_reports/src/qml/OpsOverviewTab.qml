@@ -31,6 +31,15 @@ Column {
              : others[index % 6]
     }
 
+    component LegendEntry: Row {
+        required property var modelData
+        required property int index
+        spacing: 6
+        Rectangle { width: 10; height: 10; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: tab.paymentColor(modelData.method, index) }
+        Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+        Text { text: Kit.lang.dashFigure(modelData.amount); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+    }
+
     DashLedgerStrip {
         objectName: "opsFigures"
         width: tab.width
@@ -69,24 +78,32 @@ Column {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 288; height: 288
                         size: 230.4
+                        // Nothing in the middle until a slice is pointed at or tapped: then its amount over its label.
+                        centerValue: ""
+                        centerLabel: ""
                         format: (v) => sales.payments.find(p => p.value === v)?.amount ?? ""
                         slices: sales.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
                     }
+                    // The legend under the donut, centred, wrapping when the card is narrow.
                     Flow {
                         id: legend
+                        objectName: "opsPaymentLegend"
                         y: 300
-                        width: parent.width
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(parent.width, measure.implicitWidth)
                         spacing: 16
                         Repeater {
                             model: sales.payments
-                            delegate: Row {
-                                required property var modelData
-                                required property int index
-                                spacing: 6
-                                Rectangle { width: 10; height: 10; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: tab.paymentColor(modelData.method, index) }
-                                Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                Text { text: Kit.lang.dashFigure(modelData.amount); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            }
+                            delegate: LegendEntry {}
+                        }
+                    }
+                    Row {
+                        id: measure
+                        visible: false
+                        spacing: 16
+                        Repeater {
+                            model: sales.payments
+                            delegate: LegendEntry {}
                         }
                     }
                 }
@@ -164,7 +181,7 @@ Column {
                             width: Math.max(96, implicitWidth + 8); anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             text: Kit.lang.dashFigure(itemRow.modelData.revenue)
-                            font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                            font: Theme.font("monoStrong"); color: Theme.textPrimary; textFormat: Text.PlainText
                         }
                     }
                     Rectangle {
