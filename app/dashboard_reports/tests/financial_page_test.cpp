@@ -63,13 +63,12 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
   EXPECT_TRUE(shown(view.find("finTarget")));
   EXPECT_TRUE(shown(view.find("finTargetEditor")));
   EXPECT_TRUE(shown(view.find("finBasis")));
-  // Only the rows that need attention: each offers its signals behind its button.
+  // Only the rows that need attention: each of their signals is a chip.
   fin->setFlaggedOnly(true);
   view.pump(8);
-  QQuickItem* signals_button = view.find("finSignals");
-  ASSERT_TRUE(signals_button);
-  EXPECT_TRUE(signals_button->isVisible());
-  EXPECT_TRUE(signals_button->isEnabled());
+  ASSERT_GT(fin->rows()->count(), 0);
+  const QVariantMap first = fin->rows()->get(0).value("signalList").toList().value(0).toMap();
+  EXPECT_TRUE(shown(view.find(first.value("key").toString().toStdString().c_str())));
   // Every tab the owner may open, sales first, then the stock's.
   EXPECT_EQ(fin->allowedTabs(), (QStringList{"profitability", "revenue", "channel", "valuation", "supplierSpend",
                                              "materialCostTrend"}));
@@ -190,6 +189,62 @@ TEST(FinancialPage, TheTargetLineOpensItsFormInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(trigger, "clicked");
       view.pump(8);
       EXPECT_FALSE(shown(in_window("fin-target-org")));
+    }
+  }
+}
+
+TEST(FinancialPage, ASignalsChipOpensItsCardAndADismissClosesItOnceRecorded) {
+  bool dismissed = false;
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      FinancialView view(w);
+      ASSERT_TRUE(view.load(1440, 900));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      ProfitabilityModel* fin = view.model();
+      ASSERT_TRUE(fin);
+      fin->setFlaggedOnly(true);
+      view.pump(8);
+      ASSERT_GT(fin->rows()->count(), 0);
+      const QVariantMap row = fin->rows()->get(0);
+      const QVariantMap signal = row.value("signalList").toList().value(0).toMap();
+      QQuickItem* chip = view.find(signal.value("key").toString().toStdString().c_str());
+      ASSERT_TRUE(shown(chip));
+      auto* trigger = chip->findChild<QQuickItem*>("flagTrigger");
+      ASSERT_TRUE(trigger);
+      const auto in_window = [&view](const char* name) {
+        return palvo::testing::find_item(view.harness.window()->contentItem(), QString::fromLatin1(name));
+      };
+      QMetaObject::invokeMethod(trigger, "clicked");
+      view.pump(8);
+      QQuickItem* reason = in_window("flagReason");
+      ASSERT_TRUE(shown(reason));
+      EXPECT_EQ(reason->property("text").toString(), signal.value("reason").toString());
+      EXPECT_FALSE(signal.value("reason").toString().isEmpty());
+      QQuickItem* dismiss = in_window("flagDismiss");
+      ASSERT_TRUE(dismiss);
+      EXPECT_TRUE(dismiss->isEnabled());
+      EXPECT_TRUE(in_window("flagFix")->isEnabled());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-signal-" + tag + ".png"));
+      if (dismissed) continue;
+      dismissed = true;
+      // While the decision is on its way every button is off; the card closes once it is back.
+      w.transport->hold = [](const ApiRequest& r) { return r.path == "/insights/decisions"; };
+      QMetaObject::invokeMethod(dismiss, "clicked");
+      view.pump(4);
+      ASSERT_EQ(w.transport->held.size(), 1u);
+      EXPECT_TRUE(fin->posting());
+      EXPECT_FALSE(dismiss->isEnabled());
+      EXPECT_TRUE(shown(in_window("flagReason")));
+      int decided = 0;
+      QObject::connect(fin, &ProfitabilityModel::decided, [&] { ++decided; });
+      w.transport->hold = nullptr;
+      w.transport->release();
+      view.pump(30);  // past the card's fade
+      EXPECT_EQ(decided, 1);
+      EXPECT_FALSE(fin->posting());
+      EXPECT_FALSE(shown(in_window("flagReason")));
     }
   }
 }

@@ -397,5 +397,23 @@ TEST(OpsExclusion, LeavingItemsOutReadsTheCountAgainAndKeepsTheFiguresMeanwhile)
   EXPECT_EQ(list.items()[0].toMap().value("name").toString(), "Second");
 }
 
+TEST(OpsData, AFailedReadIsToldByItsCodeWhenThereAreWordsForIt) {
+  class SomeWords final : public Words {
+   public:
+    std::string text(const std::string& key, const std::string& fallback, const Json&) const override {
+      return key == "errors.codes.EXPORT_RATE_LIMITED" ? "Slow down" : key == "errors.unknown" ? "Unknown" : fallback;
+    }
+    bool exists(const std::string& key) const override { return key == "errors.codes.EXPORT_RATE_LIMITED"; }
+    std::string language() const override { return "en"; }
+  } words;
+  const auto failed = [](int status, std::optional<std::string> code, std::string message) {
+    return std::make_exception_ptr(ApiException(status, std::move(code), std::move(message)));
+  };
+  EXPECT_EQ(ops_error_text(failed(429, "EXPORT_RATE_LIMITED", "Too many"), words), "Slow down");
+  EXPECT_EQ(ops_error_text(failed(403, "FORBIDDEN", "Not your org"), words), "Not your org");
+  EXPECT_EQ(ops_error_text(failed(500, std::nullopt, ""), words), "Unknown");
+  EXPECT_EQ(ops_error_text(nullptr, words), "Unknown");
+}
+
 }  // namespace
 }  // namespace palvo::app::reports

@@ -7,8 +7,11 @@
 #include "financial/fin_export.h"
 #include "financial/channels_model.h"
 #include "financial/revenue_model.h"
+#include "financial/stock_costs_model.h"
 #include "financial/target_form.h"
+#include "palvo/app/export/gateways.h"
 #include "reports_world.h"
+#include "shared/report_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +87,7 @@ TEST(Profitability, TodaysCostsAndTheFiltersChangeWhatIsShown) {
   for (int i = 0; i < flagged; ++i) EXPECT_FALSE(model.rows()->get(i).value("flags").toString().isEmpty());
   model.setClassFilter("star");
   for (int i = 0; i < model.rows()->count(); ++i)
-    EXPECT_EQ(model.rows()->get(i).value("rowClass").toString(), "Star");
+    EXPECT_EQ(model.rows()->get(i).value("classLabel").toString(), "Star");
   model.setClassFilter("nonsense");  // an unknown class shows every class
   EXPECT_EQ(model.classFilter(), "");
   model.setFlaggedOnly(false);
@@ -292,6 +295,229 @@ TEST(FinData, FiguresOfAWindowReadOnlyFiniteNumbers) {
   EXPECT_EQ(number_in(window, "cost"), std::nullopt);
   EXPECT_EQ(number_in(window, "absent"), std::nullopt);
   EXPECT_EQ(number_in(std::nullopt, "qty_per_day"), std::nullopt);
+}
+
+TEST(FinData, ASignalsReasonNamesItsFiguresByKind) {
+  ReportsWorld w;
+  const DashFormat f = w.container->read(formatProvider);
+  // The key and its arguments, so that each case shows what the sentence gets.
+  const TextArgsFn text = [](const std::string& key, const Json& args) { return key + " " + json::write(args); };
+  const auto reason = [&](const std::string& kind, const char* params) {
+    api::Signal s;
+    s.kind = kind;
+    s.params = json::parse(params).value();
+    return signal_reason(s, f, text);
+  };
+  const auto money = [&](double piastres) { return f.fmt_money(piastres); };
+  const std::string r = "insights.signals.reason.";
+  struct Case {
+    std::string kind;
+    const char* params;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"below_cost", R"({"margin":-250})", r + "below_cost {\"margin\":\"" + money(-250) + "\"}"},
+      {"below_target", R"({"margin_pct":18.26,"target_pct":25,"adaptive_bar":2.34})",
+       r + "below_target {\"marginPct\":\"18.3\",\"targetPct\":\"25\"} " + r + "adaptive_note {\"pts\":\"2.3\"}"},
+      {"below_target", R"({"margin_pct":"18","target_pct":25,"adaptive_bar":0})",
+       r + "below_target {\"marginPct\":\"18\",\"targetPct\":\"25\"}"},
+      {"cost_spike", R"({"pct":12.5})", r + "cost_spike {\"ingredient\":\"\",\"pct\":\"12.5\"}"},
+      {"cost_spike", R"({"ingredient":"Milk","pct":"x"})", r + "cost_spike {\"ingredient\":\"Milk\",\"pct\":\"0\"}"},
+      // Caution wins over a learned price; a caution written as text does not count.
+      {"price_candidate", R"({"caution":true,"elasticity":0.8,"last_margin_per_day_delta":-1250})",
+       r + "price_candidate_caution {\"delta\":\"" + money(1250) + "\"}"},
+      {"price_candidate", R"({"caution":"true","elasticity":0.8,"suggested_price":4500,"expected_margin_per_day_delta":-300})",
+       r + "price_candidate_learned {\"price\":\"" + money(4500) + "\",\"forecast\":\"" + money(0) + "\"}"},
+      {"price_candidate", R"({"elasticity":null,"suggested_price":4500})",
+       r + "price_candidate {\"price\":\"" + money(4500) + "\"}"},
+      {"removal_candidate", "{}", r + "removal_candidate {}"},
+      {"something_new", "{}", "something_new"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reason(c.kind, c.params), c.expected) << c.kind << " " << c.params;
+}
+
+TEST(FinData, PlainNumbersAndSignalLabels) {
+  for (const auto& [n, text] : std::vector<std::pair<double, std::string>>{
+           {12.0, "12"}, {12.5, "12.5"}, {0.0, "0"}, {-0.0, "0"}, {0.1, "0.1"}, {33.35, "33.35"}, {-2, "-2"}})
+    EXPECT_EQ(js_num(n), text) << n;
+  const TextFn words = [](const std::string& key) {
+    return key == "insights.signals.label.below_cost" ? std::string("Below cost") : key;
+  };
+  EXPECT_EQ(signal_label("below_cost", words), "Below cost");
+  EXPECT_EQ(signal_label("price_candidate", words), "price_candidate");  // no words: the kind itself
+}
+
+TEST(Profitability, ARowsCellsCarryItsSizeClassAndMenuMarks) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_GT(model.rows()->count(), 0);
+  bool sized = false, one_size = false;
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap row = model.rows()->get(i);
+    const QString key = row.value("key").toString();
+    // The size shows only for an item with sizes; "one_size" never.
+    if (key.endsWith("-one_size")) {
+      one_size = true;
+      EXPECT_TRUE(row.value("size").toString().isEmpty()) << key.toStdString();
+    } else {
+      sized = true;
+      EXPECT_FALSE(row.value("size").toString().isEmpty()) << key.toStdString();
+    }
+    EXPECT_EQ(row.value("classKey").toString(), "class-" + key);
+    const QString cls = row.value("classLabel").toString();
+    EXPECT_EQ(row.value("classTip").toString().isEmpty(), cls.isEmpty());
+    EXPECT_EQ(row.value("classMuted").toBool(), cls == "Dog");
+    for (const QVariant& v : row.value("signalList").toList()) {
+      const QVariantMap s = v.toMap();
+      EXPECT_EQ(s.value("key").toString(), "flag-" + key + "-" + s.value("kind").toString());
+      EXPECT_FALSE(s.value("reason").toString().isEmpty());
+      EXPECT_NE(s.value("reason").toString(), s.value("kind").toString()) << "a known kind has its sentence";
+    }
+  }
+  EXPECT_TRUE(sized);
+  EXPECT_TRUE(one_size);
+}
+
+// The financial report's exports: what they tell the user and when their button is busy.
+class FinNotices final : public ReportNotices {
+ public:
+  std::vector<std::string> seen;  // "begin <text>", "settle <kind> <text>", "keep <kind> <text>", "withdraw"
+  int begin(const QString& text) override {
+    seen.push_back("begin " + text.toStdString());
+    return 1;
+  }
+  void settle(int, NoticeKind kind, const QString& text) override {
+    seen.push_back("settle " + std::to_string(static_cast<int>(kind)) + " " + text.toStdString());
+  }
+  int keep(NoticeKind kind, const QString& text) override {
+    seen.push_back("keep " + std::to_string(static_cast<int>(kind)) + " " + text.toStdString());
+    return 2;
+  }
+  void withdraw(int) override { seen.push_back("withdraw"); }
+};
+class FinWorkbooks final : public ExportGateway {
+ public:
+  std::vector<WorkbookSpec> built;
+  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
+    built.push_back(spec);
+    return Future<QByteArray>::ready(QByteArray("PK-workbook"));
+  }
+  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override { return Future<std::vector<SheetData>>::ready({}); }
+};
+class FinFiles final : public FileGateway {
+ public:
+  std::vector<std::pair<std::string, QByteArray>> saved;
+  Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& name,
+                                                const std::string&) override {
+    saved.emplace_back(name, bytes);
+    return Future<std::optional<std::string>>::ready("/tmp/" + name);
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return Future<std::optional<PickedFile>>::ready(std::nullopt); }
+};
+struct FinExports {
+  std::shared_ptr<FinNotices> notices = std::make_shared<FinNotices>();
+  std::shared_ptr<FinWorkbooks> workbooks = std::make_shared<FinWorkbooks>();
+  std::shared_ptr<FinFiles> files = std::make_shared<FinFiles>();
+  explicit FinExports(ReportsWorld& w) {
+    w.container->override_value(reportNoticesProvider, std::shared_ptr<ReportNotices>(notices));
+    w.container->override_value(exporterProvider,
+                                std::make_shared<DashExporter>(workbooks, files, w.container->read(formatProvider),
+                                                               w.container->read(tProvider)));
+  }
+};
+const std::string kSuccess = std::to_string(static_cast<int>(NoticeKind::Success));
+const std::string kError = std::to_string(static_cast<int>(NoticeKind::Error));
+
+TEST(FinExports, TheLedgerWorkbookShowsItsBusyNoticeAndButtonButTheCsvNeither) {
+  ReportsWorld w;
+  FinExports x(w);
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  model.setFlaggedOnly(true);
+  ASSERT_GT(model.shownCount(), 0);
+  std::vector<bool> busy;
+  QObject::connect(&model, &ProfitabilityModel::exportingChanged, [&] { busy.push_back(model.exporting()); });
+
+  model.exportLedger(false);
+  w.clock.run_pending();
+  ASSERT_EQ(x.notices->seen.size(), 2u);
+  EXPECT_EQ(x.notices->seen[0], "begin " + model.text("excel.generating"));
+  EXPECT_EQ(x.notices->seen[1].rfind("settle " + kSuccess + " ", 0), 0u) << x.notices->seen[1];
+  EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+  ASSERT_EQ(x.workbooks->built.size(), 1u);
+  ASSERT_EQ(x.files->saved.size(), 1u);
+  EXPECT_EQ(x.files->saved[0].first.rfind("Palvo-" + model.text("insights.profitability.title"), 0), 0u);
+
+  x.notices->seen.clear();
+  busy.clear();
+  model.exportLedger(true);
+  w.clock.run_pending();
+  ASSERT_EQ(x.notices->seen.size(), 1u);
+  EXPECT_EQ(x.notices->seen[0].rfind("keep " + kSuccess + " ", 0), 0u) << x.notices->seen[0];
+  EXPECT_TRUE(busy.empty());
+  ASSERT_EQ(x.files->saved.size(), 2u);
+  // The filtered rows only, one line each after the header.
+  const QList<QByteArray> lines = x.files->saved[1].second.trimmed().split('\n');
+  EXPECT_EQ(lines.size(), model.shownCount() + 1);
+}
+
+TEST(FinExports, AStockTabNotYetLoadedHasNothingToExportAndNoBusyNotice) {
+  ReportsWorld w;
+  FinExports x(w);
+  w.transport->hold = [](const ApiRequest&) { return true; };  // its figures still on their way
+  StockCostsModel model;
+  model.setTab("valuation");
+  model.attach(w.container);
+  w.clock.run_pending();
+  std::vector<bool> busy;
+  QObject::connect(&model, &StockCostsModel::exportingChanged, [&] { busy.push_back(model.exporting()); });
+  model.exportSheet(false);
+  ASSERT_EQ(x.notices->seen.size(), 1u);
+  EXPECT_EQ(x.notices->seen[0], "keep " + kError + " Nothing to export");
+  EXPECT_TRUE(x.workbooks->built.empty());
+  EXPECT_TRUE(busy.empty());
+}
+
+TEST(FinExports, TheChannelWorkbookIsReadAnewAndAFailedReadSaysWhy) {
+  ReportsWorld w;
+  FinExports x(w);
+  ChannelsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  std::vector<bool> busy;
+  QObject::connect(&model, &ChannelsModel::exportingChanged, [&] { busy.push_back(model.exporting()); });
+  const size_t before = w.transport->sent.size();
+  model.exportChannels(false);
+  w.clock.run_pending();
+  const ApiRequest* read = nullptr;
+  for (size_t i = before; i < w.transport->sent.size(); ++i) {
+    if (w.transport->sent[i].path.find("/channel-breakdown") != std::string::npos) read = &w.transport->sent[i];
+  }
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->headers.find("X-Palvo-Export"));
+  ASSERT_EQ(x.workbooks->built.size(), 1u);
+  ASSERT_EQ(x.notices->seen.size(), 2u);
+  EXPECT_EQ(x.notices->seen[0], "begin " + model.text("excel.generating"));
+  EXPECT_FALSE(busy.empty());
+  EXPECT_TRUE(busy.front());
+  EXPECT_FALSE(model.exporting());
+
+  x.notices->seen.clear();
+  w.server->on("GET", "/reports/branches/{branch_id}/channel-breakdown", [](mock::MockRequest&) -> mock::MockResponse {
+    return mock::MockResponse::error(503, "The service is busy.");
+  });
+  model.exportChannels(false);
+  w.clock.run_pending();
+  EXPECT_FALSE(model.exporting());
+  EXPECT_EQ(x.workbooks->built.size(), 1u);
+  ASSERT_FALSE(x.notices->seen.empty());
+  EXPECT_EQ(x.notices->seen.back().find("begin"), std::string::npos);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(DemoServiceLive, CorelinkSignsInReadsTheOverviewAndHearsAnEvent) {
   const std::vector<port::ApiPair> window = {{"from", "2026-09-09T00:00:00Z"}, {"to", "2026-10-08T07:00:00Z"}};
   const Json sales = body_json(await(bridge.api_request(get("/reports/branches/" + all + "/sales", window))));
   EXPECT_GT(sales.find("total_orders")->as_i64().value_or(0), 8000);
-  EXPECT_EQ(sales.find("top_items")->items().size(), 10u);
+  EXPECT_EQ(sales.find("top_items")->items().size(), 20u) << "the operations report's default of twenty";
   const Json curve =
       body_json(await(bridge.api_request(get("/reports/branches/" + SeedIds::zamalek() + "/sales/timeseries", window))));
   EXPECT_EQ(curve.items().size(), 30u) << "one point per seeded day";

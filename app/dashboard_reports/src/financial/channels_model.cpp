@@ -6,7 +6,9 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "shared/report_export.h"
 #include "shared/report_helpers.h"
+#include "shared/report_notices.h"
 
 #include <algorithm>
 
@@ -56,13 +58,9 @@ ExcelSheet channel_sheet(const std::vector<api::ChannelBreakdownRow>& rows,
 
 void ChannelsModel::exportChannels(bool csv) {
   if (exporting_ || !container() || org().empty()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
   std::optional<DateTime> from, to;
   std::string note;
   try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
     const PeriodRange range = container()->read(periodRangeProvider);
     from = parse_iso_date_time(range.from);
     to = parse_iso_date_time(range.to);
@@ -76,25 +74,30 @@ void ChannelsModel::exportChannels(bool csv) {
     notify_error(std::current_exception());
     return;
   }
+  // Only a workbook shows the button busy, from the read to the file.
+  std::function<void(bool)> busy;
+  if (!csv) {
+    busy = [this](bool on) {
+      exporting_ = on;
+      emit exportingChanged();
+    };
+    busy(true);
+  }
   // Read anew for the file, through the export client (the answer cache never keeps it).
   const std::string id = branch().empty() ? std::string(kAllBranches) : branch();
   auto api = api_with_headers(container()->read(transportProvider));
-  // Only the CSV export leaves the button as it is.
-  if (!csv) {
-    exporting_ = true;
-    emit exportingChanged();
-  }
   api->reports()
       .branch_channel_breakdown(id, *from, *to)
-      .on_complete([this, g = guard(), exporter, t, csv, note, api](const Future<std::vector<api::ChannelBreakdownRow>>& f) {
+      .on_complete([this, g = guard(), csv, note, api, busy](const Future<std::vector<api::ChannelBreakdownRow>>& f) {
         if (!g.alive()) return;
-        const auto finish = [this] {
-          exporting_ = false;
-          emit exportingChanged();
-        };
         if (f.has_error()) {
-          notify_error(f.error());
-          finish();
+          if (busy) busy(false);
+          // Told where the export's other notices go.
+          if (const auto sink = report_notices_for(this, container())) {
+            sink->keep(NoticeKind::Error, error_text(f.error()));
+          } else {
+            notify_error(f.error());
+          }
           return;
         }
         ExcelConfig config;
@@ -103,17 +106,9 @@ void ChannelsModel::exportChannels(bool csv) {
         config.sheets = {channel_sheet(
             f.get(), [this](const std::string& k) { return text(k); },
             [this](const std::string& code) { return channel_label(code).toStdString(); })};
-        auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
-        done.on_complete([this, g2 = guard(), t, finish](const Future<ExportOutcome>& d) {
-          if (!g2.alive()) return;
-          if (d.has_error()) {
-            notify_error(d.error());
-          } else if (const auto message = d.get().message(*t)) {
-            notify(d.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
-                   QString::fromStdString(*message));
-          }
-          finish();
-        });
+        // The export itself holds the button busy while it runs (not for nothing to export).
+        if (busy) busy(false);
+        run_report_export(*this, std::move(config), csv, busy);
       });
 }
 

@@ -5,6 +5,7 @@
 #include "palvo/app/design/colors.h"
 #include "palvo/api/insights_api.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/format/dash_format.h"
 
 #include <functional>
 #include <string>
@@ -17,8 +18,19 @@ using TextFn = std::function<std::string(const std::string& key)>;
 ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const TextFn& text);
 // A file name safe to save under: path separators and control characters dropped.
 std::string safe_file_name(const std::string& name);
-// The label of a signal kind; a kind the dashboard does not know shows itself.
+// The label of a signal kind; a kind without words shows itself.
 std::string signal_label(const std::string& kind, const TextFn& text);
+// A translation with its arguments.
+using TextArgsFn = std::function<std::string(const std::string& key, const Json& args)>;
+// A figure of a signal's parameters: a JSON number as it is, any other value
+// read from its text (absent or null as "0"); what does not read gives 0.
+double signal_param(const api::Signal& signal, const std::string& key);
+// The sentence that explains a signal with its figures; a kind without a
+// sentence reads as the kind itself.
+std::string signal_reason(const api::Signal& signal, const DashFormat& format, const TextArgsFn& text);
+// A number's plain text: a whole number without a point ("12"), else the
+// shortest text that reads back as the same number ("12.5").
+std::string js_num(double value);
 // The tone of a signal kind: below cost danger, below target and a cost spike
 // warning, a price candidate info, any other neutral.
 design::DashTone signal_tone(const std::string& kind);

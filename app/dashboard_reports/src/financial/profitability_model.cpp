@@ -5,12 +5,14 @@
 #include "palvo/app/services/prefetch.h"
 
 #include "financial/fin_export.h"
+#include "shared/report_export.h"
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
@@ -20,9 +22,10 @@
 namespace palvo::app::reports {
 
 namespace {
-const QList<QByteArray> kLedgerFields = {"key",    "item",   "size",      "sold", "soldDelta", "soldDeltaKey",  "revenue",  "cost",
-                                   "margin", "marginPct", "share", "flags", "signalList", "marginNegative",
-                                   "belowTarget", "rowClass"};
+const QList<QByteArray> kLedgerFields = {
+    "key",       "item",     "size",     "classKey",       "classLabel",  "classTip", "classMuted",
+    "offMenu",   "sold",     "soldDelta", "soldDeltaKey",  "revenue",     "cost",     "margin",
+    "marginPct", "share",    "flags",    "signalList",     "marginNegative", "belowTarget"};
 
 std::optional<double> change_of(int64_t now, int64_t before) {
   if (before < 1) return std::nullopt;
@@ -147,22 +150,40 @@ QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row) const {
     return v ? QString::fromStdString(f.fmt_percent(*v / 100)) : QStringLiteral("—");
   };
   const TextFn words = [this](const std::string& key) { return text(key); };
+  const TextArgsFn sentence = [this](const std::string& key, const Json& args) {
+    return qtext(key, args).toStdString();
+  };
+  const std::string id = row.menu_item_id + "-" + row.size_label;
   QString flags;
   QVariantList signal_list;
   for (const auto& s : row.flags) {
     const QString label = QString::fromStdString(signal_label(s.kind, words));
     flags += (flags.isEmpty() ? "" : ", ") + label;
     signal_list.push_back(QVariantMap{{"kind", QString::fromStdString(s.kind)},
-                                  {"label", label},
-                                  {"fixable", s.link == "pricing" || s.link == "studio" || s.link == "studio_recipe"}});
+                                      {"label", label},
+                                      {"tone", static_cast<int>(signal_tone(s.kind))},
+                                      {"reason", QString::fromStdString(signal_reason(s, f, sentence))},
+                                      {"key", QString::fromStdString("flag-" + id + "-" + s.kind)}});
+  }
+  // A class outside the four shows no chip.
+  std::optional<std::string> cls;
+  for (const auto& c : menu_classes()) {
+    if (row.class_ == c) cls = c;
   }
   return {{"key", QString::fromStdString(row_key(row))},
           {"item", QString::fromStdString(row.item_name)},
           {"size", row.size_label == "one_size" ? QString() : QString::fromStdString(row.size_label)},
+          {"classKey", QString::fromStdString("class-" + id)},
+          {"classLabel", cls ? qtext("insights.class." + *cls) : QString()},
+          {"classTip", cls ? qtext("insights.class.tooltip",
+                                   Json::object().add("popularity", js_num(row.popularity_pct.value_or(0))))
+                           : QString()},
+          {"classMuted", cls == std::optional<std::string>("dog")},
+          {"offMenu", !row.on_menu},
           {"sold", QString::fromStdString(f.fmt_number(static_cast<double>(row.quantity_sold)))},
           // The change in units against the period before; 0 draws no marker.
           {"soldDelta", static_cast<qlonglong>(row.quantity_sold - row.prev_quantity)},
-          {"soldDeltaKey", QString::fromStdString("sold-delta-" + row.menu_item_id + "-" + row.size_label)},
+          {"soldDeltaKey", QString::fromStdString("sold-delta-" + id)},
           {"revenue", money(row.revenue)},
           {"cost", money(row.cost)},
           {"margin", money(row.margin)},
@@ -171,8 +192,7 @@ QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row) const {
           {"flags", flags},
           {"signalList", signal_list},
           {"marginNegative", row.margin && *row.margin < 0},
-          {"belowTarget", report_ && row.margin_pct && *row.margin_pct < report_->target_pct},
-          {"rowClass", row.class_ ? qtext("insights.class." + *row.class_) : QString()}};
+          {"belowTarget", report_ && row.margin_pct && *row.margin_pct < report_->target_pct}};
 }
 
 QVariantList ProfitabilityModel::strip() const {
@@ -371,23 +391,25 @@ const api::Signal* ProfitabilityModel::signal_of(const api::MarginLedgerRow& row
   return nullptr;
 }
 
-void ProfitabilityModel::post(const api::CreateDecisionRequest& request) {
+void ProfitabilityModel::post(const api::CreateDecisionRequest& request, std::function<void(bool)> done) {
   ++posting_;
   emit postingChanged();
   const std::string org_id = org();
-  // Every signal's chip stays busy until all decisions sent have come back;
-  // a refusal is reported like any write's, and the signal stays open.
+  // Every signal's chip stays busy until all decisions sent have come back.
+  // A recorded decision reads every insight again; a refusal leaves the signal open.
   write<api::DecisionOut>(
       [request, org_id](api::DashboardApi& a) { return a.insights().create_decision(request, org_id); },
       {api::insights_prefixes::insights},
-      [this](const api::DecisionOut&) {
+      [this, done](const api::DecisionOut&) {
         --posting_;
         emit postingChanged();
+        if (done) done(true);
       },
       WriteNotice::none(),
-      [this](std::exception_ptr) {
+      [this, done](std::exception_ptr) {
         --posting_;
         emit postingChanged();
+        if (done) done(false);
       });
 }
 
@@ -395,8 +417,15 @@ void ProfitabilityModel::decide(const QString& rowKey, const QString& kind, cons
   if (action != "dismissed" && action != "snoozed") return;
   const auto* row = row_of(rowKey);
   const auto* signal = row ? signal_of(*row, kind) : nullptr;
-  if (signal == nullptr || org().empty()) return;
-  post(decision_of(*row, *signal, action.toStdString(), branch_in_scope()));
+  if (signal == nullptr || org().empty()) {
+    emit decided(rowKey, kind);
+    return;
+  }
+  post(decision_of(*row, *signal, action.toStdString(), branch_in_scope()), [this, rowKey, kind](bool ok) {
+    if (!ok) notify(NoticeKind::Error, qtext("common.somethingWrong"));
+    // The chip's card closes once the decision has come back, whatever it said.
+    emit decided(rowKey, kind);
+  });
 }
 
 void ProfitabilityModel::fix(const QString& rowKey, const QString& kind) {
@@ -404,10 +433,17 @@ void ProfitabilityModel::fix(const QString& rowKey, const QString& kind) {
   const auto* signal = row ? signal_of(*row, kind) : nullptr;
   if (signal == nullptr || org().empty()) return;
   const std::string path = fix_path(*row, *signal);
-  // The fix is recorded without waiting: the user is already on the page where it is made.
+  // The fix is recorded without waiting, and its failure is not told: the
+  // user is already on the page where it is made.
   post(decision_of(*row, *signal, "acted", branch_in_scope()));
   if (path.rfind("/menu/items/", 0) == 0) dash_opened_from(*container(), path);
   container()->notifier(routerLocationProvider).go(path);
+}
+
+void ProfitabilityModel::warmFix(const QString& rowKey, const QString& kind) {
+  const auto* row = row_of(rowKey);
+  const auto* signal = row ? signal_of(*row, kind) : nullptr;
+  if (signal != nullptr && container()) warm_route(*container(), fix_path(*row, *signal));
 }
 
 void ProfitabilityModel::warmTargets() {
@@ -415,34 +451,21 @@ void ProfitabilityModel::warmTargets() {
 }
 
 void ProfitabilityModel::exportLedger(bool csv) {
-  if (exporting_ || shown_.empty()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
+  if (exporting_ || shown_.empty() || !container()) return;
   const TextFn words = [this](const std::string& key) { return text(key); };
   ExcelConfig config;
   config.file_base_name = safe_file_name("Palvo-" + text("insights.profitability.title"));
+  // The rows as filtered, in the service's order, whatever sort the table shows.
   config.sheets = {ledger_sheet(shown_, words)};
-  exporting_ = true;
-  emit exportingChanged();
-  auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
-  done.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
-    if (!g.alive()) return;
-    if (f.has_error()) {
-      notify_error(f.error());
-    } else if (const auto message = f.get().message(*t)) {
-      notify(f.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
-             QString::fromStdString(*message));
-    }
-    exporting_ = false;
-    emit exportingChanged();
-  });
+  // Only a workbook shows the button busy.
+  std::function<void(bool)> busy;
+  if (!csv) {
+    busy = [this](bool on) {
+      exporting_ = on;
+      emit exportingChanged();
+    };
+  }
+  run_report_export(*this, std::move(config), csv, std::move(busy));
 }
 
 }  // namespace palvo::app::reports

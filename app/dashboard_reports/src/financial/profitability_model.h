@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -90,6 +91,8 @@ class ProfitabilityModel : public ScreenModel {
   // A signal's chip: "dismissed" or "snoozed"; or the fix, which records "acted" and opens the fix page.
   Q_INVOKABLE void decide(const QString& rowKey, const QString& kind, const QString& action);
   Q_INVOKABLE void fix(const QString& rowKey, const QString& kind);
+  // Intent on a signal's fix: the data of the page the fix opens starts loading.
+  Q_INVOKABLE void warmFix(const QString& rowKey, const QString& kind);
   // Intent on the target line: the organisation's targets start loading for its form.
   Q_INVOKABLE void warmTargets();
   Q_INVOKABLE void exportLedger(bool csv);
@@ -100,6 +103,8 @@ class ProfitabilityModel : public ScreenModel {
   void filtersChanged();
   void postingChanged();
   void exportingChanged();
+  // A dismiss or snooze of the signal has come back (recorded or not).
+  void decided(const QString& rowKey, const QString& kind);
 
  protected:
   void attached_once(Container& container) override;
@@ -112,7 +117,7 @@ class ProfitabilityModel : public ScreenModel {
   const api::MarginLedgerRow* row_of(const QString& key) const;
   const api::Signal* signal_of(const api::MarginLedgerRow& row, const QString& kind) const;
   std::optional<std::string> branch_in_scope() const;
-  void post(const api::CreateDecisionRequest& request);
+  void post(const api::CreateDecisionRequest& request, std::function<void(bool)> done = {});
 
   RecordListModel rows_;
   std::optional<api::MarginLedgerReport> report_;

@@ -1,5 +1,7 @@
 #include "financial/stock_costs_model.h"
 
+#include "shared/report_export.h"
+
 #include "financial/fin_export.h"
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
@@ -420,33 +422,19 @@ ExcelSheet StockCostsModel::sheet() const {
 }
 
 void StockCostsModel::exportSheet(bool csv) {
-  if (exporting_) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
+  if (exporting_ || !container()) return;
+  // The rows already on screen; a tab whose figures have not arrived has none to export.
   ExcelConfig config;
   config.sheets = {sheet()};
   config.file_base_name = safe_file_name("Palvo-" + config.sheets.front().title);
-  exporting_ = true;
-  emit exportingChanged();
-  auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
-  done.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
-    if (!g.alive()) return;
-    if (f.has_error()) {
-      notify_error(f.error());
-    } else if (const auto message = f.get().message(*t)) {
-      notify(f.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
-             QString::fromStdString(*message));
-    }
-    exporting_ = false;
-    emit exportingChanged();
-  });
+  std::function<void(bool)> busy;
+  if (!csv) {
+    busy = [this](bool on) {
+      exporting_ = on;
+      emit exportingChanged();
+    };
+  }
+  run_report_export(*this, std::move(config), csv, std::move(busy));
 }
 
 }  // namespace palvo::app::reports

@@ -9,7 +9,9 @@ namespace palvo::app::reports {
 OpsItemsModel::OpsItemsModel(QObject* parent)
     : ScreenModel(parent),
       items_({"id", "name", "total"}, "id", this),
-      addons_({"id", "name", "sold", "revenue"}, "id", this) {}
+      addons_({"id", "name", "sold", "revenue"}, "id", this) {
+  use_failure_words(ops_error_text);
+}
 
 void OpsItemsModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));

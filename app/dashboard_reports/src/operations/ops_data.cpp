@@ -111,6 +111,17 @@ FutureProvider<std::vector<api::MenuItem>> opsMenuItemsProvider("opsMenuItemsPro
   return ref.read(apiProvider)->menu().list_menu_items(ref.key());
 });
 
+std::string ops_error_text(const std::exception_ptr& error, const Words& words) {
+  if (const ApiException* e = as_api_exception(error)) {
+    if (e->code() && words.exists("errors.codes." + *e->code())) return words.text("errors.codes." + *e->code(), *e->code());
+    if (!e->message().empty()) return e->message();
+  } else if (error) {
+    const std::string text = failure_text(error);
+    if (!text.empty()) return text;
+  }
+  return words.text("errors.unknown", "An unexpected error occurred.");
+}
+
 std::vector<std::pair<std::string, int64_t>> ops_payment_slices(const Json& revenue_by_method) {
   std::vector<std::pair<std::string, int64_t>> out;
   if (!revenue_by_method.is_object()) return out;

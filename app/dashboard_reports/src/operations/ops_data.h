@@ -7,8 +7,10 @@
 #include "palvo/api/menu_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/services/words.h"
 #include "palvo/app/state/container.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +37,10 @@ extern FutureProvider<std::vector<api::MenuItem>> opsMenuItemsProvider;
 // The positive payment amounts of a report's revenue by method, largest first;
 // none when the field is not an object, entries that are not positive numbers skipped.
 std::vector<std::pair<std::string, int64_t>> ops_payment_slices(const Json& revenue_by_method);
+// The words of a failed operations read: the service's code in its own words
+// when there are words for it ("errors.codes." + code), else the failure's
+// message, else "errors.unknown".
+std::string ops_error_text(const std::exception_ptr& error, const Words& words);
 
 // A name in the language: its translation there when one is given and not empty, else the name.
 std::string ops_name(const std::string& name, const Json& translations, const std::string& language);

@@ -10,7 +10,9 @@ namespace {
 const QList<QByteArray> kStaffFields = {"id", "name", "orders", "revenue", "aov", "voided", "tills", "items", "ipo", "void"};
 }  // namespace
 
-OpsStaffModel::OpsStaffModel(QObject* parent) : ScreenModel(parent), rows_(kStaffFields, "id", this) {}
+OpsStaffModel::OpsStaffModel(QObject* parent) : ScreenModel(parent), rows_(kStaffFields, "id", this) {
+  use_failure_words(ops_error_text);
+}
 
 void OpsStaffModel::setKind(const QString& kind) {
   const std::string k = kind.toStdString();

@@ -180,7 +180,9 @@ std::vector<std::string> ops_sections_of(const std::vector<OpsTableRow>& rows) {
   return out;
 }
 
-OpsTablesModel::OpsTablesModel(QObject* parent) : ScreenModel(parent), rows_(kTableFields, "key", this) {}
+OpsTablesModel::OpsTablesModel(QObject* parent) : ScreenModel(parent), rows_(kTableFields, "key", this) {
+  use_failure_words(ops_error_text);
+}
 
 void OpsTablesModel::attached_once(Container& container) {
   remembered_ = std::make_unique<RememberedState>(

@@ -24,28 +24,44 @@ Column {
         onRetry: repricing.retry()
     }
 
-    Item {
-        visible: repricing.status !== ViewModel.Error
+    // The coverage line and the way to the pricing page; a placeholder bar until the report is in.
+    DashSkeleton {
+        objectName: "finRepricingHeaderSkeleton"
+        visible: repricing.status !== ViewModel.Error && !repricing.hasReport
+        width: Math.min(448, tab.width)
+        height: 32
+        radius: 8
+    }
+    Flow {
+        visible: repricing.status !== ViewModel.Error && repricing.hasReport
         width: tab.width
-        implicitHeight: Math.max(coverage.implicitHeight, adjust.implicitHeight)
+        spacing: 8
         Text {
             id: coverage
             objectName: "finRepricingCoverage"
-            anchors.left: parent.left
-            anchors.right: adjust.left; anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, tab.width)
+            height: Math.max(implicitHeight, adjust.implicitHeight)
+            verticalAlignment: Text.AlignVCenter
             text: repricing.coverageText
             font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
-        DashButton {
-            id: adjust
-            objectName: "finAdjustPrices"
-            anchors.right: parent.right
-            variant: Kit.Outline
-            size: Kit.Compact
-            text: Tr.lang.t("insights.repricing.adjust")
-            onClicked: repricing.openPricing()
-            onHoveredChanged: if (hovered) repricing.warmPricing()
+        // The button keeps to the line's end while both fit on one line.
+        Item {
+            width: Math.max(0, tab.width - coverage.width - adjustIntent.implicitWidth - 16)
+            height: 1
+            visible: width > 0
+        }
+        DashIntent {
+            id: adjustIntent
+            onIntent: repricing.warmPricing()
+            DashButton {
+                id: adjust
+                objectName: "finAdjustPrices"
+                variant: Kit.Outline
+                size: Kit.Compact
+                text: Tr.lang.t("insights.repricing.adjust")
+                onClicked: repricing.openPricing()
+            }
         }
     }
 
@@ -59,15 +75,106 @@ Column {
         hideColumnsMenu: true
         framed: true
         loading: !repricing.hasReport
-        emptyTitle: Tr.lang.t("insights.repricing.none") + " · " + repricing.emptyMessage
+        emptyTitle: Tr.lang.t("insights.repricing.none")
+        emptyMessage: repricing.emptyMessage
+        cellViews: ({ item: itemCell, margin: marginCell, suggested: suggestedCell, uplift: upliftCell })
         columns: [
             { id: "item", label: Tr.lang.t("insights.repricing.item"), flex: 3, minWidth: 220, phoneRole: "title" },
-            { id: "size", label: Tr.lang.t("insights.columns.size"), flex: 1, minWidth: 90 },
             { id: "current", label: Tr.lang.t("insights.repricing.current"), numeric: true, flex: 1, minWidth: 120 },
             { id: "cost", label: Tr.lang.t("insights.repricing.cost"), numeric: true, flex: 1, minWidth: 120 },
             { id: "margin", label: Tr.lang.t("insights.repricing.marginCol"), numeric: true, flex: 1, minWidth: 120 },
             { id: "suggested", label: Tr.lang.t("insights.repricing.suggested"), numeric: true, flex: 1, minWidth: 120 },
             { id: "uplift", label: Tr.lang.t("insights.repricing.uplift"), numeric: true, flex: 1, minWidth: 120 }
         ]
+    }
+
+    // Below cost: a warning mark before the name; the size after it.
+    Component {
+        id: itemCell
+        Item {
+            id: itemView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Flow {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 6
+                DashIcon {
+                    objectName: "finRepricingBelowCost"
+                    visible: itemView.record.belowCost === true
+                    name: "triangle-alert"
+                    size: 14
+                    color: Theme.toneForeground(Theme.Danger)
+                    y: (itemName.implicitHeight - 14) / 2
+                }
+                PalvoClippedText {
+                    id: itemName
+                    width: Math.min(implicitWidth, itemView.width)
+                    text: itemView.record.item || ""
+                    font: Theme.bodyMedium
+                    color: Theme.textPrimary
+                }
+                Text {
+                    visible: text.length > 0
+                    height: itemName.implicitHeight
+                    verticalAlignment: Text.AlignVCenter
+                    text: itemView.record.size || ""
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+    component Figure: Text {
+        anchors.right: parent ? parent.right : undefined
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        font: Theme.mono; color: Theme.textPrimary
+        wrapMode: Text.NoWrap; textFormat: Text.PlainText
+    }
+    Component {
+        id: marginCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Figure {
+                text: Kit.lang.dashFigure(parent.record.margin || "")
+                color: parent.record.belowCost ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+            }
+        }
+    }
+    Component {
+        id: suggestedCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Figure {
+                text: Kit.lang.dashFigure(parent.record.suggested || "")
+                font: Theme.font("monoStrong")
+            }
+        }
+    }
+    // What the change adds per unit, read left to right in either language.
+    Component {
+        id: upliftCell
+        Item {
+            id: upliftView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Row {
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
+                anchors.verticalCenter: parent.verticalCenter
+                // The column's end: the right, or the left right to left.
+                x: Kit.rightToLeft ? 0 : parent.width - width
+                spacing: 2
+                DashIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow-up-right"
+                    size: 12
+                    color: Theme.toneForeground(Theme.Success)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Kit.lang.dashFigure(upliftView.record.uplift || "")
+                    font: Theme.mono; color: Theme.toneForeground(Theme.Success)
+                    wrapMode: Text.NoWrap; textFormat: Text.PlainText
+                }
+            }
+        }
     }
 }

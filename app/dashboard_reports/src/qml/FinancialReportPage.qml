@@ -311,14 +311,8 @@ Flickable {
             canRetry: true
             onRetry: fin.retry()
             emptyTitle: fin.flaggedOnly ? Tr.lang.t("insights.profitability.noFlags") : Tr.lang.t("insights.profitability.noRows")
-            cellViews: ({ sold: soldCell })
-            trailingWidth: 40
-            trailing: Component {
-                FinSignalChips {
-                    model: fin
-                    record: ledger.state_.rowAt(parent ? parent.row : -1)
-                }
-            }
+            cellViews: ({ item: itemCell, sold: soldCell, margin: marginCell, marginPct: marginPctCell,
+                          share: shareCell, flags: flagsCell })
             toolbar: Component {
                 Flow {
                     width: ledger.width
@@ -331,11 +325,21 @@ Flickable {
                         value: fin.classFilter
                         onChanged: (value) => fin.classFilter = value
                     }
-                    DashCheckChip {
-                        objectName: "finFlaggedOnly"
-                        text: Tr.lang.t("insights.profitability.flaggedOnly")
-                        value: fin.flaggedOnly
-                        onChanged: (on) => fin.flaggedOnly = on
+                    Row {
+                        height: 44
+                        spacing: 4
+                        DashSwitch {
+                            objectName: "finFlaggedOnly"
+                            anchors.verticalCenter: parent.verticalCenter
+                            label: Tr.lang.t("insights.profitability.flaggedOnly")
+                            value: fin.flaggedOnly
+                            onChanged: (on) => fin.flaggedOnly = on
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Tr.lang.t("insights.profitability.flaggedOnly")
+                            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
                     }
                     DashExportButton {
                         objectName: "finLedgerExport"
@@ -349,17 +353,79 @@ Flickable {
                 }
             }
             columns: [
-                { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 4, minWidth: 200, phoneRole: "title" },
-                { id: "size", label: Tr.lang.t("insights.columns.size"), flex: 2, minWidth: 90 },
-                { id: "sold", label: Tr.lang.t("insights.columns.sold"), numeric: true, flex: 2, minWidth: 80 },
-                { id: "revenue", label: Tr.lang.t("insights.columns.revenue"), numeric: true, flex: 3, minWidth: 130 },
-                { id: "cost", label: Tr.lang.t("insights.columns.cost"), numeric: true, flex: 3, minWidth: 130 },
-                { id: "margin", label: Tr.lang.t("insights.columns.margin"), numeric: true, flex: 3, minWidth: 130 },
+                { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 4, minWidth: 220, phoneRole: "title" },
+                { id: "sold", label: Tr.lang.t("insights.columns.sold"), numeric: true, flex: 2, minWidth: 96 },
+                { id: "revenue", label: Tr.lang.t("insights.columns.revenue"), numeric: true, flex: 3, minWidth: 150 },
+                { id: "cost", label: Tr.lang.t("insights.columns.cost"), numeric: true, flex: 3, minWidth: 150 },
+                { id: "margin", label: Tr.lang.t("insights.columns.margin"), numeric: true, flex: 3, minWidth: 150 },
                 { id: "marginPct", label: Tr.lang.t("insights.columns.marginPct"), numeric: true, flex: 2, minWidth: 90 },
                 { id: "share", label: Tr.lang.t("insights.columns.share"), numeric: true, flex: 2, minWidth: 80 },
-                { id: "rowClass", label: Tr.lang.t("insights.columns.class"), flex: 2, minWidth: 100 },
                 { id: "flags", label: Tr.lang.t("insights.columns.flags"), flex: 4, minWidth: 160 }
             ]
+        }
+    }
+
+    Component {
+        id: itemCell
+        FinItemCell { record: parent && parent.record ? parent.record : ({}) }
+    }
+
+    // A figure of the row at the cell's end, in the given colour.
+    component FigureCell: Item {
+        id: figureCell
+        property string text
+        property color colour: Theme.textPrimary
+        Text {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: Kit.lang.dashFigure(figureCell.text)
+            font: Theme.mono; color: figureCell.colour
+            wrapMode: Text.NoWrap; textFormat: Text.PlainText
+        }
+    }
+    Component {
+        id: marginCell
+        FigureCell {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            text: record.margin || ""
+            colour: record.marginNegative ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+        }
+    }
+    Component {
+        id: marginPctCell
+        FigureCell {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            text: record.marginPct || ""
+            colour: record.belowTarget ? Theme.toneForeground(Theme.Warning) : Theme.textPrimary
+        }
+    }
+    Component {
+        id: shareCell
+        FigureCell {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            text: record.share || ""
+            colour: Theme.textSecondary
+        }
+    }
+    // One chip per open signal of the row, wrapping.
+    Component {
+        id: flagsCell
+        Item {
+            id: flagsView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Flow {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 4
+                Repeater {
+                    model: flagsView.record.signalList || []
+                    FinFlagChip {
+                        model: fin
+                        rowKey: flagsView.record.key || ""
+                        signalData: modelData
+                    }
+                }
+            }
         }
     }
 
@@ -373,6 +439,7 @@ Flickable {
             readonly property color deltaColour: Theme.toneForeground(delta >= 1 ? Theme.Success : Theme.Danger)
             Row {
                 LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4

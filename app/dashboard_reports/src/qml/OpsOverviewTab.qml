@@ -31,6 +31,15 @@ Column {
              : others[index % 6]
     }
 
+    component LegendEntry: Row {
+        property var entry: ({})
+        property int at: 0
+        spacing: 6
+        Rectangle { width: 10; height: 10; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: tab.paymentColor(entry.method || "", at) }
+        Text { text: entry.label || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+        Text { text: Kit.lang.dashFigure(entry.amount || ""); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+    }
+
     DashLedgerStrip {
         objectName: "opsFigures"
         width: tab.width
@@ -69,23 +78,71 @@ Column {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 288; height: 288
                         size: 230.4
+                        // Nothing in the middle until a slice is pointed at or tapped: then its amount over its label.
+                        centerValue: ""
+                        centerLabel: ""
                         format: (v) => sales.payments.find(p => p.value === v)?.amount ?? ""
                         slices: sales.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
                     }
-                    Flow {
+                    // The legend under the donut: its lines centred, 16 between entries and 6 between lines.
+                    Column {
                         id: legend
+                        objectName: "opsPaymentLegend"
                         y: 300
                         width: parent.width
-                        spacing: 16
+                        spacing: 6
+                        // The entries of each line, filled in order while they fit the width.
+                        property var lines: []
+                        function relayout() {
+                            const out = []
+                            let line = [], used = 0
+                            for (let i = 0; i < measure.count; ++i) {
+                                const entry = measure.itemAt(i)
+                                const w = entry ? entry.implicitWidth : 0
+                                const need = line.length > 0 ? used + 16 + w : w
+                                if (line.length > 0 && need > legend.width) {
+                                    out.push(line)
+                                    line = [i]
+                                    used = w
+                                } else {
+                                    line.push(i)
+                                    used = need
+                                }
+                            }
+                            if (line.length > 0) out.push(line)
+                            lines = out
+                        }
+                        onWidthChanged: relayout()
                         Repeater {
-                            model: sales.payments
+                            model: legend.lines
                             delegate: Row {
                                 required property var modelData
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                spacing: 16
+                                Repeater {
+                                    model: parent.modelData
+                                    delegate: LegendEntry {
+                                        required property int modelData
+                                        entry: sales.payments[modelData] || ({})
+                                        at: modelData
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Row {
+                        visible: false
+                        Repeater {
+                            id: measure
+                            model: sales.payments
+                            onItemAdded: legend.relayout()
+                            onItemRemoved: legend.relayout()
+                            delegate: LegendEntry {
+                                required property var modelData
                                 required property int index
-                                spacing: 6
-                                Rectangle { width: 10; height: 10; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: tab.paymentColor(modelData.method, index) }
-                                Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                Text { text: Kit.lang.dashFigure(modelData.amount); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                entry: modelData
+                                at: index
+                                onImplicitWidthChanged: legend.relayout()
                             }
                         }
                     }
@@ -164,7 +221,7 @@ Column {
                             width: Math.max(96, implicitWidth + 8); anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             text: Kit.lang.dashFigure(itemRow.modelData.revenue)
-                            font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                            font: Theme.font("monoStrong"); color: Theme.textPrimary; textFormat: Text.PlainText
                         }
                     }
                     Rectangle {

@@ -699,6 +699,40 @@ Json FinancialFigures::peak_hours(MockDb& db, const std::vector<std::string>& br
   return peak_points(buckets, std::vector<int64_t>(24, apart > 0 ? apart + 1 : 1), "hour");
 }
 
+Json FinancialFigures::timeseries(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
+                                  const std::string& granularity, std::optional<Instant> to) {
+  const std::string g = granularity == "hourly" || granularity == "monthly" ? granularity : "daily";
+  // Periods on Cairo's wall clock; the key's text order is time order.
+  std::map<std::string, OrderSet> periods;
+  for (const OrderFacts* order : figures_->orders_in(db, branch_ids, from, to))
+    periods[period_of(order->created_at, g, "Africa/Cairo", ZoneWall{})].push_back(order);
+  Json out = Json::array();
+  for (const auto& [period, list] : periods) {
+    const SalesTotals t = SalesTotals::of(list);
+    int64_t line_items = 0, addons = 0;
+    for (const OrderFacts* order : list) {
+      if (!order->counted) continue;
+      for (const HomeLine& line : figures_->lines_of(order->id)) {
+        line_items += line.quantity;
+        addons += line.addons;
+      }
+    }
+    Json p = Json::object();
+    p.add("addons", addons);
+    p.add("discount", t.discount);
+    p.add("line_items", line_items);
+    p.add("orders", t.orders);
+    p.add("period", period);
+    p.add("refunded", 0);
+    p.add("revenue", t.revenue);
+    p.add("revenue_by_method", revenue_by_method(list));
+    p.add("tax", t.tax);
+    p.add("voided", t.voided);
+    out.push(std::move(p));
+  }
+  return out;
+}
+
 Json FinancialFigures::channels(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
                                 std::optional<Instant> to) {
   std::vector<std::pair<std::string, std::pair<int64_t, int64_t>>> by_type;  // type -> (orders, revenue)

@@ -1,3 +1,5 @@
+#include "palvo/api/customers_api.h"
+#include "palvo/api/orders_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
@@ -8,6 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <regex>
 #include <set>
 
 namespace palvo::app::mock {
@@ -231,54 +237,391 @@ Json ops_addon_sales(MockDb& db, const OrderSet& orders) {
   return out;
 }
 
+// ---- Branch sales ---------------------------------------------------------------------------
+
+namespace {
+
+std::string ops_lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// A branch's name as stored, else the seed's, else the id itself; never a refusal.
+std::string ops_branch_name(MockDb& db, const std::string& branch_id) {
+  if (branch_id == kAllBranchesId) return "All branches";
+  if (const Row* row = db.table("branches").find(branch_id)) {
+    if (auto name = text_of(*row, "name"); name && !name->empty()) return *name;
+  }
+  for (const SeedBranch& b : seed_branches()) {
+    if (MockSeed::branch_id_of(b.key) == branch_id) return b.name_en;
+  }
+  return branch_id;
+}
+
+const SeedCategory* seed_category_of_item(const std::string& menu_item_id) {
+  const SeedItem* item = home_item(menu_item_id);
+  if (item == nullptr) return nullptr;
+  for (const SeedCategory& c : seed_categories()) {
+    if (std::string_view(c.key) == item->category) return &c;
+  }
+  return nullptr;
+}
+
+Json sales_item(const std::string& id, const std::string& name, const Json& names, int64_t quantity,
+                int64_t revenue) {
+  Json i = Json::object();
+  i.add("item_name", name);
+  i.add("item_name_translations", names);
+  i.add("menu_item_id", id);
+  i.add("quantity_sold", quantity);
+  i.add("revenue", revenue);
+  return i;
+}
+
+}  // namespace
+
+std::set<std::string> ops_excluded_items(const MockRequest& r) {
+  std::set<std::string> out;
+  const auto v = r.q("exclude_items");
+  if (!v || v->empty()) return out;
+  static const std::regex uuid("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$");
+  size_t start = 0;
+  while (start <= v->size()) {
+    size_t end = v->find(',', start);
+    if (end == std::string::npos) end = v->size();
+    std::string part = v->substr(start, end - start);
+    const size_t first = part.find_first_not_of(" \t\r\n");
+    part = first == std::string::npos ? std::string() : part.substr(first, part.find_last_not_of(" \t\r\n") - first + 1);
+    if (!part.empty()) {
+      if (!std::regex_match(part, uuid)) r.bad_request("exclude_items: invalid UUID `" + part + "`");
+      out.insert(ops_lower(part));
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+Json ops_branch_sales(OverviewFigures& figures, const std::string& branch_id, const std::string& branch_name,
+                      const std::set<std::string>& excluded, std::optional<Instant> from, int64_t limit,
+                      const OrderSet& orders, std::optional<Instant> to) {
+  const SalesTotals s = SalesTotals::of(orders);
+  struct Agg {
+    std::string id, name;
+    Json names;
+    int64_t quantity = 0, revenue = 0;
+  };
+  std::vector<Agg> items;
+  std::map<std::string, size_t> index;
+  int64_t line_items = 0, tips = 0, cash_tips = 0;
+  for (const OrderFacts* order : orders) {
+    if (!order->counted) continue;
+    tips += order->tip;
+    if (order->cash_tip) cash_tips += order->tip;
+    for (const HomeLine& line : figures.lines_of(order->id)) {
+      // Left-out items leave only the items-sold count: they still rank and
+      // still count in their category.
+      if (!excluded.count(ops_lower(line.menu_item_id))) line_items += line.quantity;
+      auto [it, fresh] = index.emplace(line.menu_item_id, items.size());
+      if (fresh) items.push_back(Agg{line.menu_item_id, {}, home_item_names(line.menu_item_id), 0, 0});
+      Agg& a = items[it->second];
+      a.name = line.item_name;
+      a.quantity += line.quantity;
+      a.revenue += line.line_total;
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Agg& a, const Agg& b) {
+    if (a.quantity != b.quantity) return a.quantity > b.quantity;
+    if (a.revenue != b.revenue) return a.revenue > b.revenue;
+    return a.name < b.name;
+  });
+  const size_t n = static_cast<size_t>(std::clamp<int64_t>(limit, 1, 1000));
+  Json top = Json::array();
+  for (size_t i = 0; i < items.size() && i < n; ++i)
+    top.push(sales_item(items[i].id, items[i].name, items[i].names, items[i].quantity, items[i].revenue));
+
+  // Every ranked item joins its seeded category; the rest fall under "Uncategorized".
+  struct Group {
+    const SeedCategory* category;
+    std::vector<const Agg*> items;
+  };
+  std::vector<Group> groups;
+  for (const Agg& a : items) {
+    const SeedCategory* c = seed_category_of_item(a.id);
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.category == c; });
+    if (it == groups.end()) it = groups.insert(groups.end(), Group{c, {}});
+    it->items.push_back(&a);
+  }
+  const auto name_of = [](const Group& g) { return std::string(g.category ? g.category->name_en : "Uncategorized"); };
+  std::stable_sort(groups.begin(), groups.end(), [&](const Group& a, const Group& b) { return name_of(a) < name_of(b); });
+  Json by_category = Json::array();
+  for (const Group& g : groups) {
+    Json list = Json::array();
+    int64_t quantity = 0, revenue = 0;
+    for (const Agg* a : g.items) {
+      list.push(sales_item(a->id, a->name, a->names, a->quantity, a->revenue));
+      quantity += a->quantity;
+      revenue += a->revenue;
+    }
+    Json c = Json::object();
+    if (g.category) c.add("category_id", MockSeed::category_id(g.category->key));
+    c.add("category_name", name_of(g));
+    c.add("category_name_translations",
+          g.category ? MockSeed::tr(g.category->name_en, g.category->name_ar) : Json::object());
+    c.add("item_count", static_cast<int64_t>(g.items.size()));
+    c.add("items", std::move(list));
+    c.add("quantity_sold", quantity);
+    c.add("revenue", revenue);
+    by_category.push(std::move(c));
+  }
+
+  Json out = Json::object();
+  out.add("branch_id", branch_id);
+  out.add("branch_name", branch_name);
+  out.add("by_category", std::move(by_category));
+  out.add("cash_tips", cash_tips);
+  if (from) out.add("from", iso(*from));
+  out.add("gross_sales", s.revenue);
+  out.add("refunded_amount", 0);
+  out.add("revenue_by_method", revenue_by_method(orders));
+  out.add("service_charge_waived_amount", 0);
+  out.add("service_charge_waived_count", 0);
+  out.add("subtotal", s.subtotal);
+  if (to) out.add("to", iso(*to));
+  out.add("top_items", std::move(top));
+  out.add("total_delivery_fees", 0);
+  out.add("total_discount", s.discount);
+  out.add("total_line_items", line_items);
+  out.add("total_orders", s.orders);
+  out.add("total_revenue", s.revenue);
+  out.add("total_service_charge", 0);
+  out.add("total_tax", s.tax);
+  out.add("total_tips", tips);
+  out.add("voided_orders", s.voided);
+  return out;
+}
+
+Json ops_branch_comparison(const Row& branch, const OrderSet& orders) {
+  const SalesTotals s = SalesTotals::of(orders);
+  int64_t tips = 0, cash_tips = 0;
+  for (const OrderFacts* order : orders) {
+    if (!order->counted) continue;
+    tips += order->tip;
+    if (order->cash_tip) cash_tips += order->tip;
+  }
+  Json b = Json::object();
+  b.add("avg_order_value", s.orders > 0 ? s.revenue / s.orders : 0);
+  b.add("branch_id", text_of(branch, "id").value_or(""));
+  b.add("branch_name", text_of(branch, "name").value_or(""));
+  b.add("cash_tips", cash_tips);
+  b.add("gross_sales", s.revenue);
+  b.add("refunded_amount", 0);
+  b.add("revenue_by_method", revenue_by_method(orders));
+  b.add("total_orders", s.orders);
+  b.add("total_revenue", s.revenue);
+  b.add("total_tips", tips);
+  const int64_t all = s.orders + s.voided;
+  b.add("void_rate_pct", all == 0 ? 0.0 : static_cast<double>(s.voided) / static_cast<double>(all) * 100.0);
+  b.add("voided_orders", s.voided);
+  return b;
+}
+
+// ---- Export throttle -------------------------------------------------------------------------
+
+void OpsExportThrottle::check(MockRequest& r) {
+  const std::string* mark = r.headers.find("X-Palvo-Export");
+  if (mark == nullptr) mark = r.headers.find("x-palvo-export");
+  if (mark == nullptr || (*mark != "1" && *mark != "true")) return;
+  const Instant now = r.now();
+  std::vector<Instant>* recent = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    recent = &by_persona_[persona_name(r.persona)];
+    std::erase_if(*recent, [&](Instant at) { return now - at >= std::chrono::seconds(60); });
+    if (recent->size() < 10) {
+      recent->push_back(now);
+      return;
+    }
+  }
+  ErrorExtras extras;
+  extras.code = "EXPORT_RATE_LIMITED";
+  r.fail(MockResponse::error(
+      429, "That is 10 exports in a minute. Give it a moment and try again \xe2\x80\x94 each one reads the whole filtered dataset.",
+      extras));
+}
+
+// ---- Fallback reads --------------------------------------------------------------------------
+
+namespace {
+
+// A route's shape: its method and template with every parameter written "{}".
+std::string route_shape(const std::string& route) {
+  static const std::regex param("\\{[^}]+\\}");
+  return std::regex_replace(route, param, "{}");
+}
+
+}  // namespace
+
+bool ops_handles_shape(const MockServer& server, const std::string& path) {
+  const std::string want = route_shape("GET " + path);
+  const auto routes = server.routes();
+  return std::any_of(routes.begin(), routes.end(), [&](const std::string& r) { return route_shape(r) == want; });
+}
+
+namespace {
+
+Json customer_order(MockDb& db, const Row& order) {
+  Json o = Json::object();
+  const std::string branch = text_of(order, "branch_id").value_or("");
+  o.add("branch_id", branch);
+  o.add("branch_name", ops_branch_name(db, branch));
+  const auto created = parse_iso(text_of(order, "created_at").value_or(""));
+  o.add("created_at", created ? Json(iso(*created)) : Json(text_of(order, "created_at").value_or("")));
+  o.add("id", text_of(order, "id").value_or(""));
+  if (const auto ref = text_of(order, "order_ref")) o.add("order_ref", *ref);
+  const Json* status = member(order, "status");
+  o.add("status", status ? text_form(*status) : std::string());
+  o.add("total_amount", int_of(order, "total_amount"));
+  return o;
+}
+
+}  // namespace
+
+void register_operations_fallbacks(MockServer& server) {
+  // The menu area registers its item list after this one in the demo service
+  // and keeps an existing route: this list answers only what no route serves.
+  if (!ops_handles_shape(server, "/menu-items")) {
+    server.on_not_found("GET", "/menu-items", [](MockRequest& r) {
+      r.require_cap(cap::menu_items_read);
+      const auto org = r.q("org_id");
+      if (!org) r.bad_request("Query deserialize error: missing field `org_id`");
+      r.require_same_org(*org);
+      std::vector<const Row*> rows;
+      const auto category = r.q("category_id");
+      for (const Row& row : r.db->table("menu_items").view()) {
+        if (text_of(row, "org_id") != *org || !is_none(member(row, "deleted_at"))) continue;
+        if (category && text_of(row, "category_id") != *category) continue;
+        rows.push_back(&row);
+      }
+      std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+        return text_of(*a, "name").value_or("") < text_of(*b, "name").value_or("");
+      });
+      Json out = Json::array();
+      for (const Row* row : rows) out.push(*row);
+      return MockResponse::ok(out);
+    });
+  }
+  // Registered under the same templates as the customers and orders areas use,
+  // so that an area registered later replaces them rather than standing beside them.
+  if (!ops_handles_shape(server, api::customers_paths::get_customer_route)) {
+    server.on("GET", api::customers_paths::get_customer_route, [](MockRequest& r) {
+      r.require_cap(cap::customers_view);
+      const Row& customer = r.db->table("customers").get(r.param("id"), std::string("Customer not found"));
+      const std::string id = text_of(customer, "id").value_or("");
+      Json recent = Json::array();
+      const auto& orders = r.db->table("orders").view();
+      for (auto it = orders.rbegin(); it != orders.rend() && recent.items().size() < 10; ++it) {
+        if (text_of(*it, "customer_id") == id) recent.push(customer_order(*r.db, *it));
+      }
+      Json out = Json::object();
+      out.add("customer", customer);
+      out.add("merged_from", Json::array());
+      out.add("recent_orders", std::move(recent));
+      return MockResponse::ok(out);
+    });
+  }
+  if (!ops_handles_shape(server, api::orders_paths::get_order_route)) {
+    server.on("GET", api::orders_paths::get_order_route, [](MockRequest& r) {
+      r.require_cap(cap::orders_read);
+      const Row& row = r.db->table("orders").get(r.param("id"), std::string("Order not found"));
+      r.require_branch(text_of(row, "branch_id").value_or(""));
+      Json out = row;
+      const Json* items = member(row, "items");
+      if (items == nullptr || !items->is_array()) {
+        Json lines = Json::array();
+        for (Json& item : r.db->seed().order_items(text_of(row, "id").value_or(""))) lines.push(std::move(item));
+        set_member(out, "items", std::move(lines));
+      }
+      return MockResponse::ok(out);
+    });
+  }
+}
+
+// ---- Registrar -------------------------------------------------------------------------------
+
 void register_operations_mocks(MockServer& server, MockDb& db) {
   load_core_tables(db);
   const MockSeed* seed = &db.seed();
   if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
-  if (!server.handles("POST", "/metrics/query")) register_tables_metrics_mock(server);
-  register_floor_fallbacks(server);
+  if (!db.has_table("customers")) db.lazy_table("customers", [seed] { return seed->customers(); });
+  if (!db.has_table("menu_items")) db.lazy_table("menu_items", [seed] { return seed->menu_items(); });
   auto figures = std::make_shared<OverviewFigures>(*seed);
+  // One export count per server and database.
+  auto throttle = std::make_shared<OpsExportThrottle>();
   // The orders of the request's branch (or of every branch it may see) over its "from" and "to".
   auto scoped = [figures](MockRequest& r) {
     const auto branches = report_branch_ids(r, *r.db, r.param("branch_id"));
     return figures->orders_in(*r.db, branches, r.q_date_time("from"), r.q_date_time("to"));
   };
-  server.on("GET", api::reports_paths::branch_teller_stats_route, [figures, scoped](MockRequest& r) {
+
+  register_tables_metrics_mock(server);
+  register_floor_fallbacks(server);
+  server.on("GET", api::reports_paths::branch_sales_route, [figures, throttle](MockRequest& r) {
     r.require_cap(cap::orders_read);
-    count_report_export(r);
-    return MockResponse::ok(ops_teller_stats(*r.db, scoped(r)));
+    throttle->check(r);
+    const std::string& branch_id = r.param("branch_id");
+    const auto excluded = ops_excluded_items(r);
+    const std::string name = ops_branch_name(*r.db, branch_id);
+    const auto branches = report_branch_ids(r, *r.db, branch_id);
+    const auto from = r.q_date_time("from");
+    const auto to = r.q_date_time("to");
+    const auto orders = figures->orders_in(*r.db, branches, from, to);
+    const int64_t limit = r.q_int("limit").value_or(20);
+    return MockResponse::ok(ops_branch_sales(*figures, branch_id, name, excluded, from, limit, orders, to));
   });
-  server.on("GET", api::reports_paths::branch_waiter_stats_route, [figures, scoped](MockRequest& r) {
+  server.on("GET", api::reports_paths::branch_combined_item_sales_route, [figures, scoped, throttle](MockRequest& r) {
     r.require_cap(cap::orders_read);
-    count_report_export(r);
-    return MockResponse::ok(ops_waiter_stats(*figures, scoped(r)));
-  });
-  server.on("GET", api::reports_paths::branch_combined_item_sales_route, [figures, scoped](MockRequest& r) {
-    r.require_cap(cap::orders_read);
-    count_report_export(r);
+    throttle->check(r);
     return MockResponse::ok(ops_combined_items(*figures, scoped(r)));
   });
-  server.on("GET", api::reports_paths::branch_addon_sales_route, [scoped](MockRequest& r) {
+  server.on("GET", api::reports_paths::branch_addon_sales_route, [scoped, throttle](MockRequest& r) {
     r.require_cap(cap::orders_read);
-    count_report_export(r);
+    throttle->check(r);
     return MockResponse::ok(ops_addon_sales(*r.db, scoped(r)));
   });
-  // The branch sales report and the branch comparison are the home's too:
-  // whichever area registers first answers them.
-  if (!server.handles("GET", api::reports_paths::branch_sales_route)) {
-    server.on("GET", api::reports_paths::branch_sales_route, [figures](MockRequest& r) {
-      r.require_cap(cap::orders_read);
-      count_report_export(r);
-      return MockResponse::ok(figures->branch_sales(r));
-    });
-  }
-  if (!server.handles("GET", api::reports_paths::org_branch_comparison_route)) {
-    server.on("GET", api::reports_paths::org_branch_comparison_route, [figures](MockRequest& r) {
-      r.require_cap(cap::orders_read);
-      count_report_export(r);
-      return MockResponse::ok(figures->comparison(r));
-    });
-  }
+  server.on("GET", api::reports_paths::branch_teller_stats_route, [scoped, throttle](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    throttle->check(r);
+    return MockResponse::ok(ops_teller_stats(*r.db, scoped(r)));
+  });
+  server.on("GET", api::reports_paths::branch_waiter_stats_route, [figures, scoped, throttle](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    throttle->check(r);
+    return MockResponse::ok(ops_waiter_stats(*figures, scoped(r)));
+  });
+  server.on("GET", api::reports_paths::org_branch_comparison_route, [figures, throttle](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    throttle->check(r);
+    const std::string& org_id = r.param("org_id");
+    if (r.persona != Persona::platform && persona_org_id(r.persona) != org_id)
+      r.fail(MockResponse::forbidden("Not your org"));
+    const auto from = r.q_date_time("from");
+    const auto to = r.q_date_time("to");
+    std::vector<Json> rows;
+    for (const Row& branch : r.db->table("branches").view()) {
+      if (text_of(branch, "org_id") != org_id || !is_none(member(branch, "deleted_at"))) continue;
+      const std::string id = text_of(branch, "id").value_or("");
+      rows.push_back(ops_branch_comparison(branch, figures->orders_in(*r.db, {id}, from, to)));
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Json& a, const Json& b) { return int_of(a, "total_revenue") > int_of(b, "total_revenue"); });
+    Json out = Json::object();
+    out.add("branches", Json(json::Array(rows.begin(), rows.end())));
+    if (from) out.add("from", iso(*from));
+    out.add("org_id", org_id);
+    if (to) out.add("to", iso(*to));
+    return MockResponse::ok(out);
+  });
+  register_operations_fallbacks(server);
 }
 
 }  // namespace palvo::app::mock

@@ -188,13 +188,14 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
         for (const Json& p : days.items()) out.push_back(api::PeakDayPoint::from_json(p));
         return out;
       });
-  // The sales curve is the home's too: whichever area registers first answers it.
-  if (!server.handles("GET", api::reports_paths::branch_sales_timeseries_route)) {
-    server.on("GET", api::reports_paths::branch_sales_timeseries_route, [fin](MockRequest& r) {
-      r.require_cap(cap::orders_read);
-      return MockResponse::ok(fin->orders().timeseries(r));
-    });
-  }
+  // The home's sales curve is this one too: registered after the home, it answers both.
+  server.on("GET", api::reports_paths::branch_sales_timeseries_route, [fin](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    const auto branches = report_branch_ids(r, *r.db, r.param("branch_id"));
+    const auto from = r.q_date_time("from");
+    const auto to = r.q_date_time("to");
+    return MockResponse::ok(fin->timeseries(*r.db, branches, from, r.q("granularity").value_or("daily"), to));
+  });
   api::reports_demo::branch_sales_peak_hours(
       server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakHoursQuery& q) {
         r.require_cap(cap::orders_read);
@@ -206,30 +207,29 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
         for (const Json& p : hours.items()) out.push_back(api::PeakHourPoint::from_json(p));
         return out;
       });
-  api::reports_demo::branch_channel_breakdown(
-      server,
-      [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchChannelBreakdownQuery& q) {
-        r.require_cap(cap::orders_read);
-        const auto branches = report_branch_ids(r, *r.db, branch_id);
-        count_report_export(r);
-        std::vector<api::ChannelBreakdownRow> out;
-        const Json rows = fin->channels(*r.db, branches, q.from, q.to);
-        for (const Json& row : rows.items()) out.push_back(api::ChannelBreakdownRow::from_json(row));
-        return out;
-      });
+  // The export is counted before the period is read: a refused period still spends it.
+  server.on("GET", api::reports_paths::branch_channel_breakdown_route, [fin](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    const auto branches = report_branch_ids(r, *r.db, r.param("branch_id"));
+    count_report_export(r);
+    const auto from = r.q_date_time("from");
+    const auto to = r.q_date_time("to");
+    return MockResponse::ok(fin->channels(*r.db, branches, from, to));
+  });
   register_stock_cost_mocks(server, db);
 }
 
 void register_reports_demo(MockServer& server, MockDb& db) {
+  // In this order: where two areas register the same route, the later one answers.
   register_operations_mocks(server, db);
   register_financial_mocks(server, db);
-  register_tills_report_mocks(server, db);
-  register_talira_mocks(server, db);
-  register_discipline_mocks(server, db);
-  register_loyalty_report_mocks(server, db);
   register_legal_report_mocks(server, db);
+  register_talira_mocks(server, db);
+  register_tills_report_mocks(server, db);
   register_staff_pool_report_mocks(server, db);
   register_bundles_report_mocks(server, db);
+  register_discipline_mocks(server, db);
+  register_loyalty_report_mocks(server, db);
   register_inventory_report_mocks(server, db);
 }
 

@@ -546,7 +546,7 @@ Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, In
 }
 
 void register_floor_fallbacks(MockServer& server) {
-  if (!server.handles("GET", "/floor/tables")) {
+  if (!ops_handles_shape(server, "/floor/tables")) {
     server.on("GET", "/floor/tables", [](MockRequest& r) {
       r.require_cap(cap::floor_layout_read);
       const auto branch = r.q("branch_id");
@@ -555,7 +555,7 @@ void register_floor_fallbacks(MockServer& server) {
       return MockResponse::ok(ops_floor_rows(*r.db, *branch));
     });
   }
-  if (!server.handles("GET", "/floor/tables/{id}/history")) {
+  if (!ops_handles_shape(server, "/floor/tables/{id}/history")) {
     server.on("GET", "/floor/tables/{id}/history", [](MockRequest& r) {
       r.require_cap(cap::tickets_read);
       const Instant to = r.q_date_time("to").value_or(r.now());

@@ -345,5 +345,66 @@ TEST_F(Financial, TheEleventhExportInAMinuteIsRefused) {
   EXPECT_EQ(call("GET", path).status, 200);
 }
 
+TEST_F(Financial, TheSalesSeriesCutsPeriodsOnCairosWallClock) {
+  // A quiet year of the history with a few orders of our own in Zamalek.
+  const auto order = [&](const std::string& id, const std::string& at, const char* status, int64_t total) {
+    Row row = Json::object();
+    row.add("id", id);
+    row.add("branch_id", SeedIds::zamalek());
+    row.add("created_at", at);
+    row.add("status", status);
+    row.add("order_type", "dine_in");
+    row.add("payment_method", "card");
+    row.add("total_amount", total);
+    db->table("orders").insert(row, /*timestamps=*/false);
+  };
+  order("w1", "2001-01-10T21:30:00Z", "completed", 1000);  // 23:30 on the 10th in Cairo (winter, +2)
+  order("w2", "2001-01-10T22:30:00Z", "completed", 2000);  // 00:30 on the 11th
+  order("w3", "2001-01-10T22:40:00Z", "voided", 500);
+  order("w4", "2001-01-10T22:50:00Z", "refunded", 700);
+  order("s1", "2001-07-10T21:30:00Z", "completed", 3000);  // 00:30 on 11 July (summer, +3)
+  const std::string path = "/reports/branches/" + SeedIds::zamalek() + "/sales/timeseries";
+  const Query window = {{"from", "2001-01-01T00:00:00Z"}, {"to", "2001-12-31T00:00:00Z"}};
+  const auto series = [&](std::optional<std::string> granularity) {
+    Query q = window;
+    if (granularity) q.push_back({"granularity", *granularity});
+    return ok(path, q);
+  };
+  const Json daily = series(std::nullopt);
+  ASSERT_EQ(daily.items().size(), 3u);
+  EXPECT_EQ(daily.items()[0].find("period")->text(), "2001-01-10T00:00:00");
+  EXPECT_EQ(daily.items()[1].find("period")->text(), "2001-01-11T00:00:00");
+  EXPECT_EQ(daily.items()[2].find("period")->text(), "2001-07-11T00:00:00");
+  const Json& eleventh = daily.items()[1];
+  EXPECT_EQ(eleventh.find("orders")->as_i64(), 1);
+  EXPECT_EQ(eleventh.find("revenue")->as_i64(), 2000);
+  EXPECT_EQ(eleventh.find("voided")->as_i64(), 1);
+  EXPECT_EQ(eleventh.find("refunded")->as_i64(), 0);
+  EXPECT_EQ(eleventh.find("revenue_by_method")->find("card")->as_i64(), 2000);
+  // Anything but exactly "hourly" or "monthly" is daily.
+  for (const char* g : {"weekly", "HOURLY", "daily", ""}) EXPECT_EQ(json::write(series(g)), json::write(daily)) << g;
+  const Json hourly = series("hourly");
+  ASSERT_EQ(hourly.items().size(), 3u);
+  EXPECT_EQ(hourly.items()[1].find("period")->text(), "2001-01-11T00:00:00");
+  const Json monthly = series("monthly");
+  ASSERT_EQ(monthly.items().size(), 2u);
+  EXPECT_EQ(monthly.items()[0].find("period")->text(), "2001-01-01T00:00:00");
+  EXPECT_EQ(monthly.items()[0].find("orders")->as_i64(), 2);
+  // The branch checks and an unreadable bound are refused as by the other reports.
+  EXPECT_EQ(call("GET", "/reports/branches/" + SeedIds::dokki() + "/sales/timeseries").status, 403);
+  EXPECT_EQ(call("GET", path, {{"from", "yesterday"}}).status, 400);
+}
+
+TEST_F(Financial, AChannelReadChecksItsRightThenItsBranchThenItsPeriod) {
+  const auto read = [&](const std::string& branch, Persona as) {
+    ApiRequest r{"GET", "/reports/branches/" + branch + "/channel-breakdown", {}, std::nullopt, {}, {}};
+    r.query.set("from", {"yesterday"});
+    return server->dispatch(r, as).status;
+  };
+  EXPECT_EQ(read(SeedIds::zamalek(), Persona::noOrders), 403);
+  EXPECT_EQ(read(SeedIds::dokki(), Persona::owner), 403);
+  EXPECT_EQ(read(SeedIds::zamalek(), Persona::owner), 400);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

@@ -176,5 +176,165 @@ TEST_F(Operations, EveryBranchGathersTheBranchesAndRefusesWhatItMust) {
   EXPECT_EQ(get("/reports/branches/" + SeedIds::zamalek() + "/tellers", {{"from", "yesterday"}}).status, 400);
 }
 
+TEST_F(Operations, BranchSalesRankItemsByQuantityThenRevenueThenNameAndCutTheTopToTheLimit) {
+  const std::string path = "/reports/branches/" + SeedIds::maadi() + "/sales";
+  const auto sales_with = [&](std::optional<std::string> limit) {
+    Query q = window();
+    if (limit) q.push_back({"limit", *limit});
+    return ok(path, q);
+  };
+  const Json all = sales_with("5000");
+  const Json& top = *all.find("top_items");
+  ASSERT_GT(top.items().size(), 20u);
+  for (size_t i = 1; i < top.items().size(); ++i) {
+    const Json& a = top.items()[i - 1];
+    const Json& b = top.items()[i];
+    const auto q = [](const Json& j) { return j.find("quantity_sold")->as_i64().value_or(-1); };
+    const auto r = [](const Json& j) { return j.find("revenue")->as_i64().value_or(-1); };
+    const bool ordered = q(a) > q(b) || (q(a) == q(b) && (r(a) > r(b) || (r(a) == r(b) && a.find("item_name")->text() <= b.find("item_name")->text())));
+    EXPECT_TRUE(ordered) << i;
+  }
+  struct Case {
+    std::optional<std::string> limit;
+    size_t expected;
+  };
+  for (const Case& c : std::vector<Case>{{std::nullopt, 20u}, {"0", 1u}, {"3", 3u}}) {
+    const Json r = sales_with(c.limit);
+    ASSERT_EQ(r.find("top_items")->items().size(), c.expected) << c.limit.value_or("none");
+    EXPECT_EQ(json::write(r.find("top_items")->items()[0]), json::write(top.items()[0]));
+  }
+  // Every ranked item is in a category; the categories come by name, each summing its items.
+  size_t in_categories = 0;
+  std::string previous;
+  for (const Json& c : all.find("by_category")->items()) {
+    const std::string name = c.find("category_name")->text();
+    EXPECT_LE(previous, name);
+    previous = name;
+    int64_t quantity = 0;
+    for (const Json& i : c.find("items")->items()) quantity += i.find("quantity_sold")->as_i64().value_or(0);
+    EXPECT_EQ(c.find("quantity_sold")->as_i64().value_or(-1), quantity) << name;
+    EXPECT_EQ(c.find("item_count")->as_i64().value_or(-1), static_cast<int64_t>(c.find("items")->items().size()));
+    EXPECT_TRUE(c.find("category_id")) << name;
+    in_categories += c.find("items")->items().size();
+  }
+  EXPECT_EQ(in_categories, top.items().size());
+  EXPECT_EQ(all.find("branch_name")->text(), "Maadi");
+  // Without bounds the answer names none.
+  const Json open = ok(path);
+  EXPECT_EQ(open.find("from"), nullptr);
+  EXPECT_EQ(open.find("to"), nullptr);
+  EXPECT_EQ(ok(std::string("/reports/branches/") + kAllBranchesId + "/sales", window()).find("branch_name")->text(),
+            "All branches");
+  EXPECT_EQ(get(path, {{"limit", "many"}}).status, 400);
+}
+
+TEST_F(Operations, TenExportsInSixtySecondsPassAndTheEleventhWaits) {
+  const auto export_read = [&](const std::string& path, Persona as, bool marked = true) {
+    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
+    if (marked) r.headers.set("X-Palvo-Export", "1");
+    return server->dispatch(r, as);
+  };
+  const std::string base = "/reports/branches/" + SeedIds::zamalek();
+  const std::string sales = base + "/sales", tellers = base + "/tellers";
+  const Instant start = db->clock.now;
+  for (int i = 0; i < 10; ++i) {
+    db->clock.now = start + std::chrono::seconds(i * 5);
+    EXPECT_EQ(export_read(i % 2 ? sales : tellers, Persona::owner).status, 200) << i;
+  }
+  const MockResponse refused = export_read(base + "/addons", Persona::owner);
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.body.find("That is 10 exports in a minute. Give it a moment and try again"), std::string::npos)
+      << refused.body;
+  EXPECT_NE(refused.body.find("EXPORT_RATE_LIMITED"), std::string::npos);
+  // Reads that are not exports, and another persona's exports, are not held back.
+  EXPECT_EQ(export_read(sales, Persona::owner, false).status, 200);
+  EXPECT_EQ(export_read(sales, Persona::platform).status, 200);
+  // The throttle comes before the branch check.
+  EXPECT_EQ(export_read("/reports/branches/" + SeedIds::dokki() + "/sales", Persona::owner).status, 429);
+  // Sixty seconds after the first export it no longer counts (the refused ones never did).
+  db->clock.now = start + std::chrono::seconds(60);
+  EXPECT_EQ(export_read(sales, Persona::owner).status, 200);
+  EXPECT_EQ(export_read(sales, Persona::owner).status, 429);
+  db->clock.now = start + std::chrono::seconds(65);
+  EXPECT_EQ(export_read(sales, Persona::owner).status, 200);
+}
+
+TEST_F(Operations, TheComparisonRanksTheOrganisationsBranchesByRevenue) {
+  const Json report = ok("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", window());
+  const Json& branches = *report.find("branches");
+  ASSERT_EQ(branches.items().size(), 4u);
+  int64_t previous = INT64_MAX;
+  for (const Json& b : branches.items()) {
+    const int64_t revenue = b.find("total_revenue")->as_i64().value_or(-1);
+    EXPECT_LE(revenue, previous);
+    previous = revenue;
+    const double sold = static_cast<double>(b.find("total_orders")->as_i64().value_or(0));
+    const double voided = static_cast<double>(b.find("voided_orders")->as_i64().value_or(0));
+    EXPECT_DOUBLE_EQ(b.find("void_rate_pct")->as_double().value_or(-1), voided / (sold + voided) * 100.0);
+  }
+  EXPECT_EQ(get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", {}, Persona::platform).status, 200);
+  const MockResponse foreign = get("/reports/orgs/some-other-org/comparison", {});
+  EXPECT_EQ(foreign.status, 403);
+  EXPECT_NE(foreign.body.find("Forbidden: Not your org"), std::string::npos) << foreign.body;
+}
+
+TEST_F(Operations, OrderAndCustomerReadsFallBackToTheDemoTables) {
+  // An order of the history answers its seeded lines.
+  const Row& order = db->table("orders").view().back();
+  const std::string order_id = text_of(order, "id").value_or("");
+  const Json read = ok("/orders/" + order_id);
+  EXPECT_EQ(read.find("id")->text(), order_id);
+  ASSERT_TRUE(read.find("items") && read.find("items")->is_array());
+  EXPECT_EQ(read.find("items")->items().size(), db->seed().order_items(order_id).size());
+  EXPECT_EQ(get("/orders/no-such-order", {}).status, 404);
+
+  // A customer with their last ten orders, latest stored first.
+  // The customer with the most orders.
+  std::map<std::string, int> counts;
+  for (const Row& o : db->table("orders").view()) {
+    if (const auto c = text_of(o, "customer_id"); c && db->table("customers").find(*c)) ++counts[*c];
+  }
+  ASSERT_FALSE(counts.empty());
+  const std::string customer_id =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  std::vector<std::string> theirs;
+  for (const Row& o : db->table("orders").view()) {
+    if (text_of(o, "customer_id") == customer_id) theirs.push_back(text_of(o, "id").value_or(""));
+  }
+  const Json detail = ok("/customers/" + customer_id);
+  EXPECT_EQ(detail.find("customer")->find("id")->text(), customer_id);
+  EXPECT_TRUE(detail.find("merged_from")->items().empty());
+  const auto& recent = detail.find("recent_orders")->items();
+  ASSERT_EQ(recent.size(), std::min<size_t>(10, theirs.size()));
+  for (size_t i = 0; i < recent.size(); ++i) EXPECT_EQ(recent[i].find("id")->text(), theirs[theirs.size() - 1 - i]);
+  const MockResponse missing = get("/customers/no-such-customer", {});
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_NE(missing.body.find("Customer not found"), std::string::npos);
+
+  // The menu items of the caller's organisation, by name; the organisation is required.
+  const Json items = ok("/menu-items", {{"org_id", SeedIds::cafe_org()}});
+  ASSERT_FALSE(items.items().empty());
+  for (size_t i = 1; i < items.items().size(); ++i)
+    EXPECT_LE(items.items()[i - 1].find("name")->text(), items.items()[i].find("name")->text());
+  const MockResponse no_org = get("/menu-items", {});
+  EXPECT_EQ(no_org.status, 400);
+  EXPECT_NE(no_org.body.find("missing field `org_id`"), std::string::npos);
+}
+
+TEST(OperationsRegistrar, AnAreaThatServesAReadFirstKeepsIt) {
+  auto db = std::make_shared<MockDb>();
+  MockServer server(db, Persona::owner);
+  register_core_mocks(server, *db);
+  // The same shape under another parameter name stops the fallback.
+  server.on("GET", "/orders/{order_id}", [](MockRequest&) { return MockResponse::ok(Json("sales")); });
+  register_reports_demo(server, *db);
+  ApiRequest r{"GET", "/orders/" + text_of(db->table("orders").view().front(), "id").value_or(""), {}, std::nullopt, {}, {}};
+  EXPECT_EQ(server.dispatch(r, Persona::owner).body, "\"sales\"");
+  const auto routes = server.routes();
+  EXPECT_EQ(std::count(routes.begin(), routes.end(), std::string("GET /orders/{id}")), 0);
+  EXPECT_TRUE(ops_handles_shape(server, "/orders/{anything}"));
+  EXPECT_FALSE(ops_handles_shape(server, "/orders/{id}/void"));
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

@@ -8,7 +8,10 @@
 #include "palvo/app/overview/overview_mocks.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +63,10 @@ class FinancialFigures {
   Json repricing(MockDb& db, const std::string& branch_id, const std::string& org_id);
   Json peak_days(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to);
   Json peak_hours(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to);
+  // The sales of each period ("hourly", "monthly", anything else daily) on
+  // Cairo's wall clock, in time order; periods without orders are left out.
+  Json timeseries(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
+                  const std::string& granularity, std::optional<Instant> to);
   // Sales by order type (the sales channel), largest revenue first.
   Json channels(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
                 std::optional<Instant> to);
@@ -167,8 +174,42 @@ void register_floor_fallbacks(MockServer& server);
 // POST /metrics/query over the tables of the request's branch, or of every branch it sees.
 void register_tables_metrics_mock(MockServer& server);
 
-// The operations report's staff and items routes: tellers and waiters of a branch or of every branch.
+// The operations report's routes: the tables analysis, the branch sales, items,
+// add-ons, tellers and waiters of a branch or of every branch, the branch
+// comparison, and the floor, menu item, customer and order reads where no
+// other demo serves them.
 void register_operations_mocks(MockServer& server, MockDb& db);
+// Whether a GET route of the same shape as `path` is registered (parameter names aside).
+bool ops_handles_shape(const MockServer& server, const std::string& path);
+// The menu items, customer and order reads, each only where no GET route of
+// the same shape is registered yet (parameter names aside).
+void register_operations_fallbacks(MockServer& server);
+
+// The menu items left out of the items-sold count ("exclude_items": ids joined
+// by ","; blanks and empty parts skipped), in lower case; a part that is not a
+// UUID is refused with 400.
+std::set<std::string> ops_excluded_items(const MockRequest& r);
+// A branch's sales: totals of the sold orders, every item ranked by quantity,
+// then revenue, then name (the first `limit`, held to 1..1000, as the top
+// items), and every ranked item in its seeded category, categories by name.
+// Excluded items leave only the items-sold count.
+Json ops_branch_sales(OverviewFigures& figures, const std::string& branch_id, const std::string& branch_name,
+                      const std::set<std::string>& excluded, std::optional<Instant> from, int64_t limit,
+                      const OrderSet& orders, std::optional<Instant> to);
+// One branch of an organisation's comparison over its orders.
+Json ops_branch_comparison(const Row& branch, const OrderSet& orders);
+
+// Exports made by the dashboard (marked by the export header) read whole
+// reports again: a persona gets ten in any sixty seconds of the demo clock;
+// the eleventh is refused with 429 and not counted. Other requests pass.
+class OpsExportThrottle {
+ public:
+  void check(MockRequest& r);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::vector<Instant>> by_persona_;
+};
 
 // One till session of the tills report: its cash from the orders' cash legs
 // and tips (refunds included, voids not), its movements by kind (a correction
