@@ -224,9 +224,10 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
         struct Held {
           Subscription sub;
           std::string body;
+          Stream<std::string> source;  // kept alive: a cancel reaches only a stream that still exists
           bool sent = false;
         };
-        auto held = std::make_shared<Held>(Held{sub, std::move(body)});
+        auto held = std::make_shared<Held>(Held{sub, std::move(body), *stream});
         res.set_header("Cache-Control", "no-cache");
         res.set_chunked_content_provider(
             "text/event-stream",
@@ -237,8 +238,8 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
                 return sink.write(out.data(), out.size());
               }
               {
-                std::unique_lock lock(log_mutex_);
-                log_cv_.wait_for(lock, options_.heartbeat, [this] { return stopping_; });
+                std::unique_lock quiet(log_mutex_);
+                log_cv_.wait_for(quiet, options_.heartbeat, [this] { return stopping_; });
                 if (stopping_) {
                   sink.done();
                   return false;
@@ -249,7 +250,7 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
               return sink.is_writable();
             },
             [this, held](bool) {
-              std::lock_guard lock(dispatch_mutex_);
+              std::lock_guard dispatch(dispatch_mutex_);
               held->sub.cancel();
             });
         return;
