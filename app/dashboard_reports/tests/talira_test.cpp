@@ -398,7 +398,9 @@ class TaliraView : public app::testing::PageView {
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
   QQuickItem* load(int width = 1440, int height = 1000) {
-    return PageView::load(surface("import Palvo.Reports", "TaliraPage { anchors.fill: parent }"), width, height, 8);
+    // Mirrored overlays as the program's root has them: the sheet and dialogs open there.
+    return PageView::load(surface("import Palvo.Reports\nimport Palvo.Kit", "TaliraPage { anchors.fill: parent } DashOverlayMirroring {}"),
+                          width, height, 8);
   }
   TaliraModel* chat() { return find("taliraPage")->property("model").value<TaliraModel*>(); }
 };
@@ -546,6 +548,39 @@ TEST(TaliraPage, TheConversationSheetSlidesInFromTheStartEdge) {
       EXPECT_EQ(view.chat()->activeId().toStdString(), id);
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
+  }
+}
+
+// The rename dialog opens with the current title and saves only a title that
+// is not blank once trimmed.
+TEST(TaliraPage, TheRenameDialogSavesOnlyATitleThatIsNotBlank) {
+  for (const char* lang : {"en", "ar"}) {
+    ChatWorld c;
+    if (std::string(lang) == "ar") c.w.container->notifier(localeProvider).set("ar");
+    TaliraView view(c.w);
+    ASSERT_TRUE(view.load(1440, 900));
+    QObject* dialog = view.root->findChild<QObject*>(QStringLiteral("taliraRenameDialog"));
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QStringLiteral("c1")), Q_ARG(QVariant, QStringLiteral("Sales")));
+    view.pump(30);
+    QQuickItem* save = palvo::testing::find_item(view.harness.window()->contentItem(), QStringLiteral("taliraRenameSave"));
+    QQuickItem* input = palvo::testing::find_item(view.harness.window()->contentItem(), QStringLiteral("taliraRenameInput"));
+    ASSERT_TRUE(save && input);
+    EXPECT_EQ(input->property("value").toString(), QStringLiteral("Sales"));
+    EXPECT_TRUE(save->isEnabled());
+    view.harness.save_png(talira_shot("rename", false, lang));
+    dialog->setProperty("edited", QStringLiteral("   "));
+    EXPECT_FALSE(save->isEnabled());
+    QMetaObject::invokeMethod(dialog, "save");
+    view.pump(4);
+    EXPECT_TRUE(c.renamed.empty());
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    dialog->setProperty("edited", QStringLiteral("Branches"));
+    QMetaObject::invokeMethod(dialog, "save");
+    view.pump(30);
+    EXPECT_EQ(c.renamed, std::vector<std::string>{"c1"});
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
 }
 

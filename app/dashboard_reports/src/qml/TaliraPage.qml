@@ -419,7 +419,7 @@ Item {
                 width: parent.width
                 height: 44
                 Text {
-                    x: 12
+                    anchors.left: parent.left; anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     text: Tr.lang.t("talira.conversations")
                     font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
@@ -467,29 +467,27 @@ Item {
             chat.rename(conversationId, edited)
             close()
         }
-        contentItem: Column {
-            padding: 20
-            spacing: 16
-            Text {
-                text: Tr.lang.t("talira.renamePrompt")
-                font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-            }
+        // The kit's panel titled with the prompt: the title field, Cancel and
+        // Save (only for a title that is not blank once trimmed).
+        contentItem: DashSurface {
+            title: Tr.lang.t("talira.renamePrompt")
+            actions: [
+                DashButton { objectName: "taliraRenameCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: renameDialog.close() },
+                DashButton {
+                    objectName: "taliraRenameSave"
+                    text: Tr.lang.t("common.save")
+                    enabled: renameDialog.edited.trim().length > 0
+                    onClicked: renameDialog.save()
+                }
+            ]
             DashTextInput {
-                width: 344
+                objectName: "taliraRenameInput"
+                width: parent.width
                 value: renameDialog.edited
                 semanticLabel: Tr.lang.t("talira.renamePrompt")
                 autofocus: true
                 onEdited: (text) => renameDialog.edited = text
                 onSubmitted: renameDialog.save()
-            }
-            Row {
-                spacing: 8
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: renameDialog.close() }
-                DashButton {
-                    text: Tr.lang.t("common.save")
-                    enabled: renameDialog.edited.trim().length > 0
-                    onClicked: renameDialog.save()
-                }
             }
         }
     }
