@@ -34,6 +34,20 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     function at(v) { return ((v || 0) - minValue) / span * plotLength }
+    // Whether a point of group i (in the group's own coordinates) lies within
+    // 4 of one of its bars; a missing value's bar is the zero line.
+    function nearBar(i, px, py) {
+        const along = horizontal ? py : px
+        const across = horizontal ? px - axisBand : plotLength - py
+        for (let s = 0; s < series.length; ++s) {
+            const start = (slot - series.length * barWidth - (series.length - 1) * 4) / 2 + s * (barWidth + 4)
+            const a = at(series[s].values[i]), z = zero
+            if (along >= start - 4 && along <= start + barWidth + 4
+                    && across >= Math.min(a, z) - 4 && across <= Math.max(a, z) + 4)
+                return true
+        }
+        return false
+    }
     readonly property real zero: at(0)
 
     // The grid: a dashed line at every interval across the value axis, none
@@ -76,7 +90,8 @@ Item {
             Text {
                 x: chart.horizontal ? 0 : (group.width - width) / 2
                 y: chart.horizontal ? (group.height - implicitHeight) / 2 : chart.plotLength + 8
-                width: chart.horizontal ? 112 : group.width
+                // Slanted labels have no box: whole, turned about their centre.
+                width: chart.horizontal ? 112 : chart.slanted ? implicitWidth : group.width
                 horizontalAlignment: chart.horizontal ? Text.AlignRight : Text.AlignHCenter
                 rotation: chart.slanted ? -25 : 0
                 text: group.modelData
@@ -104,8 +119,21 @@ Item {
                     Behavior on height { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
                 }
             }
-            HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
-            TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
+            HoverHandler {
+                onPointChanged: {
+                    if (!hovered) return
+                    const near = chart.nearBar(group.index, point.position.x, point.position.y)
+                    if (near) chart.selected = group.index
+                    else if (chart.selected === group.index) chart.selected = -1
+                }
+                onHoveredChanged: if (!hovered && chart.selected === group.index) chart.selected = -1
+            }
+            TapHandler {
+                onTapped: (point) => {
+                    if (chart.nearBar(group.index, point.position.x, point.position.y))
+                        chart.selected = chart.selected === group.index ? -1 : group.index
+                }
+            }
         }
     }
 
