@@ -59,7 +59,10 @@ Item {
         objectName: "taliraHeader"
         x: page.side; y: 24
         width: page.width - 2 * page.side
-        title: chat.activeTitle.length > 0 ? chat.activeTitle : Tr.lang.t("talira.title")
+        // The isolated title led by the interface's direction mark: the text
+        // engine reads a wholly isolated line as left to right, which put an
+        // Arabic interface's title at the left.
+        title: chat.activeTitle.length > 0 ? (Tr.lang.rightToLeft ? "\u200F" : "\u200E") + chat.activeTitle : Tr.lang.t("talira.title")
         subtitle: Tr.lang.t("talira.subtitle")
         showRefresh: true
         onRefresh: chat.refresh()
