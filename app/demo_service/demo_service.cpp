@@ -212,9 +212,49 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
         return;
       }
       std::string body;
-      bool failed = false;
+      bool failed = false, ended = false;
       auto sub = stream->listen([&body](const std::string& text) { body += "data: " + text + "\n\n"; },
-                                [&failed](std::exception_ptr) { failed = true; });
+                                [&failed](std::exception_ptr) { failed = true; },
+                                [&ended] { ended = true; });
+      if (!failed && !ended) {
+        // A stream that stays open (a test holding an answer mid-way): what
+        // it has produced goes out at once, then the connection stays open
+        // with a heartbeat until the client leaves or the service stops, and
+        // the stream is cancelled then, as a listener that went away.
+        struct Held {
+          Subscription sub;
+          std::string body;
+          Stream<std::string> source;  // kept alive: a cancel reaches only a stream that still exists
+          bool sent = false;
+        };
+        auto held = std::make_shared<Held>(Held{sub, std::move(body), *stream});
+        res.set_header("Cache-Control", "no-cache");
+        res.set_chunked_content_provider(
+            "text/event-stream",
+            [this, held](size_t, httplib::DataSink& sink) {
+              if (!held->sent) {
+                held->sent = true;
+                const std::string out = held->body.empty() ? ": connected\n\n" : held->body;
+                return sink.write(out.data(), out.size());
+              }
+              {
+                std::unique_lock quiet(log_mutex_);
+                log_cv_.wait_for(quiet, options_.heartbeat, [this] { return stopping_; });
+                if (stopping_) {
+                  sink.done();
+                  return false;
+                }
+              }
+              const std::string beat = ": heartbeat\n\n";
+              if (!sink.write(beat.data(), beat.size())) return false;
+              return sink.is_writable();
+            },
+            [this, held](bool) {
+              std::lock_guard dispatch(dispatch_mutex_);
+              held->sub.cancel();
+            });
+        return;
+      }
       sub.cancel();
       if (failed && body.empty()) {
         reply(res, MockResponse::error(500, "Internal error: the stream failed"));

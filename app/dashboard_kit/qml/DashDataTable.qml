@@ -362,9 +362,15 @@ Column {
             // counted again from their widths once the rows are in.
             Connections {
                 target: tableState
-                function onModelReset() { if (tableState.mirrored) Qt.callLater(grid.remake) }
+                function onModelReset() { if (tableState.mirrored && !grid.ending) Qt.callLater(grid.remake) }
             }
+            // A remake asked for just before the table went away runs after
+            // its context is gone (where even its own functions no longer
+            // resolve): it then does nothing.
+            property bool ending: false
+            Component.onDestruction: ending = true
             function remake() {
+                if (ending !== false) return
                 const want = table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
                 if (Math.abs(contentWidth - want) < 0.5) return
                 model = null

@@ -17,6 +17,7 @@ Flickable {
     id: page
     property alias title: header.title
     property alias subtitle: header.subtitle
+    property alias subtitleItem: header.subtitleItem
     property alias actions: header.actions
     property alias tabs: header.tabs
     property alias toolbar: header.toolbar

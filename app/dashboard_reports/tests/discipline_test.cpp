@@ -144,6 +144,13 @@ TEST(DisciplinePage, DepartmentsAndScreenshots) {
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump(4);
       EXPECT_TRUE(view.find("staffDepartments") && view.find("staffDepartments")->isVisible());
+      // Framed by the kit's page scaffold: its header with the title, the
+      // period and the one refresh action, the body inset 32 at this width.
+      ASSERT_TRUE(view.find("pageTitle") && view.find("staffRefresh") && view.find("reportPeriodSubtitle"));
+      EXPECT_FALSE(view.find("pageTitle")->property("text").toString().isEmpty());
+      EXPECT_TRUE(view.find("staffRefresh")->isVisible());
+      EXPECT_TRUE(view.find("reportPeriodSubtitle")->isVisible());
+      EXPECT_DOUBLE_EQ(view.find("staffDepartments")->mapToScene(QPointF(0, 0)).x(), 32);
       view.harness.save_png(dir + QStringLiteral("/staff-discipline-%1-%2.png").arg(dark ? "dark" : "light", lang));
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }

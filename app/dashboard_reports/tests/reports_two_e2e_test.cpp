@@ -2,12 +2,14 @@
 // boot and corelink against the local demo service. The tills report opens
 // for the period and its sessions are exported as CSV and read back; the chat
 // asks a sales question over the streamed route, renames the conversation,
-// finds it again after the program restarts, and deletes it.
+// finds it again after the program restarts, and deletes it; renaming the
+// conversation while an answer streams over the wire stops that answer.
 
 #include "legal/legal_model.h"
 #include "loyalty_inventory_staff/inventory_model.h"
 #include "loyalty_inventory_staff/loyalty_model.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/reports/report_mocks.h"
 #include "palvo/app/services/scope.h"
 #include "staff_pool_bundles/bundles_model.h"
 #include "talira/talira_model.h"
@@ -144,6 +146,51 @@ TEST(ReportsTwoEndToEnd, AskRenameRestartReopenAndDelete) {
            std::none_of(chat.summaries().begin(), chat.summaries().end(), [&](const auto& c) { return c.id == id; });
   }));
   EXPECT_TRUE(chat.transcript().empty());
+}
+
+// The service holds the next answer after its first frames, the connection
+// open. Renaming the conversation then drops the stream: the service sees the
+// listener leave, the exchange ends failed with its retry (never working on),
+// nothing more of the answer arrives, and the new name is kept.
+TEST(ReportsTwoEndToEnd, RenamingWhileAnAnswerStreamsStopsIt) {
+  mock::DemoService service(demo_options());
+  ASSERT_TRUE(service.start());
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  sign_in(app, service);
+  reports::TaliraModel chat;
+  chat.attach(app.container);
+  ASSERT_TRUE(app.wait([&] { return !chat.loadingList(); }));
+  chat.ask(QStringLiteral("Compare the branches this month"));
+  ASSERT_TRUE(app.wait([&] { return !chat.chatBusy(); }));
+  const QString id = chat.activeId();
+  ASSERT_FALSE(id.isEmpty());
+  const auto aborted = [&] { return service.with_server([](mock::MockServer& s) { return mock::talira_script(s)->aborted(); }); };
+  service.with_server([&](mock::MockServer& s) {
+    mock::talira_script(s)->script_held(
+        {Json(R"({"event":"started","conversation_id":")" + id.toStdString() + R"("})"), Json(R"({"event":"thinking","step":2})")});
+  });
+  chat.ask(QStringLiteral("And last month?"));
+  ASSERT_TRUE(app.wait([&] { return chat.transcript().size() == 2 && chat.transcript()[1].step == 2; }));
+  EXPECT_TRUE(chat.chatBusy());
+  EXPECT_EQ(aborted(), 0);
+
+  chat.rename(id, QStringLiteral("Held mid-way"));
+  EXPECT_FALSE(chat.chatBusy());
+  const auto& stopped = chat.transcript()[1];
+  EXPECT_FALSE(stopped.pending);
+  EXPECT_EQ(stopped.error, chat.qtext("talira.stopped").toStdString());
+  EXPECT_FALSE(stopped.answer.has_value());
+  EXPECT_TRUE(app.wait([&] { return aborted() == 1; }));
+  ASSERT_TRUE(app.wait([&] { return chat.activeTitle().contains(QStringLiteral("Held mid-way")); }));
+  EXPECT_EQ(chat.activeId(), id);
+  ASSERT_EQ(chat.transcript().size(), 2u);
+  EXPECT_EQ(chat.transcript()[0].kind, "answer");
+  // Retrying asks again in the same conversation and is answered.
+  chat.ask(QString::fromStdString(chat.transcript()[1].question));
+  ASSERT_TRUE(app.wait([&] { return !chat.chatBusy(); }));
+  ASSERT_EQ(chat.transcript().size(), 3u);
+  EXPECT_FALSE(chat.transcript()[2].error.has_value()) << chat.transcript()[2].error.value_or("");
 }
 
 }  // namespace palvo::app::reports_two_e2e

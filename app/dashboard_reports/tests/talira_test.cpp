@@ -15,12 +15,17 @@
 #include "reports_world.h"
 #include "talira/chat_frames.h"
 #include "talira/talira_blocks.h"
+#include "talira/talira_charts.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "talira/talira_model.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 
 namespace palvo::app::reports {
@@ -114,12 +119,85 @@ TEST(ChatBlocks, CellsTicksAndAxisBounds) {
   EXPECT_EQ(talira_day("2026-10-06T22:30:00Z", *rules, "Africa/Cairo"), "2026-10-07");
 }
 
+// The area chart's x axis: steps, which labels show and which row a pointer picks.
+TEST(ChatAreaChart, StepsLabelThinningAndThePick) {
+  for (const auto& [labels, steps] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {3, 2}, {31, 30}})
+    EXPECT_EQ(talira_area_steps(labels), steps) << labels;
+  struct Case {
+    int labels;
+    double widest;
+    int every;
+    std::vector<int> shown;
+  };
+  // 448 available: 396 for the plot. 31 labels 40 wide: ⌈64 ÷ 13.2⌉ = 5, the
+  // last one a multiple; 32 labels: ⌈64 ÷ 12.77⌉ = 6, the last one left out.
+  for (const Case& c : {Case{31, 40, 5, {0, 5, 10, 15, 20, 25, 30}}, Case{32, 40, 6, {0, 6, 12, 18, 24, 30}},
+                        Case{4, 40, 1, {0, 1, 2, 3}}, Case{1, 40, 1, {0}}}) {
+    const TaliraAreaLayout l = talira_area_layout(QSizeF(456, 240), c.labels, c.widest);
+    EXPECT_EQ(l.every, c.every) << c.labels;
+    EXPECT_EQ(l.shownLabels, c.shown) << c.labels;
+    EXPECT_DOUBLE_EQ(l.plot.left(), 52);
+    EXPECT_DOUBLE_EQ(l.plot.right(), 448);
+    EXPECT_DOUBLE_EQ(l.plot.bottom(), 240 - 28);
+  }
+  // Five rows 99 apart: within 10 px of a point picks it, further picks nothing.
+  const TaliraAreaLayout l = talira_area_layout(QSizeF(456, 240), 5, 20);
+  EXPECT_EQ(talira_area_pick(l, 5, 52 + 99 + 10), 1);
+  EXPECT_EQ(talira_area_pick(l, 5, 52 + 99 - 9.5), 1);
+  EXPECT_EQ(talira_area_pick(l, 5, 52 + 99 + 11), std::nullopt);
+  EXPECT_EQ(talira_area_pick(l, 5, 45), 0);
+  EXPECT_EQ(talira_area_pick(l, 5, 30), std::nullopt);
+  EXPECT_EQ(talira_area_pick(l, 0, 52), std::nullopt);
+  // One label: the single point at the axis' start.
+  EXPECT_DOUBLE_EQ(talira_area_layout(QSizeF(456, 240), 1, 20).xOf(0), 52);
+}
+
+// Painted: straight segments, a gap at a missing value, and a fill fading
+// from 0.28 under the line to 0.02 at the bottom.
+TEST(ChatAreaChart, StraightLinesGapsAndTheFadingFill) {
+  TaliraAreaSpec spec;
+  spec.labels = {"a", "b", "c", "d", "e"};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  spec.series = {{100, 100, 0, nan, 50}};
+  spec.colors = {QColor(0, 0, 255)};
+  spec.max = 100;
+  spec.ticks = {"0", "25", "50", "75", "100"};
+  spec.gridColor = QColor(200, 0, 0);
+  spec.labelColor = QColor(0, 0, 0);
+  QImage image(456, 240, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  paint_talira_area(painter, spec, QSizeF(456, 240));
+  painter.end();
+  const TaliraAreaLayout l = talira_area_layout(QSizeF(456, 240), 5, 0);
+  const auto alpha = [&](double x, double y) { return qAlpha(image.pixel(static_cast<int>(x), static_cast<int>(y))); };
+  const auto blue = [&](double x, double y) { return qBlue(image.pixel(static_cast<int>(x), static_cast<int>(y))); };
+  // Between b (100) and c (0) the line is straight: halfway it stands at 50.
+  const double mid = (l.xOf(1) + l.xOf(2)) / 2;
+  EXPECT_GT(alpha(mid, l.yOf(50, 0, 100)), 200);
+  // The fill: strong near the top of the plot, faint near its bottom.
+  const double under = (l.xOf(0) + l.xOf(1)) / 2;
+  EXPECT_NEAR(alpha(under, l.plot.top() + 4), 0.28 * 255, 8);
+  EXPECT_NEAR(alpha(under, l.plot.bottom() - 2), 0.02 * 255 + 1, 4);
+  EXPECT_GT(blue(under, l.plot.top() + 4), 0);
+  // Nothing drawn between c and e around d's missing value, above the grid.
+  EXPECT_EQ(alpha(l.xOf(3), l.yOf(30, 0, 100)), 0);
+  EXPECT_EQ(alpha(l.xOf(3), l.yOf(60, 0, 100)), 0);
+  // The grid is dashed: along a grid line some pixels are lit and some not.
+  const int gy = static_cast<int>(std::round(l.yOf(75, 0, 100)));
+  int lit = 0;
+  for (int x = 200; x < 212; ++x) lit += qRed(image.pixel(x, gy)) > 100 && qAlpha(image.pixel(x, gy)) > 200 ? 1 : 0;
+  EXPECT_GE(lit, 4);
+  EXPECT_LE(lit, 8);
+}
+
 // The chat over the demo server, with the stream answered by the test.
 struct ChatWorld {
   ReportsWorld w;
   std::vector<StreamController<std::string>> streams;
   std::vector<Json> asked;
   int deletes = 0;
+  std::vector<std::string> renamed;
   ChatWorld() {
     w.server->on_stream("POST", "/ai/chat/stream", [this](mock::MockRequest& r) {
       asked.push_back(r.json());
@@ -132,6 +210,10 @@ struct ChatWorld {
     });
     w.server->on("DELETE", "/ai/conversations/{id}", [this](mock::MockRequest&) {
       ++deletes;
+      return mock::MockResponse::empty();
+    });
+    w.server->on("PATCH", "/ai/conversations/{id}", [this](mock::MockRequest& r) {
+      renamed.push_back(r.param("id"));
       return mock::MockResponse::empty();
     });
   }
@@ -245,6 +327,51 @@ TEST(TaliraChat, DeletingTheOpenConversationCancelsItsRunningAnswer) {
   EXPECT_TRUE(m.transcript().empty());
 }
 
+// A rename stops the answer streaming in that conversation, whether it was
+// opened before or its id arrived with the answer's first frame; renaming
+// another conversation leaves the answer running.
+TEST(TaliraChat, RenamingTheConversationOfARunningAnswerStopsIt) {
+  struct Case {
+    const char* name;
+    bool in_open_conversation;
+    std::string renamed;
+    bool stops;
+  };
+  for (const Case& k : {Case{"the open conversation", true, "c1", true},
+                        Case{"a new conversation named by its first frame", false, "c-new", true},
+                        Case{"another conversation", true, "c9", false}}) {
+    ChatWorld c;
+    TaliraModel m;
+    m.attach(c.w.container);
+    c.w.clock.run_pending();
+    if (k.in_open_conversation) {
+      m.ask("first");
+      c.send(answer_frame("c1"));
+    }
+    const size_t at = m.transcript().size();
+    m.ask("second");
+    c.send(k.in_open_conversation ? R"({"event":"started","conversation_id":"c1"})"
+                                  : R"({"event":"started","conversation_id":"c-new"})");
+    c.send(R"({"event":"thinking","step":1})");
+    m.rename(QString::fromStdString(k.renamed), QStringLiteral("  Renamed  "));
+    c.w.clock.run_pending();
+    EXPECT_EQ(c.renamed, std::vector<std::string>{k.renamed}) << k.name;
+    EXPECT_EQ(c.streams.back().is_cancelled(), k.stops) << k.name;
+    EXPECT_EQ(m.chatBusy(), !k.stops) << k.name;
+    const TaliraExchange& e = m.transcript().at(at);
+    EXPECT_EQ(e.pending, !k.stops) << k.name;
+    EXPECT_EQ(e.error.has_value(), k.stops) << k.name;
+    if (!k.stops) continue;
+    EXPECT_EQ(*e.error, m.qtext("talira.stopped").toStdString()) << k.name;
+    EXPECT_EQ(m.activeId().toStdString(), k.renamed) << k.name;
+    // What still comes of the stopped answer lands nowhere.
+    c.streams.back().add(answer_frame(k.renamed));
+    c.w.clock.run_pending();
+    EXPECT_FALSE(m.transcript().at(at).answer.has_value()) << k.name;
+    EXPECT_EQ(m.transcript().size(), at + 1) << k.name;
+  }
+}
+
 TEST(TaliraChat, ThePageRefreshReloadsTheListAndTheOpenConversation) {
   ReportsWorld w;
   TaliraModel m;
@@ -271,7 +398,9 @@ class TaliraView : public app::testing::PageView {
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
   QQuickItem* load(int width = 1440, int height = 1000) {
-    return PageView::load(surface("import Palvo.Reports", "TaliraPage { anchors.fill: parent }"), width, height, 8);
+    // Mirrored overlays as the program's root has them: the sheet and dialogs open there.
+    return PageView::load(surface("import Palvo.Reports\nimport Palvo.Kit", "TaliraPage { anchors.fill: parent } DashOverlayMirroring {}"),
+                          width, height, 8);
   }
   TaliraModel* chat() { return find("taliraPage")->property("model").value<TaliraModel*>(); }
 };
@@ -341,8 +470,11 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
           view.pump(4);
           QQuickItem* areaTip = nullptr;
           for (QQuickItem* c : area->childItems())
-            if (c->objectName() == QStringLiteral("chartTip")) areaTip = c;
+            if (c->objectName() == QStringLiteral("areaTip")) areaTip = c;
           ASSERT_TRUE(areaTip && areaTip->isVisible());
+          EXPECT_GE(areaTip->x(), 0);
+          EXPECT_LE(areaTip->x() + areaTip->width(), area->width() + 0.5);
+          EXPECT_LE(areaTip->width(), 240);
           view.harness.save_png(talira_shot("areatip", dark, lang));
           area->setProperty("selected", -1);
         }
@@ -379,6 +511,76 @@ TEST(TaliraPage, MidStreamAndNarrowWindow) {
     view.pump(4);
     EXPECT_TRUE(view.find("taliraFailure")->isVisible());
     view.harness.save_png(talira_shot("failed", false, lang));
+  }
+}
+
+// On a narrow window the conversations are a sheet from the start edge, 86 %
+// of the window but at most 340 wide, sliding in from beyond that edge (at
+// once under reduced motion); opening a conversation from it closes it.
+TEST(TaliraPage, TheConversationSheetSlidesInFromTheStartEdge) {
+  for (const bool reduced : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      const bool rtl = std::string(lang) == "ar";
+      ReportsWorld w(lang);
+      TaliraView view(w);
+      ASSERT_TRUE(view.load(1100, 900));
+      view.theme()->setReducedMotion(reduced);
+      QObject* sheet = view.root->findChild<QObject*>(QStringLiteral("taliraRailSheet"));
+      ASSERT_TRUE(sheet);
+      EXPECT_DOUBLE_EQ(sheet->property("width").toDouble(), 340);
+      const double rest = rtl ? 1100 - 340 : 0;
+      QMetaObject::invokeMethod(sheet, "open");
+      // It starts one panel width beyond the start edge and slides to rest.
+      if (!reduced) {
+        EXPECT_DOUBLE_EQ(sheet->property("slide").toDouble(), rtl ? 340 : -340) << lang;
+      }
+      view.pump(reduced ? 2 : 45);
+      EXPECT_DOUBLE_EQ(sheet->property("x").toDouble(), rest) << lang;
+      EXPECT_DOUBLE_EQ(sheet->property("slide").toDouble(), 0) << lang;
+      EXPECT_TRUE(sheet->property("visible").toBool());
+      if (!reduced) {
+        view.harness.save_png(talira_shot("sheet", false, lang));
+      }
+      const std::string id = mock::mock_uuid("talira:conversation:top-products");
+      QMetaObject::invokeMethod(view.find("taliraPage"), "openConversation", Q_ARG(QVariant, QString::fromStdString(id)));
+      view.pump(45);
+      EXPECT_FALSE(sheet->property("visible").toBool()) << lang;
+      EXPECT_EQ(view.chat()->activeId().toStdString(), id);
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+// The rename dialog opens with the current title and saves only a title that
+// is not blank once trimmed.
+TEST(TaliraPage, TheRenameDialogSavesOnlyATitleThatIsNotBlank) {
+  for (const char* lang : {"en", "ar"}) {
+    ChatWorld c;
+    if (std::string(lang) == "ar") c.w.container->notifier(localeProvider).set("ar");
+    TaliraView view(c.w);
+    ASSERT_TRUE(view.load(1440, 900));
+    QObject* dialog = view.root->findChild<QObject*>(QStringLiteral("taliraRenameDialog"));
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QStringLiteral("c1")), Q_ARG(QVariant, QStringLiteral("Sales")));
+    view.pump(30);
+    QQuickItem* save = palvo::testing::find_item(view.harness.window()->contentItem(), QStringLiteral("taliraRenameSave"));
+    QQuickItem* input = palvo::testing::find_item(view.harness.window()->contentItem(), QStringLiteral("taliraRenameInput"));
+    ASSERT_TRUE(save && input);
+    EXPECT_EQ(input->property("value").toString(), QStringLiteral("Sales"));
+    EXPECT_TRUE(save->isEnabled());
+    view.harness.save_png(talira_shot("rename", false, lang));
+    dialog->setProperty("edited", QStringLiteral("   "));
+    EXPECT_FALSE(save->isEnabled());
+    QMetaObject::invokeMethod(dialog, "save");
+    view.pump(4);
+    EXPECT_TRUE(c.renamed.empty());
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    dialog->setProperty("edited", QStringLiteral("Branches"));
+    QMetaObject::invokeMethod(dialog, "save");
+    view.pump(30);
+    EXPECT_EQ(c.renamed, std::vector<std::string>{"c1"});
+    EXPECT_FALSE(dialog->property("visible").toBool());
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
   }
 }
 

@@ -7,74 +7,55 @@ import Palvo.Reports
 // The staff discipline report: every employee of the period by department,
 // with days late and absent, minutes late, covers and their rank; a refresh
 // button reloads every staff read on screen.
-Flickable {
+DashPageScaffold {
     id: page
     objectName: "staffDisciplinePage"
     property var shell: null
     readonly property var model: staff
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    title: Tr.lang.t("reports.staff.title")
+    subtitleItem: Component {
+        ReportPeriodSubtitle { width: Math.max(0, page.width - 2 * page.inset - 44 - 12) }
+    }
+    actions: Component {
+        // The square refresh button: the outline button's colours, a spin
+        // of one turn a second while loading (a dimmed still icon under
+        // reduced motion), taps ignored meanwhile.
+        DashPressable {
+            id: refreshButton
+            objectName: "staffRefresh"
+            width: 44; height: 44
+            readonly property var colors: Kit.buttonColors(Theme.colors, Kit.Outline, hovered, pressed, true)
+            semanticLabel: staff.reloading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+            holdHint: semanticLabel
+            onActivated: if (!staff.reloading) staff.refresh()
+            Rectangle {
+                anchors.fill: parent; radius: 10
+                color: refreshButton.colors.fill; border.color: refreshButton.colors.hasBorder ? refreshButton.colors.border : Theme.border
+                DashFocusRing { shown: refreshButton.focusShown; cornerRadius: 10 }
+            }
+            DashIcon {
+                id: spinner
+                objectName: "staffRefreshIcon"
+                anchors.centerIn: parent
+                name: "refresh-cw"; size: 16; color: refreshButton.colors.foreground
+                opacity: staff.reloading && Theme.reducedMotion ? 0.5 : 1
+                RotationAnimation on rotation {
+                    id: spin
+                    running: staff.reloading && !Theme.reducedMotion
+                    from: 0; to: 360; duration: 1000; loops: Animation.Infinite
+                    // A stopped spin puts the icon back upright.
+                    onRunningChanged: if (!running) spinner.rotation = 0
+                }
+            }
+        }
+    }
 
     StaffDisciplineModel { id: staff; objectName: "staffDisciplineModel" }
 
     Column {
         id: body
-        x: 24; y: 24
-        width: page.width - 48
+        width: parent.width
         spacing: 16
-
-        Item {
-            width: body.width
-            implicitHeight: Math.max(titles.implicitHeight, refreshButton.height)
-            Column {
-                id: titles
-                anchors.left: parent.left
-                anchors.right: refreshButton.left; anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Text {
-                    id: title
-                    width: parent.width
-                    text: Tr.lang.t("reports.staff.title")
-                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                }
-                ReportPeriodSubtitle { width: parent.width }
-            }
-            // The square refresh button: the outline button's colours, a spin
-            // of one turn a second while loading (a dimmed still icon under
-            // reduced motion), taps ignored meanwhile.
-            DashPressable {
-                id: refreshButton
-                objectName: "staffRefresh"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                width: 44; height: 44
-                readonly property var colors: Kit.buttonColors(Theme.colors, Kit.Outline, hovered, pressed, true)
-                semanticLabel: staff.reloading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                holdHint: semanticLabel
-                onActivated: if (!staff.reloading) staff.refresh()
-                Rectangle {
-                    anchors.fill: parent; radius: 10
-                    color: refreshButton.colors.fill; border.color: refreshButton.colors.hasBorder ? refreshButton.colors.border : Theme.border
-                    DashFocusRing { shown: refreshButton.focusShown; cornerRadius: 10 }
-                }
-                DashIcon {
-                    id: spinner
-                    objectName: "staffRefreshIcon"
-                    anchors.centerIn: parent
-                    name: "refresh-cw"; size: 16; color: refreshButton.colors.foreground
-                    opacity: staff.reloading && Theme.reducedMotion ? 0.5 : 1
-                    RotationAnimation on rotation {
-                        id: spin
-                        running: staff.reloading && !Theme.reducedMotion
-                        from: 0; to: 360; duration: 1000; loops: Animation.Infinite
-                        // A stopped spin puts the icon back upright.
-                        onRunningChanged: if (!running) spinner.rotation = 0
-                    }
-                }
-            }
-        }
 
         Column {
             visible: staff.awaitingFirst

@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Reports
 
 // A result block as bars: one group per category with one bar per series (at
 // most two), against a value axis of four bands; horizontal bars put the
@@ -18,7 +19,9 @@ Item {
     readonly property real minValue: block.min === undefined ? 0 : block.min
     readonly property real span: Math.max(maxValue - minValue, 1e-9)
     readonly property real axisBand: horizontal ? 120 : 52
-    readonly property real plotLength: horizontal ? width - axisBand - 24 : height - 32
+    readonly property bool slanted: !horizontal && labels.length > 6
+    // Under vertical bars the category labels keep 32, or 56 when slanted.
+    readonly property real plotLength: horizontal ? width - axisBand - 24 : height - (slanted ? 56 : 32)
     readonly property real slot: (horizontal ? height - 24 : width - axisBand - 8) / Math.max(labels.length, 1)
     readonly property real barWidth: Math.min(48, slot * 0.8 / Math.max(series.length, 1))
     // The kit's eight chart series colours, series i taking colour i.
@@ -31,29 +34,45 @@ Item {
     LayoutMirroring.childrenInherit: true
 
     function at(v) { return ((v || 0) - minValue) / span * plotLength }
+    // Whether a point of group i (in the group's own coordinates) lies within
+    // 4 of one of its bars; a missing value's bar is the zero line.
+    function nearBar(i, px, py) {
+        const along = horizontal ? py : px
+        const across = horizontal ? px - axisBand : plotLength - py
+        for (let s = 0; s < series.length; ++s) {
+            const start = (slot - series.length * barWidth - (series.length - 1) * 4) / 2 + s * (barWidth + 4)
+            const a = at(series[s].values[i]), z = zero
+            if (along >= start - 4 && along <= start + barWidth + 4
+                    && across >= Math.min(a, z) - 4 && across <= Math.max(a, z) + 4)
+                return true
+        }
+        return false
+    }
     readonly property real zero: at(0)
 
-    // Value axis and grid.
+    // The grid: a dashed line at every interval across the value axis, none
+    // along the categories, no border.
+    TaliraGridPaint {
+        objectName: "barGrid"
+        x: chart.axisBand
+        width: chart.horizontal ? chart.plotLength + 1 : chart.width - chart.axisBand
+        height: chart.horizontal ? chart.height - 24 : chart.plotLength + 1
+        vertical: chart.horizontal
+        color: Theme.border
+        offsets: (chart.block.ticks || []).map((t, i) => chart.horizontal ? chart.plotLength * i / 4 : chart.plotLength * (4 - i) / 4)
+    }
+    // The value labels, 8 from the axis.
     Repeater {
         model: (chart.block.ticks || []).length
-        delegate: Item {
+        delegate: Text {
             required property int index
             readonly property real pos: chart.plotLength * index / 4
-            Rectangle {
-                x: chart.horizontal ? chart.axisBand + parent.pos : chart.axisBand
-                y: chart.horizontal ? 0 : chart.plotLength - parent.pos
-                width: chart.horizontal ? 1 : chart.width - chart.axisBand
-                height: chart.horizontal ? chart.height - 24 : 1
-                color: Theme.border; opacity: 0.6
-            }
-            Text {
-                x: chart.horizontal ? chart.axisBand + parent.pos - implicitWidth / 2 : 0
-                y: chart.horizontal ? chart.height - 18 : chart.plotLength - parent.pos - implicitHeight / 2
-                width: chart.horizontal ? implicitWidth : chart.axisBand - 8
-                horizontalAlignment: Text.AlignRight
-                text: chart.block.ticks[index]
-                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-            }
+            x: chart.horizontal ? chart.axisBand + pos - implicitWidth / 2 : 0
+            y: chart.horizontal ? chart.height - 18 : chart.plotLength - pos - implicitHeight / 2
+            width: chart.horizontal ? implicitWidth : chart.axisBand - 8
+            horizontalAlignment: Text.AlignRight
+            text: chart.block.ticks[index]
+            font: Theme.font("small", 11); color: Theme.textSecondary; textFormat: Text.PlainText
         }
     }
 
@@ -71,11 +90,12 @@ Item {
             Text {
                 x: chart.horizontal ? 0 : (group.width - width) / 2
                 y: chart.horizontal ? (group.height - implicitHeight) / 2 : chart.plotLength + 8
-                width: chart.horizontal ? 112 : group.width
+                // Slanted labels have no box: whole, turned about their centre.
+                width: chart.horizontal ? 112 : chart.slanted ? implicitWidth : group.width
                 horizontalAlignment: chart.horizontal ? Text.AlignRight : Text.AlignHCenter
-                rotation: !chart.horizontal && chart.labels.length > 6 ? -25 : 0
+                rotation: chart.slanted ? -25 : 0
                 text: group.modelData
-                font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                font: Theme.font("small", 11); color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
             }
             Repeater {
                 model: chart.series
@@ -99,8 +119,21 @@ Item {
                     Behavior on height { NumberAnimation { duration: chart.motion; easing.type: Easing.Linear } }
                 }
             }
-            HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
-            TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
+            HoverHandler {
+                onPointChanged: {
+                    if (!hovered) return
+                    const near = chart.nearBar(group.index, point.position.x, point.position.y)
+                    if (near) chart.selected = group.index
+                    else if (chart.selected === group.index) chart.selected = -1
+                }
+                onHoveredChanged: if (!hovered && chart.selected === group.index) chart.selected = -1
+            }
+            TapHandler {
+                onTapped: (point) => {
+                    if (chart.nearBar(group.index, point.position.x, point.position.y))
+                        chart.selected = chart.selected === group.index ? -1 : group.index
+                }
+            }
         }
     }
 

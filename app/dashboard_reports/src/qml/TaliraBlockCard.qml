@@ -39,7 +39,7 @@ Rectangle {
                 width: badgeText.implicitWidth + 16; height: badgeText.implicitHeight + 4
                 radius: height / 2
                 color: Theme.transparent; border.color: Theme.border
-                Text { id: badgeText; anchors.centerIn: parent; text: card.block.badge || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { id: badgeText; anchors.centerIn: parent; text: card.block.badge || ""; font: Theme.font("small", 11); color: Theme.textSecondary; textFormat: Text.PlainText }
             }
         }
 
@@ -98,17 +98,12 @@ Rectangle {
             block: visible ? card.block : ({})
         }
 
-        DashLineChart {
+        TaliraAreaChart {
             objectName: "blockArea"
-            LayoutMirroring.enabled: false
-            LayoutMirroring.childrenInherit: true
             visible: card.viz === "area"
             width: parent.width
             height: visible ? 240 : 0
-            labels: card.viz === "area" ? card.block.labels : []
-            series: card.viz === "area" ? card.block.series.map((s, i) => ({ name: s.label, values: s.values, color: bars.colors[i % 8] })) : []
-            // The value as the result's own cell text, not a bare figure.
-            tipText: (s, i, v) => card.block.series[s] ? card.block.series[s].texts[i] : Kit.lang.figure(v, 2, 0)
+            block: visible ? card.block : ({})
         }
 
         DashDonutChart {
@@ -148,7 +143,7 @@ Rectangle {
                     Item { width: 64; height: 16 }
                     Repeater {
                         model: heat.cols
-                        delegate: Text { required property var modelData; width: heat.cell; horizontalAlignment: Text.AlignHCenter; text: modelData; font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        delegate: Text { required property var modelData; width: heat.cell; horizontalAlignment: Text.AlignHCenter; text: modelData; font: Theme.font("mono", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
                     }
                 }
                 Repeater {
@@ -157,7 +152,7 @@ Rectangle {
                         id: heatRow
                         required property var modelData
                         spacing: 2
-                        Text { width: 64; height: heat.cell; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; rightPadding: 8; text: heatRow.modelData.key; font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        Text { width: 64; height: heat.cell; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; rightPadding: 8; text: heatRow.modelData.key; font: Theme.font("mono", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
                         Repeater {
                             model: heatRow.modelData.cells
                             delegate: Rectangle {
@@ -175,7 +170,7 @@ Rectangle {
         Text {
             visible: (card.block.note || "").length > 0
             text: card.block.note || ""
-            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            font: Theme.font("small", 11); color: Theme.textSecondary; textFormat: Text.PlainText
         }
 
         Rectangle { width: parent.width; height: 1; color: Theme.divider }
@@ -204,9 +199,9 @@ Rectangle {
                 x: 8; y: 8
                 width: parent.width - 16
                 spacing: 6
-                Text { width: parent.width; text: (card.block.provenance || ["", ""])[0]; font: Theme.mono; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: (card.block.provenance || ["", ""])[0]; font: Theme.font("mono", 11); color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
-                Text { width: parent.width; text: (card.block.provenance || ["", ""])[1]; font: Theme.mono; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: (card.block.provenance || ["", ""])[1]; font: Theme.font("mono", 11); color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
         }
     }

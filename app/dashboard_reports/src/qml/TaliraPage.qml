@@ -59,7 +59,10 @@ Item {
         objectName: "taliraHeader"
         x: page.side; y: 24
         width: page.width - 2 * page.side
-        title: chat.activeTitle.length > 0 ? chat.activeTitle : Tr.lang.t("talira.title")
+        // The isolated title led by the interface's direction mark: the text
+        // engine reads a wholly isolated line as left to right, which put an
+        // Arabic interface's title at the left.
+        title: chat.activeTitle.length > 0 ? (Tr.lang.rightToLeft ? "\u200F" : "\u200E") + chat.activeTitle : Tr.lang.t("talira.title")
         subtitle: Tr.lang.t("talira.subtitle")
         showRefresh: true
         onRefresh: chat.refresh()
@@ -368,26 +371,58 @@ Item {
         }
     }
 
-    // The conversations as a sheet from the start edge on narrower windows.
+    // The conversations as a sheet from the start edge on narrower windows:
+    // 86 % of the window but at most 340 wide, sliding in over 320 ms (at
+    // once under reduced motion), a divider and the modal shadow on its end
+    // side; a press on the scrim closes it.
     T.Popup {
         id: railSheet
         objectName: "taliraRailSheet"
+        readonly property bool fromRight: Tr.lang.rightToLeft
         parent: T.Overlay.overlay
         modal: true
         dim: true
-        x: Tr.lang.rightToLeft ? (parent ? parent.width - width : 0) : 0
+        x: fromRight ? (parent ? parent.width - width : 0) : 0
         y: 0
         width: Math.min((parent ? parent.width : 340) * 0.86, 340)
         height: parent ? parent.height : 600
-        T.Overlay.modal: Rectangle { color: Theme.scrim }
-        background: Rectangle { color: Theme.background; border.color: Theme.divider }
+        T.Overlay.modal: Rectangle { color: Theme.scrim; Accessible.name: Tr.lang.t("common.close") }
+        // Panel and content slide together from one panel width beyond the
+        // start edge; the popup itself stays where it rests.
+        property real slide: 0
+        onAboutToShow: {
+            slideIn.stop()
+            slide = fromRight ? width : -width
+            slideIn.start()
+        }
+        background: Rectangle {
+            color: Theme.background
+            transform: Translate { x: railSheet.slide }
+            // The modal shadow beyond the end edge, as soft layers fading outwards.
+            Repeater {
+                model: Theme.modalShadows()
+                Rectangle {
+                    required property var modelData
+                    readonly property real reach: modelData.blur + modelData.spread
+                    x: railSheet.fromRight ? -reach : parent.width
+                    width: Math.max(0, reach); height: parent.height
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: railSheet.fromRight ? Theme.transparent : modelData.color }
+                        GradientStop { position: 1; color: railSheet.fromRight ? modelData.color : Theme.transparent }
+                    }
+                }
+            }
+            Rectangle { x: railSheet.fromRight ? 0 : parent.width - 1; width: 1; height: parent.height; color: Theme.divider }
+        }
         contentItem: Column {
             spacing: 8
+            transform: Translate { x: railSheet.slide }
             Item {
                 width: parent.width
                 height: 44
                 Text {
-                    x: 12
+                    anchors.left: parent.left; anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     text: Tr.lang.t("talira.conversations")
                     font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
@@ -415,6 +450,13 @@ Item {
         }
     }
 
+    NumberAnimation {
+        id: slideIn
+        target: railSheet; property: "slide"; to: 0
+        duration: Theme.reducedMotion ? 0 : 320
+        easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1]
+    }
+
     DashDialog {
         id: renameDialog
         objectName: "taliraRenameDialog"
@@ -428,29 +470,27 @@ Item {
             chat.rename(conversationId, edited)
             close()
         }
-        contentItem: Column {
-            padding: 20
-            spacing: 16
-            Text {
-                text: Tr.lang.t("talira.renamePrompt")
-                font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-            }
+        // The kit's panel titled with the prompt: the title field, Cancel and
+        // Save (only for a title that is not blank once trimmed).
+        contentItem: DashSurface {
+            title: Tr.lang.t("talira.renamePrompt")
+            actions: [
+                DashButton { objectName: "taliraRenameCancel"; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: renameDialog.close() },
+                DashButton {
+                    objectName: "taliraRenameSave"
+                    text: Tr.lang.t("common.save")
+                    enabled: renameDialog.edited.trim().length > 0
+                    onClicked: renameDialog.save()
+                }
+            ]
             DashTextInput {
-                width: 344
+                objectName: "taliraRenameInput"
+                width: parent.width
                 value: renameDialog.edited
                 semanticLabel: Tr.lang.t("talira.renamePrompt")
                 autofocus: true
                 onEdited: (text) => renameDialog.edited = text
                 onSubmitted: renameDialog.save()
-            }
-            Row {
-                spacing: 8
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: renameDialog.close() }
-                DashButton {
-                    text: Tr.lang.t("common.save")
-                    enabled: renameDialog.edited.trim().length > 0
-                    onClicked: renameDialog.save()
-                }
             }
         }
     }

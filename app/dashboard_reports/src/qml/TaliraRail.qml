@@ -62,10 +62,12 @@ Column {
                         color: Theme.surfaceSunken
                         opacity: item.modelData.active ? 1 : item.hovered || item.pressed || item.activeFocus ? 0.6 : 0
                     }
+                    // At the start side, clear of the menu button at the end side
+                    // (anchored, so right to left they swap sides).
                     Column {
                         id: texts
-                        x: 10
-                        width: parent.width - 20 - more.width
+                        anchors.left: parent.left; anchors.leftMargin: 10
+                        anchors.right: more.left; anchors.rightMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
                         Text {
                             width: parent.width

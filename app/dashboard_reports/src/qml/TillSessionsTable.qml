@@ -58,13 +58,19 @@ Rectangle {
         Item {
             id: closing
             readonly property var record: parent && parent.record ? parent.record : ({})
+            // 8 between the two on a line, 4 between lines: the flow keeps 4
+            // and the time carries the other 4 on its side towards the badge.
             Flow {
+                id: closedFlow
                 width: parent.width
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: 4
                 Text {
+                    readonly property real gap: 4
                     visible: text.length > 0
                     width: Math.min(implicitWidth, closing.width)
+                    leftPadding: closedFlow.effectiveLayoutDirection === Qt.RightToLeft ? gap : 0
+                    rightPadding: closedFlow.effectiveLayoutDirection === Qt.RightToLeft ? 0 : gap
                     text: closing.record.closed_time || ""
                     font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
                 }

@@ -317,6 +317,28 @@ void TaliraModel::abort_turn() {
   set_busy(false);
 }
 
+void TaliraModel::stop_answer_in(const std::string& id) {
+  if (!turn_ || (turn_->asked_in != id && turn_->received != id)) return;
+  const auto t = turn_;
+  abort_turn();
+  // A first question's conversation became known while it streamed: the
+  // transcript on screen is that conversation's.
+  if (!active_id_ && t->received == id) {
+    active_id_ = id;
+    emit activeChanged();
+  }
+  // Stopped, not answered: the exchange ends failed with its retry rather
+  // than working forever or passing a half-drawn answer off as complete.
+  const std::string message = text("talira.stopped");
+  patch(t->id, [&](TaliraExchange& e) {
+    if (!e.pending) return;
+    e.pending = false;
+    e.step.reset();
+    e.querying.reset();
+    e.error = message;
+  });
+}
+
 void TaliraModel::open(const QString& id_text) {
   if (!container()) return;
   const std::string id = id_text.toStdString();
@@ -393,6 +415,9 @@ void TaliraModel::refreshList() {
 void TaliraModel::rename(const QString& id, const QString& title_text) {
   const std::string title = title_text.trimmed().toStdString();
   if (title.empty() || !container()) return;
+  // A new name for the conversation whose answer is streaming stops that
+  // answer, as deleting it does: nothing more of it is written anywhere.
+  stop_answer_in(id.toStdString());
   api::RenameConversationRequest body;
   body.title = title;
   api().ai().rename_conversation(body, id.toStdString()).on_complete([this, g = guard()](const Future<api::Done>& f) {
@@ -406,9 +431,9 @@ void TaliraModel::remove(const QString& id_text) {
   if (!container()) return;
   const std::string id = id_text.toStdString();
   warm_.reset();
-  // The open conversation goes away: its running answer stops now, before the
+  // The conversation goes away: its running answer stops now, before the
   // request, so no frame of it is written into a transcript that is closing.
-  if (active_id_ && *active_id_ == id) abort_turn();
+  stop_answer_in(id);
   api().ai().delete_conversation(id).on_complete([this, g = guard(), id](const Future<api::Done>& f) {
     if (!g.alive()) return;
     if (f.has_error()) {

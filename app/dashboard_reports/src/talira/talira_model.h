@@ -2,8 +2,9 @@
 // The analytics chat: the stored conversations, the open one's transcript of
 // question-and-answer exchanges, and the one question that may run at a
 // time. A question's answer streams in frames that change only its own
-// exchange; opening, starting anew or deleting the open conversation cancels
-// the running question first, so no frame of it lands in another transcript.
+// exchange; opening, starting anew, or renaming or deleting the conversation
+// it runs in cancels the running question first, so no frame of it lands in
+// another transcript.
 // A stream that ends (or breaks) without its answer leaves the exchange
 // failed with a retry, never pending.
 
@@ -84,6 +85,8 @@ class TaliraModel : public ScreenModel {
   void patch(const std::string& id, const std::function<void(TaliraExchange&)>& fn, Blocks blocks = Blocks::kept);
   QVariantMap block_view(const api::ResultBlock& block, bool stored) const;
   void abort_turn();
+  // Stops the running answer when it belongs to conversation `id`.
+  void stop_answer_in(const std::string& id);
   void set_busy(bool busy);
   void rebuild_views();
   QVariantMap view_of(const TaliraExchange& e, const QVariantList& blocks) const;

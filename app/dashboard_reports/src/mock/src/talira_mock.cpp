@@ -1081,9 +1081,9 @@ class TaliraDemo final : public TaliraScript {
     server_.on_stream("POST", "/ai/chat/stream", [self](MockRequest& r) {
       const TaliraTurn t = self->prepare(r);
       if (!self->scripted_.empty()) {
-        std::vector<Json> frames = std::move(self->scripted_.front());
+        Scripted next = std::move(self->scripted_.front());
         self->scripted_.pop_front();
-        return self->stream_scripted(std::move(frames));
+        return self->stream_scripted(std::move(next.frames), next.held);
       }
       if (!self->live_.empty()) self->live_.pop_front();
       const TaliraPlan p = self->plan(t);
@@ -1136,7 +1136,8 @@ class TaliraDemo final : public TaliraScript {
     });
   }
 
-  void script(std::vector<Json> frames) override { scripted_.push_back(std::move(frames)); }
+  void script(std::vector<Json> frames) override { scripted_.push_back({std::move(frames), false}); }
+  void script_held(std::vector<Json> frames) override { scripted_.push_back({std::move(frames), true}); }
   void add_live_stream() override { live_.emplace_back(); }
   size_t live_streams() const override { return live_.size(); }
   int64_t completed() const override { return completed_; }
@@ -1158,15 +1159,20 @@ class TaliraDemo final : public TaliraScript {
 
  private:
   // A scripted frame list, streamed as the listener takes it; nothing stored.
-  Stream<std::string> stream_scripted(std::vector<Json> frames) {
+  // Held: it stays open after its frames until the listener cancels.
+  Stream<std::string> stream_scripted(std::vector<Json> frames, bool held) {
     StreamController<std::string> out;
-    out.set_on_listen([this, out, frames = std::move(frames)] {
+    out.set_on_listen([this, out, held, frames = std::move(frames)] {
       for (const Json& f : frames) {
         if (!out.is_cancelled()) out.add(f.is_string() ? f.text() : json::write(f));
         if (out.is_cancelled()) {
           ++aborted_;
           return;
         }
+      }
+      if (held) {
+        out.set_on_cancel([this] { ++aborted_; });
+        return;
       }
       ++completed_;
       out.close();
@@ -1178,7 +1184,11 @@ class TaliraDemo final : public TaliraScript {
   MockDb& db_;
   OverviewFigures figures_;
   std::vector<Row> seeded_conversations_, seeded_turns_;
-  std::deque<std::vector<Json>> scripted_;
+  struct Scripted {
+    std::vector<Json> frames;
+    bool held = false;
+  };
+  std::deque<Scripted> scripted_;
   std::deque<std::monostate> live_;
   int64_t completed_ = 0, aborted_ = 0;
 };

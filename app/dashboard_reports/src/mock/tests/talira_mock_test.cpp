@@ -215,6 +215,21 @@ TEST_F(TaliraDemoTest, ScriptedFramesStreamAsTheyAreAndTheCountersFollow) {
   EXPECT_EQ(script->completed(), 2);
 
   EXPECT_EQ(script->aborted(), 0);
+
+  // A held list stays open after its frames; its listener leaving counts as aborted.
+  script->script_held({Json("{\"event\":\"started\"}")});
+  Json body = Json::object();
+  body.add("question", "top products");
+  auto held = server->stream(ApiRequest{"POST", "/ai/chat/stream", {}, body, {}, {}});
+  std::vector<std::string> got;
+  bool ended = false;
+  auto sub = held.listen([&](const std::string& f) { got.push_back(f); }, {}, [&] { ended = true; });
+  EXPECT_EQ(got, std::vector<std::string>{"{\"event\":\"started\"}"});
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(script->completed(), 2);
+  sub.cancel();
+  EXPECT_EQ(script->aborted(), 1);
+  EXPECT_EQ(db->table("ai_turns").rows().size(), turns + 1);
 }
 }  // namespace
 }  // namespace palvo::app::mock

@@ -237,6 +237,9 @@ class TaliraScript {
  public:
   virtual ~TaliraScript() = default;
   virtual void script(std::vector<Json> frames) = 0;
+  // The same, but the stream stays open after its frames (an answer held
+  // mid-way) until the listener leaves, which counts as aborted.
+  virtual void script_held(std::vector<Json> frames) = 0;
   // One entry per live stream waiting; each unscripted streamed answer drops one.
   virtual void add_live_stream() = 0;
   virtual size_t live_streams() const = 0;
