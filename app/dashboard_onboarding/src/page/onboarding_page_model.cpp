@@ -245,6 +245,11 @@ void OnboardingPageModel::warmHome() {
   if (const RoutePrefetchHook* hook = hooks->find("/")) (*hook)(DashPrefetcher(c), prefetch_scope(c));
 }
 
+QVariantMap OnboardingPageModel::item_price_messages() {
+  return {{"notANumber", QStringLiteral("onboarding.form.notANumber")},
+          {"priceMin", QStringLiteral("onboarding.form.priceMin")}};
+}
+
 std::string OnboardingPageModel::add_capability(const std::string& step_key) {
   if (step_key == "org_profile") return "org.settings.edit";
   if (step_key == "branch") return "branches.create";

@@ -9,6 +9,7 @@
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -52,6 +53,9 @@ class OnboardingPageModel : public ScreenModel {
   Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY itemsChanged)
   // The items read failed with nothing to show: its message ("" otherwise).
   Q_PROPERTY(QString itemsError READ itemsError NOTIFY itemsChanged)
+  // The onboarding's words for the item dialog's price checks (a price that is
+  // not a number, a negative one), which the menu's dialog does not make.
+  Q_PROPERTY(QVariantMap itemPriceMessages READ itemPriceMessages CONSTANT)
 
  public:
   explicit OnboardingPageModel(QObject* parent = nullptr);
@@ -84,6 +88,8 @@ class OnboardingPageModel : public ScreenModel {
   QString itemsError() const { return items_error_; }
   // Reads the items again (the failure block's retry).
   Q_INVOKABLE void retryItems();
+  QVariantMap itemPriceMessages() const { return item_price_messages(); }
+  static QVariantMap item_price_messages();
   // How many items the recipes step lists.
   static constexpr int kRecipeItems = 8;
 

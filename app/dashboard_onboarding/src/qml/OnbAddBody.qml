@@ -65,6 +65,9 @@ Column {
         objectName: "onbItemDialog"
         active: body.stepKey === "menu_items"
         sourceComponent: MenuItemDialog {
+            priceMessages: body.model.itemPriceMessages
+            followErrors: true
+            anyDecimals: true
             onFinished: body.model.refreshStatus()
         }
     }
