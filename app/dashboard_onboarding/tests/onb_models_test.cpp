@@ -153,6 +153,26 @@ TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
   EXPECT_EQ(w.requests->count("GET", "/costing/catalog"), reads + 1);
 }
 
+// The menu items step needs the categories: a failed read says why and reads again on request.
+TEST(OnboardingPage, AFailedCategoriesReadShowsItsFailureAndRetries) {
+  OnbWorld w;
+  w.server->on("GET", "/categories", [](mock::MockRequest&) {
+    return mock::MockResponse::bad_request("The categories are resting");
+  });
+  auto page = w.make<OnboardingPageModel>();
+  for (int i = 0; i < 10; ++i) {
+    w.clock.advance(60'000);
+    w.settle();
+  }
+  EXPECT_FALSE(page->categoriesLoaded());
+  ASSERT_TRUE(page->categoriesFailed());
+  EXPECT_TRUE(page->categoriesError().contains("resting")) << page->categoriesError().toStdString();
+  const size_t reads = w.requests->count("GET", "/categories");
+  page->retryCategories();
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/categories"), reads + 1);
+}
+
 TEST(OnboardingPage, SkippingSendsNothingAndTurnsTheRedirectOff) {
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();
