@@ -153,6 +153,26 @@ TEST(OnboardingPage, AFailedItemsReadShowsItsFailureAndRetries) {
   EXPECT_EQ(w.requests->count("GET", "/costing/catalog"), reads + 1);
 }
 
+// The menu items step needs the categories: a failed read says why and reads again on request.
+TEST(OnboardingPage, AFailedCategoriesReadShowsItsFailureAndRetries) {
+  OnbWorld w;
+  w.server->on("GET", "/categories", [](mock::MockRequest&) {
+    return mock::MockResponse::bad_request("The categories are resting");
+  });
+  auto page = w.make<OnboardingPageModel>();
+  for (int i = 0; i < 10; ++i) {
+    w.clock.advance(60'000);
+    w.settle();
+  }
+  EXPECT_FALSE(page->categoriesLoaded());
+  ASSERT_TRUE(page->categoriesFailed());
+  EXPECT_TRUE(page->categoriesError().contains("resting")) << page->categoriesError().toStdString();
+  const size_t reads = w.requests->count("GET", "/categories");
+  page->retryCategories();
+  w.settle();
+  EXPECT_EQ(w.requests->count("GET", "/categories"), reads + 1);
+}
+
 TEST(OnboardingPage, SkippingSendsNothingAndTurnsTheRedirectOff) {
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();
@@ -461,6 +481,155 @@ TEST(ItemDialog, TheRecipesStepEditsTheStoredItemAndKeepsItsHiddenSizes) {
   EXPECT_EQ(recipe.at(1).toMap().value("ingredientId").toString().toStdString(), ingredient_id(w, "Sugar"));
   EXPECT_TRUE(again->active());
   EXPECT_EQ(again->size_rows().size(), 1u);
+}
+
+// The item dialog speaks the onboarding's words about prices: text that is
+// not a number and a negative price are refused before anything is sent,
+// from the first Save on the messages follow what is typed, and a price
+// beyond what piastres hold is still refused. The menu's own dialog keeps
+// its rule (an unreadable price counts as 0).
+TEST(ItemDialog, PricesAreCheckedInTheOnboardingsWords) {
+  OnbWorld w;
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
+  struct Case {
+    const char* price;
+    const char* onboarding;  // the error the onboarding's dialog shows ("" for none)
+    const char* menu;        // and the menu's
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"  12.5 ", "", ""},
+      {"1e2", "", ""},
+      {"0", "", ""},
+      {".", "onboarding.form.notANumber", ""},
+      {"1.2.3", "onboarding.form.notANumber", ""},
+      {"12abc", "onboarding.form.notANumber", ""},
+      {"Infinity", "onboarding.form.notANumber", ""},
+      {"-1", "onboarding.form.priceMin", ""},
+      {"-0.5", "onboarding.form.priceMin", ""},
+      {"1e30", "menu.priceTooLarge", "menu.priceTooLarge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.price);
+    for (const bool onboarding : {true, false}) {
+      auto form = w.make<menu::ItemDialogModel>();
+      if (onboarding) form->setPriceMessages(OnboardingPageModel::item_price_messages());
+      form->setName("Brownie");
+      form->setCategoryId(QString::fromStdString(first_category(w)));
+      form->addSize();
+      const int key = form->size_rows()[1].key;
+      form->setSizeLabel(form->size_rows()[0].key, "Slice");
+      form->setSizeLabel(key, "Tray");
+      form->setSizePrice(key, c.price);
+      const size_t posts = w.requests->count("POST", "/menu-items");
+      form->save();
+      w.settle();
+      const std::string expected = onboarding ? c.onboarding : c.menu;
+      EXPECT_EQ(form->size_rows()[1].price_error, expected) << (onboarding ? "onboarding" : "menu");
+      EXPECT_EQ(form->size_rows()[0].price_error, "");
+      EXPECT_EQ(w.requests->count("POST", "/menu-items") - posts, expected.empty() ? 1u : 0u);
+    }
+  }
+  EXPECT_EQ(mock::member(w.rows("menu_items").front(), "base_price")->as_i64(), std::optional<int64_t>(0))
+      << "an empty price is 0";
+
+  // From the first Save on, the messages follow the typing (and only then).
+  auto form = w.make<menu::ItemDialogModel>();
+  form->setPriceMessages(OnboardingPageModel::item_price_messages());
+  form->setFollowErrors(true);
+  const int key = form->size_rows()[0].key;
+  form->setSizePrice(key, ".");
+  EXPECT_EQ(form->size_rows()[0].price_error, "") << "nothing before the first save";
+  EXPECT_TRUE(form->nameError().isEmpty());
+  form->save();
+  EXPECT_EQ(form->size_rows()[0].price_error, "onboarding.form.notANumber");
+  EXPECT_EQ(form->nameError(), "common.requiredField");
+  form->setName("Brownie");
+  EXPECT_TRUE(form->nameError().isEmpty()) << "typed: the message goes";
+  form->setSizePrice(key, "5");
+  EXPECT_EQ(form->size_rows()[0].price_error, "");
+  form->setSizePrice(key, "-5");
+  EXPECT_EQ(form->size_rows()[0].price_error, "onboarding.form.priceMin");
+  form->setName("");
+  EXPECT_EQ(form->nameError(), "common.requiredField") << "cleared again: the message is back";
+}
+
+// A stored item (the recipes step) takes a newly chosen picture at once and
+// loses it at once, without waiting for Save; a failure shows in the picture
+// box and changes nothing else. A new item holds its picture until it exists.
+TEST(ItemDialog, AStoredItemsPictureIsSentAtOnceANewItemsWaitsForSave) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(24, '\0');
+
+  // New: held (and shown from the file itself) until the item exists.
+  auto fresh = w.make<menu::ItemDialogModel>();
+  QSignalSpy made(fresh.get(), &menu::ItemDialogModel::saved);
+  fresh->setName("Brownie");
+  fresh->setCategoryId(QString::fromStdString(first_category(w)));
+  w.files->next = PickedFile{"brownie.png", QByteArray::fromStdString(png)};
+  fresh->chooseImage();
+  w.settle();
+  EXPECT_TRUE(fresh->pickedImageUrl().startsWith("data:image/png;base64,")) << fresh->pickedImageUrl().toStdString();
+  EXPECT_TRUE(fresh->canRemoveImage());
+  size_t uploads = 0;
+  for (const auto& [method, path] : w.requests->sent) uploads += path.rfind("/uploads/menu-items/", 0) == 0;
+  EXPECT_EQ(uploads, 0u) << "nothing is sent before the item exists";
+  fresh->save();
+  w.settle();
+  ASSERT_EQ(made.size(), 1);
+  const std::string item = made.at(0).at(0).toString().toStdString();
+  EXPECT_EQ(w.requests->count("POST", "/uploads/menu-items/" + item), 1u);
+
+  // Stored (its picture processed meanwhile): the picture goes at once, the form is not changed by it.
+  Json processed = Json::object();
+  processed.add("image_url", "https://images.demo.palvo.invalid/menu-items/brownie.webp");
+  w.db->table("menu_items").update(item, processed);
+  auto form = w.make<menu::ItemDialogModel>();
+  form->setItemId(QString::fromStdString(item));
+  w.settle();
+  ASSERT_TRUE(form->itemLoaded());
+  const std::string upload = "/uploads/menu-items/" + item;
+  const std::string patch = "/menu-items/" + item;
+  const QString stored = form->imageUrl();
+  EXPECT_EQ(stored.toStdString(), "https://images.demo.palvo.invalid/menu-items/brownie.webp");
+  EXPECT_TRUE(form->canRemoveImage());
+  w.files->next = PickedFile{"new look.png", QByteArray::fromStdString(png)};
+  form->chooseImage();
+  w.settle();
+  EXPECT_EQ(w.requests->count("POST", upload), 2u) << "sent on choosing, not on Save";
+  EXPECT_FALSE(form->imageBusy());
+  EXPECT_TRUE(form->imageFailure().isEmpty()) << form->imageFailure().toStdString();
+  EXPECT_TRUE(form->imageUrl().startsWith("data:image/png;base64,")) << "the new file shows while the service makes its picture";
+  EXPECT_TRUE(form->pickedImageUrl().isEmpty()) << "nothing is held for Save";
+  EXPECT_FALSE(form->edited()) << "the picture is saved already: leaving loses nothing";
+  // A file that is not a picture we take is refused before anything is sent.
+  w.files->next = PickedFile{"photo.png", QByteArray("GIF89a....")};
+  form->chooseImage();
+  w.settle();
+  EXPECT_EQ(form->imageError(), "menu.imageNotSupported");
+  EXPECT_EQ(w.requests->count("POST", upload), 2u);
+
+  // Removed at once: the item's picture is set to null.
+  form->clearImage();
+  w.settle();
+  EXPECT_EQ(w.requests->count("PATCH", patch), 1u);
+  EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"image_url":null})");
+  EXPECT_TRUE(form->imageUrl().isEmpty());
+  EXPECT_FALSE(form->canRemoveImage());
+  EXPECT_TRUE(mock::member(w.db->table("menu_items").get(item), "image_url")->is_null());
+
+  // A refused upload (the item went away meanwhile) shows the service's words in the box.
+  w.db->table("menu_items").remove(item);
+  w.files->next = PickedFile{"again.png", QByteArray::fromStdString(png)};
+  form->chooseImage();
+  w.settle();
+  EXPECT_FALSE(form->imageBusy());
+  EXPECT_FALSE(form->imageFailure().isEmpty());
+  EXPECT_EQ(w.notices->count(NoticeKind::Error), 0u) << "the box says it, not a toast";
+  // Save does not send the picture again.
+  EXPECT_EQ(w.requests->count("POST", upload), 3u);
 }
 
 // A new category refreshes the menu's lists (the item form's categories take

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -113,6 +115,92 @@ TEST(OnboardingScreen, ClosingAStepsFormReadsTheStatusAgain) {
   EXPECT_FALSE(shown(view, "quickSave"));
   EXPECT_EQ(w.requests->count("GET", status), reads + 1) << "a cancelled form still refreshes the count";
   EXPECT_EQ(w.rows("categories").size(), 0u);
+}
+
+// The menu items step's dialog (the menu's own) shows the onboarding's price
+// words under the field, following the typing once Save was pressed; saving
+// or cancelling reads the status again, and the step's count follows.
+TEST(OnboardingScreen, TheItemDialogSpeaksTheOnboardingsWordsAndTheCountFollows) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OnbWorld w(lang);
+    {
+      QuickAddModel category;
+      category.setOrgId(QString::fromStdString(w.org));
+      category.setKind("categories");
+      category.attach(w.container);
+      w.settle();
+      category.setName("Cakes");
+      category.save();
+      w.settle();
+    }
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    vm->goTo(5);
+    view.pump();
+    ASSERT_TRUE(shown(view, "onbAdd"));
+    ASSERT_TRUE(shown(view, "onbAdd")->isEnabled());
+    const std::string status = "/orgs/" + w.org + "/onboarding";
+    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+    view.pump();
+    QObject* dialog = view.root->findChild<QObject*>("onbItemDialog")->property("item").value<QObject*>();
+    ASSERT_TRUE(dialog);
+    auto* form = dialog->findChild<menu::ItemDialogModel*>();
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->followErrors());
+    form->setName("Brownie");
+    form->setCategoryId(form->categoryOptions().at(0).toMap().value("value").toString());
+    const int key = form->size_rows().front().key;
+    form->setSizePrice(key, ".");
+    QMetaObject::invokeMethod(shown(view, "itemSave"), "clicked");
+    view.pump();
+    const QString words = form->sizes().at(0).toMap().value("priceError").toString();
+    EXPECT_EQ(words.toStdString(), std::string(lang) == "ar" ? "أدخل رقمًا" : "Enter a number");
+    EXPECT_EQ(w.requests->count("POST", "/menu-items"), 0u);
+    // A picked picture shows at once, held until the item exists.
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(QColor("#8B5E3C"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    w.files->next = PickedFile{"brownie.png", png};
+    form->chooseImage();
+    view.pump();
+    EXPECT_TRUE(form->pickedImageUrl().startsWith("data:image/png;base64,"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-menu-item-price-words-" + lang + ".png"));
+    form->setSizePrice(key, "-3");
+    view.pump();
+    EXPECT_EQ(form->sizes().at(0).toMap().value("priceError").toString().toStdString(),
+              std::string(lang) == "ar" ? "لا يمكن أن يكون السعر سالبًا" : "The price cannot be negative");
+    // The box keeps every decimal typed, cleaned (the menu's own boxes take two).
+    QQuickItem* box = shown(view, QStringLiteral("sizePrice-%1").arg(key));
+    ASSERT_TRUE(box);
+    QMetaObject::invokeMethod(box, "edited", Q_ARG(QString, QStringLiteral("12,345 EGP")));
+    view.pump();
+    EXPECT_EQ(form->size_rows().front().price_text, "12.345");
+    EXPECT_TRUE(form->sizes().at(0).toMap().value("priceError").toString().isEmpty());
+    const size_t reads = w.requests->count("GET", status);
+    QMetaObject::invokeMethod(shown(view, "itemSave"), "clicked");
+    view.pump(10);
+    w.settle();
+    view.pump(10);
+    EXPECT_FALSE(shown(view, "itemSave")) << "saved: the dialog closed";
+    EXPECT_EQ(w.requests->count("GET", status), reads + 1) << "the status is read again once";
+    EXPECT_EQ(vm->currentCount(), 1);
+    EXPECT_TRUE(shown(view, "onbCountAdded"));
+    ASSERT_EQ(w.rows("menu_items").size(), 1u);
+    EXPECT_EQ(mock::member(w.rows("menu_items").front(), "base_price")->as_i64(), std::optional<int64_t>(1235));
+    // Cancelling reads it again too.
+    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+    view.pump();
+    ASSERT_TRUE(shown(view, "itemSave"));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump();
+    EXPECT_EQ(w.requests->count("GET", status), reads + 2);
+    EXPECT_EQ(w.rows("menu_items").size(), 1u);
+  }
 }
 
 TEST(OnboardingScreen, TheMenuItemsStepNeedsACategoryFirst) {

@@ -73,6 +73,12 @@ void ItemDialogModel::reset() {
   sizes_error_.clear();
   image_error_.clear();
   groups_missing_ = false;
+  submitted_ = false;
+  // A picture request of the previous opening no longer speaks for this one.
+  ++image_generation_;
+  image_url_.reset();
+  image_busy_ = false;
+  image_failure_.clear();
   created_id_.reset();
   image_sent_.reset();
   saved_sizes_.clear();
@@ -193,6 +199,7 @@ void ItemDialogModel::reload() {
     if (v.toStdString() == member) return;     \
     mark_edited();                             \
     member = v.toStdString();                  \
+    recheck();                                 \
     emit formChanged();                        \
   }
 PALVO_SETTER(setName, name_)
@@ -205,6 +212,7 @@ void ItemDialogModel::setCategoryId(const QString& v) {
   mark_edited();
   category_id_ = v.isEmpty() ? std::nullopt : std::optional<std::string>(v.toStdString());
   category_error_.clear();
+  recheck();
   emit formChanged();
 }
 
@@ -285,6 +293,7 @@ void ItemDialogModel::setSizeLabel(int key, const QString& label) {
     r.label = label.toStdString();
     r.label_error.clear();
   }
+  recheck();
   emit formChanged();
 }
 
@@ -296,6 +305,7 @@ void ItemDialogModel::setSizePrice(int key, const QString& price) {
     r.price_text = price.toStdString();
     r.price_error.clear();
   }
+  recheck();
   emit formChanged();
 }
 
@@ -304,6 +314,7 @@ void ItemDialogModel::addSize() {
   touched_ = true;
   if (singlePrice()) size_rows_.front().label.clear();
   size_rows_.push_back({next_key_++, "", "0", "", ""});
+  recheck();
   emit formChanged();
 }
 
@@ -312,6 +323,7 @@ void ItemDialogModel::removeSize(int key) {
   touched_ = true;
   if (size_rows_.size() < 2) return;
   std::erase_if(size_rows_, [key](const SizeRow& r) { return r.key == key; });
+  recheck();
   emit formChanged();
 }
 
@@ -369,8 +381,10 @@ bool ItemDialogModel::pickImage(const QString& path) {
 }
 
 bool ItemDialogModel::setImage(const std::string& file_name, std::string bytes) {
-  mark_edited();
+  if (editing() && (image_busy_ || !canSave())) return false;
+  if (!editing()) mark_edited();
   image_error_.clear();
+  image_failure_.clear();
   if (static_cast<int64_t>(bytes.size()) > kMaxImageBytes) {
     image_error_ = "menu.imageTooLarge";
   } else if (bytes.empty()) {
@@ -383,15 +397,123 @@ bool ItemDialogModel::setImage(const std::string& file_name, std::string bytes) 
     return false;
   }
   image_ = Image{safe_file_name(file_name), std::move(bytes), *type, ++image_generation_};
+  if (editing()) {
+    send_image();
+    return true;
+  }
   emit formChanged();
   return true;
 }
 
-void ItemDialogModel::clearImage() {
-  mark_edited();
+namespace {
+std::string data_url_of(const std::string& content_type, const std::string& bytes) {
+  return "data:" + content_type + ";base64," + QByteArray::fromStdString(bytes).toBase64().toStdString();
+}
+WriteNotice quiet() { return WriteNotice{std::string(), Json::object(), false}; }
+}  // namespace
+
+void ItemDialogModel::send_image() {
+  // A stored item takes its picture at once: nothing of it waits for Save.
+  const Image file = *image_;
   image_.reset();
-  image_error_.clear();
+  image_busy_ = true;
   emit formChanged();
+  const uint64_t generation = image_generation_;
+  api::UploadImageMultipart upload{ApiFilePart{"image", file.file_name, file.bytes, file.content_type}};
+  write<api::UploadResponse>(
+      [&](api::DashboardApi& a) { return a.uploads().upload_menu_item_image(upload, item_id_); }, catalog(),
+      [this, generation, file](const api::UploadResponse& answer) {
+        if (generation != image_generation_) return;
+        image_busy_ = false;
+        // The service's address once its picture is made; while it is still
+        // being processed (its address is the old picture's, or none), the file itself.
+        const std::string url = answer.image_url.value_or("");
+        image_url_ = answer.status == "done" && !url.empty() ? url : data_url_of(file.content_type, file.bytes);
+        emit formChanged();
+      },
+      quiet(),
+      [this, generation](std::exception_ptr error) {
+        if (generation != image_generation_) return;
+        image_busy_ = false;
+        image_failure_ = error_text(error);
+        emit formChanged();
+      });
+}
+
+void ItemDialogModel::clearImage() {
+  image_error_.clear();
+  if (!editing()) {
+    mark_edited();
+    image_.reset();
+    emit formChanged();
+    return;
+  }
+  if (image_busy_ || !canSave() || !canRemoveImage()) return;
+  image_failure_.clear();
+  image_busy_ = true;
+  emit formChanged();
+  const uint64_t generation = image_generation_;
+  api::UpdateMenuItemRequest body;
+  body.explicit_nulls.insert("image_url");
+  write<api::MenuItem>(
+      [&](api::DashboardApi& a) { return a.menu().update_menu_item(body, item_id_); }, catalog(),
+      [this, generation](const api::MenuItem&) {
+        if (generation != image_generation_) return;
+        image_busy_ = false;
+        image_url_ = std::string();
+        emit formChanged();
+      },
+      quiet(),
+      [this, generation](std::exception_ptr error) {
+        if (generation != image_generation_) return;
+        image_busy_ = false;
+        image_failure_ = error_text(error);
+        emit formChanged();
+      });
+}
+
+QString ItemDialogModel::imageUrl() const {
+  if (!editing()) return {};
+  if (image_url_) return QString::fromStdString(*image_url_);
+  return QString::fromStdString(full_ ? full_->image_url.value_or("") : "");
+}
+
+QString ItemDialogModel::pickedImageUrl() const {
+  if (editing() || !image_) return {};
+  return QString::fromStdString(data_url_of(image_->content_type, image_->bytes));
+}
+
+bool ItemDialogModel::canRemoveImage() const {
+  if (!editing()) return image_.has_value();
+  if (image_url_) return !image_url_->empty();
+  return full_ && (full_->image.has_value() || !full_->image_url.value_or("").empty());
+}
+
+QVariantMap ItemDialogModel::priceMessages() const {
+  return {{"notANumber", QString::fromStdString(price_messages_.not_a_number)},
+          {"priceMin", QString::fromStdString(price_messages_.price_min)},
+          {"tooLarge", QString::fromStdString(price_messages_.too_large)}};
+}
+
+void ItemDialogModel::setPriceMessages(const QVariantMap& messages) {
+  const auto take = [&](const char* name, std::string& into) {
+    if (messages.contains(name)) into = messages.value(name).toString().toStdString();
+  };
+  take("notANumber", price_messages_.not_a_number);
+  take("priceMin", price_messages_.price_min);
+  take("tooLarge", price_messages_.too_large);
+  recheck();
+  emit formChanged();
+}
+
+void ItemDialogModel::setFollowErrors(bool on) {
+  if (on == follow_errors_) return;
+  follow_errors_ = on;
+  emit formChanged();
+}
+
+void ItemDialogModel::recheck() {
+  if (follow_errors_ && submitted_) validate();
 }
 
 void ItemDialogModel::setAddonSearch(const QString& v) {
@@ -532,6 +654,19 @@ int64_t ItemDialogModel::piastres_of(const SizeRow& row) const {
   return egp_text_to_piastres(row.price_text).value_or(0);
 }
 
+std::string ItemDialogModel::price_error_of(const std::string& text) const {
+  const std::string t = trim(text);
+  // An empty price is 0, and valid.
+  if (t.empty()) return {};
+  const PriceMessages& m = price_messages_;
+  if (!m.not_a_number.empty() && (std::isnan(js_number(t)) || std::isnan(js_parse_float(t)))) return m.not_a_number;
+  if (!m.price_min.empty() && js_parse_float(t) < 0) return m.price_min;
+  // An amount beyond what piastres hold is refused, not wrapped; without the
+  // number check, unreadable text counts as 0.
+  if (!m.too_large.empty() && !std::isnan(js_parse_float(t)) && !egp_text_to_piastres(t)) return m.too_large;
+  return {};
+}
+
 bool ItemDialogModel::validate() {
   name_error_ = name_.empty() ? kRequired : "";
   category_error_ = (!category_id_ || category_id_->empty()) ? kRequired : "";
@@ -539,10 +674,7 @@ bool ItemDialogModel::validate() {
   bool rows_ok = true;
   for (auto& r : size_rows_) {
     r.label_error = r.label.empty() ? kRequired : "";
-    // An amount beyond what piastres hold is refused, not wrapped; unreadable text counts as 0.
-    r.price_error.clear();
-    if (!std::isnan(js_parse_float(r.price_text)) && !egp_text_to_piastres(r.price_text))
-      r.price_error = "menu.priceTooLarge";
+    r.price_error = price_error_of(r.price_text);
     rows_ok = rows_ok && r.label_error.empty() && r.price_error.empty();
   }
   emit formChanged();
@@ -559,6 +691,7 @@ Future<Done> done_of(Future<T> f) {
 void ItemDialogModel::save() {
   if (saving() || !attached()) return;
   if (!canSave()) return;
+  submitted_ = true;
   if (!validate()) return;
   if (!groups_ && !selected_.empty() && selection_key() != seeded_addon_key_) {
     groups_missing_ = true;

@@ -3,7 +3,9 @@
 // price or named sizes, a recipe per size, an image and add-ons; one save
 // creates the item and writes its sizes, recipes, image, groups and active flag.
 // Given an `itemId` it edits that item instead: the form starts from the
-// item as stored, and the save updates it rather than creating one.
+// item as stored, and the save updates it rather than creating one. A picture
+// chosen for a stored item is sent at once (and removed at once); a new
+// item's picture is held until the item exists.
 //
 // The save is a sequence of steps. Once the item exists its id is kept: a save
 // after a failed step resumes from that step, or, when the form was changed
@@ -47,6 +49,23 @@ class ItemDialogModel : public MenuFormModel {
   Q_PROPERTY(QString sizesError READ sizesError NOTIFY formChanged)
   Q_PROPERTY(QString imageName READ imageName NOTIFY formChanged)
   Q_PROPERTY(QString imageError READ imageError NOTIFY formChanged)
+  // The picture shown: a stored item's address, or a held file as a data address.
+  Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY formChanged)
+  Q_PROPERTY(QString pickedImageUrl READ pickedImageUrl NOTIFY formChanged)
+  Q_PROPERTY(bool canRemoveImage READ canRemoveImage NOTIFY formChanged)
+  // A stored item's picture is being sent or removed.
+  Q_PROPERTY(bool imageBusy READ imageBusy NOTIFY formChanged)
+  // Why sending or removing a stored item's picture failed (the service's words).
+  Q_PROPERTY(QString imageFailure READ imageFailure NOTIFY formChanged)
+  // The text keys the price checks report, by check: "notANumber" (a price
+  // that is not a number), "priceMin" (below zero) and "tooLarge" (beyond what
+  // piastres hold). A key given replaces that check's text; an empty text turns
+  // the check off. By default only "tooLarge" is checked ("menu.priceTooLarge"):
+  // an unreadable price counts as 0.
+  Q_PROPERTY(QVariantMap priceMessages READ priceMessages WRITE setPriceMessages NOTIFY formChanged)
+  // After the first press of Save the checks run again on every edit, so the
+  // messages follow what is typed (off: they change only when saving).
+  Q_PROPERTY(bool followErrors READ followErrors WRITE setFollowErrors NOTIFY formChanged)
   Q_PROPERTY(bool groupsMissing READ groupsMissing NOTIFY addonsChanged)
   // The choice groups' first read failed (a retry is offered) / is reading.
   Q_PROPERTY(bool groupsFailed READ groupsFailed NOTIFY addonsChanged)
@@ -106,6 +125,15 @@ class ItemDialogModel : public MenuFormModel {
   QString sizesError() const { return QString::fromStdString(sizes_error_); }
   QString imageName() const { return QString::fromStdString(image_ ? image_->file_name : ""); }
   QString imageError() const { return QString::fromStdString(image_error_); }
+  QString imageUrl() const;
+  QString pickedImageUrl() const;
+  bool canRemoveImage() const;
+  bool imageBusy() const { return image_busy_; }
+  QString imageFailure() const { return image_failure_; }
+  QVariantMap priceMessages() const;
+  void setPriceMessages(const QVariantMap& messages);
+  bool followErrors() const { return follow_errors_; }
+  void setFollowErrors(bool on);
   bool groupsMissing() const { return groups_missing_ && !groups_; }
   bool groupsFailed() const { return groups_failed_; }
   bool groupsLoading() const { return groups_loading_; }
@@ -135,11 +163,13 @@ class ItemDialogModel : public MenuFormModel {
   Q_INVOKABLE void removeSize(int key);
   // The recipe builder's cleaned rows: maps of sizeLabel, ingredientId, unit, quantity.
   Q_INVOKABLE void setRecipeRows(const QVariantList& rows);
-  // Asks the platform's image picker; the chosen file is held until the item exists.
+  // Asks the platform's image picker; the chosen file is held until the item
+  // exists (a stored item's is sent at once).
   Q_INVOKABLE void chooseImage();
   // A picked image file; the content type comes from the bytes, not the name.
   Q_INVOKABLE bool pickImage(const QString& path);
   bool setImage(const std::string& file_name, std::string bytes);
+  // Drops a held file; a stored item's picture is removed at the service.
   Q_INVOKABLE void clearImage();
   Q_INVOKABLE void toggleAddon(const QString& id);
   Q_INVOKABLE void toggleGroup(const QString& type);
@@ -166,7 +196,16 @@ class ItemDialogModel : public MenuFormModel {
     std::string content_type;
     uint64_t generation = 0;
   };
+  struct PriceMessages {
+    std::string not_a_number;
+    std::string price_min;
+    std::string too_large = "menu.priceTooLarge";
+  };
   bool validate();
+  // The checks again, after an edit, once a save was asked for (followErrors).
+  void recheck();
+  std::string price_error_of(const std::string& text) const;
+  void send_image();
   Future<Done> put_recipes();
   std::vector<api::GroupAttachInput> attachments() const;
   std::string selection_key() const;
@@ -187,6 +226,14 @@ class ItemDialogModel : public MenuFormModel {
   uint64_t image_generation_ = 0;
   std::string name_error_, category_error_, sizes_error_, image_error_;
   bool groups_missing_ = false;
+  PriceMessages price_messages_;
+  bool follow_errors_ = false;
+  bool submitted_ = false;
+  // A stored item's picture: its address after the last upload or removal
+  // (none: as the item was read), and the request in flight.
+  std::optional<std::string> image_url_;
+  bool image_busy_ = false;
+  QString image_failure_;
 
   // Edit mode: the item, as last read; its sizes the form does not show (inactive
   // ones, sent back unchanged so that a save neither deletes nor revives them).

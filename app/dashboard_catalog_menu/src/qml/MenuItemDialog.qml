@@ -12,6 +12,12 @@ MenuDialogFrame {
     objectName: "menuItemDialog"
     property string categoryId
     property string itemId
+    // The texts of the price checks and whether messages follow the typing
+    // after the first Save (see the model); the menu keeps the defaults.
+    property alias priceMessages: form.priceMessages
+    property alias followErrors: form.followErrors
+    // Prices keep every decimal typed (the menu's boxes take at most two).
+    property bool anyDecimals: false
     maxWidth: 672
 
     onAboutToShow: {
@@ -109,6 +115,16 @@ MenuDialogFrame {
                     }
                 }
             }
+            MenuBilingualField {
+                objectName: "itemDescription"
+                width: content.width - 48
+                multiline: true
+                label: Tr.lang.t("common.description")
+                value: form.description
+                arabicValue: form.descriptionAr
+                onEdited: (text) => form.description = text
+                onArabicEdited: (text) => form.descriptionAr = text
+            }
             Row {
                 width: content.width - 48
                 spacing: 12
@@ -155,55 +171,39 @@ MenuDialogFrame {
                     }
                 }
             }
-            DashSectionHeader {
+            // A new item's picture is held here and uploaded once the item
+            // exists; a stored item's is sent (or removed) at once.
+            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.itemImage") }
+            // A full-width holder: the box sits at the reading start in both directions.
+            Item {
                 width: content.width - 48
-                title: form.singlePrice ? Tr.lang.t("menu.priceSection") : Tr.lang.t("menu.sizes")
-            }
-            Repeater {
-                model: form.sizeKeys
-                delegate: Row {
-                    id: sizeRow
-                    required property var modelData
-                    readonly property int key: modelData
-                    readonly property var row: form.sizes.find(s => s.key === key) || ({})
-                    width: content.width - 48
-                    spacing: 12
-                    DashFormField {
-                        visible: !form.singlePrice
-                        width: (parent.width - 60) / 2
-                        label: Tr.lang.t("menu.sizeLabel")
-                        error: sizeRow.row.labelError
-                        DashTextInput {
-                            width: parent.width
-                            value: sizeRow.row.label
-                            placeholder: Tr.lang.t("menu.sizeLabelPlaceholder")
-                            onEdited: (text) => form.setSizeLabel(sizeRow.key, text)
-                        }
-                    }
-                    DashFormField {
-                        width: form.singlePrice ? parent.width : (parent.width - 60) / 2
-                        label: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
-                        error: sizeRow.row.priceError
-                        MenuPriceInput {
-                            objectName: "sizePrice-" + sizeRow.key
-                            width: parent.width
-                            price: sizeRow.row.priceText
-                            onPriceEdited: (text) => form.setSizePrice(sizeRow.key, text)
-                            onSubmitted: form.save()
-                        }
-                    }
-                    DashIconButton {
-                        visible: !form.singlePrice
-                        icon.name: "trash-2"
-                        label: Tr.lang.t("menu.removeSize")
-                        enabled: form.sizes.length > 1
-                        onClicked: form.removeSize(sizeRow.key)
-                    }
+                height: imageField.implicitHeight
+                DashImageUploader {
+                    id: imageField
+                    objectName: "itemImage"
+                    anchors.left: parent.left
+                    width: 200
+                    maxBytes: 5242880
+                    enabled: !form.editing || form.caps.canEditItems
+                    imageUrl: form.imageUrl
+                    // A Binding rather than a plain one: the box clears its own
+                    // copy on removal, and the next held file must show again.
+                    Binding on localUrl { value: form.pickedImageUrl }
+                    uploading: form.imageBusy
+                    hint: Tr.lang.t(form.editing ? "menu.imageHint" : "menu.imageAfterSave")
+                    error: form.imageFailure.length > 0 ? form.imageFailure
+                         : form.imageError.length > 0 ? Tr.lang.t(form.imageError) : ""
+                    canRemove: form.canRemoveImage
+                    onPickRequested: form.chooseImage()
+                    // The box's own remove spinner ends here; a stored item's
+                    // removal shows as busy (`uploading`) until the service answers.
+                    onRemoveRequested: { form.clearImage(); imageField.removing = false }
                 }
             }
-            PriceTaxHint { shown: form.singlePrice; width: content.width - 48 }
-            Row {
+            DashSectionHeader {
                 width: content.width - 48
+                icon: "ruler"
+                title: form.singlePrice ? Tr.lang.t("menu.priceSection") : Tr.lang.t("menu.sizes")
                 DashButton {
                     objectName: "itemAddSize"
                     variant: Kit.Outline; size: Kit.Compact
@@ -211,6 +211,83 @@ MenuDialogFrame {
                     text: Tr.lang.t("menu.addSize")
                     onClicked: form.addSize()
                 }
+            }
+            // One tinted box per size (the one price, or each named size).
+            Repeater {
+                model: form.sizeKeys
+                delegate: Rectangle {
+                    id: sizeBox
+                    required property var modelData
+                    readonly property int key: modelData
+                    readonly property var row: form.sizes.find(s => s.key === key) || ({})
+                    objectName: "item-size-" + key
+                    width: content.width - 48
+                    height: sizeColumn.implicitHeight + 24
+                    radius: 12
+                    color: Theme.surfaceSunken
+                    border.width: 1
+                    border.color: Theme.border
+                    Column {
+                        id: sizeColumn
+                        x: 12; y: 12
+                        width: sizeBox.width - 24
+                        spacing: 8
+                        Row {
+                            width: parent.width
+                            spacing: 12
+                            DashFormField {
+                                visible: !form.singlePrice
+                                width: (parent.width - 60) / 2
+                                label: Tr.lang.t("menu.sizeLabel")
+                                error: sizeBox.row.labelError
+                                DashTextInput {
+                                    width: parent.width
+                                    value: sizeBox.row.label
+                                    placeholder: Tr.lang.t("menu.sizeLabelPlaceholder")
+                                    onEdited: (text) => form.setSizeLabel(sizeBox.key, text)
+                                    onSubmitted: form.save()
+                                }
+                            }
+                            DashFormField {
+                                width: form.singlePrice ? parent.width : (parent.width - 60) / 2
+                                label: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
+                                error: sizeBox.row.priceError
+                                MenuPriceInput {
+                                    objectName: "sizePrice-" + sizeBox.key
+                                    width: parent.width
+                                    price: sizeBox.row.priceText
+                                    anyDecimals: dialog.anyDecimals
+                                    onPriceEdited: (text) => form.setSizePrice(sizeBox.key, text)
+                                    onSubmitted: form.save()
+                                }
+                            }
+                            DashIconButton {
+                                visible: !form.singlePrice
+                                anchors.verticalCenter: parent.verticalCenter
+                                icon.name: "trash-2"
+                                label: Tr.lang.t("menu.removeSize")
+                                enabled: form.sizes.length > 1
+                                onClicked: form.removeSize(sizeBox.key)
+                            }
+                        }
+                        PriceTaxHint { shown: form.singlePrice; width: parent.width }
+                        Text {
+                            visible: form.singlePrice
+                            width: parent.width
+                            text: Tr.lang.t("menu.addSizeHint")
+                            wrapMode: Text.Wrap
+                            font: Theme.small; color: Theme.textMuted
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "item-sizes-error"
+                visible: form.sizesError.length > 0
+                width: content.width - 48
+                text: form.sizesError.length > 0 ? Tr.lang.t(form.sizesError) : ""
+                wrapMode: Text.Wrap
+                font: Theme.small; color: Theme.errorText
             }
             DashSectionHeader {
                 visible: form.caps.canReadRecipes
@@ -233,20 +310,6 @@ MenuDialogFrame {
                     target: recipe.model
                     function onChanged(rows) { form.setRecipeRows(rows) }
                 }
-            }
-            // The picked image is held here and uploaded once the item exists.
-            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.itemImage") }
-            DashImageUploader {
-                id: imageField
-                objectName: "itemImage"
-                width: content.width - 48
-                maxBytes: 5242880
-                hint: form.imageName.length > 0 ? form.imageName
-                                                : Tr.lang.t(form.editing ? "menu.imageHint" : "menu.imageAfterSave")
-                error: form.imageError.length > 0 ? Tr.lang.t(form.imageError) : ""
-                canRemove: form.imageName.length > 0
-                onPickRequested: form.chooseImage()
-                onRemoveRequested: { form.clearImage(); imageField.removeFinished(true, "") }
             }
             DashSectionHeader {
                 width: content.width - 48

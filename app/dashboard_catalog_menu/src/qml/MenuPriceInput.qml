@@ -10,6 +10,9 @@ import Palvo.Menu
 DashTextInput {
     id: box
     property string price
+    // Any number of decimals: the typed text is only cleaned (commas become
+    // points, other characters are dropped, only the first point stays).
+    property bool anyDecimals: false
     signal priceEdited(string text)
     signal committed(string text)
     textDirection: Kit.LeftToRight
@@ -17,7 +20,7 @@ DashTextInput {
     value: price
     onPriceChanged: value = price
     onEdited: (text) => {
-        const next = MenuFormat.priceEdit(box.value, text)
+        const next = box.anyDecimals ? MenuFormat.cleanDecimal(text) : MenuFormat.priceEdit(box.value, text)
         if (next === box.value) {
             // A refused edit: the box goes back to the text it had.
             box.refuseEdit()

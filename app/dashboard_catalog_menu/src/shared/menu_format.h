@@ -20,6 +20,10 @@ class MenuFormat : public QObject {
   Q_INVOKABLE QString priceEdit(const QString& previous, const QString& edited) const {
     return QString::fromStdString(price_field_edit(previous.toStdString(), edited.toStdString()));
   }
+  // A typed decimal as kept: commas become points, only digits and the first point stay.
+  Q_INVOKABLE QString cleanDecimal(const QString& text) const {
+    return QString::fromStdString(clean_decimal(text.toStdString()));
+  }
   // Piastres as pounds without a currency label.
   Q_INVOKABLE QString pounds(qlonglong piastres) const { return QString::fromStdString(egp_text(piastres)); }
 };

@@ -136,6 +136,8 @@ void OnboardingPageModel::reload() {
   follow(menu::menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     categories_loaded_ = v.has_value();
     categories_failed_ = v.has_error() && !v.has_value();
+    categories_error_ = categories_failed_ ? error_text(v.error) : QString();
+    categories_loading_ = v.is_loading();
     category_count_ = v.has_value() ? static_cast<int>(v.value->size()) : 0;
     emit categoriesChanged();
   });
@@ -159,6 +161,11 @@ void OnboardingPageModel::reload() {
            items_loaded_ = true;
            emit itemsChanged();
          });
+}
+
+void OnboardingPageModel::retryCategories() {
+  if (!container() || org().empty()) return;
+  container()->invalidate(menu::menuCategoriesProvider, org());
 }
 
 void OnboardingPageModel::retryItems() {
@@ -243,6 +250,11 @@ void OnboardingPageModel::warmHome() {
   const auto hooks = c.read(routePrefetchHooksProvider);
   if (!hooks) return;
   if (const RoutePrefetchHook* hook = hooks->find("/")) (*hook)(DashPrefetcher(c), prefetch_scope(c));
+}
+
+QVariantMap OnboardingPageModel::item_price_messages() {
+  return {{"notANumber", QStringLiteral("onboarding.form.notANumber")},
+          {"priceMin", QStringLiteral("onboarding.form.priceMin")}};
 }
 
 std::string OnboardingPageModel::add_capability(const std::string& step_key) {

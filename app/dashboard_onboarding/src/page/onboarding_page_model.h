@@ -9,6 +9,7 @@
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -47,11 +48,18 @@ class OnboardingPageModel : public ScreenModel {
   Q_PROPERTY(bool categoriesLoaded READ categoriesLoaded NOTIFY categoriesChanged)
   Q_PROPERTY(bool categoriesFailed READ categoriesFailed NOTIFY categoriesChanged)
   Q_PROPERTY(int categoryCount READ categoryCount NOTIFY categoriesChanged)
+  // Why the categories' first read failed (the failure block's message), and
+  // whether they are being read again.
+  Q_PROPERTY(QString categoriesError READ categoriesError NOTIFY categoriesChanged)
+  Q_PROPERTY(bool categoriesLoading READ categoriesLoading NOTIFY categoriesChanged)
   // The recipes step: the first items of the menu ({id, name}, the Arabic name in Arabic).
   Q_PROPERTY(QVariantList recipeItems READ recipeItems NOTIFY itemsChanged)
   Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY itemsChanged)
   // The items read failed with nothing to show: its message ("" otherwise).
   Q_PROPERTY(QString itemsError READ itemsError NOTIFY itemsChanged)
+  // The onboarding's words for the item dialog's price checks (a price that is
+  // not a number, a negative one), which the menu's dialog does not make.
+  Q_PROPERTY(QVariantMap itemPriceMessages READ itemPriceMessages CONSTANT)
 
  public:
   explicit OnboardingPageModel(QObject* parent = nullptr);
@@ -79,11 +87,17 @@ class OnboardingPageModel : public ScreenModel {
   bool categoriesLoaded() const { return categories_loaded_; }
   bool categoriesFailed() const { return categories_failed_; }
   int categoryCount() const { return category_count_; }
+  QString categoriesError() const { return categories_error_; }
+  bool categoriesLoading() const { return categories_loading_; }
+  // Reads the categories again (the menu items step's failure block).
+  Q_INVOKABLE void retryCategories();
   QVariantList recipeItems() const { return recipe_items_; }
   bool itemsLoaded() const { return items_loaded_; }
   QString itemsError() const { return items_error_; }
   // Reads the items again (the failure block's retry).
   Q_INVOKABLE void retryItems();
+  QVariantMap itemPriceMessages() const { return item_price_messages(); }
+  static QVariantMap item_price_messages();
   // How many items the recipes step lists.
   static constexpr int kRecipeItems = 8;
 
@@ -136,6 +150,8 @@ class OnboardingPageModel : public ScreenModel {
   bool org_loaded_ = false;
   bool categories_loaded_ = false, categories_failed_ = false;
   int category_count_ = 0;
+  QString categories_error_;
+  bool categories_loading_ = false;
   QVariantList recipe_items_;
   bool items_loaded_ = false;
   QString items_error_;

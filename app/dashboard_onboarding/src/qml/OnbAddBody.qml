@@ -25,9 +25,20 @@ Column {
         warn: true
         text: Tr.lang.t("onboarding.steps.menu_items.needCategory")
     }
+    // The categories could not be read: the failure, with a retry.
     DashErrorState {
+        objectName: "onbCategoriesFailed"
         visible: body.needsCategory && body.model.categoriesFailed
         width: parent.width
+        message: body.model.categoriesError
+        canRetry: true
+        retrying: body.model.categoriesLoading
+        onRetry: body.model.retryCategories()
+    }
+    DashSkeleton {
+        visible: body.needsCategory && !body.model.categoriesLoaded && !body.model.categoriesFailed
+        width: parent.width
+        height: 48
     }
     OnbCountLine {
         visible: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
@@ -65,6 +76,9 @@ Column {
         objectName: "onbItemDialog"
         active: body.stepKey === "menu_items"
         sourceComponent: MenuItemDialog {
+            priceMessages: body.model.itemPriceMessages
+            followErrors: true
+            anyDecimals: true
             onFinished: body.model.refreshStatus()
         }
     }

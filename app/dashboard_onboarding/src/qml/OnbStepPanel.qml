@@ -95,11 +95,6 @@ DashCard {
                 text: Tr.lang.t("onboarding.steps.recipes.intro")
                 font: Theme.body; color: Theme.textSecondary
             }
-            OnbCountLine {
-                width: parent.width
-                count: panel.model.currentCount
-                stepKey: "recipes"
-            }
             DashSkeleton { visible: !panel.model.itemsLoaded && panel.model.itemsError.length === 0; width: parent.width; height: 48 }
             DashErrorState {
                 objectName: "onbItemsFailed"
@@ -168,6 +163,9 @@ DashCard {
             // The item as stored, its recipe per size among the rest.
             MenuItemDialog {
                 id: recipeDialog
+                priceMessages: panel.model.itemPriceMessages
+                followErrors: true
+                anyDecimals: true
                 onFinished: panel.model.refreshStatus()
             }
         }

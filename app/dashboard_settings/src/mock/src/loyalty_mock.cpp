@@ -1,6 +1,7 @@
 // The loyalty programme of the demo: one settings row per organisation and
 // optional rows of branches that run a programme of their own; built-in
 // defaults when neither exists.
+#include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_demo.h"
 #include "palvo/api/qr_demo.h"
 #include "palvo/app/settings/setup_mocks.h"
@@ -228,6 +229,12 @@ namespace palvo::app::mock {
 
 namespace {
 
+std::string trimmed_text(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
 std::string loyalty_lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -308,11 +315,223 @@ Row& member_row(MockRequest& r, const std::string& id, const std::string& what) 
   return *row;
 }
 
+bool is_member(const Row& customer) {
+  const Json* m = customer.find("is_member");
+  return m != nullptr && m->is_bool() && m->as_bool();
+}
+
+// One enrolment per member, a day after the customer was first seen.
+std::vector<Row> seeded_enrolments(MockDb& db) {
+  std::vector<Row> out;
+  for (const Row& c : db.table("customers").view()) {
+    if (!is_member(c)) continue;
+    const auto created = parse_iso(text_of(c, "created_at").value_or(""));
+    if (!created) continue;
+    Row r = Json::object();
+    r.add("id", text_of(c, "id").value_or(""));
+    r.add("enrolled_at", iso(*created + std::chrono::hours(24)));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The rows of another area's table where it exists, else the shared seed's
+// (so reading them creates no table).
+template <typename F>
+void each_row(MockDb& db, const char* table, const std::vector<Json>& seeded, F f) {
+  if (!db.has_table(table)) {
+    for (const Json& row : seeded) f(row);
+    return;
+  }
+  for (const Row& row : db.table(table).view()) f(row);
+}
+
+// Each member's stamp history after enrolment, adding up to the stamps the
+// member holds: a stamp per order (taken back when the order did not
+// complete), a reward every sixth stamp, and manual rows for what the
+// history does not explain.
+std::vector<Row> seeded_ledger(MockDb& db) {
+  using std::chrono::hours;
+  using std::chrono::seconds;
+  const MockSeed& seed = db.seed();
+  std::map<std::string, Instant> enrolled;
+  for (const Row& m : db.table("loyalty_members").view()) {
+    if (const auto at = parse_iso(text_of(m, "enrolled_at").value_or(""))) enrolled[text_of(m, "id").value_or("")] = *at;
+  }
+  std::map<std::string, std::string> branch_names;
+  each_row(db, "branches", seed.all_branches(),
+           [&](const Json& b) { branch_names[text_of(b, "id").value_or("")] = text_of(b, "name").value_or(""); });
+  std::map<std::string, const Json*> menu;
+  each_row(db, "menu_items", seed.menu_items(), [&](const Json& m) { menu[text_of(m, "id").value_or("")] = &m; });
+  std::map<std::string, std::vector<const Json*>> orders_of;
+  each_row(db, "orders", seed.orders(), [&](const Json& o) {
+    const auto c = text_of(o, "customer_id");
+    if (c && enrolled.count(*c)) orders_of[*c].push_back(&o);
+  });
+  const Instant now = seed.now();
+  const std::string owner = persona_user_id(Persona::owner);
+  const auto owner_name = text_of(persona_user(db, Persona::owner), "name");
+  static constexpr const char* kRewards[] = {"espresso", "americano", "cappuccino", "latte"};
+  int64_t redeemed = 0;  // across every member, choosing the reward
+  std::vector<Row> out;
+  const auto& customers = db.table("customers").view();
+  for (size_t i = 0; i < customers.size(); ++i) {
+    const Row& c = customers[i];
+    const std::string id = text_of(c, "id").value_or("");
+    const auto en = enrolled.find(id);
+    if (en == enrolled.end()) continue;
+    int n = 0;
+    std::vector<Row> mine;
+    const auto row = [&](const char* kind, const char* source, int64_t points, const std::string& at,
+                         const std::optional<std::string>& branch) -> Row {
+      Row r = Json::object();
+      r.add("id", mock_uuid("ledger:" + id + ":" + std::to_string(n++)));
+      const std::string b = branch.value_or(SeedIds::cafe_branches().front());
+      r.add("branch_id", b);
+      if (const auto name = branch_names.find(b); name != branch_names.end()) r.add("branch_name", name->second);
+      r.add("created_at", at);
+      r.add("currency", "visits");
+      r.add("customer_id", id);
+      r.add("kind", kind);
+      r.add("points", points);
+      r.add("source", source);
+      return r;
+    };
+    const auto by_owner = [&](Row& r, const char* note) {
+      r.add("created_by", owner);
+      if (owner_name) r.add("created_by_name", *owner_name);
+      r.add("note", note);
+    };
+    std::vector<const Json*> orders;
+    for (const Json* o : orders_of[id]) {
+      const auto at = parse_iso(text_of(*o, "created_at").value_or(""));
+      if (at && *at > en->second) orders.push_back(o);
+    }
+    std::stable_sort(orders.begin(), orders.end(), [](const Json* a, const Json* b) {
+      return text_of(*a, "created_at").value_or("") < text_of(*b, "created_at").value_or("");
+    });
+    int64_t stamps = 0;
+    for (const Json* o : orders) {
+      const std::string at = text_of(*o, "created_at").value_or("");
+      const auto branch = text_of(*o, "branch_id");
+      Row earn = row("earn", "sale", 1, at, branch);
+      earn.add("order_id", text_of(*o, "id").value_or(""));
+      if (const auto t = text_of(*o, "teller_id")) earn.add("created_by", *t);
+      if (const auto t = text_of(*o, "teller_name")) earn.add("created_by_name", *t);
+      const std::string earn_id = text_of(earn, "id").value_or("");
+      mine.push_back(std::move(earn));
+      if (text_of(*o, "status") != std::optional<std::string>("completed")) {
+        const auto voided = parse_iso(text_of(*o, "voided_at").value_or(""));
+        Row back = row("reverse_earn", "void", -1, voided ? iso(*voided) : at, branch);
+        if (const auto t = text_of(*o, "voided_by")) back.add("created_by", *t);
+        back.add("reverses_id", earn_id);
+        mine.push_back(std::move(back));
+        continue;
+      }
+      if (stamps + 1 < 6) {
+        ++stamps;
+        continue;
+      }
+      Row redeem = row("redeem", "redemption", -6, iso(*parse_iso(at) + seconds(60)), branch);
+      redeem.add("order_id", text_of(*o, "id").value_or(""));
+      if (const auto t = text_of(*o, "teller_id")) redeem.add("created_by", *t);
+      if (const auto t = text_of(*o, "teller_name")) redeem.add("created_by_name", *t);
+      const std::string reward = MockSeed::menu_item_id(kRewards[redeemed % 4]);
+      if (const auto m = menu.find(reward); m != menu.end()) {
+        redeem.add("reward_menu_item_id", reward);
+        redeem.add("reward_name", text_of(*m->second, "name").value_or(""));
+        redeem.add("reward_value_minor", int_of(*m->second, "base_price"));
+      }
+      mine.push_back(std::move(redeem));
+      stamps = 0;
+      ++redeemed;
+    }
+    if (i == 0) {
+      Row missed = row("adjust", "manual", 1, iso(now - hours(74)), std::nullopt);
+      by_owner(missed, "Stamp missed on 12 Sep order");
+      mine.push_back(std::move(missed));
+      ++stamps;
+    }
+    const int64_t gap = int_of(c, "visits_balance") - stamps;
+    if (gap > 0) {
+      Row carried = row("adjust", "manual", gap, iso(en->second), std::nullopt);
+      by_owner(carried, "Stamps carried over from the paper card");
+      mine.insert(mine.begin(), std::move(carried));
+    } else if (gap < 0) {
+      Row corrected = row("adjust", "manual", gap, iso(now - hours(25)), std::nullopt);
+      by_owner(corrected, "Balance corrected after the till count");
+      mine.push_back(std::move(corrected));
+    }
+    for (Row& r : mine) out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The customer list as the loyalty pane reads it when no customers area
+// serves it: every customer (the rows carry no organisation), by name or by
+// three or more phone digits, members or not, from one source; last seen first.
+MockResponse customer_list(MockRequest& r) {
+  const auto org = r.org_id();
+  if (!org || org->empty()) throw MockHttpError(MockResponse::forbidden("No organization selected"));
+  r.require_cap("customers.view");
+  const std::string source = trimmed_text(r.q("source").value_or(""));
+  static const std::set<std::string> kSources = {"pos", "online", "loyalty", "booking", "table_qr", "aggregator", "dashboard"};
+  if (!source.empty() && !kSources.count(source)) {
+    throw MockHttpError(MockResponse::bad_request("Unknown customer source `" + source + "`"));
+  }
+  const std::optional<bool> members = r.q_bool("member");
+  const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(100), 1, 500);
+  const int64_t offset = std::max<int64_t>(0, r.q_int("offset").value_or(0));
+  const std::string search = loyalty_lower(trimmed_text(r.q("q").value_or("")));
+  const auto digits_of = [](const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+      if (ch >= '0' && ch <= '9') out += ch;
+    }
+    return out;
+  };
+  const std::string digits = digits_of(search);
+  const auto source_of = [](const Row& row) {
+    const std::string s = text_of(row, "source").value_or("");
+    return s == "order_now" ? std::string("online") : s;
+  };
+  std::vector<const Row*> hits;
+  for (const Row& c : r.db->table("customers").view()) {
+    const bool found = search.empty() || loyalty_lower(text_of(c, "name").value_or("")).find(search) != std::string::npos ||
+                       (digits.size() >= 3 && digits_of(text_of(c, "phone").value_or("")).find(digits) != std::string::npos);
+    if (!found) continue;
+    if (members && is_member(c) != *members) continue;
+    if (!source.empty() && source_of(c) != source) continue;
+    hits.push_back(&c);
+  }
+  const auto last_seen = [](const Row& row) {
+    return text_of(row, "last_order_at").value_or(text_of(row, "created_at").value_or(""));
+  };
+  std::stable_sort(hits.begin(), hits.end(), [&](const Row* a, const Row* b) {
+    const std::string la = last_seen(*a), lb = last_seen(*b);
+    if (la != lb) return la > lb;
+    return text_of(*a, "id").value_or("") < text_of(*b, "id").value_or("");
+  });
+  Json list = Json::array();
+  for (size_t i = static_cast<size_t>(offset); i < hits.size() && static_cast<int64_t>(list.items().size()) < limit; ++i) {
+    Json out = api::Customer::from_json(*hits[i]).to_json();
+    set_member(out, "source", source_of(*hits[i]));
+    list.push(std::move(out));
+  }
+  return MockResponse::ok(list);
+}
+
 }  // namespace
 
 void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
-  // The customers belong to the sales area's demo; seeded here only when it did not.
+  // The customers, their enrolments and their stamp history belong to the
+  // sales area's demo; seeded here only when it did not (its own seeds
+  // replace these when it registers later).
   seed_table_if_absent(db, "customers", [seed = &db.seed()] { return seed->customers(); });
+  MockDb* d = &db;
+  seed_table_if_absent(db, "loyalty_members", [d] { return seeded_enrolments(*d); });
+  seed_table_if_absent(db, "loyalty_ledger", [d] { return seeded_ledger(*d); });
+  on_if_absent(server, "GET", "/customers", customer_list);
   namespace demo = api::loyalty_demo;
   demo::list_loyalty_members(server, [](MockRequest& r, const demo::ListLoyaltyMembersQuery& q) {
     const std::string org = loyalty_scope_org(r, q.branch_id);
@@ -663,10 +882,11 @@ namespace palvo::app::mock {
 void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_analytics(server, [](MockRequest& r, const demo::GetLoyaltyAnalyticsQuery& q) {
+    // The organisation is the named branch's (404 for a missing one), else the request's.
+    const std::string org = loyalty_scope_org(r, q.branch_id);
     r.require_cap("loyalty.read");
     r.require_cap("loyalty.members.list");
     if (q.branch_id) r.require_branch(*q.branch_id);
-    const std::string org = r.org_id().value_or("");
     const Instant to = r.q_date_time("to").value_or(r.db->clock.now);
     const Instant from = r.q_date_time("from").value_or(to - std::chrono::seconds(2592000));
     if (!(from < to)) throw MockHttpError(MockResponse::bad_request("`from` must be before `to`"));
@@ -674,7 +894,11 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
     api::LoyaltyAnalytics out{.from = from, .to = to};
     std::map<std::string, api::TopReward> tally;
     int64_t units = 0, value = 0;
+    // Only movements of customers that still exist count.
+    std::set<std::string> customers;
+    for (const Row& c : r.db->table("customers").view()) customers.insert(text_of(c, "id").value_or(""));
     for (const Row& e : r.db->table("loyalty_ledger").view()) {
+      if (!customers.count(text_of(e, "customer_id").value_or(""))) continue;
       const auto kind = text_of(e, "kind").value_or("");
       const auto at = parse_iso(text_of(e, "created_at").value_or(""));
       if (kind == "redeem" && text_of(e, "currency") == (visits ? "visits" : "points") && int_of(e, "reward_value_minor") > 0) {

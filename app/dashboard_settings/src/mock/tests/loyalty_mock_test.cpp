@@ -10,10 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 
 namespace palvo::app::mock {
 namespace {
+
+std::string loyalty_lower_for_test(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
 struct LoyaltyReply {
   int status = 0;
@@ -175,6 +182,54 @@ TEST_F(LoyaltyDemo, AnalyticsWindowIsCheckedAndOptional) {
                 .status,
             200);
   EXPECT_EQ(call("GET", "/loyalty/analytics", Persona::owner, std::nullopt, {{"from", {"yesterday"}}}).status, 400);
+}
+
+// The analytics of a branch are its organisation's (whatever organisation the
+// request names), refused in the order: a missing branch, no organisation at
+// all, the capabilities, a branch the persona is not on.
+TEST_F(LoyaltyDemo, AnalyticsTakeTheOrganisationFromTheBranchNamed) {
+  const std::string cafe_branch = SeedIds::cafe_branches()[0];
+  const std::string bakehouse_branch = SeedIds::bakehouse_branches()[0];
+  struct Case {
+    const char* what;
+    Persona as;
+    std::optional<std::string> branch;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"missing branch", Persona::limited, std::string("nope"), 404, "Not found: Branch not found"},
+      {"no organisation", Persona::platform, std::nullopt, 400, "Bad request: Pick an organisation first"},
+      {"without the right", Persona::limited, cafe_branch, 403, ""},
+      {"another organisation's branch", Persona::owner, bakehouse_branch, 403, "Forbidden: Not assigned to this branch"},
+      {"own branch", Persona::owner, cafe_branch, 200, ""},
+  };
+  const std::string usual_org = db->default_org_id;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Platform staff who have not picked an organisation name none.
+    db->default_org_id = c.as == Persona::platform ? std::string() : usual_org;
+    OrderedMap<std::vector<std::string>> query;
+    if (c.branch) query.set("branch_id", {*c.branch});
+    const LoyaltyReply r = call("GET", "/loyalty/analytics", c.as, std::nullopt, query);
+    EXPECT_EQ(r.status, c.status) << r.error();
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  // The programme in force, hence the currency owed, is the branch's organisation's:
+  // the first organisation runs stamps, the second has no programme (points).
+  db->default_org_id = SeedIds::cafe_org();
+  const auto currency = [&](const std::optional<std::string>& branch) {
+    OrderedMap<std::vector<std::string>> query;
+    if (branch) query.set("branch_id", {*branch});
+    const LoyaltyReply r = call("GET", "/loyalty/analytics", Persona::platform, std::nullopt, query);
+    EXPECT_EQ(r.status, 200) << r.error();
+    return api::LoyaltyAnalytics::from_json(r.body).liability.currency;
+  };
+  EXPECT_EQ(currency(std::nullopt), "visits");
+  EXPECT_EQ(currency(bakehouse_branch), "points");
+  EXPECT_EQ(currency(cafe_branch), "visits");
 }
 
 }  // namespace
@@ -409,6 +464,153 @@ TEST_F(LoyaltyDemo, AdjustingRefusesInOrderAndNeverGoesBelowZero) {
   EXPECT_EQ(call("DELETE", "/loyalty/members/" + who).status, 204);
   EXPECT_EQ(call("DELETE", "/loyalty/members/nobody").status, 204);
   EXPECT_EQ(call("GET", "/loyalty/members/" + who).status, 404);
+}
+
+// Without the sales area's demo, the loyalty demo seeds the enrolments and the
+// stamp history itself: each member enrolled a day after first seen, and a
+// history that adds up to the stamps the member holds.
+TEST_F(LoyaltyDemo, TheSeededStampHistoryAddsUpToEachMembersStamps) {
+  std::map<std::string, int64_t> sums, balances;
+  std::map<std::string, std::string> created;
+  for (const Row& c : db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m == nullptr || !m->is_bool() || !m->as_bool()) continue;
+    balances[text_of(c, "id").value_or("")] = int_of(c, "visits_balance");
+    created[text_of(c, "id").value_or("")] = text_of(c, "created_at").value_or("");
+  }
+  ASSERT_FALSE(balances.empty());
+  for (const Row& e : db->table("loyalty_members").view()) {
+    const std::string id = text_of(e, "id").value_or("");
+    ASSERT_TRUE(created.count(id)) << id;
+    EXPECT_EQ(parse_iso(text_of(e, "enrolled_at").value_or("")), *parse_iso(created[id]) + std::chrono::hours(24));
+  }
+  EXPECT_EQ(db->table("loyalty_members").view().size(), balances.size());
+  const auto& ledger = db->table("loyalty_ledger").view();
+  ASSERT_FALSE(ledger.empty());
+  std::vector<std::string> rewards;
+  size_t reversals = 0;
+  for (size_t i = 0; i < ledger.size(); ++i) {
+    const Row& e = ledger[i];
+    sums[text_of(e, "customer_id").value_or("")] += int_of(e, "points");
+    EXPECT_EQ(text_of(e, "currency"), "visits");
+    EXPECT_TRUE(text_of(e, "branch_name").has_value());
+    const auto kind = text_of(e, "kind").value_or("");
+    if (kind == "redeem") {
+      // Sixty seconds after the stamp that made six, for the next reward in turn.
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(int_of(e, "points"), -6);
+      EXPECT_EQ(text_of(ledger[i - 1], "kind"), "earn");
+      EXPECT_EQ(*parse_iso(text_of(e, "created_at").value_or("")),
+                *parse_iso(text_of(ledger[i - 1], "created_at").value_or("")) + std::chrono::seconds(60));
+      rewards.push_back(text_of(e, "reward_menu_item_id").value_or(""));
+      EXPECT_GT(int_of(e, "reward_value_minor"), 0);
+    }
+    if (kind == "reverse_earn") {
+      ++reversals;
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(text_of(e, "reverses_id"), text_of(ledger[i - 1], "id"));
+    }
+  }
+  for (const auto& [id, balance] : balances) EXPECT_EQ(sums[id], balance) << "every member's rows add up to the stamps held";
+  ASSERT_FALSE(rewards.empty());
+  const char* cycle[] = {"espresso", "americano", "cappuccino", "latte"};
+  for (size_t i = 0; i < rewards.size(); ++i) EXPECT_EQ(rewards[i], MockSeed::menu_item_id(cycle[i % 4])) << i;
+  // The first customer's missed stamp, by the owner.
+  const std::string first = text_of(db->table("customers").view().front(), "id").value_or("");
+  bool missed = false;
+  for (const Row& e : ledger) {
+    if (text_of(e, "customer_id") == first && text_of(e, "note") == "Stamp missed on 12 Sep order") {
+      missed = true;
+      EXPECT_EQ(text_of(e, "created_by"), persona_user_id(Persona::owner));
+      EXPECT_EQ(text_of(e, "created_at"), "2026-10-05T05:00:00.000Z");
+    }
+  }
+  EXPECT_EQ(missed, balances.count(first) == 1);
+  // The same seed twice gives the same rows.
+  auto other = std::make_shared<MockDb>();
+  MockServer again(other, Persona::owner);
+  register_core_mocks(again, *other);
+  register_setup_mocks(again, *other);
+  ASSERT_EQ(other->table("loyalty_ledger").view().size(), ledger.size());
+  EXPECT_EQ(palvo::json::write(other->table("loyalty_ledger").view().back()), palvo::json::write(ledger.back()));
+  (void)reversals;
+}
+
+// The customer list the loyalty pane reads, when no customers area serves it.
+TEST_F(LoyaltyDemo, TheCustomerListStandsInForTheCustomersArea) {
+  const auto list = [&](OrderedMap<std::vector<std::string>> query, Persona as = Persona::owner) {
+    return call("GET", "/customers", as, std::nullopt, std::move(query));
+  };
+  const LoyaltyReply all = list({{"limit", {"1000"}}});
+  ASSERT_EQ(all.status, 200) << all.error();
+  const size_t customers = db->table("customers").view().size();
+  ASSERT_GT(customers, 3u);
+  ASSERT_EQ(all.body.items().size(), std::min<size_t>(customers, 500));
+  // Last seen first, then by id.
+  const auto seen = [](const Json& c) { return text_of(c, "last_order_at").value_or(text_of(c, "created_at").value_or("")); };
+  for (size_t i = 1; i < all.body.items().size(); ++i) {
+    const Json& a = all.body.items()[i - 1];
+    const Json& b = all.body.items()[i];
+    const bool ordered = seen(a) > seen(b) || (seen(a) == seen(b) && text_of(a, "id") < text_of(b, "id"));
+    EXPECT_TRUE(ordered) << i;
+  }
+  EXPECT_EQ(list({{"limit", {"0"}}}).body.items().size(), 1u) << "at least one";
+  const LoyaltyReply members = list({{"member", {"true"}}, {"limit", {"500"}}});
+  ASSERT_FALSE(members.body.items().empty());
+  for (const Json& c : members.body.items()) EXPECT_TRUE(member(c, "is_member")->as_bool());
+  const LoyaltyReply others = list({{"member", {"no"}}, {"limit", {"500"}}});
+  ASSERT_FALSE(others.body.items().empty());
+  EXPECT_EQ(members.body.items().size() + others.body.items().size(), std::min<size_t>(customers, 500));
+  for (const Json& c : others.body.items()) {
+    const Json* m = member(c, "is_member");
+    EXPECT_TRUE(m == nullptr || m->is_null() || !m->as_bool());
+  }
+  // By name, or by three digits or more of the phone, whatever the separators.
+  const Row& someone = db->table("customers").view()[2];
+  const std::string phone = text_of(someone, "phone").value_or("");
+  std::string digits;
+  for (char ch : phone) {
+    if (ch >= '0' && ch <= '9') digits += ch;
+  }
+  ASSERT_GE(digits.size(), 6u);
+  const std::string tail = digits.substr(digits.size() - 6, 3) + "-" + digits.substr(digits.size() - 3);
+  bool found = false;
+  const LoyaltyReply by_phone = list({{"q", {tail}}});
+  for (const Json& c : by_phone.body.items()) found = found || text_of(c, "id") == text_of(someone, "id");
+  EXPECT_TRUE(found) << tail;
+  const LoyaltyReply two_digits = list({{"q", {digits.substr(digits.size() - 2)}}});
+  for (const Json& c : two_digits.body.items()) {
+    EXPECT_NE(loyalty_lower_for_test(text_of(c, "name").value_or("")).find(digits.substr(digits.size() - 2)), std::string::npos)
+        << "two digits search the names only";
+  }
+  // Refusals, in order.
+  struct Case {
+    const char* what;
+    Persona as;
+    OrderedMap<std::vector<std::string>> query;
+    int status;
+    std::string error;
+  };
+  const std::string usual_org = db->default_org_id;
+  const Case cases[] = {
+      {"no organisation", Persona::platform, {}, 403, "Forbidden: No organization selected"},
+      {"an unknown source", Persona::owner, {{"source", {" fax "}}}, 400, "Bad request: Unknown customer source `fax`"},
+      {"a limit that is not a number", Persona::owner, {{"limit", {"ten"}}}, 400, ""},
+      {"one source", Persona::owner, {{"source", {"online"}}}, 200, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db->default_org_id = c.as == Persona::platform ? std::string() : usual_org;
+    const LoyaltyReply r = list(c.query, c.as);
+    EXPECT_EQ(r.status, c.status) << r.error();
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+    if (c.status == 200) {
+      for (const Json& row : r.body.items()) EXPECT_EQ(text_of(row, "source"), "online");
+    }
+  }
+  db->default_org_id = usual_org;
 }
 
 TEST_F(LoyaltyDemo, AMembersNextRewardIsTheCheapestOfferedReward) {
