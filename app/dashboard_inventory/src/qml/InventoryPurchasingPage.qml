@@ -56,9 +56,9 @@ Item {
                 objectName: "purchasing-tabs"
                 visible: orders.orgId.length > 0
                 tabs: [
-                    { value: "orders", label: Tr.lang.t("inventory.purchasing.orders") },
-                    { value: "suppliers", label: Tr.lang.t("inventory.purchasing.suppliers") },
-                    { value: "reorder", label: Tr.lang.t("inventory.purchasing.reorder"), enabled: orders.hasBranch }
+                    { value: "orders", label: Tr.lang.t("inventory.purchasing.orders"), icon: "truck" },
+                    { value: "suppliers", label: Tr.lang.t("inventory.purchasing.suppliers"), icon: "users" },
+                    { value: "reorder", label: Tr.lang.t("inventory.purchasing.reorder"), icon: "trending-down", enabled: orders.hasBranch }
                 ]
                 selected: orders.shownView
                 onSelect: (value) => orders.view = value
