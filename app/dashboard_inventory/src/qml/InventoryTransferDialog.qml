@@ -97,7 +97,7 @@ DashDialog {
             DashIcon {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 14
-                name: Kit.arrowForward
+                name: Kit.arrowForward()
                 size: 16
                 color: Theme.textMuted
             }
@@ -202,6 +202,8 @@ DashDialog {
                     objectName: "transfer-on-hand-" + line.index
                     visible: (line.modelData.onHand || "").length > 0
                     width: parent.width - quantity.width - remove.width - 16
+                    // Under the ingredient in either direction (a column does not mirror its children).
+                    x: Tr.rightToLeft ? parent.width - width : 0
                     text: line.modelData.onHand || ""
                     font: Theme.small
                     color: line.modelData.over ? Theme.toneForeground(Theme.Warning) : Theme.textMuted

@@ -44,6 +44,7 @@ Item {
                     icon.name: "plus-circle"
                     text: Tr.lang.t("inventory.transfers.create")
                     onClicked: transferDialog.start(transfers.branchId, "", [])
+                    onIntent: transfers.warmNew()
                 }
             }
         }
@@ -65,6 +66,7 @@ Item {
                         { value: "differences", label: Tr.lang.t("inventory.transfers.differences") }
                     ]
                     onChanged: (value) => transfers.tab = value
+                    onIntent: (value) => transfers.warmList(value, transfers.direction)
                 }
                 DashSegmentedControl {
                     objectName: "transfers-direction"
@@ -77,6 +79,7 @@ Item {
                         { value: "outgoing", label: Tr.lang.t("inventory.transfers.outgoing") }
                     ]
                     onChanged: (value) => transfers.direction = value
+                    onIntent: (value) => transfers.warmList(transfers.tab, value)
                 }
             }
         }
@@ -101,7 +104,8 @@ Item {
                 onRowTapped: (sourceRow, record) => drawer.show(record.id)
                 // The drawer opens with the permissions at both ends read.
                 onRowIntent: (sourceRow, record) => transfers.warmDrawer(record.id)
-                trailingWidth: 260
+                trailingWidth: 320
+                cellViews: ({ status: statusCell })
                 trailing: Component {
                     Row {
                         // The loader that holds this row knows the shown row it stands in.
@@ -140,7 +144,7 @@ Item {
                             objectName: "transfer-cancel-" + parent.record.id
                             visible: !!parent.record.canCancel
                             variant: Kit.Ghost
-                            text: Tr.lang.t("inventory.transfers.cancel")
+                            text: Tr.lang.t(parent.record.statusCode === "requested" ? "inventory.transfers.withdraw" : "inventory.transfers.cancel")
                             onClicked: closeDialog.show(transfers.transfer(parent.record.id), false)
                         }
                     }
@@ -173,6 +177,22 @@ Item {
                     { id: "value", label: Tr.lang.t("inventory.transfers.value"), numeric: true, width: 128 },
                     { id: "note", label: Tr.lang.t("inventory.transfers.note"), flex: 2, minWidth: 160 }
                 ]
+            }
+        }
+    }
+    Component {
+        id: statusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                compact: true
+                label: record.status || ""
+                tone: ({ requested: Theme.Info, dispatched: Theme.Accent, received: Theme.Success,
+                         cancelled: Theme.Danger })[record.statusCode] ?? Theme.Neutral
             }
         }
     }

@@ -250,6 +250,11 @@ TransferSteps TransfersModel::steps_of(const api::StockTransfer& t) const {
   });
 }
 
+std::string TransfersModel::status_label(const std::string& status) const {
+  static const std::set<std::string> known = {"requested", "draft", "dispatched", "received", "cancelled"};
+  return known.count(status) != 0 ? text("inventory.transfers.status." + status) : status;
+}
+
 void TransfersModel::show_rows() {
   if (!container()) return;
   const DashFormat f = container()->read(formatProvider);
@@ -266,7 +271,7 @@ void TransfersModel::show_rows() {
                    {"route", tq(mark(t.source_branch_name, t.source_kind) + " \xe2\x86\x92 " +
                                 mark(t.destination_branch_name, t.destination_kind))},
                    {"items", tq(line_summary(t, f))},
-                   {"status", qtext("inventory.transfers.status." + t.status.wire())},
+                   {"status", tq(status_label(t.status.wire()))},
                    {"statusCode", tq(t.status.wire())},
                    {"canAccept", s.accept},
                    {"canDecline", s.decline},
@@ -342,11 +347,7 @@ ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& tran
       {text("inventory.transfers.date"), [](const Line& r) { return LooseValue(Instant(r.t->created.at)); },
        ExcelColumnType::DateTime, 20},
       {text("inventory.stock.status"),
-       [this](const Line& r) {
-         const std::string st = r.t->status.wire();
-         static const std::set<std::string> known = {"requested", "draft", "dispatched", "received", "cancelled"};
-         return LooseValue(known.count(st) != 0 ? text("inventory.transfers.status." + st) : st);
-       },
+       [this](const Line& r) { return LooseValue(status_label(r.t->status.wire())); },
        ExcelColumnType::Text, 12},
       {text("inventory.transfers.from"), [](const Line& r) { return LooseValue(r.t->source_branch_name); },
        ExcelColumnType::Text, 22},
@@ -392,6 +393,25 @@ void TransfersModel::warmDrawer(const QString& id) {
   if (t == nullptr) return;
   prefetch(*container(), authzAtProvider, t->source_branch_id);
   prefetch(*container(), authzAtProvider, t->destination_branch_id);
+}
+
+void TransfersModel::warmList(const QString& tab, const QString& direction) {
+  if (!attached() || org().empty()) return;
+  if (tab == "differences") {
+    const PeriodRange p = container()->read(periodRangeProvider);
+    prefetch(*container(), transferDifferencesProvider, org() + "|" + p.from + "|" + p.to);
+    return;
+  }
+  const std::string t = tab.toStdString();
+  const std::string status = t == "all" ? "" : t;
+  prefetch(*container(), transfersProvider,
+           (branch().empty() ? kNoBranch : branch()) + "|" + direction.toStdString() + "|" + status);
+}
+
+void TransfersModel::warmNew() {
+  if (!attached() || branch().empty()) return;
+  prefetch(*container(), branchStockProvider, branch());
+  prefetch(*container(), authzAtProvider, branch());
 }
 
 void TransfersModel::warmStep(const QString& id, const QString& step) {
@@ -469,7 +489,7 @@ QVariantMap TransfersModel::detail(const QString& id) const {
   return {{"id", tq(t->id)},
           {"reference", tq(t->reference)},
           {"status", tq(st)},
-          {"statusLabel", qtext("inventory.transfers.status." + st)},
+          {"statusLabel", tq(status_label(st))},
           {"tone", tone},
           {"route", tq(mark(t->source_branch_name, t->source_kind) + " \xe2\x86\x92 " +
                        mark(t->destination_branch_name, t->destination_kind))},

@@ -101,6 +101,10 @@ class TransfersModel : public ScreenModel {
   Q_INVOKABLE void warmStep(const QString& id, const QString& step);
   // The user is about to open a transfer: the permissions at both its ends are read ahead.
   Q_INVOKABLE void warmDrawer(const QString& id);
+  // The user points at a tab or a direction: that list is read ahead.
+  Q_INVOKABLE void warmList(const QString& tab, const QString& direction);
+  // The user is about to start a transfer here: the branch's stock and permissions are read ahead.
+  Q_INVOKABLE void warmNew();
 
  signals:
   void filterChanged();
@@ -116,6 +120,8 @@ class TransfersModel : public ScreenModel {
   // The rows again from the last list (the places or their permissions changed).
   void show_rows();
   void remember_filters();
+  // A known status in words; any other as the service sent it.
+  std::string status_label(const std::string& status) const;
   std::string list_key_, differences_key_;  // the entries read now
   bool exporting_ = false;
   TransferSteps steps_of(const api::StockTransfer& t) const;
