@@ -405,6 +405,47 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
 namespace palvo::app::inventory {
 namespace {
 
+// The reorder view: a group per supplier in the service's order, each a table
+// of its lines, and a draft order made from a group with its quantities as proposed.
+TEST(Purchasing, ReorderSuggestionsByGroupBecomeADraftOrder) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
+                         "purchasing.orders.create", "purchasing.orders.edit"});
+  auto list = w.make<PurchasingModel>();
+  ASSERT_EQ(list->reorderState(), "ready");
+  const QVariantList groups = list->reorderGroups();
+  ASSERT_FALSE(groups.isEmpty());
+  int lines = 0;
+  for (int i = 0; i < groups.size(); ++i) {
+    const QVariantMap g = groups.at(i).toMap();
+    const QString supplier = g.value("supplierId").toString();
+    EXPECT_EQ(g.value("key").toString(), supplier.isEmpty() ? QStringLiteral("none") : supplier);
+    auto* table = qobject_cast<RecordListModel*>(list->reorderTable(i));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->count(), g.value("count").toInt());
+    EXPECT_EQ(g.value("lines").toList().size(), g.value("count").toInt());
+    lines += table->count();
+  }
+  EXPECT_EQ(lines, list->suggestions()->count());
+  EXPECT_EQ(list->reorderTable(static_cast<int>(groups.size())), nullptr);
+
+  const QVariantMap first = groups.at(0).toMap();
+  auto form = w.make<PurchaseOrderDialogModel>();
+  form->prefill(first.value("supplierId").toString(), first.value("lines").toList());
+  EXPECT_EQ(form->supplierId(), first.value("supplierId").toString());
+  const QVariantList proposed = first.value("lines").toList();
+  ASSERT_EQ(form->lines().size(), proposed.size());
+  for (int i = 0; i < proposed.size(); ++i) {
+    const QVariantMap want = proposed.at(i).toMap(), got = form->lines().at(i).toMap();
+    EXPECT_EQ(got.value("quantity"), want.value("quantity"));
+    EXPECT_EQ(got.value("unit"), want.value("unit"));  // the unit it was proposed in, not the pack
+  }
+
+  // Without a branch there is nothing to suggest.
+  auto every = w.make<PurchasingModel>("");
+  EXPECT_EQ(every->reorderState(), "");
+  EXPECT_TRUE(every->reorderGroups().isEmpty());
+}
+
 TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
                          "purchasing.orders.create", "purchasing.orders.edit"});

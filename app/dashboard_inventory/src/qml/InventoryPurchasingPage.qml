@@ -39,7 +39,7 @@ Item {
                     enabled: orders.hasBranch
                     icon.name: "plus-circle"
                     text: Tr.lang.t("inventory.purchasing.newOrder")
-                    onClicked: orderDialog.open()
+                    onClicked: orderDialog.startNew()
                 }
                 DashButton {
                     objectName: "purchasing-new-supplier"
@@ -146,22 +146,86 @@ Item {
                 ])
             }
 
-            DashDataTable {
+            // What to reorder, a section per supplier, each turned into a draft order in one press.
+            Column {
                 objectName: "po-reorder"
                 visible: orders.shownView === "reorder"
                 width: body.width
-                source: orders.suggestions
-                rowKeyRole: "id"
-                pageSize: 8
-                framed: true
-                hideColumnsMenu: true
-                emptyTitle: Tr.lang.t("inventory.today.noLow")
-                columns: [
-                    { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 },
-                    { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
-                    { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 140 },
-                    { id: "suggested", label: Tr.lang.t("inventory.today.suggested"), numeric: true, width: 140 }
-                ]
+                spacing: 32
+                DashErrorState {
+                    visible: orders.reorderState === "error"
+                    width: body.width
+                    title: Tr.lang.t("inventory.purchasing.reorderFailed")
+                    message: orders.reorderError
+                    canRetry: true
+                    retrying: orders.reorderRetrying
+                    onRetry: orders.retryReorder()
+                }
+                Column {
+                    visible: orders.reorderState === "loading"
+                    width: body.width
+                    spacing: 12
+                    DashSkeleton { width: 192; height: 32; radiusValue: 8 }
+                    DashDataTable {
+                        width: body.width
+                        source: orders.suggestions
+                        rowKeyRole: "id"
+                        pageSize: 10
+                        framed: true
+                        hideColumnsMenu: true
+                        loading: true
+                        columns: [
+                            { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160 },
+                            { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, flex: 1, minWidth: 128 },
+                            { id: "suggested", label: Tr.lang.t("inventory.purchasing.suggested"), numeric: true, flex: 1, minWidth: 128 }
+                        ]
+                    }
+                }
+                DashEmptyState {
+                    objectName: "reorder-empty"
+                    visible: orders.reorderState === "empty"
+                    width: body.width
+                    title: Tr.lang.t("inventory.purchasing.noReorder")
+                    message: Tr.lang.t("inventory.purchasing.noReorderHint")
+                    icon: "trending-down"
+                }
+                Repeater {
+                    model: orders.reorderState === "ready" || orders.reorderState === "error" ? orders.reorderGroups : []
+                    delegate: Column {
+                        id: group
+                        required property var modelData
+                        required property int index
+                        objectName: "reorder-group-" + modelData.key
+                        width: body.width
+                        spacing: 12
+                        DashSectionHeader {
+                            width: body.width
+                            title: group.modelData.title
+                            count: group.modelData.count
+                            DashButton {
+                                objectName: "reorder-create-" + group.index
+                                size: Kit.Compact
+                                icon.name: "plus-circle"
+                                text: Tr.lang.t("inventory.purchasing.createDraftPo")
+                                onClicked: orderDialog.prefill(group.modelData.supplierId, group.modelData.lines)
+                            }
+                        }
+                        DashDataTable {
+                            width: body.width
+                            source: orders.reorderTable(group.index)
+                            rowKeyRole: "id"
+                            pageSize: 50
+                            framed: true
+                            hideColumnsMenu: true
+                            cellViews: ({ onHand: onHandCell, suggested: suggestedCell })
+                            columns: [
+                                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                                { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, flex: 1, minWidth: 128 },
+                                { id: "suggested", label: Tr.lang.t("inventory.purchasing.suggested"), numeric: true, flex: 1, minWidth: 128 }
+                            ]
+                        }
+                    }
+                }
             }
 
             DashDataTable {
@@ -222,6 +286,37 @@ Item {
                 tone: ({ draft: Theme.Neutral, ordered: Theme.Accent, partially_received: Theme.Warning,
                          received: Theme.Success, cancelled: Theme.Danger })[record.statusCode] ?? Theme.Neutral
             }
+        }
+    }
+    // Stock below zero in the colour of negative stock.
+    Component {
+        id: onHandCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            text: Kit.lang.dashFigure(record.onHand || "")
+            font: Theme.mono
+            color: record.negative ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
+    Component {
+        id: suggestedCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            text: Kit.lang.dashFigure(record.suggested || "")
+            font: Theme.monoStrong
+            color: Theme.textPrimary
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
         }
     }
     InventoryPurchaseOrderDialog { id: orderDialog }
