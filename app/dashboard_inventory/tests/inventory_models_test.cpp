@@ -1429,9 +1429,24 @@ TEST(Suppliers, CreateEditAndDeleteASupplier) {
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(mock::member(*w.db->table("suppliers").find(id), "phone")->is_null());
 
-  // Editing fills the form from the list; an emptied contact is cleared at the service.
+  // Editing fills the form from the list; while nothing is typed, a change
+  // made elsewhere fills it again; after one keystroke it no longer does.
   form->setSupplierId(QString::fromStdString(id));
   EXPECT_EQ(form->contact().toStdString(), "Hany");
+  const auto elsewhere = [&](const char* contact) {
+    mock::Json patch = mock::Json::object();
+    patch.add("contact_name", contact);
+    patch.add("updated_at", std::string("2026-12-0") + contact[0] + "T10:00:00Z");
+    w.db->table("suppliers").update(id, patch);
+    w.c->read(realtimeBusProvider)->invalidate({"/purchasing"});
+    w.settle();
+  };
+  elsewhere("3 Mona");
+  EXPECT_EQ(form->contact().toStdString(), "3 Mona");
+  form->setPhone("0100");
+  elsewhere("4 Sara");
+  EXPECT_EQ(form->contact().toStdString(), "3 Mona");
+  EXPECT_EQ(form->phone().toStdString(), "0100");
   form->setContact("");
   form->setActive(false);
   form->save();

@@ -150,6 +150,18 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
             purchasing->setView(shown);
             view.pump(10);
             EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchasing-" + shown + "-" + tag + ".png"));
+            if (std::string_view(shown) == "suppliers") {
+              // Deleting a supplier asks first, by its name.
+              QObject* confirm = view.root->findChild<QObject*>("supplier-delete-confirm");
+              ASSERT_TRUE(confirm);
+              confirm->setProperty("supplierName", QStringLiteral("Delta Milk Farm"));
+              QMetaObject::invokeMethod(confirm, "open");
+              view.pump(10);
+              EXPECT_TRUE(confirm->property("title").toString().contains("Delta Milk Farm"));
+              EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-delete-" + tag + ".png"));
+              QMetaObject::invokeMethod(confirm, "close");
+              view.pump(4);
+            }
           }
           purchasing->setView("orders");
           view.pump(4);

@@ -230,15 +230,21 @@ Item {
 
             DashDataTable {
                 id: supplierTable
-                objectName: "suppliers-table"
+                objectName: "supplier-table"
                 visible: orders.orgId.length > 0 && orders.shownView === "suppliers"
                 width: body.width
                 source: suppliers.rows
                 rowKeyRole: "id"
                 pageSize: 10
                 framed: true
-                hideColumnsMenu: true
+                searchHint: Kit.lang.text("common.search")
                 emptyTitle: Tr.lang.t("inventory.suppliers.none")
+                emptyIcon: "users"
+                loading: suppliers.status === ViewModel.Loading
+                error: suppliers.status === ViewModel.Error ? suppliers.errorText : ""
+                canRetry: true
+                onRetry: suppliers.retry()
+                cellViews: ({ state: supplierStateCell })
                 trailingWidth: 200
                 trailing: Component {
                     Row {
@@ -250,7 +256,7 @@ Item {
                             visible: suppliers.canDelete
                             variant: Kit.Ghost
                             text: Tr.lang.t("inventory.suppliers.delete")
-                            onClicked: suppliers.remove(parent.record.id)
+                            onClicked: { deleteSupplier.supplierId = parent.record.id; deleteSupplier.supplierName = parent.record.name; deleteSupplier.open() }
                         }
                         DashButton {
                             objectName: "supplier-edit-" + parent.record.id
@@ -262,12 +268,40 @@ Item {
                     }
                 }
                 columns: [
-                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title" },
-                    { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 140 },
-                    { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), width: 150 },
-                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160 },
-                    { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 100 }
+                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title", searchable: true },
+                    { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 128, searchable: true },
+                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160, searchable: true },
+                    { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), flex: 1, minWidth: 128, searchable: true },
+                    { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 128, searchable: false }
                 ]
+            }
+        }
+    }
+    // Deleting a supplier asks first.
+    DashConfirmDialog {
+        id: deleteSupplier
+        objectName: "supplier-delete-confirm"
+        property string supplierId
+        property string supplierName
+        title: Tr.lang.t("inventory.purchasing.deleteSupplierConfirm", "", { name: supplierName })
+        message: Tr.lang.t("inventory.purchasing.deleteSupplierConsequence")
+        confirmLabel: Kit.lang.text("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) suppliers.remove(supplierId) }
+    }
+    // Active in the success tone; inactive neutral with its sign.
+    Component {
+        id: supplierStateCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                compact: true
+                label: record.state || ""
+                tone: record.active ? Theme.Success : Theme.Neutral
             }
         }
     }
