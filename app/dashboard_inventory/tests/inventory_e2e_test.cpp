@@ -185,13 +185,13 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   app.click("nav-/inventory/transfers");
   ASSERT_TRUE(app.wait([&] { return app.control("transfers-new") && app.control("transfers-new")->isVisible(); }));
   app.click("transfers-new");
-  ASSERT_TRUE(app.wait([&] { return app.control("transfer-other") && app.control("transfer-line-ingredient-0"); }));
-  QMetaObject::invokeMethod(app.control("transfer-other"), "changed",
+  ASSERT_TRUE(app.wait([&] { return app.control("transfer-destination") && app.control("transfer-ingredient-0"); }));
+  QMetaObject::invokeMethod(app.control("transfer-destination"), "changed",
                             Q_ARG(QVariant, QVariant(QString::fromStdString(mock::SeedIds::maadi()))));
-  QMetaObject::invokeMethod(app.control("transfer-line-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(house)));
-  QMetaObject::invokeMethod(app.control("transfer-line-quantity-0"), "edited", Q_ARG(QString, QStringLiteral("500")));
-  ASSERT_TRUE(app.wait([&] { return app.control("transfer-save")->isEnabled(); }));
-  app.click("transfer-save");
+  QMetaObject::invokeMethod(app.control("transfer-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(house)));
+  QMetaObject::invokeMethod(app.control("transfer-qty-0"), "edited", Q_ARG(QString, QStringLiteral("500")));
+  ASSERT_TRUE(app.wait([&] { return app.control("transfer-save-draft")->isEnabled(); }));
+  app.click("transfer-save-draft");
   std::string transfer_id;
   ASSERT_TRUE(app.wait([&] {
     return service.with_server([&](mock::MockServer& s) {

@@ -2,6 +2,7 @@
 // The stock demo behind a container as the program has it: the demo server as
 // the transport (every request recorded), the area's texts, fixed permissions,
 // the native zone rules and a recording notice sink.
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -13,6 +14,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 
@@ -73,7 +75,11 @@ struct StockWorld {
                                                        "inventory.counts.edit", "inventory.waste.read",
                                                        "inventory.waste.record", "purchasing.orders.read",
                                                        "purchasing.orders.create", "purchasing.orders.edit",
-                                                       "purchasing.suppliers.read"}) {
+                                                       "purchasing.suppliers.read"},
+                      mock::Persona persona = mock::Persona::owner) {
+    // The native rules (transfer steps) are called through the bridge.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+    server->persona = persona;
     mock::register_core_mocks(*server, *db);
     mock::register_inventory_mocks(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
@@ -81,6 +87,19 @@ struct StockWorld {
     a.capabilities = std::move(caps);
     a.user_id = "u1";
     c->override_value(authzProvider, Authz::from(a));
+    // Signed in as the demo's persona: its branches are where it acts, and the
+    // permissions at each branch are the demo's answer for that persona.
+    SessionInfo s;
+    s.user.id = mock::persona_user_id(persona);
+    s.user.name = mock::persona_name(persona);
+    s.user.role = mock::persona_role(persona);
+    s.user.org_id = mock::persona_org_id(persona);
+    c->override_value(currentSessionProvider, std::optional<SessionInfo>(s));
+    auto gateway = std::make_shared<app::testing::FakeGateway>();
+    gateway->stored = s;
+    c->override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    // Inside the stock area, where warehouses are places too.
+    c->notifier(shellPathProvider).set("/inventory");
     c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
     c->override_value(zoneRulesProvider, app::testing::native_rules());
     c->override_value(stringsProvider, inventory_strings());

@@ -3,6 +3,7 @@
 // counting end to end, and the ingredients and today figures.
 #include "counts/count_models.h"
 #include "inventory_harness.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/realtime.h"
 #include "stock/stock_models.h"
 #include "stock/waste_models.h"
@@ -404,6 +405,47 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
 namespace palvo::app::inventory {
 namespace {
 
+// The reorder view: a group per supplier in the service's order, each a table
+// of its lines, and a draft order made from a group with its quantities as proposed.
+TEST(Purchasing, ReorderSuggestionsByGroupBecomeADraftOrder) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
+                         "purchasing.orders.create", "purchasing.orders.edit"});
+  auto list = w.make<PurchasingModel>();
+  ASSERT_EQ(list->reorderState(), "ready");
+  const QVariantList groups = list->reorderGroups();
+  ASSERT_FALSE(groups.isEmpty());
+  int lines = 0;
+  for (int i = 0; i < groups.size(); ++i) {
+    const QVariantMap g = groups.at(i).toMap();
+    const QString supplier = g.value("supplierId").toString();
+    EXPECT_EQ(g.value("key").toString(), supplier.isEmpty() ? QStringLiteral("none") : supplier);
+    auto* table = qobject_cast<RecordListModel*>(list->reorderTable(i));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->count(), g.value("count").toInt());
+    EXPECT_EQ(g.value("lines").toList().size(), g.value("count").toInt());
+    lines += table->count();
+  }
+  EXPECT_EQ(lines, list->suggestions()->count());
+  EXPECT_EQ(list->reorderTable(static_cast<int>(groups.size())), nullptr);
+
+  const QVariantMap first = groups.at(0).toMap();
+  auto form = w.make<PurchaseOrderDialogModel>();
+  form->prefill(first.value("supplierId").toString(), first.value("lines").toList());
+  EXPECT_EQ(form->supplierId(), first.value("supplierId").toString());
+  const QVariantList proposed = first.value("lines").toList();
+  ASSERT_EQ(form->lines().size(), proposed.size());
+  for (int i = 0; i < proposed.size(); ++i) {
+    const QVariantMap want = proposed.at(i).toMap(), got = form->lines().at(i).toMap();
+    EXPECT_EQ(got.value("quantity"), want.value("quantity"));
+    EXPECT_EQ(got.value("unit"), want.value("unit"));  // the unit it was proposed in, not the pack
+  }
+
+  // Without a branch there is nothing to suggest.
+  auto every = w.make<PurchasingModel>("");
+  EXPECT_EQ(every->reorderState(), "");
+  EXPECT_TRUE(every->reorderGroups().isEmpty());
+}
+
 TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
                          "purchasing.orders.create", "purchasing.orders.edit"});
@@ -633,22 +675,48 @@ TEST(TransferRules, AReceivedLineIsJudgedInWholeThousandths) {
   }
 }
 
-TEST(Transfers, EachSideSeesOnlyItsOwnSteps) {
+// The steps offered on a transfer follow the places where the user acts and
+// the permissions at each end, whichever branch the list is read for.
+TEST(Transfers, EachSideOffersItsStepsWhereTheUserMayAct) {
+  const struct {
+    mock::Persona persona;
+    const char* list_branch;
+    const char* reference;
+    std::vector<std::string> offered;
+  } cases[] = {
+      // TR-6 is Zamalek's request to Maadi: the destination edits or withdraws, the source accepts or declines.
+      {mock::Persona::owner, "zamalek", "TR-6", {"canAccept", "canDecline", "canCancel"}},
+      {mock::Persona::owner, "maadi", "TR-6", {"canAccept", "canDecline", "canCancel"}},
+      {mock::Persona::manager, "zamalek", "TR-6", {"canCancel"}},  // Zamalek only: its own side
+      {mock::Persona::owner, "maadi", "TR-7", {"canDispatch", "canCancel"}},  // Maadi's own draft
+      {mock::Persona::owner, "maadi", "TR-5", {}},                            // received: final
+  };
+  const std::vector<std::string> steps = {"canAccept", "canDecline", "canDispatch", "canReceive", "canCancel"};
+  for (const auto& c : cases) {
+    testing::StockWorld w(kTransferCaps, c.persona);
+    const std::string branch = std::string(c.list_branch) == "maadi" ? mock::SeedIds::maadi() : mock::SeedIds::zamalek();
+    auto list = w.make<TransfersModel>(branch);
+    const QVariantMap row = row_of(list->rows(), c.reference);
+    ASSERT_FALSE(row.isEmpty()) << c.reference;
+    for (const auto& step : steps) {
+      const bool want = std::find(c.offered.begin(), c.offered.end(), step) != c.offered.end();
+      EXPECT_EQ(row.value(QString::fromStdString(step)).toBool(), want)
+          << mock::persona_name(c.persona) << " " << c.reference << " " << step;
+    }
+    // The drawer offers the same, and editing a request belongs to its destination.
+    const QVariantMap d = list->detail(row.value("id").toString());
+    EXPECT_EQ(d.value("canCancel").toBool(), row.value("canCancel").toBool());
+    if (std::string(c.reference) == "TR-6") {
+      EXPECT_TRUE(d.value("canEdit").toBool());
+    }
+  }
+}
+
+TEST(Transfers, TheListFollowsItsTabAndDirectionAndADeclineNeedsAReason) {
   testing::StockWorld w(kTransferCaps);
+  auto maadi = w.make<TransfersModel>(mock::SeedIds::maadi());
   auto zamalek = w.make<TransfersModel>();
   EXPECT_EQ(zamalek->rows()->count(), 5);
-  // TR-6 is Zamalek's request to Maadi: Zamalek may withdraw it, Maadi accepts or declines it.
-  const QVariantMap asked = row_of(zamalek->rows(), "TR-6");
-  EXPECT_TRUE(asked.value("canCancel").toBool());
-  EXPECT_FALSE(asked.value("canAccept").toBool());
-  auto maadi = w.make<TransfersModel>(mock::SeedIds::maadi());
-  const QVariantMap at_maadi = row_of(maadi->rows(), "TR-6");
-  EXPECT_TRUE(at_maadi.value("canAccept").toBool());
-  EXPECT_TRUE(at_maadi.value("canDecline").toBool());
-  EXPECT_FALSE(at_maadi.value("canCancel").toBool());
-  EXPECT_TRUE(row_of(maadi->rows(), "TR-7").value("canDispatch").toBool());  // Maadi's own draft
-  EXPECT_FALSE(row_of(maadi->rows(), "TR-5").value("canCancel").toBool());   // received: final
-
   zamalek->setDirection("outgoing");
   w.settle();
   EXPECT_EQ(zamalek->rows()->count(), 1);  // TR-3, the cups
@@ -659,17 +727,81 @@ TEST(Transfers, EachSideSeesOnlyItsOwnSteps) {
   w.settle();
   EXPECT_EQ(zamalek->rows()->count(), 1);
 
-  // Declining needs a reason: a blank one sends nothing.
+  const QString asked = row_of(maadi->rows(), "TR-6").value("id").toString();
   const size_t before = w.transport->sent.size();
-  maadi->decline(at_maadi.value("id").toString(), "   ");
+  maadi->decline(asked, "   ");
   w.settle();
   EXPECT_EQ(w.transport->sent.size(), before);
-  maadi->decline(at_maadi.value("id").toString(), " Out of oat ");
+  maadi->decline(asked, " Out of oat ");
   w.settle();
   EXPECT_EQ(row_of(maadi->rows(), "TR-6").value("statusCode").toString(), "cancelled");
 }
 
-// A send is checked against what the branch has on hand, in whole
+// The tab and direction come back as chosen; anything else remembered reads as the defaults.
+TEST(Transfers, TheTabAndDirectionAreRememberedAndCheckedOnTheWayBack) {
+  testing::StockWorld w(kTransferCaps);
+  {
+    auto list = w.make<TransfersModel>();
+    list->setTab("received");
+    list->setDirection("incoming");
+  }
+  auto again = w.make<TransfersModel>();
+  EXPECT_EQ(again->tab(), "received");
+  EXPECT_EQ(again->direction(), "incoming");
+  w.c->read(dashListMemoryProvider)->remember("inventory.transfers", {{"tab", "sideways"}, {"dir", "up"}});
+  auto odd = w.make<TransfersModel>();
+  EXPECT_EQ(odd->tab(), "all");
+  EXPECT_EQ(odd->direction(), "");
+}
+
+// The export reads every page of the list as filtered and writes a row per line.
+TEST(Transfers, TheExportWritesARowPerLineOfEveryPage) {
+  testing::StockWorld w(kTransferCaps);
+  auto list = w.make<TransfersModel>();
+  ASSERT_TRUE(list->canExport());
+  const size_t before = w.transport->sent.size();
+  list->exportExcel();
+  w.settle();
+  size_t pages = 0;
+  for (size_t i = before; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method == "GET" && w.transport->sent[i].path.ends_with("/transfers")) ++pages;
+  EXPECT_EQ(pages, 2u);  // the transfers, then an empty page
+  EXPECT_FALSE(list->exporting());
+  list->setTab("differences");
+  w.settle();
+  EXPECT_FALSE(list->canExport());
+
+  const auto line = [](const char* name, double sent, std::optional<double> got) {
+    api::StockTransferLine l;
+    l.ingredient_name = name;
+    l.qty_sent = sent;
+    l.qty_received = got;
+    l.unit = "l";
+    return l;
+  };
+  api::StockTransfer two, none, odd;
+  two.reference = "TR-1";
+  two.status = api::TransferStatus::from_json("received");
+  two.lines = {line("Oat Milk", 2, 1.5), line("Whole Milk", 4, std::nullopt)};
+  none.reference = "TR-2";
+  odd.reference = "TR-3";
+  odd.status = api::TransferStatus::from_json("lost");
+  odd.lines = {line("Cups", 10, std::nullopt)};
+  const ExcelConfig wb = list->workbook({two, none, odd});
+  EXPECT_EQ(wb.file_base_name, "Palvo-Transfers");
+  ASSERT_EQ(wb.sheets.size(), 1u);
+  EXPECT_EQ(wb.sheets[0].columns.size(), 10u);
+  ASSERT_EQ(wb.sheets[0].row_count(), 3u);  // a transfer without lines gives no row
+  const auto& rows = wb.sheets[0].raw_rows;
+  EXPECT_EQ(rows[0][0], LooseValue(std::string("TR-1")));
+  EXPECT_EQ(rows[0][2], LooseValue(std::string("Received")));
+  EXPECT_EQ(rows[0][7], LooseValue(1.5));
+  EXPECT_EQ(rows[1][7], LooseValue());  // nothing received yet
+  EXPECT_EQ(rows[1][8], LooseValue(std::string("L")));
+  EXPECT_EQ(rows[2][2], LooseValue(std::string("lost")));  // an unknown status as sent
+}
+
+// A send is checked against what the source has on hand, in whole
 // thousandths; a request is not (the other place sends from its own stock).
 TEST(Transfers, ASendShowsTheBranchsStockAndMarksALineAskingForMore) {
   testing::StockWorld w(kTransferCaps);
@@ -679,7 +811,9 @@ TEST(Transfers, ASendShowsTheBranchsStockAndMarksALineAskingForMore) {
           .value_or(-1);
   ASSERT_GT(have, 0);
   auto form = w.make<TransferDialogModel>();
-  form->setOtherId(QString::fromStdString(mock::SeedIds::maadi()));
+  form->start(QString::fromStdString(mock::SeedIds::zamalek()), QString::fromStdString(mock::SeedIds::maadi()), {});
+  w.settle();
+  EXPECT_FALSE(form->request());
   form->setLine(0, "ingredient", ing("house-blend"));
   const auto line = [&] { return form->lines().at(0).toMap(); };
   EXPECT_TRUE(line().value("onHand").toString().contains("Zamalek")) << line().value("onHand").toString().toStdString();
@@ -696,10 +830,132 @@ TEST(Transfers, ASendShowsTheBranchsStockAndMarksALineAskingForMore) {
   }
   form->setLine(0, "quantity", all + "1");
   EXPECT_TRUE(form->anyOver());
-  EXPECT_TRUE(form->canSave());  // a draft may still be saved; the send step is the service's to refuse
+  EXPECT_TRUE(form->canSave());   // a draft may still be saved
+  EXPECT_FALSE(form->canSend());  // but not sent
+  // What the source has above nothing is offered, with its quantity; an empty row only once a line holds it.
+  bool offered_empty = false;
+  for (const auto& o : form->ingredients()) {
+    const QVariantMap m = o.toMap();
+    EXPECT_FALSE(m.value("hint").toString().isEmpty());
+    const auto* row = w.db->table("branch_stock").find(mock::InvIds::branch_stock("zamalek", "oat"));
+    if (row && m.value("value").toString() == ing("oat") && mock::member(*row, "on_hand")->as_double() <= 0)
+      offered_empty = true;
+  }
+  EXPECT_FALSE(offered_empty);
+  // A request swaps the places, drops the stock check and offers the whole catalogue.
   form->setRequest(true);
+  w.settle();
+  EXPECT_EQ(form->sourceId().toStdString(), mock::SeedIds::maadi());
+  EXPECT_EQ(form->destinationId().toStdString(), mock::SeedIds::zamalek());
   EXPECT_FALSE(form->anyOver());
   EXPECT_EQ(line().value("onHand").toString(), "");
+  EXPECT_GT(form->ingredients().size(), 20);
+}
+
+// Where the user may act decides what the dialog offers: a send leaves from
+// one of the user's places, a source elsewhere makes a request, and a side
+// where the user may not start a transfer is said and blocks saving.
+TEST(Transfers, TheDialogFollowsThePlacesWhereTheUserMayAct) {
+  {
+    testing::StockWorld w(kTransferCaps, mock::Persona::manager);  // Zamalek only
+    auto form = w.make<TransferDialogModel>();
+    form->start(QString::fromStdString(mock::SeedIds::zamalek()), "", {});
+    w.settle();
+    EXPECT_FALSE(form->request());
+    ASSERT_EQ(form->sourceChoices().size(), 1);  // a send leaves from the user's own place
+    EXPECT_GT(form->destinationChoices().size(), 1);
+    form->setDestinationId(QString::fromStdString(mock::SeedIds::maadi()));
+    w.settle();
+    EXPECT_FALSE(form->mayReceive());  // not at Maadi: nothing to receive there
+    EXPECT_TRUE(form->sideCheck().isEmpty());
+    form->setDestinationId(QString::fromStdString(mock::SeedIds::zamalek()));
+    EXPECT_TRUE(form->samePlace());
+    form->setLine(0, "ingredient", ing("house-blend"));
+    form->setLine(0, "quantity", "1");
+    EXPECT_FALSE(form->canSave());
+
+    // Opened from somewhere the user does not act, it asks that place for stock.
+    form->start(QString::fromStdString(mock::SeedIds::maadi()), QString::fromStdString(mock::SeedIds::zamalek()), {});
+    w.settle();
+    EXPECT_TRUE(form->request());
+    form->setLine(0, "ingredient", ing("house-blend"));
+    form->setLine(0, "quantity", "1");
+    EXPECT_TRUE(form->canSave());
+    // A line without an ingredient is left out, whatever it holds.
+    form->addLine();
+    form->setLine(1, "quantity", "abc");
+    EXPECT_TRUE(form->canSave());
+    form->save();
+    w.settle();
+    std::string body;
+    for (const auto& r : w.transport->sent)
+      if (r.method == "POST" && r.path == "/inventory/transfers") body = r.body;
+    EXPECT_NE(body.find(R"("request":true)"), std::string::npos) << body;
+    EXPECT_NE(body.find(R"("note":null)"), std::string::npos) << body;
+    EXPECT_EQ(body.find("abc"), std::string::npos) << body;
+  }
+  {
+    testing::StockWorld w(kTransferCaps, mock::Persona::voider);  // a teller at Zamalek
+    auto form = w.make<TransferDialogModel>();
+    form->start(QString::fromStdString(mock::SeedIds::zamalek()), QString::fromStdString(mock::SeedIds::maadi()), {});
+    w.settle();
+    EXPECT_FALSE(form->sideCheck().isEmpty());
+    form->setLine(0, "ingredient", ing("house-blend"));
+    form->setLine(0, "quantity", "1");
+    EXPECT_FALSE(form->canSave());
+  }
+}
+
+// "Send and receive" makes three requests; a receive that fails leaves the
+// dispatched transfer saved, and the next press only receives.
+TEST(Transfers, SendAndReceiveInOneRunFinishesWhereAFailureStopped) {
+  testing::StockWorld w(kTransferCaps);
+  const auto on_hand = [&](const char* b) {
+    return mock::member(*w.db->table("branch_stock").find(mock::InvIds::branch_stock(b, "house-blend")), "on_hand")
+        ->as_double()
+        .value_or(-1);
+  };
+  const double z0 = on_hand("zamalek"), m0 = on_hand("maadi");
+  auto form = w.make<TransferDialogModel>();
+  QString closed_with;
+  QObject::connect(form.get(), &TransferDialogModel::saved, [&](const QString& id) { closed_with = id; });
+  form->start(QString::fromStdString(mock::SeedIds::zamalek()), QString::fromStdString(mock::SeedIds::maadi()), {});
+  w.settle();
+  form->setLine(0, "ingredient", ing("house-blend"));
+  form->setLine(0, "quantity", "2");
+  ASSERT_TRUE(form->mayReceive());  // the owner acts at both ends
+  EXPECT_FALSE(form->receiveNowInEffect());
+  form->setReceiveNow(true);
+  EXPECT_TRUE(form->receiveNowInEffect());
+  w.transport->fail_once = "/receive";
+  const size_t before = w.transport->sent.size();
+  form->send();
+  w.settle();
+  EXPECT_TRUE(closed_with.isEmpty());
+  EXPECT_TRUE(w.notices->any_error());
+  EXPECT_TRUE(form->locked());  // the places stay as saved
+  std::vector<std::string> calls;
+  for (size_t i = before; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method != "GET") calls.push_back(w.transport->sent[i].path);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0], "/inventory/transfers");
+  EXPECT_TRUE(calls[1].ends_with("/dispatch"));
+  EXPECT_TRUE(calls[2].ends_with("/receive"));
+  EXPECT_DOUBLE_EQ(on_hand("zamalek"), z0 - 2);
+  EXPECT_DOUBLE_EQ(on_hand("maadi"), m0);
+
+  const size_t again = w.transport->sent.size();
+  form->send();
+  w.settle();
+  calls.clear();
+  for (size_t i = again; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method != "GET") calls.push_back(w.transport->sent[i].path);
+  ASSERT_EQ(calls.size(), 1u);  // neither created nor dispatched again
+  EXPECT_TRUE(calls[0].ends_with("/receive"));
+  EXPECT_FALSE(closed_with.isEmpty());
+  EXPECT_EQ(w.notices->seen.back().second, "Transfer received");
+  EXPECT_DOUBLE_EQ(on_hand("maadi"), m0 + 2);
+  EXPECT_EQ(mock::text_of(w.db->table("stock_transfers").get(closed_with.toStdString()), "status"), "received");
 }
 
 TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
@@ -711,8 +967,11 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
   };
   const double z0 = on_hand("zamalek"), m0 = on_hand("maadi");
   auto form = w.make<TransferDialogModel>();
+  form->start(QString::fromStdString(mock::SeedIds::zamalek()), "", {});
+  w.settle();
   EXPECT_FALSE(form->canSave());
-  form->setOtherId(QString::fromStdString(mock::SeedIds::maadi()));
+  form->setDestinationId(QString::fromStdString(mock::SeedIds::maadi()));
+  w.settle();
   form->setLine(0, "ingredient", ing("house-blend"));
   const struct {
     const char* quantity;
@@ -726,7 +985,7 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
   form->setLine(1, "ingredient", ing("house-blend"));
   form->setLine(1, "quantity", "1");
   EXPECT_FALSE(form->canSave());  // one ingredient twice
-  EXPECT_TRUE(form->lines().at(1).toMap().value("duplicate").toBool());
+  EXPECT_TRUE(form->duplicate());
   form->removeLine(1);
   QString made;
   QObject::connect(form.get(), &TransferDialogModel::saved, [&](const QString& id) { made = id; });
@@ -794,9 +1053,11 @@ TEST(Transfers, ARequestEditedAtItsDestinationAndAcceptedAtItsSource) {
   EXPECT_TRUE(zamalek->detail(id).value("canEdit").toBool());
   auto form = w.make<TransferDialogModel>();
   form->openTransfer(zamalek->transfer(id), "edit");
+  w.settle();
   EXPECT_EQ(form->mode(), "edit");
   EXPECT_TRUE(form->request());
-  EXPECT_EQ(form->otherId().toStdString(), mock::SeedIds::maadi());
+  EXPECT_TRUE(form->locked());
+  EXPECT_EQ(form->sourceId().toStdString(), mock::SeedIds::maadi());
   form->setLine(0, "quantity", "3");
   form->setNote(" Need more ");
   ASSERT_TRUE(form->canSave());
@@ -805,12 +1066,11 @@ TEST(Transfers, ARequestEditedAtItsDestinationAndAcceptedAtItsSource) {
   const auto stored = [&] { return w.db->table("stock_transfers").get(id.toStdString()); };
   EXPECT_EQ(mock::text_of(stored(), "note"), "Need more");
   EXPECT_EQ(mock::member(stored(), "lines")->items().at(0).find("qty_sent")->as_double(), 3);
-  EXPECT_EQ(form->mode(), "create");  // the dialog is ready for a new transfer again
 
   auto maadi = w.make<TransfersModel>(mock::SeedIds::maadi());
-  EXPECT_FALSE(maadi->detail(id).value("canEdit").toBool());
   auto accept = w.make<TransferDialogModel>(mock::SeedIds::maadi());
   accept->openTransfer(maadi->transfer(id), "accept");
+  w.settle();
   EXPECT_FALSE(accept->request());
   accept->setLine(0, "quantity", "2");
   accept->save();
@@ -851,6 +1111,16 @@ TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   };
   t.lines = {line(10, 12, 5), line(4, 3, 20), line(2, std::nullopt, 7), line(1, 0, std::nullopt)};
   EXPECT_DOUBLE_EQ(transit_value(t), 10 - 20);
+
+  // One line is summed up with its quantity; more by their names, a name twice as often as it comes.
+  api::StockTransfer single;
+  single.lines = {line(2.5, std::nullopt, std::nullopt)};
+  single.lines[0].ingredient_name = "Oat Milk";
+  single.lines[0].unit = "l";
+  const DashFormat f = w.c->read(formatProvider);
+  EXPECT_EQ(line_summary(single, f), "Oat Milk \xc2\xb7 2.5 L");
+  single.lines.push_back(single.lines[0]);
+  EXPECT_EQ(line_summary(single, f), "Oat Milk, Oat Milk");
 }
 
 TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
@@ -1116,8 +1386,10 @@ TEST(Replenish, TicksAndQuantitiesFollowTheSuggestionsUntilEdited) {
 
   // The review opens the transfer dialog with these lines.
   auto form = w.make<TransferDialogModel>(mock::SeedIds::maadi());
-  form->fill(r->destinationId(), r->lines());
-  EXPECT_EQ(form->otherId(), r->destinationId());
+  form->start(QString::fromStdString(mock::SeedIds::maadi()), r->destinationId(), r->lines());
+  w.settle();
+  EXPECT_FALSE(form->request());  // the warehouse sends
+  EXPECT_EQ(form->destinationId(), r->destinationId());
   EXPECT_EQ(form->lines().size(), suggested);
   EXPECT_TRUE(form->canSave());
 }
@@ -1157,9 +1429,24 @@ TEST(Suppliers, CreateEditAndDeleteASupplier) {
   ASSERT_FALSE(id.empty());
   EXPECT_TRUE(mock::member(*w.db->table("suppliers").find(id), "phone")->is_null());
 
-  // Editing fills the form from the list; an emptied contact is cleared at the service.
+  // Editing fills the form from the list; while nothing is typed, a change
+  // made elsewhere fills it again; after one keystroke it no longer does.
   form->setSupplierId(QString::fromStdString(id));
   EXPECT_EQ(form->contact().toStdString(), "Hany");
+  const auto elsewhere = [&](const char* contact) {
+    mock::Json patch = mock::Json::object();
+    patch.add("contact_name", contact);
+    patch.add("updated_at", std::string("2026-12-0") + contact[0] + "T10:00:00Z");
+    w.db->table("suppliers").update(id, patch);
+    w.c->read(realtimeBusProvider)->invalidate({"/purchasing"});
+    w.settle();
+  };
+  elsewhere("3 Mona");
+  EXPECT_EQ(form->contact().toStdString(), "3 Mona");
+  form->setPhone("0100");
+  elsewhere("4 Sara");
+  EXPECT_EQ(form->contact().toStdString(), "3 Mona");
+  EXPECT_EQ(form->phone().toStdString(), "0100");
   form->setContact("");
   form->setActive(false);
   form->save();

@@ -150,6 +150,18 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
             purchasing->setView(shown);
             view.pump(10);
             EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchasing-" + shown + "-" + tag + ".png"));
+            if (std::string_view(shown) == "suppliers") {
+              // Deleting a supplier asks first, by its name.
+              QObject* confirm = view.root->findChild<QObject*>("supplier-delete-confirm");
+              ASSERT_TRUE(confirm);
+              confirm->setProperty("supplierName", QStringLiteral("Delta Milk Farm"));
+              QMetaObject::invokeMethod(confirm, "open");
+              view.pump(10);
+              EXPECT_TRUE(confirm->property("title").toString().contains("Delta Milk Farm"));
+              EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-delete-" + tag + ".png"));
+              QMetaObject::invokeMethod(confirm, "close");
+              view.pump(4);
+            }
           }
           purchasing->setView("orders");
           view.pump(4);
@@ -322,11 +334,24 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
       ASSERT_TRUE(create);
       auto* draft = create->findChild<TransferDialogModel*>();
       ASSERT_TRUE(draft);
-      draft->setOtherId(QString::fromStdString(mock::SeedIds::zamalek()));
-      draft->setLine(0, "ingredient", QString::fromStdString(mock::InvIds::ingredient("oat")));
-      draft->setLine(0, "quantity", "1.5");
-      QMetaObject::invokeMethod(create, "open");
+      QMetaObject::invokeMethod(create, "start", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::maadi())),
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())),
+                                Q_ARG(QVariant, QVariantList()));
       view.pump(10);
+      draft->setLine(0, "ingredient", QString::fromStdString(mock::InvIds::ingredient("house-blend")));
+      draft->setLine(0, "quantity", "1.5");
+      draft->addLine();
+      draft->setLine(1, "ingredient", QString::fromStdString(mock::InvIds::ingredient("oat")));
+      draft->setLine(1, "quantity", "2");
+      draft->setReceiveNow(true);
+      view.pump(10);
+      // The line row spans the dialog in either direction.
+      QQuickItem* layer = view.harness.window()->contentItem();
+      QQuickItem* row = palvo::testing::find_item(layer, "transfer-line-2");
+      ASSERT_TRUE(row);
+      EXPECT_GT(row->width(), 400);
+      EXPECT_TRUE(palvo::testing::find_item(layer, "transfer-receive-now")->isVisible());
+      EXPECT_TRUE(draft->receiveNowInEffect());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/new-transfer-" + tag + ".png"));
       QMetaObject::invokeMethod(create, "close");
       view.pump(4);

@@ -3,9 +3,10 @@ import Palvo.Design
 import Palvo.Kit
 
 // A row of text tabs over a hairline, the selected one underlined; scrolls
-// sideways when the tabs do not fit. `tabs` holds {value, label} entries; a
-// `selected` value that no tab has selects nothing; a tab with `enabled: false`
-// is shown muted and takes no press.
+// sideways when the tabs do not fit. `tabs` holds {value, label} entries, with
+// an optional `icon` (a glyph name) drawn before the label; a `selected` value
+// that no tab has selects nothing; a tab with `enabled: false` is shown muted
+// and takes no press.
 Item {
     id: strip
     property var tabs: []
@@ -42,16 +43,33 @@ Item {
                     height: 44
                     leftPadding: index === 0 ? 0 : 12
                     rightPadding: 12
-                    implicitWidth: label.implicitWidth + leftPadding + rightPadding
+                    readonly property color ink: !tab.enabled ? Theme.textMuted : tab.isSelected || tab.hovered ? Theme.textPrimary : Theme.textSecondary
+                    implicitWidth: face.implicitWidth + leftPadding + rightPadding
                     onActivated: strip.select(modelData.value)
                     onIntent: strip.intent(modelData.value)
-                    contentItem: Text {
-                        id: label
-                        text: tab.text
-                        textFormat: Text.PlainText
-                        font: Theme.bodyMedium
-                        color: !tab.enabled ? Theme.textMuted : tab.isSelected || tab.hovered ? Theme.textPrimary : Theme.textSecondary
-                        verticalAlignment: Text.AlignVCenter
+                    contentItem: Item {
+                        implicitWidth: face.implicitWidth
+                        Row {
+                            id: face
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 6
+                            DashIcon {
+                                objectName: "tabIcon"
+                                visible: (tab.modelData.icon || "").length > 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: tab.modelData.icon || ""
+                                size: 16
+                                color: tab.ink
+                            }
+                            Text {
+                                id: label
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: tab.text
+                                textFormat: Text.PlainText
+                                font: Theme.bodyMedium
+                                color: tab.ink
+                            }
+                        }
                     }
                     background: Item {
                         Rectangle {

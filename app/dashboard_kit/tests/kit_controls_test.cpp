@@ -312,6 +312,28 @@ TEST(DashTabsTest, SectionTabsSelectByPathAndTapsReportTheValue) {
   EXPECT_EQ(tabs->property("selected").toString(), "");
 }
 
+// A tab may carry a glyph before its label; without one it is the label alone, as before.
+TEST(DashTabsTest, ATabsGlyphStandsBeforeItsLabelAndWidensIt) {
+  KitHarness h;
+  h.load(R"(
+    DashTabStrip {
+      objectName: "tabs"; width: 400
+      tabs: [{ value: "a", label: "Orders", icon: "truck" }, { value: "b", label: "Orders" }]
+      selected: "a"
+    })");
+  auto* tabs = h.find("tabs");
+  auto* with = testing::findItem(tabs, QStringLiteral("tab:a"));
+  auto* without = testing::findItem(tabs, QStringLiteral("tab:b"));
+  ASSERT_TRUE(with && without);
+  auto* glyph = testing::findItem(with, QStringLiteral("tabIcon"));
+  ASSERT_TRUE(glyph);
+  EXPECT_TRUE(glyph->isVisible());
+  EXPECT_EQ(glyph->width(), 16);
+  EXPECT_FALSE(testing::findItem(without, QStringLiteral("tabIcon"))->isVisible());
+  // The same label, 16 for the glyph and 6 between: the first tab has no start padding.
+  EXPECT_EQ(with->implicitWidth() - 0, without->implicitWidth() - 12 + 16 + 6);
+}
+
 TEST(DashCardTest, OnlyATappableCardReactsAndTints) {
   KitHarness h;
   QQuickItem* root = h.load(R"(

@@ -11,6 +11,11 @@ DashDialog {
     objectName: "inventoryPurchaseOrderDialog"
     maxWidth: 760
 
+    // A new order for a supplier with the lines a reorder group proposes.
+    function prefill(supplierId, lines) { form.prefill(supplierId || "", lines || []); open() }
+    // A new, empty order.
+    function startNew() { form.reset(); open() }
+
     PurchaseOrderDialogModel {
         id: form
         onSaved: (id) => dialog.close()

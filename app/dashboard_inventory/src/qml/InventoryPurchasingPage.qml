@@ -39,7 +39,7 @@ Item {
                     enabled: orders.hasBranch
                     icon.name: "plus-circle"
                     text: Tr.lang.t("inventory.purchasing.newOrder")
-                    onClicked: orderDialog.open()
+                    onClicked: orderDialog.startNew()
                 }
                 DashButton {
                     objectName: "purchasing-new-supplier"
@@ -56,9 +56,9 @@ Item {
                 objectName: "purchasing-tabs"
                 visible: orders.orgId.length > 0
                 tabs: [
-                    { value: "orders", label: Tr.lang.t("inventory.purchasing.orders") },
-                    { value: "suppliers", label: Tr.lang.t("inventory.purchasing.suppliers") },
-                    { value: "reorder", label: Tr.lang.t("inventory.purchasing.reorder"), enabled: orders.hasBranch }
+                    { value: "orders", label: Tr.lang.t("inventory.purchasing.orders"), icon: "truck" },
+                    { value: "suppliers", label: Tr.lang.t("inventory.purchasing.suppliers"), icon: "users" },
+                    { value: "reorder", label: Tr.lang.t("inventory.purchasing.reorder"), icon: "trending-down", enabled: orders.hasBranch }
                 ]
                 selected: orders.shownView
                 onSelect: (value) => orders.view = value
@@ -146,35 +146,105 @@ Item {
                 ])
             }
 
-            DashDataTable {
+            // What to reorder, a section per supplier, each turned into a draft order in one press.
+            Column {
                 objectName: "po-reorder"
                 visible: orders.shownView === "reorder"
                 width: body.width
-                source: orders.suggestions
-                rowKeyRole: "id"
-                pageSize: 8
-                framed: true
-                hideColumnsMenu: true
-                emptyTitle: Tr.lang.t("inventory.today.noLow")
-                columns: [
-                    { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 },
-                    { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
-                    { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 140 },
-                    { id: "suggested", label: Tr.lang.t("inventory.today.suggested"), numeric: true, width: 140 }
-                ]
+                spacing: 32
+                DashErrorState {
+                    visible: orders.reorderState === "error"
+                    width: body.width
+                    title: Tr.lang.t("inventory.purchasing.reorderFailed")
+                    message: orders.reorderError
+                    canRetry: true
+                    retrying: orders.reorderRetrying
+                    onRetry: orders.retryReorder()
+                }
+                Column {
+                    visible: orders.reorderState === "loading"
+                    width: body.width
+                    spacing: 12
+                    DashSkeleton { width: 192; height: 32; radiusValue: 8 }
+                    DashDataTable {
+                        width: body.width
+                        source: orders.suggestions
+                        rowKeyRole: "id"
+                        pageSize: 10
+                        framed: true
+                        hideColumnsMenu: true
+                        loading: true
+                        columns: [
+                            { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160 },
+                            { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, flex: 1, minWidth: 128 },
+                            { id: "suggested", label: Tr.lang.t("inventory.purchasing.suggested"), numeric: true, flex: 1, minWidth: 128 }
+                        ]
+                    }
+                }
+                DashEmptyState {
+                    objectName: "reorder-empty"
+                    visible: orders.reorderState === "empty"
+                    width: body.width
+                    title: Tr.lang.t("inventory.purchasing.noReorder")
+                    message: Tr.lang.t("inventory.purchasing.noReorderHint")
+                    icon: "trending-down"
+                }
+                Repeater {
+                    model: orders.reorderState === "ready" || orders.reorderState === "error" ? orders.reorderGroups : []
+                    delegate: Column {
+                        id: group
+                        required property var modelData
+                        required property int index
+                        objectName: "reorder-group-" + modelData.key
+                        width: body.width
+                        spacing: 12
+                        DashSectionHeader {
+                            width: body.width
+                            title: group.modelData.title
+                            count: group.modelData.count
+                            DashButton {
+                                objectName: "reorder-create-" + group.index
+                                size: Kit.Compact
+                                icon.name: "plus-circle"
+                                text: Tr.lang.t("inventory.purchasing.createDraftPo")
+                                onClicked: orderDialog.prefill(group.modelData.supplierId, group.modelData.lines)
+                            }
+                        }
+                        DashDataTable {
+                            width: body.width
+                            source: orders.reorderTable(group.index)
+                            rowKeyRole: "id"
+                            pageSize: 50
+                            framed: true
+                            hideColumnsMenu: true
+                            cellViews: ({ onHand: onHandCell, suggested: suggestedCell })
+                            columns: [
+                                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                                { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, flex: 1, minWidth: 128 },
+                                { id: "suggested", label: Tr.lang.t("inventory.purchasing.suggested"), numeric: true, flex: 1, minWidth: 128 }
+                            ]
+                        }
+                    }
+                }
             }
 
             DashDataTable {
                 id: supplierTable
-                objectName: "suppliers-table"
+                objectName: "supplier-table"
                 visible: orders.orgId.length > 0 && orders.shownView === "suppliers"
                 width: body.width
                 source: suppliers.rows
                 rowKeyRole: "id"
                 pageSize: 10
                 framed: true
-                hideColumnsMenu: true
+                searchHint: Kit.lang.text("common.search")
                 emptyTitle: Tr.lang.t("inventory.suppliers.none")
+                emptyIcon: "users"
+                loading: suppliers.status === ViewModel.Loading
+                error: suppliers.status === ViewModel.Error ? suppliers.errorText : ""
+                canRetry: true
+                onRetry: suppliers.retry()
+                cellViews: ({ state: supplierStateCell })
                 trailingWidth: 200
                 trailing: Component {
                     Row {
@@ -186,7 +256,7 @@ Item {
                             visible: suppliers.canDelete
                             variant: Kit.Ghost
                             text: Tr.lang.t("inventory.suppliers.delete")
-                            onClicked: suppliers.remove(parent.record.id)
+                            onClicked: { deleteSupplier.supplierId = parent.record.id; deleteSupplier.supplierName = parent.record.name; deleteSupplier.open() }
                         }
                         DashButton {
                             objectName: "supplier-edit-" + parent.record.id
@@ -198,12 +268,40 @@ Item {
                     }
                 }
                 columns: [
-                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title" },
-                    { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 140 },
-                    { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), width: 150 },
-                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160 },
-                    { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 100 }
+                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title", searchable: true },
+                    { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 128, searchable: true },
+                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160, searchable: true },
+                    { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), flex: 1, minWidth: 128, searchable: true },
+                    { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 128, searchable: false }
                 ]
+            }
+        }
+    }
+    // Deleting a supplier asks first.
+    DashConfirmDialog {
+        id: deleteSupplier
+        objectName: "supplier-delete-confirm"
+        property string supplierId
+        property string supplierName
+        title: Tr.lang.t("inventory.purchasing.deleteSupplierConfirm", "", { name: supplierName })
+        message: Tr.lang.t("inventory.purchasing.deleteSupplierConsequence")
+        confirmLabel: Kit.lang.text("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) suppliers.remove(supplierId) }
+    }
+    // Active in the success tone; inactive neutral with its sign.
+    Component {
+        id: supplierStateCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                compact: true
+                label: record.state || ""
+                tone: record.active ? Theme.Success : Theme.Neutral
             }
         }
     }
@@ -222,6 +320,37 @@ Item {
                 tone: ({ draft: Theme.Neutral, ordered: Theme.Accent, partially_received: Theme.Warning,
                          received: Theme.Success, cancelled: Theme.Danger })[record.statusCode] ?? Theme.Neutral
             }
+        }
+    }
+    // Stock below zero in the colour of negative stock.
+    Component {
+        id: onHandCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            text: Kit.lang.dashFigure(record.onHand || "")
+            font: Theme.mono
+            color: record.negative ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
+    Component {
+        id: suggestedCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            text: Kit.lang.dashFigure(record.suggested || "")
+            font: Theme.monoStrong
+            color: Theme.textPrimary
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
         }
     }
     InventoryPurchaseOrderDialog { id: orderDialog }

@@ -21,7 +21,19 @@ DashDialog {
         LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 12
-        Text { width: 464; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.suppliers.editTitle" : "inventory.suppliers.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Item {
+            width: 464
+            height: Math.max(heading.implicitHeight, closeButton.height)
+            Column {
+                id: heading
+                anchors.left: parent.left
+                width: parent.width - closeButton.width - 8
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.suppliers.editTitle" : "inventory.suppliers.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.suppliers"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
+            DashIconButton { id: closeButton; anchors.right: parent.right; icon.name: "x"; label: Kit.lang.text("common.close"); onClicked: dialog.close() }
+        }
         DashFormField {
             width: 464
             label: Tr.lang.t("inventory.suppliers.name")
@@ -36,13 +48,13 @@ DashDialog {
             spacing: 12
             DashFormField {
                 width: 226
-                label: Tr.lang.t("inventory.suppliers.phone")
-                DashTextInput { objectName: "supplier-phone"; width: 226; value: form.phone; onEdited: (text) => form.phone = text }
+                label: Tr.lang.t("inventory.suppliers.email")
+                DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
             }
             DashFormField {
                 width: 226
-                label: Tr.lang.t("inventory.suppliers.email")
-                DashTextInput { objectName: "supplier-email"; width: 226; value: form.email; onEdited: (text) => form.email = text }
+                label: Tr.lang.t("inventory.suppliers.phone")
+                DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
             }
         }
         DashSwitchField {
@@ -58,7 +70,7 @@ DashDialog {
             layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
             spacing: 8
             DashButton { objectName: "supplier-save"; enabled: form.canSave; loading: form.busy; text: Tr.lang.t("inventory.suppliers.save"); onClicked: form.save() }
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
+#include <QQmlEngine>
 #include <algorithm>
 #include <cmath>
 
@@ -105,6 +106,67 @@ void PurchasingModel::remember() {
   if (attached()) container()->read(dashListMemoryProvider)->remember("inventory.purchasing", {{"view", view_}, {"status", status_}});
 }
 
+void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& groups) {
+  const DashFormat f = container()->read(formatProvider);
+  const auto with_unit = [&f](double q, const std::string& unit) {
+    const std::string u = fmt_unit(unit);
+    return f.fmt_number(q) + (u.empty() ? "" : " " + u);
+  };
+  std::vector<QVariantMap> flat;
+  QVariantList out;
+  // A table per group; kept while the number of groups stays, so a table shown is updated in place.
+  if (reorder_tables_.size() != groups.size()) {
+    reorder_tables_.clear();
+    for (size_t i = 0; i < groups.size(); ++i) {
+      auto table = std::make_unique<RecordListModel>(QList<QByteArray>{"id", "name", "onHand", "negative", "suggested"},
+                                                     "id", this);
+      QQmlEngine::setObjectOwnership(table.get(), QQmlEngine::CppOwnership);
+      reorder_tables_.push_back(std::move(table));
+    }
+  }
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const auto& g = groups[i];
+    const QString title = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplier");
+    std::vector<QVariantMap> rows;
+    QVariantList lines;
+    for (const auto& l : g.lines) {
+      rows.push_back({{"id", pq(l.org_ingredient_id)},
+                      {"name", pq(l.ingredient_name)},
+                      {"onHand", pq(with_unit(l.on_hand, l.unit))},
+                      {"negative", l.on_hand < 0},
+                      {"suggested", pq(with_unit(l.suggested_qty, l.unit))}});
+      flat.push_back({{"id", pq(l.org_ingredient_id)},
+                      {"supplier", title},
+                      {"name", pq(l.ingredient_name)},
+                      {"onHand", pq(f.fmt_number(l.on_hand) + " " + l.unit)},
+                      {"suggested", pq(f.fmt_number(l.suggested_qty) + " " + l.unit)}});
+      lines.push_back(QVariantMap{{"org_ingredient_id", pq(l.org_ingredient_id)},
+                                  {"quantity", pq(number_text(l.suggested_qty))},
+                                  {"unit", pq(l.unit)}});
+    }
+    reorder_tables_[i]->setRows(std::move(rows));
+    out.push_back(QVariantMap{{"key", g.supplier_id ? pq(*g.supplier_id) : QStringLiteral("none")},
+                              {"supplierId", g.supplier_id ? pq(*g.supplier_id) : QString()},
+                              {"title", title},
+                              {"count", static_cast<int>(g.lines.size())},
+                              {"lines", lines}});
+  }
+  suggestions_.setRows(std::move(flat));
+  reorder_groups_ = out;
+  reorder_known_ = true;
+  reorder_state_ = groups.empty() ? "empty" : "ready";
+  reorder_error_.clear();
+}
+
+QObject* PurchasingModel::reorderTable(int index) const {
+  if (index < 0 || index >= static_cast<int>(reorder_tables_.size())) return nullptr;
+  return reorder_tables_[static_cast<size_t>(index)].get();
+}
+
+void PurchasingModel::retryReorder() {
+  if (attached() && !branch().empty()) container()->invalidate(reorderProvider, branch());
+}
+
 void PurchasingModel::warmReorder() {
   if (attached() && !branch().empty()) prefetch(*container(), reorderProvider, branch());
 }
@@ -125,6 +187,11 @@ void PurchasingModel::reload() {
   }
   rows_.setRows({});
   suggestions_.setRows({});
+  reorder_groups_.clear();
+  reorder_state_.clear();
+  reorder_error_.clear();
+  reorder_known_ = false;
+  emit reorderChanged();
   orders_.clear();
   suppliers_.clear();
   emit rowsChanged();
@@ -135,21 +202,17 @@ void PurchasingModel::reload() {
     emit rowsChanged();
   });
   if (!branch().empty()) {
+    reorder_state_ = reorder_known_ ? reorder_state_ : "loading";
     follow(reorderProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
-      if (!v.has_value()) return;
-      const DashFormat f = container()->read(formatProvider);
-      std::vector<QVariantMap> out;
-      for (const auto& g : *v.value) {
-        const QString supplier = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplier");
-        for (const auto& l : g.lines) {
-          out.push_back({{"id", pq(l.org_ingredient_id)},
-                         {"supplier", supplier},
-                         {"name", pq(l.ingredient_name)},
-                         {"onHand", pq(f.fmt_number(l.on_hand) + " " + l.unit)},
-                         {"suggested", pq(f.fmt_number(l.suggested_qty) + " " + l.unit)}});
-        }
+      reorder_loading_ = v.is_loading();
+      if (v.has_value()) {
+        show_reorder(*v.value);
+      } else if (v.has_error() && !v.is_loading() && !reorder_known_) {
+        // Only a failure with nothing shown yet takes the view; a later one keeps the groups.
+        reorder_state_ = "error";
+        reorder_error_ = error_text(v.error);
       }
-      suggestions_.setRows(std::move(out));
+      emit reorderChanged();
     });
   }
   watch(branchOrdersProvider, orders_key(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
@@ -268,6 +331,20 @@ void PurchaseOrderDialogModel::reload() {
     emit listsChanged();
     emit formChanged();  // the lines' units come from the catalogue
   });
+}
+
+void PurchaseOrderDialogModel::prefill(const QString& supplierId, const QVariantList& lines) {
+  reset();
+  supplier_ = supplierId.toStdString();
+  lines_.clear();
+  for (const auto& v : lines) {
+    const QVariantMap m = v.toMap();
+    // The quantity exactly as proposed, in the unit it was proposed in.
+    lines_.push_back(Line{m.value("org_ingredient_id").toString().toStdString(), m.value("unit").toString().toStdString(),
+                          m.value("quantity").toString().toStdString(), ""});
+  }
+  if (lines_.empty()) lines_.push_back(Line{});
+  emit formChanged();
 }
 
 void PurchaseOrderDialogModel::setSupplierId(const QString& v) {

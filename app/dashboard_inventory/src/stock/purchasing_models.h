@@ -13,6 +13,7 @@
 
 #include <QVariantList>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ class PurchasingModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
   Q_PROPERTY(palvo::app::RecordListModel* suggestions READ suggestions CONSTANT)
+  Q_PROPERTY(QVariantList reorderGroups READ reorderGroups NOTIFY reorderChanged)
+  Q_PROPERTY(QString reorderState READ reorderState NOTIFY reorderChanged)
+  Q_PROPERTY(QString reorderError READ reorderError NOTIFY reorderChanged)
+  Q_PROPERTY(bool reorderRetrying READ reorderRetrying NOTIFY reorderChanged)
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
@@ -42,6 +47,17 @@ class PurchasingModel : public ScreenModel {
   RecordListModel* rows() { return &rows_; }
   // What to reorder, by supplier: the lines below their reorder point.
   RecordListModel* suggestions() { return &suggestions_; }
+  // The suggestions a group per supplier, in the service's order: {key (the
+  // supplier's id, "none" without one), supplierId, title, count, lines (for a
+  // draft order: {org_ingredient_id, quantity, unit})}.
+  QVariantList reorderGroups() const { return reorder_groups_; }
+  // "" (no branch), "loading", "error" (nothing read yet), "empty" or "ready".
+  QString reorderState() const { return QString::fromStdString(reorder_state_); }
+  QString reorderError() const { return reorder_error_; }
+  bool reorderRetrying() const { return reorder_state_ == "error" && reorder_loading_; }
+  // The lines of the group at `index`, as its table shows them.
+  Q_INVOKABLE QObject* reorderTable(int index) const;
+  Q_INVOKABLE void retryReorder();
   bool hasBranch() const { return !branch().empty(); }
   bool canCreate() const { return can("purchasing.orders.create"); }
   bool canEdit() const { return can("purchasing.orders.edit"); }
@@ -66,6 +82,7 @@ class PurchasingModel : public ScreenModel {
   Q_INVOKABLE void cancelOrder(const QString& id);
 
  signals:
+  void reorderChanged();
   void rowsChanged();
   void viewChanged();
   void exportingChanged();
@@ -78,6 +95,12 @@ class PurchasingModel : public ScreenModel {
   std::string orders_key() const;
   RecordListModel rows_;
   RecordListModel suggestions_;
+  void show_reorder(const std::vector<api::ReorderSuggestion>& groups);
+  QVariantList reorder_groups_;
+  std::vector<std::unique_ptr<RecordListModel>> reorder_tables_;
+  std::string reorder_state_;
+  QString reorder_error_;
+  bool reorder_loading_ = false, reorder_known_ = false;
   std::vector<api::PurchaseOrder> orders_;
   std::vector<api::Supplier> suppliers_;
   std::string view_ = "orders";
@@ -113,6 +136,9 @@ class PurchaseOrderDialogModel : public ScreenModel {
   Q_INVOKABLE void setLine(int index, const QString& field, const QString& value);
   // Saves the order as a draft, then places it when `place` is true.
   Q_INVOKABLE void save(bool place);
+  // A new order for `supplierId` (may be empty) with these lines
+  // ({org_ingredient_id, quantity, unit}), as a reorder group proposes it.
+  Q_INVOKABLE void prefill(const QString& supplierId, const QVariantList& lines);
   Q_INVOKABLE void reset();
 
  signals:

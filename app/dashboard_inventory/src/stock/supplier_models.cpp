@@ -2,6 +2,8 @@
 
 #include "shared/inventory_providers.h"
 
+#include "palvo/json.h"
+
 namespace palvo::app::inventory {
 
 namespace {
@@ -46,6 +48,10 @@ void SuppliersModel::reload() {
   });
 }
 
+void SuppliersModel::retry() {
+  if (attached() && !org().empty()) container()->invalidate(inventorySuppliersProvider, org());
+}
+
 void SuppliersModel::remove(const QString& id) {
   if (!canDelete()) return;
   const std::string sid = id.toStdString();
@@ -60,15 +66,23 @@ void SupplierDialogModel::reload() {
   follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
+    // A change made elsewhere shows while the user has not typed here.
+    if (touched_ || v.is_loading() || id_.empty()) return;
+    for (const auto& s : list_)
+      if (s.id == id_ && json::write(s.to_json()) != seed_) fill();
   });
 }
 
 void SupplierDialogModel::setSupplierId(const QString& id) {
   id_ = id.toStdString();
+  touched_ = false;
   fill();
 }
 
+void SupplierDialogModel::touch() { touched_ = true; }
+
 void SupplierDialogModel::fill() {
+  seed_.clear();
   name_.clear();
   contact_.clear();
   email_.clear();
@@ -76,6 +90,7 @@ void SupplierDialogModel::fill() {
   active_ = true;
   for (const auto& s : list_) {
     if (s.id != id_) continue;
+    seed_ = json::write(s.to_json());
     name_ = s.name;
     contact_ = s.contact_name.value_or("");
     email_ = s.email.value_or("");
@@ -86,22 +101,27 @@ void SupplierDialogModel::fill() {
 }
 
 void SupplierDialogModel::setName(const QString& v) {
+  touch();
   name_ = v.toStdString();
   emit formChanged();
 }
 void SupplierDialogModel::setContact(const QString& v) {
+  touch();
   contact_ = v.toStdString();
   emit formChanged();
 }
 void SupplierDialogModel::setEmail(const QString& v) {
+  touch();
   email_ = v.toStdString();
   emit formChanged();
 }
 void SupplierDialogModel::setPhone(const QString& v) {
+  touch();
   phone_ = v.toStdString();
   emit formChanged();
 }
 void SupplierDialogModel::setActive(bool v) {
+  touch();
   active_ = v;
   emit formChanged();
 }

@@ -26,6 +26,8 @@ class SuppliersModel : public ScreenModel {
   bool canEdit() const { return can("purchasing.suppliers.edit"); }
   bool canDelete() const { return can("purchasing.suppliers.delete"); }
   Q_INVOKABLE void remove(const QString& id);
+  // Reads the list again after a failed read.
+  Q_INVOKABLE void retry();
 
  protected:
   void reload() override;
@@ -47,7 +49,8 @@ class SupplierDialogModel : public ScreenModel {
 
  public:
   explicit SupplierDialogModel(QObject* parent = nullptr);
-  // Empty: a new supplier; else the one to edit, its fields filled from the list.
+  // Empty: a new supplier; else the one to edit, its fields filled from the
+  // list, and filled again from a newer copy until the user changes a field.
   QString supplierId() const { return QString::fromStdString(id_); }
   void setSupplierId(const QString& id);
   QString name() const { return QString::fromStdString(name_); }
@@ -72,7 +75,10 @@ class SupplierDialogModel : public ScreenModel {
 
  private:
   void fill();
+  void touch();
   std::vector<api::Supplier> list_;
+  bool touched_ = false;
+  std::string seed_;  // the stored supplier the form was filled from, as its record writes it
   std::string id_, name_, contact_, email_, phone_;
   bool active_ = true;
 };

@@ -1,15 +1,21 @@
 #include "transfers/transfer_models.h"
 
+#include "shared/inventory_export.h"
 #include "shared/inventory_providers.h"
 
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/period.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 
 #include <algorithm>
 #include <climits>
@@ -100,16 +106,18 @@ ReceiveLineCheck check_receive_line(double sent, double received, std::string_vi
   return c;
 }
 
-TransferSteps transfer_steps(const api::StockTransfer& t, const std::string& branch, bool may_create, bool may_edit,
-                             bool may_delete) {
+TransferSteps transfer_actions(const api::StockTransfer& t, const std::set<std::string>& places,
+                               const std::function<bool(const std::string&, const std::string&)>& can_at) {
   TransferSteps s;
-  const bool source = t.source_branch_id == branch, destination = t.destination_branch_id == branch;
-  const std::string& st = t.status.wire();
-  s.accept = s.decline = st == "requested" && source && may_create;
-  s.dispatch = st == "draft" && source && may_create;
-  s.receive = st == "dispatched" && destination && may_edit;
-  s.cancel = (st == "requested" && destination && may_create) || (st == "draft" && source && may_create) ||
-             (st == "dispatched" && source && may_delete);
+  const std::pair<const char*, bool*> actions[] = {{"edit", &s.edit},         {"accept", &s.accept},
+                                                   {"decline", &s.decline},   {"dispatch", &s.dispatch},
+                                                   {"receive", &s.receive},   {"cancel", &s.cancel}};
+  for (const auto& [word, offered] : actions) {
+    const auto step = rules::transfer_step(t.status.wire(), word);
+    if (!step) continue;
+    const std::string& at = step->side == "source" ? t.source_branch_id : t.destination_branch_id;
+    *offered = places.count(at) != 0 && can_at(step->capability, at);
+  }
   return s;
 }
 
@@ -121,12 +129,10 @@ double transit_value(const api::StockTransfer& t) {
 }
 
 std::string line_summary(const api::StockTransfer& t, const DashFormat& f) {
+  if (t.lines.size() == 1)
+    return t.lines[0].ingredient_name + " \xc2\xb7 " + qty_unit(f, t.lines[0].qty_sent, fmt_unit(t.lines[0].unit));
   std::string out;
-  for (size_t i = 0; i < t.lines.size() && i < 2; ++i) {
-    if (i > 0) out += ", ";
-    out += t.lines[i].ingredient_name + " " + qty_unit(f, t.lines[i].qty_sent, t.lines[i].unit);
-  }
-  if (t.lines.size() > 2) out += " +" + std::to_string(t.lines.size() - 2);
+  for (const auto& l : t.lines) out += (out.empty() ? "" : ", ") + l.ingredient_name;
   return out;
 }
 
@@ -144,25 +150,52 @@ void TransfersModel::setTab(const QString& v) {
                                                 "received", "cancelled", "differences"};
   const std::string t = v.toStdString();
   tab_ = std::find(tabs.begin(), tabs.end(), t) != tabs.end() ? t : "all";
+  remember_filters();
   emit filterChanged();
   refresh_reads();
+}
+
+void TransfersModel::remember_filters() {
+  if (attached())
+    container()->read(dashListMemoryProvider)->remember("inventory.transfers", {{"tab", tab_}, {"dir", direction_}});
 }
 
 void TransfersModel::setDirection(const QString& v) {
   const std::string d = v.toStdString();
   direction_ = d == "incoming" || d == "outgoing" ? d : "";
+  remember_filters();
   emit filterChanged();
   refresh_reads();
 }
 
 void TransfersModel::reload() {
+  // The tab and direction chosen on this page before (forgotten when the organisation changes).
+  if (attached()) {
+    static const std::vector<std::string> tabs = {"all",      "requested", "draft",      "dispatched",
+                                                  "received", "cancelled", "differences"};
+    const DashMemo memo = container()->read(dashListMemoryProvider)->recall("inventory.transfers");
+    const std::string t = memo.string("tab").value_or("all");
+    const std::string d = memo.string("dir").value_or("");
+    const std::string tab = std::find(tabs.begin(), tabs.end(), t) != tabs.end() ? t : "all";
+    const std::string dir = d == "incoming" || d == "outgoing" ? d : "";
+    if (tab != tab_ || dir != direction_) {
+      tab_ = tab;
+      direction_ = dir;
+      emit filterChanged();
+    }
+  }
   rows_.setRows({});
   differences_.setRows({});
   list_.clear();
+  places_.clear();
+  authz_at_.clear();
+  list_key_.clear();
+  differences_key_.clear();
   if (org().empty()) return;
   if (tab_ == "differences") {
     const PeriodRange p = container()->read(periodRangeProvider);
-    watch(transferDifferencesProvider, org() + "|" + p.from + "|" + p.to,
+    differences_key_ = org() + "|" + p.from + "|" + p.to;
+    watch(transferDifferencesProvider, differences_key_,
           [this](const AsyncValue<std::vector<api::TransferDifferenceRow>>& v) {
             if (!v.has_value()) return;
             const DashFormat f = container()->read(formatProvider);
@@ -186,38 +219,156 @@ void TransfersModel::reload() {
     return;
   }
   const std::string status = tab_ == "all" ? "" : tab_;
-  const std::string key = (branch().empty() ? kNoBranch : branch()) + "|" + direction_ + "|" + status;
-  watch(transfersProvider, key, [this](const AsyncValue<std::vector<api::StockTransfer>>& v) {
+  list_key_ = (branch().empty() ? kNoBranch : branch()) + "|" + direction_ + "|" + status;
+  watch(transfersProvider, list_key_, [this](const AsyncValue<std::vector<api::StockTransfer>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
-    const DashFormat f = container()->read(formatProvider);
-    const bool create = can("inventory.transfers.create"), edit = can("inventory.transfers.edit"),
-               del = can("inventory.transfers.delete");
-    std::vector<QVariantMap> out;
-    for (const auto& t : list_) {
-      const auto& when = t.received ? t.received->at : t.dispatched ? t.dispatched->at : t.created.at;
-      const auto mark = [this](const std::string& name, const api::BranchKind& kind) {
-        return kind.wire() == "warehouse" ? name + " (" + text("inventory.transfers.warehouse") + ")" : name;
-      };
-      const TransferSteps s = transfer_steps(t, branch(), create, edit, del);
-      out.push_back({{"id", tq(t.id)},
-                     {"reference", tq(t.reference)},
-                     {"date", tq(f.fmt_date_time(when))},
-                     {"route", tq(mark(t.source_branch_name, t.source_kind) + " \xe2\x86\x92 " +
-                                  mark(t.destination_branch_name, t.destination_kind))},
-                     {"items", tq(line_summary(t, f))},
-                     {"status", qtext("inventory.transfers.status." + t.status.wire())},
-                     {"statusCode", tq(t.status.wire())},
-                     {"canAccept", s.accept},
-                     {"canDecline", s.decline},
-                     {"canDispatch", s.dispatch},
-                     {"canReceive", s.receive},
-                     {"canCancel", s.cancel}});
-    }
-    rows_.setRows(std::move(out));
-    ++revision_;
-    emit listChanged();
+    show_rows();
   });
+  // The steps offered follow the places where the user acts and the permissions at each.
+  follow(activeBranchesProvider, std::string(), [this](const std::optional<std::vector<BranchRecord>>& v) {
+    std::set<std::string> places;
+    if (v)
+      for (const auto& b : *v) places.insert(b.id);
+    for (const auto& id : places) {
+      if (places_.count(id) != 0) continue;
+      follow(authzAtProvider, id, [this, id](const AsyncValue<Authz>& a) {
+        if (a.has_value() && !a.is_loading()) authz_at_.insert_or_assign(id, *a.value);
+        else if (a.has_error() && !a.is_loading()) authz_at_.erase(id);
+        show_rows();
+      });
+    }
+    places_ = std::move(places);
+    show_rows();
+  });
+}
+
+TransferSteps TransfersModel::steps_of(const api::StockTransfer& t) const {
+  return transfer_actions(t, places_, [this](const std::string& capability, const std::string& at) {
+    const auto a = authz_at_.find(at);
+    return a != authz_at_.end() && a->second.can(capability);
+  });
+}
+
+std::string TransfersModel::status_label(const std::string& status) const {
+  static const std::set<std::string> known = {"requested", "draft", "dispatched", "received", "cancelled"};
+  return known.count(status) != 0 ? text("inventory.transfers.status." + status) : status;
+}
+
+void TransfersModel::show_rows() {
+  if (!container()) return;
+  const DashFormat f = container()->read(formatProvider);
+  std::vector<QVariantMap> out;
+  for (const auto& t : list_) {
+    const auto& when = t.received ? t.received->at : t.dispatched ? t.dispatched->at : t.created.at;
+    const auto mark = [this](const std::string& name, const api::BranchKind& kind) {
+      return kind.wire() == "warehouse" ? name + " (" + text("inventory.transfers.warehouse") + ")" : name;
+    };
+    const TransferSteps s = steps_of(t);
+    out.push_back({{"id", tq(t.id)},
+                   {"reference", tq(t.reference)},
+                   {"date", tq(f.fmt_date_time(when))},
+                   {"route", tq(mark(t.source_branch_name, t.source_kind) + " \xe2\x86\x92 " +
+                                mark(t.destination_branch_name, t.destination_kind))},
+                   {"items", tq(line_summary(t, f))},
+                   {"status", tq(status_label(t.status.wire()))},
+                   {"statusCode", tq(t.status.wire())},
+                   {"canAccept", s.accept},
+                   {"canDecline", s.decline},
+                   {"canDispatch", s.dispatch},
+                   {"canReceive", s.receive},
+                   {"canCancel", s.cancel}});
+  }
+  rows_.setRows(std::move(out));
+  ++revision_;
+  emit listChanged();
+}
+
+void TransfersModel::retry() {
+  if (!attached()) return;
+  if (tab_ == "differences") {
+    if (!differences_key_.empty()) container()->invalidate(transferDifferencesProvider, differences_key_);
+  } else if (!list_key_.empty()) {
+    container()->invalidate(transfersProvider, list_key_);
+  }
+}
+
+void TransfersModel::exportExcel() {
+  if (!canExport() || !attached()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  emit listChanged();
+  const std::string branch_key = branch().empty() ? kNoBranch : branch();
+  const std::optional<std::string> dir = direction_.empty() ? std::nullopt : std::optional<std::string>(direction_);
+  std::optional<api::TransferStatus> status;
+  if (tab_ != "all") status = api::TransferStatus::from_json(tab_);
+  // Marked as an export, so that the answer cache keeps none of its pages.
+  const auto api = api_with_headers(container()->read(transportProvider));
+  const auto done = [this] {
+    exporting_ = false;
+    emit exportingChanged();
+    emit listChanged();
+  };
+  fetch_all_pages<api::StockTransfer>([api, branch_key, dir, status](int64_t offset, int limit) {
+    return api->inventory()
+        .list_transfers(branch_key, dir, status, limit, offset)
+        .then([](const std::vector<api::StockTransfer>& page) {
+          return ExportPage<api::StockTransfer>{page, std::nullopt};
+        });
+  }).on_complete([this, g = guard(), done](const Future<std::vector<api::StockTransfer>>& f) {
+    if (!g.alive()) return;
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(container()->read(tProvider))));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      return done();
+    }
+    run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },
+                     [this](NoticeKind k, const QString& t) { notify(k, t); }, done);
+  });
+}
+
+ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& transfers) const {
+  // A row per line: the transfer's own columns repeated on each of its lines.
+  struct Line {
+    const api::StockTransfer* t;
+    const api::StockTransferLine* l;
+  };
+  std::vector<Line> rows;
+  for (const auto& t : transfers)
+    for (const auto& l : t.lines) rows.push_back({&t, &l});
+  const std::vector<ExcelColumn<Line>> columns = {
+      {text("inventory.transfers.reference"), [](const Line& r) { return LooseValue(r.t->reference); },
+       ExcelColumnType::Text, 10},
+      {text("inventory.transfers.date"), [](const Line& r) { return LooseValue(Instant(r.t->created.at)); },
+       ExcelColumnType::DateTime, 20},
+      {text("inventory.stock.status"),
+       [this](const Line& r) { return LooseValue(status_label(r.t->status.wire())); },
+       ExcelColumnType::Text, 12},
+      {text("inventory.transfers.from"), [](const Line& r) { return LooseValue(r.t->source_branch_name); },
+       ExcelColumnType::Text, 22},
+      {text("inventory.transfers.to"), [](const Line& r) { return LooseValue(r.t->destination_branch_name); },
+       ExcelColumnType::Text, 22},
+      {text("inventory.transfers.ingredient"), [](const Line& r) { return LooseValue(r.l->ingredient_name); },
+       ExcelColumnType::Text, 26},
+      {text("inventory.transfers.sent"), [](const Line& r) { return LooseValue(r.l->qty_sent); },
+       ExcelColumnType::Number, 10},
+      {text("inventory.transfers.received"),
+       [](const Line& r) { return r.l->qty_received ? LooseValue(*r.l->qty_received) : LooseValue(); },
+       ExcelColumnType::Number, 10},
+      {text("inventory.catalog.unit"), [](const Line& r) { return LooseValue(fmt_unit(r.l->unit)); },
+       ExcelColumnType::Text, 8},
+      {text("inventory.transfers.note"), [](const Line& r) { return LooseValue(r.t->note.value_or("")); },
+       ExcelColumnType::Text, 30}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Transfers";
+  const std::string title = text("inventory.transfers.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, rows));
+  return config;
 }
 
 void TransfersModel::remember(const api::StockTransfer& t) {
@@ -235,6 +386,32 @@ const api::StockTransfer* TransfersModel::find(const std::string& id) const {
     if (r != returned_.end()) t = &r->second;
   }
   return t;
+}
+
+void TransfersModel::warmDrawer(const QString& id) {
+  const api::StockTransfer* t = attached() ? find(id.toStdString()) : nullptr;
+  if (t == nullptr) return;
+  prefetch(*container(), authzAtProvider, t->source_branch_id);
+  prefetch(*container(), authzAtProvider, t->destination_branch_id);
+}
+
+void TransfersModel::warmList(const QString& tab, const QString& direction) {
+  if (!attached() || org().empty()) return;
+  if (tab == "differences") {
+    const PeriodRange p = container()->read(periodRangeProvider);
+    prefetch(*container(), transferDifferencesProvider, org() + "|" + p.from + "|" + p.to);
+    return;
+  }
+  const std::string t = tab.toStdString();
+  const std::string status = t == "all" ? "" : t;
+  prefetch(*container(), transfersProvider,
+           (branch().empty() ? kNoBranch : branch()) + "|" + direction.toStdString() + "|" + status);
+}
+
+void TransfersModel::warmNew() {
+  if (!attached() || branch().empty()) return;
+  prefetch(*container(), branchStockProvider, branch());
+  prefetch(*container(), authzAtProvider, branch());
 }
 
 void TransfersModel::warmStep(const QString& id, const QString& step) {
@@ -303,8 +480,7 @@ QVariantMap TransfersModel::detail(const QString& id) const {
   stamp("sent", "inventory.transfers.dispatchedBy", t->dispatched);
   stamp("received", "inventory.transfers.receivedBy", t->received);
   stamp("cancelled", "inventory.transfers.cancelledBy", t->cancelled);
-  const TransferSteps steps = transfer_steps(*t, branch(), can("inventory.transfers.create"),
-                                             can("inventory.transfers.edit"), can("inventory.transfers.delete"));
+  const TransferSteps steps = steps_of(*t);
   const char* tone = st == "requested"    ? "info"
                      : st == "dispatched" ? "accent"
                      : received           ? "success"
@@ -313,7 +489,7 @@ QVariantMap TransfersModel::detail(const QString& id) const {
   return {{"id", tq(t->id)},
           {"reference", tq(t->reference)},
           {"status", tq(st)},
-          {"statusLabel", qtext("inventory.transfers.status." + st)},
+          {"statusLabel", tq(status_label(st))},
           {"tone", tone},
           {"route", tq(mark(t->source_branch_name, t->source_kind) + " \xe2\x86\x92 " +
                        mark(t->destination_branch_name, t->destination_kind))},
@@ -327,9 +503,7 @@ QVariantMap TransfersModel::detail(const QString& id) const {
           {"stamps", stamps},
           {"canCancel", steps.cancel},
           {"cancelLabel", qtext(st == "requested" ? "inventory.transfers.withdraw" : "inventory.transfers.cancel")},
-          {"canEdit", can("inventory.transfers.create") &&
-                          ((st == "requested" && t->destination_branch_id == branch()) ||
-                           (st == "draft" && t->source_branch_id == branch()))},
+          {"canEdit", steps.edit},
           {"canDecline", steps.decline},
           {"canAccept", steps.accept},
           {"canDispatch", steps.dispatch},
@@ -338,9 +512,8 @@ QVariantMap TransfersModel::detail(const QString& id) const {
 
 QVariantMap TransfersModel::transfer(const QString& id) const {
   if (!container()) return {};
-  const DashFormat f = container()->read(formatProvider);
-  for (const auto& t : list_) {
-    if (tq(t.id) != id) continue;
+  if (const api::StockTransfer* found = find(id.toStdString())) {
+    const api::StockTransfer& t = *found;
     QVariantList lines;
     for (const auto& l : t.lines)
       lines.push_back(QVariantMap{{"id", tq(l.id)},
@@ -569,75 +742,266 @@ QVariantList ReplenishModel::rows() const {
   return out;
 }
 
-// ---- new transfer ----------------------------------------------------------------------------------------
+// ---- transfer dialog ------------------------------------------------------------------------------------
 
-TransferDialogModel::TransferDialogModel(QObject* parent) : ScreenModel(parent) {}
+TransferDialogModel::TransferDialogModel(QObject* parent) : ScreenModel(parent) {
+  reset();
+  add_line("", "");
+}
 
 void TransferDialogModel::reload() {
-  if (org().empty()) return;
-  follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
-    if (!v.has_value()) return;
-    locations_.clear();
-    branch_name_.clear();
-    for (const auto& l : *v.value) {
-      if (l.id != branch()) locations_.push_back(QVariantMap{{"value", tq(l.id)}, {"label", tq(l.name)}});
-      else branch_name_ = l.name;
-    }
-    emit listsChanged();
+  // Where the user can act: the organisation's active branches (warehouses too in this area).
+  follow(activeBranchesProvider, std::string(), [this](const std::optional<std::vector<BranchRecord>>& v) {
+    places_.clear();
+    if (v)
+      for (const auto& b : *v) places_.emplace_back(b.id, b.name);
     emit formChanged();
   });
+  if (!org().empty()) {
+    follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
+      if (!v.has_value()) return;
+      locations_.clear();
+      for (const auto& l : *v.value) locations_.emplace_back(l.id, l.name);
+      locations_known_ = true;
+      emit formChanged();
+    });
+  }
+  stock_rows_.clear();
   stock_.clear();
+  stock_known_ = false;
+  stock_loading_ = false;
   stock_error_.clear();
-  // What the branch has on hand, to check a send against (kept through a later failed read).
-  if (!branch().empty()) {
-    follow(branchStockProvider, branch(), [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
+  // What the source has on hand, to offer and to check a send against (kept
+  // through a later reload or failed read).
+  if (!source_.empty() && !request_) {
+    stock_loading_ = true;
+    follow(branchStockProvider, source_, [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
+      stock_loading_ = v.is_loading();
       if (v.has_value()) {
-        stock_ = stock_by_ingredient(*v.value);
+        stock_rows_ = *v.value;
+        stock_ = stock_by_ingredient(stock_rows_);
+        stock_known_ = true;
         stock_error_.clear();
-      } else if (v.has_error() && !v.is_loading() && stock_.empty()) {
+      } else if (v.has_error() && !stock_known_ && !v.is_loading()) {
         stock_error_ = error_text(v.error);
       }
       emit formChanged();
     });
   }
-  follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
-    if (!v.has_value()) return;
-    catalog_ = *v.value;
-    ingredients_.clear();
-    for (const auto& i : catalog_)
-      if (i.is_active) ingredients_.push_back(QVariantMap{{"value", tq(i.id)}, {"label", tq(i.name)}});
-    emit listsChanged();
-    emit formChanged();
-  });
+  if (request_ && !org().empty()) {
+    follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+      if (!v.has_value()) return;
+      catalog_ = *v.value;
+      emit formChanged();
+    });
+  }
+  // The permissions at both ends; none while loading or after a failed read.
+  authz_at_.clear();
+  for (const std::string& id : {source_, dest_}) {
+    if (id.empty()) continue;
+    follow(authzAtProvider, id, [this, id](const AsyncValue<Authz>& a) {
+      if (a.has_value() && !a.is_loading()) authz_at_.insert_or_assign(id, *a.value);
+      else if (!a.has_value() || a.has_error()) authz_at_.erase(id);
+      emit formChanged();
+    });
+  }
 }
 
+void TransferDialogModel::reset() {
+  mode_ = "create";
+  transfer_id_.clear();
+  request_ = false;
+  receive_now_ = false;
+  source_.clear();
+  dest_.clear();
+  note_.clear();
+  lines_.clear();
+  counter_ = 0;
+  saved_.reset();
+}
+
+void TransferDialogModel::add_line(std::string ingredient, std::string quantity) {
+  lines_.push_back(Line{++counter_, std::move(ingredient), std::move(quantity)});
+}
+
+void TransferDialogModel::start(const QString& sourceId, const QString& destinationId, const QVariantList& lines) {
+  reset();
+  source_ = sourceId.toStdString();
+  dest_ = destinationId.toStdString();
+  // A source outside the user's places can only be asked.
+  request_ = !source_.empty() && !active(source_);
+  for (const auto& v : lines) {
+    const QVariantMap m = v.toMap();
+    add_line(m.value("org_ingredient_id").toString().toStdString(), m.value("quantity").toString().toStdString());
+  }
+  if (lines_.empty()) add_line("", "");
+  emit formChanged();
+  refresh_reads();
+}
+
+void TransferDialogModel::openTransfer(const QVariantMap& transfer, const QString& mode) {
+  reset();
+  const std::string m = mode.toStdString();
+  mode_ = m == "edit" || m == "accept" ? m : "create";
+  transfer_id_ = transfer.value("id").toString().toStdString();
+  source_ = transfer.value("sourceId").toString().toStdString();
+  dest_ = transfer.value("destinationId").toString().toStdString();
+  request_ = mode_ == "edit" && transfer.value("status").toString() == "requested";
+  note_ = transfer.value("note").toString().toStdString();
+  for (const auto& v : transfer.value("lines").toList()) {
+    const QVariantMap l = v.toMap();
+    add_line(l.value("ingredient").toString().toStdString(), number_text(l.value("sent").toDouble()));
+  }
+  if (lines_.empty()) add_line("", "");
+  emit formChanged();
+  refresh_reads();
+}
+
+bool TransferDialogModel::active(const std::string& id) const {
+  return std::any_of(places_.begin(), places_.end(), [&](const auto& p) { return p.first == id; });
+}
+
+bool TransferDialogModel::may_create_at(const std::string& id) const {
+  const auto a = authz_at_.find(id);
+  return active(id) && a != authz_at_.end() && a->second.can("inventory.transfers.create");
+}
+
+bool TransferDialogModel::mayReceive() const {
+  const auto a = authz_at_.find(dest_);
+  return may_create_at(source_) && active(dest_) && a != authz_at_.end() && a->second.can("inventory.transfers.edit");
+}
+
+std::string TransferDialogModel::place_name(const std::string& id) const {
+  for (const auto& list : {&locations_, &places_})
+    for (const auto& [pid, name] : *list)
+      if (pid == id) return name;
+  return "";
+}
+
+QVariantList TransferDialogModel::choices(bool all) const {
+  QVariantList out;
+  const auto& list = all && locations_known_ ? locations_ : places_;
+  for (const auto& [id, name] : list) out.push_back(QVariantMap{{"value", tq(id)}, {"label", tq(name)}});
+  return out;
+}
+
+QVariantList TransferDialogModel::sourceChoices() const { return choices(locked() || request_); }
+QVariantList TransferDialogModel::destinationChoices() const { return choices(locked() || !request_); }
+
 void TransferDialogModel::setRequest(bool v) {
+  if (v == request_ || locked()) return;
   request_ = v;
+  std::swap(source_, dest_);
   emit formChanged();
+  refresh_reads();
 }
-void TransferDialogModel::setOtherId(const QString& v) {
-  other_ = v.toStdString();
+
+void TransferDialogModel::setSourceId(const QString& v) {
+  if (locked() || v.toStdString() == source_) return;
+  source_ = v.toStdString();
   emit formChanged();
+  refresh_reads();
 }
+
+void TransferDialogModel::setDestinationId(const QString& v) {
+  if (locked() || v.toStdString() == dest_) return;
+  dest_ = v.toStdString();
+  emit formChanged();
+  refresh_reads();
+}
+
 void TransferDialogModel::setNote(const QString& v) {
   note_ = v.toStdString();
   emit formChanged();
 }
 
-void TransferDialogModel::retryStock() {
-  if (attached() && !branch().empty()) container()->invalidate(branchStockProvider, branch());
+void TransferDialogModel::setReceiveNow(bool v) {
+  receive_now_ = v;
+  emit formChanged();
 }
 
-bool TransferDialogModel::over(const std::string& ingredient, const std::string& quantity) const {
+void TransferDialogModel::retryStock() {
+  if (attached() && !source_.empty()) container()->invalidate(branchStockProvider, source_);
+}
+
+void TransferDialogModel::warmMode(const QString& mode) {
+  if (!attached()) return;
+  if (mode == "request") {
+    if (!org().empty()) prefetch(*container(), inventoryCatalogProvider, org());
+  } else if (!dest_.empty()) {
+    prefetch(*container(), branchStockProvider, dest_);
+  }
+}
+
+void TransferDialogModel::warmPlace(const QString& select, const QString& id) {
+  if (!attached() || id.isEmpty()) return;
+  prefetch(*container(), authzAtProvider, id.toStdString());
+  if (select == "source" && !request_) prefetch(*container(), branchStockProvider, id.toStdString());
+}
+
+QVariantList TransferDialogModel::ingredients() const {
+  QVariantList out;
+  if (request_) {
+    for (const auto& i : catalog_)
+      out.push_back(QVariantMap{{"value", tq(i.id)},
+                                {"label", tq(i.name)},
+                                {"hint", tq(fmt_unit(i.unit))},
+                                {"search", tq(i.category_name)}});
+    return out;
+  }
+  if (!attached()) return out;
+  const DashFormat f = container()->read(formatProvider);
+  for (const auto& r : stock_rows_) {
+    const bool chosen = std::any_of(lines_.begin(), lines_.end(),
+                                    [&](const Line& l) { return l.ingredient == r.org_ingredient_id; });
+    if (r.on_hand <= 0 && !chosen) continue;
+    const std::string u = fmt_unit(r.unit);
+    out.push_back(QVariantMap{{"value", tq(r.org_ingredient_id)},
+                              {"label", tq(r.ingredient_name)},
+                              {"hint", tq(f.fmt_number(r.on_hand) + (u.empty() ? "" : " " + u))},
+                              {"search", tq(r.category_name)}});
+  }
+  return out;
+}
+
+QString TransferDialogModel::ingredientsEmpty() const {
+  if (request_) return "";
+  if (!stock_known_ && stock_error_.isEmpty() && stock_loading_) return "loading";
+  if (stock_known_ && stock_error_.isEmpty() && ingredients().isEmpty()) return "nothing";
+  return "";
+}
+
+std::string TransferDialogModel::unit_of(const std::string& ingredient) const {
+  if (const auto row = stock_.find(ingredient); row != stock_.end()) return row->second.unit;
+  for (const auto& i : catalog_)
+    if (i.id == ingredient) return i.unit;
+  return "";
+}
+
+bool TransferDialogModel::over(const Line& l) const {
   if (request_) return false;
-  const auto row = stock_.find(ingredient);
-  const auto v = parse_decimal(quantity);
+  const auto row = stock_.find(l.ingredient);
+  const auto v = parse_decimal(l.quantity);
   if (row == stock_.end() || !v || milli(*v) < 1) return false;
   return milli(*v) > milli(row->second.on_hand);
 }
 
 bool TransferDialogModel::anyOver() const {
-  return std::any_of(lines_.begin(), lines_.end(), [this](const Line& l) { return over(l.ingredient, l.quantity); });
+  return std::any_of(lines_.begin(), lines_.end(), [this](const Line& l) { return over(l); });
+}
+
+bool TransferDialogModel::duplicate() const {
+  std::set<std::string> seen;
+  for (const auto& l : lines_)
+    if (!l.ingredient.empty() && !seen.insert(l.ingredient).second) return true;
+  return false;
+}
+
+QString TransferDialogModel::sideCheck() const {
+  if (mode_ != "create" || source_.empty() || dest_.empty() || samePlace()) return "";
+  const std::string& acting = request_ ? dest_ : source_;
+  if (authz_at_.count(acting) == 0 || may_create_at(acting)) return "";
+  return qtext(request_ ? "inventory.transfers.notAtDestination" : "inventory.transfers.notAtSource");
 }
 
 QVariantList TransferDialogModel::lines() const {
@@ -646,55 +1010,53 @@ QVariantList TransferDialogModel::lines() const {
   if (attached()) f = container()->read(formatProvider);
   NumberOptions three;
   three.max_dp = 3;
+  const std::string source_name = place_name(source_);
   for (const auto& l : lines_) {
-    // A send shows what the branch has of the line's ingredient.
+    // A send shows what the source has of the line's ingredient.
     QString on_hand;
-    if (const auto row = stock_.find(l.ingredient); f && !request_ && row != stock_.end() && !branch_name_.empty()) {
+    if (const auto row = stock_.find(l.ingredient); f && !request_ && row != stock_.end() && !source_name.empty()) {
       Json args = Json::object();
-      args.add("branch", branch_name_);
+      args.add("branch", source_name);
       args.add("qty", ::palvo::kit::dashFigure(f->fmt_number(row->second.on_hand, three)));
-      args.add("unit", row->second.unit);
+      args.add("unit", fmt_unit(row->second.unit));
       on_hand = qtext("inventory.transfers.onHandHint", args);
     }
-    std::string unit;
-    for (const auto& i : catalog_)
-      if (i.id == l.ingredient) unit = i.unit;
+    const std::string unit = fmt_unit(unit_of(l.ingredient));
     const auto v = parse_decimal(l.quantity);
-    const bool twice = !l.ingredient.empty() && std::count_if(lines_.begin(), lines_.end(), [&](const Line& x) {
-                                                  return x.ingredient == l.ingredient;
-                                                }) > 1;
-    out.push_back(QVariantMap{{"ingredient", tq(l.ingredient)},
+    out.push_back(QVariantMap{{"id", l.id},
+                              {"ingredient", tq(l.ingredient)},
                               {"quantity", tq(l.quantity)},
                               {"unit", tq(unit)},
-                              {"duplicate", twice},
                               {"onHand", on_hand},
-                              {"over", over(l.ingredient, l.quantity)},
-                              {"quantityInvalid", !l.quantity.empty() && (!v || milli(*v) < 1)}});
+                              {"over", over(l)},
+                              {"quantityInvalid", !l.ingredient.empty() && !l.quantity.empty() &&
+                                                      (!v || milli(*v) < 1)}});
   }
   return out;
 }
 
 bool TransferDialogModel::canSave() const {
-  if (branch().empty() || other_.empty() || other_ == branch() || lines_.empty() || busy() ||
-      !can("inventory.transfers.create"))
-    return false;
-  std::vector<std::string> seen;
+  if (source_.empty() || dest_.empty() || samePlace() || busy() || duplicate()) return false;
+  size_t chosen = 0;
   for (const auto& l : lines_) {
+    if (l.ingredient.empty()) continue;  // not sent, whatever its quantity
     const auto v = parse_decimal(l.quantity);
-    if (l.ingredient.empty() || !v || milli(*v) < 1) return false;
-    if (std::find(seen.begin(), seen.end(), l.ingredient) != seen.end()) return false;
-    seen.push_back(l.ingredient);
+    if (!v || milli(*v) < 1) return false;
+    ++chosen;
   }
-  return lines_.size() <= 500;
+  if (chosen == 0 || chosen > 500) return false;
+  if (mode_ == "create") return may_create_at(request_ ? dest_ : source_);
+  return true;
 }
 
 void TransferDialogModel::addLine() {
-  lines_.push_back(Line{});
+  if (source_.empty()) return;
+  add_line("", "");
   emit formChanged();
 }
 
 void TransferDialogModel::removeLine(int index) {
-  if (index < 0 || index >= static_cast<int>(lines_.size()) || lines_.size() == 1) return;
+  if (index < 0 || index >= static_cast<int>(lines_.size()) || lines_.size() < 2) return;
   lines_.erase(lines_.begin() + index);
   emit formChanged();
 }
@@ -707,98 +1069,109 @@ void TransferDialogModel::setLine(int index, const QString& field, const QString
   emit formChanged();
 }
 
-void TransferDialogModel::reset() {
-  mode_ = "create";
-  id_.clear();
-  request_ = false;
-  other_.clear();
-  note_.clear();
-  lines_ = {Line{}};
-  emit formChanged();
-}
-
-void TransferDialogModel::openTransfer(const QVariantMap& transfer, const QString& mode) {
-  const std::string m = mode.toStdString();
-  mode_ = m == "edit" || m == "accept" ? m : "create";
-  id_ = transfer.value("id").toString().toStdString();
-  const std::string source = transfer.value("sourceId").toString().toStdString();
-  const std::string destination = transfer.value("destinationId").toString().toStdString();
-  // A request is edited at its destination, which asks the source; anything else is sent by the branch.
-  request_ = mode_ == "edit" && transfer.value("status").toString() == "requested";
-  other_ = request_ ? source : destination;
-  note_ = transfer.value("note").toString().toStdString();
-  lines_.clear();
-  for (const auto& v : transfer.value("lines").toList()) {
-    const QVariantMap l = v.toMap();
-    lines_.push_back(Line{l.value("ingredient").toString().toStdString(), number_text(l.value("sent").toDouble())});
-  }
-  if (lines_.empty()) lines_.push_back(Line{});
-  emit formChanged();
-}
-
-void TransferDialogModel::fill(const QString& otherId, const QVariantList& lines) {
-  mode_ = "create";
-  id_.clear();
-  request_ = false;
-  other_ = otherId.toStdString();
-  note_.clear();
-  lines_.clear();
-  for (const auto& v : lines) {
-    const QVariantMap m = v.toMap();
-    lines_.push_back(Line{m.value("org_ingredient_id").toString().toStdString(),
-                          m.value("quantity").toString().toStdString()});
-  }
-  if (lines_.empty()) lines_.push_back(Line{});
-  emit formChanged();
-}
-
-void TransferDialogModel::save() {
-  if (!canSave()) return;
-  std::vector<api::TransferLineInput> lines;
+std::vector<api::TransferLineInput> TransferDialogModel::payload() const {
+  std::vector<api::TransferLineInput> out;
   for (const auto& l : lines_)
-    lines.push_back(api::TransferLineInput{.note = std::nullopt,
-                                           .org_ingredient_id = l.ingredient,
-                                           .quantity = *parse_decimal(l.quantity)});
-  const auto done = [this](const api::StockTransfer& t) {
-    reset();
-    emit saved(tq(t.id));
+    if (!l.ingredient.empty())
+      out.push_back(api::TransferLineInput{
+          .note = std::nullopt, .org_ingredient_id = l.ingredient, .quantity = *parse_decimal(l.quantity)});
+  return out;
+}
+
+void TransferDialogModel::save() { run(false, false); }
+
+void TransferDialogModel::send() {
+  if (!canSend()) return;
+  run(true, receiveNowInEffect());
+}
+
+void TransferDialogModel::run(bool dispatch, bool receive) {
+  if (!canSave()) return;
+  const auto lines = payload();
+  const std::string note = trimmed(note_);
+  // A failure is reported as it comes; a refusal saying the transfer moved on
+  // meanwhile, or one after something was saved, reads the lists again.
+  const auto failed = [this](std::exception_ptr e) {
+    if (saved_ || is_stale_refusal(e)) invalidate(transfer_prefixes());
   };
-  const std::string tid = id_;
-  if (mode_ == "edit") {
+  const auto then = [this, dispatch, receive](const api::StockTransfer& t) { after_save(t, dispatch, receive); };
+  const auto update = [&](const std::string& id) {
     api::UpdateTransferRequest body;
     body.lines = lines;
-    const std::string n = trimmed(note_);
-    if (!n.empty()) body.note = n;
+    if (!note.empty()) body.note = note;
     else body.explicit_nulls.insert("note");
-    write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().update_transfer(body, tid); },
-                              transfer_prefixes(), done, WriteNotice{"common.savedChanges"});
+    write<api::StockTransfer>([body, id](api::DashboardApi& a) { return a.inventory().update_transfer(body, id); },
+                              transfer_prefixes(), then, WriteNotice::none(), failed);
+  };
+  if (saved_) {
+    if (saved_->status.wire() == "draft") update(saved_->id);
+    else after_save(api::StockTransfer(*saved_), dispatch, receive);  // past a draft: go on from where it is
     return;
   }
-  if (mode_ == "accept") {
+  if (mode_ == "edit") {
+    update(transfer_id_);
+  } else if (mode_ == "accept") {
     api::AcceptTransferRequest body;
     body.lines = lines;
-    write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().accept_transfer(body, tid); },
-                              transfer_prefixes(), done, WriteNotice{"inventory.transfers.acceptedToast"});
-    return;
+    const std::string id = transfer_id_;
+    write<api::StockTransfer>([body, id](api::DashboardApi& a) { return a.inventory().accept_transfer(body, id); },
+                              transfer_prefixes(), then, WriteNotice::none(), failed);
+  } else {
+    api::CreateTransferRequest body;
+    body.request = request_;
+    body.source_branch_id = source_;
+    body.destination_branch_id = dest_;
+    body.lines = lines;
+    if (!note.empty()) body.note = note;
+    else body.explicit_nulls.insert("note");
+    write<api::StockTransfer>([body](api::DashboardApi& a) { return a.inventory().create_transfer(body); },
+                              transfer_prefixes(), then, WriteNotice::none(), failed);
   }
-  api::CreateTransferRequest body;
-  body.request = request_;
-  body.source_branch_id = request_ ? other_ : branch();
-  body.destination_branch_id = request_ ? branch() : other_;
-  const std::string n = trimmed(note_);
-  if (!n.empty()) body.note = n;
-  for (const auto& l : lines_)
-    body.lines.push_back(api::TransferLineInput{.note = std::nullopt,
-                                                .org_ingredient_id = l.ingredient,
-                                                .quantity = *parse_decimal(l.quantity)});
-  write<api::StockTransfer>([body](api::DashboardApi& a) { return a.inventory().create_transfer(body); },
+}
+
+void TransferDialogModel::after_save(const api::StockTransfer& t, bool dispatch, bool receive) {
+  saved_ = t;
+  emit formChanged();
+  if (!dispatch || t.status.wire() != "draft") return after_dispatch(t, dispatch && receive);
+  const std::string id = t.id;
+  write<api::StockTransfer>([id](api::DashboardApi& a) { return a.inventory().dispatch_transfer(id); },
                             transfer_prefixes(),
-                            [this](const api::StockTransfer& t) {
-                              reset();
-                              emit saved(tq(t.id));
+                            [this, receive](const api::StockTransfer& d) {
+                              saved_ = d;
+                              emit formChanged();
+                              after_dispatch(d, receive);
                             },
-                            WriteNotice{request_ ? "inventory.transfers.requestedToast"
-                                                 : "inventory.transfers.createdToast"});
+                            WriteNotice::none(), [this](std::exception_ptr) { invalidate(transfer_prefixes()); });
+}
+
+void TransferDialogModel::after_dispatch(const api::StockTransfer& t, bool receive) {
+  if (!receive || t.status.wire() != "dispatched") return finish(t);
+  // Received as sent: the user acts at both ends and watched it leave.
+  api::ReceiveTransferRequest body;
+  for (const auto& l : t.lines) {
+    api::ReceiveTransferLine r;
+    r.line_id = l.id;
+    r.qty_received = l.qty_sent;
+    body.lines.push_back(std::move(r));
+  }
+  const std::string id = t.id;
+  write<api::StockTransfer>([body, id](api::DashboardApi& a) { return a.inventory().receive_transfer(body, id); },
+                            transfer_prefixes(),
+                            [this](const api::StockTransfer& r) {
+                              saved_ = r;
+                              finish(r);
+                            },
+                            WriteNotice::none(), [this](std::exception_ptr) { invalidate(transfer_prefixes()); });
+}
+
+void TransferDialogModel::finish(const api::StockTransfer& t) {
+  const std::string st = t.status.wire();
+  notify_success(st == "requested"    ? "inventory.transfers.requestedToast"
+                 : st == "received"   ? "inventory.transfers.receivedToast"
+                 : st == "dispatched" ? "inventory.transfers.dispatchedToast"
+                                      : "inventory.transfers.savedDraft");
+  emit formChanged();
+  emit saved(tq(t.id));
 }
 
 // ---- receive ---------------------------------------------------------------------------------------------

@@ -8,14 +8,17 @@
 #include "shared/stock_rules.h"
 
 #include "palvo/api/inventory_api.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,18 +32,21 @@ struct ReceiveLineCheck {
 };
 ReceiveLineCheck check_receive_line(double sent, double received, std::string_view note);
 
-// The steps the branch in scope may take on a transfer, by its side and status.
+// The steps a transfer offers the signed-in user. Which side of the transfer
+// takes a step and the capability it needs there is the native transfer-step
+// rule's; a step is offered when its side's branch is one of `places` (where the
+// user can act) and `can_at(capability, branch)` grants it there.
 struct TransferSteps {
-  bool accept = false, decline = false, dispatch = false, receive = false, cancel = false;
+  bool edit = false, accept = false, decline = false, dispatch = false, receive = false, cancel = false;
 };
-TransferSteps transfer_steps(const api::StockTransfer& t, const std::string& branch, bool may_create, bool may_edit,
-                             bool may_delete);
+TransferSteps transfer_actions(const api::StockTransfer& t, const std::set<std::string>& places,
+                               const std::function<bool(const std::string& capability, const std::string& branch)>& can_at);
 
 // The value gained (above 0) or lost in transit, in piastres: over the lines
 // received with a unit cost, (received − sent) × unit cost.
 double transit_value(const api::StockTransfer& t);
 
-// "Oat Milk 2 l, Croissant 10 pcs +1": the first two lines and how many more.
+// One line: "Oat Milk · 2 L"; more: the ingredients' names, "Oat Milk, Croissant".
 std::string line_summary(const api::StockTransfer& t, const DashFormat& f);
 
 class TransfersModel : public ScreenModel {
@@ -53,9 +59,20 @@ class TransfersModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(int revision READ revision NOTIFY listChanged)
+  Q_PROPERTY(bool canExport READ canExport NOTIFY listChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit TransfersModel(QObject* parent = nullptr);
+  // The listed transfers can be exported (not the differences).
+  bool canExport() const { return tab_ != "differences" && !list_.empty() && !exporting_; }
+  bool exporting() const { return exporting_; }
+  // Every transfer of the list as filtered (all its pages), a row per line, to a workbook.
+  Q_INVOKABLE void exportExcel();
+  // Reads the shown list (or the differences) again after a failed read.
+  Q_INVOKABLE void retry();
+  // The workbook of these transfers: a row per line, in their order.
+  ExcelConfig workbook(const std::vector<api::StockTransfer>& transfers) const;
   // Rises whenever the listed transfers or a step's answer change what a drawer shows.
   int revision() const { return revision_; }
   // One transfer as its drawer shows it: reference, status, route, lines,
@@ -82,10 +99,17 @@ class TransfersModel : public ScreenModel {
   // dialog needs is read ahead (the catalogue to edit a request, else the
   // source's stock).
   Q_INVOKABLE void warmStep(const QString& id, const QString& step);
+  // The user is about to open a transfer: the permissions at both its ends are read ahead.
+  Q_INVOKABLE void warmDrawer(const QString& id);
+  // The user points at a tab or a direction: that list is read ahead.
+  Q_INVOKABLE void warmList(const QString& tab, const QString& direction);
+  // The user is about to start a transfer here: the branch's stock and permissions are read ahead.
+  Q_INVOKABLE void warmNew();
 
  signals:
   void filterChanged();
   void listChanged();
+  void exportingChanged();
 
  protected:
   void reload() override;
@@ -93,6 +117,18 @@ class TransfersModel : public ScreenModel {
  private:
   void remember(const api::StockTransfer& t);
   const api::StockTransfer* find(const std::string& id) const;
+  // The rows again from the last list (the places or their permissions changed).
+  void show_rows();
+  void remember_filters();
+  // A known status in words; any other as the service sent it.
+  std::string status_label(const std::string& status) const;
+  std::string list_key_, differences_key_;  // the entries read now
+  bool exporting_ = false;
+  TransferSteps steps_of(const api::StockTransfer& t) const;
+  // Where the user can act (the organisation's active branches) and the
+  // permissions at each, none until they have loaded.
+  std::set<std::string> places_;
+  std::map<std::string, Authz> authz_at_;
   std::vector<api::StockTransfer> list_;
   std::map<std::string, api::StockTransfer> returned_;  // by id: the latest answer of a step
   int revision_ = 0;
@@ -102,60 +138,101 @@ class TransfersModel : public ScreenModel {
   std::string direction_;
 };
 
+// Writes a transfer's lines and note. Create: a send from one of the user's
+// places to any location, or a request from one of them to any location;
+// edit: a draft or a request; accept: a request, at its source. A send made
+// here may go on to dispatch it and, where the user may act at both ends, to
+// receive it at once. Each run continues what an earlier run saved, so a
+// failed dispatch or receive is finished by pressing again, never repeated.
 class TransferDialogModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QVariantList locations READ locations NOTIFY listsChanged)
-  Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY listsChanged)
+  Q_PROPERTY(QString mode READ mode NOTIFY formChanged)
   Q_PROPERTY(bool request READ request WRITE setRequest NOTIFY formChanged)
-  Q_PROPERTY(QString otherId READ otherId WRITE setOtherId NOTIFY formChanged)
+  Q_PROPERTY(QString sourceId READ sourceId WRITE setSourceId NOTIFY formChanged)
+  Q_PROPERTY(QString destinationId READ destinationId WRITE setDestinationId NOTIFY formChanged)
+  Q_PROPERTY(QVariantList sourceChoices READ sourceChoices NOTIFY formChanged)
+  Q_PROPERTY(QVariantList destinationChoices READ destinationChoices NOTIFY formChanged)
+  Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY formChanged)
+  Q_PROPERTY(QString ingredientsEmpty READ ingredientsEmpty NOTIFY formChanged)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY formChanged)
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
+  Q_PROPERTY(bool samePlace READ samePlace NOTIFY formChanged)
+  Q_PROPERTY(bool duplicate READ duplicate NOTIFY formChanged)
+  Q_PROPERTY(QString sideCheck READ sideCheck NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
-  Q_PROPERTY(QString mode READ mode NOTIFY formChanged)
+  Q_PROPERTY(bool canSend READ canSend NOTIFY formChanged)
   Q_PROPERTY(bool anyOver READ anyOver NOTIFY formChanged)
-  Q_PROPERTY(bool mayActHere READ mayActHere NOTIFY permissionsChanged)
+  Q_PROPERTY(bool locked READ locked NOTIFY formChanged)
+  Q_PROPERTY(bool mayReceive READ mayReceive NOTIFY formChanged)
+  Q_PROPERTY(bool receiveNow READ receiveNow WRITE setReceiveNow NOTIFY formChanged)
+  Q_PROPERTY(bool receiveNowInEffect READ receiveNowInEffect NOTIFY formChanged)
   Q_PROPERTY(QString stockError READ stockError NOTIFY formChanged)
+  Q_PROPERTY(bool stockRetrying READ stockRetrying NOTIFY formChanged)
 
  public:
   explicit TransferDialogModel(QObject* parent = nullptr);
-  // A send: some line asks for more than the branch has on hand.
-  bool anyOver() const;
-  // Whether the user may start a transfer at the branch in scope.
-  bool mayActHere() const { return can("inventory.transfers.create"); }
-  // The branch's stock could not be read (nothing to check the lines against).
-  QString stockError() const { return stock_error_; }
-  Q_INVOKABLE void retryStock();
-  // "create"; "edit" (a draft or a request, its lines and note); "accept" (a
-  // request, at its source, with the lines it will send).
-  QString mode() const { return QString::fromStdString(mode_); }
-  // An existing transfer (as TransfersModel::transfer gives it) in edit or accept mode.
+  // A new transfer: from `sourceId` (one of the user's places gives a send,
+  // any other location a request), to `destinationId`, with these lines
+  // ({org_ingredient_id, quantity}); any of them may be empty.
+  Q_INVOKABLE void start(const QString& sourceId, const QString& destinationId, const QVariantList& lines);
+  // An existing transfer (as TransfersModel::transfer gives it) in "edit" or "accept" mode.
   Q_INVOKABLE void openTransfer(const QVariantMap& transfer, const QString& mode);
-  // The organisation's other locations.
-  QVariantList locations() const { return locations_; }
-  QVariantList ingredients() const { return ingredients_; }
-  // false: the branch sends to `otherId`; true: the branch asks `otherId` for stock.
+  // "create", "edit" or "accept".
+  QString mode() const { return QString::fromStdString(mode_); }
+  // True: the destination asks the source. Switching swaps the two places.
   bool request() const { return request_; }
   void setRequest(bool v);
-  QString otherId() const { return QString::fromStdString(other_); }
-  void setOtherId(const QString& v);
+  QString sourceId() const { return QString::fromStdString(source_); }
+  void setSourceId(const QString& v);
+  QString destinationId() const { return QString::fromStdString(dest_); }
+  void setDestinationId(const QString& v);
+  // {value, label}: a send leaves from one of the user's places to any
+  // location; a request asks any location for one of them; once saved, any.
+  QVariantList sourceChoices() const;
+  QVariantList destinationChoices() const;
+  // {value, label, hint, search}: a request's the whole catalogue with each
+  // unit; a send's what the source has above 0 (and whatever a line holds).
+  QVariantList ingredients() const;
+  // What the ingredient list says when empty: "loading", "nothing" (the
+  // source has nothing to send) or "" (the list's own words).
+  QString ingredientsEmpty() const;
   QString note() const { return QString::fromStdString(note_); }
   void setNote(const QString& v);
   QVariantList lines() const;
+  bool samePlace() const { return !source_.empty() && source_ == dest_; }
+  bool duplicate() const;
+  // Said when the user may not act at the side that starts the transfer.
+  QString sideCheck() const;
   bool canSave() const;
+  // Saving and sending: no line asks for more than the source has.
+  bool canSend() const { return canSave() && !anyOver(); }
+  bool anyOver() const;
+  bool locked() const { return mode_ != "create" || saved_.has_value(); }
+  bool mayReceive() const;
+  bool receiveNow() const { return receive_now_; }
+  void setReceiveNow(bool v);
+  bool receiveNowInEffect() const { return receive_now_ && mayReceive(); }
+  // The source's stock could not be read (nothing to check the lines against).
+  QString stockError() const { return stock_error_; }
+  bool stockRetrying() const { return stock_error_.size() > 0 && stock_loading_; }
+  Q_INVOKABLE void retryStock();
   Q_INVOKABLE void addLine();
   Q_INVOKABLE void removeLine(int index);
   // field: "ingredient" or "quantity" (in the ingredient's unit).
   Q_INVOKABLE void setLine(int index, const QString& field, const QString& value);
+  // Saves the draft or the request (or the edit, or the acceptance) only.
   Q_INVOKABLE void save();
-  Q_INVOKABLE void reset();
-  // A send to `otherId` with these lines ({org_ingredient_id, quantity}), as a
-  // warehouse's replenishment proposes it.
-  Q_INVOKABLE void fill(const QString& otherId, const QVariantList& lines);
+  // Saves and dispatches, then receives when receive-now is in effect.
+  Q_INVOKABLE void send();
+  // The user points at a mode ("send" or "request") or at a place of a select
+  // ("source" or "destination"): what choosing it will need is read ahead.
+  Q_INVOKABLE void warmMode(const QString& mode);
+  Q_INVOKABLE void warmPlace(const QString& select, const QString& id);
 
  signals:
-  void listsChanged();
   void formChanged();
+  // The run finished: the dialog closes with this transfer.
   void saved(const QString& id);
 
  protected:
@@ -163,21 +240,41 @@ class TransferDialogModel : public ScreenModel {
 
  private:
   struct Line {
+    int id = 0;
     std::string ingredient, quantity;
   };
-  // Whether a line asks for more than the branch has (a send only; a quantity
-  // that cannot be read, or an ingredient the branch has no row of, is not over).
-  bool over(const std::string& ingredient, const std::string& quantity) const;
+  void reset();
+  void add_line(std::string ingredient, std::string quantity);
+  void run(bool dispatch, bool receive);
+  void after_save(const api::StockTransfer& t, bool dispatch, bool receive);
+  void after_dispatch(const api::StockTransfer& t, bool receive);
+  void finish(const api::StockTransfer& t);
+  std::vector<api::TransferLineInput> payload() const;
+  bool active(const std::string& id) const;
+  bool may_create_at(const std::string& id) const;
+  // The name of a location (the organisation's locations, else the user's places).
+  std::string place_name(const std::string& id) const;
+  // Whether a line asks for more than the source has (a send only; a quantity
+  // that cannot be read, or an ingredient the source has no row of, is not over).
+  bool over(const Line& l) const;
+  std::string unit_of(const std::string& ingredient) const;
+  QVariantList choices(bool all) const;
+
+  std::vector<std::pair<std::string, std::string>> places_, locations_;  // (id, name)
+  bool locations_known_ = false;
   std::vector<api::OrgIngredient> catalog_;
-  // The branch's stock by ingredient: what a send can take from.
+  std::vector<api::BranchStockRow> stock_rows_;
   std::map<std::string, api::BranchStockRow> stock_;
-  std::string branch_name_;
+  bool stock_known_ = false, stock_loading_ = false;
   QString stock_error_;
-  QVariantList locations_, ingredients_;
-  std::string mode_ = "create", id_;
-  bool request_ = false;
-  std::string other_, note_;
-  std::vector<Line> lines_{Line{}};
+  std::map<std::string, Authz> authz_at_;  // loaded permissions by branch
+
+  std::string mode_ = "create", transfer_id_;
+  bool request_ = false, receive_now_ = false;
+  std::string source_, dest_, note_;
+  std::vector<Line> lines_;
+  int counter_ = 0;
+  std::optional<api::StockTransfer> saved_;
 };
 
 // A warehouse restocking one of its branches: the service's suggestions for the
