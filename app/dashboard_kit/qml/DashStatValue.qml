@@ -20,6 +20,8 @@ Item {
     DashAnimatedNumber {
         id: figure
         objectName: "statFigure"
+        // At the start edge: the right one in a right-to-left layout.
+        anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         value: stat.value
         format: function (v) { return Kit.lang.statText(v, stat.format, stat.fit.form) }

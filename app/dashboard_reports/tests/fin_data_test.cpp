@@ -103,6 +103,11 @@ TEST(FinData, TheLedgerSheetKeepsTheRowsOrderWithTheKindsAndClassesAsTheyCame) {
   EXPECT_EQ(text(0, 8), "below_cost, cost_spike");
   EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][6]));  // no margin: an empty cell
   EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[2][7]));
+  // Units sold are a plain number like the margin percentage; money columns carry the currency.
+  using T = ExcelColumnType;
+  const std::vector<std::optional<T>> kinds = {T::Text,  T::Text,  T::Text,   T::Number, T::Money,
+                                               T::Money, T::Money, T::Number, T::Text};
+  EXPECT_EQ(sheet.column_types(), kinds);
 }
 
 TEST(FinData, ExportNamesLoseSeparatorsAndControlCharacters) {

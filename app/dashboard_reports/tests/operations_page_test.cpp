@@ -121,6 +121,61 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
 }
 
+// At 1280 px six cards share a row; a money figure too long for its card takes
+// a shorter form (it is not cut off with an ellipsis).
+TEST(OperationsPage, MoneyFiguresOfTheStripsShowWholeAt1280) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    OperationsView view(w);
+    ASSERT_TRUE(view.load(1280, 1000));
+    const std::vector<std::pair<const char*, const char*>> cards = {
+        {"overview", "ledger:revenue"}, {"overview", "ledger:tax"},       {"overview", "ledger:aov"},
+        {"tables", "ledger:revenue"},   {"tables", "ledger:per_table"}, {"tables", "ledger:per_cover"}};
+    for (const auto& [tab, card_name] : cards) {
+      view.open(tab);
+      view.pump(8);
+      QQuickItem* tab_item = view.find(QStringLiteral("ops-tab-") + QString::fromLatin1(tab));
+      ASSERT_TRUE(tab_item) << tab;
+      QQuickItem* card = palvo::testing::find_item(tab_item, QString::fromLatin1(card_name));
+      ASSERT_TRUE(visible_item(card)) << tab << " " << card_name;
+      QQuickItem* figure = palvo::testing::find_item(card, QStringLiteral("statFigure"));
+      ASSERT_TRUE(figure) << lang << " " << tab << " " << card_name << ": the amount is fitted, not a ready-made text";
+      const double room = card->property("lineWidth").toDouble();
+      EXPECT_GT(room, 0) << card_name;
+      EXPECT_LE(figure->implicitWidth(), room + 0.5) << lang << " " << tab << " " << card_name;
+    }
+  }
+}
+
+// The category chart keeps its order in both languages: the largest category
+// stands at the left edge of the plot in Arabic as in English.
+TEST(OperationsPage, TheCategoryBarsRunLeftToRightLargestFirstInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    OperationsView view(w);
+    ASSERT_TRUE(view.load(1280, 1000));
+    view.open("overview");
+    QQuickItem* chart = view.find("ops-by-category");
+    ASSERT_TRUE(visible_item(chart)) << lang;
+    QQuickItem* paint = palvo::testing::find_item(chart, QStringLiteral("opsBarPaint"));
+    ASSERT_TRUE(paint) << lang;
+    const QVariantList bars = chart->property("bars").toList();
+    ASSERT_GE(bars.size(), 2) << lang;
+    double last_x = -1;
+    double last_share = 2;
+    for (int i = 0; i < bars.size(); ++i) {
+      QVariantMap point;
+      ASSERT_TRUE(QMetaObject::invokeMethod(paint, "pointAt", Q_RETURN_ARG(QVariantMap, point), Q_ARG(int, i)));
+      const double x = point.value("x").toDouble();
+      const double share = bars[i].toMap().value("share").toDouble();
+      EXPECT_GT(x, last_x) << lang << " bar " << i;
+      EXPECT_LE(share, last_share) << lang << " bar " << i;
+      last_x = x;
+      last_share = share;
+    }
+  }
+}
+
 TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
   ReportsWorld w;
   {

@@ -112,7 +112,7 @@ ExcelSheet ledger_sheet(const std::vector<api::MarginLedgerRow>& rows, const Tex
       {text("insights.columns.size"), [](const R& r) { return LooseValue(r.size_label); }, ExcelColumnType::Text, 10.0,
        false},
       {text("insights.class.all"), class_text, ExcelColumnType::Text, 12.0, false},
-      {text("insights.columns.sold"), [](const R& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Integer,
+      {text("insights.columns.sold"), [](const R& r) { return LooseValue(r.quantity_sold); }, ExcelColumnType::Number,
        10.0, false},
       {text("insights.columns.revenue"), [](const R& r) { return LooseValue(r.revenue); }, ExcelColumnType::Money, 14.0,
        false},

@@ -47,16 +47,25 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
   const int64_t orders = r ? r->total_orders : 0;
   // Half up, and nothing to divide by without an order.
   const int64_t aov = orders >= 1 ? (revenue * 2 + orders) / (orders * 2) : 0;
-  const auto figure = [&](const char* id, const char* label, const QString& value, const char* tone, const char* icon) {
-    return QVariantMap{{"id", id}, {"label", qtext(std::string("reports.operations.figures.") + label)},
-                       {"value", value}, {"tone", tone}, {"icon", icon}};
+  // The amount goes with its text so that the card can fall back to a shorter
+  // form (no fraction, then compact) when the full figure does not fit.
+  const auto figure = [&](const char* id, const char* label, int64_t amount, bool is_money, const char* tone,
+                          const char* icon) {
+    return QVariantMap{{"id", id},
+                       {"label", qtext(std::string("reports.operations.figures.") + label)},
+                       {"value", is_money ? money(amount) : num(amount)},
+                       {"amount", static_cast<double>(amount)},
+                       {"format", is_money ? "money" : "number"},
+                       {"tone", tone},
+                       {"icon", icon}};
   };
-  figures_ = {figure("revenue", "revenue", money(revenue), "neutral", "coins"),
-              figure("tax", "tax", money(r ? r->total_tax : 0), "info", "percent"),
-              figure("orders", "orders", num(orders), "accent", "receipt"),
-              figure("line_items", "itemsSold", num(r ? r->total_line_items.value_or(0) : 0), "info", "shopping-basket"),
-              figure("aov", "avgOrder", money(aov), "info", "trending-up"),
-              figure("voided", "voided", num(r ? r->voided_orders : 0), "warning", "ban")};
+  figures_ = {figure("revenue", "revenue", revenue, true, "neutral", "coins"),
+              figure("tax", "tax", r ? r->total_tax : 0, true, "info", "percent"),
+              figure("orders", "orders", orders, false, "accent", "receipt"),
+              figure("line_items", "itemsSold", r ? r->total_line_items.value_or(0) : 0, false, "info",
+                     "shopping-basket"),
+              figure("aov", "avgOrder", aov, true, "info", "trending-up"),
+              figure("voided", "voided", r ? r->voided_orders : 0, false, "warning", "ban")};
   payments_.clear();
   if (r) {
     for (const auto& [method, amount] : ops_payment_slices(r->revenue_by_method)) {

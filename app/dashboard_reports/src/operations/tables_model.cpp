@@ -256,19 +256,30 @@ QVariantList OpsTablesModel::strip() const {
     const auto v = value(key);
     return v ? QString::fromStdString(ops_num(f, *v)) : QString();
   };
-  auto item = [&](const char* id, const char* label, const QString& text, const char* icon, const QString& hint) {
-    return QVariantMap{{"id", id}, {"label", qtext(label)}, {"value", text}, {"icon", icon}, {"hint", hint},
-                       {"loading", awaiting()}};
+  // A figure's amount (none without a summary) and kind go with its text, so
+  // that the card can shorten a figure that does not fit rather than cut it.
+  auto item = [&](const char* id, const char* label, const QString& text, const char* icon, const QString& hint,
+                  const char* amount_key = nullptr, const char* format = nullptr) {
+    QVariantMap m{{"id", id}, {"label", qtext(label)}, {"value", text}, {"icon", icon}, {"hint", hint},
+                  {"loading", awaiting()}};
+    if (amount_key != nullptr) {
+      const auto v = value(amount_key);
+      m.insert("amount", v ? QVariant(*v) : QVariant());
+      m.insert("format", format);
+    }
+    return m;
   };
   const QString per_day = qtext("tablesInsights.perDay",
                                 Json::object().add("value", ops_num(f, value("turns_per_day").value_or(0), 2)));
   const QString used =
       qtext("tablesInsights.tablesUsed", Json::object().add("count", static_cast<int64_t>(value("active_tables").value_or(0))));
-  return {item("turns", "tablesInsights.turns", count("turns"), "rotate-ccw", per_day),
-          item("covers", "tablesInsights.covers", count("covers"), "users", {}),
-          item("revenue", "tablesInsights.revenue", money("table_revenue"), "coins", {}),
-          item("per_table", "tablesInsights.revenuePerTable", money("revenue_per_table"), "armchair", used),
-          item("per_cover", "tablesInsights.revenuePerCover", money("revenue_per_cover"), "user-round", {}),
+  return {item("turns", "tablesInsights.turns", count("turns"), "rotate-ccw", per_day, "turns", "number"),
+          item("covers", "tablesInsights.covers", count("covers"), "users", {}, "covers", "number"),
+          item("revenue", "tablesInsights.revenue", money("table_revenue"), "coins", {}, "table_revenue", "money"),
+          item("per_table", "tablesInsights.revenuePerTable", money("revenue_per_table"), "armchair", used,
+               "revenue_per_table", "money"),
+          item("per_cover", "tablesInsights.revenuePerCover", money("revenue_per_cover"), "user-round", {},
+               "revenue_per_cover", "money"),
           item("dwell", "tablesInsights.avgDwell", QString::fromStdString(fmt_dwell(value("avg_dwell_minutes").value_or(0))),
                "clock", {})};
 }

@@ -44,7 +44,8 @@ Column {
         objectName: "opsFigures"
         width: tab.width
         // The items-sold card says how many items it leaves out and holds the filter.
-        items: sales.figures.map(s => ({ id: s.id, label: s.label, text: s.value, icon: s.icon, tone: tab.toneOf(s.tone), loading: tab.awaiting,
+        items: sales.figures.map(s => ({ id: s.id, label: s.label, value: s.amount, format: s.format === "money" ? Kit.Money : Kit.Number,
+                                         icon: s.icon, tone: tab.toneOf(s.tone), loading: tab.awaiting,
                                          hint: s.id === "line_items" ? sales.excludedCaption : "",
                                          trailing: s.id === "line_items" ? excludeTrigger : null }))
     }

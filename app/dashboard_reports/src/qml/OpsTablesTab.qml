@@ -62,7 +62,11 @@ Column {
         objectName: "opsTablesStrip"
         visible: !tables.failed
         width: tab.width
-        items: tables.strip.map(s => ({ id: s.id, label: s.label, text: s.value.length > 0 ? s.value : "—",
+        // A figure with an amount is fitted (shortened rather than cut); without one it reads "—".
+        items: tables.strip.map(s => ({ id: s.id, label: s.label,
+                                        value: s.amount === undefined || s.amount === null ? null : s.amount,
+                                        format: s.format === "money" ? Kit.Money : Kit.Number,
+                                        text: s.value.length > 0 ? s.value : "—",
                                         icon: s.icon, tone: Theme.Neutral, hint: s.hint, loading: s.loading }))
     }
 
