@@ -41,6 +41,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -989,6 +990,54 @@ TEST(MenuStudioPage, KeysMoveWithinAColumnFromThePriceToTheQuantities) {
   EXPECT_TRUE(added->hasActiveFocus());
 }
 
+// An ingredient without a cost shows a chip on its row; the chip's form sets
+// the cost in the catalogue and closes, and the chip goes once the cost is in.
+TEST(MenuStudioPage, TheSetCostChipGivesAnIngredientItsCost) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    const std::string oat = mock::MenuSeedIds::ingredient("oat_milk");
+    for (mock::Row& row : w.db->table("org_ingredients").rows()) {
+      if (mock::text_of(row, "id") == oat) mock::set_member(row, "cost_per_unit", Json());
+    }
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+    auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+    ASSERT_TRUE(studio);
+    studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+    view.pump(12);
+    ASSERT_EQ(studio->state(), "ready");
+    studio->gridAddRow(QString::fromStdString(oat));
+    studio->gridSetCell(QString::fromStdString(studio->size_blocks()[0].block.key), QString::fromStdString(oat), "30");
+    view.pump(4);
+    const QString id = QString::fromStdString(oat);
+    QQuickItem* chip = view.find("fixCost-" + id);
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->isVisible());
+    QMetaObject::invokeMethod(chip, "activated");
+    view.pump(4);
+    auto* popover = chip->findChild<QObject*>("fixCostPopover-" + id);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->property("opened").toBool());
+    auto* frame = view.find("studioFrame");
+    frame->setProperty("contentY", chip->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 300);
+    view.pump(4);
+    auto* input = popover->findChild<QObject*>("fixCostInput-" + id);
+    ASSERT_TRUE(input);
+    QMetaObject::invokeMethod(input, "edited", Q_ARG(QString, QStringLiteral("12.5")));
+    view.pump(2);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-set-cost-light-" + QString(lang) + ".png"));
+    QMetaObject::invokeMethod(popover->findChild<QObject*>("fixCostSave-" + id), "clicked");
+    view.pump(12);
+    const mock::Row* stored = w.db->table("org_ingredients").find(oat);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(mock::member(*stored, "cost_per_unit")->as_double().value_or(-1), 1250.0) << "12.5 pounds a unit, in piastres";
+    EXPECT_FALSE(popover->property("opened").toBool());
+    EXPECT_FALSE(view.find_prefix("fixCost-" + id)) << "the cost is in: no chip";
+    EXPECT_EQ(studio->grid().value("rows").toList().at(1).toMap().value("ingredientId").toString(), id)
+        << "the typed row stays through the reload";
+  }
+}
+
 // Without the edit right the grid shows the recipe as text: no add, remove or column menus.
 TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   MenuWorld w(mock::Persona::limited, "en");
@@ -1149,6 +1198,56 @@ TEST(MenuBasesPage, ListsTheBasesAndOpensTheEditorWithScreenshots) {
       QMetaObject::invokeMethod(editor, "close");
     }
   }
+}
+
+// In a label grid Enter moves down a column and Shift+Enter up; Enter in the
+// last row submits the host's form (the field's own submit no longer takes it).
+TEST(MenuBasesPage, EnterMovesDownTheGridAndSubmitsFromTheLastRow) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuBasesPage { anchors.fill: parent }"));
+  view.pump(8);
+  const QString espresso = QString::fromStdString(mock::MenuSeedIds::base("espresso"));
+  QMetaObject::invokeMethod(view.find("baseEdit-" + espresso), "clicked");
+  view.pump(8);
+  auto* editor = view.root->findChild<QObject*>("menuBaseEditor");
+  ASSERT_TRUE(editor);
+  auto* grid = editor->findChild<QQuickItem*>("baseGrid");
+  ASSERT_TRUE(grid);
+  // Two more rows below the base's own.
+  auto* form = editor->property("form").value<QObject*>();
+  ASSERT_TRUE(form);
+  for (const char* ingredient : {"oat_milk", "vanilla_syrup"}) {
+    QMetaObject::invokeMethod(form, "gridAddRow", Q_ARG(QString, QString::fromStdString(mock::MenuSeedIds::ingredient(ingredient))));
+  }
+  view.pump(4);
+  const QVariantList rows = grid->property("grid").toMap().value("rows").toList();
+  const QVariantList columns = grid->property("grid").toMap().value("columns").toList();
+  ASSERT_GE(rows.size(), 2);
+  const QString key = columns.at(0).toMap().value("key").toString();
+  const auto field = [&](int row) -> QQuickItem* {
+    QQuickItem* cell = MenuView::find_prefix_in(grid, QStringLiteral("cell-%1-").arg(row) + key);
+    return cell ? cell->findChild<QQuickItem*>("textField") : nullptr;
+  };
+  QQuickItem* first = field(0);
+  QQuickItem* second = field(1);
+  QQuickItem* last = field(static_cast<int>(rows.size()) - 1);
+  ASSERT_TRUE(first && second && last);
+  QSignalSpy submitted(grid, SIGNAL(submitted()));
+  first->forceActiveFocus();
+  view.pump(2);
+  QTest::keyClick(view.harness.window(), Qt::Key_Return);
+  view.pump(2);
+  EXPECT_TRUE(second->hasActiveFocus());
+  QTest::keyClick(view.harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+  view.pump(2);
+  EXPECT_TRUE(first->hasActiveFocus());
+  EXPECT_EQ(submitted.size(), 0);
+  last->forceActiveFocus();
+  view.pump(2);
+  QTest::keyClick(view.harness.window(), Qt::Key_Return);
+  view.pump(2);
+  EXPECT_EQ(submitted.size(), 1);
 }
 
 // ---- Packaging rules -------------------------------------------------------------------------

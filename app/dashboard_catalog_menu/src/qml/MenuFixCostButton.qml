@@ -18,6 +18,8 @@ DashPressable {
     implicitWidth: chipRow.implicitWidth + 16
     implicitHeight: 22
     onActivated: pop.opened ? pop.close() : pop.open()
+    // The row lost its chip (the cost came in, the row went): its form goes too.
+    onVisibleChanged: if (!visible) pop.close()
     background: Rectangle {
         radius: height / 2
         color: chip.hot ? Theme.alpha(Theme.toneForeground(Theme.Warning), 0.08) : Theme.transparent
@@ -40,7 +42,7 @@ DashPressable {
     function submit() { chip.host.setIngredientCost(chip.ingredientId, chip.cost) }
     Connections {
         target: chip.host
-        function onIngredientCostSaved(id) { if (id === chip.ingredientId) pop.close() }
+        function onIngredientCostSaved(ingredient) { if (ingredient === chip.ingredientId) pop.close() }
     }
     DashPopover {
         id: pop
