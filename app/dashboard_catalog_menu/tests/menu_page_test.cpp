@@ -1117,6 +1117,20 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
       frame->setProperty("contentY", section->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 16);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-steps-" + tag + ".png"));
+      // A note takes 280 characters; the 281st is refused (typed once, not in every theme and language).
+      if (dark || std::string(lang) != "en") continue;
+      QQuickItem* note = view.find("studioStepNote-0");
+      ASSERT_TRUE(note);
+      QQuickItem* note_text = nullptr;  // the shown English field
+      for (QQuickItem* f : note->findChildren<QQuickItem*>("textField")) {
+        if (!note_text && f->isVisible()) note_text = f;
+      }
+      ASSERT_TRUE(note_text);
+      note_text->forceActiveFocus();
+      view.pump(2);
+      for (int i = 0; i < 281; ++i) QTest::keyClick(view.harness.window(), 'a');
+      view.pump(2);
+      EXPECT_EQ(studio->step_drafts().front().note.size(), 280u);
     }
   }
 }

@@ -590,6 +590,8 @@ MenuUnsavedBarHost {
                                 visible: stepCard.step.kind !== "preset"
                                 width: parent.width
                                 enabled: stepCard.editable
+                                placeholder: Tr.lang.t("menu.studio.steps.titlePlaceholder")
+                                arabicPlaceholder: Tr.lang.t("menu.studio.steps.titlePlaceholderAr")
                                 label: Tr.lang.t("menu.studio.steps.title")
                                 value: stepCard.step.title || ""
                                 arabicValue: stepCard.step.titleAr || ""
@@ -597,8 +599,13 @@ MenuUnsavedBarHost {
                                 onArabicEdited: (t) => studio.setStepField(stepCard.index, "titleAr", t)
                             }
                             MenuBilingualField {
+                                objectName: "studioStepNote-" + stepCard.index
                                 width: parent.width
                                 enabled: stepCard.editable
+                                // A library step's own note stands in the empty field.
+                                placeholder: (stepCard.step.presetNoteEn || "").length > 0 ? stepCard.step.presetNoteEn : Tr.lang.t("menu.studio.steps.notePlaceholder")
+                                arabicPlaceholder: (stepCard.step.presetNoteAr || "").length > 0 ? stepCard.step.presetNoteAr : Tr.lang.t("menu.studio.steps.notePlaceholderAr")
+                                maxLength: 280
                                 label: Tr.lang.t("menu.studio.steps.note")
                                 value: stepCard.step.note || ""
                                 arabicValue: stepCard.step.noteAr || ""

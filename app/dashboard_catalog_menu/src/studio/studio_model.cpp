@@ -677,6 +677,8 @@ QVariantList StudioModel::steps() const {
       // In Arabic the Arabic note, else the English one.
       m["presetNote"] = p ? q(lang() == "ar" && p->note_ar && !p->note_ar->empty() ? *p->note_ar : p->note.value_or(""))
                           : QString();
+      m["presetNoteEn"] = p ? q(p->note.value_or("")) : QString();
+      m["presetNoteAr"] = p ? q(p->note_ar.value_or("")) : QString();
     }
     out.push_back(m);
   }
