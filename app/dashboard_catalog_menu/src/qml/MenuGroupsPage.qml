@@ -191,9 +191,12 @@ Flickable {
                                 Column {
                                     id: names
                                     width: parent.width
+                                    // Both names at the row's start whatever their script (a set
+                                    // alignment follows the page's mirroring; the default follows the text).
                                     Text {
                                         width: parent.width
                                         text: row.modelData.name
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
                                     }
@@ -201,7 +204,7 @@ Flickable {
                                         visible: row.modelData.nameAr.length > 0
                                         width: parent.width
                                         text: row.modelData.nameAr
-                                        horizontalAlignment: Text.AlignRight
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                                     }
