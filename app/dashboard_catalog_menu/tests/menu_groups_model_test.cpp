@@ -91,6 +91,37 @@ TEST_F(GroupModelTest, OwnPayloadSignatureAndChangedKeys) {
   EXPECT_EQ(changed_size_keys(blocks, saved), (std::vector<std::string>{"new-1", "s2"}));
 }
 
+// Only milks and coffee beans are swapped by category; the first group holding
+// an ingredient of the same category names the swap.
+TEST_F(GroupModelTest, TheSwapGroupOfAnIngredientGoesByItsCategory) {
+  const std::map<std::string, std::string> slugs = {
+      {"full", "milk"}, {"oat", "milk"}, {"house", "coffee_bean"}, {"sugar", "sweetener"}, {"syrup", "sweetener"}};
+  const auto slug_of = [&](const std::string& id) -> std::optional<std::string> {
+    const auto it = slugs.find(id);
+    return it == slugs.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  const std::vector<SwapGroup> groups = {{{"sugar", "ghost"}, "Sweeteners"},
+                                         {{"vanilla", "oat", "oat"}, "Milk choice"},
+                                         {{"full"}, "Second milk group"},
+                                         {{"house"}, "Beans"}};
+  struct Case {
+    std::optional<std::string> slug;
+    std::optional<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"milk", "Milk choice"},         // the first group with a milk, not the second
+      {"coffee_bean", "Beans"},
+      {"sweetener", std::nullopt},     // a group holds one, but sweeteners are not swapped by category
+      {std::nullopt, std::nullopt},    // an ingredient outside the catalogue
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(swap_group_for(c.slug, groups, slug_of), c.want) << c.slug.value_or("<none>");
+  }
+  EXPECT_EQ(swap_group_for("milk", {{{"sugar"}, "Sweeteners"}}, slug_of), std::nullopt);
+  EXPECT_EQ(swap_group_for("milk", {}, slug_of), std::nullopt);
+}
+
 // ---- Label model --------------------------------------------------------------------------------
 
 TEST_F(GroupModelTest, LabelBlocksFromFlatLines) {

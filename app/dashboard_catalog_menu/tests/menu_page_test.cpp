@@ -9,6 +9,7 @@
 #include "studio/studio_model.h"
 #include "bases/packaging_model.h"
 #include "groups/group_usage_model.h"
+#include "groups/groups_page_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
@@ -40,6 +41,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -647,6 +649,58 @@ TEST(MenuGroupsPage, ListsTheSharedGroupsAndOpensTheEditorWithThePerSizeGrid) {
   EXPECT_TRUE(MenuView::find_prefix_in(view.root->window()->contentItem(), "optionGrid-0"));
 }
 
+// A group dragged by its handle two rows down lands there, and the service keeps the order.
+TEST(MenuGroupsPage, AGroupDraggedByItsHandleMovesAndStays) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  view.pump(8);
+  GroupsPageModel* page = view.find("menuGroupsPage")->findChild<GroupsPageModel*>();
+  ASSERT_TRUE(page);
+  const auto ids = [&] {
+    std::vector<QString> out;
+    for (const QVariant& r : page->rows()) out.push_back(r.toMap().value("id").toString());
+    return out;
+  };
+  const auto before = ids();
+  ASSERT_GE(before.size(), 3u);
+  QQuickItem* row = view.find("group-row-" + before[0]);
+  QQuickItem* handle = view.find("groupDragHandle-0");
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(handle);
+  EXPECT_TRUE(handle->isVisible());
+  QQuickWindow* window = view.harness.window();
+  const QPoint start = handle->mapToScene(QPointF(22, 22)).toPoint();
+  const int stride = static_cast<int>(row->property("stride").toReal());
+  QTest::mousePress(window, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 20; ++step) QTest::mouseMove(window, start + QPoint(0, step * stride * 2 / 20));
+  EXPECT_LT(row->opacity(), 1.0) << "the dragged row is drawn lighter";
+  QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, stride * 2));
+  view.pump(12);
+  std::vector<QString> want = before;
+  want.erase(want.begin());
+  want.insert(want.begin() + 2, before[0]);
+  EXPECT_EQ(ids(), want);
+  // The service holds the new order: its sort numbers rise along the shown list.
+  double last = -1;
+  for (const QString& id : want) {
+    const mock::Row* stored = w.db->table("modifier_groups").find(id.toStdString());
+    ASSERT_NE(stored, nullptr);
+    const double sort = mock::member(*stored, "sort")->as_double().value_or(-1);
+    EXPECT_GT(sort, last) << id.toStdString();
+    last = sort;
+  }
+}
+
+// Without the edit right there is nothing to drag.
+TEST(MenuGroupsPage, NoDragHandleWithoutTheEditRight) {
+  MenuWorld w(mock::Persona::limited);
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  view.pump(8);
+  EXPECT_FALSE(view.find_prefix("groupDragHandle-"));
+}
+
 // A route naming a group opens its editor; closing it takes "edit" off the route.
 TEST(MenuGroupsPage, TheRoutesEditValueOpensTheEditor) {
   MenuWorld w;
@@ -868,6 +922,219 @@ TEST(MenuStudioPage, TypingAQuantityKeepsTheCellAndItsFocus) {
   EXPECT_TRUE(studio->sizesDirty());
 }
 
+// Up and Down (Enter and Shift+Enter) move within one size's column: from the
+// price into the first quantity and back, never into a row the grid does not edit.
+TEST(MenuStudioPage, KeysMoveWithinAColumnFromThePriceToTheQuantities) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  const QString key = QString::fromStdString(studio->size_blocks()[0].block.key);
+  const auto field = [&](const QString& name) -> QQuickItem* {
+    QQuickItem* item = view.find(name);
+    return item ? item->findChild<QQuickItem*>("textField") : nullptr;
+  };
+  QQuickItem* price = field("studioSizePrice-0");
+  QQuickItem* first = field("cell-0-" + key);
+  ASSERT_TRUE(price);
+  ASSERT_TRUE(first);
+  const auto press = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(view.harness.window(), k, mods);
+    view.pump(2);
+  };
+  price->forceActiveFocus();
+  view.pump(2);
+  press(Qt::Key_Down);
+  EXPECT_TRUE(first->hasActiveFocus()) << "down from the price into the first quantity";
+  press(Qt::Key_Up);
+  EXPECT_TRUE(price->hasActiveFocus()) << "up from the first row back to the price";
+  press(Qt::Key_Return);
+  EXPECT_TRUE(first->hasActiveFocus()) << "Enter as Down";
+  press(Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_TRUE(price->hasActiveFocus()) << "Shift+Enter as Up";
+
+  // The last own row: the row under it (a base or rule line) is not edited, so the focus stays.
+  const QVariantList rows = studio->grid().value("rows").toList();
+  int last_own = -1;
+  for (int i = 0; i < rows.size(); ++i) {
+    if (rows[i].toMap().value("source") == "own") last_own = i;
+  }
+  ASSERT_GE(last_own, 0);
+  QQuickItem* last = field(QStringLiteral("cell-%1-").arg(last_own) + key);
+  ASSERT_TRUE(last);
+  last->forceActiveFocus();
+  view.pump(2);
+  press(Qt::Key_Down);
+  EXPECT_TRUE(last->hasActiveFocus()) << "nothing editable below the last own row";
+
+  // A picked ingredient: once drawn, typing goes on in its quantity in the first size.
+  QString oat;
+  for (const QVariant& o : studio->grid().value("addable").toList()) {
+    if (o.toMap().value("label").toString().contains("Oat")) oat = o.toMap().value("value").toString();
+  }
+  ASSERT_FALSE(oat.isEmpty());
+  QMetaObject::invokeMethod(view.find("gridAddIngredient"), "changed", Q_ARG(QVariant, QVariant(oat)));
+  view.pump(4);
+  const QVariantList after = studio->grid().value("rows").toList();
+  int oat_row = -1;
+  for (int i = 0; i < after.size(); ++i) {
+    if (after[i].toMap().value("ingredientId") == oat) oat_row = i;
+  }
+  ASSERT_GE(oat_row, 0);
+  QQuickItem* added = field(QStringLiteral("cell-%1-").arg(oat_row) + key);
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(added->hasActiveFocus());
+}
+
+// An ingredient without a cost shows a chip on its row; the chip's form sets
+// the cost in the catalogue and closes, and the chip goes once the cost is in.
+TEST(MenuStudioPage, TheSetCostChipGivesAnIngredientItsCost) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    const std::string oat = mock::MenuSeedIds::ingredient("oat_milk");
+    for (mock::Row& row : w.db->table("org_ingredients").rows()) {
+      if (mock::text_of(row, "id") == oat) mock::set_member(row, "cost_per_unit", Json());
+    }
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+    auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+    ASSERT_TRUE(studio);
+    studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+    view.pump(12);
+    ASSERT_EQ(studio->state(), "ready");
+    studio->gridAddRow(QString::fromStdString(oat));
+    studio->gridSetCell(QString::fromStdString(studio->size_blocks()[0].block.key), QString::fromStdString(oat), "30");
+    view.pump(4);
+    const QString id = QString::fromStdString(oat);
+    QQuickItem* chip = view.find("fixCost-" + id);
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(chip->isVisible());
+    QMetaObject::invokeMethod(chip, "activated");
+    view.pump(4);
+    auto* popover = chip->findChild<QObject*>("fixCostPopover-" + id);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->property("opened").toBool());
+    auto* frame = view.find("studioFrame");
+    frame->setProperty("contentY", chip->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 300);
+    view.pump(4);
+    auto* input = popover->findChild<QObject*>("fixCostInput-" + id);
+    ASSERT_TRUE(input);
+    QMetaObject::invokeMethod(input, "edited", Q_ARG(QString, QStringLiteral("12.5")));
+    view.pump(2);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-set-cost-light-" + QString(lang) + ".png"));
+    QMetaObject::invokeMethod(popover->findChild<QObject*>("fixCostSave-" + id), "clicked");
+    view.pump(12);
+    const mock::Row* stored = w.db->table("org_ingredients").find(oat);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(mock::member(*stored, "cost_per_unit")->as_double().value_or(-1), 1250.0) << "12.5 pounds a unit, in piastres";
+    EXPECT_FALSE(popover->property("opened").toBool());
+    EXPECT_FALSE(view.find_prefix("fixCost-" + id)) << "the cost is in: no chip";
+    EXPECT_EQ(studio->grid().value("rows").toList().at(1).toMap().value("ingredientId").toString(), id)
+        << "the typed row stays through the reload";
+  }
+}
+
+// Without the edit right the grid shows the recipe as text: no add, remove or column menus.
+TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
+  MenuWorld w(mock::Persona::limited, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  if (studio->state() != "ready") GTEST_SKIP() << "this persona may not read the item: " << studio->state().toStdString();
+  ASSERT_FALSE(studio->canEditItem());
+  EXPECT_FALSE(view.find_prefix("gridAddIngredient"));
+  EXPECT_FALSE(view.find_prefix("studioAddSize"));
+  EXPECT_FALSE(view.find_prefix("columnMenu-"));
+  EXPECT_FALSE(view.find_prefix("cell-"));
+  QQuickItem* price = view.find("studioSizePrice-0");
+  ASSERT_TRUE(price);
+  EXPECT_FALSE(price->isEnabled());
+}
+
+// The step library opens as tiles with their animations; a tile adds its
+// preset as the last step, the close button adds nothing.
+TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+      ASSERT_TRUE(studio);
+      studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+      view.pump(12);
+      ASSERT_EQ(studio->state(), "ready");
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      auto* frame = view.find("studioFrame");
+      auto* grid = view.find("studioRecipeGrid");
+      ASSERT_TRUE(frame && grid);
+      frame->setProperty("contentY", grid->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 120);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-recipe-grid-" + tag + ".png"));
+      const size_t steps = studio->step_drafts().size();
+      QQuickItem* add = view.find("studioAddPreset");
+      ASSERT_TRUE(add);
+      QMetaObject::invokeMethod(add, "clicked");
+      view.pump(12);
+      auto* picker = view.root->findChild<QObject*>("studio-step-picker");
+      ASSERT_TRUE(picker);
+      ASSERT_TRUE(picker->property("opened").toBool());
+      const QVariantList tiles = studio->presetTiles();
+      ASSERT_FALSE(tiles.isEmpty());
+      const QString slug = tiles.back().toMap().value("slug").toString();
+      auto* tiles_flow = picker->findChild<QQuickItem*>("stepPresetTiles");
+      ASSERT_TRUE(tiles_flow);
+      QQuickItem* tile = MenuView::find_prefix_in(tiles_flow, "step-preset-" + slug);
+      ASSERT_TRUE(tile);
+      EXPECT_TRUE(tile->isVisible());
+      // The tiles' animations are drawn once read.
+      auto* animation = tile->findChild<QQuickItem*>("stepAnimation");
+      ASSERT_TRUE(animation);
+      EXPECT_TRUE(animation->property("valid").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-step-picker-" + tag + ".png"));
+      QMetaObject::invokeMethod(tile, "activated");
+      view.pump(6);
+      EXPECT_FALSE(picker->property("opened").toBool());
+      ASSERT_EQ(studio->step_drafts().size(), steps + 1);
+      EXPECT_EQ(studio->step_drafts().back().preset_slug.value_or(""), slug.toStdString());
+      // Opened and closed again: nothing more.
+      QMetaObject::invokeMethod(add, "clicked");
+      view.pump(6);
+      QMetaObject::invokeMethod(picker->findChild<QObject*>("stepPickerClose"), "clicked");
+      view.pump(6);
+      EXPECT_EQ(studio->step_drafts().size(), steps + 1);
+      // The cards: a preview square for each library step, with its animation standing still.
+      auto* section = view.find("studio-section-steps");
+      ASSERT_TRUE(section);
+      frame->setProperty("contentY", section->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 16);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-steps-" + tag + ".png"));
+      // A note takes 280 characters; the 281st is refused (typed once, not in every theme and language).
+      if (dark || std::string(lang) != "en") continue;
+      QQuickItem* note = view.find("studioStepNote-0");
+      ASSERT_TRUE(note);
+      QQuickItem* note_text = nullptr;  // the shown English field
+      for (QQuickItem* f : note->findChildren<QQuickItem*>("textField")) {
+        if (!note_text && f->isVisible()) note_text = f;
+      }
+      ASSERT_TRUE(note_text);
+      note_text->forceActiveFocus();
+      view.pump(2);
+      for (int i = 0; i < 281; ++i) QTest::keyClick(view.harness.window(), 'a');
+      view.pump(2);
+      EXPECT_EQ(studio->step_drafts().front().note.size(), 280u);
+    }
+  }
+}
+
 TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -945,6 +1212,56 @@ TEST(MenuBasesPage, ListsTheBasesAndOpensTheEditorWithScreenshots) {
       QMetaObject::invokeMethod(editor, "close");
     }
   }
+}
+
+// In a label grid Enter moves down a column and Shift+Enter up; Enter in the
+// last row submits the host's form (the field's own submit no longer takes it).
+TEST(MenuBasesPage, EnterMovesDownTheGridAndSubmitsFromTheLastRow) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuBasesPage { anchors.fill: parent }"));
+  view.pump(8);
+  const QString espresso = QString::fromStdString(mock::MenuSeedIds::base("espresso"));
+  QMetaObject::invokeMethod(view.find("baseEdit-" + espresso), "clicked");
+  view.pump(8);
+  auto* editor = view.root->findChild<QObject*>("menuBaseEditor");
+  ASSERT_TRUE(editor);
+  auto* grid = editor->findChild<QQuickItem*>("baseGrid");
+  ASSERT_TRUE(grid);
+  // Two more rows below the base's own.
+  auto* form = editor->property("form").value<QObject*>();
+  ASSERT_TRUE(form);
+  for (const char* ingredient : {"oat_milk", "vanilla_syrup"}) {
+    QMetaObject::invokeMethod(form, "gridAddRow", Q_ARG(QString, QString::fromStdString(mock::MenuSeedIds::ingredient(ingredient))));
+  }
+  view.pump(4);
+  const QVariantList rows = grid->property("grid").toMap().value("rows").toList();
+  const QVariantList columns = grid->property("grid").toMap().value("columns").toList();
+  ASSERT_GE(rows.size(), 2);
+  const QString key = columns.at(0).toMap().value("key").toString();
+  const auto field = [&](int row) -> QQuickItem* {
+    QQuickItem* cell = MenuView::find_prefix_in(grid, QStringLiteral("cell-%1-").arg(row) + key);
+    return cell ? cell->findChild<QQuickItem*>("textField") : nullptr;
+  };
+  QQuickItem* first = field(0);
+  QQuickItem* second = field(1);
+  QQuickItem* last = field(static_cast<int>(rows.size()) - 1);
+  ASSERT_TRUE(first && second && last);
+  QSignalSpy submitted(grid, SIGNAL(submitted()));
+  first->forceActiveFocus();
+  view.pump(2);
+  QTest::keyClick(view.harness.window(), Qt::Key_Return);
+  view.pump(2);
+  EXPECT_TRUE(second->hasActiveFocus());
+  QTest::keyClick(view.harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+  view.pump(2);
+  EXPECT_TRUE(first->hasActiveFocus());
+  EXPECT_EQ(submitted.size(), 0);
+  last->forceActiveFocus();
+  view.pump(2);
+  QTest::keyClick(view.harness.window(), Qt::Key_Return);
+  view.pump(2);
+  EXPECT_EQ(submitted.size(), 1);
 }
 
 // ---- Packaging rules -------------------------------------------------------------------------

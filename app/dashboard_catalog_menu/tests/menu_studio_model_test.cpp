@@ -15,10 +15,13 @@
 #include "groups/groups_page_model.h"
 #include "studio/meal_model.h"
 #include "studio/studio_model.h"
+#include "studio/step_animation.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <set>
@@ -262,6 +265,139 @@ TEST(StudioDrafts, TabValuesAndThePriceLine) {
                {.name = "Free", .option_id = "f", .price_delta = 0, .reason = "x"}};
   p.total = 3500;
   EXPECT_EQ(studio_price_line(p, 2), "\u2066(12.5 + 5) \u00d7 2 = 35\u2069");
+}
+
+// A size added on the page: price 0, a blank line of every ingredient the grid
+// edits (not of base or rule lines), and the single default size gets a name to type.
+TEST(StudioDrafts, ANewSizeHasABlankLineOfEveryOwnRow) {
+  auto sizes = to_size_blocks(record());
+  const size_t before = sizes.size();
+  const auto added = add_size_block(sizes);
+  ASSERT_EQ(added.size(), before + 1);
+  const SizeBlock& fresh = added.back();
+  EXPECT_TRUE(fresh.block.key.starts_with("new-")) << fresh.block.key;
+  EXPECT_FALSE(fresh.block.id.has_value());
+  EXPECT_EQ(fresh.block.label, "");
+  EXPECT_EQ(fresh.price, "0");
+  EXPECT_FALSE(fresh.loaded_label || fresh.loaded_price || fresh.saved_cost);
+  EXPECT_EQ(fresh.block.lines, (std::vector<GridLine>{GridLine{"milk", "", "ml", LineSource::own}}))
+      << "the cup comes from a rule: no own line of it";
+  for (size_t i = 0; i < before; ++i) EXPECT_EQ(added[i].block, sizes[i].block) << "the others unchanged";
+  // Keys count up over the run, whichever studio adds them.
+  const auto again = add_size_block(added);
+  EXPECT_EQ(std::stoi(again.back().block.key.substr(4)), std::stoi(fresh.block.key.substr(4)) + 1);
+
+  std::vector<SizeBlock> single(1);
+  single[0].block = GridBlock{.key = "s1", .id = "s1", .label = std::string(kOneSizeLabel), .lines = {}};
+  single[0].price = "45";
+  const auto two = add_size_block(single);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[0].block.label, "") << "the default size is named by the manager now";
+  EXPECT_EQ(two[0].price, "45");
+  EXPECT_TRUE(two[1].block.lines.empty());
+}
+
+// The attached groups as the ingredients each can swap: every option's lines,
+// then the ingredient it replaces; repeats kept, groups in the record's order.
+TEST(StudioDrafts, SwapGroupsComeFromTheAttachedGroupsOptions) {
+  auto r = record();
+  api::RecipeLineOut line;
+  line.ingredient_id = "oat";
+  r.modifier_groups[1].options[0].recipe = {line, line};
+  r.modifier_groups[1].options[0].replaces_ingredient_id = "milk";
+  const auto groups = studio_swap_groups(r);
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups[0].name, "Extras");
+  EXPECT_TRUE(groups[0].ingredient_ids.empty());
+  EXPECT_EQ(groups[1].name, "Milk");
+  EXPECT_EQ(groups[1].ingredient_ids, (std::vector<std::string>{"oat", "oat", "milk"}));
+}
+
+// Only the library's own animation addresses are read: a plain slug between
+// the fixed path parts; dots, encoded slashes and other paths are refused.
+TEST(StepAnimations, OnlyTheLibrarysAnimationAddressesAreRead) {
+  struct Case {
+    const char* address;
+    const char* path;  // nullptr: refused
+  };
+  const std::vector<Case> cases = {
+      {"/recipes/step-presets/steam-milk/animation", "/recipes/step-presets/steam-milk/animation"},
+      {"/recipes/step-presets/pour_2/animation?v=3", "/recipes/step-presets/pour_2/animation"},
+      // Another host is not used: the read goes to the service like every call.
+      {"https://cdn.example.com/recipes/step-presets/blend/animation", "/recipes/step-presets/blend/animation"},
+      {"/recipes/step-presets/../../menu-items/animation", nullptr},
+      {"/recipes/step-presets/a%2Fb/animation", nullptr},
+      {"/recipes/step-presets/%2e%2e/animation", nullptr},
+      {"/recipes/step-presets/a/b/animation", nullptr},
+      {"/recipes/step-presets//animation", nullptr},
+      {"/recipes/step-presets/blend/animation/../../x", nullptr},
+      {"/recipes/step-presets/blend/animations", nullptr},
+      {"/menu-items", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto got = step_animation_address(c.address);
+    if (c.path == nullptr) {
+      EXPECT_FALSE(got) << c.address;
+    } else {
+      ASSERT_TRUE(got) << c.address;
+      EXPECT_EQ(got->path, c.path) << c.address;
+    }
+  }
+  const auto with_query = step_animation_address("/recipes/step-presets/pour_2/animation?v=3");
+  ASSERT_TRUE(with_query);
+  EXPECT_EQ(with_query->query, (std::vector<std::pair<std::string, std::string>>{{"v", "3"}}));
+}
+
+// The library's animation: a dot that crosses the square in 60 frames.
+constexpr const char* kDotAnimation =
+    R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":"dot","layers":[{"ty":4,"nm":"dot","ip":0,"op":60,)"
+    R"("ks":{"o":{"a":0,"k":100},"r":{"a":0,"k":0},"p":{"a":1,"k":[{"t":0,"s":[30,50,0]},{"t":60,"s":[70,50,0]}]},)"
+    R"("a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}},"shapes":[{"ty":"el","p":{"a":0,"k":[0,0]},)"
+    R"("s":{"a":0,"k":[24,24]}},{"ty":"fl","c":{"a":0,"k":[0.2,0.5,0.5,1]},"o":{"a":0,"k":100}}]}]})";
+
+QImage frame_of(const VectorAnimation& a, double frame) {
+  QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  paint_vector_animation(p, a, frame, 100, 100);
+  p.end();
+  return image;
+}
+
+TEST(StepAnimations, TheDotMovesAcrossItsFrames) {
+  const auto a = read_vector_animation(kDotAnimation);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->frame_rate, 30);
+  ASSERT_EQ(a->layers.size(), 1u);
+  struct Case {
+    double frame;
+    int x_on, x_off;
+  };
+  for (const Case c : {Case{0, 30, 70}, Case{30, 50, 25}, Case{60 - 1e-9, 70, 30}}) {
+    const QImage image = frame_of(*a, c.frame);
+    const QColor on = image.pixelColor(c.x_on, 50);
+    EXPECT_EQ(on.alpha(), 255) << c.frame;
+    EXPECT_NEAR(on.red(), 51, 2) << c.frame;
+    EXPECT_NEAR(on.green(), 128, 2) << c.frame;
+    EXPECT_EQ(image.pixelColor(c.x_off, 50).alpha(), 0) << c.frame;
+  }
+  // Past its out point the layer is not drawn.
+  EXPECT_EQ(frame_of(*a, 60).pixelColor(70, 50).alpha(), 0);
+}
+
+TEST(StepAnimations, BytesThatAreNoAnimationReadAsNone) {
+  for (const char* bad : {"", "{", "[]", "null", R"({"w":0,"h":100,"fr":30,"ip":0,"op":60,"layers":[]})",
+                          R"({"w":100,"h":100,"fr":30,"ip":0,"op":0,"layers":[]})",
+                          R"({"w":100,"h":100,"fr":30,"ip":0,"op":60})"}) {
+    EXPECT_FALSE(read_vector_animation(bad)) << bad;
+  }
+  // Unknown layer and shape kinds are skipped, not refused.
+  const auto odd = read_vector_animation(
+      R"({"w":10,"h":10,"fr":24,"ip":0,"op":10,"layers":[{"ty":2},{"ty":4,"shapes":[{"ty":"sh"},{"ty":"gf"}]}]})");
+  ASSERT_TRUE(odd);
+  ASSERT_EQ(odd->layers.size(), 1u);
+  EXPECT_TRUE(odd->layers[0].shapes.empty());
 }
 
 // ---- Against the menu demo --------------------------------------------------------------------
@@ -668,6 +804,124 @@ TEST(StudioModelDemo, AnIngredientWithoutACostGetsOne) {
   EXPECT_TRUE(m->missingCosts().isEmpty()) << "the catalogue read again";
 }
 
+// The grid's marks: a missing cost offers its fix on the row, a milk the
+// attached milk group can swap says so, and a changed label or price marks its column.
+TEST(StudioModelDemo, TheGridMarksSwapsMissingCostsAndChangedColumns) {
+  StudioDemo d;
+  const std::string oat = mock::MenuSeedIds::ingredient("oat_milk");
+  const std::string milk = mock::MenuSeedIds::ingredient("full_milk");
+  for (mock::Row& row : d.db->table("org_ingredients").rows()) {
+    if (mock::text_of(row, "id") == oat) mock::set_member(row, "cost_per_unit", Json());
+  }
+  auto m = d.open();
+  ASSERT_TRUE(m->record());
+  std::string milk_group;
+  for (const auto& g : studio_swap_groups(*m->record())) {
+    if (milk_group.empty() && std::find(g.ingredient_ids.begin(), g.ingredient_ids.end(), milk) != g.ingredient_ids.end()) {
+      milk_group = g.name;
+    }
+  }
+  ASSERT_FALSE(milk_group.empty()) << "the latte comes with the milk choice";
+  const auto size = [&](int i) { return m->sizes().at(i).toMap(); };
+  EXPECT_FALSE(size(1).value("headChanged").toBool());
+  EXPECT_FALSE(size(1).value("priceChanged").toBool());
+  const QString label = size(1).value("label").toString();
+  m->setSizeLabel(1, label + "!");
+  EXPECT_TRUE(size(1).value("headChanged").toBool());
+  EXPECT_FALSE(size(0).value("headChanged").toBool());
+  m->setSizeLabel(1, label);
+  m->setSizePrice(1, "99");
+  EXPECT_TRUE(size(1).value("priceChanged").toBool());
+  EXPECT_FALSE(size(1).value("headChanged").toBool());
+  m->addSize();
+  EXPECT_TRUE(size(m->sizes().size() - 1).value("headChanged").toBool()) << "a size not yet saved";
+  EXPECT_EQ(size(m->sizes().size() - 1).value("price").toString(), "0");
+  m->discard();
+  m->gridAddRow(QString::fromStdString(oat));
+  EXPECT_FALSE(size(0).value("headChanged").toBool()) << "a blank line changes no recipe";
+  m->gridSetCell(QString::fromStdString(m->size_blocks()[0].block.key), QString::fromStdString(oat), "20");
+  EXPECT_TRUE(size(0).value("headChanged").toBool()) << "a changed recipe marks its column";
+  EXPECT_FALSE(size(1).value("headChanged").toBool());
+  std::map<std::string, QVariantMap> rows;
+  for (const QVariant& v : m->grid().value("rows").toList()) rows[v.toMap().value("key").toString().toStdString()] = v.toMap();
+  ASSERT_TRUE(rows.contains("own:" + oat));
+  ASSERT_TRUE(rows.contains("own:" + milk));
+  EXPECT_TRUE(rows["own:" + oat].value("fixCost").toBool());
+  EXPECT_FALSE(rows["own:" + milk].value("fixCost").toBool());
+  EXPECT_EQ(rows["own:" + milk].value("swap").toString().toStdString(), milk_group);
+  EXPECT_EQ(rows["own:" + oat].value("swap").toString().toStdString(), milk_group) << "any milk, by its category";
+  for (const auto& [key, row] : rows) {
+    if (key.starts_with("rule:")) {
+      EXPECT_TRUE(row.value("swap").toString().isEmpty()) << key;
+    }
+  }
+}
+
+// Resting on a group's edit button reads the groups page's list and that
+// group's where-used ahead; on "new group" the ingredient categories.
+TEST(StudioModelDemo, RestingOnTheGroupButtonsReadsTheirDataAhead) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_FALSE(m->attach_drafts().empty());
+  const std::string group = m->attach_drafts().front().group_id;
+  const auto read = [&](const std::string& part) {
+    return std::any_of(d.transport->read_log.begin(), d.transport->read_log.end(),
+                       [&](const std::string& r) { return r.find(part) != std::string::npos; });
+  };
+  d.transport->read_log.clear();
+  m->warmNewGroup();
+  d.settle();
+  EXPECT_TRUE(read("categories")) << "the editor's ingredient categories";
+  d.transport->read_log.clear();
+  m->warmGroupEditor(QString::fromStdString(group));
+  d.settle();
+  EXPECT_TRUE(read("GET /modifier-groups")) << "the groups page's list";
+  EXPECT_TRUE(read(group)) << "the group's where-used list";
+  EXPECT_TRUE(d.transport->log.empty()) << "reads only";
+}
+
+// The picker's library and its animations through the demo: read ahead on
+// intent, an unknown preset's animation and a refused address give none.
+TEST(StudioModelDemo, TheStepLibraryAndItsAnimationsAreRead) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_EQ(m->presetsState(), "ready");
+  const QVariantList tiles = m->presetTiles();
+  ASSERT_FALSE(tiles.isEmpty());
+  const QString url = tiles.front().toMap().value("animationUrl").toString();
+  ASSERT_TRUE(url.startsWith("/recipes/step-presets/"));
+  d.transport->read_log.clear();
+  m->warmStepLibrary();
+  d.settle();
+  size_t animations = 0;
+  for (const auto& r : d.transport->read_log) animations += r.ends_with("/animation");
+  EXPECT_EQ(animations, static_cast<size_t>(tiles.size())) << "every preset's animation read ahead";
+  m->wantAnimation(url);
+  d.settle();
+  const QByteArray bytes = m->animationBytes(url);
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_TRUE(read_vector_animation(std::string_view(bytes.constData(), bytes.size())));
+
+  d.transport->read_log.clear();
+  m->wantAnimation("/recipes/step-presets/nope/animation");
+  m->wantAnimation("/recipes/step-presets/..%2F..%2Fmenu-items/animation");
+  d.settle();
+  EXPECT_TRUE(m->animationBytes("/recipes/step-presets/nope/animation").isEmpty()) << "not found: no animation";
+  ASSERT_EQ(d.transport->read_log.size(), 1u) << "the refused address is never sent";
+  EXPECT_EQ(d.transport->read_log[0], "GET /recipes/step-presets/nope/animation");
+  // The steps of the latte point at their presets' animations.
+  bool preset_step = false;
+  for (const QVariant& v : m->steps()) {
+    const QVariantMap step = v.toMap();
+    if (step.value("kind") != "preset") continue;
+    preset_step = true;
+    EXPECT_TRUE(step.value("inLibrary").toBool());
+    EXPECT_FALSE(step.value("retired").toBool());
+    EXPECT_TRUE(step.value("animationUrl").toString().endsWith("/animation"));
+  }
+  EXPECT_TRUE(preset_step);
+}
+
 // The recipe link: a follower names its source and can be cut loose; the
 // source names its followers.
 TEST(StudioModelDemo, TheRecipeLinkShowsBothEndsAndIsCut) {
@@ -690,6 +944,12 @@ TEST(StudioModelDemo, TheRecipeLinkShowsBothEndsAndIsCut) {
   ASSERT_EQ(link.value("follows"), true);
   EXPECT_EQ(link.value("sourceId").toString().toStdString(), latte);
   EXPECT_FALSE(link.value("sourceName").toString().isEmpty());
+  EXPECT_EQ(follower->followsName(), link.value("sourceName").toString()) << "the name, not the id, of the item followed";
+  EXPECT_NE(follower->followsName().toStdString(), latte);
+  EXPECT_TRUE(source->followsName().isEmpty());
+  const size_t sizes = follower->size_blocks().size();
+  follower->addSize();
+  EXPECT_EQ(follower->size_blocks().size(), sizes) << "its recipe is edited where it comes from";
   follower->unlinkRecipe();
   d.settle();
   ASSERT_EQ(d.transport->log.size(), 1u);

@@ -23,6 +23,9 @@ DashFieldShell {
     property bool mono: false
     property bool clearable: false
     property bool selectAllOnFocus: false
+    // Enter reports enterKey(modifiers) instead of submitting (a grid moves
+    // down or, with Shift, up a column).
+    property bool enterMoves: false
     property bool autofocus: false
     property int inputMethodHints: Qt.ImhNone
     property int horizontalAlignment: Text.AlignLeft
@@ -37,6 +40,7 @@ DashFieldShell {
     readonly property bool clearShown: clearable && enabled && value.length > 0
     signal edited(string text)
     signal submitted(string text)
+    signal enterKey(int modifiers)
     signal focusShown(bool focused)
 
     multiline: multiLine
@@ -108,10 +112,14 @@ DashFieldShell {
             box.focusShown(activeFocus)
         }
         Keys.onReturnPressed: (event) => {
+            if (box.enterMoves) { box.enterKey(event.modifiers); return }
             if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
             box.submitted(text)
         }
-        Keys.onEnterPressed: (event) => box.submitted(text)
+        Keys.onEnterPressed: (event) => {
+            if (box.enterMoves) { box.enterKey(event.modifiers); return }
+            box.submitted(text)
+        }
 
         Text {
             anchors.fill: parent

@@ -69,65 +69,35 @@ Flickable {
             canRetry: true
             onRetry: page.retry()
         }
-        Column {
+        MenuModelingSkeleton {
             visible: page.orgId.length > 0 && page.state === "loading"
             width: body.width
-            spacing: 8
-            Repeater { model: 4; delegate: DashSkeleton { width: body.width; height: 56 } }
         }
-        Repeater {
-            model: page.state === "ready" ? page.rows : []
-            delegate: DashCard {
-                id: row
-                required property var modelData
-                objectName: "base-row-" + modelData.id
-                width: body.width
-                insets: 10
-                Row {
-                    width: row.width - 20
-                    spacing: 12
-                    Column {
-                        width: parent.width - (buttons.visible ? buttons.width + 12 : 0)
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Text { text: row.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            DashBadge { visible: row.modelData.inactive; label: Tr.lang.t("common.inactive"); outlined: true }
-                        }
-                        Text {
-                            width: parent.width
-                            text: row.modelData.subtitle
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                        }
-                    }
-                    Row {
-                        id: buttons
-                        visible: page.canEdit
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        DashButton {
-                            objectName: "baseEdit-" + row.modelData.id
-                            variant: Kit.Ghost; size: Kit.Compact
-                            icon.name: "pencil"
-                            text: Tr.lang.t("common.edit")
-                            onHoveredChanged: if (hovered) page.warmUsage(row.modelData.id)
-                            onPressed: page.warmUsage(row.modelData.id)
-                            onClicked: basesPage.openEditor(row.modelData.id)
-                        }
-                        DashButton {
-                            objectName: "baseDelete-" + row.modelData.id
-                            variant: Kit.Ghost; size: Kit.Compact
-                            icon.name: "trash-2"
-                            text: Tr.lang.t("common.delete")
-                            onClicked: {
-                                confirm.baseId = row.modelData.id
-                                confirm.heading = Tr.lang.t("modeling.bases.deleteTitle", "", { name: page.nameOf(row.modelData.id) })
-                                confirm.open()
-                            }
-                        }
+        DashListCard {
+            visible: page.state === "ready" && page.rows.length > 0
+            width: body.width
+            Repeater {
+                model: page.state === "ready" ? page.rows : []
+                delegate: MenuModelingRow {
+                    id: row
+                    required property var modelData
+                    objectName: "base-row-" + modelData.id
+                    title: modelData.name
+                    subtitle: modelData.subtitle
+                    active: !modelData.inactive
+                    inactiveLabel: Tr.lang.t("common.inactive")
+                    editable: page.canEdit
+                    deletable: page.canEdit
+                    editLabel: Tr.lang.t("common.edit")
+                    deleteLabel: Tr.lang.t("common.delete")
+                    editName: "baseEdit-" + modelData.id
+                    deleteName: "baseDelete-" + modelData.id
+                    onEdit: basesPage.openEditor(row.modelData.id)
+                    onEditIntent: page.warmUsage(row.modelData.id)
+                    onRemove: {
+                        confirm.baseId = row.modelData.id
+                        confirm.heading = Tr.lang.t("modeling.bases.deleteTitle", "", { name: page.nameOf(row.modelData.id) })
+                        confirm.open()
                     }
                 }
             }

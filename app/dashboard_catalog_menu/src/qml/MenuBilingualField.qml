@@ -12,6 +12,10 @@ Item {
     property string arabicValue
     property string error
     property bool multiline: false
+    // One-line form: hints inside the empty fields and the longest text each takes.
+    property string placeholder
+    property string arabicPlaceholder
+    property int maxLength: 32767
     readonly property bool sideBySide: width >= 512
     readonly property real halfWidth: sideBySide ? (width - 12) / 2 : width
     signal edited(string text)
@@ -44,6 +48,8 @@ Item {
         DashTextInput {
             width: parent.width
             value: field.value
+            placeholder: field.placeholder
+            maxLength: field.maxLength
             textDirection: Kit.LeftToRight
             onEdited: (text) => field.edited(text)
             onSubmitted: field.submitted()
@@ -59,6 +65,8 @@ Item {
         DashTextInput {
             width: parent.width
             value: field.arabicValue
+            placeholder: field.arabicPlaceholder
+            maxLength: field.maxLength
             textDirection: Kit.RightToLeft
             onEdited: (text) => field.arabicEdited(text)
             onSubmitted: field.submitted()

@@ -141,17 +141,47 @@ Flickable {
                 required property var modelData
                 required property int index
                 readonly property bool wide: width >= 960
+                // Distance from one row's top to the next one's: turns a drag into places.
+                readonly property real stride: height + body.spacing
                 objectName: "group-row-" + modelData.id
                 width: body.width
                 insets: 10
+                // While dragged by its handle the row follows the pointer, lifted over its neighbours.
+                opacity: drag.active ? 0.7 : 1
+                z: drag.active ? 2 : 0
+                transform: Translate { y: drag.active ? drag.translation.y : 0 }
                 Column {
                     width: row.width - 20
                     spacing: 4
                     Row {
                         width: parent.width
                         spacing: 12
+                        Item {
+                            id: handle
+                            objectName: "groupDragHandle-" + row.index
+                            visible: page.canEdit
+                            width: 44; height: 44
+                            anchors.verticalCenter: parent.verticalCenter
+                            Accessible.role: Accessible.Button
+                            Accessible.name: Tr.lang.t("menu.groups.dragToReorder", "", { name: row.modelData.name })
+                            DashIcon { anchors.centerIn: parent; name: "grip-vertical"; size: 16; color: Theme.textMuted }
+                            HoverHandler { cursorShape: drag.active ? Qt.ClosedHandCursor : Qt.OpenHandCursor }
+                            DragHandler {
+                                id: drag
+                                target: null
+                                xAxis.enabled: false
+                                // One order is written at a time, as with the arrows.
+                                enabled: page.canEdit && !page.reordering
+                                onActiveChanged: {
+                                    if (active) return
+                                    const to = Math.max(0, Math.min(page.rows.length - 1,
+                                                                    row.index + Math.round(drag.translation.y / row.stride)))
+                                    if (to !== row.index) page.move(row.index, to)
+                                }
+                            }
+                        }
                         Column {
-                            width: parent.width - (row.wide ? badges.width + buttons.width + 24 : 0)
+                            width: parent.width - (row.wide ? badges.width + buttons.width + 24 : 0) - (handle.visible ? handle.width + 12 : 0)
                             anchors.verticalCenter: parent.verticalCenter
                             DashPressable {
                                 width: parent.width; height: names.implicitHeight
@@ -161,9 +191,12 @@ Flickable {
                                 Column {
                                     id: names
                                     width: parent.width
+                                    // Both names at the row's start whatever their script (a set
+                                    // alignment follows the page's mirroring; the default follows the text).
                                     Text {
                                         width: parent.width
                                         text: row.modelData.name
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
                                     }
@@ -171,7 +204,7 @@ Flickable {
                                         visible: row.modelData.nameAr.length > 0
                                         width: parent.width
                                         text: row.modelData.nameAr
-                                        horizontalAlignment: Text.AlignRight
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                                     }

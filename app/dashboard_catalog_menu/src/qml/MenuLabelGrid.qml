@@ -35,6 +35,16 @@ Column {
         const r = rowsRepeater.itemAt(row)
         if (r) r.focusColumn(column)
     }
+    // Enter from a cell: down the column (submitting from the last row), Shift+Enter up.
+    function enterKey(modifiers, row, column) {
+        const up = (modifiers & Qt.ShiftModifier) !== 0
+        const target = row + (up ? -1 : 1)
+        if (target >= 0 && target < labelGrid.rows.length) {
+            if (!labelGrid.rows[target].locked) labelGrid.focusCell(target, column)
+        } else if (!up) {
+            labelGrid.submitted()
+        }
+    }
     function moveKey(event, row, column) {
         let step = 0
         const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
@@ -189,6 +199,9 @@ Column {
                                             Text { text: gridRow.modelData.unit; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         }
                                         onEdited: (t) => labelGrid.cellEdited(cell.modelData.key, gridRow.modelData.ingredientId, t)
+                                        // Enter moves down the column (and submits from the last row) rather than the field's own submit.
+                                        enterMoves: true
+                                        onEnterKey: (modifiers) => labelGrid.enterKey(modifiers, gridRow.index, cell.index)
                                         Keys.onPressed: (event) => labelGrid.moveKey(event, gridRow.index, cell.index)
                                     }
                                 }

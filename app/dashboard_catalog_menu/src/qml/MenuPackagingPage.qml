@@ -100,63 +100,35 @@ Flickable {
             canRetry: true
             onRetry: page.retry()
         }
-        Column {
+        MenuModelingSkeleton {
             visible: page.orgId.length > 0 && page.state === "loading"
             width: body.width
-            spacing: 8
-            Repeater { model: 4; delegate: DashSkeleton { width: body.width; height: 56 } }
         }
-        Repeater {
-            model: page.state === "ready" ? page.rows : []
-            delegate: DashCard {
-                id: row
-                required property var modelData
-                objectName: "rule-row-" + modelData.id
-                width: body.width
-                insets: 10
-                Row {
-                    width: row.width - 20
-                    spacing: 12
-                    Column {
-                        width: parent.width - (buttons.visible ? buttons.width + 12 : 0)
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Text { text: row.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            DashBadge { visible: row.modelData.inactive; label: Tr.lang.t("common.inactive"); outlined: true }
-                        }
-                        Text {
-                            width: parent.width
-                            text: row.modelData.subtitle
-                            horizontalAlignment: Text.AlignLeft
-                            font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
-                        }
-                    }
-                    Row {
-                        id: buttons
-                        visible: page.canEdit
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        DashButton {
-                            objectName: "ruleEdit-" + row.modelData.id
-                            variant: Kit.Ghost; size: Kit.Compact
-                            icon.name: "pencil"
-                            text: Tr.lang.t("common.edit")
-                            onClicked: packagingPage.openEditor(row.modelData.id)
-                        }
-                        DashButton {
-                            objectName: "ruleDelete-" + row.modelData.id
-                            variant: Kit.Ghost; size: Kit.Compact
-                            icon.name: "trash-2"
-                            text: Tr.lang.t("common.delete")
-                            onClicked: {
-                                confirm.ruleId = row.modelData.id
-                                confirm.heading = Tr.lang.t("modeling.packaging.deleteTitle", "", { name: page.nameOf(row.modelData.id) })
-                                confirm.open()
-                            }
-                        }
+        DashListCard {
+            visible: page.state === "ready" && page.rows.length > 0
+            width: body.width
+            Repeater {
+                model: page.state === "ready" ? page.rows : []
+                delegate: MenuModelingRow {
+                    id: row
+                    required property var modelData
+                    objectName: "rule-row-" + modelData.id
+                    title: modelData.name
+                    subtitle: modelData.subtitle
+                    clipSubtitle: true
+                    active: !modelData.inactive
+                    inactiveLabel: Tr.lang.t("common.inactive")
+                    editable: page.canEdit
+                    deletable: page.canEdit
+                    editLabel: Tr.lang.t("common.edit")
+                    deleteLabel: Tr.lang.t("common.delete")
+                    editName: "ruleEdit-" + modelData.id
+                    deleteName: "ruleDelete-" + modelData.id
+                    onEdit: packagingPage.openEditor(row.modelData.id)
+                    onRemove: {
+                        confirm.ruleId = row.modelData.id
+                        confirm.heading = Tr.lang.t("modeling.packaging.deleteTitle", "", { name: page.nameOf(row.modelData.id) })
+                        confirm.open()
                     }
                 }
             }

@@ -271,73 +271,6 @@ MenuUnsavedBarHost {
                 title: Tr.lang.t("menu.studio.sections.sizesTitle")
                 description: Tr.lang.t("menu.studio.sections.sizesDesc")
                 dirty: studio.sizesDirty
-                Repeater {
-                    // By count: typing in a field must not rebuild its row.
-                    model: studio.sizes.length
-                    delegate: Flow {
-                        id: sizeRow
-                        required property int index
-                        readonly property var size: studio.sizes[index] || ({})
-                        objectName: "studioSize-" + index
-                        width: sizesSection.inner
-                        spacing: 12
-                        DashTextField {
-                            objectName: "studioSizeLabel-" + sizeRow.index
-                            width: sections.wide ? 200 : sizesSection.inner
-                            enabled: studio.caps.canEditItems
-                            label: Tr.lang.t("menu.sizeLabel")
-                            placeholder: Tr.lang.t("menu.sizeLabelPlaceholder")
-                            value: sizeRow.size.label || ""
-                            onChanged: (t) => studio.setSizeLabel(sizeRow.index, t)
-                        }
-                        DashTextField {
-                            objectName: "studioSizePrice-" + sizeRow.index
-                            width: 136
-                            enabled: studio.caps.canEditItems
-                            label: Tr.lang.t("common.price")
-                            mono: true
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            value: sizeRow.size.price || ""
-                            onChanged: (t) => studio.setSizePrice(sizeRow.index, t)
-                        }
-                        Column {
-                            topPadding: 22
-                            spacing: 2
-                            Text {
-                                objectName: "studioSizeCost-" + sizeRow.index
-                                // "≈" marks a cost worked out from the typed recipe and price
-                                // rather than the one the service last computed.
-                                text: sizeRow.size.costMissing === true ? Tr.lang.t("menu.studio.recipe.incomplete")
-                                      : sizeRow.size.cost === undefined ? Tr.lang.t("menu.studio.sizes.noCost")
-                                      : Tr.lang.t("menu.studio.sizes.cost", "", { cost: (sizeRow.size.estimated ? "≈ " : "") + Kit.lang.money(sizeRow.size.cost) }) + (sizeRow.size.costIncomplete ? "+" : "")
-                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
-                            }
-                            Text {
-                                visible: sizeRow.size.margin !== undefined
-                                text: Tr.lang.t("menu.studio.sizes.margin", "", { margin: Kit.lang.number(sizeRow.size.margin || 0) })
-                                font: Theme.small
-                                color: sizeRow.size.tone === "poor" ? Theme.danger : sizeRow.size.tone === "fair" ? Theme.warning : Theme.success
-                                textFormat: Text.PlainText
-                            }
-                        }
-                        DashIconButton {
-                            visible: studio.caps.canEditItems && studio.sizes.length > 1
-                            y: 22
-                            icon.name: "trash-2"; iconSize: 16
-                            color: Theme.danger
-                            label: Tr.lang.t("menu.removeSize")
-                            onClicked: studio.removeSize(sizeRow.index)
-                        }
-                    }
-                }
-                DashButton {
-                    objectName: "studioAddSize"
-                    visible: studio.caps.canEditItems
-                    variant: Kit.Outline; size: Kit.Compact
-                    icon.name: "plus"
-                    text: Tr.lang.t("menu.addSize")
-                    onClicked: studio.addSize()
-                }
                 // The recipe base every saved size takes its base lines from.
                 Flow {
                     width: sizesSection.inner
@@ -405,59 +338,27 @@ MenuUnsavedBarHost {
                         }
                     }
                 }
-                Text {
-                    text: Tr.lang.t("menu.studio.sizes.recipeTitle")
-                    font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
+                // While the recipe follows another item's, it is read here and edited there.
+                Rectangle {
+                    objectName: "studioFollowsNotice"
+                    visible: studio.followsName.length > 0
+                    width: sizesSection.inner
+                    height: followsText.implicitHeight + 16
+                    radius: 10
+                    color: Theme.surfaceSunken
+                    border.width: 1; border.color: Theme.divider
+                    Text {
+                        id: followsText
+                        x: 12; y: 8; width: parent.width - 24
+                        text: Tr.lang.t("modeling.grid.followsReadOnly", "", { name: studio.followsName })
+                        font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
                 }
-                MenuLabelGrid {
+                MenuStudioRecipeGrid {
                     objectName: "studioRecipeGrid"
                     width: sizesSection.inner
-                    grid: studio.grid
-                    editable: studio.canEditRecipes && studio.recipeSourceName.length === 0
-                    canAddLabels: false
-                    columnActions: true
+                    host: studio
                     onColumnMenu: (key, button) => columnMenu.ask(key, button)
-                    onCellEdited: (key, ingredient, text) => studio.gridSetCell(key, ingredient, text)
-                    onRowAdded: (ingredient) => studio.gridAddRow(ingredient)
-                    onRowRemoved: (ingredient) => studio.gridRemoveRow(ingredient)
-                    onSubmitted: studio.save()
-                }
-                // Ingredients of the recipe without a cost: set one here.
-                Repeater {
-                    model: studio.caps.canEditItems ? studio.missingCosts : []
-                    delegate: Flow {
-                        id: costRow
-                        required property var modelData
-                        objectName: "fixCost-" + modelData.id
-                        width: sizesSection.inner
-                        spacing: 8
-                        Text {
-                            height: 36; verticalAlignment: Text.AlignVCenter
-                            text: Tr.lang.t("menu.studio.recipe.noCost", "", { name: costRow.modelData.name })
-                            font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
-                        }
-                        DashTextField {
-                            id: costField
-                            width: 136
-                            placeholder: "0.00"
-                            mono: true
-                            inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            property string typed: ""
-                            value: typed
-                            onChanged: (t) => typed = t
-                            onSubmitted: studio.setIngredientCost(costRow.modelData.id, costField.typed)
-                        }
-                        Text {
-                            height: 36; verticalAlignment: Text.AlignVCenter
-                            text: Tr.lang.t("menu.studio.recipe.costPerUnit", "", { unit: costRow.modelData.unit })
-                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                        }
-                        DashButton {
-                            size: Kit.Compact
-                            text: Tr.lang.t("common.save")
-                            onClicked: studio.setIngredientCost(costRow.modelData.id, costField.typed)
-                        }
-                    }
                 }
                 // A size's column: move it, copy or scale its lines, or remove it.
                 DashMenu {
@@ -465,26 +366,54 @@ MenuUnsavedBarHost {
                     objectName: "studio-column-menu"
                     panelWidth: 224
                     property string key
+                    property Item button
                     readonly property int index: studio.sizes.findIndex(s => s.key === columnMenu.key)
-                    function ask(k, button) {
+                    // Copy and scale change the recipe, which an item following another's cannot.
+                    readonly property bool recipeLocked: !studio.caps.canEditItems || !studio.canEditRecipes || studio.recipeSourceName.length > 0
+                    function ask(k, b) {
                         key = k
-                        anchor = button
+                        button = b
+                        anchor = b
                         open()
                     }
-                    items: [
+                    items: recipeLocked ? [
                         { label: Tr.lang.t("modeling.grid.moveLeft"), icon: Tr.rightToLeft ? "arrow-right" : "arrow-left", enabled: columnMenu.index > 0 },
                         { label: Tr.lang.t("modeling.grid.moveRight"), icon: Tr.rightToLeft ? "arrow-left" : "arrow-right", enabled: columnMenu.index >= 0 && columnMenu.index < studio.sizes.length - 1 },
                         { divider: true },
+                        { label: Tr.lang.t("menu.removeSize"), icon: "trash-2", danger: true, enabled: studio.sizes.length > 1 }
+                    ] : [
+                        { label: Tr.lang.t("modeling.grid.moveLeft"), icon: Tr.rightToLeft ? "arrow-right" : "arrow-left", enabled: columnMenu.index > 0 },
+                        { label: Tr.lang.t("modeling.grid.moveRight"), icon: Tr.rightToLeft ? "arrow-left" : "arrow-right", enabled: columnMenu.index >= 0 && columnMenu.index < studio.sizes.length - 1 },
+                        { divider: true },
+                        { label: Tr.lang.t("modeling.grid.copyFrom"), icon: "copy", hint: "\u203a", enabled: studio.sizes.length > 1 },
                         { label: Tr.lang.t("modeling.grid.scale"), icon: "scaling" },
                         { divider: true },
                         { label: Tr.lang.t("menu.removeSize"), icon: "trash-2", danger: true, enabled: studio.sizes.length > 1 }
                     ]
                     onTriggered: (i) => {
-                        if (i === 0) studio.moveSize(columnMenu.index, -1)
-                        else if (i === 1) studio.moveSize(columnMenu.index, 1)
-                        else if (i === 3) Qt.callLater(() => scaleDialog.ask(columnMenu.key))
-                        else if (i === 5) studio.removeSize(columnMenu.index)
+                        const action = recipeLocked ? ["left", "right", "", "remove"][i] : ["left", "right", "", "copy", "scale", "", "remove"][i]
+                        if (action === "left") studio.moveSize(columnMenu.index, -1)
+                        else if (action === "right") studio.moveSize(columnMenu.index, 1)
+                        else if (action === "copy") Qt.callLater(() => copyMenu.ask(columnMenu.key, columnMenu.button))
+                        else if (action === "scale") Qt.callLater(() => scaleDialog.ask(columnMenu.key))
+                        else if (action === "remove") studio.removeSize(columnMenu.index)
                     }
+                }
+                // The other sizes to copy a column's own lines from, as they are.
+                DashMenu {
+                    id: copyMenu
+                    objectName: "studio-copy-menu"
+                    panelWidth: 224
+                    property string key
+                    property var sources: []
+                    function ask(k, b) {
+                        key = k
+                        sources = studio.gridSources().filter(o => o.value !== k)
+                        anchor = b
+                        open()
+                    }
+                    items: sources.map(o => ({ label: o.label }))
+                    onTriggered: (i) => studio.gridScale(copyMenu.key, copyMenu.sources[i].value, "1")
                 }
                 // Copies another size's lines into a column, or scales the column, by a factor.
                 MenuDialogFrame {
@@ -599,11 +528,41 @@ MenuUnsavedBarHost {
                             Row {
                                 width: parent.width
                                 spacing: 8
+                                // A mark only: steps move with the arrows.
+                                DashIcon { name: "grip-vertical"; size: 16; color: Theme.textMuted; opacity: 0.5; anchors.verticalCenter: parent.verticalCenter }
                                 Text {
-                                    width: parent.width - 3 * 40
+                                    width: 20
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: Kit.lang.number(stepCard.index + 1) + ". " + (stepCard.step.kind === "preset" ? stepCard.step.presetName : Tr.lang.t("menu.studio.steps.custom"))
-                                    font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: Kit.lang.number(stepCard.index + 1)
+                                    font: Theme.font("monoStrong", Theme.body.pixelSize); color: Theme.textSecondary; textFormat: Text.PlainText
+                                }
+                                MenuStepPreview {
+                                    objectName: "studioStepPreview-" + stepCard.index
+                                    host: studio
+                                    url: stepCard.step.animationUrl || ""
+                                    size: 44
+                                }
+                                Column {
+                                    // Beside the grip, number, preview and the three buttons (44 each) with the gaps between them.
+                                    width: parent.width - (stepCard.editable ? 3 * 44 : 0) - 16 - 20 - 44 - 6 * 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 2
+                                    Text {
+                                        width: parent.width
+                                        text: stepCard.step.kind === "preset" ? (stepCard.step.presetName || "") : Tr.lang.t("menu.studio.steps.custom")
+                                        font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                    }
+                                    // A library step says where it comes from, or that the library no longer has it.
+                                    Text {
+                                        objectName: "studioStepSource-" + stepCard.index
+                                        visible: stepCard.step.kind === "preset"
+                                        width: parent.width
+                                        text: stepCard.step.retired === true ? Tr.lang.t("menu.studio.steps.retired")
+                                              : (stepCard.step.presetNote || "").length > 0 ? stepCard.step.presetNote
+                                              : Tr.lang.t("menu.studio.steps.fromLibrary")
+                                        font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                    }
                                 }
                                 DashIconButton {
                                     visible: stepCard.editable
@@ -631,6 +590,8 @@ MenuUnsavedBarHost {
                                 visible: stepCard.step.kind !== "preset"
                                 width: parent.width
                                 enabled: stepCard.editable
+                                placeholder: Tr.lang.t("menu.studio.steps.titlePlaceholder")
+                                arabicPlaceholder: Tr.lang.t("menu.studio.steps.titlePlaceholderAr")
                                 label: Tr.lang.t("menu.studio.steps.title")
                                 value: stepCard.step.title || ""
                                 arabicValue: stepCard.step.titleAr || ""
@@ -638,19 +599,18 @@ MenuUnsavedBarHost {
                                 onArabicEdited: (t) => studio.setStepField(stepCard.index, "titleAr", t)
                             }
                             MenuBilingualField {
+                                objectName: "studioStepNote-" + stepCard.index
                                 width: parent.width
                                 enabled: stepCard.editable
+                                // A library step's own note stands in the empty field.
+                                placeholder: (stepCard.step.presetNoteEn || "").length > 0 ? stepCard.step.presetNoteEn : Tr.lang.t("menu.studio.steps.notePlaceholder")
+                                arabicPlaceholder: (stepCard.step.presetNoteAr || "").length > 0 ? stepCard.step.presetNoteAr : Tr.lang.t("menu.studio.steps.notePlaceholderAr")
+                                maxLength: 280
                                 label: Tr.lang.t("menu.studio.steps.note")
                                 value: stepCard.step.note || ""
                                 arabicValue: stepCard.step.noteAr || ""
                                 onEdited: (t) => studio.setStepField(stepCard.index, "note", t)
                                 onArabicEdited: (t) => studio.setStepField(stepCard.index, "noteAr", t)
-                            }
-                            Text {
-                                visible: stepCard.step.kind === "preset" && (stepCard.step.presetNote || "").length > 0 && (stepCard.step.note || "").length === 0
-                                width: parent.width
-                                text: Tr.lang.t("menu.studio.steps.presetNote", "", { note: stepCard.step.presetNote || "" })
-                                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                             }
                         }
                     }
@@ -659,25 +619,26 @@ MenuUnsavedBarHost {
                     visible: studio.canEditRecipes
                     width: stepsSection.inner
                     spacing: 8
-                    DashSelect {
+                    DashButton {
                         objectName: "studioAddPreset"
-                        width: 256
-                        searchable: true
-                        enabled: studio.presetOptions.length > 0
-                        options: studio.presetOptions
-                        placeholder: Tr.lang.t("menu.studio.steps.addPreset")
-                        semanticLabel: Tr.lang.t("menu.studio.steps.addPreset")
-                        searchHint: Tr.lang.t("common.search")
-                        emptyText: Tr.lang.t("common.noResults")
-                        onChanged: (v) => { studio.addStep(v); value = undefined }
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "plus"
+                        text: Tr.lang.t("menu.studio.steps.addFromLibrary")
+                        onClicked: stepPicker.open()
+                        onIntent: studio.warmStepLibrary()
                     }
                     DashButton {
                         objectName: "studioAddCustomStep"
-                        variant: Kit.Outline; size: Kit.Compact
-                        icon.name: "plus"
+                        variant: Kit.Ghost; size: Kit.Compact
+                        icon.name: "type"
                         text: Tr.lang.t("menu.studio.steps.addCustom")
                         onClicked: studio.addStep("")
                     }
+                }
+                MenuStepPicker {
+                    id: stepPicker
+                    host: studio
+                    onPicked: (slug) => studio.addStep(slug)
                 }
             }
 
@@ -728,6 +689,7 @@ MenuUnsavedBarHost {
                                     icon.name: "pencil"
                                     text: Tr.lang.t("menu.groups.editGroup")
                                     onClicked: studio.openGroup(groupCard.group.groupId)
+                                    onIntent: studio.warmGroupEditor(groupCard.group.groupId)
                                 }
                                 DashIconButton {
                                     id: detach
@@ -830,6 +792,7 @@ MenuUnsavedBarHost {
                         icon.name: "plus"
                         text: Tr.lang.t("menu.groups.new")
                         onClicked: { groupEditor.groupId = ""; groupEditor.open() }
+                        onIntent: studio.warmNewGroup()
                     }
                 }
             }

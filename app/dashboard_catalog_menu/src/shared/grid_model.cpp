@@ -147,6 +147,18 @@ GridBlocks copy_grid_column(const GridBlocks& blocks, const std::string& from, c
   });
 }
 
+std::optional<std::string> swap_group_for(
+    const std::optional<std::string>& category_slug, const std::vector<SwapGroup>& groups,
+    const std::function<std::optional<std::string>(const std::string&)>& slug_of) {
+  if (!category_slug || (*category_slug != "milk" && *category_slug != "coffee_bean")) return std::nullopt;
+  for (const auto& g : groups) {
+    for (const auto& id : g.ingredient_ids) {
+      if (slug_of(id) == category_slug) return g.name;
+    }
+  }
+  return std::nullopt;
+}
+
 std::vector<OwnLine> own_payload(const std::vector<GridLine>& lines) {
   std::vector<OwnLine> out;
   for (const auto& l : lines) {

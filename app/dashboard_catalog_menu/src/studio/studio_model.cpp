@@ -1,6 +1,7 @@
 #include "studio/studio_model.h"
 
 #include "items/item_dialog_model.h"
+#include "studio/step_animation.h"
 #include "shared/menu_controls.h"
 #include "shared/recipe_rows.h"
 
@@ -19,6 +20,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -132,6 +134,7 @@ void StudioModel::reload() {
   following_link_ = false;
   link_.reset();
   copy_names_.clear();
+  animations_asked_.clear();
   if (item_id_.empty()) return;
   watch(menuStudioProvider, item_id_, [this](const AsyncValue<api::StudioAggregate>& v) {
     if (v.has_value()) {
@@ -140,6 +143,7 @@ void StudioModel::reload() {
       load_failed_ = false;
       seed(*record_, fresh);
       emit loadChanged();
+      emit linkChanged();
       const bool linked = record_->recipe_source_item_id || !record_->linked_copy_ids.value_or(std::vector<std::string>{}).empty();
       if (linked && !following_link_) {
         following_link_ = true;
@@ -156,6 +160,8 @@ void StudioModel::reload() {
             });
           }
           emit linkChanged();
+          // The grid's followed-item tags carry the name.
+          emit draftChanged();
         });
       }
       if (!scrolled_) {
@@ -171,8 +177,19 @@ void StudioModel::reload() {
     }
   });
   follow(stepPresetsProvider, org(), [this](const AsyncValue<std::vector<api::RecipeStepPreset>>& v) {
-    if (!v.has_value()) return;
+    // The library is settled once read, or failed with no retry running; until
+    // then a preset step missing from it is not yet called retired.
+    const bool failed = v.has_error() && !v.has_value() && !v.retrying;
+    presets_settled_ = v.has_value() || failed;
+    presets_error_ = failed ? error_text(v.error) : QString();
+    presets_state_ = v.has_value() ? "ready" : failed ? "failed" : "loading";
+    if (!v.has_value()) {
+      emit presetsChanged();
+      emit draftChanged();
+      return;
+    }
     presets_ = *v.value;
+    emit presetsChanged();
     preset_options_.clear();
     for (const auto& p : presets_) {
       preset_options_.push_back(QVariantMap{{"value", q(p.slug)},
@@ -401,9 +418,15 @@ QVariantList StudioModel::sizes() const {
       cost = port::RecipeCost{.total_piastres = *s.saved_cost->second, .incomplete = s.saved_cost->first};
     }
     const auto price = studio_piastres(s.price);
+    const bool recipe_changed =
+        std::find(recipe_dirty.begin(), recipe_dirty.end(), s.block.key) != recipe_dirty.end();
     QVariantMap m{{"key", q(s.block.key)},
                   {"label", q(s.block.label)},
                   {"price", q(s.price)},
+                  // The item's single default size is named by the system, not typed.
+                  {"oneSize", s.block.label == kOneSizeLabel},
+                  {"headChanged", recipe_changed || !s.block.id || s.block.label != s.loaded_label.value_or("")},
+                  {"priceChanged", s.price != s.loaded_price.value_or("")},
                   {"saved", s.block.id.has_value()},
                   {"estimated", estimated},
                   {"lineCount", static_cast<int>(s.block.lines.size())}};
@@ -414,6 +437,11 @@ QVariantList StudioModel::sizes() const {
       if (price && *price > 0) {
         m["margin"] = std::round(100.0 * static_cast<double>(*price - cost->total_piastres) / static_cast<double>(*price));
         m["tone"] = q(recipe_margin_tone(cost->total_piastres, *price).value_or(""));
+        // The grid's cost row gives the margin only of a cost every line counted in.
+        if (!cost->incomplete) {
+          m["marginRatio"] =
+              static_cast<double>(*price - cost->total_piastres) / static_cast<double>(*price);
+        }
       }
     }
     out.push_back(m);
@@ -421,8 +449,22 @@ QVariantList StudioModel::sizes() const {
   return out;
 }
 
+std::vector<SwapGroup> studio_swap_groups(const api::StudioAggregate& record) {
+  std::vector<SwapGroup> out;
+  for (const auto& g : record.modifier_groups) {
+    SwapGroup swap{.name = g.name};
+    for (const auto& o : g.options) {
+      for (const auto& l : o.recipe) swap.ingredient_ids.push_back(l.ingredient_id);
+      if (o.replaces_ingredient_id) swap.ingredient_ids.push_back(*o.replaces_ingredient_id);
+    }
+    out.push_back(std::move(swap));
+  }
+  return out;
+}
+
 QVariantMap StudioModel::grid() const {
   const GridBlocks blocks = blocks_of(sizes_);
+  const std::vector<SwapGroup> swaps = record_ ? studio_swap_groups(*record_) : std::vector<SwapGroup>{};
   QVariantList columns;
   for (const auto& b : blocks) {
     const std::string label = trimmed(b.label);
@@ -441,13 +483,28 @@ QVariantMap StudioModel::grid() const {
       cells.push_back(it == r.quantities.end() ? QString() : q(it->second));
     }
     const auto* ing = ingredient(r.ingredient_id);
-    rows.push_back(QVariantMap{{"ingredientId", q(r.ingredient_id)},
-                               {"name", ing ? q(ing->name) : qtext("modeling.grid.unknownIngredient")},
-                               {"ariaName", ing ? q(ing->name) : QString()},
-                               {"unit", unit_text(r.unit)},
-                               {"cells", cells},
-                               {"locked", !own},
-                               {"tag", own ? QString() : row_tag(r, blocks)}});
+    std::optional<std::string> swap;
+    if (r.source != LineSource::rule) {
+      swap = swap_group_for(ing ? std::optional<std::string>(ing->category_slug) : std::nullopt, swaps,
+                            [this](const std::string& id) -> std::optional<std::string> {
+                              const auto* other = ingredient(id);
+                              return other ? std::optional<std::string>(other->category_slug) : std::nullopt;
+                            });
+    }
+    QVariantMap row{{"key", q(r.key)},
+                    {"ingredientId", q(r.ingredient_id)},
+                    {"source", QString::fromLatin1(line_source_name(r.source))},
+                    {"name", ing ? q(ing->name) : qtext("modeling.grid.unknownIngredient")},
+                    {"ariaName", ing ? q(ing->name) : QString()},
+                    {"unit", unit_text(r.unit)},
+                    {"cells", cells},
+                    {"locked", !own},
+                    {"tag", own ? QString() : row_tag(r, blocks)},
+                    {"swap", swap ? q(*swap) : QString()},
+                    // A known ingredient without a cost per unit leaves every size's cost incomplete.
+                    {"fixCost", ing != nullptr && !ing->cost_per_unit}};
+    if (ing) row["costUnit"] = unit_text(ing->unit);
+    rows.push_back(row);
   }
   QVariantList addable;
   for (const auto& opt : ingredient_options_) {
@@ -475,7 +532,7 @@ QString StudioModel::row_tag(const GridRow& row, const GridBlocks& blocks) const
     case LineSource::rule:
       return qtext("modeling.grid.tagRule");
     case LineSource::linked: {
-      const QString source = recipeSourceName();
+      const QString source = followsName();
       args.add("name", source.isEmpty() ? std::string("\u2014") : source.toStdString());
       return qtext("modeling.grid.tagLinked", args);
     }
@@ -506,6 +563,11 @@ QVariantList StudioModel::gridSources() const {
   return out;
 }
 
+QString StudioModel::followsName() const {
+  if (!record_ || !record_->recipe_source_item_id) return {};
+  return q(link_ && link_->recipe_source_item_name ? *link_->recipe_source_item_name : std::string("\u2026"));
+}
+
 QString StudioModel::recipeSourceName() const {
   if (!record_ || !record_->recipe_source_item_id) return {};
   return q(*record_->recipe_source_item_id);
@@ -516,16 +578,31 @@ void StudioModel::set_sizes_grid(const GridBlocks& blocks) {
   changed();
 }
 
-void StudioModel::addSize() {
+std::string new_block_key() {
+  // Keys of sizes not yet saved stay unique for the whole run, across studios.
+  static std::atomic<int> counter{0};
+  return "new-" + std::to_string(++counter);
+}
+
+std::vector<SizeBlock> add_size_block(std::vector<SizeBlock> sizes) {
   SizeBlock b;
-  b.block.key = "new-" + std::to_string(++next_size_);
-  // A new size starts with the recipe of the last one, so the grid has its rows.
-  if (!sizes_.empty()) {
-    for (const auto& l : sizes_.back().block.lines) {
-      if (l.source == LineSource::own) b.block.lines.push_back(GridLine{l.key, "", l.unit, LineSource::own});
-    }
+  b.block.key = new_block_key();
+  b.price = "0";
+  // The new size gets a blank line of every ingredient the grid shows, so its column is filled in place.
+  for (const auto& r : build_grid_rows(blocks_of(sizes))) {
+    if (r.source == LineSource::own) b.block.lines.push_back(GridLine{r.ingredient_id, "", r.unit, LineSource::own});
   }
-  sizes_.push_back(std::move(b));
+  // A second size means the single default one now needs a name of its own.
+  for (auto& s : sizes) {
+    if (s.block.label == kOneSizeLabel) s.block.label.clear();
+  }
+  sizes.push_back(std::move(b));
+  return sizes;
+}
+
+void StudioModel::addSize() {
+  if (!can(caps::kItemsEdit) || !recipeSourceName().isEmpty()) return;
+  sizes_ = add_size_block(std::move(sizes_));
   changed();
 }
 
@@ -593,12 +670,58 @@ QVariantList StudioModel::steps() const {
     if (s.kind == "preset") {
       const auto it = by_slug.find(s.preset_slug.value_or(""));
       const api::RecipeStepPreset* p = it == by_slug.end() ? nullptr : it->second;
+      m["inLibrary"] = p != nullptr;
+      m["retired"] = p == nullptr && presets_settled_;
+      m["animationUrl"] = p ? q(p->animation_url) : QString();
       m["presetName"] = p ? q(lang() == "ar" && !p->name_ar.empty() ? p->name_ar : p->name) : q(s.preset_slug.value_or(""));
-      m["presetNote"] = p ? q(lang() == "ar" ? p->note_ar.value_or("") : p->note.value_or("")) : QString();
+      // In Arabic the Arabic note, else the English one.
+      m["presetNote"] = p ? q(lang() == "ar" && p->note_ar && !p->note_ar->empty() ? *p->note_ar : p->note.value_or(""))
+                          : QString();
+      m["presetNoteEn"] = p ? q(p->note.value_or("")) : QString();
+      m["presetNoteAr"] = p ? q(p->note_ar.value_or("")) : QString();
     }
     out.push_back(m);
   }
   return out;
+}
+
+QVariantList StudioModel::presetTiles() const {
+  QVariantList out;
+  const bool ar = lang() == "ar";
+  for (const auto& p : presets_) {
+    const std::string note = ar && p.note_ar && !p.note_ar->empty() ? *p.note_ar : p.note.value_or("");
+    out.push_back(QVariantMap{{"slug", q(p.slug)},
+                              {"name", q(ar && !p.name_ar.empty() ? p.name_ar : p.name)},
+                              {"note", q(note)},
+                              {"animationUrl", q(p.animation_url)}});
+  }
+  return out;
+}
+
+void StudioModel::retryPresets() {
+  if (attached()) container()->invalidate(stepPresetsProvider, org());
+}
+
+void StudioModel::warmStepLibrary() {
+  if (!attached()) return;
+  prefetch(*container(), stepPresetsProvider, org());
+  // The picker's tiles come up with their animations: read each one ahead.
+  for (const auto& p : presets_) {
+    if (!p.animation_url.empty()) prefetch(*container(), stepAnimationProvider, p.animation_url);
+  }
+}
+
+void StudioModel::wantAnimation(const QString& address) {
+  const std::string key = address.toStdString();
+  if (!attached() || key.empty() || animations_asked_.contains(key)) return;
+  animations_asked_.insert(key);
+  follow(stepAnimationProvider, key, [this, key](const AsyncValue<std::optional<std::string>>& v) {
+    if (!v.has_value()) return;
+    const std::optional<std::string>& bytes = *v.value;
+    animations_[key] = bytes ? QByteArray::fromStdString(*bytes) : QByteArray();
+    ++animations_revision_;
+    emit animationsChanged();
+  });
 }
 
 void StudioModel::addStep(const QString& presetSlug) {
@@ -1043,6 +1166,20 @@ void StudioModel::openBases() {
   if (attached()) container()->notifier(routerLocationProvider).go("/menu/bases");
 }
 
+void StudioModel::warmGroupEditor(const QString& groupId) {
+  if (!attached() || org().empty()) return;
+  Container& c = *container();
+  // What the groups page reads first, then what its editor opens on for this group.
+  prefetch(c, modifierGroupsProvider, GroupListKey{.include_inactive = true, .org_id = org()});
+  prefetch(c, ingredientCatalogProvider, org());
+  prefetch(c, ingredientCategoriesProvider, org());
+  if (!groupId.isEmpty()) prefetch(c, groupUsageProvider, groupId.toStdString());
+}
+
+void StudioModel::warmNewGroup() {
+  if (attached() && !org().empty()) prefetch(*container(), ingredientCategoriesProvider, org());
+}
+
 void StudioModel::openGroup(const QString& groupId) {
   if (!attached()) return;
   container()->notifier(routerLocationProvider).go("/menu/groups?edit=" + groupId.toStdString());
@@ -1127,7 +1264,7 @@ QVariantList StudioModel::missingCosts() const {
 }
 
 void StudioModel::setIngredientCost(const QString& ingredientId, const QString& text) {
-  if (org().empty() || !attached() || !canEditItem()) return;
+  if (org().empty() || !attached() || !canEditItem() || cost_busy_) return;
   const std::string typed = text.toStdString();
   const double amount = js_parse_float(typed);
   const auto piastres = std::isfinite(amount) && amount >= 0 ? egp_text_to_piastres(typed) : std::nullopt;
@@ -1140,14 +1277,19 @@ void StudioModel::setIngredientCost(const QString& ingredientId, const QString& 
   const std::string org_id = org();
   const std::string id = ingredientId.toStdString();
   auto inv = menu_invalidate(*container());
+  cost_busy_ = true;
+  emit costBusyChanged();
   api().inventory().update_catalog_item(body, org_id, id).on_complete(
-      [this, g = guard(), inv, org_id](const Future<api::OrgIngredient>& f) {
+      [this, g = guard(), inv, org_id, id](const Future<api::OrgIngredient>& f) {
         if (!f.has_error()) inv.ingredient_costs(org_id);
         if (!g.alive()) return;
+        cost_busy_ = false;
+        emit costBusyChanged();
         if (f.has_error()) {
           notify_error(f.error());
         } else {
           notify_success("menu.studio.recipe.costSet");
+          emit ingredientCostSaved(q(id));
         }
       });
 }

@@ -31,6 +31,16 @@ extern FutureProvider<api::RecipeLinkInfo> recipeLinkProvider;
 // The service's preview of one order, keyed by the item id, a newline and the body's text.
 extern FutureProvider<api::PreviewResponse> studioPreviewProvider;
 
+// The label of an item's single default size.
+inline constexpr const char* kOneSizeLabel = "one_size";
+// The next key of a size added on the page and not yet saved: "new-1", "new-2", ... for the whole run.
+std::string new_block_key();
+// The sizes with one more appended: price "0", a blank line of every own row of
+// the grid; a size labelled as the single default one loses that label.
+std::vector<SizeBlock> add_size_block(std::vector<SizeBlock> sizes);
+// The attached groups as the ingredients each can swap (option lines, then the replaced ingredient).
+std::vector<SwapGroup> studio_swap_groups(const api::StudioAggregate& record);
+
 // The section of the page a "tab" query value opens at ("" for none).
 std::string studio_section_of_tab(const std::string& tab);
 // The preview's price line: base and each option's change, times the quantity, and the total.
@@ -69,9 +79,18 @@ class StudioModel : public MenuScreenModel {
   Q_PROPERTY(QVariantMap grid READ grid NOTIFY draftChanged)
   // The item's recipe follows another item's: the grid is read-only.
   Q_PROPERTY(QString recipeSourceName READ recipeSourceName NOTIFY loadChanged)
+  // The name of the item whose recipe this one follows ("…" until read); empty when it follows none.
+  Q_PROPERTY(QString followsName READ followsName NOTIFY linkChanged)
 
   Q_PROPERTY(QVariantList steps READ steps NOTIFY draftChanged)
   Q_PROPERTY(QVariantList presetOptions READ presetOptions NOTIFY readsChanged)
+  // The step library for the picker: "loading", "failed" or "ready"; its failure; one tile per preset
+  // [{slug, name, note, animationUrl}] in the library's order.
+  Q_PROPERTY(QString presetsState READ presetsState NOTIFY presetsChanged)
+  Q_PROPERTY(QString presetsError READ presetsError NOTIFY presetsChanged)
+  Q_PROPERTY(QVariantList presetTiles READ presetTiles NOTIFY presetsChanged)
+  // Moves on with every animation read: bindings on animationBytes() follow it.
+  Q_PROPERTY(int animationsRead READ animationsRead NOTIFY animationsChanged)
   Q_PROPERTY(QVariantList attachments READ attachments NOTIFY draftChanged)
   Q_PROPERTY(QVariantList attachableGroups READ attachableGroups NOTIFY draftChanged)
   Q_PROPERTY(QVariantList options READ options NOTIFY draftChanged)
@@ -94,6 +113,8 @@ class StudioModel : public MenuScreenModel {
   Q_PROPERTY(QVariantMap recipeLink READ recipeLink NOTIFY linkChanged)
   // The recipe's ingredients that have no cost per unit: [{id, name, unit}].
   Q_PROPERTY(QVariantList missingCosts READ missingCosts NOTIFY draftChanged)
+  // An ingredient's cost is being written to the catalogue.
+  Q_PROPERTY(bool costBusy READ costBusy NOTIFY costBusyChanged)
   // The recipe base of every saved size: "__none", "__mixed" or a base id; the bases to pick from.
   Q_PROPERTY(QString baseValue READ baseValue NOTIFY loadChanged)
   Q_PROPERTY(QVariantList baseOptions READ baseOptions NOTIFY readsChanged)
@@ -143,6 +164,7 @@ class StudioModel : public MenuScreenModel {
   QVariantList sizes() const;
   QVariantMap grid() const;
   QString recipeSourceName() const;
+  QString followsName() const;
   QVariantList steps() const;
   QVariantList presetOptions() const { return preset_options_; }
   QVariantList attachments() const;
@@ -172,6 +194,7 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE void openItem(const QString& id);
   // Sets an ingredient's cost per unit in the catalogue (pounds as typed; 0 allowed).
   Q_INVOKABLE void setIngredientCost(const QString& ingredientId, const QString& text);
+  bool costBusy() const { return cost_busy_; }
   QString baseValue() const;
   QVariantList baseOptions() const;
   bool baseBusy() const { return base_busy_; }
@@ -200,6 +223,21 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE QString gridScale(const QString& toKey, const QString& fromKey, const QString& factorText);
   // Every size as a source to copy from: [{value: key, label}].
   Q_INVOKABLE QVariantList gridSources() const;
+
+  QString presetsState() const { return presets_state_; }
+  QString presetsError() const { return presets_error_; }
+  QVariantList presetTiles() const;
+  int animationsRead() const { return animations_revision_; }
+  // An animation's bytes once read; empty while reading or when there is none.
+  Q_INVOKABLE QByteArray animationBytes(const QString& address) const {
+    const auto it = animations_.find(address.toStdString());
+    return it == animations_.end() ? QByteArray() : it->second;
+  }
+  Q_INVOKABLE void retryPresets();
+  // Resting on "add from the library": the library and every preset's animation read ahead.
+  Q_INVOKABLE void warmStepLibrary();
+  // Reads an animation for a preview (once per address).
+  Q_INVOKABLE void wantAnimation(const QString& address);
 
   // Steps: a preset from the library ("" slug for a custom step).
   Q_INVOKABLE void addStep(const QString& presetSlug);
@@ -244,6 +282,10 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE void openPricing();
   Q_INVOKABLE void openBases();
   Q_INVOKABLE void openGroup(const QString& groupId);
+  // Resting on a group's edit button reads the groups page and that group's editor data ahead.
+  Q_INVOKABLE void warmGroupEditor(const QString& groupId);
+  // Resting on "new group" reads the ingredient categories the editor opens on.
+  Q_INVOKABLE void warmNewGroup();
   // The branch picker moved while edits were open: leave (drop them) or stay.
   Q_INVOKABLE void answerScopeChange(bool leave);
 
@@ -268,6 +310,11 @@ class StudioModel : public MenuScreenModel {
   void scrollTo(const QString& section);
   // The branch picker moved while edits were open: the page asks.
   void scopeLeaveAsked();
+  // The catalogue took an ingredient's cost.
+  void ingredientCostSaved(const QString& ingredientId);
+  void costBusyChanged();
+  void presetsChanged();
+  void animationsChanged();
 
  protected:
   void reload() override;
@@ -309,7 +356,6 @@ class StudioModel : public MenuScreenModel {
   std::vector<OptionRow> options_;
   std::vector<StepDraft> steps_;
   Pristine pristine_;
-  int next_size_ = 0;
 
   struct Picture {
     std::string file_name, bytes, content_type;
@@ -328,6 +374,13 @@ class StudioModel : public MenuScreenModel {
   std::map<std::string, std::string> copy_names_;
   bool following_link_ = false;
   bool base_busy_ = false;
+  bool cost_busy_ = false;
+  bool presets_settled_ = false;
+  QString presets_state_ = "loading";
+  QString presets_error_;
+  std::set<std::string> animations_asked_;
+  std::map<std::string, QByteArray> animations_;
+  int animations_revision_ = 0;
   QVariantList category_options_, ingredient_options_, preset_options_;
 
   // The preview's order.

@@ -5,6 +5,7 @@
 // operation changes its arguments: each returns new blocks.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -71,6 +72,18 @@ std::vector<OwnLine> own_payload(const std::vector<GridLine>& lines);
 std::string own_recipe_sig(const std::vector<GridLine>& lines);
 // Keys of blocks without a saved signature or whose own lines differ from it, in block order.
 std::vector<std::string> changed_size_keys(const GridBlocks& blocks, const std::map<std::string, std::string>& saved);
+
+// The ingredients a modifier group attached to an item can swap (its options'
+// lines and replaced ingredients, repeats kept) under the group's name.
+struct SwapGroup {
+  std::vector<std::string> ingredient_ids{};
+  std::string name{};
+};
+// The first group that can swap an ingredient of this category: only milks and
+// coffee beans are swapped by category, so any other slug (or none) has no group.
+std::optional<std::string> swap_group_for(
+    const std::optional<std::string>& category_slug, const std::vector<SwapGroup>& groups,
+    const std::function<std::optional<std::string>(const std::string&)>& slug_of);
 
 // Quantity text scaled by the native rounding rule; blank or unreadable text is kept.
 std::string scale_quantity_text(const std::string& quantity, double factor);
