@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -177,6 +178,11 @@ void BM_LedgerFirstFrame(benchmark::State& state) {
     w.open();
     w.frames_until([&] { return w.shown_rows() == 50; });
     g_open.push_back(ms_since(t));
+  }
+  // PALVO_BENCH_SHOT=file.png keeps a picture of the opened page to look at.
+  if (const QByteArray shot = qgetenv("PALVO_BENCH_SHOT"); !shot.isEmpty()) {
+    for (int i = 0; i < 5; ++i) w.frame();
+    w.view.grabWindow().save(QString::fromLocal8Bit(shot));
   }
 }
 BENCHMARK(BM_LedgerFirstFrame)->Iterations(10)->Unit(benchmark::kMillisecond);

@@ -442,8 +442,13 @@ Column {
                         height: cell.height
                         sourceComponent: cell.view
                         property int row: cell.shownRow
-                        // Read again when the cell shows another row (a reused cell, a search, another page).
-                        property var record: { cell.sourceRow; cell.display; tableState.shownCount; return tableState.rowAt(cell.shownRow) }
+                        // Read again when the cell shows another row (a reused cell, a search, another page);
+                        // only cells drawn by a view read it (a record made into a script value per cell is dear).
+                        property var record: {
+                            if (cell.view === null) return null
+                            cell.sourceRow; cell.display; tableState.shownCount
+                            return tableState.rowAt(cell.shownRow)
+                        }
                     }
                     // A cell stays at its shown row when the rows change in place (a search,
                     // a sort, new values, another language): the slot's row is given again

@@ -84,6 +84,7 @@ void DashTableModel::setColumns(const QVariantList& columns) {
   columns_ = columns;
   parsed_.clear();
   search_texts_.reset();
+  sort_keys_.clear();
   const auto roles = source_ ? source_->roleNames() : QHash<int, QByteArray>();
   for (const auto& v : columns) {
     const auto m = v.toMap();
@@ -303,6 +304,20 @@ QString DashTableModel::keyText(int sourceRow, const Column& column) const {
   return v.isNull() ? QString() : v.toString();
 }
 
+const std::vector<std::optional<QString>>& DashTableModel::sortKeys(const Column& column) {
+  const int n = source_ ? source_->rowCount() : 0;
+  auto& keys = sort_keys_[column.id];
+  if (static_cast<int>(keys.size()) != n) {
+    keys.clear();
+    keys.reserve(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) {
+      QString t = keyText(r, column);
+      keys.push_back(t.isEmpty() || column.key_role < 0 ? std::nullopt : std::optional<QString>(std::move(t)));
+    }
+  }
+  return keys;
+}
+
 std::vector<QVariant> DashTableModel::sourceKeys() const {
   std::vector<QVariant> keys;
   if (!source_) return keys;
@@ -327,6 +342,7 @@ QStringList DashTableModel::columnIds() const {
 
 void DashTableModel::sourceRowsChanged() {
   search_texts_.reset();
+  sort_keys_.clear();
   // New rows from the owner: a waiting page applies once rows arrive; other
   // changes of the rows (not the same keys in the same order) go back to page 0.
   auto keys = sourceKeys();
@@ -381,13 +397,12 @@ void DashTableModel::recompute(bool columns_edited, bool users_rows) {
   if (sort_) {
     auto it = std::find_if(parsed_.begin(), parsed_.end(), [&](const Column& c) { return c.id == sort_->column; });
     if (it != parsed_.end()) {
+      const auto& keys = sortKeys(*it);
       std::vector<std::optional<QString>> values;
       values.reserve(searched.size());
-      for (int r : searched) {
-        const QString t = keyText(r, *it);
-        values.push_back(t.isEmpty() || it->key_role < 0 ? std::nullopt : std::optional<QString>(t));
-      }
+      for (int r : searched) values.push_back(keys[static_cast<size_t>(r)]);
       std::vector<int> sorted;
+      sorted.reserve(searched.size());
       for (int i : sortedOrder(values, sort_->descending)) sorted.push_back(searched[static_cast<size_t>(i)]);
       searched = std::move(sorted);
     }

@@ -24,6 +24,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -197,6 +198,10 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   std::vector<int> searched_;  // source rows after search and sort
   // Each source row's searchable texts, lower-cased; dropped when the rows or columns change.
   std::optional<std::vector<QStringList>> search_texts_;
+  // Each source row's sort key per column sorted by (none: no value), read once
+  // per change of the rows or columns rather than again at every sort.
+  std::map<QString, std::vector<std::optional<QString>>> sort_keys_;
+  const std::vector<std::optional<QString>>& sortKeys(const Column& column);
   TablePage shown_page_;
   // The grid was last made again for new rows, not for new columns (see recompute).
   bool rows_settled_ = false;

@@ -1010,6 +1010,38 @@ TEST(DashDataTableTest, TheActiveAndHoveredRowsAreShadedAcrossTheGrid) {
   EXPECT_FALSE(hover->isVisible());
 }
 
+// The sort keys are read once per change of the rows: values changed in the
+// source are sorted by their new keys.
+TEST(DashDataTableTest, ASortFollowsValuesChangedInTheSource) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows; objectName: "rows"
+      ListElement { name: "Latte"; price: "12" } ListElement { name: "Mocha"; price: "9" }
+      ListElement { name: "Chai"; price: "100" } }
+    DashDataTable { objectName: "t"; width: 600; pageSize: 10; source: rows
+      columns: [{id: "name", label: "Name", width: 300}, {id: "price", label: "Price", numeric: true, width: 284}] })",
+                     1000, 600));
+  settle(h);
+  auto* state = h.find("t")->property("state_").value<DashTableModel*>();
+  auto* rows = h.root->findChild<QObject*>("rows");
+  ASSERT_TRUE(state && rows);
+  const auto names = [&] {
+    QStringList out;
+    for (int r = 0; r < state->shownCount(); ++r) out << state->rowAt(r).value("name").toString();
+    return out;
+  };
+  state->sortBy("price");
+  EXPECT_EQ(names(), QStringList({"Mocha", "Latte", "Chai"}));
+  state->sortBy("name");
+  EXPECT_EQ(names(), QStringList({"Chai", "Latte", "Mocha"}));
+  QMetaObject::invokeMethod(rows, "setProperty", Q_ARG(int, 0), Q_ARG(QString, "price"), Q_ARG(QVariant, "1"));
+  QMetaObject::invokeMethod(rows, "setProperty", Q_ARG(int, 2), Q_ARG(QString, "price"), Q_ARG(QVariant, "10"));
+  settle(h);
+  state->sortBy("price");
+  EXPECT_EQ(names(), QStringList({"Latte", "Mocha", "Chai"}));
+}
+
 TEST(DashDataTableTest, SkeletonRowsDrawABarPerColumnSizedByItsWidth) {
   NoWarnings guard;
   KitHarness h;

@@ -74,6 +74,35 @@ TEST(Profitability, TheLedgerOfTheScopeFillsTheFiguresAndTheRows) {
   EXPECT_TRUE(rose) << "some item sold more than in the period before";
 }
 
+// The chart is made once and kept for its many readers; another language or
+// another ledger makes it again.
+TEST(Profitability, TheQuadrantKeptForItsReadersFollowsTheLanguageAndTheLedger) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  const QVariantMap english = model.quadrantData();
+  ASSERT_GT(english.value("placed").toInt(), 0);
+  EXPECT_EQ(model.quadrantData(), english);
+
+  w.container->notifier(localeProvider).set("ar");
+  w.clock.run_pending();
+  const QVariantMap arabic = model.quadrantData();
+  EXPECT_NE(arabic.value("summary").toString(), english.value("summary").toString());
+  EXPECT_EQ(arabic.value("points").toList().size(), english.value("points").toList().size());
+
+  // Another basis reads another ledger: the chart is the one made from it.
+  model.setCurrent(true);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  ProfitabilityModel fresh;
+  fresh.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(fresh.current());
+  EXPECT_EQ(model.quadrantData(), fresh.quadrantData());
+}
+
 TEST(Profitability, TodaysCostsAndTheFiltersChangeWhatIsShown) {
   ReportsWorld w;
   ProfitabilityModel model;

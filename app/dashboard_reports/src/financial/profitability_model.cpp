@@ -37,7 +37,10 @@ std::string row_key(const api::MarginLedgerRow& row) {
 }
 }  // namespace
 
-ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {}
+ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {
+  // The chart's texts are in the user's language.
+  connect(this, &ScreenModel::languageChanged, this, [this] { quadrant_data_.reset(); });
+}
 
 void ProfitabilityModel::retryAccess() {
   if (attached()) (void)container()->notifier(authzProvider).refresh();
@@ -112,6 +115,7 @@ std::optional<std::string> ProfitabilityModel::branch_in_scope() const {
 }
 
 void ProfitabilityModel::reload() {
+  quadrant_data_.reset();
   report_.reset();
   failed_ = false;
   shown_.clear();
@@ -133,23 +137,28 @@ void ProfitabilityModel::reload() {
 }
 
 void ProfitabilityModel::show() {
+  quadrant_data_.reset();
   shown_ = report_ ? fin_filter_rows(report_->rows, flagged_, class_) : std::vector<api::MarginLedgerRow>{};
   std::vector<QVariantMap> maps;
   maps.reserve(shown_.size());
-  for (const auto& row : shown_) maps.push_back(row_map(row));
+  if (!shown_.empty()) {
+    // The format and the words are read once for the ledger, not once per row.
+    const DashFormat f = container()->read(formatProvider);
+    const TextFn words = [this](const std::string& key) { return text(key); };
+    for (const auto& row : shown_) maps.push_back(row_map(row, f, words));
+  }
   rows_.setRows(std::move(maps));
   emit ledgerChanged();
 }
 
-QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row) const {
-  const DashFormat f = container()->read(formatProvider);
+QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row, const DashFormat& f,
+                                        const TextFn& words) const {
   const auto money = [&](const std::optional<int64_t>& v) {
     return v ? QString::fromStdString(f.fmt_money(static_cast<double>(*v))) : QStringLiteral("—");
   };
   const auto pct = [&](const std::optional<double>& v) {
     return v ? QString::fromStdString(f.fmt_percent(*v / 100)) : QStringLiteral("—");
   };
-  const TextFn words = [this](const std::string& key) { return text(key); };
   const TextArgsFn sentence = [this](const std::string& key, const Json& args) {
     return qtext(key, args).toStdString();
   };
@@ -273,6 +282,11 @@ void ProfitabilityModel::setQuadrant(bool on) {
 
 QVariantMap ProfitabilityModel::quadrantData() const {
   if (!container() || !report_) return {};
+  if (!quadrant_data_) quadrant_data_ = make_quadrant_data();
+  return *quadrant_data_;
+}
+
+QVariantMap ProfitabilityModel::make_quadrant_data() const {
   const DashFormat f = container()->read(formatProvider);
   const FinQuadrant q = fin_quadrant(report_->rows);
   std::vector<double> xs{q.popularity_split}, ys{q.margin_split};

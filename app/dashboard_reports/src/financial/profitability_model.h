@@ -4,6 +4,8 @@
 // the margin target, and the ledger of item sizes with its class and
 // signal filters, the decisions its signals record and its export.
 
+#include "financial/fin_export.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/reports/fin_data.h"
 #include "palvo/app/scaffold/record_list_model.h"
@@ -69,6 +71,7 @@ class ProfitabilityModel : public ScreenModel {
   bool quadrant() const { return quadrant_; }
   void setQuadrant(bool on);
   // The chart of every row (not filtered): points, axes, splits, counts and their texts.
+  // Made once per ledger, format or language and kept: several bindings read it.
   QVariantMap quadrantData() const;
   bool posting() const { return posting_ > 0; }
   bool exporting() const { return exporting_; }
@@ -113,7 +116,8 @@ class ProfitabilityModel : public ScreenModel {
 
  private:
   void show();
-  QVariantMap row_map(const api::MarginLedgerRow& row) const;
+  QVariantMap make_quadrant_data() const;
+  QVariantMap row_map(const api::MarginLedgerRow& row, const DashFormat& f, const TextFn& words) const;
   const api::MarginLedgerRow* row_of(const QString& key) const;
   const api::Signal* signal_of(const api::MarginLedgerRow& row, const QString& kind) const;
   std::optional<std::string> branch_in_scope() const;
@@ -127,6 +131,7 @@ class ProfitabilityModel : public ScreenModel {
   std::optional<std::string> class_;
   bool flagged_ = false;
   bool quadrant_ = false;
+  mutable std::optional<QVariantMap> quadrant_data_;
   int posting_ = 0;
   bool exporting_ = false;
   QString access_ = "loading", access_error_;

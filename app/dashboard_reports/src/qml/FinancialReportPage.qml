@@ -265,7 +265,11 @@ Flickable {
         }
 
         Item {
+            id: quadrantBox
             readonly property bool shown: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger" && fin.quadrant
+            // The chart's every point, read once and only while the chart shows: a read
+            // makes all of them into script values.
+            readonly property var chart: shown ? fin.quadrantData : ({})
             visible: shown
             width: body.width
             implicitHeight: quadrantCard.visible ? quadrantCard.implicitHeight
@@ -283,15 +287,15 @@ Flickable {
             FinQuadrantView {
                 id: quadrantCard
                 width: parent.width
-                visible: fin.hasReport && fin.quadrantData.classed === true
-                quadrant: fin.quadrantData
+                visible: fin.hasReport && quadrantBox.chart.classed === true
+                quadrant: quadrantBox.chart
             }
             DashEmptyState {
                 id: quadrantEmpty
                 objectName: "finQuadrantEmpty"
                 width: parent.width
-                visible: fin.hasReport && fin.quadrantData.classed !== true
-                message: fin.quadrantData.emptyText || ""
+                visible: fin.hasReport && quadrantBox.chart.classed !== true
+                message: quadrantBox.chart.emptyText || ""
                 icon: "scatter-chart"
             }
         }
