@@ -290,6 +290,15 @@ TEST(FloorCanvasPaint, RepaintsFollowWhatChanged) {
   const QColor top = paint(seated).pixelColor(240, 75);
   EXPECT_NE(top, after.pixelColor(240, 75));
   EXPECT_GT(top.blue(), top.red());
+  // Panned by 25 units, twice in a row: the grid line of world x 50 follows to x 25.
+  FloorPaintInput panned = seated;
+  panned.view = {25, 0, 1};
+  for (int i = 0; i < 2; ++i) {
+    const QImage img = paint(panned);
+    EXPECT_NE(img.pixelColor(25, 205), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(50, 205), QColor(Qt::white));
+  }
+  EXPECT_EQ(paint(seated).pixelColor(50, 205), first.pixelColor(50, 205));
 }
 
 // A pinch (two fingers, or a trackpad's native zoom) zooms about the point

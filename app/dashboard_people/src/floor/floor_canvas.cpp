@@ -373,6 +373,62 @@ void floor_sweep_sprites(size_t tables) {
   });
 }
 
+// The grid, every 50 world units, only where the canvas shows it; its lines
+// are straight and one pixel wide, drawn without smoothing.
+void floor_paint_grid(QPainter& p, double width, double height, const FloorView& v, const QColor& colour) {
+  const double s = v.zoom;
+  p.setPen(QPen(colour, 1));
+  for (double x = std::floor(v.x / 50) * 50; x <= v.x + width / s; x += 50) {
+    const double sx = (x - v.x) * s;
+    p.drawLine(QPointF(sx, 0), QPointF(sx, height));
+  }
+  for (double y = std::floor(v.y / 50) * 50; y <= v.y + height / s; y += 50) {
+    const double sy = (y - v.y) * s;
+    p.drawLine(QPointF(0, sy), QPointF(width, sy));
+  }
+}
+
+// The grid kept as an image while the view stands still (a drag, a state
+// change): a screen-tall line is blended row by row, and the rows of all
+// the lines cost more than blending one kept image. The image is made on
+// the second paint of the same view, so panning and zooming draw the lines
+// as before. It belongs to the painting thread.
+bool floor_paint_kept_grid(QPainter& p, double width, double height, const FloorView& v, const QColor& colour) {
+  if (p.worldTransform().type() != QTransform::TxNone || p.deviceTransform().type() != QTransform::TxNone ||
+      p.device() == nullptr || !(width > 0 && height > 0))
+    return false;
+  const QSize size(std::min(p.device()->width(), static_cast<int>(std::ceil(width)) + 1),
+                   std::min(p.device()->height(), static_cast<int>(std::ceil(height)) + 1));
+  if (size.isEmpty() || static_cast<double>(size.width()) * size.height() > 16e6) return false;
+  struct Kept {
+    std::string key, last;
+    QImage image;
+  };
+  thread_local Kept kept;
+  std::string key;
+  for (const double d : {width, height, v.x, v.y, v.zoom}) floor_key_add(key, d);
+  floor_key_add(key, colour.rgba64());
+  floor_key_add(key, static_cast<int>(p.renderHints()));
+  floor_key_add(key, size.width());
+  floor_key_add(key, size.height());
+  if (key != kept.key) {
+    const bool again = key == kept.last;
+    kept.last = key;
+    if (!again) return false;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter gp(&image);
+      gp.setRenderHints(p.renderHints());
+      floor_paint_grid(gp, width, height, v, colour);
+    }
+    kept.image = std::move(image);
+    kept.key = std::move(key);
+  }
+  p.drawImage(QPoint(0, 0), kept.image);
+  return true;
+}
+
 }  // namespace
 
 FloorPalette FloorPalette::of(const QObject* theme) {
@@ -441,18 +497,9 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setLayoutDirection(in.rtl ? Qt::RightToLeft : Qt::LeftToRight);
   const FloorFonts fonts(p.font(), s);
-  // The grid, every 50 world units, only where the canvas shows it; its lines
-  // are straight and one pixel wide, drawn without smoothing.
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(QPen(floor_alpha(in.palette.border, 0.5), 1));
-  for (double x = std::floor(v.x / 50) * 50; x <= v.x + width / s; x += 50) {
-    const double sx = (x - v.x) * s;
-    p.drawLine(QPointF(sx, 0), QPointF(sx, height));
-  }
-  for (double y = std::floor(v.y / 50) * 50; y <= v.y + height / s; y += 50) {
-    const double sy = (y - v.y) * s;
-    p.drawLine(QPointF(0, sy), QPointF(width, sy));
-  }
+  const QColor grid = floor_alpha(in.palette.border, 0.5);
+  if (!floor_paint_kept_grid(p, width, height, v, grid)) floor_paint_grid(p, width, height, v, grid);
   p.setRenderHint(QPainter::Antialiasing, true);
   // Tables come from their kept images when the painter maps straight to
   // whole device pixels (no scale, no turn), as the canvas's own does.
