@@ -251,6 +251,7 @@ struct FloorSprites {
   std::unordered_map<std::string, FloorSprite> images;
   size_t bytes = 0;
   uint64_t frame = 0;
+  std::string context;  // the last paint's
   // Past this the plane is drawn directly (a big screen zoomed far in).
   static constexpr size_t kMaxBytes = size_t{96} << 20;
 };
@@ -503,10 +504,15 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
   p.setRenderHint(QPainter::Antialiasing, true);
   // Tables come from their kept images when the painter maps straight to
   // whole device pixels (no scale, no turn), as the canvas's own does.
-  const bool sprites = p.worldTransform() == p.deviceTransform() &&
-                       p.deviceTransform().type() <= QTransform::TxTranslate && p.device() != nullptr;
+  // While the zoom, the theme or the language changes from one paint to the
+  // next (a pinch, a wheel zoom), no image would be used twice: those paints
+  // draw directly, and the images are made from the second paint on.
+  const bool straight = p.worldTransform() == p.deviceTransform() &&
+                        p.deviceTransform().type() <= QTransform::TxTranslate && p.device() != nullptr;
+  const std::string context = straight ? floor_paint_context(p, in, s) : std::string();
+  const bool sprites = straight && context == floor_sprites().context;
+  if (straight) floor_sprites().context = context;
   const QRect device = sprites ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
-  const std::string context = sprites ? floor_paint_context(p, in, s) : std::string();
   if (sprites) ++floor_sprites().frame;
   for (const FloorVisual& t : in.visuals) {
     const GeoItem& g = t.geo;
