@@ -249,6 +249,58 @@ TEST(FloorCanvasPaint, ASmallPlanByPixels) {
   EXPECT_EQ(strong_primary(57, 57), 0);
 }
 
+// Frames painted one after another, as while dragging: the tables that did
+// not change come back exactly as before, a moved table shows only at its new
+// place, and a table whose state changed shows the new state.
+TEST(FloorCanvasPaint, RepaintsFollowWhatChanged) {
+  FloorPaintInput in;
+  in.palette = FloorPalette::of(nullptr);
+  in.view = {0, 0, 1};
+  in.seats_word = "seats";
+  for (int i = 0; i < 3; ++i) {
+    FloorVisual t;
+    t.id = "t" + std::to_string(i);
+    t.shape = i == 1 ? "circle" : "rect";
+    t.label = "T" + std::to_string(i + 1);
+    t.status = "free";
+    t.seats = 4;
+    t.geo = {t.id, 40.0 + 150 * i, 50, 100, 80, i == 2 ? 30.0 : 0.0};
+    in.visuals.push_back(t);
+  }
+  const auto paint = [](const FloorPaintInput& input) {
+    QImage img(520, 220, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    paint_floor(p, 520, 220, input);
+    return img;
+  };
+  const QImage first = paint(in);
+  EXPECT_EQ(paint(in), first);
+  // The first table moves down by 60 units: its old top now shows the plane.
+  FloorPaintInput moved = in;
+  moved.visuals[0].geo.y = 110;
+  const QImage after = paint(moved);
+  EXPECT_EQ(after.pixelColor(90, 70), QColor(Qt::white));
+  EXPECT_EQ(after.pixelColor(90, 130), first.pixelColor(90, 70));
+  EXPECT_EQ(after.copy(180, 0, 340, 220), first.copy(180, 0, 340, 220));
+  // The circle is now seated: its top takes the primary tint.
+  FloorPaintInput seated = moved;
+  seated.visuals[1].status = "seated";
+  seated.visuals[1].ticket = "T-7";
+  const QColor top = paint(seated).pixelColor(240, 75);
+  EXPECT_NE(top, after.pixelColor(240, 75));
+  EXPECT_GT(top.blue(), top.red());
+  // Panned by 25 units, twice in a row: the grid line of world x 50 follows to x 25.
+  FloorPaintInput panned = seated;
+  panned.view = {25, 0, 1};
+  for (int i = 0; i < 2; ++i) {
+    const QImage img = paint(panned);
+    EXPECT_NE(img.pixelColor(25, 205), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(50, 205), QColor(Qt::white));
+  }
+  EXPECT_EQ(paint(seated).pixelColor(50, 205), first.pixelColor(50, 205));
+}
+
 // A pinch (two fingers, or a trackpad's native zoom) zooms about the point
 // between the fingers: the world point there stays under them.
 // The box over each table is the upright box around it on screen, says its

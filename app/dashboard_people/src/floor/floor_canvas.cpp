@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -232,6 +234,202 @@ void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput&
   }
 }
 
+// Every table drawn into an image of its own, kept while nothing it shows
+// changes, so a frame where one table moves blends the others' images
+// instead of drawing their seats, shadows, paths and texts again. An image
+// holds the table at its rotation and zoom and at the sub-pixel part of its
+// place (to a 64th of a pixel, finer than the rasteriser places edges), and
+// is blended at whole pixels, so it shows what drawing the table in place
+// shows. The cache belongs to the painting thread.
+struct FloorSprite {
+  QImage image;
+  QPoint origin;  // the image's top-left, in pixels from the table's whole-pixel place
+  uint64_t used = 0;
+};
+
+struct FloorSprites {
+  std::unordered_map<std::string, FloorSprite> images;
+  size_t bytes = 0;
+  uint64_t frame = 0;
+  std::string context;  // the last paint's
+  // Past this the plane is drawn directly (a big screen zoomed far in).
+  static constexpr size_t kMaxBytes = size_t{96} << 20;
+};
+
+FloorSprites& floor_sprites() {
+  thread_local FloorSprites sprites;
+  return sprites;
+}
+
+template <typename T>
+void floor_key_add(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+void floor_key_add_text(std::string& key, std::string_view text) {
+  floor_key_add(key, text.size());
+  key.append(text);
+}
+
+// Whatever a table's drawing reads besides the table itself, once per paint.
+std::string floor_paint_context(const QPainter& p, const FloorPaintInput& in, double s) {
+  std::string key;
+  floor_key_add(key, s);
+  floor_key_add(key, in.rtl);
+  floor_key_add(key, static_cast<int>(p.renderHints()));
+  for (const QColor& c : {in.palette.surface, in.palette.border, in.palette.text, in.palette.text2,
+                          in.palette.primary, in.palette.success, in.palette.warning, in.palette.danger})
+    floor_key_add(key, c.rgba64());
+  floor_key_add_text(key, p.font().key().toStdString());
+  floor_key_add_text(key, in.seats_word.toStdString());
+  return key;
+}
+
+// Where a table's drawing may reach, around its unrotated box at the
+// painted scale: seats stand up to 16 units off the edge (and 14 past a
+// corner), the shadow's blur and drop about 9, the chip of a narrow table
+// 12; texts reach as far as they are wide.
+QRectF floor_glyph_extent(const FloorVisual& v, const FloorPaintInput& in, const FloorFonts& fonts, double s,
+                          const std::optional<std::string>& chip) {
+  const double w = v.geo.w * s, h = v.geo.h * s;
+  double mx = 20 * s + 3, my = mx;
+  const auto text = [&](const QString& t, const FloorFont& f) {
+    if (!f.shown) return;
+    mx = std::max(mx, f.metrics.horizontalAdvance(t) / 2 - w / 2 + 3);
+    my = std::max(my, f.metrics.ascent() + f.metrics.descent() - 8 * s + 3);
+  };
+  text(QString::fromStdString(v.label), fonts.label);
+  text(QString::number(v.seats) + " " + in.seats_word, fonts.seats);
+  if (chip) text(QString::fromStdString(*chip), fonts.chip);
+  return QRectF(-mx, -my, w + 2 * mx, h + 2 * my);
+}
+
+// Blends the table's image where `place` (table to device pixels) puts it,
+// drawing the image first when the cache has none. False when the table
+// must be drawn directly instead.
+bool floor_paint_sprite(QPainter& p, const FloorVisual& v, const FloorPaintInput& in, const FloorFonts& fonts,
+                        double s, const std::string& context, const QTransform& place, const QRect& device) {
+  FloorSprites& cache = floor_sprites();
+  const double ix = std::floor(place.dx()), iy = std::floor(place.dy());
+  const int fx = static_cast<int>(std::lround((place.dx() - ix) * 64));
+  const int fy = static_cast<int>(std::lround((place.dy() - iy) * 64));
+  const std::optional<std::string> chip = chip_text_for(v.ticket, v.booking, v.tone(), v.geo.w);
+  std::string key = context;
+  floor_key_add(key, v.geo.w);
+  floor_key_add(key, v.geo.h);
+  floor_key_add(key, v.geo.rot);
+  floor_key_add(key, v.seats);
+  floor_key_add(key, static_cast<int>(v.tone()));
+  floor_key_add(key, fx);
+  floor_key_add(key, fy);
+  floor_key_add_text(key, v.shape);
+  floor_key_add_text(key, v.label);
+  floor_key_add_text(key, chip.value_or(std::string()));
+  floor_key_add(key, chip.has_value());
+  auto it = cache.images.find(key);
+  if (it == cache.images.end()) {
+    // The table at its sub-pixel place, its reach rounded out to whole pixels.
+    const QTransform local(place.m11(), place.m12(), place.m21(), place.m22(), fx / 64.0, fy / 64.0);
+    const QRect reach = local.mapRect(floor_glyph_extent(v, in, fonts, s, chip)).toAlignedRect();
+    if (reach.isEmpty()) return false;
+    const size_t bytes = static_cast<size_t>(reach.width()) * static_cast<size_t>(reach.height()) * 4;
+    if (cache.bytes + bytes > FloorSprites::kMaxBytes) return false;
+    // Off screen: nothing of it would show.
+    if (!device.intersects(reach.translated(static_cast<int>(ix), static_cast<int>(iy)))) return true;
+    FloorSprite sprite;
+    sprite.origin = reach.topLeft();
+    sprite.image = QImage(reach.size(), QImage::Format_ARGB32_Premultiplied);
+    sprite.image.fill(Qt::transparent);
+    {
+      QPainter sp(&sprite.image);
+      sp.setRenderHints(p.renderHints());
+      sp.setLayoutDirection(p.layoutDirection());
+      sp.setFont(p.font());
+      sp.setTransform(local * QTransform::fromTranslate(-reach.left(), -reach.top()));
+      floor_paint_glyph(sp, v, in, fonts, s);
+    }
+    cache.bytes += bytes;
+    it = cache.images.emplace(std::move(key), std::move(sprite)).first;
+  }
+  it->second.used = cache.frame;
+  const QPoint at = it->second.origin + QPoint(static_cast<int>(ix), static_cast<int>(iy));
+  if (!device.intersects(QRect(at, it->second.image.size()))) return true;
+  p.save();
+  p.resetTransform();
+  p.drawImage(at, it->second.image);
+  p.restore();
+  return true;
+}
+
+// Once the images outnumber the tables or fill half the room, lets go of
+// those no paint used lately (a plane painted now and then without its
+// tables, or a second canvas, keeps what the other paints use).
+void floor_sweep_sprites(size_t tables) {
+  FloorSprites& cache = floor_sprites();
+  if (cache.images.size() <= 2 * tables + 64 && cache.bytes <= FloorSprites::kMaxBytes / 2) return;
+  std::erase_if(cache.images, [&](const auto& entry) {
+    if (entry.second.used + 8 > cache.frame) return false;
+    cache.bytes -= static_cast<size_t>(entry.second.image.sizeInBytes());
+    return true;
+  });
+}
+
+// The grid, every 50 world units, only where the canvas shows it; its lines
+// are straight and one pixel wide, drawn without smoothing.
+void floor_paint_grid(QPainter& p, double width, double height, const FloorView& v, const QColor& colour) {
+  const double s = v.zoom;
+  p.setPen(QPen(colour, 1));
+  for (double x = std::floor(v.x / 50) * 50; x <= v.x + width / s; x += 50) {
+    const double sx = (x - v.x) * s;
+    p.drawLine(QPointF(sx, 0), QPointF(sx, height));
+  }
+  for (double y = std::floor(v.y / 50) * 50; y <= v.y + height / s; y += 50) {
+    const double sy = (y - v.y) * s;
+    p.drawLine(QPointF(0, sy), QPointF(width, sy));
+  }
+}
+
+// The grid kept as an image while the view stands still (a drag, a state
+// change): a screen-tall line is blended row by row, and the rows of all
+// the lines cost more than blending one kept image. The image is made on
+// the second paint of the same view, so panning and zooming draw the lines
+// as before. It belongs to the painting thread.
+bool floor_paint_kept_grid(QPainter& p, double width, double height, const FloorView& v, const QColor& colour) {
+  if (p.worldTransform().type() != QTransform::TxNone || p.deviceTransform().type() != QTransform::TxNone ||
+      p.device() == nullptr || !(width > 0 && height > 0))
+    return false;
+  const QSize size(std::min(p.device()->width(), static_cast<int>(std::ceil(width)) + 1),
+                   std::min(p.device()->height(), static_cast<int>(std::ceil(height)) + 1));
+  if (size.isEmpty() || static_cast<double>(size.width()) * size.height() > 16e6) return false;
+  struct Kept {
+    std::string key, last;
+    QImage image;
+  };
+  thread_local Kept kept;
+  std::string key;
+  for (const double d : {width, height, v.x, v.y, v.zoom}) floor_key_add(key, d);
+  floor_key_add(key, colour.rgba64());
+  floor_key_add(key, static_cast<int>(p.renderHints()));
+  floor_key_add(key, size.width());
+  floor_key_add(key, size.height());
+  if (key != kept.key) {
+    const bool again = key == kept.last;
+    kept.last = key;
+    if (!again) return false;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter gp(&image);
+      gp.setRenderHints(p.renderHints());
+      floor_paint_grid(gp, width, height, v, colour);
+    }
+    kept.image = std::move(image);
+    kept.key = std::move(key);
+  }
+  p.drawImage(QPoint(0, 0), kept.image);
+  return true;
+}
+
 }  // namespace
 
 FloorPalette FloorPalette::of(const QObject* theme) {
@@ -300,26 +498,30 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setLayoutDirection(in.rtl ? Qt::RightToLeft : Qt::LeftToRight);
   const FloorFonts fonts(p.font(), s);
-  // The grid, every 50 world units, only where the canvas shows it; its lines
-  // are straight and one pixel wide, drawn without smoothing.
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(QPen(floor_alpha(in.palette.border, 0.5), 1));
-  for (double x = std::floor(v.x / 50) * 50; x <= v.x + width / s; x += 50) {
-    const double sx = (x - v.x) * s;
-    p.drawLine(QPointF(sx, 0), QPointF(sx, height));
-  }
-  for (double y = std::floor(v.y / 50) * 50; y <= v.y + height / s; y += 50) {
-    const double sy = (y - v.y) * s;
-    p.drawLine(QPointF(0, sy), QPointF(width, sy));
-  }
+  const QColor grid = floor_alpha(in.palette.border, 0.5);
+  if (!floor_paint_kept_grid(p, width, height, v, grid)) floor_paint_grid(p, width, height, v, grid);
   p.setRenderHint(QPainter::Antialiasing, true);
+  // Tables come from their kept images when the painter maps straight to
+  // whole device pixels (no scale, no turn), as the canvas's own does.
+  // While the zoom, the theme or the language changes from one paint to the
+  // next (a pinch, a wheel zoom), no image would be used twice: those paints
+  // draw directly, and the images are made from the second paint on.
+  const bool straight = p.worldTransform() == p.deviceTransform() &&
+                        p.deviceTransform().type() <= QTransform::TxTranslate && p.device() != nullptr;
+  const std::string context = straight ? floor_paint_context(p, in, s) : std::string();
+  const bool sprites = straight && context == floor_sprites().context;
+  if (straight) floor_sprites().context = context;
+  const QRect device = sprites ? QRect(0, 0, p.device()->width(), p.device()->height()) : QRect();
+  if (sprites) ++floor_sprites().frame;
   for (const FloorVisual& t : in.visuals) {
     const GeoItem& g = t.geo;
     p.save();
     p.translate((g.x + g.w / 2 - v.x) * s, (g.y + g.h / 2 - v.y) * s);
     p.rotate(g.rot);
     p.translate(-g.w * s / 2, -g.h * s / 2);
-    floor_paint_glyph(p, t, in, fonts, s);
+    if (!sprites || !floor_paint_sprite(p, t, in, fonts, s, context, p.worldTransform(), device))
+      floor_paint_glyph(p, t, in, fonts, s);
     if (in.selection.contains(t.id)) {
       QPen pen(in.palette.primary, 2);
       pen.setDashPattern({3, 2});  // 6 and 4 pixels at a pen of 2
@@ -329,6 +531,7 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
     }
     p.restore();
   }
+  if (sprites) floor_sweep_sprites(in.visuals.size());
   if (in.handles) {
     const GeoItem& g = *in.handles;
     p.save();
