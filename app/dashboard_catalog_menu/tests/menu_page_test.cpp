@@ -1058,6 +1058,35 @@ TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   EXPECT_FALSE(price->isEnabled());
 }
 
+// An item following another item's recipe has no base picker (its base comes
+// with the recipe it follows) and says whose recipe it reads; its source keeps the picker.
+TEST(MenuStudioPage, AFollowerHasNoBasePickerAndSaysWhoseRecipeItReads) {
+  MenuWorld w(mock::Persona::owner, "en");
+  const std::string latte = mock::MenuSeedIds::item("latte");
+  const std::string cappuccino = mock::MenuSeedIds::item("cappuccino");
+  for (mock::Row& row : w.db->table("menu_items").rows()) {
+    if (mock::text_of(row, "id") == cappuccino) mock::set_member(row, "recipe_source_item_id", latte);
+  }
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(cappuccino));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  ASSERT_TRUE(view.find("studioBaseRow"));
+  EXPECT_FALSE(view.find("studioBaseRow")->isVisible());
+  ASSERT_TRUE(view.find("studioFollowsNotice"));
+  EXPECT_TRUE(view.find("studioFollowsNotice")->isVisible());
+  EXPECT_TRUE(view.find("studioRecipeLink")->isVisible());
+
+  studio->setItemId(QString::fromStdString(latte));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  EXPECT_TRUE(view.find("studioBaseRow")->isVisible()) << "the source keeps its picker";
+  EXPECT_FALSE(view.find("studioFollowsNotice")->isVisible());
+}
+
 // The step library opens as tiles with their animations; a tile adds its
 // preset as the last step, the close button adds nothing.
 TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {

@@ -271,8 +271,11 @@ MenuUnsavedBarHost {
                 title: Tr.lang.t("menu.studio.sections.sizesTitle")
                 description: Tr.lang.t("menu.studio.sections.sizesDesc")
                 dirty: studio.sizesDirty
-                // The recipe base every saved size takes its base lines from.
+                // The recipe base every saved size takes its base lines from. An item following
+                // another item's recipe takes its base from there, so it has no picker of its own.
                 Flow {
+                    objectName: "studioBaseRow"
+                    visible: studio.recipeSourceName.length === 0
                     width: sizesSection.inner
                     spacing: 8
                     Text { height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("modeling.base.label"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
