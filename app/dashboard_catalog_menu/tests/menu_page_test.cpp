@@ -649,6 +649,27 @@ TEST(MenuGroupsPage, ListsTheSharedGroupsAndOpensTheEditorWithThePerSizeGrid) {
   EXPECT_TRUE(MenuView::find_prefix_in(view.root->window()->contentItem(), "optionGrid-0"));
 }
 
+// A swapping group's effect stands out in the accent fill with the accent's own
+// text colour; an adding group's effect sits in the muted fill.
+TEST(MenuGroupsPage, ASwapGroupsEffectBadgeIsFilledInTheAccent) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  auto* theme = view.theme();
+  const auto badge_of = [&](const char* key) {
+    return view.find("groupEffect-" + QString::fromStdString(mock::MenuSeedIds::group(key)));
+  };
+  QQuickItem* milk = badge_of("milk");
+  QQuickItem* extras = badge_of("extras");
+  ASSERT_TRUE(milk && extras);
+  EXPECT_EQ(milk->property("color").value<QColor>(), theme->property("accent").value<QColor>());
+  auto* milk_text = milk->childItems().value(0);
+  ASSERT_TRUE(milk_text);
+  EXPECT_EQ(milk_text->property("color").value<QColor>(), theme->property("onAccent").value<QColor>());
+  EXPECT_EQ(extras->property("color").value<QColor>(), theme->property("surfaceSunken").value<QColor>());
+  EXPECT_EQ(extras->property("border").value<QObject*>()->property("width").toInt(), 0);
+}
+
 // A group dragged by its handle two rows down lands there, and the service keeps the order.
 TEST(MenuGroupsPage, AGroupDraggedByItsHandleMovesAndStays) {
   MenuWorld w;
