@@ -1108,6 +1108,52 @@ TEST(MenuStudioPage, AFollowerHasNoBasePickerAndSaysWhoseRecipeItReads) {
   EXPECT_FALSE(view.find("studioFollowsNotice")->isVisible());
 }
 
+// The studio's small controls: a count box lets only digits through and hands
+// the owner the whole text; an option chip is read by its name (and price) and
+// as checked while picked; an add box or chip without a handler reacts to nothing.
+TEST(MenuStudioKit, CountFieldOptionChipAndDashedAdd) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(640, 400, R"(Column {
+      MenuStudioCountField { id: count; objectName: "count"; label: "Min"; property string got: "-"; onChanged: (t) => { got = t; count.value = t } }
+      MenuStudioOptionChip { objectName: "plain"; label: "Oat" }
+      MenuStudioOptionChip { objectName: "priced"; label: "Oat"; suffix: "+5"; selected: true }
+      MenuStudioOptionChip { objectName: "inertChip"; label: "Soy"; tappable: false; property int hits: 0; onActivated: hits++ }
+      MenuStudioDashedAdd { objectName: "inertAdd"; width: 300; label: "Add"; tappable: false; property int hits: 0; onActivated: hits++ }
+      MenuStudioDashedAdd { objectName: "add"; width: 300; label: "Add"; property int hits: 0; onActivated: hits++ }
+  })"));
+  QQuickItem* count = view.find("count");
+  ASSERT_TRUE(count);
+  auto* text = count->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text);
+  text->forceActiveFocus();
+  for (const char k : std::string("1a2")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  EXPECT_EQ(count->property("got").toString(), "12");
+  QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
+  QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
+  view.pump(2);
+  EXPECT_EQ(count->property("got").toString(), "") << "an emptied box hands over an empty text";
+
+  EXPECT_EQ(view.find("plain")->property("semanticLabel").toString(), "Oat");
+  EXPECT_EQ(view.find("priced")->property("semanticLabel").toString(), "Oat +5");
+  EXPECT_TRUE(view.find("priced")->property("announceChecked").toBool());
+  EXPECT_TRUE(view.find("priced")->property("selected").toBool());
+
+  for (const char* name : {"inertChip", "inertAdd", "add"}) {
+    QQuickItem* item = view.find(name);
+    ASSERT_TRUE(item) << name;
+    QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    item->forceActiveFocus();
+    QTest::keyClick(view.harness.window(), Qt::Key_Space);
+    QTest::keyClick(view.harness.window(), Qt::Key_Return);
+    view.pump(2);
+  }
+  EXPECT_EQ(view.find("inertChip")->property("hits").toInt(), 0);
+  EXPECT_EQ(view.find("inertAdd")->property("hits").toInt(), 0);
+  EXPECT_EQ(view.find("add")->property("hits").toInt(), 3) << "a tap, Space and Enter each add";
+}
+
 // The step library opens as tiles with their animations; a tile adds its
 // preset as the last step, the close button adds nothing.
 TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
