@@ -34,6 +34,7 @@
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -1154,6 +1155,44 @@ TEST(MenuStudioKit, CountFieldOptionChipAndDashedAdd) {
   EXPECT_EQ(view.find("add")->property("hits").toInt(), 3) << "a tap, Space and Enter each add";
 }
 
+// The modelling editors' shared pieces: the disclosure starts closed and each
+// press of its header flips it; tapping a switch's label flips the switch;
+// the alert is announced with its title.
+TEST(MenuModelingKit, DisclosureSwitchAndAlert) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(640, 400, R"(Column {
+      width: 600
+      MenuModelingDisclosure { objectName: "fold"; width: 600; title: "Used by"; Text { objectName: "inside"; text: "Latte" } }
+      MenuModelingSwitch { id: sw; objectName: "sw"; label: "Active"; value: false; onChanged: (on) => sw.value = on }
+      MenuModelingAlert { objectName: "alert"; width: 600; title: "Applied"; message: "3 sizes changed" }
+  })"));
+  QQuickItem* inside = view.find("inside");
+  ASSERT_TRUE(inside);
+  EXPECT_FALSE(inside->isVisible());
+  QQuickItem* header = view.find("fold-header");
+  ASSERT_TRUE(header);
+  const auto press = [&](QQuickItem* item) {
+    QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(8, item->height() / 2)).toPoint());
+    view.pump(2);
+  };
+  press(header);
+  EXPECT_TRUE(inside->isVisible());
+  EXPECT_TRUE(header->property("selected").toBool()) << "announced as selected while open";
+  press(header);
+  EXPECT_FALSE(inside->isVisible());
+
+  QQuickItem* sw = view.find("sw");
+  ASSERT_TRUE(sw);
+  QQuickItem* label = sw->childItems().value(1);
+  ASSERT_TRUE(label);
+  press(label);
+  EXPECT_TRUE(sw->property("value").toBool()) << "the label flips the switch";
+  press(label);
+  EXPECT_FALSE(sw->property("value").toBool());
+  EXPECT_EQ(view.find("alert")->property("title").toString(), "Applied");
+}
+
 // The step library opens as tiles with their animations; a tile adds its
 // preset as the last step, the close button adds nothing.
 TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
@@ -1386,6 +1425,37 @@ TEST(MenuPackagingPage, ListsTheRulesAndOpensTheEditorWithScreenshots) {
       QMetaObject::invokeMethod(editor, "close");
     }
   }
+}
+
+// In Arabic the page title stands at the start (right) edge, and a rule whose
+// match is a Latin name still reads right to left, its arrow pointing from
+// the match to the lines.
+TEST(MenuPackagingPage, ArabicTitleAtTheStartAndSummariesRunRightToLeft) {
+  MenuWorld w(mock::Persona::owner, "ar");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuPackagingPage { anchors.fill: parent }"));
+  view.pump(8);
+  QQuickItem* title = nullptr;
+  QList<QQuickItem*> texts;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    texts.push_back(item);
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(view.root);
+  for (QQuickItem* t : texts) {
+    if (t->property("text").toString() == QStringLiteral("قواعد التغليف")) title = t;
+  }
+  ASSERT_TRUE(title);
+  const QRectF box = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+  EXPECT_GT(box.right(), 1280 - 24 - 2) << "the title's box reaches the right margin";
+  bool summary = false;
+  for (QQuickItem* t : texts) {
+    const QString text = t->property("text").toString();
+    if (!text.contains(QStringLiteral(" \u2190 "))) continue;
+    summary = true;
+    EXPECT_TRUE(text.startsWith(QChar(0x200F))) << text.toStdString();
+  }
+  EXPECT_TRUE(summary);
 }
 
 // The where-used count of a group opens its usage dialog with every item.
