@@ -34,6 +34,7 @@
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -649,6 +650,27 @@ TEST(MenuGroupsPage, ListsTheSharedGroupsAndOpensTheEditorWithThePerSizeGrid) {
   EXPECT_TRUE(MenuView::find_prefix_in(view.root->window()->contentItem(), "optionGrid-0"));
 }
 
+// A swapping group's effect stands out in the accent fill with the accent's own
+// text colour; an adding group's effect sits in the muted fill.
+TEST(MenuGroupsPage, ASwapGroupsEffectBadgeIsFilledInTheAccent) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  auto* theme = view.theme();
+  const auto badge_of = [&](const char* key) {
+    return view.find("groupEffect-" + QString::fromStdString(mock::MenuSeedIds::group(key)));
+  };
+  QQuickItem* milk = badge_of("milk");
+  QQuickItem* extras = badge_of("extras");
+  ASSERT_TRUE(milk && extras);
+  EXPECT_EQ(milk->property("color").value<QColor>(), theme->property("accent").value<QColor>());
+  auto* milk_text = milk->childItems().value(0);
+  ASSERT_TRUE(milk_text);
+  EXPECT_EQ(milk_text->property("color").value<QColor>(), theme->property("onAccent").value<QColor>());
+  EXPECT_EQ(extras->property("color").value<QColor>(), theme->property("surfaceSunken").value<QColor>());
+  EXPECT_EQ(extras->property("border").value<QObject*>()->property("width").toInt(), 0);
+}
+
 // A group dragged by its handle two rows down lands there, and the service keeps the order.
 TEST(MenuGroupsPage, AGroupDraggedByItsHandleMovesAndStays) {
   MenuWorld w;
@@ -1058,6 +1080,119 @@ TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
   EXPECT_FALSE(price->isEnabled());
 }
 
+// An item following another item's recipe has no base picker (its base comes
+// with the recipe it follows) and says whose recipe it reads; its source keeps the picker.
+TEST(MenuStudioPage, AFollowerHasNoBasePickerAndSaysWhoseRecipeItReads) {
+  MenuWorld w(mock::Persona::owner, "en");
+  const std::string latte = mock::MenuSeedIds::item("latte");
+  const std::string cappuccino = mock::MenuSeedIds::item("cappuccino");
+  for (mock::Row& row : w.db->table("menu_items").rows()) {
+    if (mock::text_of(row, "id") == cappuccino) mock::set_member(row, "recipe_source_item_id", latte);
+  }
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(cappuccino));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  ASSERT_TRUE(view.find("studioBaseRow"));
+  EXPECT_FALSE(view.find("studioBaseRow")->isVisible());
+  ASSERT_TRUE(view.find("studioFollowsNotice"));
+  EXPECT_TRUE(view.find("studioFollowsNotice")->isVisible());
+  EXPECT_TRUE(view.find("studioRecipeLink")->isVisible());
+
+  studio->setItemId(QString::fromStdString(latte));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  EXPECT_TRUE(view.find("studioBaseRow")->isVisible()) << "the source keeps its picker";
+  EXPECT_FALSE(view.find("studioFollowsNotice")->isVisible());
+}
+
+// The studio's small controls: a count box lets only digits through and hands
+// the owner the whole text; an option chip is read by its name (and price) and
+// as checked while picked; an add box or chip without a handler reacts to nothing.
+TEST(MenuStudioKit, CountFieldOptionChipAndDashedAdd) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(640, 400, R"(Column {
+      MenuStudioCountField { id: count; objectName: "count"; label: "Min"; property string got: "-"; onChanged: (t) => { got = t; count.value = t } }
+      MenuStudioOptionChip { objectName: "plain"; label: "Oat" }
+      MenuStudioOptionChip { objectName: "priced"; label: "Oat"; suffix: "+5"; selected: true }
+      MenuStudioOptionChip { objectName: "inertChip"; label: "Soy"; tappable: false; property int hits: 0; onActivated: hits++ }
+      MenuStudioDashedAdd { objectName: "inertAdd"; width: 300; label: "Add"; tappable: false; property int hits: 0; onActivated: hits++ }
+      MenuStudioDashedAdd { objectName: "add"; width: 300; label: "Add"; property int hits: 0; onActivated: hits++ }
+  })"));
+  QQuickItem* count = view.find("count");
+  ASSERT_TRUE(count);
+  auto* text = count->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text);
+  text->forceActiveFocus();
+  for (const char k : std::string("1a2")) QTest::keyClick(view.harness.window(), k);
+  view.pump(2);
+  EXPECT_EQ(count->property("got").toString(), "12");
+  QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
+  QTest::keyClick(view.harness.window(), Qt::Key_Backspace);
+  view.pump(2);
+  EXPECT_EQ(count->property("got").toString(), "") << "an emptied box hands over an empty text";
+
+  EXPECT_EQ(view.find("plain")->property("semanticLabel").toString(), "Oat");
+  EXPECT_EQ(view.find("priced")->property("semanticLabel").toString(), "Oat +5");
+  EXPECT_TRUE(view.find("priced")->property("announceChecked").toBool());
+  EXPECT_TRUE(view.find("priced")->property("selected").toBool());
+
+  for (const char* name : {"inertChip", "inertAdd", "add"}) {
+    QQuickItem* item = view.find(name);
+    ASSERT_TRUE(item) << name;
+    QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    item->forceActiveFocus();
+    QTest::keyClick(view.harness.window(), Qt::Key_Space);
+    QTest::keyClick(view.harness.window(), Qt::Key_Return);
+    view.pump(2);
+  }
+  EXPECT_EQ(view.find("inertChip")->property("hits").toInt(), 0);
+  EXPECT_EQ(view.find("inertAdd")->property("hits").toInt(), 0);
+  EXPECT_EQ(view.find("add")->property("hits").toInt(), 3) << "a tap, Space and Enter each add";
+}
+
+// The modelling editors' shared pieces: the disclosure starts closed and each
+// press of its header flips it; tapping a switch's label flips the switch;
+// the alert is announced with its title.
+TEST(MenuModelingKit, DisclosureSwitchAndAlert) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(640, 400, R"(Column {
+      width: 600
+      MenuModelingDisclosure { objectName: "fold"; width: 600; title: "Used by"; Text { objectName: "inside"; text: "Latte" } }
+      MenuModelingSwitch { id: sw; objectName: "sw"; label: "Active"; value: false; onChanged: (on) => sw.value = on }
+      MenuModelingAlert { objectName: "alert"; width: 600; title: "Applied"; message: "3 sizes changed" }
+  })"));
+  QQuickItem* inside = view.find("inside");
+  ASSERT_TRUE(inside);
+  EXPECT_FALSE(inside->isVisible());
+  QQuickItem* header = view.find("fold-header");
+  ASSERT_TRUE(header);
+  const auto press = [&](QQuickItem* item) {
+    QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, item->mapToScene(QPointF(8, item->height() / 2)).toPoint());
+    view.pump(2);
+  };
+  press(header);
+  EXPECT_TRUE(inside->isVisible());
+  EXPECT_TRUE(header->property("selected").toBool()) << "announced as selected while open";
+  press(header);
+  EXPECT_FALSE(inside->isVisible());
+
+  QQuickItem* sw = view.find("sw");
+  ASSERT_TRUE(sw);
+  QQuickItem* label = sw->childItems().value(1);
+  ASSERT_TRUE(label);
+  press(label);
+  EXPECT_TRUE(sw->property("value").toBool()) << "the label flips the switch";
+  press(label);
+  EXPECT_FALSE(sw->property("value").toBool());
+  EXPECT_EQ(view.find("alert")->property("title").toString(), "Applied");
+}
+
 // The step library opens as tiles with their animations; a tile adds its
 // preset as the last step, the close button adds nothing.
 TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
@@ -1290,6 +1425,37 @@ TEST(MenuPackagingPage, ListsTheRulesAndOpensTheEditorWithScreenshots) {
       QMetaObject::invokeMethod(editor, "close");
     }
   }
+}
+
+// In Arabic the page title stands at the start (right) edge, and a rule whose
+// match is a Latin name still reads right to left, its arrow pointing from
+// the match to the lines.
+TEST(MenuPackagingPage, ArabicTitleAtTheStartAndSummariesRunRightToLeft) {
+  MenuWorld w(mock::Persona::owner, "ar");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuPackagingPage { anchors.fill: parent }"));
+  view.pump(8);
+  QQuickItem* title = nullptr;
+  QList<QQuickItem*> texts;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    texts.push_back(item);
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(view.root);
+  for (QQuickItem* t : texts) {
+    if (t->property("text").toString() == QStringLiteral("قواعد التغليف")) title = t;
+  }
+  ASSERT_TRUE(title);
+  const QRectF box = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+  EXPECT_GT(box.right(), 1280 - 24 - 2) << "the title's box reaches the right margin";
+  bool summary = false;
+  for (QQuickItem* t : texts) {
+    const QString text = t->property("text").toString();
+    if (!text.contains(QStringLiteral(" \u2190 "))) continue;
+    summary = true;
+    EXPECT_TRUE(text.startsWith(QChar(0x200F))) << text.toStdString();
+  }
+  EXPECT_TRUE(summary);
 }
 
 // The where-used count of a group opens its usage dialog with every item.

@@ -62,15 +62,11 @@ MenuDialogFrame {
                 onArabicEdited: (text) => form.nameAr = text
                 onSubmitted: form.save()
             }
-            Row {
-                spacing: 8
-                DashSwitch {
-                    objectName: "baseActive"
-                    value: form.active
-                    label: Tr.lang.t("common.active")
-                    onChanged: (on) => form.active = on
-                }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+            MenuModelingSwitch {
+                objectName: "baseActive"
+                label: Tr.lang.t("common.active")
+                value: form.active
+                onChanged: (on) => form.active = on
             }
             MenuLabelGrid {
                 objectName: "baseGrid"
@@ -84,23 +80,12 @@ MenuDialogFrame {
                 onSubmitted: form.save()
             }
             // The item sizes using the base, folded away until asked for.
-            Column {
+            MenuModelingDisclosure {
                 id: usage
-                property bool open: false
+                objectName: "baseUsage"
                 visible: form.usedBy.length > 0
                 width: content.bodyWidth
-                spacing: 4
-                Row {
-                    spacing: 8
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("modeling.bases.usedBy"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
-                    DashButton {
-                        objectName: "baseUsageToggle"
-                        variant: Kit.Ghost; size: Kit.Compact
-                        icon.name: usage.open ? "chevron-up" : "chevron-down"
-                        text: usage.open ? Tr.lang.t("modeling.bases.hideUsage") : Tr.lang.t("modeling.bases.showUsage")
-                        onClicked: usage.open = !usage.open
-                    }
-                }
+                title: Tr.lang.t("modeling.bases.usedBy")
                 Repeater {
                     model: usage.open ? form.usedBy : []
                     delegate: Text {

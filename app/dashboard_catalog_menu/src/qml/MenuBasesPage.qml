@@ -38,6 +38,8 @@ Flickable {
             height: Math.max(titles.implicitHeight, newBase.implicitHeight)
             Column {
                 id: titles
+                // At the start edge in either language; the buttons hold the far end.
+                anchors.left: parent.left
                 width: body.width - (newBase.visible ? newBase.width + 16 : 0)
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("modeling.bases.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }

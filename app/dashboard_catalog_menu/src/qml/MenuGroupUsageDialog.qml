@@ -101,8 +101,8 @@ MenuDialogFrame {
                             Accessible.ignored: true
                             TapHandler { enabled: !usage.readOnly; onTapped: usage.toggle(usageRow.modelData.id) }
                         }
-                        DashBadge { anchors.verticalCenter: parent.verticalCenter; visible: usageRow.modelData.inactive; label: Tr.lang.t("common.inactive"); outlined: true }
-                        DashBadge { anchors.verticalCenter: parent.verticalCenter; visible: usageRow.modelData.usage.length > 0; label: usageRow.modelData.usage }
+                        MenuGroupBadge { anchors.verticalCenter: parent.verticalCenter; visible: usageRow.modelData.inactive; label: Tr.lang.t("common.inactive"); variant: MenuGroupBadge.Outline }
+                        MenuGroupBadge { anchors.verticalCenter: parent.verticalCenter; visible: usageRow.modelData.usage.length > 0; label: usageRow.modelData.usage }
                     }
                 }
             }

@@ -216,10 +216,10 @@ Flickable {
                             visible: row.wide
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 6
-                            DashBadge { label: row.modelData.pick; outlined: true }
-                            DashBadge { label: row.modelData.effect; tone: row.modelData.effectFilled ? Theme.Accent : Theme.Neutral }
-                            DashBadge { label: row.modelData.optionCount }
-                            DashBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); outlined: true }
+                            MenuGroupBadge { label: row.modelData.pick; variant: MenuGroupBadge.Outline }
+                            MenuGroupBadge { objectName: "groupEffect-" + row.modelData.id; label: row.modelData.effect; variant: row.modelData.effectFilled ? MenuGroupBadge.Filled : MenuGroupBadge.Secondary }
+                            MenuGroupBadge { label: row.modelData.optionCount }
+                            MenuGroupBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); variant: MenuGroupBadge.Outline }
                             DashButton {
                                 objectName: "groupUsage-" + row.modelData.id
                                 variant: Kit.Ghost; size: Kit.Compact
@@ -244,10 +244,10 @@ Flickable {
                         visible: !row.wide
                         width: parent.width
                         spacing: 6
-                        DashBadge { label: row.modelData.pick; outlined: true }
-                        DashBadge { label: row.modelData.effect; tone: row.modelData.effectFilled ? Theme.Accent : Theme.Neutral }
-                        DashBadge { label: row.modelData.optionCount }
-                        DashBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); outlined: true }
+                        MenuGroupBadge { label: row.modelData.pick; variant: MenuGroupBadge.Outline }
+                        MenuGroupBadge { label: row.modelData.effect; variant: row.modelData.effectFilled ? MenuGroupBadge.Filled : MenuGroupBadge.Secondary }
+                        MenuGroupBadge { label: row.modelData.optionCount }
+                        MenuGroupBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); variant: MenuGroupBadge.Outline }
                         DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }

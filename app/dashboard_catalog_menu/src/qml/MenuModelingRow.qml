@@ -54,7 +54,10 @@ Item {
         Text {
             visible: row.subtitle.length > 0
             width: parent.width
-            text: row.subtitle
+            // The line runs in the page's direction, not its first letter's: a rule
+            // whose match is a Latin name would otherwise read left to right in
+            // Arabic, its arrow pointing back at the match.
+            text: (Kit.rightToLeft ? "\u200F" : "\u200E") + row.subtitle
             horizontalAlignment: Text.AlignLeft
             elide: row.clipSubtitle ? Text.ElideRight : Text.ElideNone
             wrapMode: row.clipSubtitle ? Text.NoWrap : Text.Wrap

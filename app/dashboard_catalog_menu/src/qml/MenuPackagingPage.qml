@@ -38,6 +38,8 @@ Flickable {
             height: Math.max(titles.implicitHeight, newRule.implicitHeight)
             Column {
                 id: titles
+                // At the start edge in either language; the buttons hold the far end.
+                anchors.left: parent.left
                 width: body.width - (newRule.visible ? newRule.width + 16 : 0) - (applyRules.visible ? applyRules.width + 8 : 0)
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("modeling.packaging.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
@@ -67,23 +69,12 @@ Flickable {
             }
         }
         // What the last apply changed.
-        Rectangle {
+        MenuModelingAlert {
             objectName: "appliedNotice"
             visible: page.appliedText.length > 0
             width: body.width
-            height: notice.implicitHeight + 24
-            radius: 12
-            color: Theme.surfaceSunken
-            border.width: 1
-            border.color: Theme.divider
-            Column {
-                id: notice
-                x: 12; y: 12
-                width: parent.width - 24
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("modeling.packaging.appliedTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: parent.width; text: page.appliedText; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-            }
+            title: Tr.lang.t("modeling.packaging.appliedTitle")
+            message: page.appliedText
         }
         DashEmptyState {
             visible: page.orgId.length === 0 || page.state === "empty"

@@ -105,15 +105,11 @@ MenuDialogFrame {
                     }
                 }
             }
-            Row {
-                spacing: 8
-                DashSwitch {
-                    objectName: "ruleActive"
-                    value: form.active
-                    label: Tr.lang.t("common.active")
-                    onChanged: (on) => form.active = on
-                }
-                Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+            MenuModelingSwitch {
+                objectName: "ruleActive"
+                label: Tr.lang.t("common.active")
+                value: form.active
+                onChanged: (on) => form.active = on
             }
             MenuLabelGrid {
                 objectName: "ruleGrid"

@@ -122,10 +122,11 @@ MenuUnsavedBarHost {
             objectName: "studioSkeleton"
             visible: studio.state === "loading"
             width: parent.width
-            spacing: 24
-            DashSkeleton { objectName: "studio-title-skeleton"; width: 224; height: 28; radius: 8 }
-            DashSkeleton { width: parent.width; height: 200 }
-            DashSkeleton { width: parent.width; height: 288 }
+            spacing: 32
+            // Roughly the first three sections' shapes, so the page does not jump when they arrive.
+            DashSkeleton { width: parent.width; height: 176; radius: 16 }
+            DashSkeleton { width: parent.width; height: 288; radius: 16 }
+            DashSkeleton { width: parent.width; height: 160; radius: 16 }
         }
         DashErrorState {
             objectName: "studioLoadError"
@@ -255,7 +256,7 @@ MenuUnsavedBarHost {
                                 Column {
                                     spacing: 2
                                     Text { text: Tr.lang.t("common.active"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                    Text { text: Tr.lang.t("menu.studio.basics.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    MenuStudioHint { text: Tr.lang.t("menu.studio.basics.activeHint") }
                                 }
                             }
                         }
@@ -271,8 +272,11 @@ MenuUnsavedBarHost {
                 title: Tr.lang.t("menu.studio.sections.sizesTitle")
                 description: Tr.lang.t("menu.studio.sections.sizesDesc")
                 dirty: studio.sizesDirty
-                // The recipe base every saved size takes its base lines from.
+                // The recipe base every saved size takes its base lines from. An item following
+                // another item's recipe takes its base from there, so it has no picker of its own.
                 Flow {
+                    objectName: "studioBaseRow"
+                    visible: studio.recipeSourceName.length === 0
                     width: sizesSection.inner
                     spacing: 8
                     Text { height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("modeling.base.label"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
@@ -290,11 +294,10 @@ MenuUnsavedBarHost {
                         text: Tr.lang.t("modeling.base.manage")
                         onClicked: studio.openBases()
                     }
-                    Text {
+                    MenuStudioHint {
                         visible: studio.sizesDirty
                         height: 36; verticalAlignment: Text.AlignVCenter
                         text: Tr.lang.t("modeling.base.saveFirst")
-                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                     }
                 }
                 // The recipe link: the item this one follows, or the items following it.
@@ -319,7 +322,11 @@ MenuUnsavedBarHost {
                         text: parent.link.sourceName || ""
                         onClicked: studio.openItem(parent.link.sourceId)
                     }
-                    DashBadge { visible: parent.link.outOfSync === true; label: Tr.lang.t("modeling.linked.outOfSync"); outlined: true }
+                    Item {
+                        visible: parent.link.outOfSync === true
+                        width: outOfSync.width; height: 36
+                        MenuStudioOutlineBadge { id: outOfSync; anchors.verticalCenter: parent.verticalCenter; label: Tr.lang.t("modeling.linked.outOfSync") }
+                    }
                     DashButton {
                         objectName: "studioUnlink"
                         visible: parent.link.follows === true && studio.caps.canEditItems
@@ -486,10 +493,9 @@ MenuUnsavedBarHost {
                         }
                     }
                 }
-                Text {
+                MenuStudioHint {
                     width: sizesSection.inner
                     text: Tr.lang.t("menu.studio.sizes.hint")
-                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }
 
@@ -501,10 +507,17 @@ MenuUnsavedBarHost {
                 title: Tr.lang.t("menu.studio.sections.stepsTitle")
                 description: Tr.lang.t("menu.studio.sections.stepsDesc")
                 dirty: studio.stepsDirty
-                Text {
+                MenuStudioDashedBox {
+                    objectName: "studioStepsEmpty"
                     visible: studio.steps.length === 0
-                    text: Tr.lang.t("menu.studio.steps.empty")
-                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                    width: stepsSection.inner
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("menu.studio.steps.empty")
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
                 }
                 Repeater {
                     model: studio.steps.length
@@ -700,23 +713,23 @@ MenuUnsavedBarHost {
                                     onClicked: studio.detachGroup(groupCard.index)
                                 }
                             }
-                            Text {
+                            MenuStudioHint {
                                 visible: (groupCard.group.options || []).length === 0
                                 text: Tr.lang.t("menu.studio.modifiers.noOptions")
-                                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                             }
                             Flow {
                                 width: parent.width
                                 spacing: 6
                                 Repeater {
                                     model: groupCard.group.options || []
-                                    delegate: DashChoiceChip {
+                                    delegate: MenuStudioOptionChip {
                                         required property var modelData
                                         objectName: "chip-" + groupCard.group.groupId + "-" + modelData.id
-                                        enabled: studio.caps.canEditItems
-                                        text: modelData.name + (modelData.price >= 1 ? " +" + Kit.lang.money(modelData.price) : "")
-                                        isSelected: modelData.selected
-                                        onChosen: studio.toggleGroupOption(groupCard.index, modelData.id)
+                                        tappable: studio.caps.canEditItems
+                                        label: modelData.name
+                                        suffix: modelData.price >= 1 ? "+" + Kit.lang.money(modelData.price) : ""
+                                        selected: modelData.selected === true
+                                        onActivated: studio.toggleGroupOption(groupCard.index, modelData.id)
                                     }
                                 }
                             }
@@ -746,22 +759,18 @@ MenuUnsavedBarHost {
                                     }
                                     Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("menu.studio.modifiers.required"); font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 }
-                                DashTextField {
+                                MenuStudioCountField {
                                     objectName: "studioGroupMin-" + groupCard.index
-                                    width: 96
                                     enabled: studio.caps.canEditItems
                                     label: Tr.lang.t("menu.studio.modifiers.min")
-                                    inputMethodHints: Qt.ImhDigitsOnly
                                     value: groupCard.group.min || "0"
                                     onChanged: (t) => studio.setGroupMin(groupCard.index, t)
                                 }
-                                DashTextField {
+                                MenuStudioCountField {
                                     objectName: "studioGroupMax-" + groupCard.index
-                                    width: 96
                                     enabled: studio.caps.canEditItems
                                     label: Tr.lang.t("menu.studio.modifiers.max")
                                     placeholder: Tr.lang.t("menu.studio.modifiers.unlimited")
-                                    inputMethodHints: Qt.ImhDigitsOnly
                                     value: groupCard.group.max || ""
                                     onChanged: (t) => studio.setGroupMax(groupCard.index, t)
                                 }
@@ -922,13 +931,12 @@ MenuUnsavedBarHost {
                         }
                     }
                 }
-                DashButton {
+                MenuStudioDashedAdd {
                     objectName: "studioAddOption"
                     visible: studio.caps.canEditItems
-                    variant: Kit.Outline; size: Kit.Compact
-                    icon.name: "plus"
-                    text: Tr.lang.t("menu.studio.options.add")
-                    onClicked: studio.addOption()
+                    width: optionsSection.inner
+                    label: Tr.lang.t("menu.studio.options.add")
+                    onActivated: studio.addOption()
                 }
             }
 
