@@ -1406,6 +1406,22 @@ TEST(Replenish, OneBranchToSupplyIsChosenAtOnce) {
   EXPECT_FALSE(plain->isWarehouse());
 }
 
+// Restocking starts at the warehouse, so the permissions there decide, not
+// the organisation's: a manager of another branch is not offered it.
+TEST(Replenish, OfferedOnlyWhereTheUserMayStartATransferAtTheWarehouse) {
+  const struct {
+    mock::Persona persona;
+    bool may;
+  } cases[] = {{mock::Persona::owner, true}, {mock::Persona::manager, false}};
+  for (const auto& c : cases) {
+    testing::StockWorld w(kTransferCaps, c.persona);
+    make_warehouse(w, mock::SeedIds::maadi());
+    auto r = w.make<ReplenishModel>(mock::SeedIds::maadi());
+    EXPECT_TRUE(r->isWarehouse());
+    EXPECT_EQ(r->mayCreateHere(), c.may) << mock::persona_name(c.persona);
+  }
+}
+
 TEST(Suppliers, CreateEditAndDeleteASupplier) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.suppliers.create",
                          "purchasing.suppliers.edit", "purchasing.suppliers.delete"});
