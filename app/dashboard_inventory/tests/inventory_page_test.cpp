@@ -451,6 +451,7 @@ TEST(StockPage, ReplenishDialogAtAWarehouse) {
       patch.add("kind", "warehouse");
       w.db->table("branches").update(mock::SeedIds::maadi(), patch);
       w.c->notifier(localeProvider).set(lang);
+      const std::string sent = dispatched_to_maadi(w, "2.5");
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       StockView view(w);
       ASSERT_TRUE(view.load("InventoryTransfersPage"));
@@ -459,6 +460,17 @@ TEST(StockPage, ReplenishDialogAtAWarehouse) {
       view.pump(10);
       ASSERT_TRUE(view.find("transfers-replenish"));
       EXPECT_TRUE(view.find("transfers-replenish")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfers-warehouse-" + tag + ".png"));
+      {
+        // A transfer sent to Maadi once it is a warehouse carries the glyph at that end only.
+        auto* list = view.root->findChild<TransfersModel*>();
+        ASSERT_TRUE(list);
+        const int at = list->rows()->indexOfId(QString::fromStdString(sent));
+        ASSERT_GE(at, 0);
+        const QVariantMap row = list->rows()->get(at);
+        EXPECT_FALSE(row.value("fromWarehouse").toBool());
+        EXPECT_TRUE(row.value("toWarehouse").toBool());
+      }
       QObject* dialog = view.root->findChild<QObject*>("replenish-dialog");
       ASSERT_TRUE(dialog);
       auto* model = dialog->findChild<ReplenishModel*>();

@@ -195,7 +195,8 @@ Item {
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            Flow {
+            // One line: a long name is cut, so the arrow and both ends stay in view.
+            Row {
                 id: route
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
@@ -203,20 +204,19 @@ Item {
                 LayoutMirroring.enabled: Tr.rightToLeft
                 LayoutMirroring.childrenInherit: true
                 readonly property real nameWidth: Math.max(24, (width - 3 * 14 - 16) / 2)
-                // Glyphs stand centred on a name's line.
-                readonly property real iconY: (fromName.height - 14) / 2
-                DashIcon { visible: !!record.fromWarehouse; name: "warehouse"; size: 14; color: Theme.textMuted; y: route.iconY }
+                DashIcon { visible: !!record.fromWarehouse; name: "warehouse"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    id: fromName
+                    anchors.verticalCenter: parent.verticalCenter
                     text: record.from || ""
                     font: Theme.body
                     color: Theme.textPrimary
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, route.nameWidth)
                 }
-                DashIcon { name: Kit.arrowForward(); size: 14; color: Theme.textMuted; y: route.iconY }
-                DashIcon { visible: !!record.toWarehouse; name: "warehouse"; size: 14; color: Theme.textMuted; y: route.iconY }
+                DashIcon { name: Kit.arrowForward(); size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                DashIcon { visible: !!record.toWarehouse; name: "warehouse"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                 Text {
+                    anchors.verticalCenter: parent.verticalCenter
                     text: record.to || ""
                     font: Theme.body
                     color: Theme.textPrimary
