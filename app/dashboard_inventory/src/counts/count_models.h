@@ -143,6 +143,7 @@ class CountEditorModel : public ScreenModel {
   Q_PROPERTY(int invalidCount READ invalidCount NOTIFY countsChanged)
   Q_PROPERTY(double netValue READ netValue NOTIFY countsChanged)
   Q_PROPERTY(QStringList missingReasons READ missingReasons NOTIFY countsChanged)
+  Q_PROPERTY(QString startedTime READ startedTime NOTIFY countsChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool pending READ pending NOTIFY countsChanged)
   Q_PROPERTY(bool finalizing READ finalizing NOTIFY savingChanged)
@@ -158,6 +159,8 @@ class CountEditorModel : public ScreenModel {
 
   QString stocktakeId() const { return QString::fromStdString(id_); }
   void setStocktakeId(const QString& id);
+  // When the count began, as a time of day; empty until the stocktake is read.
+  QString startedTime() const { return QString::fromStdString(started_); }
   RecordListModel* rows() { return &rows_; }
   QString search() const { return QString::fromStdString(search_); }
   void setSearch(const QString& text);
@@ -199,6 +202,7 @@ class CountEditorModel : public ScreenModel {
   void reload() override;
 
  private:
+  std::string started_;
   struct Line {
     std::string id, name, unit, category;
     double book = 0;
