@@ -19,6 +19,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -144,6 +145,7 @@ class CountEditorModel : public ScreenModel {
   Q_PROPERTY(double netValue READ netValue NOTIFY countsChanged)
   Q_PROPERTY(QStringList missingReasons READ missingReasons NOTIFY countsChanged)
   Q_PROPERTY(QString startedTime READ startedTime NOTIFY countsChanged)
+  Q_PROPERTY(int newCount READ newCount NOTIFY countsChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool pending READ pending NOTIFY countsChanged)
   Q_PROPERTY(bool finalizing READ finalizing NOTIFY savingChanged)
@@ -161,6 +163,10 @@ class CountEditorModel : public ScreenModel {
   void setStocktakeId(const QString& id);
   // When the count began, as a time of day; empty until the stocktake is read.
   QString startedTime() const { return QString::fromStdString(started_); }
+  // Rows of ingredients that reached the branch since its last count.
+  int newCount() const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.is_new; }));
+  }
   RecordListModel* rows() { return &rows_; }
   QString search() const { return QString::fromStdString(search_); }
   void setSearch(const QString& text);

@@ -51,6 +51,29 @@ Column {
         }
     }
 
+    // Ingredients that reached the branch since its last count are marked new.
+    Rectangle {
+        objectName: "count-new-here"
+        visible: counter.newCount > 0
+        width: editor.width
+        height: newHint.implicitHeight + 16
+        radius: 8
+        color: Theme.toneSoft(Theme.Info)
+        Row {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 24
+            spacing: 8
+            DashIcon { name: "sparkles"; size: 14; color: Theme.toneForeground(Theme.Info); anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                id: newHint
+                width: parent.width - 22
+                text: Tr.lang.t("inventory.stocktakes.newHereHint", "", { count: counter.newCount }, counter.newCount)
+                font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap
+            }
+        }
+    }
+
     Row {
         spacing: 12
         DashSearchInput {
