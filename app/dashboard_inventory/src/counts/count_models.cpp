@@ -409,6 +409,21 @@ void CountEditorModel::setSearch(const QString& text) {
   emit viewChanged();
 }
 
+void CountEditorModel::setCategory(const QString& v) {
+  category_ = v.toStdString();
+  rebuild();
+  emit viewChanged();
+}
+
+QVariantList CountEditorModel::categories() const {
+  QVariantList out;
+  std::set<std::string> seen;
+  for (const auto& l : lines_)
+    if (!l.category.empty() && seen.insert(l.category).second)
+      out.push_back(QVariantMap{{"value", cq(l.category)}, {"label", cq(l.category)}});
+  return out;
+}
+
 void CountEditorModel::setFilter(const QString& value) {
   filter_ = value.toStdString();
   rebuild();
@@ -670,6 +685,7 @@ void CountEditorModel::rebuild() {
   out.reserve(lines_.size());
   for (const auto& l : lines_) {
     if (!needle.empty() && lowered(l.name).find(needle) == std::string::npos) continue;
+    if (!category_.empty() && l.category != category_) continue;
     const auto t = texts_.find(l.id);
     const CountText c = read_count(t == texts_.end() ? std::string() : t->second);
     if (filter_ == "uncounted" && c.value) continue;

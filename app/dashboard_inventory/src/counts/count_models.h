@@ -146,6 +146,8 @@ class CountEditorModel : public ScreenModel {
   Q_PROPERTY(QStringList missingReasons READ missingReasons NOTIFY countsChanged)
   Q_PROPERTY(QString startedTime READ startedTime NOTIFY countsChanged)
   Q_PROPERTY(int newCount READ newCount NOTIFY countsChanged)
+  Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY viewChanged)
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY countsChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool pending READ pending NOTIFY countsChanged)
   Q_PROPERTY(bool finalizing READ finalizing NOTIFY savingChanged)
@@ -169,6 +171,11 @@ class CountEditorModel : public ScreenModel {
   }
   RecordListModel* rows() { return &rows_; }
   QString search() const { return QString::fromStdString(search_); }
+  // The one category shown, "" for all.
+  QString category() const { return QString::fromStdString(category_); }
+  void setCategory(const QString& v);
+  // The rows' categories in first-seen order, as {value, label}.
+  QVariantList categories() const;
   void setSearch(const QString& text);
   // "all", "uncounted", "counted", "flagged" or "invalid".
   QString filter() const { return QString::fromStdString(filter_); }
@@ -241,7 +248,7 @@ class CountEditorModel : public ScreenModel {
   std::map<std::string, Saved> saved_;
   std::set<std::string> changed_;
   double threshold_ = 5;
-  std::string search_, filter_ = "all";
+  std::string search_, filter_ = "all", category_;
   bool hydrated_ = false, touched_ = false, in_flight_ = false, again_ = false, finalizing_ = false;
   bool finalize_after_ = false;
   TimerHandle save_timer_, refresh_timer_;

@@ -82,6 +82,15 @@ Column {
             value: counter.search
             onSearched: (text) => counter.search = text
         }
+        DashSelect {
+            objectName: "count-category"
+            visible: counter.categories.length >= 2
+            width: 176
+            semanticLabel: Tr.lang.t("inventory.catalog.category")
+            options: [{ value: "", label: Tr.lang.t("inventory.stocktakes.allCategories") }].concat(counter.categories)
+            value: counter.category
+            onChanged: (value) => counter.category = value
+        }
         DashSegmentedControl {
             objectName: "countFilter"
             value: counter.filter
