@@ -76,6 +76,31 @@ TEST(CountEditor, TypingSeveralTimesSendsOneSaveWithTheLastText) {
   EXPECT_EQ(counted(w, kOpenCount, "almond"), 50);
 }
 
+// One category narrows the rows; its value in difference is that of the
+// counted rows with a cost only.
+TEST(CountEditor, ACategoryNarrowsTheRowsAndARowCarriesItsValue) {
+  StockWorld w;
+  auto e = editor(w);
+  const int all = e->rows()->count();
+  ASSERT_GE(e->categories().size(), 2);
+  const QString milk = "Milk";
+  e->setCategory(milk);
+  ASSERT_GT(e->rows()->count(), 0);
+  EXPECT_LT(e->rows()->count(), all);
+  for (int i = 0; i < e->rows()->count(); ++i) EXPECT_EQ(e->rows()->get(i).value("category").toString(), milk);
+  e->setCategory("");
+  EXPECT_EQ(e->rows()->count(), all);
+  const int at = e->rows()->indexOfId(ing("house-blend"));
+  ASSERT_GE(at, 0);
+  e->setCount(ing("house-blend"), "2100");
+  const QVariantMap row = e->rows()->get(e->rows()->indexOfId(ing("house-blend")));
+  EXPECT_EQ(row.value("varianceSign").toInt(), -1);
+  EXPECT_LT(row.value("value").toDouble(), 0);
+  e->setCount(ing("house-blend"), "");
+  const QVariantMap cleared = e->rows()->get(e->rows()->indexOfId(ing("house-blend")));
+  EXPECT_FALSE(cleared.value("value").isValid());  // nothing counted: no value
+}
+
 TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   StockWorld w;
   auto e = editor(w);
@@ -1404,6 +1429,22 @@ TEST(Replenish, OneBranchToSupplyIsChosenAtOnce) {
   EXPECT_EQ(r->state(), "ready");
   auto plain = w.make<ReplenishModel>(mock::SeedIds::zamalek());
   EXPECT_FALSE(plain->isWarehouse());
+}
+
+// Restocking starts at the warehouse, so the permissions there decide, not
+// the organisation's: a manager of another branch is not offered it.
+TEST(Replenish, OfferedOnlyWhereTheUserMayStartATransferAtTheWarehouse) {
+  const struct {
+    mock::Persona persona;
+    bool may;
+  } cases[] = {{mock::Persona::owner, true}, {mock::Persona::manager, false}};
+  for (const auto& c : cases) {
+    testing::StockWorld w(kTransferCaps, c.persona);
+    make_warehouse(w, mock::SeedIds::maadi());
+    auto r = w.make<ReplenishModel>(mock::SeedIds::maadi());
+    EXPECT_TRUE(r->isWarehouse());
+    EXPECT_EQ(r->mayCreateHere(), c.may) << mock::persona_name(c.persona);
+  }
 }
 
 TEST(Suppliers, CreateEditAndDeleteASupplier) {

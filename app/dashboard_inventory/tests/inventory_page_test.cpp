@@ -291,6 +291,49 @@ std::string dispatched_to_maadi(StockWorld& w, const char* quantity) {
   return id;
 }
 
+// A supplier row's actions sit in its more menu; editing opens the dialog,
+// with the active switch in its box, once the menu is gone.
+TEST(StockPage, SupplierRowMenuOpensTheDialog) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w({"inventory.read", "purchasing.orders.read", "purchasing.suppliers.read",
+                  "purchasing.suppliers.create", "purchasing.suppliers.edit", "purchasing.suppliers.delete"});
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryPurchasingPage"));
+    scope_to(view, mock::SeedIds::zamalek());
+    auto* purchasing = view.root->findChild<PurchasingModel*>();
+    ASSERT_TRUE(purchasing);
+    purchasing->setView("suppliers");
+    view.pump(10);
+    const QString milk = QString::fromStdString(mock::InvIds::supplier("milk-farm"));
+    QObject* more = view.find("supplier-more-" + milk);
+    ASSERT_TRUE(more);
+    QObject* menu = view.root->findChild<QObject*>("supplier-menu");
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(more, "clicked");
+    view.pump(10);
+    EXPECT_TRUE(menu->property("opened").toBool());
+    EXPECT_EQ(menu->property("items").toList().size(), 2);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-menu-" + lang + ".png"));
+    QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 0));
+    view.pump(10);
+    QObject* dialog = view.root->findChild<QObject*>("inventorySupplierDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    EXPECT_EQ(dialog->property("supplierId").toString(), milk);
+    auto* name = dialog->findChild<QQuickItem*>("supplier-name");
+    ASSERT_TRUE(name);
+    auto* field = name->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(field);
+    QQuickItem* focused = view.harness.window()->activeFocusItem();
+    EXPECT_TRUE(field->hasActiveFocus()) << (focused ? focused->metaObject()->className() : "none");  // typing starts at the name
+    auto* box = dialog->findChild<QQuickItem*>("supplier-active-box");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-edit-" + lang + ".png"));
+  }
+}
+
 TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -408,6 +451,7 @@ TEST(StockPage, ReplenishDialogAtAWarehouse) {
       patch.add("kind", "warehouse");
       w.db->table("branches").update(mock::SeedIds::maadi(), patch);
       w.c->notifier(localeProvider).set(lang);
+      const std::string sent = dispatched_to_maadi(w, "2.5");
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       StockView view(w);
       ASSERT_TRUE(view.load("InventoryTransfersPage"));
@@ -416,6 +460,17 @@ TEST(StockPage, ReplenishDialogAtAWarehouse) {
       view.pump(10);
       ASSERT_TRUE(view.find("transfers-replenish"));
       EXPECT_TRUE(view.find("transfers-replenish")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfers-warehouse-" + tag + ".png"));
+      {
+        // A transfer sent to Maadi once it is a warehouse carries the glyph at that end only.
+        auto* list = view.root->findChild<TransfersModel*>();
+        ASSERT_TRUE(list);
+        const int at = list->rows()->indexOfId(QString::fromStdString(sent));
+        ASSERT_GE(at, 0);
+        const QVariantMap row = list->rows()->get(at);
+        EXPECT_FALSE(row.value("fromWarehouse").toBool());
+        EXPECT_TRUE(row.value("toWarehouse").toBool());
+      }
       QObject* dialog = view.root->findChild<QObject*>("replenish-dialog");
       ASSERT_TRUE(dialog);
       auto* model = dialog->findChild<ReplenishModel*>();

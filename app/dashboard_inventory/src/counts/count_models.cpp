@@ -316,8 +316,8 @@ void StocktakesModel::start(const QString& categoryId) {
 
 CountEditorModel::CountEditorModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "category", "unit", "book", "count", "invalid", "counted", "flagged", "variance", "reason",
-             "isNew"},
+      rows_({"id", "name", "category", "unit", "book", "count", "invalid", "counted", "flagged", "variance",
+             "varianceSign", "value", "reason", "isNew"},
             "id") {}
 
 CountEditorModel::~CountEditorModel() { leave(); }
@@ -362,6 +362,7 @@ void CountEditorModel::reload() {
 
 void CountEditorModel::take(const api::StocktakeFull& s) {
   threshold_ = s.variance_threshold_pct;
+  started_ = container()->read(formatProvider).fmt_time(s.started_at);
   lines_.clear();
   std::map<std::string, Saved> saved;
   for (const auto& i : s.items) {
@@ -406,6 +407,21 @@ void CountEditorModel::setSearch(const QString& text) {
   search_ = text.toStdString();
   rebuild();
   emit viewChanged();
+}
+
+void CountEditorModel::setCategory(const QString& v) {
+  category_ = v.toStdString();
+  rebuild();
+  emit viewChanged();
+}
+
+QVariantList CountEditorModel::categories() const {
+  QVariantList out;
+  std::set<std::string> seen;
+  for (const auto& l : lines_)
+    if (!l.category.empty() && seen.insert(l.category).second)
+      out.push_back(QVariantMap{{"value", cq(l.category)}, {"label", cq(l.category)}});
+  return out;
 }
 
 void CountEditorModel::setFilter(const QString& value) {
@@ -639,9 +655,13 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
   const auto r = reasons_.find(l.id);
   const bool is_flagged = c.value && flagged(l, *c.value);
   QString variance;
+  int sign = 0;
+  QVariant value;  // piastres; none without a count or a unit cost
   if (c.value) {
     const double d = *c.value - l.book;
+    sign = d > 0 ? 1 : d < 0 ? -1 : 0;
     variance = (d > 0 ? "+" : d < 0 ? "\xe2\x88\x92" : "") + cq(number_text(std::fabs(d)));
+    if (l.unit_cost) value = d * *l.unit_cost;
   }
   return {{"id", cq(l.id)},
           {"name", cq(l.name)},
@@ -653,6 +673,8 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
           {"counted", c.value.has_value()},
           {"flagged", is_flagged},
           {"variance", variance},
+          {"varianceSign", sign},
+          {"value", value},
           {"reason", r == reasons_.end() ? QString() : cq(r->second)},
           {"isNew", l.is_new}};
 }
@@ -663,6 +685,7 @@ void CountEditorModel::rebuild() {
   out.reserve(lines_.size());
   for (const auto& l : lines_) {
     if (!needle.empty() && lowered(l.name).find(needle) == std::string::npos) continue;
+    if (!category_.empty() && l.category != category_) continue;
     const auto t = texts_.find(l.id);
     const CountText c = read_count(t == texts_.end() ? std::string() : t->second);
     if (filter_ == "uncounted" && c.value) continue;

@@ -19,6 +19,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -143,6 +144,10 @@ class CountEditorModel : public ScreenModel {
   Q_PROPERTY(int invalidCount READ invalidCount NOTIFY countsChanged)
   Q_PROPERTY(double netValue READ netValue NOTIFY countsChanged)
   Q_PROPERTY(QStringList missingReasons READ missingReasons NOTIFY countsChanged)
+  Q_PROPERTY(QString startedTime READ startedTime NOTIFY countsChanged)
+  Q_PROPERTY(int newCount READ newCount NOTIFY countsChanged)
+  Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY viewChanged)
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY countsChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool pending READ pending NOTIFY countsChanged)
   Q_PROPERTY(bool finalizing READ finalizing NOTIFY savingChanged)
@@ -158,8 +163,19 @@ class CountEditorModel : public ScreenModel {
 
   QString stocktakeId() const { return QString::fromStdString(id_); }
   void setStocktakeId(const QString& id);
+  // When the count began, as a time of day; empty until the stocktake is read.
+  QString startedTime() const { return QString::fromStdString(started_); }
+  // Rows of ingredients that reached the branch since its last count.
+  int newCount() const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [](const Line& l) { return l.is_new; }));
+  }
   RecordListModel* rows() { return &rows_; }
   QString search() const { return QString::fromStdString(search_); }
+  // The one category shown, "" for all.
+  QString category() const { return QString::fromStdString(category_); }
+  void setCategory(const QString& v);
+  // The rows' categories in first-seen order, as {value, label}.
+  QVariantList categories() const;
   void setSearch(const QString& text);
   // "all", "uncounted", "counted", "flagged" or "invalid".
   QString filter() const { return QString::fromStdString(filter_); }
@@ -199,6 +215,7 @@ class CountEditorModel : public ScreenModel {
   void reload() override;
 
  private:
+  std::string started_;
   struct Line {
     std::string id, name, unit, category;
     double book = 0;
@@ -231,7 +248,7 @@ class CountEditorModel : public ScreenModel {
   std::map<std::string, Saved> saved_;
   std::set<std::string> changed_;
   double threshold_ = 5;
-  std::string search_, filter_ = "all";
+  std::string search_, filter_ = "all", category_;
   bool hydrated_ = false, touched_ = false, in_flight_ = false, again_ = false, finalizing_ = false;
   bool finalize_after_ = false;
   TimerHandle save_timer_, refresh_timer_;

@@ -18,22 +18,21 @@ Column {
         onFinalized: (id) => editor.finalized(id)
     }
 
-    DashCard {
+    // What is being counted and how far it has come; the progress at the end.
+    Item {
+        objectName: "count-header"
         width: editor.width
-        insets: 0
-        height: 72
-        Column {
+        height: Math.max(headStart.height, progressText.height)
+        Row {
+            id: headStart
             anchors.left: parent.left
-            anchors.leftMargin: 16
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
-            Text {
-                objectName: "countProgress"
-                text: Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.lang.number(counter.countedCount), total: Kit.lang.number(counter.totalCount) })
-                font: Theme.bodyStrong; color: Theme.textPrimary
-            }
+            spacing: 8
+            Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.stocktakes.openCount"); font: Theme.bodyStrong; color: Theme.textPrimary }
+            DashStatusPill { anchors.verticalCenter: parent.verticalCenter; compact: true; label: Tr.lang.t("inventory.stocktakes.st_in_progress"); tone: Theme.Accent }
+            Text { anchors.verticalCenter: parent.verticalCenter; visible: counter.startedTime.length > 0; text: Kit.lang.dashFigure(counter.startedTime); font: Theme.small; color: Theme.textMuted }
             Text {
                 objectName: "countSaveState"
+                anchors.verticalCenter: parent.verticalCenter
                 text: counter.saving ? Tr.lang.t("inventory.stocktakes.saving")
                       : counter.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: counter.invalidCount }, counter.invalidCount)
                       : counter.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
@@ -42,30 +41,35 @@ Column {
                 color: counter.invalidCount > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
             }
         }
-        Row {
+        Text {
+            id: progressText
+            objectName: "countProgress"
             anchors.right: parent.right
-            anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
+            text: Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.lang.number(counter.countedCount), total: Kit.lang.number(counter.totalCount) })
+            font: Theme.mono; color: Theme.textMuted
+        }
+    }
+
+    // Ingredients that reached the branch since its last count are marked new.
+    Rectangle {
+        objectName: "count-new-here"
+        visible: counter.newCount > 0
+        width: editor.width
+        height: newHint.implicitHeight + 16
+        radius: 8
+        color: Theme.toneSoft(Theme.Info)
+        Row {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 24
             spacing: 8
+            DashIcon { name: "sparkles"; size: 14; color: Theme.toneForeground(Theme.Info); anchors.verticalCenter: parent.verticalCenter }
             Text {
-                anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("inventory.stocktakes.netValue") + "  " + Kit.lang.money(counter.netValue)
-                font: Theme.body; color: Theme.textMuted
-            }
-            DashButton {
-                objectName: "countCancel"
-                visible: counter.canEdit
-                variant: Kit.Secondary
-                text: Tr.lang.t("inventory.stocktakes.cancel")
-                onClicked: confirmCancel.open()
-            }
-            DashButton {
-                objectName: "countFinalize"
-                visible: counter.canEdit
-                enabled: counter.missingReasons.length === 0 && counter.invalidCount === 0 && counter.countedCount > 0
-                loading: counter.finalizing
-                text: Tr.lang.t("inventory.stocktakes.finalize")
-                onClicked: counter.finalize()
+                id: newHint
+                width: parent.width - 22
+                text: Tr.lang.t("inventory.stocktakes.newHereHint", "", { count: counter.newCount }, counter.newCount)
+                font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap
             }
         }
     }
@@ -78,11 +82,20 @@ Column {
             value: counter.search
             onSearched: (text) => counter.search = text
         }
+        DashSelect {
+            objectName: "count-category"
+            visible: counter.categories.length >= 2
+            width: 176
+            semanticLabel: Tr.lang.t("inventory.catalog.category")
+            options: [{ value: "", label: Tr.lang.t("inventory.stocktakes.allCategories") }].concat(counter.categories)
+            value: counter.category
+            onChanged: (value) => counter.category = value
+        }
         DashSegmentedControl {
             objectName: "countFilter"
             value: counter.filter
             options: [
-                { value: "all", label: Tr.lang.t("inventory.stocktakes.filterAll") },
+                { value: "all", label: Kit.lang.text("common.all") },
                 { value: "uncounted", label: Tr.lang.t("inventory.stocktakes.filterUncounted") },
                 { value: "counted", label: Tr.lang.t("inventory.stocktakes.filterCounted") },
                 { value: "flagged", label: Tr.lang.t("inventory.stocktakes.filterFlagged") },
@@ -100,13 +113,15 @@ Column {
             id: header
             x: 16
             width: parent.width - 32
-            height: 40
-            readonly property real nameWidth: width - 120 * 3 - 200
-            Text { width: header.nameWidth; height: 40; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("inventory.catalog.name"); font: Theme.smallStrong; color: Theme.textMuted }
-            Text { width: 120; height: 40; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("inventory.stocktakes.book"); font: Theme.smallStrong; color: Theme.textMuted }
-            Text { width: 120; height: 40; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("inventory.stocktakes.count"); font: Theme.smallStrong; color: Theme.textMuted }
-            Text { width: 120; height: 40; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("inventory.stocktakes.variance"); font: Theme.smallStrong; color: Theme.textMuted }
-            Text { width: 200; height: 40; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("inventory.stocktakes.reason"); font: Theme.smallStrong; color: Theme.textMuted }
+            height: 44
+            // The ingredient takes what the fixed figure columns leave.
+            readonly property real nameWidth: Math.max(224, width - 160 - 144 - 128 - 136 - 200)
+            Text { width: header.nameWidth; height: 44; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("inventory.catalog.name").toUpperCase(); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
+            Text { width: 160; height: 44; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; leftPadding: Tr.rightToLeft ? 12 : 0; rightPadding: Tr.rightToLeft ? 0 : 12; text: Tr.lang.t("inventory.stocktakes.book").toUpperCase(); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
+            Text { width: 144; height: 44; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; leftPadding: Tr.rightToLeft ? 12 : 0; rightPadding: Tr.rightToLeft ? 0 : 12; text: Tr.lang.t("inventory.stocktakes.count").toUpperCase(); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
+            Text { width: 128; height: 44; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; leftPadding: Tr.rightToLeft ? 12 : 0; rightPadding: Tr.rightToLeft ? 0 : 12; text: Tr.lang.t("inventory.stocktakes.variance").toUpperCase(); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
+            Text { width: 136; height: 44; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; leftPadding: Tr.rightToLeft ? 12 : 0; rightPadding: Tr.rightToLeft ? 0 : 12; text: Tr.lang.t("inventory.stocktakes.value").toUpperCase(); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
+            Text { width: 200; height: 44; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("inventory.stocktakes.reason").toUpperCase(); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
         }
         ListView {
             id: list
@@ -121,59 +136,92 @@ Column {
                 id: line
                 required property string id
                 required property string name
+                required property string category
                 required property string unit
                 required property string book
                 required property string count
                 required property bool invalid
                 required property bool flagged
                 required property string variance
+                required property int varianceSign
+                required property var value
                 required property string reason
                 required property bool isNew
                 width: ListView.view.width
-                height: 52
+                height: 56
+                // A large difference tints its row until it is one no more.
+                // (a faint wash of the warning colour, so it reads in either theme)
+                Rectangle { anchors.fill: parent; visible: line.flagged; color: Theme.toneForeground(Theme.Warning); opacity: 0.14 }
                 Row {
                     x: 16
                     width: parent.width - 32
                     height: parent.height
-                    Row {
+                    Column {
                         width: header.nameWidth
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 8
-                        Text { text: line.name; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 60) }
-                        DashBadge { visible: line.isNew; label: Tr.lang.t("inventory.stocktakes.newHere"); tone: Theme.Info }
+                        spacing: 2
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: line.name; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; width: Math.min(implicitWidth, parent.width - 120) }
+                            DashBadge { anchors.verticalCenter: parent.verticalCenter; visible: line.isNew; label: Tr.lang.t("inventory.stocktakes.newHere"); tone: Theme.Info }
+                            DashBadge { anchors.verticalCenter: parent.verticalCenter; visible: line.flagged; label: Tr.lang.t("inventory.stocktakes.filterFlagged"); tone: Theme.Warning }
+                        }
+                        Text { visible: line.category.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: line.category; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
                     }
                     Text {
-                        width: 120
+                        width: 160
+                        leftPadding: Tr.rightToLeft ? 12 : 0; rightPadding: Tr.rightToLeft ? 0 : 12
+                        horizontalAlignment: Text.AlignRight
                         anchors.verticalCenter: parent.verticalCenter
                         text: Kit.lang.dashFigure(line.book + " " + line.unit)
-                        font: Theme.mono; color: Theme.textMuted
+                        font: Theme.mono; color: Theme.textPrimary
                     }
                     Item {
-                        width: 120
+                        width: 144
                         height: parent.height
                         DashTextInput {
                             objectName: "count-" + line.id
-                            width: 108
+                            width: 120
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
                             value: line.count
                             placeholder: "0"
                             mono: true
+                            textDirection: Kit.LeftToRight
                             enabled: counter.canEdit
-                            semanticLabel: line.name
+                            semanticLabel: Tr.lang.t("inventory.stocktakes.count") + " " + line.name
                             onEdited: (text) => counter.setCount(line.id, text)
                         }
                     }
                     Text {
-                        width: 120
+                        width: 128
+                        leftPadding: Tr.rightToLeft ? 12 : 0; rightPadding: Tr.rightToLeft ? 0 : 12
+                        horizontalAlignment: Text.AlignRight
                         anchors.verticalCenter: parent.verticalCenter
-                        text: line.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Kit.lang.dashFigure(line.variance)
-                        font: line.invalid ? Theme.small : Theme.mono
-                        color: line.invalid || line.flagged ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
+                        text: line.invalid ? Tr.lang.t("inventory.stocktakes.invalid")
+                              : line.variance.length > 0 ? Kit.lang.dashFigure(line.variance)
+                              : Tr.lang.t("inventory.stocktakes.notCounted")
+                        font: line.invalid || line.variance.length === 0 ? Theme.small : Theme.mono
+                        color: line.invalid || line.varianceSign < 0 ? Theme.toneForeground(Theme.Danger)
+                               : line.varianceSign > 0 ? Theme.toneForeground(Theme.Success)
+                               : line.variance.length > 0 ? Theme.textPrimary : Theme.textMuted
+                    }
+                    Text {
+                        width: 136
+                        leftPadding: Tr.rightToLeft ? 12 : 0; rightPadding: Tr.rightToLeft ? 0 : 12
+                        horizontalAlignment: Text.AlignRight
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: line.value === undefined || line.value === null ? "\u2014" : Kit.lang.dashFigure(Kit.lang.money(line.value))
+                        font: Theme.mono; color: Theme.textPrimary
                     }
                     Item {
                         width: 200
                         height: parent.height
+                        Text { visible: !reasonSelect.visible; anchors.verticalCenter: parent.verticalCenter; text: "\u2014"; font: Theme.body; color: Theme.textMuted }
                         DashSelect {
+                            id: reasonSelect
                             objectName: "reason-" + line.id
                             visible: line.flagged || line.reason.length > 0
                             width: 188
@@ -181,12 +229,69 @@ Column {
                             options: counter.reasonOptions
                             value: line.reason
                             invalid: line.flagged && line.reason.length === 0
-                            placeholder: Tr.lang.t("inventory.stocktakes.needReason")
+                            placeholder: Tr.lang.t("inventory.stocktakes.reason")
                             onChanged: (value) => counter.setReason(line.id, value)
                         }
                     }
                 }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+            }
+        }
+    }
+
+    // Stock sold while counting moves the expected quantities.
+    Row {
+        width: editor.width
+        spacing: 8
+        DashIcon { name: "alert-triangle"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+        Text { width: parent.width - 22; text: Tr.lang.t("inventory.stocktakes.salesWarning"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+    }
+
+    // The net difference and what still blocks finalizing, then the two ways out.
+    Item {
+        objectName: "count-footer"
+        width: editor.width
+        height: Math.max(net.height, footerButtons.height)
+        Row {
+            id: net
+            objectName: "count-net"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                readonly property real v: counter.netValue
+                text: Tr.lang.t("inventory.stocktakes.netValue") + " " + Kit.lang.dashFigure((v > 0 ? "+" : "") + Kit.lang.money(v))
+                font: Theme.bodyStrong
+                color: v > 0 ? Theme.toneForeground(Theme.Success) : v < 0 ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: counter.missingReasons.length > 0
+                text: Tr.lang.t("inventory.stocktakes.needReasons", "", { count: counter.missingReasons.length }, counter.missingReasons.length)
+                font: Theme.small
+                color: Theme.toneForeground(Theme.Warning)
+            }
+        }
+        Row {
+            id: footerButtons
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            DashButton {
+                objectName: "countCancel"
+                visible: counter.canEdit
+                variant: Kit.Outline
+                text: Tr.lang.t("inventory.stocktakes.cancel")
+                onClicked: confirmCancel.open()
+            }
+            DashButton {
+                objectName: "countFinalize"
+                visible: counter.canEdit
+                enabled: counter.missingReasons.length === 0 && counter.invalidCount === 0 && counter.countedCount > 0
+                loading: counter.finalizing
+                text: Tr.lang.t("inventory.stocktakes.reviewFinalize")
+                onClicked: counter.finalize()
             }
         }
     }

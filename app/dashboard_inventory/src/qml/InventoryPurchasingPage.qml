@@ -245,36 +245,66 @@ Item {
                 canRetry: true
                 onRetry: suppliers.retry()
                 cellViews: ({ state: supplierStateCell })
-                trailingWidth: 200
+                trailingWidth: 60
                 trailing: Component {
-                    Row {
+                    Item {
                         readonly property var record: parent ? supplierTable.state_.rowAt(parent.row) || ({}) : ({})
-                        spacing: 8
-                        layoutDirection: Qt.RightToLeft
-                        DashButton {
-                            objectName: "supplier-delete-" + parent.record.id
-                            visible: suppliers.canDelete
+                        width: 60
+                        height: parent ? parent.height : 0
+                        DashIconButton {
+                            id: more
+                            objectName: "supplier-more-" + parent.record.id
+                            visible: suppliers.canEdit || suppliers.canDelete
+                            anchors.centerIn: parent
+                            icon.name: "more-horizontal"
                             variant: Kit.Ghost
-                            text: Tr.lang.t("inventory.suppliers.delete")
-                            onClicked: { deleteSupplier.supplierId = parent.record.id; deleteSupplier.supplierName = parent.record.name; deleteSupplier.open() }
-                        }
-                        DashButton {
-                            objectName: "supplier-edit-" + parent.record.id
-                            visible: suppliers.canEdit
-                            variant: Kit.Secondary
-                            text: Tr.lang.t("inventory.suppliers.edit")
-                            onClicked: { supplierDialog.supplierId = parent.record.id; supplierDialog.open() }
+                            label: Kit.lang.text("common.moreActions")
+                            onClicked: supplierMenu.openFor(parent.record, more)
                         }
                     }
                 }
                 columns: [
-                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title", searchable: true },
+                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
                     { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160, searchable: true },
+                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 128, searchable: true },
                     { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 128, searchable: false }
+                    { id: "state", label: Tr.lang.t("inventory.stock.status"), flex: 1, minWidth: 128, searchable: false }
                 ]
             }
+        }
+    }
+    // A supplier row's actions; each runs once the menu has gone, and only for
+    // a supplier still listed.
+    DashMenu {
+        id: supplierMenu
+        objectName: "supplier-menu"
+        property var record: ({})
+        panelWidth: 224
+        align: 2
+        function openFor(rec, trigger) {
+            record = rec
+            const list = []
+            if (suppliers.canEdit) list.push({ action: "edit", label: Tr.lang.t("inventory.suppliers.edit"), icon: "pencil" })
+            if (suppliers.canDelete) list.push({ action: "delete", label: Tr.lang.t("inventory.suppliers.delete"), icon: "trash-2", danger: true })
+            items = list
+            anchor = trigger
+            open()
+        }
+        onTriggered: (i) => {
+            const action = items[i].action
+            const rec = record
+            Qt.callLater(() => page.supplierAction(action, rec))
+        }
+    }
+    function supplierAction(action, rec) {
+        if (!rec || !rec.id || suppliers.rows.indexOfId(rec.id) < 0) return
+        if (action === "edit") {
+            supplierDialog.supplierId = rec.id
+            supplierDialog.open()
+        } else if (action === "delete") {
+            deleteSupplier.supplierId = rec.id
+            deleteSupplier.supplierName = rec.name
+            deleteSupplier.open()
         }
     }
     // Deleting a supplier asks first.

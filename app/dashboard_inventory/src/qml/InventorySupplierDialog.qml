@@ -11,6 +11,9 @@ DashDialog {
     property alias supplierId: form.supplierId
     maxWidth: 512
 
+    // The name is what a new supplier needs first, so typing starts there.
+    onOpened: nameInput.input.forceActiveFocus()
+
     SupplierDialogModel {
         id: form
         onSaved: dialog.close()
@@ -37,7 +40,7 @@ DashDialog {
         DashFormField {
             width: 464
             label: Tr.lang.t("inventory.suppliers.name")
-            DashTextInput { objectName: "supplier-name"; width: 464; value: form.name; onEdited: (text) => form.name = text }
+            DashTextInput { id: nameInput; objectName: "supplier-name"; width: 464; value: form.name; onEdited: (text) => form.name = text }
         }
         DashFormField {
             width: 464
@@ -57,13 +60,26 @@ DashDialog {
                 DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
             }
         }
-        DashSwitchField {
-            objectName: "supplier-active"
+        // Editing only: the switch stands in its own bordered box.
+        Rectangle {
+            objectName: "supplier-active-box"
             visible: form.supplierId.length > 0
             width: 464
-            title: Tr.lang.t("inventory.suppliers.active")
-            value: form.active
-            onChanged: (on) => form.active = on
+            height: activeSwitch.implicitHeight + 24
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.divider
+            DashSwitchField {
+                id: activeSwitch
+                objectName: "supplier-active"
+                x: 12
+                y: 12
+                width: parent.width - 24
+                title: Tr.lang.t("inventory.suppliers.active")
+                value: form.active
+                onChanged: (on) => form.active = on
+            }
         }
         Row {
             width: 464

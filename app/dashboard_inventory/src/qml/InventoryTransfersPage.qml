@@ -30,12 +30,19 @@ Item {
                 }
                 DashButton {
                     objectName: "transfers-replenish"
+                    // Restocking starts at the warehouse, so its own permissions decide.
                     visible: transfers.hasBranch && transfers.canCreate && replenishDialog.model.isWarehouse
+                             && replenishDialog.model.mayCreateHere && replenishDialog.model.branches.length > 0
                     size: Theme.isPhone(page.width) ? Kit.Compact : Kit.Regular
                     variant: Kit.Outline
                     icon.name: "package"
                     text: Tr.lang.t("inventory.transfers.replenish")
                     onClicked: replenishDialog.open()
+                    // With one branch to supply the dialog opens on its suggestions.
+                    onIntent: {
+                        const branches = replenishDialog.model.branches
+                        if (branches.length === 1) replenishDialog.model.warmDestination(branches[0].value)
+                    }
                 }
                 DashButton {
                     objectName: "transfers-new"
@@ -105,7 +112,7 @@ Item {
                 // The drawer opens with the permissions at both ends read.
                 onRowIntent: (sourceRow, record) => transfers.warmDrawer(record.id)
                 trailingWidth: 320
-                cellViews: ({ status: statusCell })
+                cellViews: ({ status: statusCell, route: routeCell })
                 trailing: Component {
                     Row {
                         // The loader that holds this row knows the shown row it stands in.
@@ -168,6 +175,7 @@ Item {
                 framed: true
                 emptyTitle: Tr.lang.t("inventory.transfers.noDifferences")
                 loading: transfers.status === ViewModel.Loading
+                cellViews: ({ route: routeCell })
                 columns: [
                     { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 96, phoneRole: "title" },
                     { id: "receivedAt", label: Tr.lang.t("inventory.transfers.received"), width: 192 },
@@ -177,6 +185,44 @@ Item {
                     { id: "value", label: Tr.lang.t("inventory.transfers.value"), numeric: true, width: 128 },
                     { id: "note", label: Tr.lang.t("inventory.transfers.note"), flex: 2, minWidth: 160 }
                 ]
+            }
+        }
+    }
+    // Source, the reading direction's arrow, destination; a warehouse end carries its glyph.
+    Component {
+        id: routeCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            // One line: a long name is cut, so the arrow and both ends stay in view.
+            Row {
+                id: route
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 4
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                readonly property real nameWidth: Math.max(24, (width - 3 * 14 - 16) / 2)
+                DashIcon { visible: !!record.fromWarehouse; name: "warehouse"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: record.from || ""
+                    font: Theme.body
+                    color: Theme.textPrimary
+                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, route.nameWidth)
+                }
+                DashIcon { name: Kit.arrowForward(); size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                DashIcon { visible: !!record.toWarehouse; name: "warehouse"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: record.to || ""
+                    font: Theme.body
+                    color: Theme.textPrimary
+                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, route.nameWidth)
+                }
             }
         }
     }

@@ -140,10 +140,11 @@ std::string line_summary(const api::StockTransfer& t, const DashFormat& f) {
 
 TransfersModel::TransfersModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "reference", "date", "route", "items", "status", "statusCode", "canAccept", "canDecline",
-             "canDispatch", "canReceive", "canCancel"},
+      rows_({"id", "reference", "date", "route", "from", "to", "fromWarehouse", "toWarehouse", "items", "status",
+             "statusCode", "canAccept", "canDecline", "canDispatch", "canReceive", "canCancel"},
             "id"),
-      differences_({"id", "reference", "receivedAt", "route", "ingredient", "difference", "value", "note"}, "id") {}
+      differences_({"id", "reference", "receivedAt", "route", "from", "to", "ingredient", "difference", "value", "note"},
+                   "id") {}
 
 void TransfersModel::setTab(const QString& v) {
   static const std::vector<std::string> tabs = {"all",      "requested", "draft",      "dispatched",
@@ -207,6 +208,8 @@ void TransfersModel::reload() {
                    {"reference", tq(d.reference)},
                    {"receivedAt", tq(f.fmt_date_time(d.received_at))},
                    {"route", tq(d.source_branch_name + " \xe2\x86\x92 " + d.destination_branch_name)},
+                   {"from", tq(d.source_branch_name)},
+                   {"to", tq(d.destination_branch_name)},
                    {"ingredient", tq(d.ingredient_name)},
                    {"difference", tq(sign + qty_unit(f, d.difference, d.unit))},
                    {"value", tq(d.value_difference ? (*d.value_difference > 0 ? "+" : "") +
@@ -270,6 +273,10 @@ void TransfersModel::show_rows() {
                    {"date", tq(f.fmt_date_time(when))},
                    {"route", tq(mark(t.source_branch_name, t.source_kind) + " \xe2\x86\x92 " +
                                 mark(t.destination_branch_name, t.destination_kind))},
+                   {"from", tq(t.source_branch_name)},
+                   {"to", tq(t.destination_branch_name)},
+                   {"fromWarehouse", t.source_kind.wire() == "warehouse"},
+                   {"toWarehouse", t.destination_kind.wire() == "warehouse"},
                    {"items", tq(line_summary(t, f))},
                    {"status", tq(status_label(t.status.wire()))},
                    {"statusCode", tq(t.status.wire())},
@@ -606,7 +613,19 @@ ReplenishModel::ReplenishModel(QObject* parent) : ScreenModel(parent) {}
 
 void ReplenishModel::reload() {
   rows_followed_ = false;
+  if (may_create_here_) {
+    may_create_here_ = false;
+    emit listsChanged();
+  }
   if (org().empty()) return;
+  if (!branch().empty()) {
+    follow(authzAtProvider, branch(), [this](const AsyncValue<Authz>& a) {
+      const bool may = a.has_value() && a.value->can("inventory.transfers.create");
+      if (may == may_create_here_) return;
+      may_create_here_ = may;
+      emit listsChanged();
+    });
+  }
   follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
     if (!v.has_value()) return;
     warehouse_ = false;

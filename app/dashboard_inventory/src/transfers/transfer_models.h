@@ -285,6 +285,7 @@ class ReplenishModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool isWarehouse READ isWarehouse NOTIFY listsChanged)
+  Q_PROPERTY(bool mayCreateHere READ mayCreateHere NOTIFY listsChanged)
   Q_PROPERTY(QString warehouseName READ warehouseName NOTIFY listsChanged)
   Q_PROPERTY(QVariantList branches READ branches NOTIFY listsChanged)
   Q_PROPERTY(QString destinationId READ destinationId WRITE setDestinationId NOTIFY formChanged)
@@ -298,6 +299,9 @@ class ReplenishModel : public ScreenModel {
   // Whether the branch in scope is one of the organisation's warehouses.
   bool isWarehouse() const { return warehouse_; }
   QString warehouseName() const { return QString::fromStdString(warehouse_name_); }
+  // The user may start a transfer at the branch in scope itself (its own
+  // permissions, not the organisation's); false until they have loaded.
+  bool mayCreateHere() const { return may_create_here_; }
   // The organisation's branches (not warehouses): {value, label}.
   QVariantList branches() const { return branches_; }
   QString destinationId() const { return QString::fromStdString(dest_); }
@@ -334,6 +338,7 @@ class ReplenishModel : public ScreenModel {
   void follow_rows();
   bool rows_followed_ = false;
   bool warehouse_ = false;
+  bool may_create_here_ = false;
   std::string warehouse_name_;
   QVariantList branches_;
   std::string dest_, state_;
