@@ -47,6 +47,11 @@ Column {
     property bool framed: false
     property var loadMore: null              // {hasMore, loading}
     property real viewHeight: 0              // > 0: the rows scroll inside this height
+    // The page's scrolling view the table sits in, when its rows do not scroll
+    // themselves: the table keeps the height of all its rows, but only the rows
+    // inside the view's visible area are made (a page of 50 rows then makes the
+    // dozen it shows, and the rest as the page scrolls to them).
+    property Flickable visibleIn: null
     property string emptyTitle: Kit.lang.text("common.noResults")
     property string emptyMessage
     property string emptyIcon: "search"
@@ -324,10 +329,29 @@ Column {
             id: grid
             objectName: "tableGrid"
             visible: !table.showError && !table.loading && !table.phone && tableState.shownCount > 0
-            y: 45
+            y: 45 + shownTop
             x: 8
             width: parent.width - 16
-            height: table.viewHeight > 0 ? table.viewHeight : heightRows * 57
+            height: windowed ? sight.height : fullHeight
+            readonly property real fullHeight: table.viewHeight > 0 ? table.viewHeight : heightRows * 57
+            // Inside a page's scrolling view the grid stands over the part of its
+            // rows the view shows, scrolled to them, so the cells sit where they
+            // would in a grid of full height.
+            readonly property bool windowed: table.visibleIn !== null && table.viewHeight <= 0
+            readonly property real shownTop: windowed ? sight.top : 0
+            readonly property var sight: {
+                if (!windowed) return { top: 0, height: fullHeight }
+                const v = table.visibleIn
+                // Read so that the part follows the view and anything above the table moving.
+                v.contentY; v.height; table.y; body.y
+                if (table.parent) table.parent.y
+                const top = v.contentItem.mapToItem(body, 0, v.contentY).y - 45
+                const from = Math.max(0, Math.min(top, fullHeight))
+                const to = Math.max(from, Math.min(top + v.height, fullHeight))
+                return { top: from, height: to - from }
+            }
+            Binding on contentY { when: grid.windowed; value: grid.shownTop }
+            flickableDirection: windowed ? Flickable.HorizontalFlick : Flickable.AutoFlickDirection
             // The rows the grid is sized for follow the shown rows a turn later, out
             // of the change's own signal: a change of the grid's size destroys the
             // cells it set aside there and then, and cells that listen to the same

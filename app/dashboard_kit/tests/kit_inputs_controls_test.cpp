@@ -523,6 +523,86 @@ TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
   }
 }
 
+// A table of 50 rows on a page that scrolls makes only the cells of the rows
+// the page shows, each where a grid of all its rows would put it, and the
+// others as the page scrolls to them; after a sort the shown cells read the
+// new order. Without the page's view every row of the page is made.
+TEST(DashDataTableTest, OnAScrollingPageOnlyTheRowsInSightAreMade) {
+  for (const bool windowed : {true, false}) {
+    KitHarness h;
+    auto* model = rowsModel(50, &h.harness.engine());
+    ASSERT_TRUE(h.load(QString(R"(
+      Flickable { id: page; objectName: "page"; width: 1000; height: 400; contentHeight: box.height; clip: true
+        Column { id: box; width: 1000
+          Rectangle { width: 1000; height: 150 }
+          DashDataTable { objectName: "t"; width: 1000; pageSize: 50; rowKeyRole: "id"; visibleIn: %1
+            columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] } } })")
+                               .arg(windowed ? "page" : "null"),
+                       1000, 400));
+    auto* page = h.find("page");
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    settle(h);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The name cells in sight: shown row -> text and top in the window.
+    auto cells = [&] {
+      std::map<int, std::pair<QString, qreal>> out;
+      int made = 0;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->property("logicalColumn").isValid() && item->property("logicalColumn").toInt() == 0) {
+          ++made;
+          out[item->property("shownRow").toInt()] = {item->property("text").toString(), item->mapToScene(QPointF(0, 0)).y()};
+        }
+        for (auto* child : item->childItems()) walk(child);
+      };
+      walk(h.harness.window()->contentItem());
+      return std::pair{out, made};
+    };
+    // The table's rows start 150 + 45 px down the page, 57 px a row.
+    auto expect_in_place = [&](const std::map<int, std::pair<QString, qreal>>& shown, const char* when) {
+      const qreal top = page->property("contentY").toReal();
+      for (int row = 0; row < 50; ++row) {
+        const qreal y = 150 + 45 + row * 57 - top;
+        if (y + 57 <= 0 || y >= 400) continue;  // out of sight
+        auto it = shown.find(row);
+        ASSERT_NE(it, shown.end()) << when << " row " << row;
+        EXPECT_NEAR(it->second.second, y, 0.5) << when << " row " << row;
+      }
+    };
+    auto [first, made] = cells();
+    expect_in_place(first, "first");
+    EXPECT_EQ(first.at(0).first, "Item 0");
+    EXPECT_EQ(table->height() >= 45 + 50 * 57, true);  // the page scrolls over all the rows
+    if (windowed) {
+      EXPECT_LE(made, 5);  // 205 px of rows in sight: four rows, a spare at the edge at most
+    } else {
+      EXPECT_EQ(made, 50);
+    }
+    // Scrolled to the middle of the rows and to the end of the page.
+    for (const qreal y : {1200.0, 150 + 45 + 50 * 57 - 400.0}) {
+      page->setProperty("contentY", y);
+      settle(h);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      auto [shown, count] = cells();
+      expect_in_place(shown, "scrolled");
+      EXPECT_EQ(shown.count(49) == 1 && shown.at(49).first == "Item 49", y > 2000 || !windowed) << y;
+      if (windowed) {
+        EXPECT_LE(count, 9) << y;  // 400 px: eight rows, a spare at the edge at most
+      }
+    }
+    // A sort down by price: the last rows in sight now read the first items.
+    QObject* state = table->property("state_").value<QObject*>();
+    QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, QStringLiteral("price")));
+    QMetaObject::invokeMethod(state, "sortBy", Q_ARG(QString, QStringLiteral("price")));
+    settle(h);
+    auto [sorted, after] = cells();
+    expect_in_place(sorted, "sorted");
+    EXPECT_EQ(sorted.at(49).first, "Item 0") << windowed;
+  }
+}
+
 // A table wider than its box keeps the cells scrolled out of sight aside for
 // reuse, and a change of its row count resizes the grid, which destroys those
 // cells there and then. That must not happen while the cells are still being

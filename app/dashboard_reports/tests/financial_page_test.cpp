@@ -17,6 +17,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace palvo::app::reports {
@@ -259,6 +260,16 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump(8);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-" + tag + ".png"));
+      // In a short window, scrolled to the ledger's end: the rows brought into sight by the scroll.
+      QQuickItem* page = view.find("financialReportPage");
+      view.harness.window()->resize(1440, 700);
+      view.pump(4);
+      page->setProperty("contentY", std::max(0.0, page->property("contentHeight").toDouble() - page->height()));
+      view.pump(4);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-ledger-end-" + tag + ".png"));
+      page->setProperty("contentY", 0);
+      view.harness.window()->resize(1440, 1800);
+      view.pump(4);
       view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("repricing"));
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finRepricing")));

@@ -308,6 +308,7 @@ Flickable {
             source: fin.rows
             rowKeyRole: "key"
             pageSize: 50
+            visibleIn: page
             hideColumnsMenu: true
             framed: true
             loading: fin.awaiting && fin.status !== ViewModel.Error
