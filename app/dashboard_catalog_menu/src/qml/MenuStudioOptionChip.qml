@@ -28,7 +28,7 @@ DashPressable {
             radius: height / 2
             color: chip.selected ? Theme.surfaceSunken : Theme.transparent
             border.width: 1
-            border.color: chip.selected || chip.lit ? Theme.divider : Qt.rgba(Theme.divider.r, Theme.divider.g, Theme.divider.b, Theme.divider.a * 0.7)
+            border.color: chip.selected || chip.lit ? Theme.divider : Theme.alpha(Theme.divider, Theme.divider.a * 0.7)
             Row {
                 id: row
                 anchors.centerIn: parent

@@ -25,7 +25,7 @@ DashDialog {
     readonly property bool editing: form.mode === "edit"
     readonly property bool accepting: form.mode === "accept"
     // A small text in the danger colour half mixed with the primary text colour.
-    readonly property color warningText: Qt.tint(Theme.textPrimary, Qt.rgba(Theme.toneForeground(Theme.Danger).r, Theme.toneForeground(Theme.Danger).g, Theme.toneForeground(Theme.Danger).b, 0.5))
+    readonly property color warningText: Theme.mix(Theme.textPrimary, Theme.toneForeground(Theme.Danger), 0.5)
 
     contentItem: Column {
         id: body
