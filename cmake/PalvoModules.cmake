@@ -60,6 +60,10 @@ function(palvo_warnings target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wnon-virtual-dtor>
     $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wshadow=local>
+    # GCC 12's optimiser reports the standard library's own string copies and
+    # optionals it inlined into our code as overflows and uninitialised reads
+    # (GCC bugs 105329, 105651, 80635); unoptimised builds keep the warnings.
+    $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>,$<CONFIG:Release>>:-Wno-restrict -Wno-stringop-overflow -Wno-array-bounds -Wno-maybe-uninitialized>
     $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra>)
 endfunction()
 

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace palvo::app {
@@ -159,6 +160,22 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
   ASSERT_TRUE(members);
   ASSERT_TRUE(app.wait([&] { return !members->members().isEmpty(); }));
   const QString member = members->members().first().toMap().value("id").toString();
+  // Seen once on a loaded machine: the first member's button never came. What the
+  // pane held then says whether its row, its record or the list was missing.
+  if (!app.wait([&] { return app.find("adjust-" + member) != nullptr; })) {
+    QStringList buttons;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (item->objectName().startsWith("adjust-")) buttons << item->objectName() + (item->isVisible() ? "" : " (hidden)");
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(app.root);
+    QStringList ids;
+    for (const QVariant& m : members->members()) ids << m.toMap().value("id").toString();
+    ADD_FAILURE() << "members " << ids.join(' ').toStdString() << "\nrows " << members->rows()->rowCount()
+                  << " first load " << members->firstLoad() << " loading " << members->listLoading() << " error '"
+                  << members->listError().toStdString() << "' tab '" << app.find("loyaltyTabs")->property("selected").toString().toStdString()
+                  << "'\nbuttons " << buttons.join(' ').toStdString();
+  }
   app.click("adjust-" + member);
   ASSERT_TRUE(app.wait([&] { return app.find("adjustAmount") && app.find("adjustAmount")->isVisible(); }));
   QMetaObject::invokeMethod(app.find("adjustAmount"), "changed", Q_ARG(QString, QStringLiteral("4")));

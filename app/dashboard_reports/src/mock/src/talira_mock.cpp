@@ -606,7 +606,7 @@ class TaliraDemo final : public TaliraScript {
       }
     }
     TaliraPlan plan;
-    char hh[4];
+    char hh[12];  // room for any int, though an hour has two digits
     std::snprintf(hh, sizeof hh, "%02d", best_hour);
     plan.text = best == 0 ? (t.ar() ? "لا توجد طلبات في آخر 30 يومًا." : "There were no orders in the last 30 days.")
                 : t.ar() ? std::string("أكثر ساعة ازدحامًا هي ") + kAr[best_day] + " الساعة " + hh + ":00، بعدد " + count(t, best) +
