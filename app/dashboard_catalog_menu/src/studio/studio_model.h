@@ -333,6 +333,7 @@ class StudioModel : public MenuScreenModel {
   void seed(const api::StudioAggregate& record, bool fresh);
   void seed_image(bool replace);
   void set_sizes_grid(const GridBlocks& blocks);
+  std::vector<const GridBlock*> base_sizes() const;
   QString unit_text(const std::string& unit) const;
   QString row_tag(const GridRow& row, const GridBlocks& blocks) const;
   const api::OrgIngredient* ingredient(const std::string& id) const;
