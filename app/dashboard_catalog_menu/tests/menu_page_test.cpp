@@ -1392,11 +1392,32 @@ TEST(MenuBasesPage, EnterMovesDownTheGridAndSubmitsFromTheLastRow) {
   view.pump(2);
   EXPECT_TRUE(first->hasActiveFocus());
   EXPECT_EQ(submitted.size(), 0);
+  // Shift+Enter on the first row goes nowhere; held down, Enter moves one
+  // row, not one per repeat.
+  QTest::keyClick(view.harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+  view.pump(2);
+  EXPECT_TRUE(first->hasActiveFocus());
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QCoreApplication::sendEvent(view.harness.window(), &held);
+    view.pump(1);
+  }
+  EXPECT_TRUE(first->hasActiveFocus());
   last->forceActiveFocus();
   view.pump(2);
+  // Down on the last row goes nowhere and submits nothing; Enter submits.
+  QTest::keyClick(view.harness.window(), Qt::Key_Down);
+  view.pump(2);
+  EXPECT_TRUE(last->hasActiveFocus());
+  EXPECT_EQ(submitted.size(), 0);
   QTest::keyClick(view.harness.window(), Qt::Key_Return);
   view.pump(2);
   EXPECT_EQ(submitted.size(), 1);
+  // The name column is never narrower than the longest name: a narrow grid scrolls instead.
+  grid->setWidth(260);
+  view.pump(2);
+  EXPECT_GE(grid->property("nameWidth").toReal(), grid->property("naturalNameWidth").toReal());
+  EXPECT_GT(grid->property("naturalNameWidth").toReal(), 40.0);
 }
 
 // ---- Packaging rules -------------------------------------------------------------------------

@@ -112,12 +112,13 @@ DashFieldShell {
             box.focusShown(activeFocus)
         }
         Keys.onReturnPressed: (event) => {
-            if (box.enterMoves) { box.enterKey(event.modifiers); return }
+            // A held Enter moves one row, not one per repeat.
+            if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
             if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
             box.submitted(text)
         }
         Keys.onEnterPressed: (event) => {
-            if (box.enterMoves) { box.enterKey(event.modifiers); return }
+            if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
             box.submitted(text)
         }
 
