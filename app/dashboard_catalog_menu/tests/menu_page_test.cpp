@@ -776,6 +776,44 @@ TEST(MenuGroupsPage, TheEditorOpensTheWhereUsedDialog) {
   EXPECT_TRUE(usage->property("opened").toBool());
 }
 
+// The buttons stay in view under the scrolling form; a failed save brings the
+// first error's ingredient line a tenth of the way down the form.
+TEST(MenuGroupsPage, AFailedSaveScrollsTheFirstFaultyLineIntoView) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 640, kGroupsPage));
+  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  ASSERT_TRUE(editor);
+  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
+  ASSERT_TRUE(form && form->ready());
+  form->setName("Syrups");
+  for (int i = 0; i < 6; ++i) {
+    form->addOption();
+    form->setOptionField(i, "name", QStringLiteral("Syrup %1").arg(i));
+  }
+  form->addLine(2);
+  view.pump(4);
+  QQuickItem* root = view.root->window()->contentItem();
+  auto* body = MenuView::find_prefix_in(root, "groupEditorBody");
+  auto* save = MenuView::find_prefix_in(root, "groupSave");
+  ASSERT_TRUE(body && save);
+  EXPECT_FALSE(body->isAncestorOf(save)) << "the buttons are not scrolled away";
+  ASSERT_GT(body->property("contentHeight").toReal(), body->height()) << "the form is taller than the view";
+  EXPECT_EQ(body->property("contentY").toReal(), 0.0);
+  form->save();
+  view.pump(20);
+  QTest::qWait(300);
+  view.pump(4);
+  auto* line = MenuView::find_prefix_in(root, "groupLine-2-0");
+  ASSERT_TRUE(line);
+  const qreal top = line->mapToItem(body, QPointF(0, 0)).y();
+  EXPECT_GT(body->property("contentY").toReal(), 0.0);
+  EXPECT_NEAR(top, body->height() * 0.1, 2.0) << "the faulty line a tenth of the way down";
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-editor-line-error-light-en.png"));
+}
+
 TEST(MenuGroupsPage, ScreenshotsOfThePageAndTheEditorInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
