@@ -904,9 +904,12 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   text->forceActiveFocus();
   text->setProperty("text", "");
   view.pump(2);
+  const auto weight = [&] { return text->property("font").value<QFont>().weight(); };
+  EXPECT_EQ(weight(), QFont::Normal) << "an inherited price reads plain";
   QQuickWindow* window = view.harness.window();
   for (const char k : std::string("3x1.5")) QTest::keyClick(window, k);
   view.pump(2);
+  EXPECT_EQ(weight(), QFont::DemiBold) << "a typed price reads bolder";
   EXPECT_EQ(view.find("price-" + key), box) << "the same box after every keystroke";
   EXPECT_TRUE(text->hasActiveFocus());
   EXPECT_EQ(text->property("text").toString(), "31.5");

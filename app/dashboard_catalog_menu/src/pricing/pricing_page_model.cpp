@@ -340,6 +340,7 @@ void PricingPageModel::rebuild() {
                                     {"name", q(size.label == "one_size" ? text("recipes.oneSize") : size.label)},
                                     {"active", size.is_active},
                                     {"catalog", q(egp_text(target.catalog_price))},
+                                    {"catalogPiastres", static_cast<double>(target.catalog_price)},
                                     {"cells", cells}});
       }
     }
@@ -362,6 +363,7 @@ void PricingPageModel::rebuild() {
                                   {"id", q(a.id)},
                                   {"name", q(addon_name(a))},
                                   {"catalog", q(egp_text(target.catalog_price))},
+                                  {"catalogPiastres", static_cast<double>(target.catalog_price)},
                                   {"cells", cells}});
     }
   }

@@ -307,12 +307,24 @@ MenuUnsavedBarHost {
                                     width: matrix.catalogWidth; height: 40
                                     color: Theme.alpha(Theme.surfaceSunken, matrix.headTint)
                                     Rectangle { width: 1; height: parent.height; color: Theme.border }
-                                    Text {
+                                    // The column's name as the other heads, then "(read-only)" in regular weight.
+                                    Row {
+                                        id: catalogHead
                                         x: 12; width: parent.width - 24
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: Tr.lang.t("menu.pricing.col_catalog") + " (" + Tr.lang.t("menu.pricing.readonly") + ")"
-                                        font: Theme.small; color: Theme.textMuted
-                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        Text {
+                                            id: catalogName
+                                            width: Math.min(implicitWidth, catalogHead.width)
+                                            text: Tr.lang.t("menu.pricing.col_catalog")
+                                            font: Theme.smallMedium; color: Theme.textMuted
+                                            elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
+                                        Text {
+                                            width: Math.max(0, catalogHead.width - catalogName.width)
+                                            text: " (" + Tr.lang.t("menu.pricing.readonly") + ")"
+                                            font: Theme.small; color: Theme.textMuted
+                                            elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
                                     }
                                 }
                                 Repeater {
@@ -363,7 +375,7 @@ MenuUnsavedBarHost {
                                             Rectangle { width: 1; height: parent.height; color: Theme.border }
                                             Text {
                                                 x: 12; y: 12; width: parent.width - 24
-                                                text: line.row.catalog || ""
+                                                text: line.row.catalogPiastres === undefined ? "" : Kit.lang.money(line.row.catalogPiastres)
                                                 font: Theme.monoMedium; color: Theme.textPrimary
                                                 horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
                                             }
@@ -471,18 +483,28 @@ MenuUnsavedBarHost {
                                     visible: card.row.kind !== "item"
                                     width: parent.width; height: visible ? 44 : 0
                                     Rectangle { width: parent.width; height: 1; color: Theme.border }
-                                    Text {
+                                    Row {
+                                        id: phoneCatalogHead
                                         anchors.left: parent.left; anchors.leftMargin: 12
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width - 36 - catalogText.implicitWidth
-                                        text: Tr.lang.t("menu.pricing.col_catalog") + " (" + Tr.lang.t("menu.pricing.readonly") + ")"
-                                        font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        Text {
+                                            id: phoneCatalogName
+                                            width: Math.min(implicitWidth, phoneCatalogHead.width)
+                                            text: Tr.lang.t("menu.pricing.col_catalog") + " "
+                                            font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
+                                        Text {
+                                            width: Math.max(0, phoneCatalogHead.width - phoneCatalogName.width)
+                                            text: "(" + Tr.lang.t("menu.pricing.readonly") + ")"
+                                            font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
                                     }
                                     Text {
                                         id: catalogText
                                         anchors.right: parent.right; anchors.rightMargin: 12
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: card.row.catalog || ""
+                                        text: card.row.catalogPiastres === undefined ? "" : Kit.lang.money(card.row.catalogPiastres)
                                         font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                                     }
                                 }
