@@ -1123,6 +1123,29 @@ TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
 
 // An item following another item's recipe has no base picker (its base comes
 // with the recipe it follows) and says whose recipe it reads; its source keeps the picker.
+// Until the item arrives the page shows the title's shape above the
+// sections' (the in-process service answers at once, so the shapes are only
+// checked in place and gone once the item is shown).
+TEST(MenuStudioPage, TheTitlesShapeStandsInUntilTheItemArrives) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  QQuickItem* title = nullptr;
+  for (auto* item : view.root->findChildren<QQuickItem*>()) {
+    if (item->objectName() == "studio-title-skeleton") title = item;
+  }
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->width(), 224);
+  EXPECT_EQ(title->height(), 28);
+  EXPECT_EQ(title->parentItem()->objectName(), "studioSkeleton");
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  EXPECT_FALSE(title->isVisible());
+}
+
 TEST(MenuStudioPage, AFollowerHasNoBasePickerAndSaysWhoseRecipeItReads) {
   MenuWorld w(mock::Persona::owner, "en");
   const std::string latte = mock::MenuSeedIds::item("latte");

@@ -1155,10 +1155,16 @@ void StudioModel::warmBack() {
   if (attached()) prefetch_menu_items(*container(), org().empty() ? std::nullopt : std::optional<std::string>(org()));
 }
 
-void StudioModel::openPricing() {
+// Resting on the prices link reads the price matrix's first pages ahead.
+void StudioModel::warmPricing() {
   if (!attached()) return;
   prefetch_pricing(*container(), org().empty() ? std::nullopt : std::optional<std::string>(org()),
                    branch().empty() ? std::nullopt : std::optional<std::string>(branch()));
+}
+
+void StudioModel::openPricing() {
+  if (!attached()) return;
+  warmPricing();
   container()->notifier(routerLocationProvider).go(keeping_query("/menu/pricing"));
 }
 

@@ -279,6 +279,7 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE void duplicate();
   Q_INVOKABLE void goBack();
   Q_INVOKABLE void warmBack();
+  Q_INVOKABLE void warmPricing();
   Q_INVOKABLE void openPricing();
   Q_INVOKABLE void openBases();
   Q_INVOKABLE void openGroup(const QString& groupId);
