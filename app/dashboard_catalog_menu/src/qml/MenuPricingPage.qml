@@ -354,16 +354,21 @@ MenuUnsavedBarHost {
                                     width: cellsColumn.width
                                     height: host.heightOf(row)
                                     Rectangle { width: parent.width; height: 1; color: Theme.border }
+                                    // An opened item's sizes on their way: a placeholder of a size row's height.
+                                    DashSkeleton {
+                                        objectName: "pricing-loading-" + (line.row.id || "")
+                                        visible: line.row.kind === "item" && line.row.loading === true
+                                        x: 12; width: Math.min(parent.width, sideways.width) - 24; height: 36
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
                                     Text {
                                         objectName: "pricing-state-" + (line.row.id || "")
-                                        visible: line.row.kind === "item" && (line.row.loading || line.row.failed || line.row.noSizes)
+                                        visible: line.row.kind === "item" && !line.row.loading && (line.row.failed || line.row.noSizes)
                                         x: 12; width: Math.min(parent.width, sideways.width) - 24
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: line.row.loading ? Tr.lang.t("common.loading")
-                                              : line.row.failed ? Tr.lang.t("menu.pricing.loadError")
-                                              : Tr.lang.t("menu.pricing.noSizes")
+                                        text: line.row.failed ? Tr.lang.t("menu.pricing.loadError") : Tr.lang.t("menu.pricing.noSizes")
                                         font: Theme.body; color: Theme.textSecondary
-                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; textFormat: Text.PlainText
                                     }
                                     Row {
                                         visible: line.row.kind !== "item"
@@ -445,13 +450,16 @@ MenuUnsavedBarHost {
                                     onActivated: pricing.toggle(card.row.id)
                                     onIntent: pricing.warmStudio(card.row.id)
                                 }
+                                Item {
+                                    visible: card.row.kind === "item" && card.row.loading === true
+                                    width: parent.width; height: visible ? 96 + 24 : 0
+                                    DashSkeleton { x: 12; y: 12; width: parent.width - 24; height: 96 }
+                                }
                                 Text {
-                                    visible: card.row.kind === "item" && (card.row.loading || card.row.failed || card.row.noSizes)
+                                    visible: card.row.kind === "item" && !card.row.loading && (card.row.failed || card.row.noSizes)
                                     width: parent.width; height: visible ? 48 : 0
                                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
-                                    text: card.row.loading ? Tr.lang.t("common.loading")
-                                          : card.row.failed ? Tr.lang.t("menu.pricing.loadError")
-                                          : Tr.lang.t("menu.pricing.noSizes")
+                                    text: card.row.failed ? Tr.lang.t("menu.pricing.loadError") : Tr.lang.t("menu.pricing.noSizes")
                                     font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                                 }
                                 Rectangle {
