@@ -776,6 +776,44 @@ TEST(MenuGroupsPage, TheEditorOpensTheWhereUsedDialog) {
   EXPECT_TRUE(usage->property("opened").toBool());
 }
 
+// The buttons stay in view under the scrolling form; a failed save brings the
+// first error's ingredient line a tenth of the way down the form.
+TEST(MenuGroupsPage, AFailedSaveScrollsTheFirstFaultyLineIntoView) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 640, kGroupsPage));
+  QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QString()));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  ASSERT_TRUE(editor);
+  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
+  ASSERT_TRUE(form && form->ready());
+  form->setName("Syrups");
+  for (int i = 0; i < 6; ++i) {
+    form->addOption();
+    form->setOptionField(i, "name", QStringLiteral("Syrup %1").arg(i));
+  }
+  form->addLine(2);
+  view.pump(4);
+  QQuickItem* root = view.root->window()->contentItem();
+  auto* body = MenuView::find_prefix_in(root, "groupEditorBody");
+  auto* save = MenuView::find_prefix_in(root, "groupSave");
+  ASSERT_TRUE(body && save);
+  EXPECT_FALSE(body->isAncestorOf(save)) << "the buttons are not scrolled away";
+  ASSERT_GT(body->property("contentHeight").toReal(), body->height()) << "the form is taller than the view";
+  EXPECT_EQ(body->property("contentY").toReal(), 0.0);
+  form->save();
+  view.pump(20);
+  QTest::qWait(300);
+  view.pump(4);
+  auto* line = MenuView::find_prefix_in(root, "groupLine-2-0");
+  ASSERT_TRUE(line);
+  const qreal top = line->mapToItem(body, QPointF(0, 0)).y();
+  EXPECT_GT(body->property("contentY").toReal(), 0.0);
+  EXPECT_NEAR(top, body->height() * 0.1, 2.0) << "the faulty line a tenth of the way down";
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-editor-line-error-light-en.png"));
+}
+
 TEST(MenuGroupsPage, ScreenshotsOfThePageAndTheEditorInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -866,9 +904,12 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   text->forceActiveFocus();
   text->setProperty("text", "");
   view.pump(2);
+  const auto weight = [&] { return text->property("font").value<QFont>().weight(); };
+  EXPECT_EQ(weight(), QFont::Normal) << "an inherited price reads plain";
   QQuickWindow* window = view.harness.window();
   for (const char k : std::string("3x1.5")) QTest::keyClick(window, k);
   view.pump(2);
+  EXPECT_EQ(weight(), QFont::DemiBold) << "a typed price reads bolder";
   EXPECT_EQ(view.find("price-" + key), box) << "the same box after every keystroke";
   EXPECT_TRUE(text->hasActiveFocus());
   EXPECT_EQ(text->property("text").toString(), "31.5");
@@ -1082,6 +1123,29 @@ TEST(MenuStudioPage, TheGridIsReadOnlyWithoutTheEditRight) {
 
 // An item following another item's recipe has no base picker (its base comes
 // with the recipe it follows) and says whose recipe it reads; its source keeps the picker.
+// Until the item arrives the page shows the title's shape above the
+// sections' (the in-process service answers at once, so the shapes are only
+// checked in place and gone once the item is shown).
+TEST(MenuStudioPage, TheTitlesShapeStandsInUntilTheItemArrives) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  QQuickItem* title = nullptr;
+  for (auto* item : view.root->findChildren<QQuickItem*>()) {
+    if (item->objectName() == "studio-title-skeleton") title = item;
+  }
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->width(), 224);
+  EXPECT_EQ(title->height(), 28);
+  EXPECT_EQ(title->parentItem()->objectName(), "studioSkeleton");
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  EXPECT_FALSE(title->isVisible());
+}
+
 TEST(MenuStudioPage, AFollowerHasNoBasePickerAndSaysWhoseRecipeItReads) {
   MenuWorld w(mock::Persona::owner, "en");
   const std::string latte = mock::MenuSeedIds::item("latte");
@@ -1392,11 +1456,32 @@ TEST(MenuBasesPage, EnterMovesDownTheGridAndSubmitsFromTheLastRow) {
   view.pump(2);
   EXPECT_TRUE(first->hasActiveFocus());
   EXPECT_EQ(submitted.size(), 0);
+  // Shift+Enter on the first row goes nowhere; held down, Enter moves one
+  // row, not one per repeat.
+  QTest::keyClick(view.harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+  view.pump(2);
+  EXPECT_TRUE(first->hasActiveFocus());
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QCoreApplication::sendEvent(view.harness.window(), &held);
+    view.pump(1);
+  }
+  EXPECT_TRUE(first->hasActiveFocus());
   last->forceActiveFocus();
   view.pump(2);
+  // Down on the last row goes nowhere and submits nothing; Enter submits.
+  QTest::keyClick(view.harness.window(), Qt::Key_Down);
+  view.pump(2);
+  EXPECT_TRUE(last->hasActiveFocus());
+  EXPECT_EQ(submitted.size(), 0);
   QTest::keyClick(view.harness.window(), Qt::Key_Return);
   view.pump(2);
   EXPECT_EQ(submitted.size(), 1);
+  // The name column is never narrower than the longest name: a narrow grid scrolls instead.
+  grid->setWidth(260);
+  view.pump(2);
+  EXPECT_GE(grid->property("nameWidth").toReal(), grid->property("naturalNameWidth").toReal());
+  EXPECT_GT(grid->property("naturalNameWidth").toReal(), 40.0);
 }
 
 // ---- Packaging rules -------------------------------------------------------------------------

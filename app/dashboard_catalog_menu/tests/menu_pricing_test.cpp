@@ -281,6 +281,39 @@ TEST_F(PricingPageTest, AFailedCellKeepsItsTypedValueAndShowsTheFailure) {
   EXPECT_NE(writes[0].find(R"("price":1900)"), std::string::npos);
 }
 
+// The prices are stored even when the page is left before the answers come:
+// the reads are refreshed and the closing message still shows.
+TEST_F(PricingPageTest, ASaveFinishedAfterLeavingStillRefreshesAndReports) {
+  auto m = open_latte();
+  // Every write waits until answered below.
+  h.t->script.clear();
+  std::vector<Promise<ApiResponse>> held;
+  for (int i = 0; i < 40; ++i) {
+    h.t->script.push_back([&](const ApiRequest& r) {
+      if (r.method == "GET") return Future<ApiResponse>::ready(ApiResponse{200, {}, "[]"});
+      held.emplace_back();
+      return held.back().future();
+    });
+  }
+  QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);
+  m->setPrice("s-s|channel:outside", "19");
+  m->setPrice("s-s|channel:pickup", "21.5");
+  m->save();
+  h.settle();
+  ASSERT_EQ(held.size(), 2u);
+  h.invalidations.clear();
+  const qsizetype before = notices.size();
+  m.reset();
+  held[0].complete(ApiResponse{200, {}, R"({"id":"p","scope":"branch","target_id":"x","target_type":"menu_item_size"})"});
+  held[1].fail(std::make_exception_ptr(testing::server_error("Refused")));
+  h.settle();
+  ASSERT_FALSE(h.invalidations.empty()) << "the override lists and studio records read again";
+  ASSERT_EQ(notices.size(), before + 1);
+  EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
+  const QString text = notices.last().at(1).toString();
+  EXPECT_TRUE(text.contains("1") && text.contains("Refused")) << text.toStdString();
+}
+
 TEST_F(PricingPageTest, AnInvalidPriceBlocksTheWholeSave) {
   auto m = open_latte();
   QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);

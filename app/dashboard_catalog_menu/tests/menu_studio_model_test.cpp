@@ -644,6 +644,31 @@ TEST(StudioModelDemo, TheBasePickerSetsAndClearsTheBaseOfEverySize) {
   EXPECT_TRUE(d.transport->log.empty());
 }
 
+// A size added in the studio has no base and no id: the picker leaves it out
+// (the sizes still read as sharing one base) until it is saved, and then
+// counts it, so the base reads as mixed and applying a base covers it too.
+TEST(StudioModelDemo, TheBasePickerLeavesOutASizeNotYetSaved) {
+  StudioDemo d;
+  auto m = d.open();
+  const std::string espresso = mock::MenuSeedIds::base("espresso");
+  ASSERT_EQ(m->baseValue().toStdString(), espresso);
+  const size_t saved = m->size_blocks().size();
+  m->addSize();
+  ASSERT_EQ(m->size_blocks().size(), saved + 1);
+  m->setSizeLabel(static_cast<int>(saved), "XL");
+  m->setSizePrice(static_cast<int>(saved), "70");
+  EXPECT_EQ(m->baseValue().toStdString(), espresso) << "the unsaved size is not counted";
+  m->save();
+  d.settle();
+  ASSERT_FALSE(m->sizesDirty());
+  EXPECT_EQ(m->baseValue(), "__mixed") << "once saved, the new size (no base) counts";
+  d.transport->log.clear();
+  m->applyBase(QString::fromStdString(espresso));
+  d.settle();
+  EXPECT_EQ(d.transport->log.size(), saved + 1) << "every saved size is written, the new one too";
+  EXPECT_EQ(m->baseValue().toStdString(), espresso);
+}
+
 // An ingredient of the recipe without a cost gets one from the studio.
 // Back goes where the studio was opened from; without a record of that, to
 // the list with the studio's query, as the prices link does. A copy of a copy

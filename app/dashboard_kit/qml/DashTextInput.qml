@@ -21,6 +21,8 @@ DashFieldShell {
     property int minLines: 1
     property int maxLength: 32767
     property bool mono: false
+    // A value the user set rather than one shown by default reads bolder.
+    property bool strong: false
     property bool clearable: false
     property bool selectAllOnFocus: false
     // Enter reports enterKey(modifiers) instead of submitting (a grid moves
@@ -79,7 +81,7 @@ DashFieldShell {
         width: parent.width
         text: box.value
         readOnly: !box.enabled
-        font: box.mono ? Theme.font("mono", 14) : Theme.body
+        font: box.mono ? Theme.font("mono", 14, box.strong ? 600 : -1) : box.strong ? Theme.bodyStrong : Theme.body
         color: Theme.textPrimary
         selectionColor: Theme.alpha(Theme.primary, 0.25)
         selectedTextColor: Theme.textPrimary
@@ -112,12 +114,13 @@ DashFieldShell {
             box.focusShown(activeFocus)
         }
         Keys.onReturnPressed: (event) => {
-            if (box.enterMoves) { box.enterKey(event.modifiers); return }
+            // A held Enter moves one row, not one per repeat.
+            if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
             if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
             box.submitted(text)
         }
         Keys.onEnterPressed: (event) => {
-            if (box.enterMoves) { box.enterKey(event.modifiers); return }
+            if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
             box.submitted(text)
         }
 

@@ -340,6 +340,7 @@ QVariantMap GroupEditorModel::option_view(size_t i) const {
     const std::string lk = at + ".lines." + std::to_string(j);
     lines.push_back(QVariantMap{{"ingredientId", q(l.ingredient_id)},
                                 {"quantity", q(l.quantity)},
+                                {"unitWord", unit_text(l.unit)},
                                 {"unit", q(l.unit)},
                                 {"ingredientError", errorKey(lk + ".ingredient_id").isEmpty()
                                                         ? QString()

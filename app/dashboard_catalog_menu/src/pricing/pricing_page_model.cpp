@@ -1,6 +1,10 @@
 #include "pricing/pricing_page_model.h"
 
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/words.h"
+#include "palvo/app/scaffold/notices.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/query_cache.h"
@@ -336,6 +340,7 @@ void PricingPageModel::rebuild() {
                                     {"name", q(size.label == "one_size" ? text("recipes.oneSize") : size.label)},
                                     {"active", size.is_active},
                                     {"catalog", q(egp_text(target.catalog_price))},
+                                    {"catalogPiastres", static_cast<double>(target.catalog_price)},
                                     {"cells", cells}});
       }
     }
@@ -358,6 +363,7 @@ void PricingPageModel::rebuild() {
                                   {"id", q(a.id)},
                                   {"name", q(addon_name(a))},
                                   {"catalog", q(egp_text(target.catalog_price))},
+                                  {"catalogPiastres", static_cast<double>(target.catalog_price)},
                                   {"cells", cells}});
     }
   }
@@ -457,21 +463,45 @@ void PricingPageModel::save() {
   saving_ = true;
   begin_write();
   emit draftsChanged();
-  const auto invalidated = MenuInvalidator::pricing_override_prefixes();
+  // The prices are stored whether or not the page is still shown when the
+  // answers come, so the reads are refreshed and the closing message shows
+  // either way: both are taken now.
+  const MenuInvalidator inv = menu_invalidate(*container());
+  const std::shared_ptr<NoticeSink> sink = notice_sink_for(this, container());
+  std::shared_ptr<Words> words;
+  try {
+    words = container()->read(wordsProvider);
+  } catch (const std::exception&) {
+  }
   auto run = send_price_plans(api_ptr(), std::move(plans));
-  run.on_complete([this, g = guard(), pending, invalidated](const Future<std::vector<CellOutcome>>& f) {
-    if (!g.alive()) return;
-    invalidate(invalidated);
-    end_write();
-    saving_ = false;
+  run.on_complete([this, g = guard(), pending, inv, sink, words](const Future<std::vector<CellOutcome>>& f) {
+    inv.pricing_overrides();
     const std::vector<CellOutcome> outcomes = f.has_value() ? f.get() : std::vector<CellOutcome>(pending.size());
     size_t failures = 0;
     std::exception_ptr first;
+    for (const auto& o : outcomes) {
+      if (o && !first) first = *o;
+      failures += o ? 1 : 0;
+    }
+    if (!g.alive()) {
+      if (!sink || !words) return;
+      const auto count = [](size_t n) { return Json(static_cast<int64_t>(n)); };
+      if (failures > 0) {
+        sink->notice(NoticeKind::Error,
+                     q(words->text("menu.pricing.savedPartial", "menu.pricing.savedPartial",
+                                   args_of({{"ok", count(pending.size() - failures)}, {"failed", count(failures)}})) +
+                       " " + error_message(first, *words)));
+      } else {
+        sink->notice(NoticeKind::Success, q(words->text("menu.pricing.savedN", "menu.pricing.savedN",
+                                                        args_of({{"count", count(pending.size())}}))));
+      }
+      return;
+    }
+    end_write();
+    saving_ = false;
     for (size_t i = 0; i < pending.size(); ++i) {
       const PendingCell& p = pending[i];
       if (outcomes[i]) {
-        ++failures;
-        if (!first) first = *outcomes[i];
         // The cell keeps its typed value and shows why it was not saved.
         failed_[p.key] = error_text(*outcomes[i]);
         continue;

@@ -16,6 +16,8 @@ Rectangle {
     readonly property bool wide: width >= 544
     readonly property real inner: width - 24
     objectName: "groupOption-" + optionIndex
+    // The row of ingredient line `j` (to bring a line's error into view).
+    function lineRow(j) { return lineRows.itemAt(j) }
     height: column.implicitHeight + 24
     radius: 12
     color: Theme.transparent
@@ -168,16 +170,20 @@ Rectangle {
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Repeater {
+                id: lineRows
                 // By count, as the cards: a line's fields stay while its quantity is typed.
                 model: card.option.labelled || !card.option.lines ? 0 : card.option.lines.length
                 delegate: Flow {
                     id: lineRow
                     required property int index
                     readonly property var modelData: card.option.lines[index] || ({})
+                    objectName: "groupLine-" + card.optionIndex + "-" + index
+                    // One row from 384 wide; narrower, the ingredient above the rest.
+                    readonly property bool oneRow: width >= 384
                     width: card.inner
                     spacing: 8
                     Column {
-                        width: Math.min(288, card.inner - 200)
+                        width: lineRow.oneRow ? Math.min(288, card.inner - 96 - 48 - 36 - 24) : card.inner
                         spacing: 2
                         DashSelect {
                             objectName: "lineIngredient-" + card.optionIndex + "-" + lineRow.index
@@ -200,7 +206,7 @@ Rectangle {
                         }
                     }
                     Column {
-                        width: 128
+                        width: 96
                         spacing: 2
                         DashTextInput {
                             objectName: "lineQuantity-" + card.optionIndex + "-" + lineRow.index
@@ -211,11 +217,8 @@ Rectangle {
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             value: lineRow.modelData.quantity
                             placeholder: "0"
-                            semanticLabel: Tr.lang.t("recipes.quantity")
+                            semanticLabel: Tr.lang.t("menu.groups.editor.amount")
                             invalid: (lineRow.modelData.quantityError || "").length > 0
-                            trailingItem: Component {
-                                Text { text: lineRow.modelData.unit; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            }
                             onEdited: (t) => card.form.setLineQuantity(card.optionIndex, lineRow.index, t)
                             onSubmitted: card.form.save()
                         }
@@ -225,11 +228,23 @@ Rectangle {
                             font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
                         }
                     }
-                    DashIconButton {
-                        visible: card.editable
-                        icon.name: "trash-2"
-                        label: Tr.lang.t("recipes.builder.removeIngredient")
-                        onClicked: card.form.removeLine(card.optionIndex, lineRow.index)
+                    Text {
+                        height: 44
+                        verticalAlignment: Text.AlignVCenter
+                        text: lineRow.modelData.unitWord || lineRow.modelData.unit || ""
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                    Item {
+                        width: removeLine.width; height: 44
+                        DashIconButton {
+                            id: removeLine
+                            objectName: "removeLine-" + card.optionIndex + "-" + lineRow.index
+                            anchors.verticalCenter: parent.verticalCenter
+                            enabled: card.editable
+                            icon.name: "trash-2"
+                            label: Tr.lang.t("menu.groups.editor.removeLine")
+                            onClicked: card.form.removeLine(card.optionIndex, lineRow.index)
+                        }
                     }
                 }
             }

@@ -28,7 +28,20 @@ Column {
     readonly property var columns: grid && grid.columns ? grid.columns : []
     readonly property var rows: grid && grid.rows ? grid.rows : []
     readonly property real cellWidth: 136
-    readonly property real nameWidth: Math.max(120, width - 24 - columns.length * cellWidth - 52)
+    // The name column takes the room the cells leave, and never less than its
+    // longest name (the grid then scrolls sideways).
+    readonly property real nameWidth: Math.max(naturalNameWidth, width - 24 - columns.length * cellWidth - 52)
+    readonly property real naturalNameWidth: {
+        let widest = headFont.advanceWidth(Tr.lang.t("recipes.ingredient"))
+        for (let i = 0; i < rows.length; ++i) {
+            widest = Math.max(widest, nameFont.advanceWidth(rows[i].name || ""))
+            if ((rows[i].tag || "").length > 0) widest = Math.max(widest, 16 + tagFont.advanceWidth(rows[i].tag))
+        }
+        return Math.ceil(widest) + 12
+    }
+    FontMetrics { id: headFont; font: Theme.smallStrong }
+    FontMetrics { id: nameFont; font: Theme.body }
+    FontMetrics { id: tagFont; font: Theme.meta }
     property string newLabel: ""
 
     function focusCell(row, column) {
@@ -46,6 +59,8 @@ Column {
         }
     }
     function moveKey(event, row, column) {
+        // A held key moves one row, not one per repeat.
+        if (event.isAutoRepeat) return
         let step = 0
         const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
         if (event.key === Qt.Key_Down) step = 1
@@ -250,6 +265,7 @@ Column {
             onChanged: (value) => labelGrid.rowAdded(value)
         }
         DashTextInput {
+            id: newLabelField
             objectName: "gridNewLabel"
             visible: labelGrid.canAddLabels
             width: 176
@@ -261,14 +277,20 @@ Column {
                 else labelGrid.submitted()
             }
         }
-        DashButton {
-            objectName: "gridAddLabel"
+        // Centred on the fields' line.
+        Item {
             visible: labelGrid.canAddLabels
-            variant: Kit.Outline; size: Kit.Compact
-            icon.name: "plus"
-            text: Tr.lang.t("modeling.grid.addLabel")
-            enabled: labelGrid.newLabel.trim().length > 0 && !labelGrid.columns.some(c => c.label === labelGrid.newLabel.trim())
-            onClicked: { labelGrid.labelAdded(labelGrid.newLabel.trim()); labelGrid.newLabel = "" }
+            width: addLabel.width; height: newLabelField.height
+            DashButton {
+                id: addLabel
+                objectName: "gridAddLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                variant: Kit.Outline; size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("modeling.grid.addLabel")
+                enabled: labelGrid.newLabel.trim().length > 0 && !labelGrid.columns.some(c => c.label === labelGrid.newLabel.trim())
+                onClicked: { labelGrid.labelAdded(labelGrid.newLabel.trim()); labelGrid.newLabel = "" }
+            }
         }
     }
 }

@@ -33,6 +33,7 @@ Column {
         placeholder: control.cell.placeholder || ""
         semanticLabel: Tr.lang.t("menu.pricing.priceAria", "", { currency: control.currency })
         mono: true
+        strong: control.typed
         textDirection: Kit.LeftToRight
         horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
         inputMethodHints: Qt.ImhFormattedNumbersOnly

@@ -307,12 +307,24 @@ MenuUnsavedBarHost {
                                     width: matrix.catalogWidth; height: 40
                                     color: Theme.alpha(Theme.surfaceSunken, matrix.headTint)
                                     Rectangle { width: 1; height: parent.height; color: Theme.border }
-                                    Text {
+                                    // The column's name as the other heads, then "(read-only)" in regular weight.
+                                    Row {
+                                        id: catalogHead
                                         x: 12; width: parent.width - 24
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: Tr.lang.t("menu.pricing.col_catalog") + " (" + Tr.lang.t("menu.pricing.readonly") + ")"
-                                        font: Theme.small; color: Theme.textMuted
-                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        Text {
+                                            id: catalogName
+                                            width: Math.min(implicitWidth, catalogHead.width)
+                                            text: Tr.lang.t("menu.pricing.col_catalog")
+                                            font: Theme.smallMedium; color: Theme.textMuted
+                                            elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
+                                        Text {
+                                            width: Math.max(0, catalogHead.width - catalogName.width)
+                                            text: " (" + Tr.lang.t("menu.pricing.readonly") + ")"
+                                            font: Theme.small; color: Theme.textMuted
+                                            elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
                                     }
                                 }
                                 Repeater {
@@ -342,16 +354,21 @@ MenuUnsavedBarHost {
                                     width: cellsColumn.width
                                     height: host.heightOf(row)
                                     Rectangle { width: parent.width; height: 1; color: Theme.border }
+                                    // An opened item's sizes on their way: a placeholder of a size row's height.
+                                    DashSkeleton {
+                                        objectName: "pricing-loading-" + (line.row.id || "")
+                                        visible: line.row.kind === "item" && line.row.loading === true
+                                        x: 12; width: Math.min(parent.width, sideways.width) - 24; height: 36
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
                                     Text {
                                         objectName: "pricing-state-" + (line.row.id || "")
-                                        visible: line.row.kind === "item" && (line.row.loading || line.row.failed || line.row.noSizes)
+                                        visible: line.row.kind === "item" && !line.row.loading && (line.row.failed || line.row.noSizes)
                                         x: 12; width: Math.min(parent.width, sideways.width) - 24
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: line.row.loading ? Tr.lang.t("common.loading")
-                                              : line.row.failed ? Tr.lang.t("menu.pricing.loadError")
-                                              : Tr.lang.t("menu.pricing.noSizes")
+                                        text: line.row.failed ? Tr.lang.t("menu.pricing.loadError") : Tr.lang.t("menu.pricing.noSizes")
                                         font: Theme.body; color: Theme.textSecondary
-                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; textFormat: Text.PlainText
                                     }
                                     Row {
                                         visible: line.row.kind !== "item"
@@ -363,7 +380,7 @@ MenuUnsavedBarHost {
                                             Rectangle { width: 1; height: parent.height; color: Theme.border }
                                             Text {
                                                 x: 12; y: 12; width: parent.width - 24
-                                                text: line.row.catalog || ""
+                                                text: line.row.catalogPiastres === undefined ? "" : Kit.lang.money(line.row.catalogPiastres)
                                                 font: Theme.monoMedium; color: Theme.textPrimary
                                                 horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
                                             }
@@ -433,13 +450,16 @@ MenuUnsavedBarHost {
                                     onActivated: pricing.toggle(card.row.id)
                                     onIntent: pricing.warmStudio(card.row.id)
                                 }
+                                Item {
+                                    visible: card.row.kind === "item" && card.row.loading === true
+                                    width: parent.width; height: visible ? 96 + 24 : 0
+                                    DashSkeleton { x: 12; y: 12; width: parent.width - 24; height: 96 }
+                                }
                                 Text {
-                                    visible: card.row.kind === "item" && (card.row.loading || card.row.failed || card.row.noSizes)
+                                    visible: card.row.kind === "item" && !card.row.loading && (card.row.failed || card.row.noSizes)
                                     width: parent.width; height: visible ? 48 : 0
                                     horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter
-                                    text: card.row.loading ? Tr.lang.t("common.loading")
-                                          : card.row.failed ? Tr.lang.t("menu.pricing.loadError")
-                                          : Tr.lang.t("menu.pricing.noSizes")
+                                    text: card.row.failed ? Tr.lang.t("menu.pricing.loadError") : Tr.lang.t("menu.pricing.noSizes")
                                     font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                                 }
                                 Rectangle {
@@ -471,18 +491,28 @@ MenuUnsavedBarHost {
                                     visible: card.row.kind !== "item"
                                     width: parent.width; height: visible ? 44 : 0
                                     Rectangle { width: parent.width; height: 1; color: Theme.border }
-                                    Text {
+                                    Row {
+                                        id: phoneCatalogHead
                                         anchors.left: parent.left; anchors.leftMargin: 12
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width - 36 - catalogText.implicitWidth
-                                        text: Tr.lang.t("menu.pricing.col_catalog") + " (" + Tr.lang.t("menu.pricing.readonly") + ")"
-                                        font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
+                                        Text {
+                                            id: phoneCatalogName
+                                            width: Math.min(implicitWidth, phoneCatalogHead.width)
+                                            text: Tr.lang.t("menu.pricing.col_catalog") + " "
+                                            font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
+                                        Text {
+                                            width: Math.max(0, phoneCatalogHead.width - phoneCatalogName.width)
+                                            text: "(" + Tr.lang.t("menu.pricing.readonly") + ")"
+                                            font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
                                     }
                                     Text {
                                         id: catalogText
                                         anchors.right: parent.right; anchors.rightMargin: 12
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: card.row.catalog || ""
+                                        text: card.row.catalogPiastres === undefined ? "" : Kit.lang.money(card.row.catalogPiastres)
                                         font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                                     }
                                 }

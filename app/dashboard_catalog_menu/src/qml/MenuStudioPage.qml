@@ -105,6 +105,7 @@ MenuUnsavedBarHost {
                     variant: Kit.Ghost; size: Kit.Compact
                     trailingIcon: Tr.rightToLeft ? "arrow-left" : "arrow-right"
                     text: Tr.lang.t("menu.studio.pricingLink")
+                    onIntent: studio.warmPricing()
                     onClicked: studio.openPricing()
                 }
                 DashButton {
@@ -123,6 +124,8 @@ MenuUnsavedBarHost {
             visible: studio.state === "loading"
             width: parent.width
             spacing: 32
+            // The title's place (the frame's title is empty until the item's name is known).
+            DashSkeleton { objectName: "studio-title-skeleton"; width: 224; height: 28; radius: 8 }
             // Roughly the first three sections' shapes, so the page does not jump when they arrive.
             DashSkeleton { width: parent.width; height: 176; radius: 16 }
             DashSkeleton { width: parent.width; height: 288; radius: 16 }

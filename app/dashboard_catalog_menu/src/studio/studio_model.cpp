@@ -1155,10 +1155,16 @@ void StudioModel::warmBack() {
   if (attached()) prefetch_menu_items(*container(), org().empty() ? std::nullopt : std::optional<std::string>(org()));
 }
 
-void StudioModel::openPricing() {
+// Resting on the prices link reads the price matrix's first pages ahead.
+void StudioModel::warmPricing() {
   if (!attached()) return;
   prefetch_pricing(*container(), org().empty() ? std::nullopt : std::optional<std::string>(org()),
                    branch().empty() ? std::nullopt : std::optional<std::string>(branch()));
+}
+
+void StudioModel::openPricing() {
+  if (!attached()) return;
+  warmPricing();
   container()->notifier(routerLocationProvider).go(keeping_query("/menu/pricing"));
 }
 
@@ -1296,12 +1302,21 @@ void StudioModel::setIngredientCost(const QString& ingredientId, const QString& 
 
 // --- Recipe base -------------------------------------------------------------
 
+// The sizes the base picker acts on: the draft's sizes that have been saved (a
+// size added here has no id until the sizes are saved), in the draft's order,
+// each with the base it had when it was loaded.
+std::vector<const GridBlock*> StudioModel::base_sizes() const {
+  std::vector<const GridBlock*> out;
+  for (const auto& s : sizes_) {
+    if (s.block.id && !s.block.id->empty()) out.push_back(&s.block);
+  }
+  return out;
+}
+
 QString StudioModel::baseValue() const {
   if (!record_) return "__none";
   std::set<std::optional<std::string>> distinct;
-  for (const auto& s : record_->sizes) {
-    if (s.is_active) distinct.insert(s.base_id);
-  }
+  for (const auto* s : base_sizes()) distinct.insert(s->base_id);
   if (distinct.empty()) return "__none";
   if (distinct.size() > 1) return "__mixed";
   return distinct.begin()->has_value() ? q(**distinct.begin()) : QString("__none");
@@ -1313,10 +1328,8 @@ QVariantList StudioModel::baseOptions() const {
     out.push_back(QVariantMap{{"value", "__mixed"}, {"label", qtext("modeling.base.mixed")}, {"disabled", true}});
   }
   std::set<std::string> used;
-  if (record_) {
-    for (const auto& s : record_->sizes) {
-      if (s.base_id) used.insert(*s.base_id);
-    }
+  for (const auto* s : base_sizes()) {
+    if (s->base_id) used.insert(*s->base_id);
   }
   for (const auto& b : bases_) {
     if (b.is_active || used.contains(b.id)) out.push_back(QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}});
@@ -1330,9 +1343,7 @@ void StudioModel::applyBase(const QString& value) {
   const std::optional<std::string> base =
       value == "__none" ? std::nullopt : std::optional<std::string>(value.toStdString());
   auto ids = std::make_shared<std::deque<std::string>>();
-  for (const auto& s : record_->sizes) {
-    if (s.is_active) ids->push_back(s.id);
-  }
+  for (const auto* s : base_sizes()) ids->push_back(*s->id);
   if (ids->empty()) return;
   const int64_t count = static_cast<int64_t>(ids->size());
   base_busy_ = true;

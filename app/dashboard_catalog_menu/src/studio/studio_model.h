@@ -279,6 +279,7 @@ class StudioModel : public MenuScreenModel {
   Q_INVOKABLE void duplicate();
   Q_INVOKABLE void goBack();
   Q_INVOKABLE void warmBack();
+  Q_INVOKABLE void warmPricing();
   Q_INVOKABLE void openPricing();
   Q_INVOKABLE void openBases();
   Q_INVOKABLE void openGroup(const QString& groupId);
@@ -333,6 +334,7 @@ class StudioModel : public MenuScreenModel {
   void seed(const api::StudioAggregate& record, bool fresh);
   void seed_image(bool replace);
   void set_sizes_grid(const GridBlocks& blocks);
+  std::vector<const GridBlock*> base_sizes() const;
   QString unit_text(const std::string& unit) const;
   QString row_tag(const GridRow& row, const GridBlocks& blocks) const;
   const api::OrgIngredient* ingredient(const std::string& id) const;
