@@ -782,7 +782,11 @@ TEST(Purchasing, DeliveryHistoryListsAnOrdersReceipts) {
   EXPECT_TRUE(back.value("isReturn").toBool());
   EXPECT_FALSE(first.value("isReturn").toBool());
   EXPECT_EQ(first.value("by").toString(), "Karim Adel");
-  const QVariantMap cups = first.value("lines").toList().at(0).toMap();
+  // The lines by ingredient: the lids before the cups.
+  ASSERT_EQ(first.value("lines").toList().size(), 2);
+  EXPECT_EQ(first.value("lines").toList().at(0).toMap().value("name").toString(), "Cup Lid");
+  const QVariantMap cups = first.value("lines").toList().at(1).toMap();
+  EXPECT_EQ(cups.value("name").toString(), "Paper Cup 12oz");
   EXPECT_EQ(cups.value("quantity").toString(), QString::fromUtf8("\u2066+500\u2069"));
   EXPECT_EQ(cups.value("unitCost").toString(), QString::fromUtf8("\u20661.800000\u2069"));
   const QVariantMap returned = back.value("lines").toList().at(0).toMap();

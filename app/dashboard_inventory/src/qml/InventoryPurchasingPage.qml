@@ -387,8 +387,7 @@ Item {
                         color: Theme.textPrimary
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
-                        LayoutMirroring.enabled: false
-                        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                        horizontalAlignment: Text.AlignLeft
                     }
                     Loader {
                         id: cardMenu
@@ -491,8 +490,7 @@ Item {
             text: record.reference || ""
             font: Theme.bodyMedium
             color: Theme.textPrimary
-            LayoutMirroring.enabled: false
-            horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+            horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
             textFormat: Text.PlainText

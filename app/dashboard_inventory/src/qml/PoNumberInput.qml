@@ -5,7 +5,7 @@ import Palvo.Scaffold
 
 // A decimal quantity or amount as typed: digits (Latin or Arabic-Indic) and
 // either decimal separator only, so no sign, grouping or space gets in. The
-// figures always run left to right; the box aligns to the reading side.
+// box aligns to the reading side.
 Item {
     id: root
     property string value
@@ -28,8 +28,9 @@ Item {
         placeholder: root.placeholder
         semanticLabel: root.semanticLabel
         inputMethodHints: Qt.ImhFormattedNumbersOnly
-        textDirection: Kit.LeftToRight
-        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+        // Figures alone read left to right in either language; the page's
+        // mirroring puts them at the reading side (the right in Arabic).
+        horizontalAlignment: Text.AlignLeft
         onEdited: (text) => {
             const kept = root.numberChars(text)
             if (kept !== root.value) root.changed(kept)
