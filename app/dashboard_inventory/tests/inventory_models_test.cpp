@@ -471,6 +471,25 @@ TEST(Purchasing, ReorderSuggestionsByGroupBecomeADraftOrder) {
   EXPECT_TRUE(every->reorderGroups().isEmpty());
 }
 
+// Two screens on the same branch's orders share one read; the route's
+// warm-up reads the same list ahead.
+TEST(Purchasing, OneBranchsOrdersAreReadOnce) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read"});
+  const auto reads = [&] {
+    int n = 0;
+    for (const auto& r : w.transport->sent)
+      n += r.method == "GET" && r.path == "/purchasing/branches/" + mock::SeedIds::zamalek() + "/orders" ? 1 : 0;
+    return n;
+  };
+  warm_purchasing(*w.c, mock::SeedIds::zamalek());
+  w.settle();
+  EXPECT_EQ(reads(), 1);
+  auto one = w.make<PurchasingModel>();
+  auto two = w.make<PurchasingModel>();
+  EXPECT_EQ(reads(), 1);
+  EXPECT_EQ(one->rows()->count(), two->rows()->count());
+}
+
 TEST(Purchasing, OrderNamesAmountsAndTypedNumbers) {
   EXPECT_EQ(po_reference("3f2a91c7-0000-4000-8000-000000000001", std::nullopt), "#3f2a91c7");
   EXPECT_EQ(po_reference("3f2a91c7-0000", std::string()), "#3f2a91c7");

@@ -191,6 +191,35 @@ TEST(StockPage, PurchaseOrderActionsAndCancelConfirmation) {
   EXPECT_EQ(cancels(), 1);
 }
 
+// A purchasing number input lets digits (Latin or Arabic-Indic) and either
+// decimal separator through and drops anything else typed or pasted.
+TEST(StockPage, PurchaseNumberInputsDropSignsAndGrouping) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryPurchasingPage", 1280, 900));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");
+  ASSERT_TRUE(order);
+  QMetaObject::invokeMethod(order, "startNew");
+  view.pump(10);
+  auto* form = order->findChild<PurchaseOrderDialogModel*>();
+  ASSERT_TRUE(form);
+  QQuickItem* qty = palvo::testing::find_item(view.harness.window()->contentItem(), "po-line-qty-0");
+  ASSERT_TRUE(qty);
+  auto* box = qty->property("input").value<QObject*>();
+  ASSERT_TRUE(box);
+  auto* field = box->property("input").value<QObject*>();
+  ASSERT_TRUE(field);
+  const std::pair<const char*, const char*> cases[] = {
+      {"12-5", "125"}, {"1,250 ", "1250"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"\xe2\x88\x92" "2.5", "2.5"}};
+  for (const auto& [typed, kept] : cases) {
+    field->setProperty("text", QString::fromUtf8(typed));
+    view.pump(2);
+    EXPECT_EQ(form->lines().at(0).toMap().value("quantity").toString(), QString::fromUtf8(kept)) << typed;
+    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
+  }
+}
+
 TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -26,7 +26,7 @@ QString pq(const std::string& v) { return QString::fromStdString(v); }
 
 // Keyed "branch|status": the branch (the all-zero id for every branch) and a
 // status, or nothing after the bar for every status.
-FutureProvider<std::vector<api::PurchaseOrder>> branchOrdersProvider("branchOrdersProvider", [](Ref& ref) {
+FutureProvider<std::vector<api::PurchaseOrder>> purchaseOrdersProvider("purchaseOrdersProvider", [](Ref& ref) {
   web_cache(ref);
   const std::string& key = ref.key();
   const auto bar = key.find('|');
@@ -50,7 +50,7 @@ const std::vector<std::string>& order_statuses() {
   return s;
 }
 
-FutureProvider<std::vector<api::ReorderSuggestion>> reorderProvider("reorderProvider", [](Ref& ref) {
+FutureProvider<std::vector<api::ReorderSuggestion>> reorderSuggestionsProvider("reorderSuggestionsProvider", [](Ref& ref) {
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::purchasing_paths::reorder_suggestions_key(ref.key()));
   return ref.read(apiProvider)->purchasing().reorder_suggestions(ref.key());
@@ -69,6 +69,13 @@ FutureProvider<std::vector<api::GoodsReceipt>> poReceiptsProvider("poReceiptsPro
 });
 
 }  // namespace
+
+// Opening the purchasing page soon: the orders of the branch (or of every
+// branch without one), every status, read ahead.
+void warm_purchasing(Container& container, const std::string& branch_id) {
+  prefetch(container, purchaseOrdersProvider,
+           (branch_id.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch_id) + "|");
+}
 
 // ---- orders ----------------------------------------------------------------------------------------------
 
@@ -170,15 +177,15 @@ QObject* PurchasingModel::reorderTable(int index) const {
 }
 
 void PurchasingModel::retryReorder() {
-  if (attached() && !branch().empty()) container()->invalidate(reorderProvider, branch());
+  if (attached() && !branch().empty()) container()->invalidate(reorderSuggestionsProvider, branch());
 }
 
 void PurchasingModel::warmReorder() {
-  if (attached() && !branch().empty()) prefetch(*container(), reorderProvider, branch());
+  if (attached() && !branch().empty()) prefetch(*container(), reorderSuggestionsProvider, branch());
 }
 
 void PurchasingModel::retry() {
-  if (attached()) container()->invalidate(branchOrdersProvider, orders_key());
+  if (attached()) container()->invalidate(purchaseOrdersProvider, orders_key());
 }
 
 void PurchasingModel::reload() {
@@ -209,7 +216,7 @@ void PurchasingModel::reload() {
   });
   if (!branch().empty()) {
     reorder_state_ = reorder_known_ ? reorder_state_ : "loading";
-    follow(reorderProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
+    follow(reorderSuggestionsProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
       reorder_loading_ = v.is_loading();
       if (v.has_value()) {
         show_reorder(*v.value);
@@ -221,7 +228,7 @@ void PurchasingModel::reload() {
       emit reorderChanged();
     });
   }
-  watch(branchOrdersProvider, orders_key(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
+  watch(purchaseOrdersProvider, orders_key(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
     if (!v.has_value()) return;
     orders_ = *v.value;
     const DashFormat f = container()->read(formatProvider);
@@ -344,7 +351,7 @@ void PurchasingModel::warmStatus(const QString& status) {
   const std::string st = status.toStdString();
   const std::string b = branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch();
   const bool known = std::find(order_statuses().begin(), order_statuses().end(), st) != order_statuses().end();
-  prefetch(*container(), branchOrdersProvider, b + "|" + (known ? st : std::string()));
+  prefetch(*container(), purchaseOrdersProvider, b + "|" + (known ? st : std::string()));
 }
 
 // ---- new order -----------------------------------------------------------------------------------------
