@@ -218,6 +218,13 @@ TEST(StockPage, PurchaseNumberInputsDropSignsAndGrouping) {
     EXPECT_EQ(form->lines().at(0).toMap().value("quantity").toString(), QString::fromUtf8(kept)) << typed;
     EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
   }
+  // A day before today is only warned about.
+  form->setExpectedDay("2020-01-15");
+  view.pump(2);
+  QQuickItem* expected = palvo::testing::find_item(view.harness.window()->contentItem(), "po-expected");
+  ASSERT_TRUE(expected);
+  EXPECT_TRUE(expected->property("field").value<QObject*>()->property("inPast").toBool());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-past-day-en.png"));
 }
 
 TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
