@@ -135,25 +135,35 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   QMetaObject::invokeMethod(app.control("po-supplier"), "changed",
                             Q_ARG(QVariant, QVariant(QString::fromStdString(mock::InvIds::supplier("grand-depot")))));
   QMetaObject::invokeMethod(app.control("po-line-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(oat)));
-  QMetaObject::invokeMethod(app.control("po-line-quantity-0"), "edited", Q_ARG(QString, QStringLiteral("10")));
-  QMetaObject::invokeMethod(app.control("po-line-total-0"), "edited", Q_ARG(QString, QStringLiteral("150")));
+  ASSERT_TRUE(app.wait([&] { return app.control("po-line-unit-0") && app.control("po-line-unit-0")->isEnabled(); }));
+  QMetaObject::invokeMethod(app.control("po-line-unit-0"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("l"))));
+  QMetaObject::invokeMethod(app.control("po-line-qty-0"), "changed", Q_ARG(QString, QStringLiteral("10")));
+  QMetaObject::invokeMethod(app.control("po-line-total-0"), "changed", Q_ARG(QString, QStringLiteral("150")));
   auto* order_form = app.root->findChild<QObject*>("inventoryPurchaseOrderDialog")->findChild<inventory::PurchaseOrderDialogModel*>();
   ASSERT_TRUE(order_form);
-  ASSERT_TRUE(app.wait([&] { return app.control("po-place")->isEnabled(); }))
+  ASSERT_TRUE(app.wait([&] { return app.control("po-submit")->isEnabled(); }))
       << order_form->supplierId().toStdString() << " can " << order_form->can("purchasing.orders.create")
       << " canSave " << order_form->canSave() << " busy " << order_form->busy() << " "
       << QJsonDocument::fromVariant(order_form->lines()).toJson().toStdString();
-  app.click("po-place");
-  std::string order_id;
-  ASSERT_TRUE(app.wait([&] {
-    return service.with_server([&](mock::MockServer& s) {
+  app.click("po-submit");
+  // Created as a draft, then placed from its row.
+  const auto order_in = [&](const char* status) {
+    std::string id;
+    service.with_server([&](mock::MockServer& s) {
       for (const auto& r : s.db().table("purchase_orders").view())
-        if (mock::text_of(r, "status") == "ordered" && mock::text_of(r, "branch_id") == mock::SeedIds::zamalek() &&
+        if (mock::text_of(r, "status") == status && mock::text_of(r, "branch_id") == mock::SeedIds::zamalek() &&
             mock::text_of(r, "supplier_id") == mock::InvIds::supplier("grand-depot"))
-          order_id = mock::text_of(r, "id").value_or("");
-      return !order_id.empty();
+          id = mock::text_of(r, "id").value_or("");
+      return !id.empty();
     });
-  }));
+    return id;
+  };
+  std::string order_id;
+  ASSERT_TRUE(app.wait([&] { return !(order_id = order_in("draft")).empty(); }));
+  const QString place_button = "po-place-" + QString::fromStdString(order_id);
+  ASSERT_TRUE(app.wait([&] { return app.control(place_button) && app.control(place_button)->isVisible(); }));
+  app.click(place_button);
+  ASSERT_TRUE(app.wait([&] { return order_in("ordered") == order_id; }));
   const QString receive_button = "po-receive-" + QString::fromStdString(order_id);
   ASSERT_TRUE(app.wait([&] { return app.control(receive_button) && app.control(receive_button)->isVisible(); }));
   app.click(receive_button);

@@ -471,6 +471,150 @@ TEST(Purchasing, ReorderSuggestionsByGroupBecomeADraftOrder) {
   EXPECT_TRUE(every->reorderGroups().isEmpty());
 }
 
+// Two screens on the same branch's orders share one read; the route's
+// warm-up reads the same list ahead.
+TEST(Purchasing, OneBranchsOrdersAreReadOnce) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read"});
+  const auto reads = [&] {
+    int n = 0;
+    for (const auto& r : w.transport->sent)
+      n += r.method == "GET" && r.path == "/purchasing/branches/" + mock::SeedIds::zamalek() + "/orders" ? 1 : 0;
+    return n;
+  };
+  warm_purchasing(*w.c, mock::SeedIds::zamalek());
+  w.settle();
+  EXPECT_EQ(reads(), 1);
+  auto one = w.make<PurchasingModel>();
+  auto two = w.make<PurchasingModel>();
+  EXPECT_EQ(reads(), 1);
+  EXPECT_EQ(one->rows()->count(), two->rows()->count());
+}
+
+TEST(Purchasing, OrderNamesAmountsAndTypedNumbers) {
+  EXPECT_EQ(po_reference("3f2a91c7-0000-4000-8000-000000000001", std::nullopt), "#3f2a91c7");
+  EXPECT_EQ(po_reference("3f2a91c7-0000", std::string()), "#3f2a91c7");
+  EXPECT_EQ(po_reference("abc", std::nullopt), "#abc");
+  EXPECT_EQ(po_reference("3f2a91c7-0000", std::string("INV-77")), "INV-77");
+  const std::pair<int64_t, const char*> money[] = {{12345, "123.45"}, {5, "0.05"}, {-250, "-2.50"}, {0, "0.00"}};
+  for (const auto& [p, want] : money) EXPECT_EQ(piastres_to_egp_fixed(p), want) << p;
+  const std::pair<const char*, double> numbers[] = {
+      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5}, {"1,250", 1250}, {"\xe2\x88\x92" "2", -2}, {" 7 ", 7}};
+  for (const auto& [t, want] : numbers) EXPECT_EQ(parse_input_number(QString::fromUtf8(t)), want) << t;
+  for (const char* t : {"", "abc", "1.2.3"}) EXPECT_TRUE(std::isnan(parse_input_number(QString::fromUtf8(t)))) << t;
+}
+
+// A line's total follows the catalogue's cost across units until one is typed;
+// only complete lines are sent, and what is left empty is sent as null.
+TEST(Purchasing, TheOrderDialogEstimatesLinesAndSendsOnlyCompleteOnes) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
+                         "purchasing.orders.create", "purchasing.orders.edit"});
+  auto form = w.make<PurchaseOrderDialogModel>();
+  const auto line = [&](int i) { return form->lines().at(i).toMap(); };
+  ASSERT_EQ(form->lines().size(), 1);
+  EXPECT_FALSE(form->canSave());
+  // House blend is kept in grams at 90 piastres a gram.
+  form->setLine(0, "ingredient", ing("house-blend"));
+  EXPECT_EQ(line(0).value("unit").toString(), "g");
+  EXPECT_EQ(line(0).value("units").toStringList(), (QStringList{"g", "kg"}));
+  form->setLine(0, "quantity", "2");
+  EXPECT_EQ(line(0).value("total").toString(), "1.80");
+  form->setLine(0, "unit", "kg");
+  EXPECT_EQ(line(0).value("total").toString(), "1800.00");
+  EXPECT_EQ(line(0).value("unitCost").toString(), "900.000000");  // pounds per kilogram
+  form->setLine(0, "unit", "ml");  // another measure: no estimate
+  EXPECT_EQ(line(0).value("total").toString(), "");
+  EXPECT_FALSE(form->canSave());
+  form->setLine(0, "unit", "kg");
+  // A typed total stays whatever changes after it.
+  form->setLine(0, "total", "1500");
+  form->setLine(0, "quantity", "\xd9\xa3\xd9\xab\xd9\xa5");  // three and a half in Arabic-Indic digits
+  form->setLine(0, "unit", "g");
+  EXPECT_EQ(line(0).value("total").toString(), "1500");
+  EXPECT_TRUE(line(0).value("valid").toBool());
+  // Without a cost there is nothing to estimate.
+  form->addLine();
+  form->setLine(1, "ingredient", ing("hibiscus"));
+  form->setLine(1, "quantity", "4");
+  EXPECT_EQ(line(1).value("total").toString(), "");
+  EXPECT_FALSE(line(1).value("valid").toBool());
+  // A total without an ingredient counts in the grand total but is not sent.
+  form->addLine();
+  form->setLine(2, "total", "20");
+  form->addLine();
+  form->setLine(3, "total", "-3");  // unreadable as an amount: counts nowhere
+  EXPECT_EQ(form->total(), 152000);
+  // Removing a middle line keeps the others; new lines take fresh ids.
+  const int third = line(2).value("id").toInt();
+  form->removeLine(line(1).value("id").toInt());
+  ASSERT_EQ(form->lines().size(), 3);
+  EXPECT_EQ(line(1).value("id").toInt(), third);
+  form->addLine();
+  EXPECT_EQ(line(3).value("id").toInt(), 5);
+
+  form->setReference("   ");
+  ASSERT_TRUE(form->canSave());
+  form->submit();
+  w.settle();
+  std::string body;
+  for (const auto& r : w.transport->sent)
+    if (r.method == "POST" && r.path.ends_with("/orders")) body = r.body;
+  const auto parsed = json::parse(body);
+  ASSERT_TRUE(parsed.ok()) << body;
+  const auto* sent = &parsed.value();
+  EXPECT_TRUE(sent->find("supplier_id")->is_null()) << body;
+  EXPECT_TRUE(sent->find("expected_at")->is_null()) << body;
+  EXPECT_TRUE(sent->find("reference")->is_null()) << body;
+  EXPECT_EQ(sent->find("note"), nullptr) << body;
+  const auto& lines = sent->find("lines")->items();
+  ASSERT_EQ(lines.size(), 1u) << body;
+  EXPECT_EQ(lines[0].find("purchase_unit")->text(), "g");
+  EXPECT_EQ(lines[0].find("quantity_ordered")->as_double().value_or(-1), 3.5);
+  EXPECT_EQ(lines[0].find("line_cost")->as_double().value_or(-1), 150000);
+  EXPECT_TRUE(lines[0].find("units_per_purchase_unit")->is_null());
+  EXPECT_FALSE(w.notices->any_error());
+}
+
+// A prefilled dialog: quantities written the shortest way, units and
+// estimates from the catalogue; the expected day is sent as its last moment.
+TEST(Purchasing, APrefilledOrderTakesUnitsFromTheCatalogueAndSendsItsDay) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
+                         "purchasing.orders.create", "purchasing.orders.edit"});
+  auto form = w.make<PurchaseOrderDialogModel>();
+  form->prefill("", {});
+  EXPECT_EQ(form->lines().size(), 1);  // an empty prefill: one empty line
+  const QString grand = QString::fromStdString(mock::InvIds::supplier("grand-depot"));
+  form->prefill(grand, {QVariantMap{{"org_ingredient_id", ing("sugar")}, {"quantity", 3.0}},
+                        QVariantMap{{"org_ingredient_id", ing("cocoa")}, {"quantity", 2.5}},
+                        QVariantMap{{"org_ingredient_id", "not-in-the-catalogue"}, {"quantity", 1}}});
+  ASSERT_EQ(form->lines().size(), 3);
+  EXPECT_EQ(form->supplierId(), grand);
+  const auto line = [&](int i) { return form->lines().at(i).toMap(); };
+  EXPECT_EQ(line(0).value("quantity").toString(), "3");
+  EXPECT_EQ(line(0).value("unit").toString(), "g");
+  EXPECT_EQ(line(0).value("total").toString(), "0.11");  // 3 g at 3.5 piastres, rounded
+  EXPECT_EQ(line(1).value("quantity").toString(), "2.5");
+  EXPECT_EQ(line(2).value("unit").toString(), "");
+  EXPECT_FALSE(line(2).value("unitEnabled").toBool());
+  form->setLine(2, "total", "10");
+  form->setExpectedDay("2020-01-15");  // in the past: only warned about
+  form->setReference("  INV-9 ");
+  form->submit();
+  w.settle();
+  std::string body;
+  for (const auto& r : w.transport->sent)
+    if (r.method == "POST" && r.path.ends_with("/orders")) body = r.body;
+  const auto parsed = json::parse(body);
+  ASSERT_TRUE(parsed.ok()) << body;
+  const auto* sent = &parsed.value();
+  EXPECT_EQ(sent->find("supplier_id")->text(), grand.toStdString());
+  EXPECT_EQ(sent->find("reference")->text(), "INV-9");
+  // The last millisecond of the 15th in Cairo (UTC+2 in winter).
+  EXPECT_EQ(sent->find("expected_at")->text().substr(0, 23), "2020-01-15T21:59:59.999") << body;
+  const auto& lines = sent->find("lines")->items();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].find("purchase_unit")->text(), "pcs");  // not in the catalogue
+}
+
 TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
                          "purchasing.orders.create", "purchasing.orders.edit"});
@@ -479,20 +623,22 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   auto form = w.make<PurchaseOrderDialogModel>();
   form->setSupplierId(QString::fromStdString(mock::InvIds::supplier("grand-depot")));
   form->setLine(0, "ingredient", ing("oat"));
-  EXPECT_EQ(form->lines().front().toMap().value("unit").toString(), "carton");  // bought by the pack
+  EXPECT_EQ(form->lines().front().toMap().value("unit").toString(), "ml");  // the ingredient's own unit first
+  EXPECT_EQ(form->lines().front().toMap().value("units").toStringList(), (QStringList{"ml", "l"}));
+  form->setLine(0, "unit", "l");
   const struct {
     const char* quantity;
     const char* total;
     bool can_save;
-  } cases[] = {{"", "150", false}, {"10", "", false}, {"1O", "150", false}, {"10", "1,50", false}, {"0", "150", false},
-               {"10", "150", true}};
+  } cases[] = {{"", "150", false}, {"10", "", false}, {"1O", "150", false}, {"10", "1.5.0", false}, {"0", "150", false},
+               {"10", "-5", false}, {"10", "0", true}, {"10", "150", true}};
   for (const auto& c : cases) {
     form->setLine(0, "quantity", c.quantity);
     form->setLine(0, "total", c.total);
     EXPECT_EQ(form->canSave(), c.can_save) << c.quantity << " " << c.total;
   }
   const int before = list->rows()->count();
-  form->save(true);
+  form->submit();
   w.settle();
   ASSERT_EQ(list->rows()->count(), before + 1);
   const auto placed = [&] {
@@ -500,6 +646,16 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
       if (list->rows()->get(i).value("supplier").toString() == "Grand Depot Wholesale") return list->rows()->get(i);
     return QVariantMap();
   };
+  // Created as a draft, placed from its row.
+  EXPECT_EQ(placed().value("statusCode").toString(), "draft");
+  EXPECT_EQ(placed().value("buttons").toStringList(),
+            (QStringList{"inventory.purchasing.placeOrder", "inventory.purchasing.receive"}));
+  QStringList spinner;  // the order whose button spins, as it changes
+  QObject::connect(list.get(), &PurchasingModel::placingChanged, [&] { spinner.push_back(list->placing()); });
+  list->place(placed().value("id").toString());
+  w.settle();
+  EXPECT_EQ(spinner, (QStringList{placed().value("id").toString(), ""}));
+  EXPECT_EQ(w.notices->seen.back().second, "Purchase order placed");
   EXPECT_EQ(placed().value("statusCode").toString(), "ordered");
 
   auto receive = w.make<ReceiveOrderModel>();
@@ -645,7 +801,11 @@ TEST(Purchasing, DeliveryHistoryListsAnOrdersReceipts) {
   EXPECT_TRUE(back.value("isReturn").toBool());
   EXPECT_FALSE(first.value("isReturn").toBool());
   EXPECT_EQ(first.value("by").toString(), "Karim Adel");
-  const QVariantMap cups = first.value("lines").toList().at(0).toMap();
+  // The lines by ingredient: the lids before the cups.
+  ASSERT_EQ(first.value("lines").toList().size(), 2);
+  EXPECT_EQ(first.value("lines").toList().at(0).toMap().value("name").toString(), "Cup Lid");
+  const QVariantMap cups = first.value("lines").toList().at(1).toMap();
+  EXPECT_EQ(cups.value("name").toString(), "Paper Cup 12oz");
   EXPECT_EQ(cups.value("quantity").toString(), QString::fromUtf8("\u2066+500\u2069"));
   EXPECT_EQ(cups.value("unitCost").toString(), QString::fromUtf8("\u20661.800000\u2069"));
   const QVariantMap returned = back.value("lines").toList().at(0).toMap();

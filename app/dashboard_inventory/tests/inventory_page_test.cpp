@@ -114,6 +114,119 @@ TEST(StockPage, ReceiveDialogCardsOnAPhone) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/receive-order-phone.png"));
 }
 
+// On a phone the orders are cards: reference and menu, the facts two to a
+// line, the status buttons under them; without a branch every branch's orders.
+TEST(StockPage, PurchaseOrdersAsCardsOnAPhone) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryPurchasingPage", 420, 900));
+    scope_to(view, mock::SeedIds::zamalek());
+    view.pump(10);
+    auto* purchasing = view.root->findChild<PurchasingModel*>();
+    ASSERT_TRUE(purchasing);
+    ASSERT_GT(purchasing->rows()->count(), 0);
+    const QString first = purchasing->rows()->get(0).value("id").toString();
+    QQuickItem* card = palvo::testing::find_item(view.harness.window()->contentItem(), "po-card-" + first);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(palvo::testing::find_item(view.harness.window()->contentItem(), "po-menu-" + first));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchasing-orders-phone-" + lang + ".png"));
+  }
+}
+
+// The actions column fits the widest set of buttons among every loaded order;
+// an order's menu offers cancelling only while it is a draft or ordered.
+TEST(StockPage, PurchaseOrderActionsAndCancelConfirmation) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryPurchasingPage", 1280, 900));
+  scope_to(view, mock::SeedIds::zamalek());
+  view.pump(10);
+  auto* purchasing = view.root->findChild<PurchasingModel*>();
+  ASSERT_TRUE(purchasing);
+  QObject* page = view.root->objectName() == "inventoryPurchasingPage"
+                      ? view.root
+                      : view.root->findChild<QObject*>("inventoryPurchasingPage");
+  ASSERT_TRUE(page);
+  const double width = page->property("actionsWidth").toDouble();
+  EXPECT_GT(width, 60);
+  purchasing->setStatusFilter("received");
+  view.pump(10);
+  ASSERT_GT(purchasing->rows()->count(), 0);
+  EXPECT_EQ(page->property("actionsWidth").toDouble(), 60);  // nothing to act on: the menu alone
+  const QVariantMap received = purchasing->rows()->get(0);
+  EXPECT_TRUE(received.value("buttons").toStringList().isEmpty());
+  QObject* menu = view.root->findChild<QObject*>("po-menu");
+  ASSERT_TRUE(menu);
+  QMetaObject::invokeMethod(menu, "openFor", Q_ARG(QVariant, received),
+                            Q_ARG(QVariant, QVariant::fromValue<QObject*>(view.root)));
+  EXPECT_EQ(menu->property("items").toList().size(), 1);
+  QMetaObject::invokeMethod(menu, "close");
+  purchasing->setStatusFilter("ordered");
+  view.pump(10);
+  ASSERT_GT(purchasing->rows()->count(), 0);
+  const QVariantMap ordered = purchasing->rows()->get(0);
+  QMetaObject::invokeMethod(menu, "openFor", Q_ARG(QVariant, ordered), Q_ARG(QVariant, QVariant::fromValue<QObject*>(view.root)));
+  EXPECT_EQ(menu->property("items").toList().size(), 2);
+  QMetaObject::invokeMethod(menu, "close");
+  // Declining the confirmation sends nothing; confirming cancels.
+  const auto cancels = [&] {
+    int n = 0;
+    for (const auto& r : w.transport->sent) n += r.path.ends_with("/cancel") ? 1 : 0;
+    return n;
+  };
+  QMetaObject::invokeMethod(page, "orderAction", Q_ARG(QVariant, QStringLiteral("cancel")), Q_ARG(QVariant, ordered));
+  view.pump(4);
+  QObject* confirm = view.root->findChild<QObject*>("po-cancel-confirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(confirm->property("title").toString().contains(ordered.value("reference").toString()));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-cancel-en.png"));
+  QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, false));
+  view.pump(4);
+  EXPECT_EQ(cancels(), 0);
+  QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, true));
+  view.pump(10);
+  EXPECT_EQ(cancels(), 1);
+}
+
+// A purchasing number input lets digits (Latin or Arabic-Indic) and either
+// decimal separator through and drops anything else typed or pasted.
+TEST(StockPage, PurchaseNumberInputsDropSignsAndGrouping) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryPurchasingPage", 1280, 900));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");
+  ASSERT_TRUE(order);
+  QMetaObject::invokeMethod(order, "startNew");
+  view.pump(10);
+  auto* form = order->findChild<PurchaseOrderDialogModel*>();
+  ASSERT_TRUE(form);
+  QQuickItem* qty = palvo::testing::find_item(view.harness.window()->contentItem(), "po-line-qty-0");
+  ASSERT_TRUE(qty);
+  auto* box = qty->property("input").value<QObject*>();
+  ASSERT_TRUE(box);
+  auto* field = box->property("input").value<QObject*>();
+  ASSERT_TRUE(field);
+  const std::pair<const char*, const char*> cases[] = {
+      {"12-5", "125"}, {"1,250 ", "1250"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"\xe2\x88\x92" "2.5", "2.5"}};
+  for (const auto& [typed, kept] : cases) {
+    field->setProperty("text", QString::fromUtf8(typed));
+    view.pump(2);
+    EXPECT_EQ(form->lines().at(0).toMap().value("quantity").toString(), QString::fromUtf8(kept)) << typed;
+    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
+  }
+  // A day before today is only warned about.
+  form->setExpectedDay("2020-01-15");
+  view.pump(2);
+  QQuickItem* expected = palvo::testing::find_item(view.harness.window()->contentItem(), "po-expected");
+  ASSERT_TRUE(expected);
+  EXPECT_TRUE(expected->property("field").value<QObject*>()->property("inPast").toBool());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-past-day-en.png"));
+}
+
 TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -167,7 +280,13 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           view.pump(4);
           QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");
           ASSERT_TRUE(order);
-          QMetaObject::invokeMethod(order, "open");
+          // Prefilled as a reorder group does it: units and estimated totals from the catalogue.
+          const QVariantList proposed = {
+              QVariantMap{{"org_ingredient_id", QString::fromStdString(mock::InvIds::ingredient("sugar"))}, {"quantity", 10000}},
+              QVariantMap{{"org_ingredient_id", QString::fromStdString(mock::InvIds::ingredient("cocoa"))}, {"quantity", 2.5}}};
+          QMetaObject::invokeMethod(order, "prefill",
+                                    Q_ARG(QVariant, QString::fromStdString(mock::InvIds::supplier("grand-depot"))),
+                                    Q_ARG(QVariant, proposed));
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-" + tag + ".png"));
           QMetaObject::invokeMethod(order, "close");

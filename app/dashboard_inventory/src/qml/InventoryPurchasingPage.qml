@@ -77,72 +77,64 @@ Item {
                 objectName: "po-table"
                 // Opening an order shows what was delivered on it (and, while it
                 // is open, lets the user receive more).
-                onRowTapped: (sourceRow, record) => receiveDialog.show(record.id, !record.canReceive)
+                rowsPressable: true
+                onRowTapped: (sourceRow, record) => page.openOrder(record)
+                onRowIntent: (sourceRow, record) => orders.warmOrder(record.id)
+                rowLabel: (record) => record.reference
                 visible: orders.shownView === "orders"
                 width: body.width
                 source: orders.rows
                 rowKeyRole: "id"
                 pageSize: 10
                 framed: true
-                emptyTitle: Tr.lang.t("inventory.purchasing.none")
+                emptyTitle: Tr.lang.t("inventory.purchasing.noOrders")
                 emptyIcon: "truck"
                 loading: orders.loading
                 error: orders.status === ViewModel.Error ? orders.errorText : ""
                 canRetry: true
                 onRetry: orders.retry()
-                cellViews: ({ status: poStatusCell })
+                cellViews: ({ reference: poReferenceCell, supplier: poSupplierCell, status: poStatusCell })
+                phoneCard: poCard
                 toolbar: Component {
                     DashSelect {
                         objectName: "po-status-filter"
                         width: 176
                         options: [{ value: "all", label: Tr.lang.t("inventory.purchasing.allStatuses") }].concat(
                             ["draft", "ordered", "partially_received", "received", "cancelled"].map(
-                                (st) => ({ value: st, label: Tr.lang.t("inventory.purchasing.st_" + st) })))
+                                (st) => ({ value: st, label: Tr.lang.t("inventory.purchasing.statuses." + st, st) })))
                         value: orders.statusFilter
-                        semanticLabel: Tr.lang.t("inventory.purchasing.status")
-                        onChanged: (value) => orders.statusFilter = value
+                        semanticLabel: Tr.lang.t("inventory.purchasing.status") + ": "
+                                       + (value === "all" ? Tr.lang.t("inventory.purchasing.allStatuses")
+                                                          : Tr.lang.t("inventory.purchasing.statuses." + value, value))
+                        onChanged: (value) => { if (value !== orders.statusFilter) orders.statusFilter = value }
+                        onIntent: (value) => orders.warmStatus(value)
                     }
                 }
-                trailingWidth: 300
+                // As wide as the widest set of buttons among every loaded order, and the menu.
+                trailingWidth: page.actionsWidth
                 trailing: Component {
-                    Row {
-                        id: actionsRow
-                        // The loader that holds this row knows the shown row it stands in.
+                    Item {
                         readonly property var record: parent ? poTable.state_.rowAt(parent.row) || ({}) : ({})
-                        spacing: 8
-                        layoutDirection: Qt.RightToLeft
-                        DashButton {
-                            objectName: "po-receive-" + parent.record.id
-                            visible: !!parent.record.canReceive && orders.canEdit
-                            variant: Kit.Secondary
-                            text: Tr.lang.t("inventory.purchasing.receive")
-                            onClicked: receiveDialog.show(parent.record.id, false)
-                        }
-                        DashButton {
-                            objectName: "po-place-" + parent.record.id
-                            visible: !!parent.record.canPlace && orders.canEdit
-                            variant: Kit.Secondary
-                            text: Tr.lang.t("inventory.purchasing.place")
-                            onClicked: orders.place(parent.record.id)
-                        }
-                        DashButton {
-                            objectName: "po-cancel-" + parent.record.id
-                            visible: !!parent.record.canCancel && orders.canEdit
-                            variant: Kit.Ghost
-                            text: Tr.lang.t("inventory.purchasing.cancel")
-                            onClicked: orders.cancelOrder(parent.record.id)
+                        width: page.actionsWidth
+                        height: parent ? parent.height : 0
+                        Loader {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            sourceComponent: poActions
+                            property var record: parent.record
+                            property bool withButtons: true
                         }
                     }
                 }
                 columns: [
-                    { id: "reference", label: Tr.lang.t("inventory.purchasing.reference"), width: 140 },
-                    { id: "supplier", label: Tr.lang.t("inventory.purchasing.supplier"), flex: 2, minWidth: 160, phoneRole: "title" }
+                    { id: "reference", label: Tr.lang.t("inventory.purchasing.reference"), flex: 1, minWidth: 112, phoneRole: "title" }
                 ].concat(orders.hasBranch ? [] : [
-                    { id: "branch", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 128 }
+                    { id: "branch", label: Tr.lang.t("inventory.purchasing.branch"), flex: 1, minWidth: 96 }
                 ]).concat([
-                    { id: "created", label: Tr.lang.t("inventory.purchasing.createdAt"), width: 140 },
-                    { id: "expected", label: Tr.lang.t("inventory.purchasing.expectedAt"), width: 140 },
-                    { id: "status", label: Tr.lang.t("inventory.purchasing.status"), width: 168 }
+                    { id: "supplier", label: Tr.lang.t("inventory.purchasing.supplier"), flex: 1, minWidth: 176 },
+                    { id: "status", label: Tr.lang.t("inventory.purchasing.status"), flex: 1, minWidth: 168 },
+                    { id: "expected", label: Tr.lang.t("inventory.purchasing.expectedAt"), numeric: true, flex: 1, minWidth: 136 },
+                    { id: "created", label: Tr.lang.t("inventory.purchasing.createdAt"), numeric: true, flex: 1, minWidth: 136 }
                 ])
             }
 
@@ -319,6 +311,207 @@ Item {
         destructive: true
         onAnswered: (yes) => { if (yes) suppliers.remove(supplierId) }
     }
+    // An order opens in the receive dialog: to receive while it is open, to look at it after.
+    function openOrder(record) {
+        if (!record || !record.id) return
+        receiveDialog.show(record.id, !(record.canReceive && orders.canEdit))
+    }
+    // Each button's label in the meta style at weight 500 plus 56; the widest
+    // set plus 60 for the menu and the gaps.
+    readonly property real actionsWidth: {
+        let widest = 0
+        for (const set of orders.buttonSets) {
+            let sum = 0
+            for (const key of set) sum += Math.ceil(buttonMetrics.advanceWidth(Tr.lang.t(key))) + 56
+            widest = Math.max(widest, sum)
+        }
+        return widest + 60
+    }
+    FontMetrics { id: buttonMetrics; font: Qt.font({ family: Theme.meta.family, pixelSize: Theme.meta.pixelSize, pointSize: Theme.meta.pointSize, weight: Font.Medium }) }
+
+    // An order's status buttons and its menu, 4 apart.
+    Component {
+        id: poActions
+        Row {
+            id: actionRow
+            readonly property var rec: parent ? parent.record || ({}) : ({})
+            readonly property bool withButtons: parent ? parent.withButtons !== false : true
+            spacing: 4
+            Repeater {
+                model: actionRow.withButtons && orders.canEdit ? (actionRow.rec.buttons || []) : []
+                delegate: DashButton {
+                    required property string modelData
+                    readonly property bool placeButton: modelData === "inventory.purchasing.placeOrder"
+                    objectName: (placeButton ? "po-place-" : "po-receive-") + actionRow.rec.id
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    icon.name: placeButton ? "send-horizonal" : "package-check"
+                    text: Tr.lang.t(modelData)
+                    loading: placeButton && orders.placing === actionRow.rec.id
+                    onClicked: placeButton ? orders.place(actionRow.rec.id) : receiveDialog.show(actionRow.rec.id, false)
+                    onIntent: if (!placeButton) orders.warmOrder(actionRow.rec.id)
+                }
+            }
+            DashIconButton {
+                id: more
+                objectName: "po-menu-" + actionRow.rec.id
+                icon.name: "more-horizontal"
+                variant: Kit.Ghost
+                label: Kit.lang.text("common.moreActions")
+                onClicked: orderMenu.openFor(parent.rec, more)
+            }
+        }
+    }
+    // A phone's card of an order: reference and menu, its facts two to a line, then its buttons.
+    Component {
+        id: poCard
+        DashCard {
+            id: card
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            objectName: "po-card-" + (card.record.id || "")
+            width: parent ? parent.width : 0
+            Column {
+                width: parent.width
+                spacing: 8
+                Item {
+                    width: parent.width
+                    height: Math.max(cardRef.implicitHeight, cardMenu.implicitHeight)
+                    Text {
+                        id: cardRef
+                        anchors.left: parent.left
+                        anchors.right: cardMenu.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.record.reference || ""
+                        font: Theme.sectionTitle
+                        color: Theme.textPrimary
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Loader {
+                        id: cardMenu
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        sourceComponent: poActions
+                        property var record: card.record
+                        property bool withButtons: false
+                    }
+                }
+                LabelValueGrid {
+                    width: parent.width
+                    pairs: (orders.hasBranch ? [] : [{ label: Tr.lang.t("inventory.purchasing.branch"), value: card.record.branch }]).concat([
+                        { label: Tr.lang.t("inventory.purchasing.supplier"), value: card.record.supplier || "\u2014", muted: !card.record.supplier },
+                        { label: Tr.lang.t("inventory.purchasing.status"), component: cardStatus },
+                        { label: Tr.lang.t("inventory.purchasing.expectedAt"), value: Kit.lang.dashFigure(card.record.expected || ""), mono: true },
+                        { label: Tr.lang.t("inventory.purchasing.createdAt"), value: Kit.lang.dashFigure(card.record.created || ""), mono: true }
+                    ])
+                    Component {
+                        id: cardStatus
+                        Item {
+                            implicitHeight: pill.implicitHeight
+                            PoStatusPill { id: pill; code: card.record.statusCode || ""; label: card.record.status || "" }
+                        }
+                    }
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    visible: orders.canEdit && (card.record.buttons || []).length > 0
+                    Repeater {
+                        model: orders.canEdit ? (card.record.buttons || []) : []
+                        delegate: DashButton {
+                            required property string modelData
+                            readonly property bool placeButton: modelData === "inventory.purchasing.placeOrder"
+                            variant: Kit.Outline
+                            size: Kit.Compact
+                            icon.name: placeButton ? "send-horizonal" : "package-check"
+                            text: Tr.lang.t(modelData)
+                            loading: placeButton && orders.placing === card.record.id
+                            onClicked: placeButton ? orders.place(card.record.id) : receiveDialog.show(card.record.id, false)
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // An order's menu: view it, and cancel a draft or an ordered one. Each
+    // action runs once the menu has gone, and only while the page is shown.
+    DashMenu {
+        id: orderMenu
+        objectName: "po-menu"
+        property var record: ({})
+        panelWidth: 224
+        align: 2
+        function openFor(rec, trigger) {
+            record = rec
+            const list = [{ action: "view", label: Tr.lang.t("inventory.purchasing.viewOrder") }]
+            if (orders.canEdit && rec.canCancel)
+                list.push({ action: "cancel", label: Tr.lang.t("inventory.purchasing.cancel"), icon: "x-circle", danger: true })
+            items = list
+            anchor = trigger
+            open()
+        }
+        onTriggered: (i) => {
+            const action = items[i].action
+            const rec = record
+            Qt.callLater(() => page.orderAction(action, rec))
+        }
+    }
+    function orderAction(action, rec) {
+        if (!page.visible || !rec || !rec.id) return
+        if (action === "view") {
+            receiveDialog.show(rec.id, !(rec.canReceive && orders.canEdit))
+        } else if (action === "cancel") {
+            cancelOrder.orderId = rec.id
+            cancelOrder.reference = rec.reference
+            cancelOrder.open()
+        }
+    }
+    // Cancelling an order asks first.
+    DashConfirmDialog {
+        id: cancelOrder
+        objectName: "po-cancel-confirm"
+        property string orderId
+        property string reference
+        title: Tr.lang.t("inventory.purchasing.cancelTitle", "", { ref: reference })
+        message: Tr.lang.t("inventory.purchasing.cancelConsequence")
+        confirmLabel: Tr.lang.t("inventory.purchasing.cancel")
+        destructive: true
+        onAnswered: (yes) => { if (yes && page.visible) orders.cancelOrder(orderId) }
+    }
+    // The reference, left to right, cut at the end.
+    Component {
+        id: poReferenceCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            text: record.reference || ""
+            font: Theme.bodyMedium
+            color: Theme.textPrimary
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
+    // The supplier in the direction of its own first letter; a muted dash without one.
+    Component {
+        id: poSupplierCell
+        Text {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            text: record.supplier ? record.supplier : "\u2014"
+            font: Theme.body
+            color: record.supplier ? Theme.textPrimary : Theme.textMuted
+            horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
     // Active in the success tone; inactive neutral with its sign.
     Component {
         id: supplierStateCell
@@ -342,13 +535,11 @@ Item {
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            DashStatusPill {
+            PoStatusPill {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.left: parent.left
-                compact: true
+                code: record.statusCode || ""
                 label: record.status || ""
-                tone: ({ draft: Theme.Neutral, ordered: Theme.Accent, partially_received: Theme.Warning,
-                         received: Theme.Success, cancelled: Theme.Danger })[record.statusCode] ?? Theme.Neutral
             }
         }
     }

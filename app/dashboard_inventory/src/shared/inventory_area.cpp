@@ -1,6 +1,7 @@
 #include "palvo/app/inventory/inventory_area.h"
 
 #include "shared/inventory_providers.h"
+#include "stock/purchasing_models.h"
 
 namespace palvo::app::inventory {
 
@@ -28,6 +29,9 @@ AreaModule area_module() {
                  }},
                 {"/inventory/waste", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_waste(warm.container(), scope.branch_id.value_or(""));
+                 }},
+                {"/inventory/purchasing", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   warm_purchasing(warm.container(), scope.branch_id.value_or(""));
                  }}};
   m.texts = area_text_files("dashboard_inventory");
   m.capabilities = {"inventory.read",          "inventory.items.create", "inventory.counts.read",

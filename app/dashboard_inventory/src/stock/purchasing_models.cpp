@@ -8,10 +8,15 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/api/runtime.h"
 
 #include <QQmlEngine>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace palvo::app::inventory {
 
@@ -21,7 +26,7 @@ QString pq(const std::string& v) { return QString::fromStdString(v); }
 
 // Keyed "branch|status": the branch (the all-zero id for every branch) and a
 // status, or nothing after the bar for every status.
-FutureProvider<std::vector<api::PurchaseOrder>> branchOrdersProvider("branchOrdersProvider", [](Ref& ref) {
+FutureProvider<std::vector<api::PurchaseOrder>> purchaseOrdersProvider("purchaseOrdersProvider", [](Ref& ref) {
   web_cache(ref);
   const std::string& key = ref.key();
   const auto bar = key.find('|');
@@ -32,12 +37,20 @@ FutureProvider<std::vector<api::PurchaseOrder>> branchOrdersProvider("branchOrde
       branch, status.empty() ? std::nullopt : std::optional<std::string>(status));
 });
 
+// The buttons a purchase order's row offers, by its status (label keys).
+QStringList order_buttons(const std::string& status) {
+  if (status == "draft") return {"inventory.purchasing.placeOrder", "inventory.purchasing.receive"};
+  if (status == "ordered") return {"inventory.purchasing.receive"};
+  if (status == "partially_received") return {"inventory.purchasing.receiveRemaining"};
+  return {};
+}
+
 const std::vector<std::string>& order_statuses() {
   static const std::vector<std::string> s = {"draft", "ordered", "partially_received", "received", "cancelled"};
   return s;
 }
 
-FutureProvider<std::vector<api::ReorderSuggestion>> reorderProvider("reorderProvider", [](Ref& ref) {
+FutureProvider<std::vector<api::ReorderSuggestion>> reorderSuggestionsProvider("reorderSuggestionsProvider", [](Ref& ref) {
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::purchasing_paths::reorder_suggestions_key(ref.key()));
   return ref.read(apiProvider)->purchasing().reorder_suggestions(ref.key());
@@ -55,20 +68,20 @@ FutureProvider<std::vector<api::GoodsReceipt>> poReceiptsProvider("poReceiptsPro
   return ref.read(apiProvider)->purchasing().list_po_receipts(ref.key());
 });
 
-// A quantity typed: above zero and readable.
-std::optional<double> positive(const std::string& text) {
-  const auto v = parse_decimal(text);
-  if (!v || *v <= 0) return std::nullopt;
-  return v;
-}
-
 }  // namespace
+
+// Opening the purchasing page soon: the orders of the branch (or of every
+// branch without one), every status, read ahead.
+void warm_purchasing(Container& container, const std::string& branch_id) {
+  prefetch(container, purchaseOrdersProvider,
+           (branch_id.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch_id) + "|");
+}
 
 // ---- orders ----------------------------------------------------------------------------------------------
 
 PurchasingModel::PurchasingModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "reference", "supplier", "branch", "status", "statusCode", "expected", "created", "canPlace",
+      rows_({"id", "reference", "supplier", "branch", "status", "statusCode", "expected", "created", "buttons",
              "canReceive", "canCancel"},
             "id"),
       suggestions_({"id", "supplier", "name", "onHand", "suggested"}, "id") {}
@@ -164,15 +177,15 @@ QObject* PurchasingModel::reorderTable(int index) const {
 }
 
 void PurchasingModel::retryReorder() {
-  if (attached() && !branch().empty()) container()->invalidate(reorderProvider, branch());
+  if (attached() && !branch().empty()) container()->invalidate(reorderSuggestionsProvider, branch());
 }
 
 void PurchasingModel::warmReorder() {
-  if (attached() && !branch().empty()) prefetch(*container(), reorderProvider, branch());
+  if (attached() && !branch().empty()) prefetch(*container(), reorderSuggestionsProvider, branch());
 }
 
 void PurchasingModel::retry() {
-  if (attached()) container()->invalidate(branchOrdersProvider, orders_key());
+  if (attached()) container()->invalidate(purchaseOrdersProvider, orders_key());
 }
 
 void PurchasingModel::reload() {
@@ -203,7 +216,7 @@ void PurchasingModel::reload() {
   });
   if (!branch().empty()) {
     reorder_state_ = reorder_known_ ? reorder_state_ : "loading";
-    follow(reorderProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
+    follow(reorderSuggestionsProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
       reorder_loading_ = v.is_loading();
       if (v.has_value()) {
         show_reorder(*v.value);
@@ -215,21 +228,21 @@ void PurchasingModel::reload() {
       emit reorderChanged();
     });
   }
-  watch(branchOrdersProvider, orders_key(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
+  watch(purchaseOrdersProvider, orders_key(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
     if (!v.has_value()) return;
     orders_ = *v.value;
     const DashFormat f = container()->read(formatProvider);
     std::vector<QVariantMap> out;
     for (const auto& o : orders_) {
       out.push_back({{"id", pq(o.id)},
-                     {"reference", pq(o.reference.value_or("\xe2\x80\x94"))},
-                     {"supplier", pq(o.supplier_name.value_or("\xe2\x80\x94"))},
+                     {"reference", pq(po_reference(o.id, o.reference))},
+                     {"supplier", pq(o.supplier_name.value_or(""))},
                      {"branch", pq(o.branch_name.value_or("\xe2\x80\x94"))},
-                     {"status", qtext("inventory.purchasing.st_" + o.status)},
+                     {"status", qtext("inventory.purchasing.statuses." + o.status)},
                      {"statusCode", pq(o.status)},
                      {"expected", pq(o.expected_at ? f.fmt_date(*o.expected_at) : "\xe2\x80\x94")},
                      {"created", pq(f.fmt_date(o.created_at))},
-                     {"canPlace", o.status == "draft"},
+                     {"buttons", order_buttons(o.status)},
                      {"canReceive", o.status == "draft" || o.status == "ordered" || o.status == "partially_received"},
                      {"canCancel", o.status == "draft" || o.status == "ordered"}});
     }
@@ -248,12 +261,12 @@ ExcelConfig PurchasingModel::workbook() const {
   if (shownView() == "orders") {
     using O = api::PurchaseOrder;
     const std::vector<ExcelColumn<O>> columns = {
-        {text("inventory.purchasing.reference"), [dash](const O& o) { return LooseValue(o.reference.value_or(dash)); },
+        {text("inventory.purchasing.reference"), [](const O& o) { return LooseValue(po_reference(o.id, o.reference)); },
          ExcelColumnType::Text, 20},
         {text("inventory.purchasing.supplier"), [dash](const O& o) { return LooseValue(o.supplier_name.value_or(dash)); },
          ExcelColumnType::Text, 22},
         {text("inventory.purchasing.status"),
-         [this](const O& o) { return LooseValue(text("inventory.purchasing.st_" + o.status)); }, ExcelColumnType::Text, 16},
+         [this](const O& o) { return LooseValue(text("inventory.purchasing.statuses." + o.status)); }, ExcelColumnType::Text, 16},
         {text("inventory.purchasing.expectedAt"),
          [](const O& o) { return o.expected_at ? LooseValue(Instant(*o.expected_at)) : LooseValue(); },
          ExcelColumnType::Date, 16},
@@ -298,8 +311,16 @@ void PurchasingModel::exportExcel() {
 void PurchasingModel::place(const QString& id) {
   if (!canEdit()) return;
   const std::string oid = id.toStdString();
+  placing_ = oid;
+  emit placingChanged();
+  const auto done = [this] {
+    // A later place took the spinner over; the first to end clears it.
+    placing_.clear();
+    emit placingChanged();
+  };
   write<api::PurchaseOrder>([oid](api::DashboardApi& a) { return a.purchasing().submit_purchase_order(oid); },
-                            stock_prefixes(), {}, WriteNotice{"inventory.purchasing.placed"});
+                            stock_prefixes(), [done](const api::PurchaseOrder&) { done(); },
+                            WriteNotice{"inventory.purchasing.orderPlaced"}, [done](std::exception_ptr) { done(); });
 }
 
 void PurchasingModel::cancelOrder(const QString& id) {
@@ -309,11 +330,65 @@ void PurchasingModel::cancelOrder(const QString& id) {
                             stock_prefixes(), {}, WriteNotice{"inventory.purchasing.cancelled"});
 }
 
+QVariantList PurchasingModel::buttonSets() const {
+  QVariantList out;
+  std::vector<std::string> seen;
+  for (const auto& o : orders_) {
+    const QStringList set = order_buttons(o.status);
+    if (set.isEmpty() || std::find(seen.begin(), seen.end(), o.status) != seen.end()) continue;
+    seen.push_back(o.status);
+    out.push_back(set);
+  }
+  return out;
+}
+
+void PurchasingModel::warmOrder(const QString& id) {
+  if (attached() && !id.isEmpty()) prefetch(*container(), purchaseOrderProvider, id.toStdString());
+}
+
+void PurchasingModel::warmStatus(const QString& status) {
+  if (!attached() || org().empty()) return;
+  const std::string st = status.toStdString();
+  const std::string b = branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch();
+  const bool known = std::find(order_statuses().begin(), order_statuses().end(), st) != order_statuses().end();
+  prefetch(*container(), purchaseOrdersProvider, b + "|" + (known ? st : std::string()));
+}
+
 // ---- new order -----------------------------------------------------------------------------------------
 
-PurchaseOrderDialogModel::PurchaseOrderDialogModel(QObject* parent) : ScreenModel(parent) {}
+std::string po_reference(const std::string& id, const std::optional<std::string>& reference) {
+  if (reference && !reference->empty()) return *reference;
+  return "#" + id.substr(0, std::min<size_t>(8, id.size()));
+}
+
+std::string piastres_to_egp_fixed(int64_t piastres) {
+  const bool negative = piastres < 0;
+  // Written from the whole number so no binary rounding creeps in.
+  const uint64_t a = negative ? 0 - static_cast<uint64_t>(piastres) : static_cast<uint64_t>(piastres);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s%llu.%02llu", negative ? "-" : "", static_cast<unsigned long long>(a / 100),
+                static_cast<unsigned long long>(a % 100));
+  return buf;
+}
+
+double parse_input_number(const QString& text) {
+  return ::palvo::kit::parseNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::string format_unit_cost(double piastres) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6f", piastres / 100);
+  return buf;
+}
+
+PurchaseOrderDialogModel::PurchaseOrderDialogModel(QObject* parent) : ScreenModel(parent) {
+  lines_.push_back(new_line());
+}
 
 void PurchaseOrderDialogModel::reload() {
+  suppliers_.clear();
+  ingredients_.clear();
+  emit listsChanged();
   if (org().empty()) return;
   follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
     if (!v.has_value()) return;
@@ -326,24 +401,65 @@ void PurchaseOrderDialogModel::reload() {
     if (!v.has_value()) return;
     catalog_ = *v.value;
     ingredients_.clear();
-    for (const auto& i : catalog_)
-      if (i.is_active) ingredients_.push_back(QVariantMap{{"value", pq(i.id)}, {"label", pq(i.name)}});
+    for (const auto& i : catalog_) ingredients_.push_back(QVariantMap{{"value", pq(i.id)}, {"label", pq(i.name)}});
+    // Lines prefilled before the catalogue came get their units and estimates now.
+    for (auto& l : lines_) {
+      if (l.unit.empty())
+        if (const auto* i = ingredient_of(l)) l.unit = i->unit;
+      estimate(l);
+    }
     emit listsChanged();
-    emit formChanged();  // the lines' units come from the catalogue
+    emit formChanged();
   });
+}
+
+const api::OrgIngredient* PurchaseOrderDialogModel::ingredient_of(const Line& l) const {
+  if (l.ingredient.empty()) return nullptr;
+  for (const auto& i : catalog_)
+    if (i.id == l.ingredient) return &i;
+  return nullptr;
+}
+
+// A total never typed follows the catalogue's cost of what is ordered, and is
+// cleared when no estimate can be made.
+void PurchaseOrderDialogModel::estimate(Line& l) const {
+  if (l.hand) return;
+  const auto* i = ingredient_of(l);
+  std::optional<int64_t> piastres;
+  const double q = parse_input_number(QString::fromStdString(l.quantity));
+  if (i && std::isfinite(q) && q > 0) piastres = rules::estimate_line_total(i->cost_per_unit, q, l.unit, i->unit);
+  l.total = piastres && i ? piastres_to_egp_fixed(*piastres) : std::string();
+}
+
+std::optional<int64_t> PurchaseOrderDialogModel::line_piastres(const Line& l) const {
+  const double v = parse_input_number(QString::fromStdString(l.total));
+  if (!std::isfinite(v) || v < 0 || v > kMaxQuantity) return std::nullopt;
+  return egp_to_piastres(v);
+}
+
+bool PurchaseOrderDialogModel::valid(const Line& l) const {
+  const double q = parse_input_number(QString::fromStdString(l.quantity));
+  return !l.ingredient.empty() && std::isfinite(q) && q > 0 && q <= kMaxQuantity && line_piastres(l).has_value();
 }
 
 void PurchaseOrderDialogModel::prefill(const QString& supplierId, const QVariantList& lines) {
   reset();
   supplier_ = supplierId.toStdString();
-  lines_.clear();
+  std::vector<Line> out;
   for (const auto& v : lines) {
     const QVariantMap m = v.toMap();
-    // The quantity exactly as proposed, in the unit it was proposed in.
-    lines_.push_back(Line{m.value("org_ingredient_id").toString().toStdString(), m.value("unit").toString().toStdString(),
-                          m.value("quantity").toString().toStdString(), ""});
+    Line l = new_line();
+    l.ingredient = m.value("org_ingredient_id").toString().toStdString();
+    if (const auto* i = ingredient_of(l)) l.unit = i->unit;
+    // The quantity as proposed, written the shortest way (3, not 3.0).
+    const QVariant q = m.value("quantity");
+    bool number = false;
+    const double d = q.typeId() == QMetaType::QString ? parse_input_number(q.toString()) : q.toDouble(&number);
+    l.quantity = std::isfinite(d) ? number_text(d) : std::string();
+    estimate(l);
+    out.push_back(std::move(l));
   }
-  if (lines_.empty()) lines_.push_back(Line{});
+  if (!out.empty()) lines_ = std::move(out);
   emit formChanged();
 }
 
@@ -351,66 +467,68 @@ void PurchaseOrderDialogModel::setSupplierId(const QString& v) {
   supplier_ = v.toStdString();
   emit formChanged();
 }
+void PurchaseOrderDialogModel::setExpectedDay(const QString& v) {
+  expected_ = v.toStdString();
+  emit formChanged();
+}
 void PurchaseOrderDialogModel::setReference(const QString& v) {
   reference_ = v.toStdString();
   emit formChanged();
 }
 
-std::string PurchaseOrderDialogModel::unit_of(const Line& l) const {
-  if (!l.unit.empty()) return l.unit;
-  // Not chosen: the ingredient's pack when it has one, else its own unit
-  // (known once the catalogue has come, which may be after the choice).
-  for (const auto& i : catalog_)
-    if (i.id == l.ingredient) return i.pack_unit && !i.pack_unit->empty() && i.pack_size ? *i.pack_unit : i.unit;
-  return "";
+QString PurchaseOrderDialogModel::today() const {
+  if (!attached()) return {};
+  const WallClock now = container()->read(formatProvider).cairo_now();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", now.year, now.month, now.day);
+  return buf;
 }
 
 QVariantList PurchaseOrderDialogModel::lines() const {
   QVariantList out;
   for (const auto& l : lines_) {
-    QVariantList units;
-    for (const auto& i : catalog_) {
-      if (i.id != l.ingredient) continue;
-      const std::string& u = i.unit;
-      std::vector<std::string> list = u == "g" || u == "kg" ? std::vector<std::string>{"g", "kg"}
-                                      : u == "ml" || u == "l" ? std::vector<std::string>{"ml", "l"}
-                                                              : std::vector<std::string>{u};
-      if (i.pack_unit && !i.pack_unit->empty() && i.pack_size) list.insert(list.begin(), *i.pack_unit);
-      for (const auto& x : list) units.push_back(QVariantMap{{"value", pq(x)}, {"label", pq(x)}});
-    }
-    out.push_back(QVariantMap{{"ingredient", pq(l.ingredient)},
-                              {"unit", pq(unit_of(l))},
+    const auto* i = ingredient_of(l);
+    QStringList units;
+    if (i)
+      for (const auto& u : rules::units_of(i->unit)) units.push_back(pq(u));
+    const auto piastres = line_piastres(l);
+    const double q = parse_input_number(QString::fromStdString(l.quantity));
+    std::optional<double> unit_cost;
+    if (piastres && std::isfinite(q)) unit_cost = rules::unit_cost_from_total(*piastres, q);
+    out.push_back(QVariantMap{{"id", l.id},
+                              {"ingredient", pq(l.ingredient)},
+                              {"unit", pq(l.unit)},
                               {"units", units},
+                              {"unitEnabled", i != nullptr},
                               {"quantity", pq(l.quantity)},
                               {"total", pq(l.total)},
-                              {"quantityInvalid", !l.quantity.empty() && !positive(l.quantity)},
-                              {"totalInvalid", !l.total.empty() && !pounds_to_piastres(l.total)}});
+                              {"unitCost", pq(unit_cost ? format_unit_cost(*unit_cost) : "\xe2\x80\x94")},
+                              {"valid", valid(l)}});
   }
   return out;
 }
 
 bool PurchaseOrderDialogModel::canSave() const {
-  if (supplier_.empty() || lines_.empty() || busy() || !can("purchasing.orders.create")) return false;
-  return std::all_of(lines_.begin(), lines_.end(), [this](const Line& l) {
-    return !l.ingredient.empty() && !unit_of(l).empty() && positive(l.quantity) && pounds_to_piastres(l.total);
-  });
+  if (busy() || !can("purchasing.orders.create")) return false;
+  return std::any_of(lines_.begin(), lines_.end(), [this](const Line& l) { return valid(l); });
 }
 
 double PurchaseOrderDialogModel::total() const {
-  double t = 0;
+  int64_t t = 0;
   for (const auto& l : lines_)
-    if (auto v = pounds_to_piastres(l.total)) t += *v;
-  return t;
+    if (auto v = line_piastres(l)) t += *v;
+  return static_cast<double>(t);
 }
 
 void PurchaseOrderDialogModel::addLine() {
-  lines_.push_back(Line{});
+  lines_.push_back(new_line());
   emit formChanged();
 }
 
-void PurchaseOrderDialogModel::removeLine(int index) {
-  if (index < 0 || index >= static_cast<int>(lines_.size()) || lines_.size() == 1) return;
-  lines_.erase(lines_.begin() + index);
+void PurchaseOrderDialogModel::removeLine(int lineId) {
+  const auto it = std::find_if(lines_.begin(), lines_.end(), [lineId](const Line& l) { return l.id == lineId; });
+  if (it == lines_.end()) return;
+  lines_.erase(it);
   emit formChanged();
 }
 
@@ -420,55 +538,66 @@ void PurchaseOrderDialogModel::setLine(int index, const QString& field, const QS
   const std::string v = value.toStdString();
   if (field == "ingredient") {
     l.ingredient = v;
-    l.unit.clear();
+    const auto* i = ingredient_of(l);
+    l.unit = i ? i->unit : std::string();
   } else if (field == "unit") {
     l.unit = v;
   } else if (field == "quantity") {
     l.quantity = v;
   } else if (field == "total") {
     l.total = v;
+    l.hand = true;
+  } else {
+    return;
   }
+  estimate(l);
   emit formChanged();
 }
 
 void PurchaseOrderDialogModel::reset() {
   supplier_.clear();
+  expected_.clear();
   reference_.clear();
-  lines_ = {Line{}};
+  counter_ = 0;
+  lines_ = {new_line()};
   emit formChanged();
 }
 
-void PurchaseOrderDialogModel::save(bool place) {
-  if (!canSave()) return;
+void PurchaseOrderDialogModel::submit() {
+  if (!canSave() || !attached()) return;
   api::CreatePurchaseOrderRequest body;
-  body.supplier_id = supplier_;
-  const auto a = reference_.find_first_not_of(" \t");
-  if (a != std::string::npos) body.reference = reference_.substr(a);
+  if (!supplier_.empty())
+    body.supplier_id = supplier_;
+  else
+    body.explicit_nulls.insert("supplier_id");
+  int y = 0, m = 0, d = 0;
+  if (!expected_.empty() && std::sscanf(expected_.c_str(), "%d-%d-%d", &y, &m, &d) == 3) {
+    // The last moment of that business day.
+    const Json iso = Json(container()->read(formatProvider).cairo_date_iso(y, m - 1, d, true));
+    body.expected_at = api::rd_date_time(&iso, "expected_at");
+  } else {
+    body.explicit_nulls.insert("expected_at");
+  }
+  const auto a = reference_.find_first_not_of(" \t\r\n");
+  if (a != std::string::npos)
+    body.reference = reference_.substr(a, reference_.find_last_not_of(" \t\r\n") - a + 1);
+  else
+    body.explicit_nulls.insert("reference");
   for (const auto& l : lines_) {
-    body.lines.push_back(api::POLineInput{.line_cost = static_cast<int64_t>(std::llround(*pounds_to_piastres(l.total))),
-                                          .org_ingredient_id = l.ingredient,
-                                          .purchase_unit = unit_of(l),
-                                          .quantity_ordered = *positive(l.quantity)});
+    if (!valid(l)) continue;
+    const auto* i = ingredient_of(l);
+    api::POLineInput line{.line_cost = *line_piastres(l),
+                          .org_ingredient_id = l.ingredient,
+                          .purchase_unit = !l.unit.empty() ? l.unit : i ? i->unit : std::string("pcs"),
+                          .quantity_ordered = parse_input_number(QString::fromStdString(l.quantity))};
+    line.explicit_nulls.insert("units_per_purchase_unit");
+    body.lines.push_back(std::move(line));
   }
   const std::string branch_id = branch();
   write<api::PurchaseOrderFull>(
       [body, branch_id](api::DashboardApi& api) { return api.purchasing().create_purchase_order(body, branch_id); },
-      stock_prefixes(),
-      [this, place](const api::PurchaseOrderFull& o) {
-        const std::string id = o.id;
-        if (!place) {
-          reset();
-          emit saved(pq(id));
-          return;
-        }
-        write<api::PurchaseOrder>([id](api::DashboardApi& api) { return api.purchasing().submit_purchase_order(id); },
-                                  stock_prefixes(), [this, id](const api::PurchaseOrder&) {
-                                    reset();
-                                    emit saved(pq(id));
-                                  },
-                                  WriteNotice{"inventory.purchasing.placed"});
-      },
-      place ? WriteNotice::none() : WriteNotice{"inventory.purchasing.saved"});
+      stock_prefixes(), [this](const api::PurchaseOrderFull& o) { emit saved(pq(o.id)); },
+      WriteNotice{"inventory.purchasing.newOrder"});
 }
 
 // ---- receive -------------------------------------------------------------------------------------------

@@ -20,6 +20,9 @@
 
 namespace palvo::app::inventory {
 
+// The purchasing page's orders read ahead of opening it.
+void warm_purchasing(Container& container, const std::string& branch_id);
+
 // The purchasing page: its orders (of the branch in scope, or of every branch
 // without one), the organisation's suppliers and the branch's reorder
 // suggestions, one view at a time; the view and the orders' status filter
@@ -41,6 +44,8 @@ class PurchasingModel : public ScreenModel {
   Q_PROPERTY(QString statusFilter READ statusFilter WRITE setStatusFilter NOTIFY viewChanged)
   Q_PROPERTY(bool canExport READ canExport NOTIFY rowsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  Q_PROPERTY(QString placing READ placing NOTIFY placingChanged)
+  Q_PROPERTY(QVariantList buttonSets READ buttonSets NOTIFY rowsChanged)
 
  public:
   explicit PurchasingModel(QObject* parent = nullptr);
@@ -78,20 +83,32 @@ class PurchasingModel : public ScreenModel {
   // The pointer rests on the reorder tab: its suggestions are read ahead.
   Q_INVOKABLE void warmReorder();
   Q_INVOKABLE void retry();
+  // Places a draft with its supplier; only the order being placed shows it.
   Q_INVOKABLE void place(const QString& id);
   Q_INVOKABLE void cancelOrder(const QString& id);
+  // The order being placed, "" when none.
+  QString placing() const { return QString::fromStdString(placing_); }
+  // The distinct sets of button label keys among every loaded order (not only
+  // the page shown), so the actions column fits the widest.
+  QVariantList buttonSets() const;
+  // The pointer rests on an order (row, receive button or "view order"): it is read ahead.
+  Q_INVOKABLE void warmOrder(const QString& id);
+  // The pointer rests on a status of the filter: that list is read ahead.
+  Q_INVOKABLE void warmStatus(const QString& status);
 
  signals:
   void reorderChanged();
   void rowsChanged();
   void viewChanged();
   void exportingChanged();
+  void placingChanged();
 
  protected:
   void reload() override;
 
  private:
   void remember();
+  std::string placing_;
   std::string orders_key() const;
   RecordListModel rows_;
   RecordListModel suggestions_;
@@ -108,12 +125,30 @@ class PurchasingModel : public ScreenModel {
   bool exporting_ = false;
 };
 
+// How a purchase order is named: its reference, or "#" and the first eight
+// characters of its id when it has none.
+std::string po_reference(const std::string& id, const std::optional<std::string>& reference);
+// Whole piastres as pounds with two decimals, no grouping ("12345" -> "123.45", -250 -> "-2.50").
+std::string piastres_to_egp_fixed(int64_t piastres);
+// A number as typed in a purchasing input (Arabic-Indic digits, either
+// decimal separator, grouping marks, a leading minus sign); NaN when nothing reads.
+double parse_input_number(const QString& text);
+// A unit cost in piastres shown in pounds with six decimals.
+std::string format_unit_cost(double piastres);
+
+// A new purchase order for one branch: an optional supplier, expected day and
+// reference, and its lines. Each line's total follows the catalogue's cost of
+// the ingredient until a total is typed by hand; the unit cost that total and
+// quantity give is shown read-only. Lines that are not complete are left out
+// of the order; the order is created as a draft.
 class PurchaseOrderDialogModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY listsChanged)
   Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY listsChanged)
   Q_PROPERTY(QString supplierId READ supplierId WRITE setSupplierId NOTIFY formChanged)
+  Q_PROPERTY(QString expectedDay READ expectedDay WRITE setExpectedDay NOTIFY formChanged)
+  Q_PROPERTY(QString today READ today NOTIFY formChanged)
   Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY formChanged)
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
@@ -121,24 +156,37 @@ class PurchaseOrderDialogModel : public ScreenModel {
 
  public:
   explicit PurchaseOrderDialogModel(QObject* parent = nullptr);
+  // The active suppliers, in the service's order: {value, label}.
   QVariantList suppliers() const { return suppliers_; }
+  // Every catalogue ingredient, in catalogue order: {value, label}.
   QVariantList ingredients() const { return ingredients_; }
   QString supplierId() const { return QString::fromStdString(supplier_); }
   void setSupplierId(const QString& v);
+  // "yyyy-mm-dd" or "".
+  QString expectedDay() const { return QString::fromStdString(expected_); }
+  void setExpectedDay(const QString& v);
+  // The business day today, "yyyy-mm-dd" (a day before it is only warned about).
+  QString today() const;
   QString reference() const { return QString::fromStdString(reference_); }
   void setReference(const QString& v);
+  // Each line: {id, ingredient, unit, units (codes), unitEnabled, quantity,
+  // total, unitCost (text, "—" when none), valid}.
   QVariantList lines() const;
+  // Some line is complete (and the user may create orders; no save running).
   bool canSave() const;
+  // The grand total in piastres: every line whose total reads, complete or not.
   double total() const;
   Q_INVOKABLE void addLine();
-  Q_INVOKABLE void removeLine(int index);
-  // field: "ingredient", "quantity" (purchase units), "unit" or "total" (pounds).
+  // By the line's id, never reused within one opening; also the last line.
+  Q_INVOKABLE void removeLine(int lineId);
+  // field: "ingredient", "unit", "quantity" (purchase units) or "total" (pounds).
   Q_INVOKABLE void setLine(int index, const QString& field, const QString& value);
-  // Saves the order as a draft, then places it when `place` is true.
-  Q_INVOKABLE void save(bool place);
+  // Creates the order from the complete lines, as a draft.
+  Q_INVOKABLE void submit();
   // A new order for `supplierId` (may be empty) with these lines
-  // ({org_ingredient_id, quantity, unit}), as a reorder group proposes it.
+  // ({org_ingredient_id, quantity}), as a reorder group or a low-stock row proposes it.
   Q_INVOKABLE void prefill(const QString& supplierId, const QVariantList& lines);
+  // A new, empty order.
   Q_INVOKABLE void reset();
 
  signals:
@@ -151,13 +199,24 @@ class PurchaseOrderDialogModel : public ScreenModel {
 
  private:
   struct Line {
+    int id = 0;
     std::string ingredient, unit, quantity, total;
+    bool hand = false;  // the total was typed: it no longer follows the catalogue
   };
-  std::string unit_of(const Line& l) const;
+  const api::OrgIngredient* ingredient_of(const Line& l) const;
+  Line new_line() {
+    Line l;
+    l.id = ++counter_;
+    return l;
+  }
+  void estimate(Line& l) const;
+  std::optional<int64_t> line_piastres(const Line& l) const;
+  bool valid(const Line& l) const;
   std::vector<api::OrgIngredient> catalog_;
   QVariantList suppliers_, ingredients_;
-  std::string supplier_, reference_;
-  std::vector<Line> lines_{Line{}};
+  std::string supplier_, expected_, reference_;
+  int counter_ = 0;
+  std::vector<Line> lines_;
 };
 
 class ReceiveOrderModel : public ScreenModel {

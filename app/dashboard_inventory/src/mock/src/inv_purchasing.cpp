@@ -5,6 +5,7 @@
 #include "palvo/app/inventory/inventory_mocks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -40,11 +41,24 @@ std::string measure(const std::string& u) {
 }
 bool factor_unit(const std::string& u) { return u == "g" || u == "kg" || u == "ml" || u == "l" || u == "pcs"; }
 
+// A number as the native core prints a 64-bit real: whole values below 10^16
+// without a point ("6", "-3"); otherwise the shortest text that reads back as
+// the same value, with a digit after the point from 0.000001 up to 10^21 and
+// the exponent form outside that range.
 std::string number_words(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && (v == 0 || std::fabs(v) < 1e16)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v == 0 ? 0.0 : v);
+    return buf;
+  }
+  if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : v > 0 ? "inf" : "-inf";
   char buf[64];
-  if (v == std::trunc(v)) std::snprintf(buf, sizeof buf, "%.0f", v);
-  else std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
+  const double a = std::fabs(v);
+  const auto fmt = a >= 1e-6 && a < 1e21 ? std::chars_format::fixed : std::chars_format::scientific;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, fmt);
+  std::string out = ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+  if (fmt == std::chars_format::fixed && out.find('.') == std::string::npos) out += ".0";
+  return out;
 }
 
 struct LineCosts {
@@ -93,6 +107,11 @@ Row& supplier_of(MockRequest& r) {
   if (s == nullptr) r.not_found("Supplier not found");
   r.require_same_org(text_of(*s, "org_id"));
   return *s;
+}
+
+// The supplier a row names, when it still exists.
+const Row* po_supplier(MockDb& db, const Json* id) {
+  return id != nullptr && id->is_string() ? db.table("suppliers").find(id->text()) : nullptr;
 }
 
 std::optional<int64_t> whole(const Json* v) {
@@ -387,34 +406,75 @@ void register_purchasing_mocks(MockServer& server) {
     for (const Row* g : query_rows(r.db->table("goods_receipts").where([&](const Row& x) {
                                      return text_of(x, "purchase_order_id") == id;
                                    }),
-                                   std::string("-received_at")))
-      out.push(*g);
+                                   std::string("-received_at"))) {
+      // A copy: the supplier under its current name, the lines by ingredient.
+      Json copy = *g;
+      if (const Row* sup = po_supplier(*r.db, member(*g, "supplier_id"))) set_member(copy, "supplier_name", po_at(*sup, "name"));
+      if (const Json* stored = member(*g, "lines"); stored != nullptr && stored->is_array()) {
+        std::vector<Json> lines(stored->items().begin(), stored->items().end());
+        std::stable_sort(lines.begin(), lines.end(), [](const Json& x, const Json& y) {
+          return compare_json(member(x, "ingredient_name"), member(y, "ingredient_name")) < 0;
+        });
+        Json sorted = Json::array();
+        for (auto& l : lines) sorted.push(std::move(l));
+        set_member(copy, "lines", std::move(sorted));
+      }
+      out.push(std::move(copy));
+    }
     return MockResponse::ok(out);
   });
   server.on("GET", "/purchasing/branches/{branch_id}/reorder-suggestions", [](MockRequest& r) {
     r.require_cap("purchasing.orders.read");
     const Row& b = branch_of(r);
     const std::string branch = text_of(b, "id").value_or("");
-    std::vector<std::string> order;
-    std::map<std::string, Json> groups;
-    const Json low = low_stock(*r.db, {branch});
-    for (const Json& item : low.items()) {
-      const std::string key = text_of(item, "supplier_id").value_or("");
-      if (!groups.contains(key)) {
-        order.push_back(key);
-        Json g = Json::object();
-        g.add("supplier_id", key.empty() ? Json() : Json(key));
-        g.add("supplier_name", po_at(item, "supplier_name"));
-        g.add("lines", Json::array());
-        groups[key] = std::move(g);
-      }
-      Json l = Json::object();
-      for (const char* k : {"org_ingredient_id", "ingredient_name", "unit", "on_hand"}) l.add(k, po_at(item, k));
-      l.add("suggested_qty", po_at(item, "suggested_qty"));
-      groups[key].find("lines")->push(std::move(l));
+    const auto org = text_of(b, "org_id");
+    // Every ingredient of the organisation (inactive ones too) with stock here at or below its minimum.
+    std::vector<Json> items;
+    for (const Row& i : r.db->table("org_ingredients").view()) {
+      if (text_of(i, "org_id") != org) continue;
+      const std::string ing = text_of(i, "id").value_or("");
+      const Row* s = stock_record(*r.db, branch, ing);
+      if (s == nullptr) continue;
+      const double par_min = num(member(*s, "par_min")).value_or(0);
+      const double on_hand = num(member(*s, "on_hand")).value_or(0);
+      if (!(par_min > 0) || on_hand > par_min) continue;
+      const double target = num(member(*s, "par_max")).value_or(par_min);
+      const Row* sup = po_supplier(*r.db, member(i, "supplier_id"));
+      Json item = Json::object();
+      item.add("supplier_id", po_at(i, "supplier_id"));
+      item.add("supplier_name", sup ? po_at(*sup, "name") : Json());
+      item.add("org_ingredient_id", ing);
+      item.add("ingredient_name", po_at(i, "name"));
+      item.add("unit", po_at(i, "unit"));
+      item.add("on_hand", on_hand);
+      item.add("suggested_qty", target - on_hand > 0 ? target - on_hand : 0.0);
+      items.push_back(std::move(item));
     }
+    // By supplier (those without one last), then by name; a group per run of one supplier.
+    std::stable_sort(items.begin(), items.end(), [](const Json& x, const Json& y) {
+      if (int c = compare_json(member(x, "supplier_id"), member(y, "supplier_id")); c != 0) return c < 0;
+      return compare_json(member(x, "ingredient_name"), member(y, "ingredient_name")) < 0;
+    });
     Json out = Json::array();
-    for (const auto& k : order) out.push(groups[k]);
+    Json group;
+    const Json* current = nullptr;
+    bool open = false;
+    for (const Json& item : items) {
+      const Json* sup = member(item, "supplier_id");
+      if (!open || compare_json(sup, current) != 0 || is_none(sup) != is_none(current)) {
+        if (open) out.push(std::move(group));
+        group = Json::object();
+        group.add("supplier_id", po_at(item, "supplier_id"));
+        group.add("supplier_name", po_at(item, "supplier_name"));
+        group.add("lines", Json::array());
+        open = true;
+      }
+      current = sup;
+      Json l = Json::object();
+      for (const char* k : {"org_ingredient_id", "ingredient_name", "unit", "on_hand", "suggested_qty"}) l.add(k, po_at(item, k));
+      group.find("lines")->push(std::move(l));
+    }
+    if (open) out.push(std::move(group));
     return MockResponse::ok(out);
   });
 }

@@ -242,6 +242,144 @@ TEST_F(InventoryDemo, APurchaseOrderReceivedInPartsRaisesStockAndAveragesItsCost
   EXPECT_FALSE(suggestions.body.items().empty());
 }
 
+// Reorder groups follow the supplier ids (those without a supplier last), the
+// lines by name within a group; receipts answer the supplier's current name
+// and their lines by ingredient; the remainder message prints numbers as the core does.
+TEST_F(InventoryDemo, ReorderGroupsReceiptsAndTheRemainderMessage) {
+  const Reply groups = call("GET", "/purchasing/branches/" + zamalek + "/reorder-suggestions");
+  ASSERT_EQ(groups.status, 200);
+  const auto& list = groups.body.items();
+  ASSERT_GE(list.size(), 2u);
+  for (size_t i = 1; i < list.size(); ++i)
+    EXPECT_LT(compare_json(member(list[i - 1], "supplier_id"), member(list[i], "supplier_id")), 0) << i;
+  for (const Json& g : list) {
+    const auto& lines = member(g, "lines")->items();
+    for (size_t i = 1; i < lines.size(); ++i)
+      EXPECT_LE(compare_json(member(lines[i - 1], "ingredient_name"), member(lines[i], "ingredient_name")), 0);
+  }
+  // An ingredient without a supplier and below its minimum joins one final group without a supplier.
+  const std::string ice = InvIds::ingredient("ice");
+  Json low = Json::object();
+  low.add("on_hand", 10.0);
+  low.add("par_min", 100.0);
+  low.add("par_max", Json());
+  db->table("branch_stock").update(InvIds::branch_stock("zamalek", "ice"), low);
+  const Reply again = call("GET", "/purchasing/branches/" + zamalek + "/reorder-suggestions");
+  const Json& last = again.body.items().back();
+  EXPECT_TRUE(member(last, "supplier_id")->is_null());
+  EXPECT_TRUE(member(last, "supplier_name")->is_null());
+  bool found = false;
+  for (const Json& l : member(last, "lines")->items())
+    if (text_of(l, "org_ingredient_id") == ice) {
+      found = true;
+      EXPECT_EQ(num(l, "suggested_qty"), 90);  // up to the minimum without a maximum
+    }
+  EXPECT_TRUE(found);
+
+  // Two lines received together; the supplier renamed after.
+  const std::string grand = InvIds::supplier("grand-depot");
+  const Reply made = call("POST", "/purchasing/branches/" + zamalek + "/orders",
+                          R"({"supplier_id":")" + grand + R"(","lines":[{"org_ingredient_id":")" + InvIds::ingredient("sugar") +
+                              R"(","purchase_unit":"kg","quantity_ordered":2.5,"line_cost":2000},{"org_ingredient_id":")" +
+                              InvIds::ingredient("cocoa") + R"(","purchase_unit":"g","quantity_ordered":500,"line_cost":1250}]})");
+  ASSERT_EQ(made.status, 201) << made.error();
+  const std::string id = text_of(made.body, "id").value_or("");
+  const auto& lines = member(made.body, "lines")->items();
+  const std::string sugar_line = text_of(lines[0], "id").value_or(""), cocoa_line = text_of(lines[1], "id").value_or("");
+  EXPECT_EQ(call("POST", "/purchasing/orders/" + id + "/receive",
+                 R"({"lines":[{"line_id":")" + sugar_line + R"(","quantity_received":2.75}]})")
+                .error(),
+            "Bad request: Cannot receive 2.75 \xe2\x80\x94 only 2.5 of 2.5 ordered remain on this line.");
+  ASSERT_EQ(call("POST", "/purchasing/orders/" + id + "/receive",
+                 R"({"lines":[{"line_id":")" + sugar_line + R"(","quantity_received":2.5},{"line_id":")" + cocoa_line +
+                     R"(","quantity_received":100}]})")
+                .status,
+            200);
+  ASSERT_EQ(call("PATCH", "/purchasing/suppliers/" + grand, R"({"name":"Grand Depot"})").status, 200);
+  const Reply receipts = call("GET", "/purchasing/orders/" + id + "/receipts");
+  ASSERT_EQ(receipts.body.items().size(), 1u);
+  const Json& receipt = receipts.body.items().front();
+  EXPECT_EQ(text_of(receipt, "supplier_name"), "Grand Depot");
+  const auto& got = member(receipt, "lines")->items();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(text_of(got[0], "ingredient_name"), "Cocoa Powder");
+  EXPECT_EQ(text_of(got[1], "ingredient_name"), "Sugar");
+  // The stored receipt keeps the name it was written with.
+  bool stored = false;
+  for (const Row& g : db->table("goods_receipts").view())
+    if (text_of(g, "purchase_order_id") == id) stored = text_of(g, "supplier_name") == "Grand Depot Wholesale";
+  EXPECT_TRUE(stored);
+}
+
+// Purchasing refusals answer in their own words and leave every table as it was.
+TEST_F(InventoryDemo, PurchasingRefusalsWriteNothing) {
+  const std::string orders = "/purchasing/branches/" + zamalek + "/orders";
+  const std::string sugar = InvIds::ingredient("sugar"), oat = InvIds::ingredient("oat");
+  const auto order_with = [&](const std::string& line) { return R"({"supplier_id":null,"lines":[)" + line + "]}"; };
+  const auto line = [](const std::string& ing, const std::string& rest) {
+    return R"({"org_ingredient_id":")" + ing + R"(",)" + rest + "}";
+  };
+  const struct {
+    std::string method, path, body, error;
+  } cases[] = {
+      {"POST", "/purchasing/orgs/" + org + "/suppliers", R"({"name":"   "})", "Bad request: name cannot be empty"},
+      {"POST", orders, R"({"lines":[]})", "Bad request: a purchase order needs at least one line"},
+      {"POST", orders, R"({"supplier_id":"no-such","lines":[{}]})",
+       "Bad request: Supplier does not belong to this organization"},
+      {"POST", orders, order_with(line(sugar, R"("purchase_unit":"KG","quantity_ordered":1,"line_cost":100)")),
+       "Bad request: Purchase unit must be one of g, kg, ml, l, pcs or the configured pack \"sack\"."},
+      {"POST", orders, order_with(line(sugar, R"("purchase_unit":"ml","quantity_ordered":1,"line_cost":100)")),
+       "Bad request: Purchase unit must match the ingredient's measure (g/kg for weight, ml/l for volume, pcs for count)."},
+      {"POST", orders, order_with(line(sugar, R"("purchase_unit":"g","quantity_ordered":0.0004,"line_cost":100)")),
+       "Bad request: quantity_ordered must be greater than 0"},
+      {"POST", orders, order_with(line(sugar, R"("purchase_unit":"g","quantity_ordered":1,"line_cost":-1)")),
+       "Bad request: line_cost cannot be negative"},
+      {"POST", orders, order_with(line(sugar, R"("purchase_unit":"g","quantity_ordered":1)")),
+       "Bad request: each line needs its cost: line_cost (the invoice total for the line)"},
+      {"POST", orders, order_with(line("no-such", R"("purchase_unit":"g","quantity_ordered":1,"line_cost":1)")),
+       "Bad request: Ingredient not found in this organization"},
+      {"POST", "/purchasing/orders/" + mock_uuid("purchase-order:po-1039") + "/cancel", "{}",
+       "Conflict: Cannot cancel a purchase order that has already received stock. Reverse the received goods (return "
+       "to supplier / stock adjustment) first."},
+      {"POST", "/purchasing/orders/" + mock_uuid("purchase-order:po-1039") + "/submit", "{}",
+       "Conflict: Only a draft purchase order can be placed (submitted)."},
+      {"POST", "/purchasing/orders/" + mock_uuid("purchase-order:po-1039") + "/receive", R"({"lines":[]})",
+       "Conflict: Purchase order is already received or cancelled"},
+  };
+  const auto everything = [&] {
+    std::string out = dump();
+    for (const char* t : {"suppliers", "purchase_orders", "purchase_order_lines", "goods_receipts"})
+      for (const Row& r : db->table(t).view()) out += json::write(r);
+    return out;
+  };
+  const std::string before = everything();
+  for (const auto& c : cases) EXPECT_EQ(call(c.method, c.path, c.body).error(), c.error) << c.path << " " << c.body;
+  EXPECT_EQ(everything(), before);
+
+  // A configured pack matches whatever its letter case; an inactive supplier may still be ordered from.
+  const Reply pack = call("POST", orders, order_with(line(oat, R"("purchase_unit":"CARTON","quantity_ordered":2,"line_cost":3000)")));
+  ASSERT_EQ(pack.status, 201) << pack.error();
+  EXPECT_TRUE(member(pack.body, "supplier_id")->is_null());
+  // Receiving nothing keeps the status but stamps the attempt; within a millionth of the remainder is accepted.
+  const std::string id = text_of(pack.body, "id").value_or("");
+  const std::string line_id = text_of(member(pack.body, "lines")->items().front(), "id").value_or("");
+  const Reply none = call("POST", "/purchasing/orders/" + id + "/receive",
+                          R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":0}]})");
+  ASSERT_EQ(none.status, 200) << none.error();
+  EXPECT_EQ(text_of(none.body, "status"), "draft");
+  EXPECT_FALSE(member(none.body, "received_at")->is_null());
+  const Reply all = call("POST", "/purchasing/orders/" + id + "/receive",
+                         R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":2.0000005}]})");
+  ASSERT_EQ(all.status, 200) << all.error();
+  EXPECT_EQ(text_of(all.body, "status"), "received");
+  // Editing a supplier: spaces clear a contact field, an absent key leaves it.
+  const std::string milk = InvIds::supplier("milk-farm");
+  const Reply edited = call("PATCH", "/purchasing/suppliers/" + milk, R"({"phone":"   "})");
+  ASSERT_EQ(edited.status, 200);
+  EXPECT_TRUE(member(edited.body, "phone")->is_null());
+  EXPECT_FALSE(is_none(member(edited.body, "contact_name")));
+}
+
 TEST_F(InventoryDemo, SeededTransfersAreNumberedAndReceived) {
   const Reply list = call("GET", "/inventory/branches/" + zamalek + "/transfers");
   ASSERT_EQ(list.status, 200);

@@ -1,0 +1,41 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// A decimal quantity or amount as typed: digits (Latin or Arabic-Indic) and
+// either decimal separator only, so no sign, grouping or space gets in. The
+// box aligns to the reading side.
+Item {
+    id: root
+    property string value
+    property string semanticLabel
+    property string placeholder
+    readonly property alias input: box
+    signal changed(string text)
+
+    implicitWidth: box.implicitWidth
+    implicitHeight: box.implicitHeight
+
+    function numberChars(text) { return text.replace(/[^0-9\u0660-\u0669.\u066B]/g, "") }
+
+    DashTextInput {
+        id: box
+        width: root.width
+        value: root.value
+        enabled: root.enabled
+        mono: true
+        placeholder: root.placeholder
+        semanticLabel: root.semanticLabel
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        // Figures alone read left to right in either language; the page's
+        // mirroring puts them at the reading side (the right in Arabic).
+        horizontalAlignment: Text.AlignLeft
+        onEdited: (text) => {
+            const kept = root.numberChars(text)
+            if (kept !== root.value) root.changed(kept)
+            // What was dropped leaves the field too.
+            if (kept !== text) box.refuseEdit()
+        }
+    }
+}
