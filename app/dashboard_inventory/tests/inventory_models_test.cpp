@@ -84,7 +84,11 @@ TEST(CountEditor, ACategoryNarrowsTheRowsAndARowCarriesItsValue) {
   const int all = e->rows()->count();
   ASSERT_GE(e->categories().size(), 2);
   const QString milk = "Milk";
-  e->setCategory(milk);
+  QString milk_id;
+  for (const QVariant& c : e->categories())
+    if (c.toMap().value("label").toString() == milk) milk_id = c.toMap().value("value").toString();
+  ASSERT_FALSE(milk_id.isEmpty());
+  e->setCategory(milk_id);
   ASSERT_GT(e->rows()->count(), 0);
   EXPECT_LT(e->rows()->count(), all);
   for (int i = 0; i < e->rows()->count(); ++i) EXPECT_EQ(e->rows()->get(i).value("category").toString(), milk);
