@@ -3,6 +3,7 @@
 // counting end to end, and the ingredients and today figures.
 #include "counts/count_models.h"
 #include "inventory_harness.h"
+#include "shared/inventory_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/realtime.h"
 #include "stock/stock_models.h"
@@ -103,6 +104,85 @@ TEST(CountEditor, ACategoryNarrowsTheRowsAndARowCarriesItsValue) {
   e->setCount(ing("house-blend"), "");
   const QVariantMap cleared = e->rows()->get(e->rows()->indexOfId(ing("house-blend")));
   EXPECT_FALSE(cleared.value("value").isValid());  // nothing counted: no value
+}
+
+// Each stocktake keeps its own search, category and filter for the session; a
+// remembered category that no row has any more is dropped when the count loads.
+TEST(CountEditor, SearchCategoryAndFilterAreRememberedPerStocktake) {
+  StockWorld w;
+  QString milk;
+  {
+    auto e = editor(w);
+    for (const QVariant& c : e->categories())
+      if (c.toMap().value("label").toString() == "Milk") milk = c.toMap().value("value").toString();
+    ASSERT_FALSE(milk.isEmpty());
+    e->setSearch("oat");
+    e->setCategory(milk);
+    e->setFilter("counted");
+  }
+  auto again = editor(w);
+  EXPECT_EQ(again->search(), "oat");
+  EXPECT_EQ(again->category(), milk);
+  EXPECT_EQ(again->filter(), "counted");
+  for (int i = 0; i < again->rows()->count(); ++i)
+    EXPECT_TRUE(again->rows()->get(i).value("name").toString().contains("Oat", Qt::CaseInsensitive));
+  auto other = editor(w, mock::InvIds::stocktake("new-cairo-0912"));
+  EXPECT_EQ(other->search(), "");
+  EXPECT_EQ(other->category(), "");
+  EXPECT_EQ(other->filter(), "all");
+
+  // A category no row has: dropped at once, in the memory too; an unknown filter reads as all.
+  auto memory = w.c->read(dashListMemoryProvider);
+  memory->remember("inventory.count." + kOpenCount, MemoValues{{"search", std::string()}, {"category", std::string("gone")}, {"filter", std::string("sideways")}});
+  auto stale = editor(w);
+  EXPECT_EQ(stale->category(), "");
+  EXPECT_EQ(stale->filter(), "all");
+  EXPECT_EQ(memory->recall("inventory.count." + kOpenCount).get_or<std::string>("category", "?"), "");
+}
+
+// A count of one category offers the catalogue's other ingredients; one found
+// on the shelf becomes a new row that reaches the service with its count. A
+// full count offers none.
+TEST(CountEditor, AnIngredientFoundOnTheShelfJoinsACategoryCount) {
+  StockWorld w;
+  auto full = editor(w);
+  EXPECT_FALSE(full->canAdd());
+  EXPECT_TRUE(full->addable().isEmpty());
+
+  auto list = w.make<StocktakesModel>();
+  ASSERT_FALSE(list->categories().isEmpty());
+  list->start(list->categories().front().toMap().value("value").toString());
+  w.settle();
+  const QString id = list->openId();
+  ASSERT_FALSE(id.isEmpty());
+  auto e = w.make<CountEditorModel>();
+  e->setStocktakeId(id);
+  w.settle();
+  ASSERT_TRUE(e->canAdd());
+  const int rows = e->totalCount();
+  std::set<QString> listed;
+  for (int i = 0; i < e->rows()->count(); ++i) listed.insert(e->rows()->get(i).value("id").toString());
+  ASSERT_FALSE(e->addable().isEmpty());
+  for (const QVariant& a : e->addable()) EXPECT_FALSE(listed.contains(a.toMap().value("value").toString()));
+  const QString found = e->addable().front().toMap().value("value").toString();
+  const size_t before = w.transport->sent.size();
+  e->addItem(found);
+  e->addItem(found);  // once only
+  EXPECT_EQ(e->totalCount(), rows + 1);
+  const QVariantMap row = e->rows()->get(e->rows()->indexOfId(found));
+  EXPECT_TRUE(row.value("isNew").toBool());
+  for (const QVariant& a : e->addable()) EXPECT_NE(a.toMap().value("value").toString(), found);
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_TRUE(w.saves(before).empty());  // nothing to send until it has a count
+  e->setCount(found, "3");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_EQ(w.saves(before).size(), 1u);
+  EXPECT_NE(w.saves(before).front().find(found.toStdString()), std::string::npos);
+  // Read again, the service lists it itself: still one row.
+  w.c->invalidate(stocktakeProvider, id.toStdString());
+  w.settle();
+  EXPECT_EQ(e->totalCount(), rows + 1);
+  EXPECT_EQ(e->rows()->get(e->rows()->indexOfId(found)).value("count").toString(), "3");
 }
 
 TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {

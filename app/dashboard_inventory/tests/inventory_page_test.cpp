@@ -12,6 +12,7 @@
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
 #include "counts/count_models.h"
+#include "stock/settings_model.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,49 @@ TEST(StockPage, VarianceReportTableAndItsFailure) {
     EXPECT_FALSE(in_dialog("variance-table")->isVisible());
     EXPECT_TRUE(in_dialog("variance-report")->property("subtitle").toString().isEmpty());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/variance-report-failed-%1.png").arg(lang)));
+  }
+}
+
+// The editor's own states: a count with nothing to count shows the empty state
+// with the way to the ingredients, and, being a count of one category, the
+// add-item select; a count that cannot be read shows the error with retry.
+TEST(StockPage, CountEditorEmptyAndFailedStates) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w;
+      w.c->notifier(localeProvider).set(lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      auto settings = w.make<InventorySettingsModel>();
+      settings->addCategory("Empty shelf");
+      w.settle();
+      std::string empty_category;
+      for (const auto& r : w.db->table("ingredient_categories").view())
+        if (mock::text_of(r, "name") == "Empty shelf") empty_category = mock::text_of(r, "id").value_or("");
+      ASSERT_FALSE(empty_category.empty());
+      auto list = w.make<StocktakesModel>();
+      list->start(QString::fromStdString(empty_category));
+      w.settle();
+      ASSERT_FALSE(list->openId().isEmpty());
+
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage", 1280, 900));
+      scope_to(view, mock::SeedIds::zamalek());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      ASSERT_TRUE(view.find("count-empty"));
+      EXPECT_TRUE(view.find("count-empty")->isVisible());
+      EXPECT_FALSE(view.find("count-table")->isVisible());
+      EXPECT_TRUE(view.find("count-add")->isVisible());
+      EXPECT_FALSE(view.find("count-finalize")->isEnabled());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-empty-" + tag + ".png"));
+
+      view.find("count-editor")->setProperty("stocktakeId", QStringLiteral("00000000-0000-0000-0000-00000000beef"));
+      view.pump(10);
+      EXPECT_TRUE(view.find("count-error")->isVisible());
+      EXPECT_FALSE(view.find("count-empty")->isVisible());
+      EXPECT_FALSE(view.find("count-add")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-failed-" + tag + ".png"));
+    }
   }
 }
 

@@ -344,6 +344,7 @@ void CountEditorModel::setStocktakeId(const QString& id) {
   id_ = next;
   lines_.clear();
   found_.clear();
+  started_.clear();
   scope_kind_ = "full";
   texts_.clear();
   reasons_.clear();
