@@ -185,6 +185,83 @@ TEST(CountEditor, AnIngredientFoundOnTheShelfJoinsACategoryCount) {
   EXPECT_EQ(e->rows()->get(e->rows()->indexOfId(found)).value("count").toString(), "3");
 }
 
+// Saves go one after another: a change made while one is on its way goes out
+// in a second save once the first has answered, and a finalize pressed
+// meanwhile waits for it before its own request.
+TEST(CountEditor, SavesNeverOverlapAndFinalizeWaitsForTheOneOnItsWay) {
+  StockWorld w;
+  auto e = editor(w);
+  const size_t before = w.transport->sent.size();
+  w.transport->hold = "/items";
+  e->setCount(ing("almond"), "5");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_TRUE(e->saving());
+  ASSERT_EQ(w.transport->held.size(), 1u);
+  e->setCount(ing("almond"), "6");
+  e->flush();  // asked again while one is on its way: nothing leaves yet
+  w.settle();
+  EXPECT_EQ(w.saves(before).size(), 1u);
+  w.transport->hold.clear();
+  w.transport->release();
+  w.settle();
+  ASSERT_EQ(w.saves(before).size(), 2u);  // the newer state, once the first has answered
+  EXPECT_EQ(counted(w, kOpenCount, "almond"), 6);
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_EQ(w.saves(before).size(), 2u);  // the timer finds nothing left
+
+  // Every flagged row given a reason; finalize pressed while that save is out.
+  w.transport->hold = "/items";
+  for (int i = 0; i < e->rows()->count(); ++i) {
+    const QVariantMap r = e->rows()->get(i);
+    if (r.value("flagged").toBool() && r.value("reason").toString().isEmpty()) e->setReason(r.value("id").toString(), "miscount");
+  }
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_TRUE(e->saving());
+  const size_t out = w.transport->sent.size();
+  e->finalize();
+  w.settle();
+  EXPECT_TRUE(e->finalizing());
+  EXPECT_EQ(w.transport->sent.size(), out);  // nothing until the save has answered
+  w.transport->hold.clear();
+  w.transport->release();
+  w.settle();
+  EXPECT_FALSE(e->finalizing());
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "finalized");
+  std::vector<std::string> after;
+  for (size_t i = out; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method != "GET") after.push_back(w.transport->sent[i].method + " " + w.transport->sent[i].path);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_TRUE(after.front().ends_with("/finalize")) << after.front();
+}
+
+// The save before finalizing fails: its error alone is shown, nothing is
+// finalized, and the counts go out again with the next finalize.
+TEST(CountEditor, AFailedSaveBeforeFinalizingStopsTheFinalize) {
+  StockWorld w;
+  auto e = editor(w);
+  for (int i = 0; i < e->rows()->count(); ++i) {
+    const QVariantMap r = e->rows()->get(i);
+    if (r.value("flagged").toBool() && r.value("reason").toString().isEmpty()) e->setReason(r.value("id").toString(), "other");
+  }
+  w.advance(CountEditorModel::kSaveDelayMs);
+  e->setCount(ing("oat"), e->rows()->get(e->rows()->indexOfId(ing("oat"))).value("count").toString());
+  const size_t out = w.transport->sent.size();
+  w.transport->fail_once = "/items";
+  e->finalize();
+  w.settle();
+  EXPECT_FALSE(e->finalizing());
+  EXPECT_TRUE(e->pending());
+  size_t errors = 0;
+  for (const auto& [k, t] : w.notices->seen) errors += k == NoticeKind::Error ? 1 : 0;
+  EXPECT_EQ(errors, 1u);
+  for (size_t i = out; i < w.transport->sent.size(); ++i) EXPECT_FALSE(w.transport->sent[i].path.ends_with("/finalize"));
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "in_progress");
+  e->finalize();
+  w.settle();
+  EXPECT_FALSE(e->pending());
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "finalized");
+}
+
 TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   StockWorld w;
   auto e = editor(w);
