@@ -262,6 +262,53 @@ TEST(CountEditor, AFailedSaveBeforeFinalizingStopsTheFinalize) {
   EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "finalized");
 }
 
+// The report's rows as the dialog shows them: the book stock with its unit and
+// what it was at the start when it moved, the count and the signed
+// difference as numbers, a reason by its label or, without one, by its code.
+TEST(VarianceReport, RowsFiguresAndReasonLabels) {
+  StockWorld w;
+  const std::string finished = mock::InvIds::stocktake("new-cairo-0912");
+  int with_reason = 0;
+  VarianceModel report;
+  report.setStocktakeId(QString::fromStdString(finished));
+  report.attach(w.c);
+  w.settle();  // the demo's tables are made with the first request
+  mock::Row* line = w.db->table("stocktake_items").first_where([&](const mock::Row& l) {
+    return mock::text_of(l, "stocktake_id") == finished && mock::member(l, "counted_qty") && mock::member(l, "counted_qty")->is_number();
+  });
+  ASSERT_TRUE(line);
+  mock::set_member(*line, "variance_reason", Json(std::string("mystery_code")));
+  const std::string mystery = mock::text_of(*line, "org_ingredient_id").value_or("");
+  mock::Row* other = w.db->table("stocktake_items").first_where([&](const mock::Row& l) {
+    return mock::text_of(l, "stocktake_id") == finished && mock::text_of(l, "org_ingredient_id") != mystery &&
+           mock::member(l, "counted_qty") && mock::member(l, "counted_qty")->is_number();
+  });
+  ASSERT_TRUE(other);
+  mock::set_member(*other, "variance_reason", Json(std::string("spoilage")));
+  const std::string spoiled = mock::text_of(*other, "org_ingredient_id").value_or("");
+  w.db->table("stocktake_items").reindex();
+  w.c->invalidate(varianceReportProvider, finished);
+  w.settle();
+  ASSERT_TRUE(report.loaded());
+  for (int i = 0; i < report.rows()->count(); ++i) {
+    const QVariantMap r = report.rows()->get(i);
+    const std::string id = r.value("id").toString().toStdString();
+    if (id == mystery) {
+      EXPECT_EQ(r.value("reason").toString(), "mystery_code");
+      ++with_reason;
+    }
+    if (id == spoiled) {
+      EXPECT_EQ(r.value("reason").toString(), "Spoilage");
+      ++with_reason;
+    }
+    const QString counted = r.value("counted").toString();
+    if (counted == QString::fromUtf8("\u2014")) continue;
+    EXPECT_FALSE(counted.contains(' ')) << counted.toStdString();  // a number, no unit
+    EXPECT_TRUE(r.value("book").toString().contains(' ')) << r.value("book").toString().toStdString();  // with its unit
+  }
+  EXPECT_EQ(with_reason, 2);
+}
+
 TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   StockWorld w;
   auto e = editor(w);

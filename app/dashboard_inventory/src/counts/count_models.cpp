@@ -771,13 +771,16 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
   QString variance;
   int sign = 0;
   QVariant value;  // piastres; none without a count or a unit cost
+  const DashFormat f = container()->read(formatProvider);
   if (c.value) {
-    const double d = *c.value - l.book;
+    // In whole thousandths, as the difference rule reads quantities: no sign from float noise.
+    const double d = std::round((*c.value - l.book) * 1000) / 1000;
     sign = d > 0 ? 1 : d < 0 ? -1 : 0;
-    variance = (d > 0 ? "+" : d < 0 ? "\xe2\x88\x92" : "") + cq(number_text(std::fabs(d)));
+    NumberOptions signed_qty;
+    signed_qty.sign = SignDisplay::ExceptZero;
+    variance = cq(f.fmt_number(d, signed_qty));
     if (l.unit_cost) value = d * *l.unit_cost;
   }
-  const DashFormat f = container()->read(formatProvider);
   const bool moved = moved_since_start(l.book, l.opening);
   return {{"id", cq(l.id)},
           {"name", cq(l.name)},

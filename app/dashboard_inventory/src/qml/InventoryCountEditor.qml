@@ -52,7 +52,7 @@ DashCard {
                     DashStatusPill { anchors.verticalCenter: parent.verticalCenter; compact: true; label: Tr.lang.t("inventory.stocktakes.st_in_progress"); tone: Theme.Accent }
                     Text { anchors.verticalCenter: parent.verticalCenter; visible: counter.startedTime.length > 0; text: Kit.lang.dashFigure(counter.startedTime); font: Theme.small; color: Theme.textMuted }
                     Text {
-                        objectName: "countSaveState"
+                        objectName: "count-saving"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: counter.loaded
                         text: counter.saving ? Tr.lang.t("inventory.stocktakes.saving")
@@ -253,7 +253,7 @@ DashCard {
                             table: countTable
                             last: index === counter.rows.count - 1
                             // A large difference tints its row until it is one no more.
-                            tint: line.flagged ? Theme.alpha(Theme.toneForeground(Theme.Warning), 0.14) : "transparent"
+                            tint: line.flagged ? Theme.toneSoft(Theme.Warning) : "transparent"
                             required property int index
                             required property string id
                             required property string name
