@@ -60,7 +60,7 @@ DashCard {
                               : counter.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
                               : Tr.lang.t("inventory.stocktakes.saved")
                         font: Theme.small
-                        color: counter.invalidCount > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
+                        color: counter.invalidCount > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textMuted
                     }
                 }
                 // The progress sits at the end of the line, or on its own line when narrow.
@@ -85,13 +85,13 @@ DashCard {
                 width: upper.width
                 height: newHint.implicitHeight + 16
                 radius: 8
-                color: Theme.toneSoft(Theme.Info)
+                color: Theme.colors.toneSoft(Theme.Info)
                 Row {
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - 24
                     spacing: 8
-                    DashIcon { name: "sparkles"; size: 14; color: Theme.toneForeground(Theme.Info); anchors.verticalCenter: parent.verticalCenter }
+                    DashIcon { name: "sparkles"; size: 14; color: Theme.colors.toneForeground(Theme.Info); anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         id: newHint
                         width: parent.width - 22
@@ -253,7 +253,7 @@ DashCard {
                             table: countTable
                             last: index === counter.rows.count - 1
                             // A large difference tints its row until it is one no more.
-                            tint: line.flagged ? Theme.toneSoft(Theme.Warning) : "transparent"
+                            tint: line.flagged ? Theme.colors.toneSoft(Theme.Warning) : "transparent"
                             required property int index
                             required property string id
                             required property string name
@@ -311,8 +311,8 @@ DashCard {
                                           : line.variance.length > 0 ? Kit.lang.dashFigure(line.variance)
                                           : Tr.lang.t("inventory.stocktakes.notCounted")
                                     font: line.invalid || line.variance.length === 0 ? Theme.small : Theme.mono
-                                    tint: line.invalid || line.varianceSign < 0 ? Theme.toneForeground(Theme.Danger)
-                                          : line.varianceSign > 0 ? Theme.toneForeground(Theme.Success)
+                                    tint: line.invalid || line.varianceSign < 0 ? Theme.colors.toneForeground(Theme.Danger)
+                                          : line.varianceSign > 0 ? Theme.colors.toneForeground(Theme.Success)
                                           : line.variance.length > 0 ? "transparent" : Theme.textMuted
                                 }
                             }
@@ -426,7 +426,7 @@ DashCard {
                                 readonly property real v: counter.netValue
                                 text: Tr.lang.t("inventory.stocktakes.netValue") + " " + Kit.lang.dashFigure((v > 0 ? "+" : "") + Kit.lang.money(v))
                                 font: Theme.monoStrong
-                                color: v > 0 ? Theme.toneForeground(Theme.Success) : v < 0 ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+                                color: v > 0 ? Theme.colors.toneForeground(Theme.Success) : v < 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
                             }
                             Text {
                                 objectName: "count-need-reason"
@@ -434,7 +434,7 @@ DashCard {
                                 visible: counter.missingReasons.length > 0
                                 text: Tr.lang.t("inventory.stocktakes.needReasons", "", { count: counter.missingReasons.length }, counter.missingReasons.length)
                                 font: Theme.small
-                                color: Theme.toneForeground(Theme.Warning)
+                                color: Theme.colors.toneForeground(Theme.Warning)
                             }
                         }
                         // The buttons keep to the end of the line, or take their own line when narrow.

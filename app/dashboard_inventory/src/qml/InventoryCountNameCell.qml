@@ -16,6 +16,7 @@ Column {
         spacing: 6
         Text {
             width: Math.min(implicitWidth, cell.width)
+            horizontalAlignment: Text.AlignLeft
             text: cell.name
             font: Theme.bodyMedium
             color: Theme.textPrimary
@@ -36,6 +37,8 @@ Column {
     Text {
         visible: cell.category.length > 0
         width: cell.width
+        // Set, so that it follows the page's reading direction rather than the name's.
+        horizontalAlignment: Text.AlignLeft
         text: cell.category
         font: Theme.small
         color: Theme.textMuted

@@ -116,8 +116,8 @@ DashDialog {
                             table: varianceTable; column: 3
                             InventoryCountFigure {
                                 text: Kit.lang.dashFigure(line.variance)
-                                tint: line.varianceTone === "danger" ? Theme.toneForeground(Theme.Danger)
-                                      : line.varianceTone === "success" ? Theme.toneForeground(Theme.Success) : "transparent"
+                                tint: line.varianceTone === "danger" ? Theme.colors.toneForeground(Theme.Danger)
+                                      : line.varianceTone === "success" ? Theme.colors.toneForeground(Theme.Success) : "transparent"
                             }
                         }
                         InventoryCountCell {
@@ -128,6 +128,7 @@ DashDialog {
                             table: varianceTable; column: 5
                             Text {
                                 width: parent.width
+                                horizontalAlignment: Text.AlignLeft
                                 text: line.reason
                                 font: Theme.body
                                 color: line.reason === "\u2014" ? Theme.textMuted : Theme.textPrimary
