@@ -98,6 +98,23 @@ TEST(StockPage, CountEditorFooterStaysInSightWhileScrolling) {
   scroll_to(0);
   view.pump(10);
   EXPECT_LT(footer->y(), -1);
+
+  // Only the large differences: a short table, the footer in its own place.
+  auto* counter = view.root->findChild<CountEditorModel*>();
+  ASSERT_TRUE(counter);
+  counter->setFilter("flagged");
+  view.pump(10);
+  EXPECT_GT(counter->rows()->count(), 0);
+  EXPECT_NEAR(footer->y(), 0, 0.5);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-flagged.png"));
+  // None left: the table's head and "no results" under it.
+  counter->setSearch("no such ingredient");
+  view.pump(10);
+  ASSERT_TRUE(view.find("count-no-results"));
+  EXPECT_TRUE(view.find("count-no-results")->isVisible());
+  EXPECT_TRUE(view.find("count-table")->isVisible());
+  counter->setSearch("");
+  counter->setFilter("all");
 }
 
 // Narrower than the first column's 224 and the fixed columns, the table keeps

@@ -13,7 +13,10 @@ Item {
     width: table ? table.tableWidth : 0
     height: Math.max(56, cellRow.height + 16)
 
-    Rectangle { anchors.fill: parent; color: row.tint; visible: row.tint.a > 0 }
+    // The last row's fill keeps inside the table's curved lower corners.
+    readonly property bool roundedEnd: row.last && row.table.footer === null
+    Rectangle { anchors.fill: parent; color: row.tint; visible: row.tint.a > 0; radius: row.roundedEnd ? 11 : 0 }
+    Rectangle { visible: row.tint.a > 0 && row.roundedEnd; width: parent.width; height: parent.height - 12; color: row.tint }
     Row {
         id: cellRow
         anchors.verticalCenter: parent.verticalCenter
