@@ -309,6 +309,27 @@ TEST(VarianceReport, RowsFiguresAndReasonLabels) {
   EXPECT_EQ(with_reason, 2);
 }
 
+// A count finalized with nothing counted sends no save, only the finalize.
+TEST(CountEditor, FinalizingWithNoCountGoesStraightToTheFinalize) {
+  StockWorld w;
+  auto list = w.make<StocktakesModel>();
+  list->start("");
+  w.settle();
+  auto e = w.make<CountEditorModel>();
+  e->setStocktakeId(list->openId());
+  w.settle();
+  ASSERT_GT(e->totalCount(), 0);
+  ASSERT_EQ(e->countedCount(), 0);
+  const size_t out = w.transport->sent.size();
+  e->finalize();
+  w.settle();
+  std::vector<std::string> writes;
+  for (size_t i = out; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method != "GET") writes.push_back(w.transport->sent[i].path);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_TRUE(writes.front().ends_with("/finalize")) << writes.front();
+}
+
 TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   StockWorld w;
   auto e = editor(w);

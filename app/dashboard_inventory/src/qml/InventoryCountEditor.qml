@@ -456,7 +456,7 @@ DashCard {
                                 DashButton {
                                     objectName: "count-finalize"
                                     visible: counter.canEdit
-                                    enabled: counter.loaded && counter.totalCount > 0 && counter.missingReasons.length === 0 && counter.invalidCount === 0 && counter.countedCount > 0
+                                    enabled: counter.loaded && counter.totalCount > 0 && counter.missingReasons.length === 0 && counter.invalidCount === 0
                                     loading: counter.finalizing
                                     text: Tr.lang.t("inventory.stocktakes.reviewFinalize")
                                     onClicked: counter.finalize()
