@@ -176,6 +176,20 @@ TEST(StockPage, VarianceReportTableAndItsFailure) {
     EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/variance-report-%1.png").arg(lang)));
     QMetaObject::invokeMethod(dialog, "close");
     view.pump(10);
+    // On a phone the table keeps its columns and scrolls sideways.
+    view.harness.window()->resize(420, 860);
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    QQuickItem* scroll = in_dialog("count-table-scroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->property("interactive").toBool());
+    // The first column in sight: at the right in Arabic.
+    EXPECT_EQ(scroll->property("contentX").toDouble(),
+              std::string_view(lang) == "ar" ? scroll->property("contentWidth").toDouble() - scroll->width() : 0);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/variance-report-phone-%1.png").arg(lang)));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.harness.window()->resize(1280, 900);
+    view.pump(10);
 
     // A report that cannot be read: the error with retry, no figures, no subtitle.
     dialog->setProperty("stocktakeId", QStringLiteral("00000000-0000-0000-0000-00000000beef"));

@@ -46,10 +46,17 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         // A right-to-left table starts at its right edge, where its first column is.
-        function toRowStart() { contentX = table.mirrored && table.scrolls ? Math.max(0, contentWidth - width) : 0 }
+        // Run after the widths have all settled (a width change reaches the handlers in any order).
+        function toRowStart() { Qt.callLater(flick.placeAtRowStart) }
+        function placeAtRowStart() { contentX = table.mirrored && table.scrolls ? Math.max(0, contentWidth - width) : 0 }
         onWidthChanged: toRowStart()
         onContentWidthChanged: toRowStart()
         Component.onCompleted: toRowStart()
+        Connections {
+            target: table
+            function onScrollsChanged() { flick.toRowStart() }
+            function onMirroredChanged() { flick.toRowStart() }
+        }
 
         Column {
             id: inner
