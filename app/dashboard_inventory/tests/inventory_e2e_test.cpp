@@ -61,7 +61,7 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   // The start dialog: a full count.
   ASSERT_TRUE(app.wait([&] { return app.control("count-scope-start") && app.control("count-scope-start")->isEnabled(); }));
   app.click("count-scope-start");
-  ASSERT_TRUE(app.wait([&] { return app.control("countsEditor") && app.control("countsEditor")->isVisible(); }));
+  ASSERT_TRUE(app.wait([&] { return app.control("count-editor") && app.control("count-editor")->isVisible(); }));
   auto* editor = app.control("inventoryCountsPage")->findChild<inventory::CountEditorModel*>();
   ASSERT_TRUE(editor);
   ASSERT_TRUE(app.wait([&] { return editor->totalCount() > 26; }));  // the menu's ingredients too
@@ -70,18 +70,18 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   const QString house = QString::fromStdString(mock::InvIds::ingredient("house-blend"));
   const QString sugar = QString::fromStdString(mock::InvIds::ingredient("sugar"));
   const QString croissant = QString::fromStdString(mock::InvIds::ingredient("croissant"));
-  ASSERT_TRUE(app.wait([&] { return app.control("count-" + house) != nullptr; }));
-  QMetaObject::invokeMethod(app.control("count-" + house), "edited", Q_ARG(QString, QStringLiteral("5000")));
+  ASSERT_TRUE(app.wait([&] { return app.control("count-input-" + house) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("count-input-" + house), "edited", Q_ARG(QString, QStringLiteral("5000")));
   editor->setCount(sugar, QStringLiteral("4 kg"));
   editor->setCount(croissant, QStringLiteral("0"));
   EXPECT_EQ(editor->invalidCount(), 1);
   ASSERT_TRUE(app.wait([&] { return !editor->pending() || editor->pending_ids().size() == 0; }));
   const std::string stocktake = editor->stocktakeId().toStdString();
-  ASSERT_FALSE(app.control("countFinalize")->isEnabled());  // a count that is not a number, a difference without a reason
+  ASSERT_FALSE(app.control("count-finalize")->isEnabled());  // a count that is not a number, a difference without a reason
   editor->setCount(sugar, QStringLiteral(""));
   editor->setReason(house, QStringLiteral("theft"));
-  ASSERT_TRUE(app.wait([&] { return app.control("countFinalize")->isEnabled(); }));
-  app.click("countFinalize");
+  ASSERT_TRUE(app.wait([&] { return app.control("count-finalize")->isEnabled(); }));
+  app.click("count-finalize");
   ASSERT_TRUE(app.wait([&] {
     const auto st = row_of(service, "stocktakes", stocktake);
     return st && mock::text_of(*st, "status") == "finalized";

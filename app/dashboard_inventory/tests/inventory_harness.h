@@ -38,10 +38,23 @@ class RecordingTransport final : public ApiTransport {
       fail_once.clear();
       return Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(403, std::nullopt, "Not allowed")));
     }
+    if (!hold.empty() && r.path.find(hold) != std::string::npos) {
+      held.emplace_back(Promise<ApiResponse>(), r);
+      return held.back().first.future();
+    }
     return server->send(r);
   }
   // The next request whose path holds this text is refused.
   std::string fail_once;
+  // Requests whose path holds this text wait, unanswered, until release().
+  std::string hold;
+  std::vector<std::pair<Promise<ApiResponse>, ApiRequest>> held;
+  // Answers the held requests in the order they came.
+  void release() {
+    auto waiting = std::move(held);
+    held.clear();
+    for (auto& [promise, request] : waiting) promise.complete_from(server->send(request));
+  }
   Stream<std::string> stream(const ApiRequest& r) override { return server->stream(r); }
   std::shared_ptr<mock::MockServer> server;
   std::vector<Recorded> sent;

@@ -3,6 +3,7 @@
 // counting end to end, and the ingredients and today figures.
 #include "counts/count_models.h"
 #include "inventory_harness.h"
+#include "shared/inventory_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/realtime.h"
 #include "stock/stock_models.h"
@@ -84,7 +85,11 @@ TEST(CountEditor, ACategoryNarrowsTheRowsAndARowCarriesItsValue) {
   const int all = e->rows()->count();
   ASSERT_GE(e->categories().size(), 2);
   const QString milk = "Milk";
-  e->setCategory(milk);
+  QString milk_id;
+  for (const QVariant& c : e->categories())
+    if (c.toMap().value("label").toString() == milk) milk_id = c.toMap().value("value").toString();
+  ASSERT_FALSE(milk_id.isEmpty());
+  e->setCategory(milk_id);
   ASSERT_GT(e->rows()->count(), 0);
   EXPECT_LT(e->rows()->count(), all);
   for (int i = 0; i < e->rows()->count(); ++i) EXPECT_EQ(e->rows()->get(i).value("category").toString(), milk);
@@ -99,6 +104,230 @@ TEST(CountEditor, ACategoryNarrowsTheRowsAndARowCarriesItsValue) {
   e->setCount(ing("house-blend"), "");
   const QVariantMap cleared = e->rows()->get(e->rows()->indexOfId(ing("house-blend")));
   EXPECT_FALSE(cleared.value("value").isValid());  // nothing counted: no value
+}
+
+// Each stocktake keeps its own search, category and filter for the session; a
+// remembered category that no row has any more is dropped when the count loads.
+TEST(CountEditor, SearchCategoryAndFilterAreRememberedPerStocktake) {
+  StockWorld w;
+  QString milk;
+  {
+    auto e = editor(w);
+    for (const QVariant& c : e->categories())
+      if (c.toMap().value("label").toString() == "Milk") milk = c.toMap().value("value").toString();
+    ASSERT_FALSE(milk.isEmpty());
+    e->setSearch("oat");
+    e->setCategory(milk);
+    e->setFilter("counted");
+  }
+  auto again = editor(w);
+  EXPECT_EQ(again->search(), "oat");
+  EXPECT_EQ(again->category(), milk);
+  EXPECT_EQ(again->filter(), "counted");
+  for (int i = 0; i < again->rows()->count(); ++i)
+    EXPECT_TRUE(again->rows()->get(i).value("name").toString().contains("Oat", Qt::CaseInsensitive));
+  auto other = editor(w, mock::InvIds::stocktake("new-cairo-0912"));
+  EXPECT_EQ(other->search(), "");
+  EXPECT_EQ(other->category(), "");
+  EXPECT_EQ(other->filter(), "all");
+
+  // A category no row has: dropped at once, in the memory too; an unknown filter reads as all.
+  auto memory = w.c->read(dashListMemoryProvider);
+  memory->remember("inventory.count." + kOpenCount, MemoValues{{"search", std::string()}, {"category", std::string("gone")}, {"filter", std::string("sideways")}});
+  auto stale = editor(w);
+  EXPECT_EQ(stale->category(), "");
+  EXPECT_EQ(stale->filter(), "all");
+  EXPECT_EQ(memory->recall("inventory.count." + kOpenCount).get_or<std::string>("category", "?"), "");
+}
+
+// A count of one category offers the catalogue's other ingredients; one found
+// on the shelf becomes a new row that reaches the service with its count. A
+// full count offers none.
+TEST(CountEditor, AnIngredientFoundOnTheShelfJoinsACategoryCount) {
+  StockWorld w;
+  auto full = editor(w);
+  EXPECT_FALSE(full->canAdd());
+  EXPECT_TRUE(full->addable().isEmpty());
+
+  auto list = w.make<StocktakesModel>();
+  ASSERT_FALSE(list->categories().isEmpty());
+  list->start(list->categories().front().toMap().value("value").toString());
+  w.settle();
+  const QString id = list->openId();
+  ASSERT_FALSE(id.isEmpty());
+  auto e = w.make<CountEditorModel>();
+  e->setStocktakeId(id);
+  w.settle();
+  ASSERT_TRUE(e->canAdd());
+  const int rows = e->totalCount();
+  std::set<QString> listed;
+  for (int i = 0; i < e->rows()->count(); ++i) listed.insert(e->rows()->get(i).value("id").toString());
+  ASSERT_FALSE(e->addable().isEmpty());
+  for (const QVariant& a : e->addable()) EXPECT_FALSE(listed.contains(a.toMap().value("value").toString()));
+  const QString found = e->addable().front().toMap().value("value").toString();
+  const size_t before = w.transport->sent.size();
+  e->addItem(found);
+  e->addItem(found);  // once only
+  EXPECT_EQ(e->totalCount(), rows + 1);
+  const QVariantMap row = e->rows()->get(e->rows()->indexOfId(found));
+  EXPECT_TRUE(row.value("isNew").toBool());
+  for (const QVariant& a : e->addable()) EXPECT_NE(a.toMap().value("value").toString(), found);
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_TRUE(w.saves(before).empty());  // nothing to send until it has a count
+  e->setCount(found, "3");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_EQ(w.saves(before).size(), 1u);
+  EXPECT_NE(w.saves(before).front().find(found.toStdString()), std::string::npos);
+  // Read again, the service lists it itself: still one row.
+  w.c->invalidate(stocktakeProvider, id.toStdString());
+  w.settle();
+  EXPECT_EQ(e->totalCount(), rows + 1);
+  EXPECT_EQ(e->rows()->get(e->rows()->indexOfId(found)).value("count").toString(), "3");
+}
+
+// Saves go one after another: a change made while one is on its way goes out
+// in a second save once the first has answered, and a finalize pressed
+// meanwhile waits for it before its own request.
+TEST(CountEditor, SavesNeverOverlapAndFinalizeWaitsForTheOneOnItsWay) {
+  StockWorld w;
+  auto e = editor(w);
+  const size_t before = w.transport->sent.size();
+  w.transport->hold = "/items";
+  e->setCount(ing("almond"), "5");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_TRUE(e->saving());
+  ASSERT_EQ(w.transport->held.size(), 1u);
+  e->setCount(ing("almond"), "6");
+  e->flush();  // asked again while one is on its way: nothing leaves yet
+  w.settle();
+  EXPECT_EQ(w.saves(before).size(), 1u);
+  w.transport->hold.clear();
+  w.transport->release();
+  w.settle();
+  ASSERT_EQ(w.saves(before).size(), 2u);  // the newer state, once the first has answered
+  EXPECT_EQ(counted(w, kOpenCount, "almond"), 6);
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_EQ(w.saves(before).size(), 2u);  // the timer finds nothing left
+
+  // Every flagged row given a reason; finalize pressed while that save is out.
+  w.transport->hold = "/items";
+  for (int i = 0; i < e->rows()->count(); ++i) {
+    const QVariantMap r = e->rows()->get(i);
+    if (r.value("flagged").toBool() && r.value("reason").toString().isEmpty()) e->setReason(r.value("id").toString(), "miscount");
+  }
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_TRUE(e->saving());
+  const size_t out = w.transport->sent.size();
+  e->finalize();
+  w.settle();
+  EXPECT_TRUE(e->finalizing());
+  EXPECT_EQ(w.transport->sent.size(), out);  // nothing until the save has answered
+  w.transport->hold.clear();
+  w.transport->release();
+  w.settle();
+  EXPECT_FALSE(e->finalizing());
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "finalized");
+  std::vector<std::string> after;
+  for (size_t i = out; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method != "GET") after.push_back(w.transport->sent[i].method + " " + w.transport->sent[i].path);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_TRUE(after.front().ends_with("/finalize")) << after.front();
+}
+
+// The save before finalizing fails: its error alone is shown, nothing is
+// finalized, and the counts go out again with the next finalize.
+TEST(CountEditor, AFailedSaveBeforeFinalizingStopsTheFinalize) {
+  StockWorld w;
+  auto e = editor(w);
+  for (int i = 0; i < e->rows()->count(); ++i) {
+    const QVariantMap r = e->rows()->get(i);
+    if (r.value("flagged").toBool() && r.value("reason").toString().isEmpty()) e->setReason(r.value("id").toString(), "other");
+  }
+  w.advance(CountEditorModel::kSaveDelayMs);
+  e->setCount(ing("oat"), e->rows()->get(e->rows()->indexOfId(ing("oat"))).value("count").toString());
+  const size_t out = w.transport->sent.size();
+  w.transport->fail_once = "/items";
+  e->finalize();
+  w.settle();
+  EXPECT_FALSE(e->finalizing());
+  EXPECT_TRUE(e->pending());
+  size_t errors = 0;
+  for (const auto& [k, t] : w.notices->seen) errors += k == NoticeKind::Error ? 1 : 0;
+  EXPECT_EQ(errors, 1u);
+  for (size_t i = out; i < w.transport->sent.size(); ++i) EXPECT_FALSE(w.transport->sent[i].path.ends_with("/finalize"));
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "in_progress");
+  e->finalize();
+  w.settle();
+  EXPECT_FALSE(e->pending());
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "finalized");
+}
+
+// The report's rows as the dialog shows them: the book stock with its unit and
+// what it was at the start when it moved, the count and the signed
+// difference as numbers, a reason by its label or, without one, by its code.
+TEST(VarianceReport, RowsFiguresAndReasonLabels) {
+  StockWorld w;
+  const std::string finished = mock::InvIds::stocktake("new-cairo-0912");
+  int with_reason = 0;
+  VarianceModel report;
+  report.setStocktakeId(QString::fromStdString(finished));
+  report.attach(w.c);
+  w.settle();  // the demo's tables are made with the first request
+  mock::Row* line = w.db->table("stocktake_items").first_where([&](const mock::Row& l) {
+    return mock::text_of(l, "stocktake_id") == finished && mock::member(l, "counted_qty") && mock::member(l, "counted_qty")->is_number();
+  });
+  ASSERT_TRUE(line);
+  mock::set_member(*line, "variance_reason", Json(std::string("mystery_code")));
+  const std::string mystery = mock::text_of(*line, "org_ingredient_id").value_or("");
+  mock::Row* other = w.db->table("stocktake_items").first_where([&](const mock::Row& l) {
+    return mock::text_of(l, "stocktake_id") == finished && mock::text_of(l, "org_ingredient_id") != mystery &&
+           mock::member(l, "counted_qty") && mock::member(l, "counted_qty")->is_number();
+  });
+  ASSERT_TRUE(other);
+  mock::set_member(*other, "variance_reason", Json(std::string("spoilage")));
+  const std::string spoiled = mock::text_of(*other, "org_ingredient_id").value_or("");
+  w.db->table("stocktake_items").reindex();
+  w.c->invalidate(varianceReportProvider, finished);
+  w.settle();
+  ASSERT_TRUE(report.loaded());
+  for (int i = 0; i < report.rows()->count(); ++i) {
+    const QVariantMap r = report.rows()->get(i);
+    const std::string id = r.value("id").toString().toStdString();
+    if (id == mystery) {
+      EXPECT_EQ(r.value("reason").toString(), "mystery_code");
+      ++with_reason;
+    }
+    if (id == spoiled) {
+      EXPECT_EQ(r.value("reason").toString(), "Spoilage");
+      ++with_reason;
+    }
+    const QString counted = r.value("counted").toString();
+    if (counted == QString::fromUtf8("\u2014")) continue;
+    EXPECT_FALSE(counted.contains(' ')) << counted.toStdString();  // a number, no unit
+    EXPECT_TRUE(r.value("book").toString().contains(' ')) << r.value("book").toString().toStdString();  // with its unit
+  }
+  EXPECT_EQ(with_reason, 2);
+}
+
+// A count finalized with nothing counted sends no save, only the finalize.
+TEST(CountEditor, FinalizingWithNoCountGoesStraightToTheFinalize) {
+  StockWorld w;
+  auto list = w.make<StocktakesModel>();
+  list->start("");
+  w.settle();
+  auto e = w.make<CountEditorModel>();
+  e->setStocktakeId(list->openId());
+  w.settle();
+  ASSERT_GT(e->totalCount(), 0);
+  ASSERT_EQ(e->countedCount(), 0);
+  const size_t out = w.transport->sent.size();
+  e->finalize();
+  w.settle();
+  std::vector<std::string> writes;
+  for (size_t i = out; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method != "GET") writes.push_back(w.transport->sent[i].path);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_TRUE(writes.front().ends_with("/finalize")) << writes.front();
 }
 
 TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {

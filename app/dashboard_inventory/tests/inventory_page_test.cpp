@@ -12,6 +12,7 @@
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
 #include "counts/count_models.h"
+#include "stock/settings_model.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,191 @@ TEST(StockPage, CountsPageShowsTheOpenCountsEditor) {
   ASSERT_TRUE(view.load("InventoryCountsPage"));
   scope_to(view, mock::SeedIds::new_cairo());
   view.pump(10);
-  ASSERT_TRUE(view.find("countsEditor"));
-  EXPECT_TRUE(view.find("countsEditor")->isVisible());
+  ASSERT_TRUE(view.find("count-editor"));
+  EXPECT_TRUE(view.find("count-editor")->isVisible());
   EXPECT_FALSE(view.find("counts-start")->isVisible());  // one open count per branch
-  EXPECT_TRUE(view.find("count-" + QString::fromStdString(mock::InvIds::ingredient("almond"))));
+  EXPECT_TRUE(view.find("count-input-" + QString::fromStdString(mock::InvIds::ingredient("almond"))));
+}
+
+QQuickItem* scroll_area_of(QQuickItem* item) {
+  for (QQuickItem* p = item; p; p = p->parentItem())
+    if (p->inherits("QQuickFlickable") && p->objectName() != "count-table-scroll") return p;
+  return nullptr;
+}
+
+// A long count: the footer rides on the lower edge of the visible area over
+// the rows, and sits in its own place once the end of the table is in view;
+// a row whose stock moved since the start shows what it was then.
+TEST(StockPage, CountEditorFooterStaysInSightWhileScrolling) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryCountsPage", 1280, 720));
+  scope_to(view, mock::SeedIds::new_cairo());
+  view.pump(10);
+  QQuickItem* footer = view.find("count-footer");
+  QQuickItem* table = view.find("count-table");
+  ASSERT_TRUE(footer && table && table->isVisible());
+  QQuickItem* area = scroll_area_of(footer);
+  ASSERT_TRUE(area);
+  const auto scroll_to = [&](double y) { area->setProperty("contentY", y); };
+  const auto bottom_in_area = [&] { return footer->mapToItem(area, QPointF(0, footer->height())).y(); };
+  EXPECT_LT(footer->y(), -1);  // lifted over the rows
+  EXPECT_NEAR(bottom_in_area(), area->height(), 1.0);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-footer-lifted.png"));
+  scroll_to(area->property("contentHeight").toDouble() - area->height());
+  view.pump(10);
+  EXPECT_NEAR(footer->y(), 0, 0.5);  // the end of the table in view: in its own place
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-footer-end.png"));
+  scroll_to(0);
+  view.pump(10);
+  EXPECT_LT(footer->y(), -1);
+
+  // Only the large differences: a short table, the footer in its own place.
+  auto* counter = view.root->findChild<CountEditorModel*>();
+  ASSERT_TRUE(counter);
+  counter->setFilter("flagged");
+  view.pump(10);
+  EXPECT_GT(counter->rows()->count(), 0);
+  EXPECT_NEAR(footer->y(), 0, 0.5);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-flagged.png"));
+  // None left: the table's head and "no results" under it.
+  counter->setSearch("no such ingredient");
+  view.pump(10);
+  ASSERT_TRUE(view.find("count-no-results"));
+  EXPECT_TRUE(view.find("count-no-results")->isVisible());
+  EXPECT_TRUE(view.find("count-table")->isVisible());
+  counter->setSearch("");
+  counter->setFilter("all");
+}
+
+// Narrower than the first column's 224 and the fixed columns, the table keeps
+// its width and scrolls sideways; wider, the first column takes the rest.
+TEST(StockPage, CountTableScrollsSidewaysWhenNarrow) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    for (const int width : {1280, 700}) {
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage", width, 900));
+      scope_to(view, mock::SeedIds::new_cairo());
+      view.pump(10);
+      QQuickItem* scroll = view.find("count-table-scroll");
+      QQuickItem* table = view.find("count-table");
+      ASSERT_TRUE(scroll && table);
+      const double fixed = 160 + 144 + 128 + 136 + 200;
+      if (table->width() < 224 + fixed) {
+        EXPECT_EQ(scroll->property("contentWidth").toDouble(), 224 + fixed);
+        EXPECT_TRUE(scroll->property("interactive").toBool());
+        // A right-to-left table shows its first column, at the right, first.
+        EXPECT_EQ(scroll->property("contentX").toDouble(),
+                  std::string_view(lang) == "ar" ? 224 + fixed - scroll->width() : 0);
+      } else {
+        EXPECT_EQ(scroll->property("contentWidth").toDouble(), table->width());
+        EXPECT_FALSE(scroll->property("interactive").toBool());
+      }
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/count-editor-%1-%2.png").arg(width).arg(lang)));
+    }
+  }
+}
+
+// The variance report: the three figures, every row of the count in the
+// service's order in the count table, and the error state in place of both
+// when the report cannot be read.
+TEST(StockPage, VarianceReportTableAndItsFailure) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryCountsPage", 1280, 900));
+    scope_to(view, mock::SeedIds::new_cairo());
+    QObject* dialog = view.root->findChild<QObject*>("inventoryVarianceDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("stocktakeId", QString::fromStdString(mock::InvIds::stocktake("new-cairo-0912")));
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    const auto in_dialog = [&](const QString& name) {
+      return palvo::testing::find_item(dialog->property("contentItem").value<QQuickItem*>(), name);
+    };
+    auto* report = dialog->findChild<VarianceModel*>();
+    ASSERT_TRUE(report && report->loaded());
+    QQuickItem* table = in_dialog("variance-table");
+    ASSERT_TRUE(table && table->isVisible());
+    EXPECT_TRUE(in_dialog("variance-kpis")->isVisible());
+    EXPECT_FALSE(in_dialog("variance-loading")->isVisible());
+    for (int i = 0; i < report->rows()->count(); ++i)
+      EXPECT_TRUE(in_dialog("variance-row-" + report->rows()->get(i).value("id").toString())) << i;
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/variance-report-%1.png").arg(lang)));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.pump(10);
+    // On a phone the table keeps its columns and scrolls sideways.
+    view.harness.window()->resize(420, 860);
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    QQuickItem* scroll = in_dialog("count-table-scroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->property("interactive").toBool());
+    // The first column in sight: at the right in Arabic.
+    EXPECT_EQ(scroll->property("contentX").toDouble(),
+              std::string_view(lang) == "ar" ? scroll->property("contentWidth").toDouble() - scroll->width() : 0);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/variance-report-phone-%1.png").arg(lang)));
+    QMetaObject::invokeMethod(dialog, "close");
+    view.harness.window()->resize(1280, 900);
+    view.pump(10);
+
+    // A report that cannot be read: the error with retry, no figures, no subtitle.
+    dialog->setProperty("stocktakeId", QStringLiteral("00000000-0000-0000-0000-00000000beef"));
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    EXPECT_FALSE(report->loaded());
+    EXPECT_TRUE(in_dialog("variance-error")->isVisible());
+    EXPECT_FALSE(in_dialog("variance-kpis")->isVisible());
+    EXPECT_FALSE(in_dialog("variance-table")->isVisible());
+    EXPECT_TRUE(in_dialog("variance-report")->property("subtitle").toString().isEmpty());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/variance-report-failed-%1.png").arg(lang)));
+  }
+}
+
+// The editor's own states: a count with nothing to count shows the empty state
+// with the way to the ingredients, and, being a count of one category, the
+// add-item select; a count that cannot be read shows the error with retry.
+TEST(StockPage, CountEditorEmptyAndFailedStates) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w;
+      w.c->notifier(localeProvider).set(lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      auto settings = w.make<InventorySettingsModel>();
+      settings->addCategory("Empty shelf");
+      w.settle();
+      std::string empty_category;
+      for (const auto& r : w.db->table("ingredient_categories").view())
+        if (mock::text_of(r, "name") == "Empty shelf") empty_category = mock::text_of(r, "id").value_or("");
+      ASSERT_FALSE(empty_category.empty());
+      auto list = w.make<StocktakesModel>();
+      list->start(QString::fromStdString(empty_category));
+      w.settle();
+      ASSERT_FALSE(list->openId().isEmpty());
+
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage", 1280, 900));
+      scope_to(view, mock::SeedIds::zamalek());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      ASSERT_TRUE(view.find("count-empty"));
+      EXPECT_TRUE(view.find("count-empty")->isVisible());
+      EXPECT_FALSE(view.find("count-table")->isVisible());
+      EXPECT_TRUE(view.find("count-add")->isVisible());
+      EXPECT_FALSE(view.find("count-finalize")->isEnabled());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-empty-" + tag + ".png"));
+
+      view.find("count-editor")->setProperty("stocktakeId", QStringLiteral("00000000-0000-0000-0000-00000000beef"));
+      view.pump(10);
+      EXPECT_TRUE(view.find("count-error")->isVisible());
+      EXPECT_FALSE(view.find("count-empty")->isVisible());
+      EXPECT_FALSE(view.find("count-add")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/count-editor-failed-" + tag + ".png"));
+    }
+  }
 }
 
 // A branch that never finished a count: the first-run card beside its button

@@ -41,6 +41,21 @@ using DraftStore = std::map<std::string, Drafts>;
 Provider<std::shared_ptr<DraftStore>> countDraftsProvider("countDraftsProvider",
                                                           [](Ref&) { return std::make_shared<DraftStore>(); });
 
+// A quantity with its unit's label ("2.5 L"); the number alone without a unit.
+std::string qty_with_unit(const DashFormat& f, double q, const std::string& unit) {
+  const std::string u = fmt_unit(unit);
+  return f.fmt_number(q) + (u.empty() ? "" : " " + u);
+}
+
+// A reason's label; a code without a translation shows itself.
+QString reason_label(const ScreenModel& m, const std::string& code) {
+  const std::string key = "inventory.varianceReasons." + code;
+  const std::string t = m.text(key);
+  return QString::fromStdString(t == key ? code : t);
+}
+
+bool moved_since_start(double book, double opening) { return std::fabs(book - opening) > 1e-9; }
+
 }  // namespace
 
 // ---- stocktakes --------------------------------------------------------------------------------------
@@ -316,8 +331,8 @@ void StocktakesModel::start(const QString& categoryId) {
 
 CountEditorModel::CountEditorModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "category", "unit", "book", "count", "invalid", "counted", "flagged", "variance",
-             "varianceSign", "value", "reason", "isNew"},
+      rows_({"id", "name", "category", "unit", "book", "opening", "moved", "count", "invalid", "counted", "flagged",
+             "variance", "varianceSign", "value", "reason", "isNew"},
             "id") {}
 
 CountEditorModel::~CountEditorModel() { leave(); }
@@ -328,19 +343,22 @@ void CountEditorModel::setStocktakeId(const QString& id) {
   leave();
   id_ = next;
   lines_.clear();
+  found_.clear();
+  started_.clear();
+  scope_kind_ = "full";
   texts_.clear();
   reasons_.clear();
   saved_.clear();
   changed_.clear();
   hydrated_ = touched_ = false;
   emit stocktakeChanged();
-  refresh_reads();
+  subject_changed();  // another stocktake: the last one's rows no longer stand in while it loads or fails
 }
 
 QVariantList CountEditorModel::reasonOptions() const {
   QVariantList out;
   for (const auto& r : variance_reasons())
-    out.push_back(QVariantMap{{"value", cq(r)}, {"label", qtext("inventory.varianceReasons." + r)}});
+    out.push_back(QVariantMap{{"value", cq(r)}, {"label", reason_label(*this, r)}});
   return out;
 }
 
@@ -348,6 +366,41 @@ void CountEditorModel::reload() {
   refresh_timer_.cancel();
   if (id_.empty()) return;
   api_ = api_ptr();
+  if (remembered_for_ != id_) {
+    // Each stocktake keeps its own search, category and filter.
+    remembered_.reset();
+    remembered_for_ = id_;
+    search_.clear();
+    category_.clear();
+    filter_ = "all";
+    remembered_ = std::make_unique<RememberedState>(
+        "inventory.count." + id_,
+        [this] { return MemoValues{{"search", search_}, {"category", category_}, {"filter", filter_}}; },
+        [this](const DashMemo& m) {
+          search_ = m.get_or<std::string>("search", "");
+          category_ = m.get_or<std::string>("category", "");
+          const std::string f = m.get_or<std::string>("filter", "all");
+          filter_ = "all";
+          for (const char* known : {"all", "uncounted", "counted", "flagged", "invalid"})
+            if (f == known) filter_ = f;
+          rebuild();
+          emit viewChanged();
+        });
+    try {
+      remembered_->init(*container());
+    } catch (const std::exception&) {
+      remembered_.reset();  // no page memory in this container: the defaults stand
+    }
+  }
+  catalog_.clear();
+  if (!org().empty()) {
+    // Ingredients found on the shelf are offered from the catalogue (counts of a category or of chosen items).
+    follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+      if (!v.has_value()) return;
+      catalog_ = *v.value;
+      emit addableChanged();
+    });
+  }
   watch(stocktakeProvider, id_, [this](const AsyncValue<api::StocktakeFull>& v) {
     if (v.has_value()) take(*v.value);
   });
@@ -363,15 +416,24 @@ void CountEditorModel::reload() {
 void CountEditorModel::take(const api::StocktakeFull& s) {
   threshold_ = s.variance_threshold_pct;
   started_ = container()->read(formatProvider).fmt_time(s.started_at);
+  const Json* kind = s.scope.is_object() ? s.scope.find("kind") : nullptr;
+  scope_kind_ = kind && kind->is_string() ? kind->text() : "full";
   lines_.clear();
   std::map<std::string, Saved> saved;
   for (const auto& i : s.items) {
-    lines_.push_back(Line{i.org_ingredient_id, i.ingredient_name, i.unit, i.category_name, i.book_qty, i.unit_cost
-                                                                                              ? std::optional<double>(static_cast<double>(*i.unit_cost))
-                                                                                              : std::nullopt,
+    lines_.push_back(Line{i.org_ingredient_id, i.ingredient_name, i.unit, i.category_id, i.category_name, i.book_qty,
+                          i.opening_qty,
+                          i.unit_cost ? std::optional<double>(static_cast<double>(*i.unit_cost)) : std::nullopt,
                           i.is_new});
     if (i.counted_qty) saved[i.org_ingredient_id] = Saved{*i.counted_qty, i.variance_reason.value_or("")};
   }
+  // Rows found on the shelf follow the stocktake's own, until the service lists them itself.
+  for (const auto& f : found_) {
+    if (std::none_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.id == f.id; })) lines_.push_back(f);
+  }
+  std::erase_if(found_, [&](const Line& f) {
+    return std::any_of(s.items.begin(), s.items.end(), [&](const api::StocktakeItem& i) { return i.org_ingredient_id == f.id; });
+  });
   saved_ = std::move(saved);
   // The service's counts fill every row the user has not changed and not yet saved.
   for (const auto& l : lines_) {
@@ -400,32 +462,84 @@ void CountEditorModel::take(const api::StocktakeFull& s) {
       }
     }
   }
+  // A remembered category that no row has any more is dropped.
+  if (!category_.empty()) {
+    const auto cats = category_list();
+    if (std::none_of(cats.begin(), cats.end(), [&](const auto& c) { return c.first == category_; })) {
+      category_.clear();
+      remember();
+      emit viewChanged();
+    }
+  }
   rebuild();
+  emit addableChanged();
+}
+
+void CountEditorModel::remember() {
+  if (remembered_) remembered_->remember_now();
+}
+
+std::vector<std::pair<std::string, std::string>> CountEditorModel::category_list() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& l : lines_) {
+    if (l.category_id.empty()) continue;
+    auto at = std::find_if(out.begin(), out.end(), [&](const auto& c) { return c.first == l.category_id; });
+    if (at == out.end()) out.emplace_back(l.category_id, l.category);
+    else at->second = l.category;
+  }
+  return out;
+}
+
+QVariantList CountEditorModel::addable() const {
+  QVariantList out;
+  if (!canAdd()) return out;
+  for (const auto& i : catalog_) {
+    if (std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.id == i.id; })) continue;
+    out.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
+  }
+  return out;
+}
+
+void CountEditorModel::addItem(const QString& ingredientId) {
+  if (!canAdd() || !canEdit()) return;
+  const std::string id = ingredientId.toStdString();
+  if (std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.id == id; })) return;
+  const auto it = std::find_if(catalog_.begin(), catalog_.end(), [&](const api::OrgIngredient& i) { return i.id == id; });
+  if (it == catalog_.end()) return;
+  // Nothing is expected of a found row: book and opening stock are 0.
+  Line found{it->id, it->name, it->unit, it->category_id, it->category_name, 0, 0, it->cost_per_unit, true};
+  found_.push_back(found);
+  lines_.push_back(std::move(found));
+  rebuild();
+  emit addableChanged();
 }
 
 void CountEditorModel::setSearch(const QString& text) {
+  if (text.toStdString() == search_) return;
   search_ = text.toStdString();
+  remember();
   rebuild();
   emit viewChanged();
 }
 
 void CountEditorModel::setCategory(const QString& v) {
+  if (v.toStdString() == category_) return;
   category_ = v.toStdString();
+  remember();
   rebuild();
   emit viewChanged();
 }
 
 QVariantList CountEditorModel::categories() const {
   QVariantList out;
-  std::set<std::string> seen;
-  for (const auto& l : lines_)
-    if (!l.category.empty() && seen.insert(l.category).second)
-      out.push_back(QVariantMap{{"value", cq(l.category)}, {"label", cq(l.category)}});
+  for (const auto& [id, name] : category_list()) out.push_back(QVariantMap{{"value", cq(id)}, {"label", cq(name)}});
   return out;
 }
 
 void CountEditorModel::setFilter(const QString& value) {
+  if (value.toStdString() == filter_) return;
   filter_ = value.toStdString();
+  remember();
   rebuild();
   emit viewChanged();
 }
@@ -657,17 +771,24 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
   QString variance;
   int sign = 0;
   QVariant value;  // piastres; none without a count or a unit cost
+  const DashFormat f = container()->read(formatProvider);
   if (c.value) {
-    const double d = *c.value - l.book;
+    // In whole thousandths, as the difference rule reads quantities: no sign from float noise.
+    const double d = std::round((*c.value - l.book) * 1000) / 1000;
     sign = d > 0 ? 1 : d < 0 ? -1 : 0;
-    variance = (d > 0 ? "+" : d < 0 ? "\xe2\x88\x92" : "") + cq(number_text(std::fabs(d)));
+    NumberOptions signed_qty;
+    signed_qty.sign = SignDisplay::ExceptZero;
+    variance = cq(f.fmt_number(d, signed_qty));
     if (l.unit_cost) value = d * *l.unit_cost;
   }
+  const bool moved = moved_since_start(l.book, l.opening);
   return {{"id", cq(l.id)},
           {"name", cq(l.name)},
           {"category", cq(l.category)},
           {"unit", cq(l.unit)},
-          {"book", cq(number_text(l.book))},
+          {"book", cq(qty_with_unit(f, l.book, l.unit))},
+          {"opening", moved ? cq(f.fmt_number(l.opening)) : QString()},
+          {"moved", moved},
           {"count", cq(text)},
           {"invalid", c.invalid},
           {"counted", c.value.has_value()},
@@ -685,7 +806,7 @@ void CountEditorModel::rebuild() {
   out.reserve(lines_.size());
   for (const auto& l : lines_) {
     if (!needle.empty() && lowered(l.name).find(needle) == std::string::npos) continue;
-    if (!category_.empty() && l.category != category_) continue;
+    if (!category_.empty() && l.category_id != category_) continue;
     const auto t = texts_.find(l.id);
     const CountText c = read_count(t == texts_.end() ? std::string() : t->second);
     if (filter_ == "uncounted" && c.value) continue;
@@ -738,8 +859,8 @@ QStringList CountEditorModel::missingReasons() const {
 
 VarianceModel::VarianceModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "category", "book", "counted", "variance", "varianceTone", "value", "reason", "flagged",
-             "negative"},
+      rows_({"id", "name", "category", "book", "opening", "moved", "counted", "variance", "varianceTone", "value", "reason",
+             "flagged", "negative"},
             "id") {}
 
 void VarianceModel::setStocktakeId(const QString& id) {
@@ -747,7 +868,7 @@ void VarianceModel::setStocktakeId(const QString& id) {
   id_ = id.toStdString();
   report_.reset();
   emit reportChanged();
-  refresh_reads();
+  subject_changed();  // another report: the last one no longer stands in while it loads or fails
 }
 
 void VarianceModel::retry() {
@@ -763,7 +884,6 @@ void VarianceModel::reload() {
     const std::string dash = "\xe2\x80\x94";
     NumberOptions signed_qty;
     signed_qty.sign = SignDisplay::ExceptZero;
-    const auto with_unit = [](const std::string& n, const std::string& unit) { return unit.empty() ? n : n + " " + unit; };
     std::vector<QVariantMap> out;
     // Every row in the service's order; one not counted shows dashes.
     for (const auto& r : report_->rows) {
@@ -771,12 +891,14 @@ void VarianceModel::reload() {
       out.push_back({{"id", cq(r.org_ingredient_id)},
                      {"name", cq(r.ingredient_name)},
                      {"category", cq(r.category_name)},
-                     {"book", cq(with_unit(f.fmt_number(r.book_qty), r.unit))},
-                     {"counted", r.counted_qty ? cq(with_unit(f.fmt_number(*r.counted_qty), r.unit)) : cq(dash)},
-                     {"variance", r.variance ? cq(with_unit(f.fmt_number(*r.variance, signed_qty), r.unit)) : cq(dash)},
+                     {"book", cq(qty_with_unit(f, r.book_qty, r.unit))},
+                     {"moved", moved_since_start(r.book_qty, r.opening_qty)},
+                     {"opening", cq(f.fmt_number(r.opening_qty))},
+                     {"counted", r.counted_qty ? cq(f.fmt_number(*r.counted_qty)) : cq(dash)},
+                     {"variance", r.variance ? cq(f.fmt_number(*r.variance, signed_qty)) : cq(dash)},
                      {"varianceTone", !r.variance || diff == 0 ? QString() : diff < 0 ? QString("danger") : QString("success")},
                      {"value", cq(r.variance_value ? f.fmt_money(static_cast<double>(*r.variance_value)) : dash)},
-                     {"reason", r.variance_reason ? qtext("inventory.varianceReasons." + *r.variance_reason) : cq(dash)},
+                     {"reason", r.variance_reason ? reason_label(*this, *r.variance_reason) : cq(dash)},
                      {"flagged", r.is_flagged},
                      {"negative", r.variance_value.value_or(0) < 0}});
     }

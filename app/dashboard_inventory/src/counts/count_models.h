@@ -13,6 +13,7 @@
 #include "shared/inventory_export.h"
 #include "shared/stock_rules.h"
 
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/clock.h"
@@ -153,6 +154,9 @@ class CountEditorModel : public ScreenModel {
   Q_PROPERTY(bool finalizing READ finalizing NOTIFY savingChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(QVariantList reasonOptions READ reasonOptions NOTIFY languageChanged)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY countsChanged)
+  Q_PROPERTY(bool canAdd READ canAdd NOTIFY countsChanged)
+  Q_PROPERTY(QVariantList addable READ addable NOTIFY addableChanged)
 
  public:
   static constexpr int64_t kSaveDelayMs = 1200;
@@ -190,6 +194,16 @@ class CountEditorModel : public ScreenModel {
   bool finalizing() const { return finalizing_; }
   bool canEdit() const { return can("inventory.counts.edit"); }
   QVariantList reasonOptions() const;
+  // The stocktake has been read once: its rows can be shown and counted.
+  bool loaded() const { return hydrated_; }
+  // A count of one category or of chosen items: an ingredient found on the
+  // shelf although the count does not list it can be added.
+  bool canAdd() const { return hydrated_ && scope_kind_ != "full"; }
+  // {value, label, description}: the catalogue's ingredients that are not rows yet.
+  QVariantList addable() const;
+  // Adds a catalogue ingredient as a row of its own; it reaches the service
+  // with the first save after it has a count.
+  Q_INVOKABLE void addItem(const QString& ingredientId);
 
   Q_INVOKABLE void setCount(const QString& ingredientId, const QString& text);
   Q_INVOKABLE void setReason(const QString& ingredientId, const QString& code);
@@ -210,6 +224,7 @@ class CountEditorModel : public ScreenModel {
   void savingChanged();
   void finalized(const QString& id);
   void cancelled(const QString& id);
+  void addableChanged();
 
  protected:
   void reload() override;
@@ -217,8 +232,8 @@ class CountEditorModel : public ScreenModel {
  private:
   std::string started_;
   struct Line {
-    std::string id, name, unit, category;
-    double book = 0;
+    std::string id, name, unit, category_id, category;
+    double book = 0, opening = 0;
     std::optional<double> unit_cost;
     bool is_new = false;
   };
@@ -239,11 +254,20 @@ class CountEditorModel : public ScreenModel {
   static api::UpsertItemsRequest request_of(const std::vector<Entry>& entries);
   void rebuild();
   void leave();
+  void remember();
+  // The rows' categories as (id, name) in first-seen order; a later name of an id wins.
+  std::vector<std::pair<std::string, std::string>> category_list() const;
   QVariantMap row_of(const Line& l) const;
   bool flagged(const Line& l, double counted) const;
 
   std::string id_;
   std::vector<Line> lines_;
+  std::vector<Line> found_;  // rows added during the count, in the order added
+  std::vector<api::OrgIngredient> catalog_;
+  std::string scope_kind_ = "full";
+  // Search, category and filter per stocktake, kept in the page memory.
+  std::unique_ptr<RememberedState> remembered_;
+  std::string remembered_for_;
   std::map<std::string, std::string> texts_, reasons_;
   std::map<std::string, Saved> saved_;
   std::set<std::string> changed_;

@@ -114,10 +114,10 @@ Item {
             }
 
             InventoryCountEditor {
-                objectName: "countsEditor"
                 visible: counts.openId.length > 0
                 width: body.width
                 stocktakeId: counts.openId
+                shell: page.shell
                 onFinalized: (id) => page.openReport(id)
             }
 

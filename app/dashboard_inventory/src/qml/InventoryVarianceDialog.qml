@@ -12,113 +12,134 @@ DashDialog {
     objectName: "inventoryVarianceDialog"
     property alias stocktakeId: report.stocktakeId
     maxWidth: 896
-    readonly property real inner: Math.max(0, width - 48)
     readonly property bool failed: report.status === ViewModel.Error && !report.loaded
 
     VarianceModel { id: report }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 16
+    contentItem: DashSurface {
+        id: surface
+        objectName: "variance-report"
+        title: Tr.lang.t("inventory.variance.title")
+        subtitle: report.loaded ? Tr.lang.t("inventory.variance.unknownCost", "", { count: report.unknownCosts }) : ""
+
         Column {
-            width: dialog.inner
-            spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("inventory.variance.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text {
-                objectName: "variance-unknown-cost"
+            width: parent.width
+            spacing: 16
+
+            DashLedgerStrip {
+                objectName: "variance-kpis"
+                visible: !dialog.failed
+                width: parent.width
+                compact: true
+                items: [
+                    { id: "shrink", label: Tr.lang.t("inventory.variance.shrinkage"), value: report.shrinkage, format: Kit.Money, icon: "arrow-down-circle", tone: Theme.Danger, loading: !report.loaded },
+                    { id: "over", label: Tr.lang.t("inventory.variance.overage"), value: report.overage, format: Kit.Money, icon: "arrow-up-circle", tone: Theme.Success, loading: !report.loaded },
+                    { id: "net", label: Tr.lang.t("inventory.variance.net"), value: report.net, format: Kit.Money, icon: "scale", tone: report.net < 0 ? Theme.Danger : Theme.Success, loading: !report.loaded }
+                ]
+            }
+
+            DashErrorState {
+                objectName: "variance-error"
+                visible: dialog.failed
+                framed: true
+                width: parent.width
+                message: Tr.lang.t("inventory.variance.reportFailed")
+                canRetry: true
+                retrying: report.loading
+                onRetry: report.retry()
+            }
+
+            // Five placeholder bars while the report is read.
+            Column {
+                objectName: "variance-loading"
+                visible: !dialog.failed && !report.loaded
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: 5
+                    delegate: DashSkeleton { width: parent ? parent.width : 0; height: 36 }
+                }
+            }
+
+            InventoryCountTable {
+                id: varianceTable
+                objectName: "variance-table"
                 visible: report.loaded
                 width: parent.width
-                text: Tr.lang.t("inventory.variance.unknownCost", "", { count: report.unknownCosts })
-                font: Theme.body
-                color: Theme.textMuted
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-        }
-        Grid {
-            objectName: "variance-kpis"
-            visible: !dialog.failed
-            width: dialog.inner
-            columns: dialog.inner >= 600 ? 3 : 1
-            spacing: 16
-            readonly property real cell: (width - spacing * (columns - 1)) / columns
-            DashStatCard { width: parent.cell; compact: true; loading: !report.loaded; label: Tr.lang.t("inventory.variance.shrinkage"); text: Kit.lang.money(report.shrinkage); tone: Theme.Danger }
-            DashStatCard { width: parent.cell; compact: true; loading: !report.loaded; label: Tr.lang.t("inventory.variance.overage"); text: Kit.lang.money(report.overage); tone: Theme.Success }
-            DashStatCard { objectName: "variance-net"; width: parent.cell; compact: true; loading: !report.loaded; label: Tr.lang.t("inventory.variance.net"); text: Kit.lang.money(report.net); tone: report.net < 0 ? Theme.Danger : Theme.Success }
-        }
-        DashErrorState {
-            objectName: "variance-error"
-            visible: dialog.failed
-            framed: true
-            width: dialog.inner
-            message: Tr.lang.t("inventory.variance.reportFailed")
-            canRetry: true
-            onRetry: report.retry()
-        }
-        DashDataTable {
-            objectName: "varianceRows"
-            visible: !dialog.failed
-            width: dialog.inner
-            source: report.rows
-            rowKeyRole: "id"
-            pageSize: 8
-            framed: true
-            hideColumnsMenu: true
-            loading: !report.loaded
-            cellViews: ({ name: nameCell, variance: differenceCell })
-            columns: [
-                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 1, minWidth: 160, phoneRole: "title" },
-                { id: "book", label: Tr.lang.t("inventory.stocktakes.book"), numeric: true, width: 136 },
-                { id: "counted", label: Tr.lang.t("inventory.stocktakes.count"), numeric: true, width: 104 },
-                { id: "variance", label: Tr.lang.t("inventory.stocktakes.variance"), numeric: true, width: 104 },
-                { id: "value", label: Tr.lang.t("inventory.variance.value"), numeric: true, width: 128 },
-                { id: "reason", label: Tr.lang.t("inventory.stocktakes.reason"), width: 144 }
-            ]
-        }
-        Row {
-            layoutDirection: Qt.RightToLeft
-            width: dialog.inner
-            DashButton { objectName: "varianceClose"; variant: Kit.Secondary; text: Tr.lang.t("inventory.variance.close"); onClicked: dialog.close() }
-        }
-    }
+                columns: [
+                    { label: Tr.lang.t("inventory.catalog.name") },
+                    { label: Tr.lang.t("inventory.stocktakes.book"), width: 136, numeric: true },
+                    { label: Tr.lang.t("inventory.stocktakes.count"), width: 104, numeric: true },
+                    { label: Tr.lang.t("inventory.stocktakes.variance"), width: 104, numeric: true },
+                    { label: Tr.lang.t("inventory.variance.value"), width: 128, numeric: true },
+                    { label: Tr.lang.t("inventory.stocktakes.reason"), width: 144 }
+                ]
 
-    // The ingredient, its category under it, and the service's flag for a large difference.
-    Component {
-        id: nameCell
-        Item {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            width: parent ? parent.width : 0
-            height: parent ? parent.height : 0
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                Row {
-                    width: parent.width
-                    spacing: 6
-                    Text { id: nameText; width: Math.min(implicitWidth, parent.width - (flag.visible ? flag.width + 6 : 0)); text: record.name || ""; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                    DashStatusPill { id: flag; visible: !!record.flagged; compact: true; tone: Theme.Warning; label: Tr.lang.t("inventory.variance.flagged") }
+                Repeater {
+                    model: report.rows
+                    delegate: InventoryCountRow {
+                        id: line
+                        objectName: "variance-row-" + line.id
+                        table: varianceTable
+                        last: index === report.rows.count - 1
+                        required property int index
+                        required property string id
+                        required property string name
+                        required property string category
+                        required property string book
+                        required property bool moved
+                        required property string opening
+                        required property string counted
+                        required property string variance
+                        required property string varianceTone
+                        required property string value
+                        required property string reason
+                        required property bool flagged
+
+                        InventoryCountCell {
+                            table: varianceTable; column: 0
+                            InventoryCountNameCell {
+                                name: line.name
+                                category: line.category
+                                badges: line.flagged ? [{ label: Tr.lang.t("inventory.flagged"), tone: Theme.Warning }] : []
+                            }
+                        }
+                        InventoryCountCell {
+                            table: varianceTable; column: 1
+                            InventoryCountBookCell { book: line.book; moved: line.moved; opening: line.opening }
+                        }
+                        InventoryCountCell {
+                            table: varianceTable; column: 2
+                            InventoryCountFigure { text: Kit.lang.dashFigure(line.counted) }
+                        }
+                        InventoryCountCell {
+                            table: varianceTable; column: 3
+                            InventoryCountFigure {
+                                text: Kit.lang.dashFigure(line.variance)
+                                tint: line.varianceTone === "danger" ? Theme.colors.toneForeground(Theme.Danger)
+                                      : line.varianceTone === "success" ? Theme.colors.toneForeground(Theme.Success) : "transparent"
+                            }
+                        }
+                        InventoryCountCell {
+                            table: varianceTable; column: 4
+                            InventoryCountFigure { text: Kit.lang.dashFigure(line.value) }
+                        }
+                        InventoryCountCell {
+                            table: varianceTable; column: 5
+                            Text {
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: line.reason
+                                font: Theme.body
+                                color: line.reason === "\u2014" ? Theme.textMuted : Theme.textPrimary
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
                 }
-                Text { width: parent.width; visible: (record.category || "").length > 0; text: record.category || ""; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
             }
-        }
-    }
-    // The difference with its sign, red below zero and green above.
-    Component {
-        id: differenceCell
-        Text {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            width: parent ? parent.width : 0
-            height: parent ? parent.height : 0
-            verticalAlignment: Text.AlignVCenter
-            horizontalAlignment: Text.AlignRight
-            text: Kit.lang.dashFigure(record.variance || "")
-            font: Theme.mono
-            color: record.varianceTone === "danger" ? Theme.toneForeground(Theme.Danger)
-                 : record.varianceTone === "success" ? Theme.toneForeground(Theme.Success) : Theme.textPrimary
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
         }
     }
 }
