@@ -189,6 +189,17 @@ void BM_WorkbookWriterAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbookWriterAlone)->Unit(benchmark::kMillisecond);
 
+// Building the sheets' description from the fetched items (the workbook's
+// cells as the writer takes them), apart from fetching and writing.
+void BM_BuildSheets(benchmark::State& state) {
+  ExportWorld w;
+  std::vector<api::MenuItemWithCosts> items;
+  fetch_menu_items(api_with_headers(w.server), w.query).on_complete([&](const auto& f) { items = f.get(); });
+  w.settle();
+  for (auto _ : state) benchmark::DoNotOptimize(w.spec_json(items));
+}
+BENCHMARK(BM_BuildSheets)->Unit(benchmark::kMillisecond);
+
 double thread_cpu_ms() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
