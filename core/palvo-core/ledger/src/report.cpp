@@ -110,6 +110,12 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     st->reset();
   }
   const int64_t opening_cash = i(f.till, "opening_cash");
+  // Rows acknowledged by the service but not yet seen again in its feed past
+  // this cursor are counted as unconfirmed; the orders among them while they
+  // are read below.
+  auto cursor = cursor_of(c, s(f.till, "branch_id").value_or(""));
+  if (!cursor) return cursor.error();
+  uint32_t unconfirmed_orders = 0;
 
   // The till's orders whose own create command still waits in the queue.
   std::unordered_set<std::string> queued_creates;
@@ -151,6 +157,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
   }
   for (const bool in_sql : {true, false}) {
     read.clear();
+    unconfirmed_orders = 0;
     server_ids.clear();
     leg_idx.clear();
     first_leg.clear();
@@ -165,12 +172,12 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
                      "THEN json_extract(o.raw,'$.service_charge_waived_amount') END,\n"
                      "json_type(o.raw,'$.service_charge_waived_by')='text' AND "
                      "json_extract(o.raw,'$.service_charge_waived_by')<>'',\n"
-                     "p.method, p.amount, p.is_cash, p.idx\n"
+                     "p.method, p.amount, p.is_cash, p.idx, o.ack_seq\n"
                      "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1")
                : std::string_view(
                      "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
                      "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw, NULL, NULL, NULL,\n"
-                     "p.method, p.amount, p.is_cash, p.idx\n"
+                     "p.method, p.amount, p.is_cash, p.idx, o.ack_seq\n"
                      "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1"));
     if (!st) return st.error();
     st->bind(1, till_id);
@@ -235,6 +242,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         sale.total_amount = *total;
         sale.tip_amount = *tip;
         sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(sale.order_key) != 0;
+        if (*acked == 1 && *sseq == 0 && (st->is_null(18) || st->as_int64(18) > *cursor)) ++unconfirmed_orders;
         sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
         server_ids.push_back(std::move(*sid));
         first_leg.push_back(leg_idx.size());
@@ -437,13 +445,9 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     f.queued_commands = static_cast<uint32_t>(st->as_int64(0));
     st->reset();
   }
-  auto cursor = cursor_of(c, s(f.till, "branch_id").value_or(""));
-  if (!cursor) return cursor.error();
   {
     auto st = c.prepare(
-        "SELECT (SELECT COUNT(*) FROM ledger_orders WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL "
-        "OR ack_seq > ?2))\n"
-        "+ (SELECT COUNT(*) FROM ledger_cash WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL OR "
+        "SELECT (SELECT COUNT(*) FROM ledger_cash WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL OR "
         "ack_seq > ?2))\n"
         "+ (SELECT COUNT(*) FROM ledger_refunds WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL OR "
         "ack_seq > ?2))");
@@ -451,7 +455,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     st->bind(1, till_id).bind(2, *cursor);
     auto r = st->step();
     if (!r) return r.error();
-    f.unconfirmed_rows = static_cast<uint32_t>(st->as_int64(0));
+    f.unconfirmed_rows = static_cast<uint32_t>(st->as_int64(0)) + unconfirmed_orders;
     st->reset();
   }
   auto spots = spot::for_till(c, till_id);
