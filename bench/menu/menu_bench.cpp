@@ -22,6 +22,9 @@
 
 #include <QCoreApplication>
 
+#include <malloc.h>
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -186,6 +189,23 @@ void BM_WorkbookWriterAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbookWriterAlone)->Unit(benchmark::kMillisecond);
 
+// Building the sheets' description from the fetched items (the workbook's
+// cells as the writer takes them), apart from fetching and writing.
+void BM_BuildSheets(benchmark::State& state) {
+  ExportWorld w;
+  std::vector<api::MenuItemWithCosts> items;
+  fetch_menu_items(api_with_headers(w.server), w.query).on_complete([&](const auto& f) { items = f.get(); });
+  w.settle();
+  for (auto _ : state) benchmark::DoNotOptimize(w.spec_json(items));
+}
+BENCHMARK(BM_BuildSheets)->Unit(benchmark::kMillisecond);
+
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -200,6 +220,7 @@ struct Paired {
   double ratio_without_demo = 0;
   double export_ms = 0;
   double alone_ms = 0;
+  double cpu_ratio = 0;  // of the thread's CPU time: what a loaded machine's waits do not change
 };
 
 // Keeps every answer the export was given, in order, so that reading them
@@ -261,24 +282,28 @@ Paired paired_ratio(int pairs) {
   w.settle();
   using Clock = std::chrono::steady_clock;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  std::vector<double> ratios, without, exports, alones;
+  std::vector<double> ratios, without, exports, alones, cpu_ratios;
   for (int i = 0; i < pairs + 3; ++i) {
     timed->spent = {};
     const auto a = Clock::now();
+    const double ca = thread_cpu_ms();
     fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) {
       benchmark::DoNotOptimize(palvo::workbook::xlsx_write(w.spec_json(f.get()), std::nullopt));
     });
     w.settle();
     const auto b = Clock::now();
+    const double cb = thread_cpu_ms();
     benchmark::DoNotOptimize(palvo::workbook::xlsx_write(spec, std::nullopt));
     const auto c = Clock::now();
+    const double cc = thread_cpu_ms();
     if (i < 3) continue;  // warming up
+    cpu_ratios.push_back((cb - ca) / (cc - cb));
     ratios.push_back(ms(b - a) / ms(c - b));
     without.push_back((ms(b - a) - ms(timed->spent)) / ms(c - b));
     exports.push_back(ms(b - a));
     alones.push_back(ms(c - b));
   }
-  return {median(ratios), median(without), median(exports), median(alones)};
+  return {median(ratios), median(without), median(exports), median(alones), median(cpu_ratios)};
 }
 
 class Recorder : public benchmark::ConsoleReporter {
@@ -304,6 +329,14 @@ class Recorder : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator keeps what it has been given. Left to its defaults, it hands
+  // the writer's large buffers back to the system after each turn, and the
+  // next turn faults its memory in again page by page: that fell on whichever
+  // side ran after the other's frees (the export of each pair, which then
+  // measured about twice its own time) and measured the allocator, not the
+  // export.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   Recorder reporter;
@@ -323,6 +356,7 @@ int main(int argc, char** argv) {
     std::printf("timed in turns, medians of 31 pairs: export %.2f ms, writer alone %.2f ms, ratio %.2f, without the "
                 "demo's handlers %.2f\n",
                 p.export_ms, p.alone_ms, p.ratio, p.ratio_without_demo);
+    std::printf("the same pairs by the thread's CPU time: ratio %.2f\n", p.cpu_ratio);
     std::printf("floor: the writer plus decoding the answers alone, %.2f of the writer alone\n", floor_ratio(31));
   }
   return 0;

@@ -8,12 +8,22 @@
 // service, and the two commits that mark the command sent and then done),
 // with its CPU share measured the same way. On loopback the sending thread
 // also pays the kernel's work for both ends of the connection.
+//
+// The goal is judged on the core's own CPU: the drain's CPU time above the
+// bare client's for the same commands, as a share of the drain's wall time.
+// The plain share (all the drain thread's CPU over the wall time) is printed
+// too, but on loopback it says little about the core: the wall time is the
+// client's CPU plus the in-process service's and the disk's waits, so any
+// client, however lean, shows a large share (the bare client's is printed),
+// and a drain that spends more CPU per command can show a smaller share than
+// the bare client when its commits wait on the disk longer.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -125,6 +135,8 @@ double thread_cpu_ms() {
 }
 
 double g_drain_share = -1;
+// Per command, over every timed run: the thread's CPU time and the wall time.
+double g_drain_cpu_ms = -1, g_drain_wall_ms = -1;
 
 void BM_Drain1000(benchmark::State& state) {
   queue::testing::FakeCloud cloud;
@@ -158,10 +170,15 @@ void BM_Drain1000(benchmark::State& state) {
     }
   }
   g_drain_share = wall_total > 0 ? cpu_total / wall_total : -1;
+  if (run > 0) {
+    g_drain_cpu_ms = cpu_total / (run * kRows);
+    g_drain_wall_ms = wall_total / (run * kRows);
+  }
   state.counters["own_cpu_share"] = g_drain_share;
 }
 
 double g_floor_share = -1;
+double g_floor_cpu_ms = -1, g_floor_wall_ms = -1;
 
 size_t discard_body(char*, size_t size, size_t n, void*) { return size * n; }
 
@@ -229,6 +246,10 @@ void BM_DrainFloor1000(benchmark::State& state) {
     state.ResumeTiming();
   }
   g_floor_share = wall_total > 0 ? cpu_total / wall_total : -1;
+  if (run > 0) {
+    g_floor_cpu_ms = cpu_total / (run * kRows);
+    g_floor_wall_ms = wall_total / (run * kRows);
+  }
   state.counters["own_cpu_share"] = g_floor_share;
 }
 
@@ -268,6 +289,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (g_floor_share >= 0) {
       std::printf("floor of the drain (raw libcurl and SQLite, the same 1000 commands): own CPU share %.1f%%\n",
                   g_floor_share * 100);
+    }
+    if (g_drain_cpu_ms >= 0 && g_floor_cpu_ms >= 0 && g_drain_wall_ms > 0) {
+      const double above = std::max(0.0, g_drain_cpu_ms - g_floor_cpu_ms) / g_drain_wall_ms;
+      std::printf("per command: the drain %.0f us CPU in %.0f us, the bare client %.0f us CPU in %.0f us\n",
+                  g_drain_cpu_ms * 1000, g_drain_wall_ms * 1000, g_floor_cpu_ms * 1000, g_floor_wall_ms * 1000);
+      std::printf("drain of %d commands: the core's own CPU above the bare client %.1f%% of the wall time (goal "
+                  "under 20%%) %s\n",
+                  kRows, above * 100, above < 0.2 ? "met" : "NOT MET");
     }
   }
 

@@ -357,6 +357,10 @@ void HttpClient::release(void* handle) const {
 
 namespace {
 
+bool is_https(std::string_view url) {
+  return url.size() >= 8 && iequals_ascii(url.substr(0, 8), "https://");
+}
+
 // Runs one transfer on a pooled handle. Fills t; gives the curl code.
 CURLcode perform(CURL* curl, const ClientSettings& s, const HttpRequest& req, Transfer& t, char* errbuf) {
   libcurl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
@@ -366,10 +370,14 @@ CURLcode perform(CURL* curl, const ClientSettings& s, const HttpRequest& req, Tr
   libcurl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
 
   // Trust only the compiled-in anchors, never a file or directory of the system.
+  // A plain-http transfer never reaches them (redirects are not followed, so
+  // it cannot turn into https), and curl copies a blob into every transfer's
+  // connection settings and compares it with each kept connection's: for the
+  // whole bundle that was most of a loopback request's own time.
   curl_blob blob{const_cast<unsigned char*>(kTrustAnchors), kTrustAnchors_size, CURL_BLOB_NOCOPY};
   libcurl().easy_setopt(curl, CURLOPT_CAINFO, nullptr);
   libcurl().easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-  libcurl().easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  if (is_https(req.url)) libcurl().easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
   libcurl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   libcurl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   libcurl().easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));

@@ -110,6 +110,12 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     st->reset();
   }
   const int64_t opening_cash = i(f.till, "opening_cash");
+  // Rows acknowledged by the service but not yet seen again in its feed past
+  // this cursor are counted as unconfirmed; the orders among them while they
+  // are read below.
+  auto cursor = cursor_of(c, s(f.till, "branch_id").value_or(""));
+  if (!cursor) return cursor.error();
+  uint32_t unconfirmed_orders = 0;
 
   // The till's orders whose own create command still waits in the queue.
   std::unordered_set<std::string> queued_creates;
@@ -151,6 +157,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
   }
   for (const bool in_sql : {true, false}) {
     read.clear();
+    unconfirmed_orders = 0;
     server_ids.clear();
     leg_idx.clear();
     first_leg.clear();
@@ -158,14 +165,19 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         in_sql ? std::string_view(
                      "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
                      "o.tip_is_cash, o.srv_seq, o.acked, o.server_id,\n"
-                     "json_extract(o.raw,'$.tax_amount','$.service_charge_amount','$.service_charge_waived_amount',"
-                     "'$.service_charge_waived_by'),\n"
-                     "p.method, p.amount, p.is_cash, p.idx\n"
+                     "CASE json_type(o.raw,'$.tax_amount') WHEN 'integer' THEN json_extract(o.raw,'$.tax_amount') END,\n"
+                     "CASE json_type(o.raw,'$.service_charge_amount') WHEN 'integer'\n"
+                     "THEN json_extract(o.raw,'$.service_charge_amount') END,\n"
+                     "CASE json_type(o.raw,'$.service_charge_waived_amount') WHEN 'integer'\n"
+                     "THEN json_extract(o.raw,'$.service_charge_waived_amount') END,\n"
+                     "json_type(o.raw,'$.service_charge_waived_by')='text' AND "
+                     "json_extract(o.raw,'$.service_charge_waived_by')<>'',\n"
+                     "p.method, p.amount, p.is_cash, p.idx, o.ack_seq\n"
                      "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1")
                : std::string_view(
                      "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
-                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw,\n"
-                     "p.method, p.amount, p.is_cash, p.idx\n"
+                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw, NULL, NULL, NULL,\n"
+                     "p.method, p.amount, p.is_cash, p.idx, o.ack_seq\n"
                      "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1"));
     if (!st) return st.error();
     st->bind(1, till_id);
@@ -202,22 +214,20 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         }
         tr::Sale& sale = read.emplace_back();
         if (in_sql) {
-          // [tax, service charge, waived amount, waived by]: integers count
-          // only as JSON integers within int64, the waiver only as a
-          // non-empty text.
-          json::Value parts = parse_or_null(st->as_text(10));
-          auto at = [&](size_t n) -> const json::Value* {
-            return parts.is_array() && n < parts.items().size() ? &parts.items()[n] : nullptr;
+          // Amounts count only as JSON integers within int64: a member JSON
+          // calls an integer comes from SQLite as an integer when it fits (a
+          // larger one comes as a real); anything else is NULL here. The
+          // waiver counts only as a non-empty text. Each member comes as its
+          // own column, so nothing is parsed a second time here (SQLite
+          // parses an order's JSON once for all of them in a row).
+          const auto whole = [&](int col) {
+            auto v = st->opt_int64(col);
+            return v && *v ? **v : int64_t{0};
           };
-          auto whole = [&](size_t n) {
-            const json::Value* v = at(n);
-            return v != nullptr ? v->as_i64().value_or(0) : int64_t{0};
-          };
-          sale.tax_amount = whole(0);
-          sale.service_charge_amount = whole(1);
-          sale.service_charge_waived_amount = whole(2);
-          const json::Value* by = at(3);
-          sale.service_charge_waived = by != nullptr && by->is_string() && !by->text().empty();
+          sale.tax_amount = whole(10);
+          sale.service_charge_amount = whole(11);
+          sale.service_charge_waived_amount = whole(12);
+          sale.service_charge_waived = whole(13) != 0;
         } else {
           json::Value oj = parse_or_null(st->as_text(10));
           sale.tax_amount = i(oj, "tax_amount");
@@ -232,21 +242,22 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         sale.total_amount = *total;
         sale.tip_amount = *tip;
         sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(sale.order_key) != 0;
+        if (*acked == 1 && *sseq == 0 && (st->is_null(18) || st->as_int64(18) > *cursor)) ++unconfirmed_orders;
         sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
         server_ids.push_back(std::move(*sid));
         first_leg.push_back(leg_idx.size());
       }
-      if (st->is_null(14)) continue;  // an order without payment legs
-      auto method = st->text(11);
-      auto amount = st->int64(12);
-      auto cash = st->opt_int64(13);
+      if (st->is_null(17)) continue;  // an order without payment legs
+      auto method = st->text(14);
+      auto amount = st->int64(15);
+      auto cash = st->opt_int64(16);
       if (!method || !amount || !cash) {
         st->reset();
         return read_error(c);
       }
       const bool is_cash = *cash ? **cash != 0 : *method == "cash";
       read.back().legs.push_back(tr::Leg{std::move(*method), *amount, is_cash});
-      leg_idx.push_back(st->as_int64(14));
+      leg_idx.push_back(st->as_int64(17));
     }
     if (!refused) break;
   }
@@ -434,13 +445,9 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     f.queued_commands = static_cast<uint32_t>(st->as_int64(0));
     st->reset();
   }
-  auto cursor = cursor_of(c, s(f.till, "branch_id").value_or(""));
-  if (!cursor) return cursor.error();
   {
     auto st = c.prepare(
-        "SELECT (SELECT COUNT(*) FROM ledger_orders WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL "
-        "OR ack_seq > ?2))\n"
-        "+ (SELECT COUNT(*) FROM ledger_cash WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL OR "
+        "SELECT (SELECT COUNT(*) FROM ledger_cash WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL OR "
         "ack_seq > ?2))\n"
         "+ (SELECT COUNT(*) FROM ledger_refunds WHERE till_id=?1 AND acked=1 AND srv_seq=0 AND (ack_seq IS NULL OR "
         "ack_seq > ?2))");
@@ -448,7 +455,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     st->bind(1, till_id).bind(2, *cursor);
     auto r = st->step();
     if (!r) return r.error();
-    f.unconfirmed_rows = static_cast<uint32_t>(st->as_int64(0));
+    f.unconfirmed_rows = static_cast<uint32_t>(st->as_int64(0)) + unconfirmed_orders;
     st->reset();
   }
   auto spots = spot::for_till(c, till_id);

@@ -163,6 +163,8 @@ TEST_F(Report, OrderAmountsCountOnlyAsIntegers) {
       {R"({"id":"d","till_id":"T","tax_amount":9223372036854775808})", 0, 0},
       {R"({"id":"e","till_id":"T","tax_amount":-4})", -4, 0},
       {R"({"id":"f","till_id":"T","tax_amount":true,"service_charge_waived_by":{"a":1}})", 0, 0},
+      {R"({"id":"g","till_id":"T","tax_amount":1e2,"service_charge_waived_by":null})", 0, 0},
+      {R"({"id":"h","till_id":"T","tax_amount":-0,"service_charge_waived_by":"\u00e9"})", 0, 1},
   };
   int64_t tax = 0;
   int64_t waived = 0;

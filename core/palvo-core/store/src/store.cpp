@@ -221,6 +221,9 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& path) {
     (void)conn->exec("PRAGMA synchronous=NORMAL");
   }
   (void)conn->exec("PRAGMA foreign_keys=ON");
+  // A shift's orders with their JSON fill a few MiB; with SQLite's default of
+  // 2 MiB the till report read them from the file again on every run.
+  (void)conn->exec("PRAGMA cache_size=-8192");
   if (!future) {
     (void)conn->exec("PRAGMA auto_vacuum=INCREMENTAL");
     (void)conn->exec("PRAGMA journal_size_limit=4194304");
