@@ -15,6 +15,7 @@
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_design_system.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("scroll/kit", BM_Scroll, kKitPage, std::string("scroll/kit"))->Unit(benchmark::kMillisecond)->Iterations(60);
   benchmark::RegisterBenchmark("scroll/plain", BM_Scroll, kPlainPage, std::string("scroll/plain"))->Unit(benchmark::kMillisecond)->Iterations(60);
   // Diagnosis: PALVO_KIT_BENCH_ITEM="DashCard { width: 300; height: 120 }" times 200 of one item;
-  // PALVO_KIT_BENCH_IMPORTS adds import lines ("import QtQuick.Templates as T") for items
+  // the run then skips the goal lines. PALVO_KIT_BENCH_IMPORTS adds import lines
+  // ("import QtQuick.Templates as T") for items
   // of other modules, to time what Qt's own types cost against the kit's.
   static std::string custom;
   if (const char* item = std::getenv("PALVO_KIT_BENCH_ITEM")) {
@@ -191,6 +193,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The probe times its one item only (so that an instruction count of the
+  // run, under callgrind, is the item's).
+  if (std::getenv("PALVO_KIT_BENCH_ITEM") != nullptr) return 0;
 
   using palvo::bench::elapsed_ms;
   const auto create_ms = [](const char* qml) {
@@ -225,6 +230,15 @@ int main(int argc, char** argv) {
   for (Page* p : {&kit, &plain}) {
     p->window->show();
     p->window->grabWindow();
+  }
+  // Diagnosis: PALVO_KIT_BENCH_SETTLE=1 lets the pages' opening animations (the
+  // stat figures count up over 1.1 s) end before the scrolling frames, to tell
+  // their share of a frame from the scrolling's own.
+  if (std::getenv("PALVO_KIT_BENCH_SETTLE") != nullptr) {
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (Page* p : {&kit, &plain}) p->window->grabWindow();
   }
   const auto scrolled = palvo::bench::interleaved(61, scroller(kit), scroller(plain));
 

@@ -74,64 +74,75 @@ DashCard {
         visible: !card.loading
         sourceComponent: card.hasValue ? valueComponent : textComponent
     }
-    // Footer line, made only when shown.
-    Loader {
+    // Footer line: the change chip and the hint, each shown only when given
+    // (made in place: most cards show one, and a loader cost more than its lines).
+    Item {
+        id: footer
         y: card.footerY
         width: card.lineWidth
         height: 20
-        active: !card.loading && (card.hasFooter || card.reserveFooter)
-        visible: active
-        sourceComponent: Item {
-            readonly property color deltaColor: Theme.colors.toneForeground(card.rise ? Theme.Success : Theme.Danger)
-            Rectangle {
-                id: chip
-                objectName: "deltaChip"
-                visible: card.hasDelta
-                width: card.hasDelta ? arrow.width + 2 + deltaText.implicitWidth + 12 : 0
-                height: Math.max(arrow.height, deltaText.implicitHeight) + 4
+        visible: !card.loading && (card.hasFooter || card.reserveFooter)
+        readonly property color deltaColor: Theme.colors.toneForeground(card.rise ? Theme.Success : Theme.Danger)
+        Rectangle {
+            id: chip
+            objectName: "deltaChip"
+            visible: card.hasDelta
+            width: card.hasDelta ? arrow.width + 2 + deltaText.implicitWidth + 12 : 0
+            height: Math.max(arrow.height, deltaText.implicitHeight) + 4
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            radius: height / 2
+            color: card.rise ? Theme.successSoft : Theme.dangerSoft
+            // Arrow and percentage side by side, mirrored with the page.
+            DashIcon {
+                id: arrow
+                name: card.hasDelta ? (card.rise ? "arrow-up-right" : "arrow-down-right") : ""
+                size: 12
+                color: footer.deltaColor
                 anchors.left: parent.left
+                anchors.leftMargin: 6
                 anchors.verticalCenter: parent.verticalCenter
-                radius: height / 2
-                color: card.rise ? Theme.successSoft : Theme.dangerSoft
-                // Arrow and percentage side by side, mirrored with the page.
-                DashIcon {
-                    id: arrow
-                    name: card.rise ? "arrow-up-right" : "arrow-down-right"
-                    size: 12
-                    color: chip.parent.deltaColor
-                    anchors.left: parent.left
-                    anchors.leftMargin: 6
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    id: deltaText
-                    anchors.left: arrow.right
-                    anchors.leftMargin: 2
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: card.hasDelta ? Kit.lang.dashFigure(Kit.lang.percent(Math.abs(card.delta))) : ""
-                    textFormat: Text.PlainText
-                    font: Theme.font("monoMedium", 12)
-                    color: chip.parent.deltaColor
-                }
             }
-            PalvoClippedText {
-                visible: card.hint.length > 0
+            Text {
+                id: deltaText
+                anchors.left: arrow.right
+                anchors.leftMargin: 2
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.left: card.hasDelta ? chip.right : parent.left
-                anchors.leftMargin: card.hasDelta ? 8 : 0
-                anchors.right: parent.right
-                text: card.hint
-                font: Theme.small
-                color: Theme.textSecondary
+                text: card.hasDelta ? Kit.lang.dashFigure(Kit.lang.percent(Math.abs(card.delta))) : ""
+                textFormat: Text.PlainText
+                font: Theme.font("monoMedium", 12)
+                color: footer.deltaColor
             }
         }
+        PalvoClippedText {
+            visible: card.hint.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: card.hasDelta ? chip.right : parent.left
+            anchors.leftMargin: card.hasDelta ? 8 : 0
+            anchors.right: parent.right
+            text: card.hint
+            font: Theme.small
+            color: Theme.textSecondary
+        }
     }
-    // Loading placeholders, made only while loading.
-    Loader {
-        active: card.loading
-        visible: active
-        width: card.lineWidth
-        sourceComponent: Item {
+    // Loading placeholders, made the first time the card loads (most cards
+    // never do; an idle loader in every card cost more than its lines) and
+    // kept, shown only while loading.
+    property Item _placeholders: null
+    function _followLoading() {
+        if (loading && _placeholders === null) _placeholders = placeholdersComponent.createObject(glyph.parent)
+    }
+    onLoadingChanged: _followLoading()
+    Component.onCompleted: {
+        _followLoading()
+        _followTrailing()
+    }
+    Component {
+        id: placeholdersComponent
+        Item {
+            objectName: "statPlaceholders"
+            visible: card.loading
+            width: card.lineWidth
             DashSkeleton { width: Math.min(80, parent.width); height: 16; y: 2 }
             DashSkeleton {
                 visible: card.icon.length > 0
@@ -141,14 +152,25 @@ DashCard {
             DashSkeleton { width: 96; height: card.figureHeight; y: card.figureY }
         }
     }
-    Loader {
-        active: card.trailing !== null && !card.loading
-        sourceComponent: card.trailing
-        width: 44; height: 44
-        anchors.top: parent.top
-        anchors.topMargin: card.pad - 12
-        anchors.right: parent.right
-        anchors.rightMargin: card.pad - 10
+    // The trailing control's holder, made once a card is given one.
+    property Loader _trailingHolder: null
+    function _followTrailing() {
+        if (trailing !== null && _trailingHolder === null)
+            _trailingHolder = trailingComponent.createObject(glyph.parent)
+    }
+    onTrailingChanged: _followTrailing()
+    Component {
+        id: trailingComponent
+        Loader {
+            objectName: "statTrailing"
+            active: card.trailing !== null && !card.loading
+            sourceComponent: card.trailing
+            width: 44; height: 44
+            anchors.top: parent.top
+            anchors.topMargin: card.pad - 12
+            anchors.right: parent.right
+            anchors.rightMargin: card.pad - 10
+        }
     }
     Component {
         id: valueComponent

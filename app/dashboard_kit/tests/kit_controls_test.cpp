@@ -404,6 +404,48 @@ TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
   EXPECT_EQ(h.find("pct")->property("fit").toMap().value("size").toDouble(), 16);
 }
 
+TEST(DashStatTest, PlaceholdersAndATrailingControlGivenLaterFollowTheCard) {
+  KitHarness h;
+  QObject* root = h.load(R"(
+    Column {
+      objectName: "page"
+      property Component trailer: Rectangle { objectName: "trailer"; width: 20; height: 20 }
+      function giveTrailer(on) { card.trailing = on ? trailer : null }
+      DashStatCard { id: card; objectName: "card"; width: 300; label: "Revenue"; value: 1200; delta: 0.05; hint: "vs last week" }
+    })");
+  ASSERT_TRUE(root);
+  auto* card = h.find("card");
+  auto shown = [card](const char* name) {
+    auto* item = card->findChild<QQuickItem*>(QString::fromLatin1(name));
+    return item != nullptr && item->isVisible();
+  };
+  // The trailing control stands in its holder while shown.
+  auto trailerShown = [card] {
+    auto* holder = card->findChild<QQuickItem*>(QStringLiteral("statTrailing"));
+    auto* item = holder ? holder->property("item").value<QQuickItem*>() : nullptr;
+    return item != nullptr && item->objectName() == "trailer" && item->isVisible();
+  };
+  EXPECT_EQ(card->findChild<QQuickItem*>(QStringLiteral("statPlaceholders")), nullptr);
+  EXPECT_TRUE(shown("deltaChip"));
+
+  QObject* page = h.find("page");
+  ASSERT_TRUE(QMetaObject::invokeMethod(page, "giveTrailer", Q_ARG(QVariant, true)));
+  EXPECT_TRUE(trailerShown());
+
+  card->setProperty("loading", true);
+  EXPECT_TRUE(shown("statPlaceholders"));
+  EXPECT_FALSE(shown("deltaChip"));
+  EXPECT_FALSE(trailerShown());
+
+  card->setProperty("loading", false);
+  EXPECT_FALSE(shown("statPlaceholders"));
+  EXPECT_TRUE(shown("deltaChip"));
+  EXPECT_TRUE(trailerShown());
+
+  ASSERT_TRUE(QMetaObject::invokeMethod(page, "giveTrailer", Q_ARG(QVariant, false)));
+  EXPECT_FALSE(trailerShown());
+}
+
 TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
