@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <cmath>
 #include <set>
 
@@ -294,9 +295,81 @@ TEST(StockPages, IngredientsFilterAndTodayFigures) {
   EXPECT_EQ(movement_reads, 1);
 
   auto today = w.make<TodayModel>();
-  EXPECT_EQ(today->lowCount(), low);
+  EXPECT_GE(today->lowCount(), 1);
   EXPECT_GT(today->stockValue(), 0);
   EXPECT_GE(today->criticalCount(), 1);  // oat milk is below zero
+}
+
+TEST(TodayPage, FiguresAndSectionsForABranchAndTheOrganisation) {
+  testing::StockWorld w;
+  auto today = w.make<TodayModel>();
+  // The branch's low rows come from its low-stock report, each keyed by branch and ingredient.
+  const auto& low = w.transport->sent;
+  EXPECT_TRUE(std::any_of(low.begin(), low.end(), [](const auto& r) {
+    return r.path.find("/reports/branches/") != std::string::npos && r.path.ends_with("/low-stock");
+  }));
+  ASSERT_GE(today->lowRows()->count(), 1);
+  const QVariantMap first = today->lowRows()->get(0);
+  EXPECT_TRUE(first.value("id").toString().startsWith(QString::fromStdString(mock::SeedIds::zamalek()) + "-"));
+  EXPECT_FALSE(today->firstRun());  // Zamalek has finished counts
+  const QVariantList figures = today->figures();
+  ASSERT_EQ(figures.size(), 4);
+  const char* ids[] = {"value", "low", "deliveries", "counts"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(figures[i].toMap().value("id").toString(), ids[i]);
+    EXPECT_FALSE(figures[i].toMap().value("loading").toBool()) << ids[i];
+  }
+  EXPECT_EQ(figures[1].toMap().value("value").toInt(), today->lowCount());
+  EXPECT_EQ(figures[1].toMap().value("hintCount").toInt(), today->criticalCount());
+  EXPECT_TRUE(figures[3].toMap().contains("value"));
+  // Reordering a low row: its own branch, its supplier, the suggestion rounded up to a whole number.
+  const QVariantMap order = today->reorder(first.value("id").toString());
+  EXPECT_EQ(order.value("branchId").toString().toStdString(), mock::SeedIds::zamalek());
+  const QVariantMap line = order.value("lines").toList().value(0).toMap();
+  EXPECT_GE(line.value("quantity").toString().toInt(), 1);
+  EXPECT_EQ(line.value("quantity").toString(), line.value("quantity").toString().trimmed());
+  EXPECT_TRUE(today->reorder("no-such-row").isEmpty());
+
+  // Today's waste: only what was recorded since the local midnight, and recording more shows at once.
+  const int before = today->waste().size();
+  auto form = w.make<RecordWasteModel>();
+  form->setIngredientId(ing("house-blend"));
+  form->setQuantity("10");
+  form->save();
+  w.settle();
+  ASSERT_EQ(today->waste().size(), std::min(before + 1, 8));
+  EXPECT_EQ(today->waste().first().toMap().value("subtitle").toString(), "Expired");
+
+  // The whole organisation: its own reads, every branch's rows, no counts due, no first run, no waste.
+  auto org = w.make<TodayModel>("");
+  EXPECT_FALSE(org->hasBranch());
+  EXPECT_FALSE(org->firstRun());
+  EXPECT_TRUE(org->waste().isEmpty());
+  EXPECT_FALSE(org->wasteAwaiting());
+  const QVariantMap counts = org->figures().value(3).toMap();
+  EXPECT_FALSE(counts.contains("value"));
+  EXPECT_EQ(counts.value("text").toString(), QString::fromUtf8("\xe2\x80\x94"));
+  EXPECT_FALSE(counts.value("loading").toBool());
+  QSet<QString> branches;
+  for (int i = 0; i < org->lowRows()->count(); ++i) branches.insert(org->lowRows()->get(i).value("branch").toString());
+  EXPECT_GT(branches.size(), 1);
+  EXPECT_GE(org->lowCount(), today->lowCount());
+
+  // A branch that never finished a count is in its first run.
+  auto heliopolis = w.make<TodayModel>(mock::SeedIds::heliopolis());
+  EXPECT_TRUE(heliopolis->firstRun());
+}
+
+TEST(TodayPage, ASectionThatFailsShowsItsOwnErrorAndRetries) {
+  testing::StockWorld w;
+  w.transport->fail_once = "/orders";
+  auto today = w.make<TodayModel>();
+  EXPECT_TRUE(today->arrivingFailed());
+  EXPECT_FALSE(today->arrivingAwaiting());
+  EXPECT_GE(today->lowCount(), 1);  // the other sections stand
+  today->refreshOrders();
+  w.settle();
+  EXPECT_FALSE(today->arrivingFailed());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ DashDialog {
     id: dialog
     objectName: "inventoryPurchaseOrderDialog"
     maxWidth: 760
+    // The branch the order is for; the scope's unless set (a reorder from another branch's row).
+    property alias branchId: form.branchId
 
     // A new order for a supplier with the lines a reorder group proposes.
     function prefill(supplierId, lines) { form.prefill(supplierId || "", lines || []); open() }

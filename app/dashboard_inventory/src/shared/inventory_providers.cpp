@@ -77,12 +77,59 @@ FutureProvider<std::vector<api::PurchaseOrder>> arrivingOrdersProvider("arriving
   return api_of(ref)->purchasing().list_org_purchase_orders(before, org);
 });
 
+FutureProvider<api::InventoryValuationReport> todayOrgValuationProvider("todayOrgValuationProvider", [](Ref& ref) {
+  follow(ref, api::reports_paths::org_inventory_valuation_key(ref.key()));
+  return api_of(ref)->reports().org_inventory_valuation(ref.key());
+});
+
+FutureProvider<api::InventoryValuationReport> todayBranchValuationProvider("todayBranchValuationProvider",
+                                                                            [](Ref& ref) {
+  follow(ref, api::reports_paths::branch_inventory_valuation_key(ref.key()));
+  return api_of(ref)->reports().branch_inventory_valuation(ref.key());
+});
+
+FutureProvider<std::vector<api::LowStockRow>> todayOrgLowStockProvider("todayOrgLowStockProvider", [](Ref& ref) {
+  follow(ref, api::reports_paths::org_low_stock_key(ref.key()));
+  return api_of(ref)->reports().org_low_stock(ref.key());
+});
+
+FutureProvider<std::vector<api::LowStockRow>> todayBranchLowStockProvider("todayBranchLowStockProvider",
+                                                                          [](Ref& ref) {
+  follow(ref, api::reports_paths::branch_low_stock_key(ref.key()));
+  return api_of(ref)->reports().branch_low_stock(ref.key());
+});
+
+std::string waste_range_key(const std::string& branch, int64_t from_ms, int64_t to_ms) {
+  return (branch.empty() ? std::string(kAllBranches) : branch) + "|" + std::to_string(from_ms) + "|" + std::to_string(to_ms);
+}
+
+FutureProvider<std::vector<api::WasteReportRow>> wasteReportProvider("wasteReportProvider", [](Ref& ref) {
+  const std::string& key = ref.key();
+  const auto a = key.find('|');
+  const auto b = key.find('|', a + 1);
+  const std::string branch = key.substr(0, a);
+  follow(ref, "/reports/branches/" + branch + "/waste-report");
+  const api::DateTime from{std::chrono::milliseconds(std::stoll(key.substr(a + 1, b - a - 1)))};
+  const api::DateTime to{std::chrono::milliseconds(std::stoll(key.substr(b + 1)))};
+  return api_of(ref)->reports().branch_waste_report(branch, from, to);
+});
+
 void warm_today(Container& c, const std::string& org, const std::string& branch) {
-  if (branch.empty()) return;
+  if (!org.empty()) {
+    prefetch(c, inventorySuppliersProvider, org);
+    prefetch(c, inventoryCatalogProvider, org);
+  }
+  if (branch.empty()) {
+    if (org.empty()) return;
+    prefetch(c, todayOrgValuationProvider, org);
+    prefetch(c, todayOrgLowStockProvider, org);
+    return;
+  }
+  prefetch(c, todayBranchValuationProvider, branch);
+  prefetch(c, todayBranchLowStockProvider, branch);
   prefetch(c, branchStockProvider, branch);
   prefetch(c, stocktakesProvider, branch);
   prefetch(c, branchWasteProvider, branch);
-  (void)org;
 }
 
 void warm_ingredients(Container& c, const std::string& org, const std::string& branch) {

@@ -707,4 +707,9 @@ void ReceiveOrderModel::receive() {
       WriteNotice{"inventory.purchasing.received"});
 }
 
+// The order a receive button elsewhere (the today page) is about to open.
+void warm_purchase_order(Container& container, const std::string& order_id) {
+  prefetch(container, purchaseOrderProvider, order_id);
+}
+
 }  // namespace palvo::app::inventory
