@@ -406,6 +406,113 @@ TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
   EXPECT_TRUE(form->quantity().isEmpty());  // ready for the next one
 }
 
+// The log's lines: a late report, the menu item a waste came from, who
+// approved it, a refund's order; the reason totals from the period's report.
+TEST(WastePage, TheLogsLinesAndTheTotalsByReason) {
+  testing::StockWorld w;
+  auto log = w.make<WasteModel>("");
+  ASSERT_GT(log->rows()->count(), 0);
+  QVariantMap latte, whipped, refund;
+  for (int i = 0; i < log->rows()->count(); ++i) {
+    const QVariantMap r = log->rows()->get(i);
+    if (r.value("fromItem").toString().contains("Latte") && latte.isEmpty()) latte = r;
+    if (r.value("ingredient").toString() == "Whipped Cream") whipped = r;
+    if (r.value("refundOf").toString().size() > 0) refund = r;
+  }
+  ASSERT_FALSE(latte.isEmpty());
+  EXPECT_EQ(latte.value("fromItem").toString(),
+            QString::fromUtf8("From \xe2\x81\xa8Latte (Medium)\xe2\x81\xa9 \xc3\x97 2"));
+  EXPECT_EQ(latte.value("approvedBy").toString().startsWith("Approved by "), true);
+  EXPECT_TRUE(latte.value("sourceFilled").toBool());  // a till
+  // Reported the next morning: the received line; reported two minutes late: none.
+  EXPECT_TRUE(whipped.value("late").toString().startsWith("Received "));
+  EXPECT_TRUE(latte.value("late").toString().isEmpty());
+  ASSERT_FALSE(refund.isEmpty());
+  EXPECT_EQ(refund.value("refundOf").toString(), "Refund of order MD-261006-T1-0031");
+  EXPECT_FALSE(refund.value("sourceFilled").toBool());
+  EXPECT_FALSE(log->hasBranch());
+  // The totals come from the waste report of the scope's period, read for the whole organisation.
+  bool asked = false;
+  for (const auto& r : w.transport->sent)
+    if (r.path == "/reports/branches/00000000-0000-0000-0000-000000000000/waste-report") asked = true;
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(log->reportAwaiting());
+  EXPECT_FALSE(log->reportFailed());
+
+  // The branch's page, and the dialog's request.
+  auto here = w.make<WasteModel>();
+  auto form = w.make<RecordWasteModel>();
+  form->start(ing("house-blend"));
+  EXPECT_EQ(form->reason(), "expired");
+  form->setQuantity("100");
+  form->setNote("   ");
+  EXPECT_TRUE(form->request().explicit_nulls.contains("note"));  // blanks are sent as null
+  form->setNote("  dropped tray ");
+  EXPECT_EQ(form->request().note, "dropped tray");
+  // Recording waste reads the period's report again (the totals follow).
+  const auto report_reads = [&] {
+    int n = 0;
+    for (const auto& r : w.transport->sent)
+      if (r.path == "/reports/branches/" + mock::SeedIds::zamalek() + "/waste-report") ++n;
+    return n;
+  };
+  const int reads = report_reads();
+  form->save();
+  w.settle();
+  EXPECT_EQ(report_reads(), reads + 1);
+}
+
+// The dialog's stock: each option with what is on hand, a preset without a stock
+// row still recordable, and the count-first note for a branch with no movements.
+TEST(WastePage, TheDialogsStockAndItsNotes) {
+  testing::StockWorld w;
+  auto form = w.make<RecordWasteModel>();
+  EXPECT_FALSE(form->countFirst());
+  QVariantMap oat, blend;
+  for (const auto& o : form->ingredients()) {
+    const QVariantMap m = o.toMap();
+    if (m.value("value").toString() == ing("oat")) oat = m;
+    if (m.value("value").toString() == ing("house-blend")) blend = m;
+  }
+  EXPECT_TRUE(oat.value("hint").toString().startsWith("Below zero: "));
+  EXPECT_EQ(blend.value("hint").toString(), "5,680 g");
+  EXPECT_FALSE(blend.value("description").toString().isEmpty());
+  form->start(ing("house-blend"));
+  EXPECT_EQ(form->onHandText(), "On hand: 5,680 g");
+  form->setQuantity("5680");
+  EXPECT_TRUE(form->ready());  // all of it may go
+  form->setQuantity("5680.5");
+  EXPECT_TRUE(form->exceeds());
+  EXPECT_FALSE(form->ready());
+  form->setQuantity("-3");
+  EXPECT_FALSE(form->ready());
+  // An ingredient with no stock row here: no hint, never exceeds, can be recorded.
+  form->start("ingredient:not-stocked-here");
+  form->setQuantity("2");
+  EXPECT_TRUE(form->onHandText().isEmpty());
+  EXPECT_FALSE(form->exceeds());
+  EXPECT_TRUE(form->ready());
+
+  // A branch whose stock has never moved is pointed at counting first.
+  std::vector<std::string> rows;
+  for (const auto* s : w.db->table("branch_stock").where([](const mock::Row& r) {
+         return mock::text_of(r, "branch_id") == mock::SeedIds::heliopolis();
+       }))
+    rows.push_back(mock::text_of(*s, "id").value_or(""));
+  for (const auto& id : rows) w.db->table("branch_stock").remove(id);
+  auto fresh = w.make<RecordWasteModel>(mock::SeedIds::heliopolis());
+  EXPECT_TRUE(fresh->countFirst());
+
+  // A stock read that fails first: the error with a retry.
+  w.transport->fail_once = "/stock";
+  auto failed = w.make<RecordWasteModel>(mock::SeedIds::maadi());
+  EXPECT_TRUE(failed->stockFailed());
+  EXPECT_FALSE(failed->stockError().isEmpty());
+  failed->retryStock();
+  w.settle();
+  EXPECT_FALSE(failed->stockFailed());
+}
+
 TEST(WastePage, RecordingNeedsItsCapability) {
   testing::StockWorld w({"inventory.read", "inventory.waste.read"});
   auto form = w.make<RecordWasteModel>();

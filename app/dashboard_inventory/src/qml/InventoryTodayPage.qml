@@ -124,7 +124,7 @@ Item {
                             variant: Kit.Ghost
                             size: Kit.Compact
                             text: Tr.lang.t("inventory.today.viewAll")
-                            trailingIcon: Tr.rightToLeft ? "chevron-left" : "chevron-right"
+                            trailingIcon: "chevron-right"  // mirrored with the reading direction
                             onClicked: page.go("/inventory/ingredients")
                         }
                     }
@@ -300,7 +300,7 @@ Item {
 
     InventoryPurchaseOrderDialog { id: orderDialog }
     InventoryReceiveDialog { id: receiveDialog }
-    InventoryRecordWasteDialog { id: wasteDialog }
+    InventoryRecordWasteDialog { id: wasteDialog; shell: page.shell }
 
     // The ingredient's name and whether it is low or out.
     Component {

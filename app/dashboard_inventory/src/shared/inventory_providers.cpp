@@ -65,7 +65,7 @@ FutureProvider<api::VarianceReport> varianceReportProvider("varianceReportProvid
 
 FutureProvider<std::vector<api::StockMovement>> branchWasteProvider("branchWasteProvider", [](Ref& ref) {
   follow(ref, api::inventory_paths::list_waste_key(ref.key()));
-  return api_of(ref)->inventory().list_waste(ref.key(), int64_t{200}, int64_t{0});
+  return api_of(ref)->inventory().list_waste(ref.key());
 });
 
 FutureProvider<std::vector<api::PurchaseOrder>> arrivingOrdersProvider("arrivingOrdersProvider", [](Ref& ref) {
