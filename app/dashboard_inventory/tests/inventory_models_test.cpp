@@ -570,6 +570,105 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
   EXPECT_EQ(row.find("cost_per_unit")->as_double(), 125);
 }
 
+// A new ingredient: "general" shown when nothing is chosen; a new category made
+// first; reorder levels per branch after it; a press after a failure goes on
+// without making anything twice.
+TEST(IngredientDialog, ANewIngredientWithANewCategoryAndBranchLevels) {
+  testing::StockWorld w;
+  auto form = w.make<IngredientDialogModel>();
+  EXPECT_FALSE(form->editing());
+  EXPECT_EQ(form->shownCategoryId().toStdString(), mock::InvIds::category("general"));
+  EXPECT_TRUE(form->canSave() == false);  // no name yet
+  form->setName("  Rose Water ");
+  EXPECT_TRUE(form->canSave());
+  EXPECT_TRUE(form->categories().last().toMap().value("value").toString() == "__new__");
+  form->setCategoryId("__new__");
+  EXPECT_FALSE(form->canSave());  // the new category needs its name
+  form->setNewCategoryName(" Flavours ");
+  EXPECT_TRUE(form->canSave());
+  form->setUnit("ml");
+  ASSERT_GE(form->branchPars().size(), 2);
+  const QString first = form->branchPars()[0].toMap().value("id").toString();
+  const QString second = form->branchPars()[1].toMap().value("id").toString();
+  form->setPar(first, "min", "200");
+  form->setPar(first, "max", "1000");
+  form->setPar(second, "max", "500");
+  EXPECT_EQ(form->branchPars()[0].toMap().value("min").toString(), "200");
+
+  // The second branch's levels fail once: the ingredient and the first branch's levels stay.
+  w.transport->fail_once = "/stock/";
+  const auto count = [&](const char* method, const std::string& tail) {
+    int n = 0;
+    for (const auto& r : w.transport->sent) n += r.method == method && r.path.ends_with(tail) ? 1 : 0;
+    return n;
+  };
+  // The first PUT fails (the first branch); the next press sends every branch again.
+  form->save();
+  w.settle();
+  EXPECT_EQ(count("POST", "/categories"), 1);
+  EXPECT_EQ(count("POST", "/catalog"), 1);
+  EXPECT_TRUE(form->canSave());  // the failure is shown, the values kept
+  form->save();
+  w.settle();
+  EXPECT_EQ(count("POST", "/categories"), 1);  // not made twice
+  EXPECT_EQ(count("POST", "/catalog"), 1);
+  EXPECT_EQ(count("PATCH", ""), 1);  // the created ingredient updated instead
+  const auto made = w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Water"; });
+  ASSERT_EQ(made.size(), 1u);
+  const auto cats = w.db->table("ingredient_categories").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Flavours"; });
+  ASSERT_EQ(cats.size(), 1u);
+  EXPECT_EQ(mock::text_of(*made[0], "category_id"), mock::text_of(*cats[0], "id"));
+  const std::string id = mock::text_of(*made[0], "id").value_or("");
+  int with_levels = 0;
+  for (const auto* r : w.db->table("branch_stock").where([&](const mock::Row& r) { return mock::text_of(r, "org_ingredient_id") == id; })) {
+    if (mock::text_of(*r, "branch_id") == first.toStdString()) {
+      EXPECT_EQ(r->find("par_min")->as_double(), 200);
+      ++with_levels;
+    }
+    if (mock::text_of(*r, "branch_id") == second.toStdString()) {
+      EXPECT_EQ(r->find("par_max")->as_double(), 500);
+      ++with_levels;
+    }
+  }
+  EXPECT_EQ(with_levels, 2);
+}
+
+// A unit change goes alone; a new cost follows it in a request of its own.
+TEST(IngredientDialog, AUnitChangeThenItsNewCost) {
+  testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
+  // A fresh ingredient: nothing open holds it, so its unit may change.
+  auto maker = w.make<IngredientDialogModel>();
+  maker->setName("Rose Syrup");
+  maker->setUnit("ml");
+  maker->setCost("0.2");
+  maker->save();
+  w.settle();
+  const auto made = w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Syrup"; });
+  ASSERT_EQ(made.size(), 1u);
+  auto form = w.make<IngredientDialogModel>();
+  form->setIngredientId(QString::fromStdString(mock::text_of(*made[0], "id").value_or("")));
+  w.settle();
+  ASSERT_TRUE(form->editing());
+  EXPECT_TRUE(form->canSave());  // untouched, as seeded
+  EXPECT_TRUE(form->branchPars().isEmpty());  // levels are set in the drawer for an existing one
+  form->setUnit("l");
+  EXPECT_TRUE(form->unitChanged());
+  const auto plain = form->update_request();
+  EXPECT_FALSE(plain.cost_per_unit.has_value());
+  EXPECT_FALSE(plain.explicit_nulls.contains("cost_per_unit"));
+  form->setCost("15");
+  const size_t from = w.transport->sent.size();
+  form->save();
+  w.settle();
+  std::vector<std::string> patches;
+  for (size_t i = from; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method == "PATCH") patches.push_back(w.transport->sent[i].body);
+  for (const auto& [k, t] : w.notices->seen) EXPECT_NE(k, NoticeKind::Error) << t;
+  ASSERT_EQ(patches.size(), 2u) << (patches.empty() ? "" : patches[0]);
+  EXPECT_EQ(patches[0].find("cost_per_unit"), std::string::npos);
+  EXPECT_NE(patches[1].find("\"cost_per_unit\":1500"), std::string::npos) << patches[1];
+}
+
 }  // namespace
 }  // namespace palvo::app::inventory
 
