@@ -12,6 +12,7 @@
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
 #include "counts/count_models.h"
+#include "stock/ingredient_dialog_model.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,30 @@ TEST(StockPage, TodayPageSectionsAndLayouts) {
     EXPECT_FALSE(view.find("today-log-waste")->isEnabled());
     EXPECT_FALSE(view.find("today-waste")->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-organisation.png"));
+  }
+}
+
+// A new ingredient's dialog: its details open and the reorder levels per branch.
+TEST(StockPage, NewIngredientDialogWithBranchLevels) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+    scope_to(view, mock::SeedIds::zamalek());
+    QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("ingredientId", QString());
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    auto* form = dialog->findChild<IngredientDialogModel*>();
+    ASSERT_TRUE(form);
+    form->setAdvanced(true);
+    view.pump(10);
+    auto* pars = dialog->findChild<QQuickItem*>("ingredient-pars");
+    ASSERT_TRUE(pars);
+    EXPECT_TRUE(pars->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-new-" + lang + ".png"));
   }
 }
 

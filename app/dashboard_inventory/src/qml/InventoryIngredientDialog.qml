@@ -234,6 +234,8 @@ DashDialog {
                                 anchors.left: parent.left
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - 96 * 2 - 8 - 12
+                                // At the reading start, whatever the name's own direction.
+                                horizontalAlignment: Text.AlignLeft
                                 text: parRow.branch.name || ""
                                 font: Theme.body
                                 color: Theme.textPrimary
