@@ -5,6 +5,7 @@
 #include "inventory_harness.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/realtime.h"
+#include "shared/inventory_providers.h"
 #include "stock/stock_models.h"
 #include "stock/waste_models.h"
 #include "stock/ingredient_dialog_model.h"
@@ -17,6 +18,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace palvo::app::inventory {
@@ -568,6 +570,42 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
   const auto& row = w.db->table("org_ingredients").get(mock::InvIds::ingredient("house-blend"));
   EXPECT_EQ(row.find("pack_size")->as_double(), 500);
   EXPECT_EQ(row.find("cost_per_unit")->as_double(), 125);
+}
+
+// Pointing at a stock link reads its page's first answers ahead.
+TEST(StockRoutes, PrefetchWarmsThePagesFirstReads) {
+  testing::StockWorld w;
+  const std::string org = mock::SeedIds::cafe_org(), branch = mock::SeedIds::zamalek();
+  const auto paths_after = [&](const std::function<void()>& warm) {
+    const size_t from = w.transport->sent.size();
+    warm();
+    w.settle();
+    std::vector<std::string> out;
+    for (size_t i = from; i < w.transport->sent.size(); ++i) out.push_back(w.transport->sent[i].path);
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& paths, const std::string& tail) {
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return p.ends_with(tail); });
+  };
+  // Today with only the organisation: its valuation and low stock, suppliers and catalogue, no branch read.
+  const auto today = paths_after([&] { warm_today(*w.c, org, ""); });
+  EXPECT_TRUE(has(today, "/reports/orgs/" + org + "/inventory-valuation"));
+  EXPECT_TRUE(has(today, "/reports/orgs/" + org + "/low-stock"));
+  EXPECT_TRUE(has(today, "/purchasing/orgs/" + org + "/suppliers"));
+  EXPECT_TRUE(has(today, "/inventory/orgs/" + org + "/catalog"));
+  for (const auto& p : today) EXPECT_EQ(p.find("/branches/"), std::string::npos) << p;
+  // Waste without a branch: nothing; with one, the log and the period's report.
+  EXPECT_TRUE(paths_after([&] { warm_waste(*w.c, ""); }).empty());
+  const auto waste = paths_after([&] { warm_waste(*w.c, branch); });
+  EXPECT_TRUE(has(waste, "/inventory/branches/" + branch + "/waste"));
+  EXPECT_TRUE(has(waste, "/reports/branches/" + branch + "/waste-report"));
+  // Purchasing: nothing without an organisation; every branch's orders without a branch.
+  EXPECT_TRUE(paths_after([&] { warm_purchasing(*w.c, "", ""); }).empty());
+  EXPECT_TRUE(has(paths_after([&] { warm_purchasing(*w.c, org, ""); }),
+                  "/purchasing/branches/00000000-0000-0000-0000-000000000000/orders"));
+  const auto settings = paths_after([&] { warm_settings(*w.c, org); });
+  EXPECT_TRUE(has(settings, "/inventory/orgs/" + org + "/settings"));
+  EXPECT_TRUE(has(settings, "/inventory/orgs/" + org + "/categories"));
 }
 
 // A new ingredient: "general" shown when nothing is chosen; a new category made

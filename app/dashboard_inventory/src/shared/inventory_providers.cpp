@@ -4,6 +4,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/display/display_providers.h"
 
 #include <chrono>
 
@@ -128,12 +130,14 @@ void warm_today(Container& c, const std::string& org, const std::string& branch)
   prefetch(c, todayBranchValuationProvider, branch);
   prefetch(c, todayBranchLowStockProvider, branch);
   prefetch(c, branchStockProvider, branch);
-  prefetch(c, stocktakesProvider, branch);
   prefetch(c, branchWasteProvider, branch);
 }
 
 void warm_ingredients(Container& c, const std::string& org, const std::string& branch) {
-  if (!org.empty()) prefetch(c, inventoryCatalogProvider, org);
+  if (!org.empty()) {
+    prefetch(c, inventoryCatalogProvider, org);
+    prefetch(c, branchesProvider);
+  }
   if (!branch.empty()) prefetch(c, branchStockProvider, branch);
 }
 
@@ -142,7 +146,18 @@ void warm_counts(Container& c, const std::string& branch) {
 }
 
 void warm_waste(Container& c, const std::string& branch) {
-  prefetch(c, branchWasteProvider, branch.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch);
+  // Nothing for the whole organisation: its log is read when the page opens.
+  if (branch.empty()) return;
+  prefetch(c, branchWasteProvider, branch);
+  const PeriodRange period = c.read(periodRangeProvider);
+  prefetch(c, wasteReportProvider,
+           waste_range_key(branch, unix_ms(period.from_instant()), unix_ms(period.to_instant())));
+}
+
+void warm_settings(Container& c, const std::string& org) {
+  if (org.empty()) return;
+  prefetch(c, inventorySettingsProvider, org);
+  prefetch(c, inventoryCategoriesProvider, org);
 }
 
 void warm_ingredient_dialog(Container& c, const std::string& org) {

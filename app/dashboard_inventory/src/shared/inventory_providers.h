@@ -43,6 +43,10 @@ void warm_today(Container& container, const std::string& org_id, const std::stri
 void warm_ingredients(Container& container, const std::string& org_id, const std::string& branch_id);
 void warm_counts(Container& container, const std::string& branch_id);
 void warm_waste(Container& container, const std::string& branch_id);
+void warm_settings(Container& container, const std::string& org_id);
+// The purchasing page's first reads: suppliers, catalogue and the orders of the
+// branch (every branch's without one); nothing without an organisation.
+void warm_purchasing(Container& container, const std::string& org_id, const std::string& branch_id);
 // One purchase order, as its receive dialog reads it.
 void warm_purchase_order(Container& container, const std::string& order_id);
 // The ingredient dialog's lists (categories and suppliers), read ahead of opening it.

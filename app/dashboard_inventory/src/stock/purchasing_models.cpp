@@ -707,6 +707,13 @@ void ReceiveOrderModel::receive() {
       WriteNotice{"inventory.purchasing.received"});
 }
 
+void warm_purchasing(Container& container, const std::string& org_id, const std::string& branch_id) {
+  if (org_id.empty()) return;
+  prefetch(container, inventorySuppliersProvider, org_id);
+  prefetch(container, inventoryCatalogProvider, org_id);
+  prefetch(container, branchOrdersProvider, (branch_id.empty() ? std::string(kAllBranches) : branch_id) + "|");
+}
+
 // The order a receive button elsewhere (the today page) is about to open.
 void warm_purchase_order(Container& container, const std::string& order_id) {
   prefetch(container, purchaseOrderProvider, order_id);
