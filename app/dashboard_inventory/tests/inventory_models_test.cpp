@@ -713,6 +713,34 @@ TEST(IngredientDialog, AUnitChangeThenItsNewCost) {
 namespace palvo::app::inventory {
 namespace {
 
+// Renaming a category: a blank name does nothing; a saved one leaves rename mode.
+TEST(InventorySettings, RenameACategory) {
+  testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
+  auto s = w.make<InventorySettingsModel>();
+  EXPECT_FALSE(s->categoriesAwaiting());
+  EXPECT_FALSE(s->settingsPending());
+  const QString bakery = QString::fromStdString(mock::InvIds::category("bakery"));
+  s->startRename(bakery);
+  EXPECT_EQ(s->renameId(), bakery);
+  EXPECT_EQ(s->renameName(), "Bakery");
+  const size_t sent = w.transport->sent.size();
+  s->setRenameName("   ");
+  s->saveRename();
+  w.settle();
+  EXPECT_EQ(w.transport->sent.size(), sent);  // blank: nothing sent
+  s->setRenameName("  Pastry ");
+  s->saveRename();
+  w.settle();
+  EXPECT_TRUE(s->renameId().isEmpty());
+  EXPECT_EQ(mock::text_of(w.db->table("ingredient_categories").get(bakery.toStdString()), "name"), "Pastry");
+  // Another row's editor replaces the first without saving it.
+  s->startRename(bakery);
+  s->setRenameName("Unsaved");
+  s->startRename(QString::fromStdString(mock::InvIds::category("milk")));
+  EXPECT_EQ(s->renameName(), "Milk");
+  EXPECT_EQ(mock::text_of(w.db->table("ingredient_categories").get(bakery.toStdString()), "name"), "Pastry");
+}
+
 TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
   auto s = w.make<InventorySettingsModel>();
