@@ -11,7 +11,8 @@ DashDialog {
     objectName: "inventoryPurchaseOrderDialog"
     maxWidth: 760
     // The branch the order is for; the scope's unless set (a reorder from another branch's row).
-    property alias branchId: form.branchId
+    property string branchId: ""
+    onBranchIdChanged: if (branchId.length > 0) form.branchId = branchId
 
     // A new order for a supplier with the lines a reorder group proposes.
     function prefill(supplierId, lines) { form.prefill(supplierId || "", lines || []); open() }

@@ -237,6 +237,21 @@ TEST_F(InventoryDemo, WasteReportByReasonAndIngredient) {
             400);
 }
 
+// Registering twice over one database keeps one seed; a category made later is
+// still named by the settings handler (its slug from the name).
+TEST_F(InventoryDemo, RegisteringTwiceKeepsOneSeed) {
+  const size_t ingredients = db->table("org_ingredients").view().size();
+  const size_t stock = db->table("branch_stock").view().size();
+  const size_t movements = db->table("stock_movements").view().size();
+  register_inventory_mocks(*server, *db);
+  EXPECT_EQ(db->table("org_ingredients").view().size(), ingredients);
+  EXPECT_EQ(db->table("branch_stock").view().size(), stock);
+  EXPECT_EQ(db->table("stock_movements").view().size(), movements);
+  const Reply made = call("POST", "/inventory/orgs/" + org + "/categories", R"({"name":"Herbs"})");
+  ASSERT_EQ(made.status, 201) << made.error();
+  EXPECT_EQ(text_of(made.body, "slug"), "herbs");
+}
+
 TEST_F(InventoryDemo, SettingsAndCategories) {
   EXPECT_EQ(num(call("GET", "/inventory/orgs/" + org + "/settings").body, "stocktake_variance_threshold_pct"), 5);
   EXPECT_EQ(call("PUT", "/inventory/orgs/" + org + "/settings", R"({"stocktake_variance_threshold_pct":7})").status, 200);
