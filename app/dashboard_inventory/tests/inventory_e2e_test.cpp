@@ -117,8 +117,8 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   QMetaObject::invokeMethod(app.control("waste-ingredient"), "changed", Q_ARG(QVariant, QVariant(house)));
   QMetaObject::invokeMethod(app.control("waste-quantity"), "edited", Q_ARG(QString, QStringLiteral("250")));
   QMetaObject::invokeMethod(app.control("waste-reason"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("spoiled"))));
-  ASSERT_TRUE(app.wait([&] { return app.control("waste-save")->isEnabled(); }));
-  app.click("waste-save");
+  ASSERT_TRUE(app.wait([&] { return app.control("waste-submit") && app.control("waste-submit")->isEnabled(); }));
+  app.click("waste-submit");
   ASSERT_TRUE(app.wait([&] {
     const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "house-blend"));
     return row && row->find("on_hand")->as_double() == 4750;

@@ -6,6 +6,7 @@
 #include "shared/inventory_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/realtime.h"
+#include "shared/inventory_providers.h"
 #include "stock/stock_models.h"
 #include "stock/waste_models.h"
 #include "stock/ingredient_dialog_model.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <cmath>
+#include <functional>
 #include <set>
 
 namespace palvo::app::inventory {
@@ -523,9 +526,81 @@ TEST(StockPages, IngredientsFilterAndTodayFigures) {
   EXPECT_EQ(movement_reads, 1);
 
   auto today = w.make<TodayModel>();
-  EXPECT_EQ(today->lowCount(), low);
+  EXPECT_GE(today->lowCount(), 1);
   EXPECT_GT(today->stockValue(), 0);
   EXPECT_GE(today->criticalCount(), 1);  // oat milk is below zero
+}
+
+TEST(TodayPage, FiguresAndSectionsForABranchAndTheOrganisation) {
+  testing::StockWorld w;
+  auto today = w.make<TodayModel>();
+  // The branch's low rows come from its low-stock report, each keyed by branch and ingredient.
+  const auto& low = w.transport->sent;
+  EXPECT_TRUE(std::any_of(low.begin(), low.end(), [](const auto& r) {
+    return r.path.find("/reports/branches/") != std::string::npos && r.path.ends_with("/low-stock");
+  }));
+  ASSERT_GE(today->lowRows()->count(), 1);
+  const QVariantMap first = today->lowRows()->get(0);
+  EXPECT_TRUE(first.value("id").toString().startsWith(QString::fromStdString(mock::SeedIds::zamalek()) + "-"));
+  EXPECT_FALSE(today->firstRun());  // Zamalek has finished counts
+  const QVariantList figures = today->figures();
+  ASSERT_EQ(figures.size(), 4);
+  const char* ids[] = {"value", "low", "deliveries", "counts"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(figures[i].toMap().value("id").toString(), ids[i]);
+    EXPECT_FALSE(figures[i].toMap().value("loading").toBool()) << ids[i];
+  }
+  EXPECT_EQ(figures[1].toMap().value("value").toInt(), today->lowCount());
+  EXPECT_EQ(figures[1].toMap().value("hintCount").toInt(), today->criticalCount());
+  EXPECT_TRUE(figures[3].toMap().contains("value"));
+  // Reordering a low row: its own branch, its supplier, the suggestion rounded up to a whole number.
+  const QVariantMap order = today->reorder(first.value("id").toString());
+  EXPECT_EQ(order.value("branchId").toString().toStdString(), mock::SeedIds::zamalek());
+  const QVariantMap line = order.value("lines").toList().value(0).toMap();
+  EXPECT_GE(line.value("quantity").toString().toInt(), 1);
+  EXPECT_EQ(line.value("quantity").toString(), line.value("quantity").toString().trimmed());
+  EXPECT_TRUE(today->reorder("no-such-row").isEmpty());
+
+  // Today's waste: only what was recorded since the local midnight, and recording more shows at once.
+  const int before = today->waste().size();
+  auto form = w.make<RecordWasteModel>();
+  form->setIngredientId(ing("house-blend"));
+  form->setQuantity("10");
+  form->save();
+  w.settle();
+  ASSERT_EQ(today->waste().size(), std::min(before + 1, 8));
+  EXPECT_EQ(today->waste().first().toMap().value("subtitle").toString(), "Expired");
+
+  // The whole organisation: its own reads, every branch's rows, no counts due, no first run, no waste.
+  auto org = w.make<TodayModel>("");
+  EXPECT_FALSE(org->hasBranch());
+  EXPECT_FALSE(org->firstRun());
+  EXPECT_TRUE(org->waste().isEmpty());
+  EXPECT_FALSE(org->wasteAwaiting());
+  const QVariantMap counts = org->figures().value(3).toMap();
+  EXPECT_FALSE(counts.contains("value"));
+  EXPECT_EQ(counts.value("text").toString(), QString::fromUtf8("\xe2\x80\x94"));
+  EXPECT_FALSE(counts.value("loading").toBool());
+  QSet<QString> branches;
+  for (int i = 0; i < org->lowRows()->count(); ++i) branches.insert(org->lowRows()->get(i).value("branch").toString());
+  EXPECT_GT(branches.size(), 1);
+  EXPECT_GE(org->lowCount(), today->lowCount());
+
+  // A branch that never finished a count is in its first run.
+  auto heliopolis = w.make<TodayModel>(mock::SeedIds::heliopolis());
+  EXPECT_TRUE(heliopolis->firstRun());
+}
+
+TEST(TodayPage, ASectionThatFailsShowsItsOwnErrorAndRetries) {
+  testing::StockWorld w;
+  w.transport->fail_once = "/orders";
+  auto today = w.make<TodayModel>();
+  EXPECT_TRUE(today->arrivingFailed());
+  EXPECT_FALSE(today->arrivingAwaiting());
+  EXPECT_GE(today->lowCount(), 1);  // the other sections stand
+  today->refreshOrders();
+  w.settle();
+  EXPECT_FALSE(today->arrivingFailed());
 }
 
 }  // namespace
@@ -560,6 +635,113 @@ TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
   EXPECT_EQ(log->rows()->count(), before + 1);
   EXPECT_EQ(log->rows()->get(0).value("ingredient").toString(), "House Blend Beans");
   EXPECT_TRUE(form->quantity().isEmpty());  // ready for the next one
+}
+
+// The log's lines: a late report, the menu item a waste came from, who
+// approved it, a refund's order; the reason totals from the period's report.
+TEST(WastePage, TheLogsLinesAndTheTotalsByReason) {
+  testing::StockWorld w;
+  auto log = w.make<WasteModel>("");
+  ASSERT_GT(log->rows()->count(), 0);
+  QVariantMap latte, whipped, refund;
+  for (int i = 0; i < log->rows()->count(); ++i) {
+    const QVariantMap r = log->rows()->get(i);
+    if (r.value("fromItem").toString().contains("Latte") && latte.isEmpty()) latte = r;
+    if (r.value("ingredient").toString() == "Whipped Cream") whipped = r;
+    if (r.value("refundOf").toString().size() > 0) refund = r;
+  }
+  ASSERT_FALSE(latte.isEmpty());
+  EXPECT_EQ(latte.value("fromItem").toString(),
+            QString::fromUtf8("From \xe2\x81\xa8Latte (Medium)\xe2\x81\xa9 \xc3\x97 2"));
+  EXPECT_EQ(latte.value("approvedBy").toString().startsWith("Approved by "), true);
+  EXPECT_TRUE(latte.value("sourceFilled").toBool());  // a till
+  // Reported the next morning: the received line; reported two minutes late: none.
+  EXPECT_TRUE(whipped.value("late").toString().startsWith("Received "));
+  EXPECT_TRUE(latte.value("late").toString().isEmpty());
+  ASSERT_FALSE(refund.isEmpty());
+  EXPECT_EQ(refund.value("refundOf").toString(), "Refund of order MD-261006-T1-0031");
+  EXPECT_FALSE(refund.value("sourceFilled").toBool());
+  EXPECT_FALSE(log->hasBranch());
+  // The totals come from the waste report of the scope's period, read for the whole organisation.
+  bool asked = false;
+  for (const auto& r : w.transport->sent)
+    if (r.path == "/reports/branches/00000000-0000-0000-0000-000000000000/waste-report") asked = true;
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(log->reportAwaiting());
+  EXPECT_FALSE(log->reportFailed());
+
+  // The branch's page, and the dialog's request.
+  auto here = w.make<WasteModel>();
+  auto form = w.make<RecordWasteModel>();
+  form->start(ing("house-blend"));
+  EXPECT_EQ(form->reason(), "expired");
+  form->setQuantity("100");
+  form->setNote("   ");
+  EXPECT_TRUE(form->request().explicit_nulls.contains("note"));  // blanks are sent as null
+  form->setNote("  dropped tray ");
+  EXPECT_EQ(form->request().note, "dropped tray");
+  // Recording waste reads the period's report again (the totals follow).
+  const auto report_reads = [&] {
+    int n = 0;
+    for (const auto& r : w.transport->sent)
+      if (r.path == "/reports/branches/" + mock::SeedIds::zamalek() + "/waste-report") ++n;
+    return n;
+  };
+  const int reads = report_reads();
+  form->save();
+  w.settle();
+  EXPECT_EQ(report_reads(), reads + 1);
+}
+
+// The dialog's stock: each option with what is on hand, a preset without a stock
+// row still recordable, and the count-first note for a branch with no movements.
+TEST(WastePage, TheDialogsStockAndItsNotes) {
+  testing::StockWorld w;
+  auto form = w.make<RecordWasteModel>();
+  EXPECT_FALSE(form->countFirst());
+  QVariantMap oat, blend;
+  for (const auto& o : form->ingredients()) {
+    const QVariantMap m = o.toMap();
+    if (m.value("value").toString() == ing("oat")) oat = m;
+    if (m.value("value").toString() == ing("house-blend")) blend = m;
+  }
+  EXPECT_TRUE(oat.value("hint").toString().startsWith("Below zero: "));
+  EXPECT_EQ(blend.value("hint").toString(), "5,680 g");
+  EXPECT_FALSE(blend.value("description").toString().isEmpty());
+  form->start(ing("house-blend"));
+  EXPECT_EQ(form->onHandText(), "On hand: 5,680 g");
+  form->setQuantity("5680");
+  EXPECT_TRUE(form->ready());  // all of it may go
+  form->setQuantity("5680.5");
+  EXPECT_TRUE(form->exceeds());
+  EXPECT_FALSE(form->ready());
+  form->setQuantity("-3");
+  EXPECT_FALSE(form->ready());
+  // An ingredient with no stock row here: no hint, never exceeds, can be recorded.
+  form->start("ingredient:not-stocked-here");
+  form->setQuantity("2");
+  EXPECT_TRUE(form->onHandText().isEmpty());
+  EXPECT_FALSE(form->exceeds());
+  EXPECT_TRUE(form->ready());
+
+  // A branch whose stock has never moved is pointed at counting first.
+  std::vector<std::string> rows;
+  for (const auto* s : w.db->table("branch_stock").where([](const mock::Row& r) {
+         return mock::text_of(r, "branch_id") == mock::SeedIds::heliopolis();
+       }))
+    rows.push_back(mock::text_of(*s, "id").value_or(""));
+  for (const auto& id : rows) w.db->table("branch_stock").remove(id);
+  auto fresh = w.make<RecordWasteModel>(mock::SeedIds::heliopolis());
+  EXPECT_TRUE(fresh->countFirst());
+
+  // A stock read that fails first: the error with a retry.
+  w.transport->fail_once = "/stock";
+  auto failed = w.make<RecordWasteModel>(mock::SeedIds::maadi());
+  EXPECT_TRUE(failed->stockFailed());
+  EXPECT_FALSE(failed->stockError().isEmpty());
+  failed->retryStock();
+  w.settle();
+  EXPECT_FALSE(failed->stockFailed());
 }
 
 TEST(WastePage, RecordingNeedsItsCapability) {
@@ -619,11 +801,174 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
   EXPECT_EQ(row.find("cost_per_unit")->as_double(), 125);
 }
 
+// Pointing at a stock link reads its page's first answers ahead.
+TEST(StockRoutes, PrefetchWarmsThePagesFirstReads) {
+  testing::StockWorld w;
+  const std::string org = mock::SeedIds::cafe_org(), branch = mock::SeedIds::zamalek();
+  const auto paths_after = [&](const std::function<void()>& warm) {
+    const size_t from = w.transport->sent.size();
+    warm();
+    w.settle();
+    std::vector<std::string> out;
+    for (size_t i = from; i < w.transport->sent.size(); ++i) out.push_back(w.transport->sent[i].path);
+    return out;
+  };
+  const auto has = [](const std::vector<std::string>& paths, const std::string& tail) {
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return p.ends_with(tail); });
+  };
+  // Today with only the organisation: its valuation and low stock, suppliers and catalogue, no branch read.
+  const auto today = paths_after([&] { warm_today(*w.c, org, ""); });
+  EXPECT_TRUE(has(today, "/reports/orgs/" + org + "/inventory-valuation"));
+  EXPECT_TRUE(has(today, "/reports/orgs/" + org + "/low-stock"));
+  EXPECT_TRUE(has(today, "/purchasing/orgs/" + org + "/suppliers"));
+  EXPECT_TRUE(has(today, "/inventory/orgs/" + org + "/catalog"));
+  for (const auto& p : today) EXPECT_EQ(p.find("/branches/"), std::string::npos) << p;
+  // Waste without a branch: nothing; with one, the log and the period's report.
+  EXPECT_TRUE(paths_after([&] { warm_waste(*w.c, ""); }).empty());
+  const auto waste = paths_after([&] { warm_waste(*w.c, branch); });
+  EXPECT_TRUE(has(waste, "/inventory/branches/" + branch + "/waste"));
+  EXPECT_TRUE(has(waste, "/reports/branches/" + branch + "/waste-report"));
+  // Purchasing: nothing without an organisation; every branch's orders without a branch.
+  EXPECT_TRUE(paths_after([&] { warm_purchasing(*w.c, "", ""); }).empty());
+  EXPECT_TRUE(has(paths_after([&] { warm_purchasing(*w.c, org, ""); }),
+                  "/purchasing/branches/00000000-0000-0000-0000-000000000000/orders"));
+  const auto settings = paths_after([&] { warm_settings(*w.c, org); });
+  EXPECT_TRUE(has(settings, "/inventory/orgs/" + org + "/settings"));
+  EXPECT_TRUE(has(settings, "/inventory/orgs/" + org + "/categories"));
+}
+
+// A new ingredient: "general" shown when nothing is chosen; a new category made
+// first; reorder levels per branch after it; a press after a failure goes on
+// without making anything twice.
+TEST(IngredientDialog, ANewIngredientWithANewCategoryAndBranchLevels) {
+  testing::StockWorld w;
+  auto form = w.make<IngredientDialogModel>();
+  EXPECT_FALSE(form->editing());
+  EXPECT_EQ(form->shownCategoryId().toStdString(), mock::InvIds::category("general"));
+  EXPECT_TRUE(form->canSave() == false);  // no name yet
+  form->setName("  Rose Water ");
+  EXPECT_TRUE(form->canSave());
+  EXPECT_TRUE(form->categories().last().toMap().value("value").toString() == "__new__");
+  form->setCategoryId("__new__");
+  EXPECT_FALSE(form->canSave());  // the new category needs its name
+  form->setNewCategoryName(" Flavours ");
+  EXPECT_TRUE(form->canSave());
+  form->setUnit("ml");
+  ASSERT_GE(form->branchPars().size(), 2);
+  const QString first = form->branchPars()[0].toMap().value("id").toString();
+  const QString second = form->branchPars()[1].toMap().value("id").toString();
+  form->setPar(first, "min", "200");
+  form->setPar(first, "max", "1000");
+  form->setPar(second, "max", "500");
+  EXPECT_EQ(form->branchPars()[0].toMap().value("min").toString(), "200");
+
+  // The second branch's levels fail once: the ingredient and the first branch's levels stay.
+  w.transport->fail_once = "/stock/";
+  const auto count = [&](const char* method, const std::string& tail) {
+    int n = 0;
+    for (const auto& r : w.transport->sent) n += r.method == method && r.path.ends_with(tail) ? 1 : 0;
+    return n;
+  };
+  // The first PUT fails (the first branch); the next press sends every branch again.
+  form->save();
+  w.settle();
+  EXPECT_EQ(count("POST", "/categories"), 1);
+  EXPECT_EQ(count("POST", "/catalog"), 1);
+  EXPECT_TRUE(form->canSave());  // the failure is shown, the values kept
+  form->save();
+  w.settle();
+  EXPECT_EQ(count("POST", "/categories"), 1);  // not made twice
+  EXPECT_EQ(count("POST", "/catalog"), 1);
+  EXPECT_EQ(count("PATCH", ""), 1);  // the created ingredient updated instead
+  const auto made = w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Water"; });
+  ASSERT_EQ(made.size(), 1u);
+  const auto cats = w.db->table("ingredient_categories").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Flavours"; });
+  ASSERT_EQ(cats.size(), 1u);
+  EXPECT_EQ(mock::text_of(*made[0], "category_id"), mock::text_of(*cats[0], "id"));
+  const std::string id = mock::text_of(*made[0], "id").value_or("");
+  int with_levels = 0;
+  for (const auto* r : w.db->table("branch_stock").where([&](const mock::Row& r) { return mock::text_of(r, "org_ingredient_id") == id; })) {
+    if (mock::text_of(*r, "branch_id") == first.toStdString()) {
+      EXPECT_EQ(r->find("par_min")->as_double(), 200);
+      ++with_levels;
+    }
+    if (mock::text_of(*r, "branch_id") == second.toStdString()) {
+      EXPECT_EQ(r->find("par_max")->as_double(), 500);
+      ++with_levels;
+    }
+  }
+  EXPECT_EQ(with_levels, 2);
+}
+
+// A unit change goes alone; a new cost follows it in a request of its own.
+TEST(IngredientDialog, AUnitChangeThenItsNewCost) {
+  testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
+  // A fresh ingredient: nothing open holds it, so its unit may change.
+  auto maker = w.make<IngredientDialogModel>();
+  maker->setName("Rose Syrup");
+  maker->setUnit("ml");
+  maker->setCost("0.2");
+  maker->save();
+  w.settle();
+  const auto made = w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Syrup"; });
+  ASSERT_EQ(made.size(), 1u);
+  auto form = w.make<IngredientDialogModel>();
+  form->setIngredientId(QString::fromStdString(mock::text_of(*made[0], "id").value_or("")));
+  w.settle();
+  ASSERT_TRUE(form->editing());
+  EXPECT_TRUE(form->canSave());  // untouched, as seeded
+  EXPECT_TRUE(form->branchPars().isEmpty());  // levels are set in the drawer for an existing one
+  form->setUnit("l");
+  EXPECT_TRUE(form->unitChanged());
+  const auto plain = form->update_request();
+  EXPECT_FALSE(plain.cost_per_unit.has_value());
+  EXPECT_FALSE(plain.explicit_nulls.contains("cost_per_unit"));
+  form->setCost("15");
+  const size_t from = w.transport->sent.size();
+  form->save();
+  w.settle();
+  std::vector<std::string> patches;
+  for (size_t i = from; i < w.transport->sent.size(); ++i)
+    if (w.transport->sent[i].method == "PATCH") patches.push_back(w.transport->sent[i].body);
+  for (const auto& [k, t] : w.notices->seen) EXPECT_NE(k, NoticeKind::Error) << t;
+  ASSERT_EQ(patches.size(), 2u) << (patches.empty() ? "" : patches[0]);
+  EXPECT_EQ(patches[0].find("cost_per_unit"), std::string::npos);
+  EXPECT_NE(patches[1].find("\"cost_per_unit\":1500"), std::string::npos) << patches[1];
+}
+
 }  // namespace
 }  // namespace palvo::app::inventory
 
 namespace palvo::app::inventory {
 namespace {
+
+// Renaming a category: a blank name does nothing; a saved one leaves rename mode.
+TEST(InventorySettings, RenameACategory) {
+  testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
+  auto s = w.make<InventorySettingsModel>();
+  EXPECT_FALSE(s->categoriesAwaiting());
+  EXPECT_FALSE(s->settingsPending());
+  const QString bakery = QString::fromStdString(mock::InvIds::category("bakery"));
+  s->startRename(bakery);
+  EXPECT_EQ(s->renameId(), bakery);
+  EXPECT_EQ(s->renameName(), "Bakery");
+  const size_t sent = w.transport->sent.size();
+  s->setRenameName("   ");
+  s->saveRename();
+  w.settle();
+  EXPECT_EQ(w.transport->sent.size(), sent);  // blank: nothing sent
+  s->setRenameName("  Pastry ");
+  s->saveRename();
+  w.settle();
+  EXPECT_TRUE(s->renameId().isEmpty());
+  EXPECT_EQ(mock::text_of(w.db->table("ingredient_categories").get(bakery.toStdString()), "name"), "Pastry");
+  // Another row's editor replaces the first without saving it.
+  s->startRename(bakery);
+  s->setRenameName("Unsaved");
+  s->startRename(QString::fromStdString(mock::InvIds::category("milk")));
+  EXPECT_EQ(s->renameName(), "Milk");
+  EXPECT_EQ(mock::text_of(w.db->table("ingredient_categories").get(bakery.toStdString()), "name"), "Pastry");
+}
 
 TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
@@ -710,7 +1055,7 @@ TEST(Purchasing, OneBranchsOrdersAreReadOnce) {
       n += r.method == "GET" && r.path == "/purchasing/branches/" + mock::SeedIds::zamalek() + "/orders" ? 1 : 0;
     return n;
   };
-  warm_purchasing(*w.c, mock::SeedIds::zamalek());
+  warm_purchasing(*w.c, mock::SeedIds::cafe_org(), mock::SeedIds::zamalek());
   w.settle();
   EXPECT_EQ(reads(), 1);
   auto one = w.make<PurchasingModel>();

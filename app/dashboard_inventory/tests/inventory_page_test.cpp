@@ -12,6 +12,7 @@
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
 #include "counts/count_models.h"
+#include "stock/ingredient_dialog_model.h"
 #include "stock/settings_model.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,71 @@ TEST(StockPage, CountsFirstRunCardAndTheHeader) {
   scope_to(zamalek, mock::SeedIds::zamalek());
   EXPECT_FALSE(zamalek.find("counts-first-run-card")->isVisible());
   EXPECT_TRUE(zamalek.find("counts-export")->isEnabled());
+}
+
+// Today: the sections side by side from a 1024-wide window and stacked below
+// it; a branch that never finished a count starts with the first-run card; the
+// whole organisation has no counts-due figure, no first-run card and no waste.
+TEST(StockPage, TodayPageSectionsAndLayouts) {
+  StockWorld w;
+  for (const int width : {1280, 1023}) {
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryTodayPage", width, 1000));
+    scope_to(view, mock::SeedIds::zamalek());
+    QQuickItem* arriving = view.find("today-log-waste");
+    QQuickItem* lowTable = view.find("today-low-stock");
+    ASSERT_TRUE(arriving && lowTable);
+    EXPECT_TRUE(arriving->isEnabled());
+    EXPECT_FALSE(view.find("today-first-run")->isVisible());
+    // The waste button's section: beside the deliveries when wide, under them when not.
+    const QPointF at = arriving->mapToItem(view.root, QPointF(0, 0));
+    const QPointF deliveries = view.find("today-kpis")->mapToItem(view.root, QPointF(0, 0));
+    EXPECT_GT(at.y(), deliveries.y());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/today-zamalek-%1.png").arg(width)));
+    if (width == 1280) EXPECT_GT(at.x(), width / 2.0) << "beside";
+    else EXPECT_GT(at.x(), width / 2.0) << "its heading's button stays at the end";
+  }
+  {
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
+    scope_to(view, mock::SeedIds::heliopolis());
+    EXPECT_TRUE(view.find("today-first-run")->isVisible());
+    EXPECT_TRUE(view.find("today-first-count")->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-first-run.png"));
+  }
+  {
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryTodayPage", 1280, 1000));
+    scope_to(view, "");
+    EXPECT_FALSE(view.find("today-first-run")->isVisible());
+    EXPECT_FALSE(view.find("today-log-waste")->isEnabled());
+    EXPECT_FALSE(view.find("today-waste")->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/today-organisation.png"));
+  }
+}
+
+// A new ingredient's dialog: its details open and the reorder levels per branch.
+TEST(StockPage, NewIngredientDialogWithBranchLevels) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+    scope_to(view, mock::SeedIds::zamalek());
+    QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("ingredientId", QString());
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump(10);
+    auto* form = dialog->findChild<IngredientDialogModel*>();
+    ASSERT_TRUE(form);
+    form->setAdvanced(true);
+    view.pump(10);
+    auto* pars = dialog->findChild<QQuickItem*>("ingredient-pars");
+    ASSERT_TRUE(pars);
+    EXPECT_TRUE(pars->isVisible());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-new-" + lang + ".png"));
+  }
 }
 
 // On a phone-sized window the receive dialog shows its lines as cards.

@@ -1,7 +1,12 @@
 // The stock screens' number rules: counts and costs read from decimal text.
 #include "shared/stock_rules.h"
 
+#include "palvo/testing/app/native_rules.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
 
 namespace palvo::app::inventory {
 namespace {
@@ -67,6 +72,116 @@ TEST(StockRules, IngredientFiltersNeedABranch) {
   EXPECT_EQ(ids(filter_ingredients(rows, map, IngredientFilter::low, false)), "abc");
   EXPECT_EQ(stock_status(&map.at("a")), StockStatus::never_counted);
   EXPECT_EQ(stock_status(nullptr), StockStatus::never_counted);
+}
+
+api::DateTime at_ms(int64_t ms) { return api::DateTime{std::chrono::milliseconds(ms)}; }
+
+TEST(StockRules, WasteSourceAndLateReceipts) {
+  const struct {
+    std::optional<std::string> type, source;
+    const char* expected;
+  } sources[] = {{"refund", "order", "order"}, {"refund", "kiosk", "refund"}, {std::nullopt, std::nullopt, "dashboard"},
+                 {"order", std::nullopt, "order"}, {"waste", std::nullopt, "dashboard"}, {"pos", "pos", "pos"}};
+  for (const auto& c : sources) EXPECT_EQ(waste_source(c.type, c.source), c.expected) << c.type.value_or("-");
+
+  const int64_t t = 1'700'000'000'000;
+  EXPECT_FALSE(waste_received_late(at_ms(t + 999'999), std::nullopt, std::nullopt));  // no occurred time
+  EXPECT_FALSE(waste_received_late(at_ms(t), at_ms(t), at_ms(t + 300'000)));            // exactly five minutes
+  EXPECT_EQ(waste_received_late(at_ms(t), at_ms(t), at_ms(t + 300'001)), at_ms(t + 300'001));
+  EXPECT_EQ(waste_received_late(at_ms(t), at_ms(t + 300'001), at_ms(t)), at_ms(t));  // either way
+  // Without a received time the created time stands in.
+  EXPECT_EQ(waste_received_late(at_ms(t + 600'000), at_ms(t), std::nullopt), at_ms(t + 600'000));
+  EXPECT_FALSE(waste_received_late(at_ms(t + 240'000), at_ms(t), std::nullopt));
+}
+
+TEST(StockRules, CountsDueAfterAFortnight) {
+  const int64_t now = 1'700'000'000'000, fortnight = 14LL * 24 * 3600 * 1000;
+  EXPECT_EQ(counts_due({}, at_ms(now)), 0);
+  EXPECT_EQ(counts_due({std::nullopt}, at_ms(now)), 1);
+  EXPECT_EQ(counts_due({at_ms(now - fortnight)}, at_ms(now)), 0);
+  EXPECT_EQ(counts_due({at_ms(now - fortnight - 1)}, at_ms(now)), 1);
+  EXPECT_EQ(counts_due({at_ms(now), at_ms(now - fortnight - 1), std::nullopt}, at_ms(now)), 2);
+}
+
+TEST(StockRules, TodaysFiguresFromTheReads) {
+  // First run: no finalized stocktake, also none at all.
+  api::Stocktake open, cancelled, done;
+  open.status = "in_progress";
+  cancelled.status = "cancelled";
+  done.status = "finalized";
+  EXPECT_TRUE(needs_first_count({}));
+  EXPECT_TRUE(needs_first_count({open, cancelled}));
+  EXPECT_FALSE(needs_first_count({open, done}));
+
+  std::vector<api::PurchaseOrder> orders(5);
+  const char* statuses[] = {"draft", "ordered", "received", "partially_received", "cancelled"};
+  for (size_t i = 0; i < orders.size(); ++i) {
+    orders[i].id = std::to_string(i);
+    orders[i].status = statuses[i];
+  }
+  const auto arriving = arriving_orders(orders);
+  ASSERT_EQ(arriving.size(), 2u);
+  EXPECT_EQ(arriving[0].id, "1");
+  EXPECT_EQ(arriving[1].id, "3");
+
+  // A movement created exactly at the start of the day is today's; a millisecond earlier is not.
+  std::vector<api::StockMovement> moves(2);
+  moves[0].id = "before";
+  moves[0].created_at = at_ms(999);
+  moves[1].id = "at";
+  moves[1].created_at = at_ms(1000);
+  const auto today = waste_since(moves, at_ms(1000));
+  ASSERT_EQ(today.size(), 1u);
+  EXPECT_EQ(today[0].id, "at");
+
+  EXPECT_TRUE(low_critical(0));
+  EXPECT_TRUE(low_critical(-1));
+  EXPECT_FALSE(low_critical(0.5));
+  EXPECT_FALSE(low_critical(std::nan("")));
+  EXPECT_EQ(reorder_quantity(2.1), 3);
+  EXPECT_EQ(reorder_quantity(0), 1);
+  EXPECT_EQ(reorder_quantity(-4), 1);
+  EXPECT_EQ(reorder_quantity(7), 7);
+
+  EXPECT_EQ(short_order_id("abcdefghij"), "#abcde");
+  EXPECT_EQ(short_order_id("0123456789abcdef0123456789abcdef0123"), "#01234567");
+}
+
+TEST(StockRules, WasteTotalsByReason) {
+  const auto row = [](const char* reason, std::optional<int64_t> value) {
+    api::WasteReportRow r;
+    r.reason = reason;
+    r.waste_value = value;
+    return r;
+  };
+  // Equal totals keep the order first met; a reason without values shows none and counts 0.
+  const auto totals = waste_by_reason({row("spoiled", 500), row("theft", std::nullopt), row("expired", 300),
+                                       row("damaged", 800), row("expired", 200)});
+  ASSERT_EQ(totals.size(), 4u);
+  EXPECT_EQ(totals[0].reason, "damaged");
+  EXPECT_EQ(totals[1].reason, "spoiled");
+  EXPECT_EQ(totals[2].reason, "expired");
+  EXPECT_EQ(totals[2].value, 500);
+  EXPECT_EQ(totals[3].reason, "theft");
+  EXPECT_FALSE(totals[3].has_value);
+  EXPECT_EQ(waste_total({row("a", 5), row("b", std::nullopt), row("c", 7)}), 12);
+}
+
+TEST(StockRules, TodaysBoundsInTheZone) {
+  const auto rules = app::testing::native_rules();
+  // 15 March 2026, 10:00 UTC: Cairo is two hours ahead, so the day began at 22:00 UTC the day before.
+  const int64_t now = 1773568800000;
+  const auto cairo = today_bounds(*rules, "Africa/Cairo", now);
+  ASSERT_TRUE(cairo);
+  EXPECT_EQ(cairo->first, 1773525600000);            // 2026-03-14T22:00:00.000Z
+  EXPECT_EQ(cairo->second, 1773611999999);           // 2026-03-15T21:59:59.999Z
+  EXPECT_EQ(today_bounds(*rules, "Nowhere/Atlantis", now), cairo);  // an unknown zone is Cairo's day
+  // Another instant of the same local day gives the same bounds (and so the same orders key).
+  EXPECT_EQ(today_bounds(*rules, "Africa/Cairo", cairo->first), cairo);
+  EXPECT_EQ(today_bounds(*rules, "Africa/Cairo", cairo->second), cairo);
+  const auto utc = today_bounds(*rules, "UTC", now);
+  ASSERT_TRUE(utc);
+  EXPECT_EQ(utc->first, 1773532800000);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Inventory
 
-// Creates an ingredient, or edits one: name, category, unit, standard cost,
-// supplier, pack, yield and density. A number that cannot be read is marked
-// and keeps the save button off.
+// Creates an ingredient, or edits one: name, category (or a new one typed in
+// place), unit, standard cost, supplier and, behind "More details", the
+// description, pack, yield and density. A new ingredient may take reorder
+// levels at each active branch. A number that cannot be read is marked and
+// keeps the save button off.
 DashDialog {
     id: dialog
     objectName: "inventoryIngredientDialog"
@@ -22,89 +24,251 @@ DashDialog {
         return form.invalidFields.indexOf(field) >= 0 ? Tr.lang.t("inventory.catalog.notANumber") : ""
     }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 12
-        readonly property real full: 512
-        readonly property real half: (full - 12) / 2
-        Text { width: parent.full; text: form.editing ? Tr.lang.t("inventory.catalog.editTitle") : Tr.lang.t("inventory.catalog.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
-        DashFormField {
-            width: parent.full
-            label: Tr.lang.t("inventory.catalog.name")
-            DashTextInput { objectName: "ingredient-name"; width: parent.width; value: form.name; onEdited: (text) => form.name = text }
-        }
-        Row {
+    // A number as typed, left to right with a numeric keyboard; text that is
+    // not a number is marked by the form (the kit's input has no character filter).
+    component NumberInput: DashTextInput {
+        mono: true
+        textDirection: Kit.LeftToRight
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+    }
+
+    contentItem: DashSurface {
+        title: form.editing ? Tr.lang.t("inventory.catalog.editTitle") : Tr.lang.t("inventory.catalog.newItem")
+        subtitle: Tr.lang.t("inventory.catalog.title")
+        actions: [
+            DashButton { objectName: "ingredient-cancel"; variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() },
+            DashButton { objectName: "ingredient-save"; enabled: form.canSave; loading: form.saving || form.busy; text: Kit.lang.text("common.save"); onClicked: form.save() }
+        ]
+
+        Column {
+            id: fields
+            width: parent.width
             spacing: 12
+            readonly property real half: (width - 12) / 2
+
             DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.category")
-                DashSelect { objectName: "ingredient-category"; width: parent.width; options: form.categories; value: form.categoryId; placeholder: Tr.lang.t("inventory.catalog.category"); onChanged: (value) => form.categoryId = value }
+                width: parent.width
+                label: Tr.lang.t("inventory.catalog.name")
+                DashTextInput { objectName: "ingredient-name"; width: parent.width; autofocus: true; value: form.name; onEdited: (text) => form.name = text }
             }
-            DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.unit")
-                DashSelect { objectName: "ingredient-unit"; width: parent.width; enabled: form.units.length > 1; options: form.units; value: form.unit; onChanged: (value) => form.unit = value }
+            Row {
+                spacing: 12
+                Column {
+                    width: fields.half
+                    spacing: 8
+                    DashFormField {
+                        width: parent.width
+                        label: Tr.lang.t("inventory.catalog.category")
+                        DashSelect {
+                            objectName: "ingredient-category"
+                            width: parent.width
+                            options: form.categories
+                            value: form.shownCategoryId
+                            placeholder: Tr.lang.t("inventory.catalog.category")
+                            onChanged: (value) => form.categoryId = value
+                        }
+                    }
+                    DashTextInput {
+                        objectName: "ingredient-new-category"
+                        visible: form.newCategory
+                        autofocus: visible
+                        width: parent.width
+                        placeholder: Tr.lang.t("inventory.catalog.newCategoryName")
+                        semanticLabel: Tr.lang.t("inventory.catalog.newCategoryName")
+                        value: form.newCategoryName
+                        onEdited: (text) => form.newCategoryName = text
+                        onVisibleChanged: if (visible) forceActiveFocus()
+                    }
+                }
+                DashFormField {
+                    width: fields.half
+                    label: Tr.lang.t("inventory.catalog.unit")
+                    DashSelect { objectName: "ingredient-unit"; width: parent.width; enabled: form.units.length > 1; options: form.units; value: form.unit; onChanged: (value) => form.unit = value }
+                }
             }
-        }
-        Text {
-            objectName: "ingredient-unit-notice"
-            visible: form.unitChanged
-            width: parent.full
-            wrapMode: Text.Wrap
-            text: Tr.lang.t("inventory.catalog.unitChangeNotice")
-            font: Theme.small; color: Theme.toneForeground(Theme.Warning)
-        }
-        Row {
-            spacing: 12
-            DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.standardCost")
-                error: dialog.invalidText("cost")
-                DashTextInput { objectName: "ingredient-cost"; width: parent.width; mono: true; placeholder: "—"; value: form.cost; onEdited: (text) => form.cost = text }
+            Rectangle {
+                objectName: "ingredient-unit-notice"
+                visible: form.unitChanged
+                width: parent.width
+                height: notice.implicitHeight + 16
+                radius: 8
+                color: Theme.colors.toneSoft(Theme.Warning)
+                Text {
+                    id: notice
+                    x: 12; y: 8
+                    width: parent.width - 24
+                    wrapMode: Text.Wrap
+                    text: Tr.lang.t("inventory.catalog.unitChangeNotice")
+                    font: Theme.small
+                    color: Theme.colors.toneForeground(Theme.Warning)
+                    textFormat: Text.PlainText
+                }
             }
-            DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.supplier")
-                DashSelect { objectName: "ingredient-supplier"; width: parent.width; searchable: true; options: form.suppliers; value: form.supplierId; placeholder: Tr.lang.t("inventory.catalog.noSupplier"); onChanged: (value) => form.supplierId = value }
+            Row {
+                spacing: 12
+                DashFormField {
+                    width: fields.half
+                    label: Tr.lang.t("inventory.catalog.standardCost")
+                    error: dialog.invalidText("cost")
+                    NumberInput { objectName: "ingredient-cost"; width: parent.width; placeholder: "—"; value: form.cost; onEdited: (text) => form.cost = text }
+                }
+                DashFormField {
+                    width: fields.half
+                    label: Tr.lang.t("inventory.catalog.supplier")
+                    DashSelect {
+                        objectName: "ingredient-supplier"
+                        width: parent.width
+                        searchable: true
+                        searchHint: Kit.lang.text("common.search")
+                        emptyText: Kit.lang.text("common.noResults")
+                        options: form.suppliers
+                        value: form.supplierId
+                        placeholder: Tr.lang.t("inventory.catalog.noSupplier")
+                        onChanged: (value) => form.supplierId = value
+                    }
+                }
             }
-        }
-        Row {
-            spacing: 12
-            DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.packUnit")
-                DashTextInput { objectName: "ingredient-pack-unit"; width: parent.width; value: form.packUnit; onEdited: (text) => form.packUnit = text }
+
+            // More details: opening them changes nothing.
+            DashPressable {
+                objectName: "ingredient-advanced"
+                width: parent.width
+                height: 44
+                Accessible.role: Accessible.Button
+                Accessible.name: Tr.lang.t("inventory.catalog.advanced")
+                Accessible.checkable: true
+                Accessible.checked: form.advanced
+                onClicked: form.advanced = !form.advanced
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    DashIcon {
+                        name: "chevron-down"
+                        anchors.verticalCenter: parent.verticalCenter
+                        rotation: form.advanced ? 180 : 0
+                        Behavior on rotation { NumberAnimation { duration: Theme.motion(220) } }
+                    }
+                    Text { text: Tr.lang.t("inventory.catalog.advanced"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                }
             }
-            DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.packSize")
-                error: dialog.invalidText("packSize")
-                DashTextInput { objectName: "ingredient-pack-size"; width: parent.width; mono: true; placeholder: "—"; value: form.packSize; onEdited: (text) => form.packSize = text }
+            Column {
+                visible: form.advanced
+                width: parent.width
+                spacing: 12
+                DashTextAreaField {
+                    objectName: "ingredient-description"
+                    width: parent.width
+                    label: Tr.lang.t("inventory.catalog.description")
+                    minLines: 2
+                    maxLines: 4
+                    value: form.description
+                    onChanged: (text) => form.description = text
+                }
+                Row {
+                    spacing: 12
+                    DashFormField {
+                        width: fields.half
+                        label: Tr.lang.t("inventory.catalog.packUnit")
+                        DashTextInput { objectName: "ingredient-pack-unit"; width: parent.width; placeholder: Tr.lang.t("inventory.catalog.packUnitPlaceholder"); value: form.packUnit; onEdited: (text) => form.packUnit = text }
+                    }
+                    DashFormField {
+                        width: fields.half
+                        label: Tr.lang.t("inventory.catalog.packSize")
+                        error: dialog.invalidText("packSize")
+                        NumberInput { objectName: "ingredient-pack-size"; width: parent.width; placeholder: "—"; value: form.packSize; onEdited: (text) => form.packSize = text }
+                    }
+                }
+                Row {
+                    spacing: 12
+                    DashFormField {
+                        width: fields.half
+                        label: Tr.lang.t("inventory.catalog.yieldPct")
+                        error: dialog.invalidText("yieldPct")
+                        NumberInput { objectName: "ingredient-yield"; width: parent.width; placeholder: "100"; value: form.yieldPct; onEdited: (text) => form.yieldPct = text }
+                    }
+                    DashFormField {
+                        width: fields.half
+                        label: Tr.lang.t("inventory.catalog.density")
+                        error: dialog.invalidText("density")
+                        NumberInput { objectName: "ingredient-density"; width: parent.width; placeholder: "—"; value: form.density; onEdited: (text) => form.density = text }
+                    }
+                }
             }
-        }
-        Row {
-            spacing: 12
-            DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.yieldPct")
-                error: dialog.invalidText("yieldPct")
-                DashTextInput { objectName: "ingredient-yield"; width: parent.width; mono: true; placeholder: "100"; value: form.yieldPct; onEdited: (text) => form.yieldPct = text }
+
+            // A new ingredient's reorder levels at each active branch.
+            Rectangle {
+                objectName: "ingredient-pars"
+                visible: !form.editing && form.branchPars.length > 0
+                width: parent.width
+                height: pars.implicitHeight + 24
+                radius: 10
+                color: Theme.transparent
+                border.width: 1
+                border.color: Theme.divider
+                Column {
+                    id: pars
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 8
+                    Text { width: parent.width; text: Tr.lang.t("inventory.catalog.perBranchPar"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("inventory.catalog.perBranchParHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Item {
+                        width: parent.width
+                        height: 18
+                        Row {
+                            anchors.right: parent.right
+                            spacing: 8
+                            Text { width: 96; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("inventory.catalog.parMin"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { width: 96; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("inventory.catalog.parMax"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        }
+                    }
+                    Repeater {
+                        model: form.branchPars.length
+                        Item {
+                            id: parRow
+                            required property int index
+                            readonly property var branch: form.branchPars[index] || ({})
+                            width: pars.width
+                            height: 40
+                            Text {
+                                anchors.left: parent.left
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 96 * 2 - 8 - 12
+                                // At the reading start, whatever the name's own direction.
+                                horizontalAlignment: Text.AlignLeft
+                                text: parRow.branch.name || ""
+                                font: Theme.body
+                                color: Theme.textPrimary
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                textFormat: Text.PlainText
+                            }
+                            Row {
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 8
+                                NumberInput {
+                                    objectName: "ingredient-par-min-" + (parRow.branch.id || "")
+                                    width: 96
+                                    placeholder: "—"
+                                    semanticLabel: (parRow.branch.name || "") + " · " + Tr.lang.t("inventory.catalog.parMin")
+                                    value: parRow.branch.min || ""
+                                    onEdited: (text) => form.setPar(parRow.branch.id, "min", text)
+                                }
+                                NumberInput {
+                                    objectName: "ingredient-par-max-" + (parRow.branch.id || "")
+                                    width: 96
+                                    placeholder: "—"
+                                    semanticLabel: (parRow.branch.name || "") + " · " + Tr.lang.t("inventory.catalog.parMax")
+                                    value: parRow.branch.max || ""
+                                    onEdited: (text) => form.setPar(parRow.branch.id, "max", text)
+                                }
+                            }
+                        }
+                    }
+                    Text { width: parent.width; text: form.unit === "l" ? "L" : form.unit; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
             }
-            DashFormField {
-                width: parent.parent.half
-                label: Tr.lang.t("inventory.catalog.density")
-                error: dialog.invalidText("density")
-                DashTextInput { objectName: "ingredient-density"; width: parent.width; mono: true; placeholder: "—"; value: form.density; onEdited: (text) => form.density = text }
-            }
-        }
-        Row {
-            width: parent.full
-            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: 8
-            DashButton { objectName: "ingredient-save"; enabled: form.canSave; loading: form.busy; text: Tr.lang.t("inventory.catalog.save"); onClicked: form.save() }
-            DashButton { variant: Kit.Secondary; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
         }
     }
 }

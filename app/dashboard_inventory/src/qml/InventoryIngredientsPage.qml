@@ -85,7 +85,7 @@ Flickable {
     Component { id: stockTable; InventoryIngredientsTable { model: ingredients; columns: page.catalogColumns.concat(page.stockColumns); onOpened: (id) => drawer.show(id) } }
 
     InventoryIngredientDialog { id: dialog }
-    InventoryRecordWasteDialog { id: wasteDialog }
+    InventoryRecordWasteDialog { id: wasteDialog; shell: page.shell }
     InventoryIngredientDrawer {
         id: drawer
         onEditRequested: (id) => { dialog.ingredientId = id; dialog.open() }

@@ -12,6 +12,9 @@ DashDialog {
     id: dialog
     objectName: "inventoryPurchaseOrderDialog"
     maxWidth: 672
+    // The branch the order is for; the scope's unless set (a reorder from another branch's row).
+    property string branchId: ""
+    onBranchIdChanged: if (branchId.length > 0) form.branchId = branchId
 
     // A new order for a supplier with the lines a reorder group or a
     // low-stock row proposes ({org_ingredient_id, quantity}).

@@ -5,79 +5,183 @@ import Palvo.Scaffold
 import Palvo.Inventory
 
 // Records that a quantity of one ingredient was thrown away at the branch in
-// scope: it shows what is on hand and refuses more than that.
+// scope: it shows what is on hand, refuses more than that, and points a branch
+// that has never counted its stock to the counts page.
 DashDialog {
     id: dialog
     objectName: "inventoryRecordWasteDialog"
-    property alias presetIngredientId: form.ingredientId
-    maxWidth: 512
+    // The ingredient chosen when the dialog opens (the ingredient drawer's).
+    property string presetIngredientId
+    property var shell: null
+    // The counts page, after the dialog closed (its count-first link).
+    signal countFirstRequested()
+
+    onAboutToShow: form.start(dialog.presetIngredientId)
 
     RecordWasteModel {
         id: form
         onSaved: dialog.close()
     }
 
-    contentItem: Column {
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
-        padding: 24
-        spacing: 12
-        Text { width: 464; text: Tr.lang.t("inventory.waste.recordTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
-        DashFormField {
-            width: 464
-            label: Tr.lang.t("inventory.waste.ingredient")
-            DashSelect {
-                objectName: "waste-ingredient"
-                width: 464
-                searchable: true
-                options: form.ingredients
-                value: form.ingredientId
-                placeholder: Tr.lang.t("inventory.waste.chooseIngredient")
-                onChanged: (value) => form.ingredientId = value
-            }
+    component Callout: Rectangle {
+        id: callout
+        property int tone: Theme.Info
+        property string message
+        default property alias action: actionHolder.data
+        width: parent ? parent.width : 0
+        height: Math.max(messageText.implicitHeight, actionHolder.childrenRect.height) + 20
+        radius: 10
+        color: Theme.colors.toneSoft(tone)
+        Text {
+            id: messageText
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: callout.width - 24 - actionHolder.childrenRect.width - 8
+            text: callout.message
+            font: Theme.small
+            color: Theme.colors.toneForeground(callout.tone)
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
         }
-        Text { visible: form.onHandText.length > 0; text: form.onHandText; font: Theme.small; color: Theme.textMuted }
-        DashFormField {
-            width: 464
-            label: Tr.lang.t("inventory.waste.quantity")
-            error: form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid")
-                   : form.exceeds ? Tr.lang.t("inventory.waste.exceeds") : ""
-            DashTextInput {
-                objectName: "waste-quantity"
-                width: 464
-                value: form.quantity
-                mono: true
-                onEdited: (text) => form.quantity = text
-            }
+        Item {
+            id: actionHolder
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: childrenRect.width
+            height: childrenRect.height
         }
-        DashFormField {
-            width: 464
-            label: Tr.lang.t("inventory.waste.reason")
-            DashSelect {
-                objectName: "waste-reason"
-                width: 464
-                options: form.reasons
-                value: form.reason
-                onChanged: (value) => form.reason = value
-            }
-        }
-        DashFormField {
-            width: 464
-            label: Tr.lang.t("inventory.waste.note")
-            DashTextInput { objectName: "waste-note"; width: 464; value: form.note; onEdited: (text) => form.note = text }
-        }
-        Row {
-            width: 464
-            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
-            spacing: 8
+    }
+
+    contentItem: DashSurface {
+        title: Tr.lang.t("inventory.waste.recordTitle")
+        subtitle: Tr.lang.t("inventory.waste.title")
+        actions: [
+            DashButton { objectName: "waste-cancel"; variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() },
             DashButton {
-                objectName: "waste-save"
+                objectName: "waste-submit"
+                icon.name: "trash-2"
                 enabled: form.ready
                 loading: form.busy
                 text: Tr.lang.t("inventory.waste.record")
                 onClicked: form.save()
             }
-            DashButton { variant: Kit.Secondary; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
+        ]
+
+        Column {
+            width: parent.width
+            spacing: 12
+
+            Callout {
+                visible: form.stockFailed
+                tone: Theme.Danger
+                message: form.stockError
+                DashButton {
+                    objectName: "waste-stock-retry"
+                    variant: Kit.Link
+                    size: Kit.Compact
+                    loading: form.stockLoading
+                    text: Kit.lang.text("common.retry")
+                    onClicked: form.retryStock()
+                }
+            }
+            Callout {
+                visible: !form.stockFailed && form.countFirst
+                tone: Theme.Info
+                message: Tr.lang.t("inventory.waste.countFirstHint")
+                DashIntent {
+                    width: countFirst.implicitWidth
+                    height: countFirst.implicitHeight
+                    onIntent: form.warmCounts()
+                    DashButton {
+                        id: countFirst
+                        objectName: "waste-count-first"
+                        variant: Kit.Link
+                        size: Kit.Compact
+                        text: Tr.lang.t("inventory.waste.countFirstLink")
+                        onClicked: {
+                            dialog.close()
+                            dialog.countFirstRequested()
+                            if (dialog.shell) dialog.shell.navigate("/inventory/counts")
+                        }
+                    }
+                }
+            }
+
+            DashFormField {
+                width: parent.width
+                label: Tr.lang.t("inventory.waste.ingredient")
+                DashSelect {
+                    objectName: "waste-ingredient"
+                    width: parent.width
+                    searchable: true
+                    searchHint: Kit.lang.text("common.search")
+                    options: form.ingredients
+                    value: form.ingredientId
+                    placeholder: Tr.lang.t("inventory.stock.pickIngredient")
+                    onChanged: (value) => form.ingredientId = value
+                }
+            }
+            Text {
+                visible: form.onHandText.length > 0
+                width: parent.width
+                text: form.onHandText
+                font: Theme.small
+                color: Theme.textMuted
+                textFormat: Text.PlainText
+            }
+            Row {
+                width: parent.width
+                spacing: 12
+                readonly property real half: (width - 12) / 2
+                DashFormField {
+                    width: parent.half
+                    label: Tr.lang.t("inventory.waste.quantity")
+                    error: form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid") : ""
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        DashTextInput {
+                            objectName: "waste-quantity"
+                            width: parent.width
+                            value: form.quantity
+                            mono: true
+                            onEdited: (text) => form.quantity = text
+                        }
+                        Text {
+                            objectName: "waste-exceeds"
+                            visible: form.exceeds
+                            width: parent.width
+                            text: Tr.lang.t("inventory.waste.quantityExceeds")
+                            font: Theme.small
+                            color: Theme.colors.toneForeground(Theme.Danger)
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+                DashFormField {
+                    width: parent.half
+                    label: Tr.lang.t("inventory.waste.reason")
+                    DashSelect {
+                        objectName: "waste-reason"
+                        width: parent.width
+                        options: form.reasons
+                        value: form.reason
+                        onChanged: (value) => form.reason = value
+                    }
+                }
+            }
+            DashTextAreaField {
+                objectName: "waste-note"
+                width: parent.width
+                label: Tr.lang.t("inventory.waste.note") + " (" + Kit.lang.text("common.optional") + ")"
+                placeholder: Tr.lang.t("inventory.waste.note")
+                minLines: 2
+                maxLines: 4
+                value: form.note
+                onChanged: (text) => form.note = text
+            }
         }
     }
 }

@@ -5,125 +5,325 @@ import Palvo.Scaffold
 import Palvo.Inventory
 
 // The organisation's stock settings: the variance threshold of stock counts
-// and the ingredient categories.
-Flickable {
+// and the ingredient categories (add, rename, mark as packaging, delete with
+// their ingredients moved elsewhere).
+Item {
     id: page
     objectName: "inventorySettingsPage"
     property var shell: null
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    readonly property bool scoped: settings.orgId.length > 0
+    // The category the delete dialog asks about.
+    property var deleting: ({})
 
-    InventorySettingsModel { id: settings }
+    InventorySettingsModel {
+        id: settings
+        onCategoryDeleted: deleteDialog.close()
+    }
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: Math.min(page.width - 48, 880)
-        spacing: 16
+    DashPageScaffold {
+        anchors.fill: parent
+        maxContentWidth: 880
+        title: Tr.lang.t("inventory.settings.title")
+        subtitle: page.scoped ? Tr.lang.t("inventory.settings.subtitle") : ""
 
         Column {
-            width: body.width
-            spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("inventory.settings.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; text: Tr.lang.t("inventory.settings.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        }
-        InventoryNoScope { visible: settings.orgId.length === 0; width: body.width }
+            id: body
+            width: parent.width
+            spacing: 24
 
-        DashCard {
-            objectName: "inv-settings-tolerance"
-            visible: settings.orgId.length > 0
-            width: body.width
-            height: tolerance.implicitHeight + 32
-            Column {
-                id: tolerance
-                width: parent.width
-                spacing: 12
-                Text { width: parent.width; text: Tr.lang.t("inventory.settings.varianceThreshold"); font: Theme.sectionTitle; color: Theme.textPrimary }
-                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("inventory.settings.varianceThresholdHint"); font: Theme.small; color: Theme.textMuted }
-                Row {
+            DashEmptyState {
+                visible: !page.scoped
+                width: body.width
+                icon: "settings-2"
+                title: Tr.lang.t("inventory.noOrg")
+            }
+
+            DashCard {
+                objectName: "inv-settings-tolerance"
+                visible: page.scoped
+                width: body.width
+                height: tolerance.implicitHeight + 32
+                Column {
+                    id: tolerance
+                    width: parent.width
                     spacing: 12
-                    DashFormField {
-                        width: 192
-                        label: Tr.lang.t("inventory.settings.percent")
-                        error: settings.thresholdError
-                        DashTextInput { objectName: "inv-settings-pct"; width: 192; mono: true; value: settings.threshold; onEdited: (text) => settings.threshold = text }
+                    DashSectionHeader {
+                        width: parent.width
+                        title: Tr.lang.t("inventory.settings.varianceThreshold")
+                        subtitle: Tr.lang.t("inventory.settings.varianceThresholdHint")
                     }
-                    DashButton {
-                        objectName: "inv-settings-save"
-                        anchors.bottom: parent.bottom
-                        visible: settings.canAdjust
-                        enabled: settings.threshold.length > 0
-                        loading: settings.busy
-                        text: Tr.lang.t("inventory.catalog.save")
-                        onClicked: settings.saveThreshold()
+                    Row {
+                        spacing: 12
+                        DashFormField {
+                            width: 192
+                            label: Tr.lang.t("inventory.settings.percent")
+                            error: settings.thresholdError
+                            DashTextInput {
+                                objectName: "inv-settings-pct"
+                                width: 192
+                                mono: true
+                                textDirection: Kit.LeftToRight
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                enabled: !settings.settingsPending
+                                placeholder: "%"
+                                value: settings.threshold
+                                onEdited: (text) => settings.threshold = text
+                            }
+                        }
+                        DashButton {
+                            objectName: "inv-settings-save"
+                            anchors.bottom: parent.bottom
+                            visible: settings.canAdjust
+                            enabled: !settings.settingsPending && settings.threshold.length > 0
+                            loading: settings.busy
+                            text: Kit.lang.text("common.save")
+                            onClicked: settings.saveThreshold()
+                        }
+                    }
+                }
+            }
+
+            DashCard {
+                objectName: "inv-settings-categories"
+                visible: page.scoped
+                width: body.width
+                height: cats.implicitHeight + 32
+                Column {
+                    id: cats
+                    width: parent.width
+                    spacing: 12
+                    DashSectionHeader {
+                        width: parent.width
+                        icon: "tags"
+                        title: Tr.lang.t("inventory.settings.categories")
+                        subtitle: Tr.lang.t("inventory.settings.categoriesHint")
+                    }
+                    DashErrorState {
+                        objectName: "inv-settings-categories-error"
+                        visible: settings.categoriesFailed
+                        width: parent.width
+                        message: Tr.lang.t("inventory.settings.categoriesFailed")
+                        canRetry: true
+                        retrying: settings.categoriesLoading
+                        onRetry: settings.retryCategories()
+                    }
+                    Rectangle {
+                        objectName: settings.categoriesAwaiting ? "inv-settings-categories-loading" : "inv-settings-category-list"
+                        visible: !settings.categoriesFailed
+                        width: parent.width
+                        height: list.implicitHeight + 2
+                        radius: 10
+                        color: Theme.transparent
+                        border.width: 1
+                        border.color: Theme.divider
+                        Column {
+                            id: list
+                            y: 1
+                            width: parent.width
+                            // Four placeholder rows while the first answer is awaited.
+                            Repeater {
+                                model: settings.categoriesAwaiting ? 4 : 0
+                                Item {
+                                    width: list.width
+                                    height: 60
+                                    Column {
+                                        x: 16
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 6
+                                        DashSkeleton { width: 128; height: 16 }
+                                        DashSkeleton { width: 96; height: 12 }
+                                    }
+                                    DashSkeleton { anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter; width: 32; height: 32 }
+                                }
+                            }
+                            Text {
+                                visible: !settings.categoriesAwaiting && settings.categories.count === 0
+                                width: list.width
+                                topPadding: 20; bottomPadding: 20
+                                horizontalAlignment: Text.AlignHCenter
+                                text: Tr.lang.t("inventory.settings.noCategoriesHint")
+                                font: Theme.body
+                                color: Theme.textMuted
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                            }
+                            Repeater {
+                                model: settings.categoriesAwaiting ? null : settings.categories
+                                delegate: Item {
+                                    id: cat
+                                    required property int index
+                                    required property string id
+                                    required property string name
+                                    required property int count
+                                    required property bool packaging
+                                    required property bool general
+                                    required property string detail
+                                    readonly property bool editing: settings.renameId === cat.id
+                                    objectName: "inv-category-" + cat.id
+                                    width: list.width
+                                    height: 60
+                                    Rectangle { visible: cat.index > 0; width: parent.width; height: 1; color: Theme.divider }
+
+                                    // The name with its slug and count, or the rename editor.
+                                    Column {
+                                        visible: !cat.editing
+                                        anchors.left: parent.left
+                                        anchors.leftMargin: 16
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - 32 - ends.width - 12
+                                        spacing: 2
+                                        PalvoClippedText {
+                                            width: parent.width
+                                            horizontalAlignment: Text.AlignLeft
+                                            text: cat.name
+                                            font: Theme.bodyStrong
+                                            color: Theme.textPrimary
+                                        }
+                                        Text {
+                                            width: parent.width
+                                            horizontalAlignment: Text.AlignLeft
+                                            text: "\u2066" + cat.detail + "\u2069 \u00b7 " + Tr.lang.t("inventory.settings.ingredients", "", { count: cat.count }, cat.count)
+                                            font: Theme.small
+                                            color: Theme.textMuted
+                                            elide: Text.ElideRight
+                                            textFormat: Text.PlainText
+                                        }
+                                    }
+                                    Row {
+                                        visible: cat.editing
+                                        anchors.left: parent.left
+                                        anchors.leftMargin: 16
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        DashTextInput {
+                                            objectName: "inv-category-rename"
+                                            width: Math.max(160, cat.width - 32 - 2 * 44 - 16)
+                                            semanticLabel: Tr.lang.t("inventory.catalog.newCategoryName")
+                                            value: settings.renameName
+                                            onEdited: (text) => settings.renameName = text
+                                            onVisibleChanged: if (visible) forceActiveFocus()
+                                            Keys.onReturnPressed: settings.saveRename()
+                                            Keys.onEnterPressed: settings.saveRename()
+                                            Keys.onEscapePressed: settings.startRename("")
+                                        }
+                                        DashIconButton { objectName: "inv-category-rename-save"; icon.name: "check"; label: Kit.lang.text("common.save"); enabled: !settings.renaming; onClicked: settings.saveRename() }
+                                        DashIconButton { objectName: "inv-category-rename-cancel"; icon.name: "x"; label: Kit.lang.text("common.cancel"); onClicked: settings.startRename("") }
+                                    }
+
+                                    Row {
+                                        id: ends
+                                        visible: !cat.editing
+                                        anchors.right: parent.right
+                                        anchors.rightMargin: 12
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        DashBadge { visible: cat.general; anchors.verticalCenter: parent.verticalCenter; label: Tr.lang.t("inventory.settings.defaultCategory") }
+                                        Text {
+                                            objectName: "inv-category-packaging-label-" + cat.id
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: Tr.lang.t("inventory.settings.packaging")
+                                            font: Theme.small
+                                            color: Theme.textMuted
+                                            textFormat: Text.PlainText
+                                            TapHandler { enabled: settings.canAdjust; onTapped: settings.setPackaging(cat.id, !cat.packaging) }
+                                        }
+                                        DashSwitch {
+                                            objectName: "inv-category-packaging-" + cat.id
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            value: cat.packaging
+                                            enabled: settings.canAdjust
+                                            onChanged: (newValue) => settings.setPackaging(cat.id, newValue)
+                                        }
+                                        DashIconButton {
+                                            objectName: "inv-category-edit-" + cat.id
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            icon.name: "pencil"
+                                            label: Kit.lang.text("common.edit")
+                                            onClicked: settings.startRename(cat.id)
+                                        }
+                                        DashIconButton {
+                                            objectName: "inv-category-delete-" + cat.id
+                                            visible: !cat.general
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            icon.name: "trash-2"
+                                            label: Kit.lang.text("common.delete")
+                                            color: Theme.textMuted
+                                            onClicked: {
+                                                page.deleting = { id: cat.id, name: cat.name, count: cat.count }
+                                                deleteDialog.target = ""
+                                                deleteDialog.open()
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Row {
+                        spacing: 12
+                        DashTextInput {
+                            id: newName
+                            objectName: "inv-settings-new-name"
+                            width: Math.min(320, cats.width - addButton.width - 12)
+                            placeholder: Tr.lang.t("inventory.catalog.newCategoryName")
+                            Keys.onReturnPressed: addButton.add()
+                            Keys.onEnterPressed: addButton.add()
+                        }
+                        DashButton {
+                            id: addButton
+                            objectName: "inv-settings-add"
+                            icon.name: "plus"
+                            text: Kit.lang.text("common.add")
+                            enabled: newName.value.trim().length > 0
+                            loading: settings.busy
+                            function add() {
+                                if (newName.value.trim().length === 0) return
+                                settings.addCategory(newName.value)
+                                newName.value = ""
+                            }
+                            onClicked: add()
+                        }
                     }
                 }
             }
         }
+    }
 
-        DashCard {
-            objectName: "inv-settings-categories"
-            visible: settings.orgId.length > 0
-            width: body.width
-            height: cats.implicitHeight + 32
-            Column {
-                id: cats
-                width: parent.width
-                spacing: 12
-                Text { width: parent.width; text: Tr.lang.t("inventory.settings.categories"); font: Theme.sectionTitle; color: Theme.textPrimary }
-                Row {
-                    spacing: 12
-                    DashTextInput { id: newName; objectName: "inv-settings-new-category"; width: 280; placeholder: Tr.lang.t("inventory.settings.newCategory") }
-                    DashButton {
-                        objectName: "inv-settings-add"
-                        variant: Kit.Secondary
-                        text: Tr.lang.t("inventory.settings.add")
-                        enabled: newName.value.trim().length > 0
-                        onClicked: { settings.addCategory(newName.value); newName.value = "" }
-                    }
+    // Deleting a category: one in use moves its ingredients to another first.
+    DashDialog {
+        id: deleteDialog
+        objectName: "inv-delete-category-dialog"
+        property string target: ""
+        readonly property bool inUse: (page.deleting.count || 0) > 0
+        contentItem: DashSurface {
+            title: Tr.lang.t("inventory.settings.deleteCategory", "", { name: page.deleting.name || "" })
+            subtitle: (deleteDialog.inUse ? Tr.lang.t("inventory.settings.deleteCategoryReassign", "", { count: page.deleting.count }, page.deleting.count)
+                                          : Tr.lang.t("inventory.settings.deleteCategoryEmpty"))
+                      + " " + Tr.lang.t("inventory.settings.deleteCategoryConsequence")
+            actions: [
+                DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: deleteDialog.close() },
+                DashButton {
+                    objectName: "inv-delete-category-confirm"
+                    variant: Kit.Destructive
+                    text: Kit.lang.text("common.delete")
+                    loading: settings.busy
+                    enabled: !deleteDialog.inUse || deleteDialog.target.length > 0
+                    onClicked: settings.deleteCategory(page.deleting.id, deleteDialog.target)
                 }
-                Repeater {
-                    model: settings.categories
-                    delegate: Item {
-                        id: cat
-                        required property string id
-                        required property string name
-                        required property int count
-                        required property bool packaging
-                        required property bool general
-                        width: cats.width
-                        height: 48
-                        Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: cat.name; font: Theme.bodyStrong; color: Theme.textPrimary }
-                        Row {
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            DashBadge { anchors.verticalCenter: parent.verticalCenter; figure: true; label: Tr.lang.t("inventory.settings.ingredients", "", { count: cat.count }, cat.count) }
-                            DashSwitch {
-                                objectName: "packaging-" + cat.id
-                                anchors.verticalCenter: parent.verticalCenter
-                                value: cat.packaging
-                                enabled: settings.canAdjust
-                                onChanged: (newValue) => settings.setPackaging(cat.id, newValue)
-                            }
-                            Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.settings.packaging"); font: Theme.small; color: Theme.textMuted }
-                            DashSelect {
-                                objectName: "reassign-" + cat.id
-                                visible: !cat.general && cat.count > 0
-                                width: 180
-                                options: settings.targets.filter(t => t.value !== cat.id)
-                                placeholder: Tr.lang.t("inventory.settings.moveAndDelete")
-                                onChanged: (value) => settings.deleteCategory(cat.id, value)
-                            }
-                            DashButton {
-                                objectName: "delete-" + cat.id
-                                visible: !cat.general && cat.count === 0
-                                variant: Kit.Secondary
-                                text: Tr.lang.t("inventory.settings.delete")
-                                onClicked: settings.deleteCategory(cat.id, "")
-                            }
-                        }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+            ]
+            Column {
+                width: parent.width
+                visible: deleteDialog.inUse
+                DashFormField {
+                    width: parent.width
+                    label: Tr.lang.t("inventory.settings.moveTo")
+                    DashSelect {
+                        objectName: "inv-delete-category-target"
+                        width: parent.width
+                        options: settings.targets.filter(t => t.value !== page.deleting.id)
+                        value: deleteDialog.target
+                        placeholder: Tr.lang.t("inventory.catalog.category")
+                        onChanged: (value) => deleteDialog.target = value
                     }
                 }
             }

@@ -4,84 +4,115 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Inventory
 
-// The waste log of the branch in scope (or of every branch without one), its
-// totals by reason, and, for a branch, the dialog that records waste.
-Flickable {
+// The waste log of the branch in scope (or of every branch without one) with
+// who recorded it, why, from where and when it reached the service; beside it
+// the waste value per reason over the scope's period. For a branch, the dialog
+// that records waste.
+Item {
     id: page
     objectName: "inventoryWastePage"
     property var shell: null
-    contentHeight: body.implicitHeight + 48
-    clip: true
+    readonly property bool scoped: waste.orgId.length > 0
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
 
     WasteModel { id: waste }
 
-    Column {
-        id: body
-        x: 24; y: 24
-        width: page.width - 48
-        spacing: 16
-
-        Item {
-            width: body.width
-            height: Math.max(title.implicitHeight, record.height)
-            Text { id: title; anchors.left: parent.left; text: Tr.lang.t("inventory.waste.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+    DashPageScaffold {
+        id: frame
+        anchors.fill: parent
+        title: Tr.lang.t("inventory.waste.title")
+        actions: Component {
             Row {
-                id: record
-                anchors.right: parent.right
-                spacing: 12
+                spacing: 8
+                visible: page.scoped
                 DashExportButton {
                     objectName: "waste-export"
-                    visible: waste.orgId.length > 0
+                    compact: Theme.isPhone(page.width)
+                    enabled: waste.rows.count > 0
                     loading: waste.exporting
                     onExcel: waste.exportExcel()
                 }
-                DashButton {
-                    objectName: "waste-record"
+                DashIntent {
                     visible: waste.hasBranch && waste.canRecord
-                    icon.name: "trash-2"
-                    text: Tr.lang.t("inventory.waste.record")
-                    onClicked: dialog.open()
+                    onIntent: waste.warmRecord()
+                    DashButton {
+                        objectName: "waste-record"
+                        size: Theme.isPhone(page.width) ? Kit.Compact : Kit.Regular
+                        icon.name: "trash-2"
+                        text: Tr.lang.t("inventory.waste.record")
+                        onClicked: dialog.open()
+                    }
                 }
             }
         }
-        InventoryNoScope { visible: waste.orgId.length === 0; width: body.width }
 
-        Flow {
-            visible: waste.orgId.length > 0
-            width: body.width
+        Column {
+            id: body
+            width: parent.width
             spacing: 24
-            readonly property bool wide: width >= 1024
-            // The kit's table takes its columns once: made again when the branch column comes or goes.
-            Loader {
-                width: parent.wide ? (parent.width - 24) * 2 / 3 : parent.width
-                sourceComponent: waste.hasBranch ? branchTable : everyBranchTable
-            }
-            Column {
-                width: parent.wide ? (parent.width - 24) / 3 : parent.width
-                spacing: 12
-                Text { width: parent.width; text: Tr.lang.t("inventory.waste.byReason"); font: Theme.paneTitle; color: Theme.textPrimary }
-                DashCard {
-                    objectName: "waste-reasons"
-                    visible: waste.byReason.length > 0
-                    width: parent.width
-                    height: reasons.implicitHeight + 32
-                    Column {
-                        id: reasons
+            InventoryNoScope { visible: !page.scoped; width: body.width }
+
+            Flow {
+                visible: page.scoped
+                width: body.width
+                spacing: 24
+                // The kit's table takes its columns once: made again when the branch column comes or goes.
+                Loader {
+                    width: page.wide ? (parent.width - 24) * 2 / 3 : parent.width
+                    sourceComponent: waste.hasBranch ? branchTable : everyBranchTable
+                }
+                Column {
+                    width: page.wide ? (parent.width - 24) / 3 : parent.width
+                    spacing: 12
+                    DashSectionHeader { width: parent.width; title: Tr.lang.t("inventory.waste.byReason") }
+                    DashErrorState {
+                        visible: waste.reportFailed
                         width: parent.width
-                        spacing: 8
-                        Repeater {
-                            model: waste.byReason
-                            delegate: DashSummaryLine { required property var modelData; width: reasons.width; label: modelData.reason; value: modelData.value }
+                        message: Tr.lang.t("inventory.waste.reportFailed")
+                        canRetry: true
+                        retrying: waste.reportLoading
+                        onRetry: waste.retryReport()
+                    }
+                    DashCard {
+                        objectName: "waste-reasons-loading"
+                        visible: !waste.reportFailed && waste.reportAwaiting
+                        width: parent.width
+                        height: placeholders.implicitHeight + 32
+                        Column {
+                            id: placeholders
+                            width: parent.width
+                            spacing: 12
+                            Repeater { model: 4; DashSkeleton { width: placeholders.width; height: 14 } }
                         }
-                        Rectangle { width: reasons.width; height: 1; color: Theme.divider }
-                        DashSummaryLine { width: reasons.width; label: Tr.lang.t("inventory.waste.total"); value: Kit.lang.money(waste.total); strong: true }
+                    }
+                    DashCard {
+                        objectName: "waste-reasons"
+                        visible: !waste.reportFailed && !waste.reportAwaiting && waste.byReason.length > 0
+                        width: parent.width
+                        height: reasons.implicitHeight + 32
+                        Column {
+                            id: reasons
+                            width: parent.width
+                            spacing: 8
+                            Repeater {
+                                model: waste.byReason
+                                delegate: DashSummaryLine { required property var modelData; width: reasons.width; label: modelData.reason; value: modelData.value }
+                            }
+                            Rectangle { width: reasons.width; height: 1; color: Theme.divider }
+                            DashSummaryLine { width: reasons.width; label: Tr.lang.t("inventory.waste.totalPeriod"); value: waste.totalText; strong: true }
+                        }
+                    }
+                    DashEmptyState {
+                        visible: !waste.reportFailed && !waste.reportAwaiting && waste.byReason.length === 0
+                        width: parent.width
+                        icon: "trash-2"
+                        title: Tr.lang.t("inventory.waste.noReasonData")
                     }
                 }
-                DashEmptyState { visible: waste.byReason.length === 0; width: parent.width; icon: "trash-2"; title: Tr.lang.t("inventory.waste.noReasonData") }
             }
         }
     }
-    InventoryRecordWasteDialog { id: dialog }
+    InventoryRecordWasteDialog { id: dialog; shell: page.shell }
 
     component WasteTable: DashDataTable {
         property bool branchColumn: false
@@ -90,20 +121,110 @@ Flickable {
         rowKeyRole: "id"
         pageSize: 10
         framed: true
+        searchHint: Kit.lang.text("common.search")
         emptyTitle: Tr.lang.t("inventory.waste.noWaste")
-        loading: waste.status === ViewModel.Loading
-        error: waste.status === ViewModel.Error ? waste.errorText : ""
+        emptyIcon: "trash-2"
+        loading: waste.logAwaiting
+        error: waste.logError
         canRetry: true
         onRetry: waste.retry()
-        columns: (branchColumn ? [{ id: "branch", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 112 }] : []).concat([
-            { id: "when", label: Tr.lang.t("inventory.waste.when"), width: 190 },
-            { id: "ingredient", label: Tr.lang.t("inventory.waste.ingredient"), flex: 1, minWidth: 180, phoneRole: "title" },
-            { id: "quantity", label: Tr.lang.t("inventory.waste.quantity"), numeric: true, width: 110 },
-            { id: "reason", label: Tr.lang.t("inventory.waste.reason"), flex: 1, minWidth: 120 },
-            { id: "by", label: Tr.lang.t("inventory.waste.by"), flex: 1, minWidth: 150 },
-            { id: "source", label: Tr.lang.t("inventory.waste.source"), width: 120 }
+        cellViews: ({ occurred_at: dateCell, ingredient_name: ingredientCell, created_by_name: byCell, source: sourceCell,
+                      branch_name: branchCell, reason: reasonCell, quantity: quantityCell })
+        columns: [{ id: "occurred_at", label: Tr.lang.t("inventory.waste.when"), width: 208 }]
+            .concat(branchColumn ? [{ id: "branch_name", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 112 }] : [])
+            .concat([
+            { id: "ingredient_name", label: Tr.lang.t("inventory.waste.ingredient"), flex: 1, minWidth: 192, phoneRole: "title" },
+            { id: "quantity", label: Tr.lang.t("inventory.waste.quantity"), role: "quantitySort", numeric: true, width: 104 },
+            { id: "reason", label: Tr.lang.t("inventory.waste.reason"), role: "reasonSort", flex: 1, minWidth: 128 },
+            { id: "created_by_name", label: Tr.lang.t("inventory.waste.by"), flex: 1, minWidth: 192 },
+            { id: "source", label: Tr.lang.t("inventory.waste.source"), flex: 1, minWidth: 128, sortable: false }
         ])
     }
     Component { id: branchTable; WasteTable {} }
     Component { id: everyBranchTable; WasteTable { branchColumn: true } }
+
+    // A first line cut with an ellipsis and any further lines small and muted.
+    component Lines: Item {
+        id: lines
+        property string first
+        property var extra: []
+        property font firstFont: Theme.body
+        property bool figures: false
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width
+            spacing: 2
+            Text {
+                width: parent.width
+                text: lines.figures ? "\u2066" + lines.first + "\u2069" : lines.first
+                font: lines.firstFont
+                color: Theme.textPrimary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+            }
+            Repeater {
+                model: lines.extra.filter(t => t && t.length > 0)
+                Text {
+                    required property string modelData
+                    width: lines.width
+                    text: modelData
+                    font: Theme.small
+                    color: Theme.textMuted
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+    Component { id: dateCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.when || ""; extra: [record.late || ""]; figures: true } }
+    Component { id: branchCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.branch || "" } }
+    Component { id: ingredientCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.ingredient || ""; firstFont: Theme.bodyStrong; extra: [record.fromItem || ""] } }
+    Component { id: reasonCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.reason || "" } }
+    Component { id: byCell; Lines { readonly property var record: parent && parent.record ? parent.record : ({}); first: record.by || ""; extra: [record.approvedBy || ""] } }
+    Component {
+        id: quantityCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                text: "\u2066" + (record.quantity || "") + "\u2069"
+                font: Theme.font("mono", 13)
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    // Where the waste came from: filled for a till, outlined for the rest.
+    Component {
+        id: sourceCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 2
+                DashBadge { label: record.source || ""; outlined: !record.sourceFilled }
+                Repeater {
+                    model: [record.device || "", record.refundOf || ""].filter(t => t.length > 0)
+                    Text {
+                        required property string modelData
+                        width: parent.width
+                        text: modelData
+                        font: Theme.small
+                        color: Theme.textMuted
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+    }
 }

@@ -27,11 +27,16 @@ AreaModule area_module() {
                  [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_counts(warm.container(), scope.branch_id.value_or(""));
                  }},
-                {"/inventory/waste", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                {"/inventory/waste",
+                 [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_waste(warm.container(), scope.branch_id.value_or(""));
                  }},
-                {"/inventory/purchasing", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
-                   warm_purchasing(warm.container(), scope.branch_id.value_or(""));
+                {"/inventory/purchasing",
+                 [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   warm_purchasing(warm.container(), scope.org_id.value_or(""), scope.branch_id.value_or(""));
+                 }},
+                {"/inventory/settings", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   warm_settings(warm.container(), scope.org_id.value_or(""));
                  }}};
   m.texts = area_text_files("dashboard_inventory");
   m.capabilities = {"inventory.read",          "inventory.items.create", "inventory.counts.read",

@@ -4,6 +4,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/display/display_providers.h"
 
 #include <chrono>
 
@@ -65,7 +67,7 @@ FutureProvider<api::VarianceReport> varianceReportProvider("varianceReportProvid
 
 FutureProvider<std::vector<api::StockMovement>> branchWasteProvider("branchWasteProvider", [](Ref& ref) {
   follow(ref, api::inventory_paths::list_waste_key(ref.key()));
-  return api_of(ref)->inventory().list_waste(ref.key(), int64_t{200}, int64_t{0});
+  return api_of(ref)->inventory().list_waste(ref.key());
 });
 
 FutureProvider<std::vector<api::PurchaseOrder>> arrivingOrdersProvider("arrivingOrdersProvider", [](Ref& ref) {
@@ -77,16 +79,65 @@ FutureProvider<std::vector<api::PurchaseOrder>> arrivingOrdersProvider("arriving
   return api_of(ref)->purchasing().list_org_purchase_orders(before, org);
 });
 
+FutureProvider<api::InventoryValuationReport> todayOrgValuationProvider("todayOrgValuationProvider", [](Ref& ref) {
+  follow(ref, api::reports_paths::org_inventory_valuation_key(ref.key()));
+  return api_of(ref)->reports().org_inventory_valuation(ref.key());
+});
+
+FutureProvider<api::InventoryValuationReport> todayBranchValuationProvider("todayBranchValuationProvider",
+                                                                            [](Ref& ref) {
+  follow(ref, api::reports_paths::branch_inventory_valuation_key(ref.key()));
+  return api_of(ref)->reports().branch_inventory_valuation(ref.key());
+});
+
+FutureProvider<std::vector<api::LowStockRow>> todayOrgLowStockProvider("todayOrgLowStockProvider", [](Ref& ref) {
+  follow(ref, api::reports_paths::org_low_stock_key(ref.key()));
+  return api_of(ref)->reports().org_low_stock(ref.key());
+});
+
+FutureProvider<std::vector<api::LowStockRow>> todayBranchLowStockProvider("todayBranchLowStockProvider",
+                                                                          [](Ref& ref) {
+  follow(ref, api::reports_paths::branch_low_stock_key(ref.key()));
+  return api_of(ref)->reports().branch_low_stock(ref.key());
+});
+
+std::string waste_range_key(const std::string& branch, int64_t from_ms, int64_t to_ms) {
+  return (branch.empty() ? std::string(kAllBranches) : branch) + "|" + std::to_string(from_ms) + "|" + std::to_string(to_ms);
+}
+
+FutureProvider<std::vector<api::WasteReportRow>> wasteReportProvider("wasteReportProvider", [](Ref& ref) {
+  const std::string& key = ref.key();
+  const auto a = key.find('|');
+  const auto b = key.find('|', a + 1);
+  const std::string branch = key.substr(0, a);
+  follow(ref, "/reports/branches/" + branch + "/waste-report");
+  const api::DateTime from{std::chrono::milliseconds(std::stoll(key.substr(a + 1, b - a - 1)))};
+  const api::DateTime to{std::chrono::milliseconds(std::stoll(key.substr(b + 1)))};
+  return api_of(ref)->reports().branch_waste_report(branch, from, to);
+});
+
 void warm_today(Container& c, const std::string& org, const std::string& branch) {
-  if (branch.empty()) return;
+  if (!org.empty()) {
+    prefetch(c, inventorySuppliersProvider, org);
+    prefetch(c, inventoryCatalogProvider, org);
+  }
+  if (branch.empty()) {
+    if (org.empty()) return;
+    prefetch(c, todayOrgValuationProvider, org);
+    prefetch(c, todayOrgLowStockProvider, org);
+    return;
+  }
+  prefetch(c, todayBranchValuationProvider, branch);
+  prefetch(c, todayBranchLowStockProvider, branch);
   prefetch(c, branchStockProvider, branch);
-  prefetch(c, stocktakesProvider, branch);
   prefetch(c, branchWasteProvider, branch);
-  (void)org;
 }
 
 void warm_ingredients(Container& c, const std::string& org, const std::string& branch) {
-  if (!org.empty()) prefetch(c, inventoryCatalogProvider, org);
+  if (!org.empty()) {
+    prefetch(c, inventoryCatalogProvider, org);
+    prefetch(c, branchesProvider);
+  }
   if (!branch.empty()) prefetch(c, branchStockProvider, branch);
 }
 
@@ -95,7 +146,18 @@ void warm_counts(Container& c, const std::string& branch) {
 }
 
 void warm_waste(Container& c, const std::string& branch) {
-  prefetch(c, branchWasteProvider, branch.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch);
+  // Nothing for the whole organisation: its log is read when the page opens.
+  if (branch.empty()) return;
+  prefetch(c, branchWasteProvider, branch);
+  const PeriodRange period = c.read(periodRangeProvider);
+  prefetch(c, wasteReportProvider,
+           waste_range_key(branch, unix_ms(period.from_instant()), unix_ms(period.to_instant())));
+}
+
+void warm_settings(Container& c, const std::string& org) {
+  if (org.empty()) return;
+  prefetch(c, inventorySettingsProvider, org);
+  prefetch(c, inventoryCategoriesProvider, org);
 }
 
 void warm_ingredient_dialog(Container& c, const std::string& org) {

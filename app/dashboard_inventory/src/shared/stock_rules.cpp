@@ -1,6 +1,8 @@
 #include "shared/stock_rules.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -140,5 +142,110 @@ std::vector<api::OrgIngredient> filter_ingredients(const std::vector<api::OrgIng
 }
 
 bool is_open_stocktake(const std::string& status) { return status == "in_progress" || status == "draft"; }
+
+}  // namespace palvo::app::inventory
+
+namespace palvo::app::inventory {
+
+namespace {
+int64_t whole_ms(api::DateTime t) {
+  // Rounded toward minus infinity, so a microsecond before an instant is a millisecond earlier.
+  return std::chrono::floor<std::chrono::milliseconds>(t).time_since_epoch().count();
+}
+}  // namespace
+
+std::string waste_source(const std::optional<std::string>& source_type, const std::optional<std::string>& source) {
+  if (source && (*source == "pos" || *source == "order" || *source == "refund" || *source == "dashboard")) return *source;
+  if (source_type == "refund") return "refund";
+  if (source_type == "order") return "order";
+  return "dashboard";
+}
+
+std::optional<api::DateTime> waste_received_late(api::DateTime created, const std::optional<api::DateTime>& occurred,
+                                                 const std::optional<api::DateTime>& received) {
+  if (!occurred) return std::nullopt;
+  const api::DateTime got = received.value_or(created);
+  const int64_t gap = whole_ms(got) - whole_ms(*occurred);
+  if (gap > 300000 || gap < -300000) return got;
+  return std::nullopt;
+}
+
+int counts_due(const std::vector<std::optional<api::DateTime>>& last_counted, api::DateTime now) {
+  constexpr int64_t kFortnight = 14LL * 24 * 3600 * 1000;
+  int due = 0;
+  for (const auto& at : last_counted)
+    if (!at || whole_ms(now) - whole_ms(*at) > kFortnight) ++due;
+  return due;
+}
+
+bool needs_first_count(const std::vector<api::Stocktake>& stocktakes) {
+  for (const auto& s : stocktakes)
+    if (s.status == "finalized") return false;
+  return true;
+}
+
+std::vector<api::PurchaseOrder> arriving_orders(const std::vector<api::PurchaseOrder>& orders) {
+  std::vector<api::PurchaseOrder> out;
+  for (const auto& o : orders)
+    if (o.status == "ordered" || o.status == "partially_received") out.push_back(o);
+  return out;
+}
+
+std::vector<api::StockMovement> waste_since(const std::vector<api::StockMovement>& movements, api::DateTime from) {
+  std::vector<api::StockMovement> out;
+  for (const auto& m : movements)
+    if (m.created_at >= from) out.push_back(m);
+  return out;
+}
+
+bool low_critical(double on_hand) { return !std::isnan(on_hand) && on_hand <= 0; }
+
+int64_t reorder_quantity(double suggested) {
+  if (!std::isfinite(suggested) || suggested <= 1) return 1;
+  if (suggested >= 1e15) return static_cast<int64_t>(1e15);
+  return static_cast<int64_t>(std::ceil(suggested));
+}
+
+std::optional<std::pair<int64_t, int64_t>> today_bounds(const ZoneRules& rules, const std::string& zone,
+                                                        int64_t now_ms) {
+  std::string used = zone;
+  auto parts = rules.local_parts(used, now_ms);
+  if (!parts) {
+    used = kFallbackZone;
+    parts = rules.local_parts(used, now_ms);
+  }
+  if (!parts) return std::nullopt;
+  auto bounds = rules.day_bounds(used, parts->date);
+  if (!bounds) bounds = rules.day_bounds(kFallbackZone, parts->date);
+  if (!bounds) return std::nullopt;
+  return std::make_pair(bounds->first, bounds->second - 1);
+}
+
+std::string short_order_id(const std::string& id) {
+  return "#" + (id.size() < 18 ? id.substr(0, id.size() / 2) : id.substr(0, 8));
+}
+
+std::vector<ReasonTotal> waste_by_reason(const std::vector<api::WasteReportRow>& rows) {
+  std::vector<ReasonTotal> out;
+  for (const auto& r : rows) {
+    auto it = std::find_if(out.begin(), out.end(), [&](const ReasonTotal& t) { return t.reason == r.reason; });
+    if (it == out.end()) {
+      out.push_back(ReasonTotal{r.reason, 0, false});
+      it = out.end() - 1;
+    }
+    if (r.waste_value) {
+      it->value += *r.waste_value;
+      it->has_value = true;
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ReasonTotal& a, const ReasonTotal& b) { return a.value > b.value; });
+  return out;
+}
+
+int64_t waste_total(const std::vector<api::WasteReportRow>& rows) {
+  int64_t total = 0;
+  for (const auto& r : rows) total += r.waste_value.value_or(0);
+  return total;
+}
 
 }  // namespace palvo::app::inventory

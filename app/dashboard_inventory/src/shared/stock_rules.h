@@ -3,7 +3,10 @@
 // numbers written back into inputs, the filters and statuses of stock rows.
 
 #include "palvo/api/inventory_api.h"
+#include "palvo/api/purchasing_api.h"
 #include "palvo/api/stocktakes_api.h"
+#include "palvo/api/reports_api.h"
+#include "palvo/app/format/zone.h"
 
 #include <map>
 #include <optional>
@@ -45,5 +48,46 @@ std::vector<api::OrgIngredient> filter_ingredients(const std::vector<api::OrgIng
                                                    IngredientFilter filter, bool has_branch);
 
 bool is_open_stocktake(const std::string& status);
+
+// ---- waste and today -----------------------------------------------------------------------------------
+
+// Where a waste record came from: "pos", "order", "refund" or "dashboard". The
+// record's own `waste_source` wins when it is one of those; else a refund or
+// order source type; else this dashboard.
+std::string waste_source(const std::optional<std::string>& source_type, const std::optional<std::string>& waste_source);
+// When the service received a waste record that reached it more than five
+// minutes away from when it happened (either way): the received time, or the
+// created time when none is given. None without an occurred time or when on time.
+std::optional<api::DateTime> waste_received_late(api::DateTime created, const std::optional<api::DateTime>& occurred,
+                                                 const std::optional<api::DateTime>& received);
+// Stock rows due for a count: never counted, or counted more than 14 days before now.
+int counts_due(const std::vector<std::optional<api::DateTime>>& last_counted, api::DateTime now);
+// A branch that has never finalized a stocktake (also one with no stocktakes).
+bool needs_first_count(const std::vector<api::Stocktake>& stocktakes);
+// Orders still to arrive (ordered or partly received), in list order.
+std::vector<api::PurchaseOrder> arriving_orders(const std::vector<api::PurchaseOrder>& orders);
+// Movements created at or after `from`, in list order.
+std::vector<api::StockMovement> waste_since(const std::vector<api::StockMovement>& movements, api::DateTime from);
+// A low row with nothing (or less) on hand; not-a-number is not critical.
+bool low_critical(double on_hand);
+// What a one-click reorder asks for: the suggestion rounded up, at least 1.
+int64_t reorder_quantity(double suggested);
+// Today in a zone: Unix ms of the local midnight that starts the day holding
+// `now_ms` and of the last millisecond before the next one. A zone the rules do
+// not know counts as Africa/Cairo; none only when the rules know neither.
+std::optional<std::pair<int64_t, int64_t>> today_bounds(const ZoneRules& rules, const std::string& zone, int64_t now_ms);
+// "#" and the start of an order id, for an order shown without its reference:
+// half an id shorter than 18 characters, else its first 8.
+std::string short_order_id(const std::string& id);
+
+// One waste reason's total: `has_value` once a row of the reason carried a value.
+struct ReasonTotal {
+  std::string reason;
+  int64_t value = 0;
+  bool has_value = false;
+};
+// Reasons in the order first met, then highest value first (ties keep that order).
+std::vector<ReasonTotal> waste_by_reason(const std::vector<api::WasteReportRow>& rows);
+int64_t waste_total(const std::vector<api::WasteReportRow>& rows);
 
 }  // namespace palvo::app::inventory

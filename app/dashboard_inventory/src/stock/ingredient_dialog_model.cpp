@@ -2,6 +2,8 @@
 
 #include "shared/inventory_providers.h"
 
+#include "palvo/app/services/scope.h"
+
 namespace palvo::app::inventory {
 
 namespace {
@@ -37,9 +39,54 @@ IngredientDialogModel::IngredientDialogModel(QObject* parent) : ScreenModel(pare
 void IngredientDialogModel::setIngredientId(const QString& id) {
   wanted_id_ = id.toStdString();
   touched_ = false;
+  advanced_ = false;
+  saving_ = false;
+  pars_.clear();
+  new_category_.clear();
+  created_category_.reset();
+  created_.reset();
   item_.reset();
   seed(std::nullopt);
   refresh_reads();
+}
+
+void IngredientDialogModel::setAdvanced(bool on) {
+  advanced_ = on;  // not an edit: opening the advanced fields changes nothing
+  emit formChanged();
+}
+
+QString IngredientDialogModel::shownCategoryId() const { return s(effective_category().value_or(category_)); }
+
+std::optional<std::string> IngredientDialogModel::effective_category() const {
+  if (!category_.empty()) {
+    if (category_ == kNewCategory) return std::nullopt;
+    return category_;
+  }
+  if (item_) return std::nullopt;  // an uncategorised ingredient stays so
+  for (const auto& c : category_rows_)
+    if (c.slug == "general") return c.id;
+  if (!category_rows_.empty()) return category_rows_.front().id;
+  return std::nullopt;
+}
+
+QVariantList IngredientDialogModel::branchPars() const {
+  QVariantList out;
+  if (item_) return out;
+  for (const auto& [id, name] : branches_) {
+    const auto it = pars_.find(id);
+    out.push_back(QVariantMap{{"id", dq(id)},
+                              {"name", dq(name)},
+                              {"min", dq(it == pars_.end() ? "" : it->second.first)},
+                              {"max", dq(it == pars_.end() ? "" : it->second.second)}});
+  }
+  return out;
+}
+
+void IngredientDialogModel::setPar(const QString& branchId, const QString& which, const QString& text) {
+  touched_ = true;
+  auto& p = pars_[branchId.toStdString()];
+  (which == "max" ? p.second : p.first) = text.toStdString();
+  emit formChanged();
 }
 
 void IngredientDialogModel::reload() {
@@ -47,8 +94,12 @@ void IngredientDialogModel::reload() {
   follow(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
     if (!v.has_value()) return;
     categories_.clear();
+    category_rows_ = *v.value;
     for (const auto& c : *v.value) categories_.push_back(QVariantMap{{"value", dq(c.id)}, {"label", dq(c.name)}});
+    categories_.push_back(QVariantMap{
+        {"value", kNewCategory}, {"label", qtext("inventory.catalog.newCategory")}, {"icon", "plus"}});
     emit listsChanged();
+    emit formChanged();
   });
   follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
     if (!v.has_value()) return;
@@ -56,6 +107,13 @@ void IngredientDialogModel::reload() {
     for (const auto& sp : *v.value)
       if (sp.is_active) suppliers_.push_back(QVariantMap{{"value", dq(sp.id)}, {"label", dq(sp.name)}});
     emit listsChanged();
+  });
+  // A new ingredient may take reorder levels at each active branch.
+  follow(activeBranchesProvider, std::string(), [this](const std::optional<std::vector<BranchRecord>>& list) {
+    branches_.clear();
+    for (const auto& b : list.value_or(std::vector<BranchRecord>{}))
+      if (b.is_active) branches_.emplace_back(b.id, b.name);
+    emit formChanged();
   });
   if (wanted_id_.empty()) return;
   watch(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
@@ -77,6 +135,7 @@ void IngredientDialogModel::seed(const std::optional<api::OrgIngredient>& item) 
   pack_size_ = item ? text_of_number(item->pack_size) : "";
   yield_ = item ? text_of_number(item->yield_pct) : "";
   density_ = item ? text_of_number(item->density_g_per_ml) : "";
+  description_ = item ? item->description.value_or("") : "";
   emit formChanged();
 }
 
@@ -115,22 +174,35 @@ QStringList IngredientDialogModel::invalidFields() const {
 }
 
 bool IngredientDialogModel::canSave() const {
-  return !blank(name_) && invalidFields().isEmpty() && !busy() &&
+  if (category_ == kNewCategory && blank(new_category_)) return false;
+  return !blank(name_) && invalidFields().isEmpty() && !busy() && !saving_ &&
          can(editing() ? "inventory.adjust" : "inventory.items.create");
 }
 
 api::UpdateCatalogItemRequest IngredientDialogModel::update_request() const {
+  if (item_) return update_for(*item_, effective_category());
+  if (created_) return update_for(*created_, effective_category());
+  return update_for(api::OrgIngredient{}, effective_category());
+}
+
+api::UpdateCatalogItemRequest IngredientDialogModel::update_for(const api::OrgIngredient& x,
+                                                              const std::optional<std::string>& category) const {
   api::UpdateCatalogItemRequest body;
   body.name = trimmed_text(name_);
-  if (!category_.empty()) body.category_id = category_;
-  if (!item_ || unit_ != item_->unit) body.unit = unit_;
+  if (category) body.category_id = category;
+  else body.explicit_nulls.insert("category_id");
+  body.unit = unit_;
   if (!supplier_.empty()) body.supplier_id = supplier_;
-  // The cost goes only when it changed, and never together with a unit change
-  // (the service converts the cost itself when the unit changes).
-  if (!(item_ && cost_ == seeded_cost_) && !body.unit) {
+  // With a unit change the cost goes in a request of its own, after the
+  // service converted the stored cost to the new unit.
+  const bool unit_changed = unit_ != x.unit;
+  if (!unit_changed) {
     if (const auto c = cost_value()) body.cost_per_unit = c;
     else body.explicit_nulls.insert("cost_per_unit");
   }
+  const std::string desc = trimmed_text(description_);
+  if (desc.empty()) body.explicit_nulls.insert("description");
+  else body.description = desc;
   const std::string pu = trimmed_text(pack_unit_);
   if (pu.empty()) body.explicit_nulls.insert("pack_unit");
   else body.pack_unit = pu;
@@ -145,29 +217,125 @@ api::UpdateCatalogItemRequest IngredientDialogModel::update_request() const {
   return body;
 }
 
+// Saving runs in steps: a new category, the ingredient, a new ingredient's
+// reorder levels branch by branch. A failure stops the run and keeps what was
+// created, so the next press goes on from there without duplicates.
 void IngredientDialogModel::save() {
   if (!canSave()) return;
-  if (item_) {
-    const auto body = update_request();
-    const std::string org_id = org(), id = item_->id;
-    write<api::OrgIngredient>(
-        [body, org_id, id](api::DashboardApi& a) { return a.inventory().update_catalog_item(body, org_id, id); },
-        stock_prefixes(), [this](const api::OrgIngredient& i) { emit saved(dq(i.id)); });
-    return;
-  }
+  saving_ = true;
+  emit formChanged();
+  run_category();
+}
+
+void IngredientDialogModel::run_category() {
+  if (category_ != kNewCategory) return run_item(effective_category());
+  const std::string name = trimmed_text(new_category_);
+  if (created_category_ && created_category_->second == name) return run_item(created_category_->first);
+  const std::string org_id = org();
+  api::CreateIngredientCategoryRequest body;
+  body.name = name;
+  write<api::IngredientCategory>(
+      [body, org_id](api::DashboardApi& a) { return a.inventory().create_ingredient_category(body, org_id); },
+      stock_prefixes(),
+      [this, name](const api::IngredientCategory& c) {
+        created_category_ = std::make_pair(c.id, name);
+        run_item(c.id);
+      },
+      WriteNotice::none(), [this](std::exception_ptr e) { failed(e); });
+}
+
+void IngredientDialogModel::run_item(const std::optional<std::string>& category) {
+  if (item_) return run_update(*item_, category, [this] { finish(); });
+  if (created_) return run_update(*created_, category, [this] { run_pars(0); });
   api::CreateCatalogItemRequest body{.name = trimmed_text(name_), .unit = unit_};
-  if (!category_.empty()) body.category_id = category_;
+  if (category) body.category_id = category;
+  else body.explicit_nulls.insert("category_id");
   body.cost_per_unit = cost_value();
+  if (!body.cost_per_unit) body.explicit_nulls.insert("cost_per_unit");
   if (!supplier_.empty()) body.supplier_id = supplier_;
+  const std::string desc = trimmed_text(description_);
+  if (!desc.empty()) body.description = desc;
+  else body.explicit_nulls.insert("description");
   const std::string pu = trimmed_text(pack_unit_);
   if (!pu.empty()) body.pack_unit = pu;
+  else body.explicit_nulls.insert("pack_unit");
   body.pack_size = number_field(pack_size_, 0, kMaxQuantity).value;
   body.yield_pct = number_field(yield_, 0, 100).value;
   body.density_g_per_ml = number_field(density_, 0, 100).value;
+  if (!body.pack_size) body.explicit_nulls.insert("pack_size");
+  if (!body.yield_pct) body.explicit_nulls.insert("yield_pct");
+  if (!body.density_g_per_ml) body.explicit_nulls.insert("density_g_per_ml");
   const std::string org_id = org();
   write<api::OrgIngredient>(
       [body, org_id](api::DashboardApi& a) { return a.inventory().create_catalog_item(body, org_id); },
-      stock_prefixes(), [this](const api::OrgIngredient& i) { emit saved(dq(i.id)); });
+      stock_prefixes(),
+      [this](const api::OrgIngredient& i) {
+        created_ = i;
+        run_pars(0);
+      },
+      WriteNotice::none(), [this](std::exception_ptr e) { failed(e); });
+}
+
+void IngredientDialogModel::run_update(const api::OrgIngredient& x, const std::optional<std::string>& category,
+                                       std::function<void()> next) {
+  const auto body = update_for(x, category);
+  const std::string org_id = org(), id = x.id;
+  const bool unit_changed = unit_ != x.unit;
+  const std::optional<double> cost = cost_value();
+  const bool cost_differs = cost != x.cost_per_unit;
+  write<api::OrgIngredient>(
+      [body, org_id, id](api::DashboardApi& a) { return a.inventory().update_catalog_item(body, org_id, id); },
+      stock_prefixes(),
+      [this, unit_changed, cost_differs, cost, org_id, id, next](const api::OrgIngredient& saved) {
+        if (created_ && created_->id == saved.id) created_ = saved;
+        if (!unit_changed || !cost_differs) return next();
+        api::UpdateCatalogItemRequest only_cost;
+        if (cost) only_cost.cost_per_unit = cost;
+        else only_cost.explicit_nulls.insert("cost_per_unit");
+        write<api::OrgIngredient>(
+            [only_cost, org_id, id](api::DashboardApi& a) {
+              return a.inventory().update_catalog_item(only_cost, org_id, id);
+            },
+            stock_prefixes(), [next](const api::OrgIngredient&) { next(); }, WriteNotice::none(),
+            [this](std::exception_ptr e) { failed(e); });
+      },
+      WriteNotice::none(), [this](std::exception_ptr e) { failed(e); });
+}
+
+void IngredientDialogModel::run_pars(size_t from) {
+  for (size_t i = from; i < branches_.size(); ++i) {
+    const auto it = pars_.find(branches_[i].first);
+    if (it == pars_.end()) continue;
+    const auto level = [](const std::string& t) { return blank(t) ? std::nullopt : parse_decimal(t); };
+    api::SetParRequest body;
+    body.par_min = level(it->second.first);
+    body.par_max = level(it->second.second);
+    if (!body.par_min && !body.par_max) continue;
+    if (!body.par_min) body.explicit_nulls.insert("par_min");
+    if (!body.par_max) body.explicit_nulls.insert("par_max");
+    const std::string branch_id = branches_[i].first, ingredient = created_->id;
+    write<api::BranchStockRow>(
+        [body, branch_id, ingredient](api::DashboardApi& a) {
+          return a.inventory().set_par_levels(body, branch_id, ingredient);
+        },
+        stock_prefixes(), [this, i](const api::BranchStockRow&) { run_pars(i + 1); }, WriteNotice::none(),
+        [this](std::exception_ptr e) { failed(e); });
+    return;
+  }
+  finish();
+}
+
+void IngredientDialogModel::finish() {
+  saving_ = false;
+  emit formChanged();
+  notify_success("common.savedChanges");
+  emit saved(dq(item_ ? item_->id : created_ ? created_->id : std::string()));
+}
+
+void IngredientDialogModel::failed(std::exception_ptr) {
+  // The write already reported the failure; what was created stays for the next press.
+  saving_ = false;
+  emit formChanged();
 }
 
 }  // namespace palvo::app::inventory

@@ -10,6 +10,9 @@
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantList>
+#include <functional>
+#include <map>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -35,6 +38,15 @@ class IngredientDialogModel : public ScreenModel {
   Q_PROPERTY(QVariantList categories READ categories NOTIFY listsChanged)
   Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY listsChanged)
   Q_PROPERTY(QVariantList units READ units NOTIFY formChanged)
+  // The category shown: the chosen one, else for a new ingredient "general" or the first.
+  Q_PROPERTY(QString shownCategoryId READ shownCategoryId NOTIFY formChanged)
+  Q_PROPERTY(bool newCategory READ newCategory NOTIFY formChanged)
+  Q_PROPERTY(QString newCategoryName READ newCategoryName WRITE setNewCategoryName NOTIFY formChanged)
+  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY formChanged)
+  Q_PROPERTY(bool advanced READ advanced WRITE setAdvanced NOTIFY formChanged)
+  // A new ingredient's reorder levels per active branch: {id, name, min, max}.
+  Q_PROPERTY(QVariantList branchPars READ branchPars NOTIFY formChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
 
  public:
   explicit IngredientDialogModel(QObject* parent = nullptr);
@@ -67,9 +79,24 @@ class IngredientDialogModel : public ScreenModel {
   QVariantList categories() const { return categories_; }
   QVariantList suppliers() const { return suppliers_; }
   QVariantList units() const;
+  QString shownCategoryId() const;
+  bool newCategory() const { return category_ == kNewCategory; }
+  QString newCategoryName() const { return s(new_category_); }
+  void setNewCategoryName(const QString& v) { edit(new_category_, v); }
+  QString description() const { return s(description_); }
+  void setDescription(const QString& v) { edit(description_, v); }
+  bool advanced() const { return advanced_; }
+  void setAdvanced(bool on);
+  QVariantList branchPars() const;
+  // One branch's typed level ("min" or "max").
+  Q_INVOKABLE void setPar(const QString& branchId, const QString& which, const QString& text);
+  bool saving() const { return saving_; }
   Q_INVOKABLE void save();
 
-  // What a save would send now (for tests).
+  // The choice that creates a category with the name typed under it.
+  static constexpr const char* kNewCategory = "__new__";
+  // What a save would send now (for tests): the update of the edited (or an
+  // already created) ingredient.
   api::UpdateCatalogItemRequest update_request() const;
 
  signals:
@@ -85,12 +112,28 @@ class IngredientDialogModel : public ScreenModel {
   void edit(std::string& field, const QString& v);
   void seed(const std::optional<api::OrgIngredient>& item);
   std::optional<double> cost_value() const;
+  std::optional<std::string> effective_category() const;
+  api::UpdateCatalogItemRequest update_for(const api::OrgIngredient& x, const std::optional<std::string>& category) const;
+  void run_category();
+  void run_item(const std::optional<std::string>& category);
+  void run_update(const api::OrgIngredient& x, const std::optional<std::string>& category, std::function<void()> next);
+  void run_pars(size_t from);
+  void finish();
+  void failed(std::exception_ptr error);
 
   std::string wanted_id_;
   std::optional<api::OrgIngredient> item_;
   bool touched_ = false;
   std::string name_, category_, unit_ = "g", cost_, supplier_, pack_unit_, pack_size_, yield_, density_;
   std::string seeded_cost_;
+  std::string new_category_, description_;
+  bool advanced_ = false, saving_ = false;
+  std::map<std::string, std::pair<std::string, std::string>> pars_;  // branch -> (min, max) as typed
+  std::vector<std::pair<std::string, std::string>> branches_;        // active branches: id, name
+  std::vector<api::IngredientCategory> category_rows_;
+  // What this dialog already created, so a press after a failure goes on without duplicates.
+  std::optional<std::pair<std::string, std::string>> created_category_;  // id, name
+  std::optional<api::OrgIngredient> created_;
   QVariantList categories_, suppliers_;
 };
 

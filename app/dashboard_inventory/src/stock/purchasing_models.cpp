@@ -70,12 +70,6 @@ FutureProvider<std::vector<api::GoodsReceipt>> poReceiptsProvider("poReceiptsPro
 
 }  // namespace
 
-// Opening the purchasing page soon: the orders of the branch (or of every
-// branch without one), every status, read ahead.
-void warm_purchasing(Container& container, const std::string& branch_id) {
-  prefetch(container, purchaseOrdersProvider,
-           (branch_id.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch_id) + "|");
-}
 
 // ---- orders ----------------------------------------------------------------------------------------------
 
@@ -834,6 +828,20 @@ void ReceiveOrderModel::receive() {
         emit received();
       },
       WriteNotice{"inventory.purchasing.received"});
+}
+
+// Opening the purchasing page soon: the suppliers, the catalogue and the orders of
+// the branch (or of every branch without one), every status, read ahead.
+void warm_purchasing(Container& container, const std::string& org_id, const std::string& branch_id) {
+  if (org_id.empty()) return;
+  prefetch(container, inventorySuppliersProvider, org_id);
+  prefetch(container, inventoryCatalogProvider, org_id);
+  prefetch(container, purchaseOrdersProvider, (branch_id.empty() ? std::string(kAllBranches) : branch_id) + "|");
+}
+
+// The order a receive button elsewhere (the today page) is about to open.
+void warm_purchase_order(Container& container, const std::string& order_id) {
+  prefetch(container, purchaseOrderProvider, order_id);
 }
 
 }  // namespace palvo::app::inventory

@@ -20,8 +20,6 @@
 
 namespace palvo::app::inventory {
 
-// The purchasing page's orders read ahead of opening it.
-void warm_purchasing(Container& container, const std::string& branch_id);
 
 // The purchasing page: its orders (of the branch in scope, or of every branch
 // without one), the organisation's suppliers and the branch's reorder

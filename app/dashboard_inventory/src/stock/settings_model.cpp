@@ -12,19 +12,26 @@ QString sq(const std::string& v) { return QString::fromStdString(v); }
 }  // namespace
 
 InventorySettingsModel::InventorySettingsModel(QObject* parent)
-    : ScreenModel(parent), categories_({"id", "name", "count", "packaging", "general"}, "id") {}
+    : ScreenModel(parent), categories_({"id", "name", "count", "packaging", "general", "detail"}, "id") {}
 
 void InventorySettingsModel::reload() {
   if (org().empty()) return;
   watch(inventorySettingsProvider, org(), [this](const AsyncValue<api::OrgInventorySettings>& v) {
-    if (!v.has_value()) return;
+    settings_ = v;
+    if (!v.has_value()) return emit settingsChanged();
     saved_ = v.value->stocktake_variance_threshold_pct;
     emit settingsChanged();
   });
   watch(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
-    if (!v.has_value()) return;
+    cats_ = v;
+    if (!v.has_value()) return emit settingsChanged();
     auto list = *v.value;
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.sort_order < b.sort_order; });
+    // By their order, then by name regardless of case.
+    const auto lower = [](const std::string& x) { return QString::fromStdString(x).toLower(); };
+    std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
+      if (a.sort_order != b.sort_order) return a.sort_order < b.sort_order;
+      return lower(a.name) < lower(b.name);
+    });
     std::vector<QVariantMap> rows;
     targets_.clear();
     for (const auto& c : list) {
@@ -32,7 +39,8 @@ void InventorySettingsModel::reload() {
                       {"name", sq(c.name)},
                       {"count", static_cast<int>(c.ingredient_count)},
                       {"packaging", c.is_packaging},
-                      {"general", c.slug == "general"}});
+                      {"general", c.slug == "general"},
+                      {"detail", sq(c.slug)}});
       targets_.push_back(QVariantMap{{"value", sq(c.id)}, {"label", sq(c.name)}});
     }
     categories_.setRows(std::move(rows));
@@ -69,6 +77,46 @@ void InventorySettingsModel::saveThreshold() {
       });
 }
 
+void InventorySettingsModel::retryCategories() {
+  if (attached() && !org().empty()) container()->invalidate(inventoryCategoriesProvider, org());
+}
+
+void InventorySettingsModel::setRenameName(const QString& v) {
+  rename_name_ = v.toStdString();
+  emit settingsChanged();
+}
+
+void InventorySettingsModel::startRename(const QString& id) {
+  rename_id_ = id.toStdString();
+  rename_name_.clear();
+  for (int i = 0; i < categories_.count(); ++i)
+    if (categories_.get(i).value("id").toString() == id) rename_name_ = categories_.get(i).value("name").toString().toStdString();
+  emit settingsChanged();
+}
+
+void InventorySettingsModel::saveRename() {
+  const std::string name = QString::fromStdString(rename_name_).trimmed().toStdString();
+  if (rename_id_.empty() || name.empty() || renaming_) return;
+  renaming_ = true;
+  emit settingsChanged();
+  api::UpdateIngredientCategoryRequest body;
+  body.name = name;
+  const std::string org_id = org(), cid = rename_id_;
+  write<api::IngredientCategory>(
+      [body, org_id, cid](api::DashboardApi& a) { return a.inventory().update_ingredient_category(body, org_id, cid); },
+      stock_prefixes(),
+      [this, cid](const api::IngredientCategory&) {
+        renaming_ = false;
+        if (rename_id_ == cid) rename_id_.clear();
+        emit settingsChanged();
+      },
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        renaming_ = false;  // the editor stays open with the name as typed
+        emit settingsChanged();
+      });
+}
+
 void InventorySettingsModel::addCategory(const QString& name) {
   const std::string n = name.trimmed().toStdString();
   if (n.empty() || !can("inventory.items.create")) return;
@@ -95,7 +143,7 @@ void InventorySettingsModel::deleteCategory(const QString& id, const QString& re
   if (!reassignTo.isEmpty()) target = reassignTo.toStdString();
   write<Done>(
       [org_id, cid, target](api::DashboardApi& a) { return a.inventory().delete_ingredient_category(cid, org_id, target); },
-      stock_prefixes());
+      stock_prefixes(), [this](const Done&) { emit categoryDeleted(); }, WriteNotice{"inventory.settings.deleted"});
 }
 
 }  // namespace palvo::app::inventory

@@ -24,7 +24,15 @@ QString quantity(const DashFormat& f, double v, const std::string& unit) {
   return q(f.fmt_number(v, {.min_dp = std::nullopt, .max_dp = 3, .sign = SignDisplay::Auto}) + " " + unit);
 }
 
-constexpr int64_t kDayMs = 24 * 3600 * 1000;
+
+// The stock screens' quantity text: the number (a minus as U+2212) and the
+// unit's label after a blank; the number alone when the label is empty.
+std::string qty_with_unit(const DashFormat& f, double v, const std::string& unit) {
+  std::string n = f.fmt_number(v, {.min_dp = std::nullopt, .max_dp = 3, .sign = SignDisplay::Auto});
+  if (!n.empty() && n[0] == '-') n = "\xe2\x88\x92" + n.substr(1);
+  const std::string label = fmt_unit(unit);
+  return label.empty() ? n : n + " " + label;
+}
 
 // Keyed "branch|ingredient": the 50 newest movements of one ingredient at a branch.
 FutureProvider<std::vector<api::StockMovement>> ingredientMovementsProvider("ingredientMovementsProvider",
@@ -369,93 +377,232 @@ void IngredientsModel::rebuild() {
 
 TodayModel::TodayModel(QObject* parent)
     : ScreenModel(parent),
-      lowRows_({"id", "name", "onHand", "par", "suggested", "supplier", "critical"}, "id"),
-      arriving_({"id", "reference", "supplier", "expected", "status"}, "id") {}
+      lowRows_({"id", "name", "critical", "branch", "onHand", "negative", "par", "suggested", "supplier",
+                "supplierMissing"},
+               "id") {}
+
+std::string TodayModel::orders_key() const { return org() + "|" + std::to_string(bounds_.second); }
 
 void TodayModel::reload() {
-  stock_.clear();
-  waste_.clear();
-  orders_.clear();
-  open_count_ = false;
-  rebuild();
-  if (org().empty()) return;
-  // Orders still to arrive: the organisation's, expected before the end of today.
+  valuation_ = {};
+  low_ = {};
+  orders_ = {};
+  stock_ = {};
+  stocktakes_ = {};
+  waste_ = {};
+  if (org().empty() || !attached()) {
+    rebuild();
+    return;
+  }
+  // Today's bounds are taken once: the page does not roll over to the next day by itself.
+  const DashFormat f = container()->read(formatProvider);
   const int64_t now = container()->clock().now_ms();
-  const std::string orders_key = org() + "|" + std::to_string((now / kDayMs + 1) * kDayMs - 1);
-  follow(arrivingOrdersProvider, orders_key, [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
-    if (!v.has_value()) return;
-    orders_ = *v.value;
-    rebuild();
-  });
-  if (branch().empty()) return;
-  watch(branchStockProvider, branch(), [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
-    if (!v.has_value()) return;
-    stock_ = *v.value;
-    rebuild();
-  });
-  follow(stocktakesProvider, branch(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
-    if (!v.has_value()) return;
-    open_count_ = std::any_of(v.value->begin(), v.value->end(),
-                              [](const api::Stocktake& s) { return is_open_stocktake(s.status); });
-    rebuild();
-  });
-  follow(branchWasteProvider, branch(), [this](const AsyncValue<std::vector<api::StockMovement>>& v) {
-    if (!v.has_value()) return;
-    waste_ = *v.value;
-    rebuild();
-  });
+  bounds_ = today_bounds(f.rules(), f.time_zone(), now).value_or(std::make_pair(now, now));
+  const auto keep = [this](auto& slot) {
+    return [this, &slot](const auto& v) {
+      slot = v;
+      rebuild();
+    };
+  };
+  // Only so that the lists the page's dialogs need load with it.
+  follow(inventorySuppliersProvider, org(), [](const auto&) {});
+  follow(inventoryCatalogProvider, org(), [](const auto&) {});
+  if (branch().empty()) {
+    follow(todayOrgValuationProvider, org(), keep(valuation_));
+    follow(todayOrgLowStockProvider, org(), keep(low_));
+  } else {
+    follow(todayBranchValuationProvider, branch(), keep(valuation_));
+    follow(todayBranchLowStockProvider, branch(), keep(low_));
+  }
+  // Always the organisation's orders, also with a branch in scope.
+  follow(arrivingOrdersProvider, orders_key(), keep(orders_));
+  if (!branch().empty()) {
+    follow(branchStockProvider, branch(), keep(stock_));
+    follow(stocktakesProvider, branch(), keep(stocktakes_));
+    follow(branchWasteProvider, branch(), keep(waste_));
+  }
+  rebuild();
+}
+
+const std::vector<api::LowStockRow>& TodayModel::low_rows() const {
+  static const std::vector<api::LowStockRow> none;
+  return low_.value ? *low_.value : none;
+}
+
+std::vector<api::PurchaseOrder> TodayModel::arriving_orders_list() const {
+  return orders_.value ? arriving_orders(*orders_.value) : std::vector<api::PurchaseOrder>{};
+}
+
+bool TodayModel::firstRun() const {
+  if (branch().empty() || !stocktakes_.value) return false;
+  return needs_first_count(*stocktakes_.value);
+}
+
+int TodayModel::criticalCount() const {
+  int n = 0;
+  for (const auto& r : low_rows()) n += low_critical(r.on_hand) ? 1 : 0;
+  return n;
+}
+
+int TodayModel::countsDue() const {
+  if (branch().empty()) return -1;
+  if (!stock_.value || !attached()) return 0;
+  std::vector<std::optional<api::DateTime>> last;
+  for (const auto& r : *stock_.value) last.push_back(r.last_counted_at);
+  const api::DateTime now{std::chrono::milliseconds(container()->clock().now_ms())};
+  return counts_due(last, now);
+}
+
+QString TodayModel::lowError() const {
+  if (!low_.has_error() || low_.retrying) return QString();
+  return error_text(low_.error);
+}
+
+QVariantList TodayModel::figures() const {
+  QVariantList out;
+  if (!attached()) return out;
+  const int critical = criticalCount();
+  const int arriving = arrivingCount();
+  const int due = countsDue();
+  QVariantMap value{{"id", "value"},
+                    {"label", qtext("inventory.today.stockValue")},
+                    {"value", stockValue()},
+                    {"format", "money"},
+                    {"icon", "wallet"},
+                    {"loading", awaiting_first(valuation_)}};
+  if (valuation_.value) {
+    const auto n = valuation_.value->unknown_cost_count;
+    value.insert("hintKey", "inventory.today.unknownCost");
+    value.insert("hintCount", static_cast<int>(n));
+  }
+  out.push_back(value);
+  out.push_back(QVariantMap{{"id", "low"},
+                            {"label", qtext("inventory.today.lowStock")},
+                            {"value", lowCount()},
+                            {"format", "number"},
+                            {"icon", "alert-triangle"},
+                            {"tone", "warning"},
+                            {"hintKey", "inventory.today.critical"},
+                            {"hintCount", critical},
+                            {"loading", awaiting_first(low_)}});
+  out.push_back(QVariantMap{{"id", "deliveries"},
+                            {"label", qtext("inventory.today.deliveries")},
+                            {"value", arriving},
+                            {"format", "number"},
+                            {"icon", "truck"},
+                            {"hintKey", "inventory.today.arrivingToday"},
+                            {"loading", awaiting_first(orders_)}});
+  QVariantMap counts{{"id", "counts"},
+                     {"label", qtext("inventory.today.countsDue")},
+                     {"format", "number"},
+                     {"icon", "calendar-clock"},
+                     {"hintKey", "inventory.today.countsOverdue"},
+                     {"loading", !branch().empty() && awaiting_first(stock_)}};
+  if (due >= 0) counts.insert("value", due);
+  else counts.insert("text", QString::fromUtf8("\xe2\x80\x94"));
+  out.push_back(counts);
+  return out;
+}
+
+QVariantList TodayModel::arriving() const {
+  QVariantList out;
+  if (!attached()) return out;
+  const DashFormat f = container()->read(formatProvider);
+  int shown = 0;
+  for (const auto& o : arriving_orders_list()) {
+    if (shown++ == 8) break;
+    const std::string ref = o.reference && !o.reference->empty() ? *o.reference : short_order_id(o.id);
+    // Kept left to right: an order reference or id reads that way in Arabic too.
+    const std::string title =
+        "\xe2\x81\xa6" + ref + "\xe2\x81\xa9 \xc2\xb7 " + o.supplier_name.value_or("\xe2\x80\x94");
+    const std::string when = o.expected_at ? f.fmt_date(Instant(*o.expected_at)) : "\xe2\x80\x94";
+    out.push_back(QVariantMap{{"id", q(o.id)},
+                              {"title", q(title)},
+                              {"subtitle", q("\xe2\x81\xa6" + when + "\xe2\x81\xa9")}});
+  }
+  return out;
+}
+
+std::string TodayModel::reason_label(const std::string& reason) const {
+  // An unknown reason shows as itself.
+  const std::string key = "inventory.waste.reasons." + reason;
+  const std::string shown = text(key);
+  return shown == key ? reason : shown;
+}
+
+QVariantList TodayModel::waste() const {
+  QVariantList out;
+  if (!attached() || !waste_.value) return out;
+  const DashFormat f = container()->read(formatProvider);
+  const api::DateTime from{std::chrono::milliseconds(bounds_.first)};
+  int shown = 0;
+  for (const auto& m : waste_since(*waste_.value, from)) {
+    if (shown++ == 8) break;
+    const std::string reason = m.reason.value_or("");
+    out.push_back(QVariantMap{
+        {"id", q(m.id)},
+        {"title", q(m.ingredient_name)},
+        {"subtitle", reason.empty() ? QString() : q(reason_label(reason))},
+        {"value", q(qty_with_unit(f, std::abs(m.quantity) + 0.0, m.unit))}});
+  }
+  return out;
 }
 
 void TodayModel::rebuild() {
-  stock_value_ = 0;
-  unknown_costs_ = critical_ = counts_due_ = waste_count_ = 0;
-  waste_value_ = 0;
-  std::vector<QVariantMap> low, arriving;
+  std::vector<QVariantMap> low;
   if (attached()) {
     const DashFormat f = container()->read(formatProvider);
-    const int64_t now = container()->clock().now_ms();
-    const auto day_start = api::DateTime{std::chrono::milliseconds(now / kDayMs * kDayMs)};
-    const auto month_ago = api::DateTime{std::chrono::milliseconds(now - 30 * kDayMs)};
-    for (const auto& s : stock_) {
-      if (s.has_activity) {
-        if (s.cost_per_unit) stock_value_ += s.on_hand * *s.cost_per_unit;
-        else ++unknown_costs_;
-        if (!s.last_counted_at || *s.last_counted_at < month_ago) ++counts_due_;
-      }
-      if (!s.below_par) continue;
-      const bool critical = s.on_hand <= 0 || (s.par_min && s.on_hand <= *s.par_min / 2);
-      critical_ += critical ? 1 : 0;
-      const double target = s.par_max.value_or(s.par_min.value_or(0));
-      low.push_back({{"id", q(s.org_ingredient_id)},
-                     {"name", q(s.ingredient_name)},
-                     {"onHand", quantity(f, s.on_hand, s.unit)},
-                     {"par", s.par_min ? quantity(f, *s.par_min, s.unit) : QString("\xe2\x80\x94")},
-                     {"suggested", quantity(f, std::max(0.0, target - s.on_hand), s.unit)},
-                     {"supplier", QString()},
-                     {"critical", critical}});
-    }
-    std::stable_sort(low.begin(), low.end(), [](const QVariantMap& a, const QVariantMap& b) {
-      return a.value("critical").toBool() > b.value("critical").toBool();
-    });
-    for (const auto& w : waste_) {
-      const auto when = w.occurred_at.value_or(w.created_at);
-      if (when < day_start) continue;
-      ++waste_count_;
-      waste_value_ += static_cast<double>(w.waste_value_minor.value_or(0));
-    }
-    for (const auto& o : orders_) {
-      if (o.status != "ordered" && o.status != "partially_received") continue;
-      if (!branch().empty() && o.branch_id != branch()) continue;
-      arriving.push_back({{"id", q(o.id)},
-                          {"reference", q(o.reference.value_or("\xe2\x80\x94"))},
-                          {"supplier", q(o.supplier_name.value_or("\xe2\x80\x94"))},
-                          {"expected", q(o.expected_at ? f.fmt_date_time(*o.expected_at) : "\xe2\x80\x94")},
-                          {"status", qtext("inventory.purchasing.st_" + o.status)}});
+    for (const auto& r : low_rows()) {
+      low.push_back({{"id", q(r.branch_id + "-" + r.org_ingredient_id)},
+                     {"name", q(r.ingredient_name)},
+                     {"critical", low_critical(r.on_hand)},
+                     {"branch", q(r.branch_name)},
+                     {"onHand", q(qty_with_unit(f, r.on_hand, r.unit))},
+                     {"negative", std::isfinite(r.on_hand) && r.on_hand < 0},
+                     {"par", q(qty_with_unit(f, r.par_min, r.unit))},
+                     {"suggested", q(qty_with_unit(f, r.suggested_qty, r.unit))},
+                     {"supplier", r.supplier_name ? q(*r.supplier_name) : QString::fromUtf8("\xe2\x80\x94")},
+                     {"supplierMissing", !r.supplier_name.has_value()}});
     }
   }
   lowRows_.setRows(std::move(low));
-  arriving_.setRows(std::move(arriving));
-  emit figuresChanged();
+  emit todayChanged();
+}
+
+void TodayModel::refreshLowStock() {
+  if (!attached() || org().empty()) return;
+  if (branch().empty()) container()->invalidate(todayOrgLowStockProvider, org());
+  else container()->invalidate(todayBranchLowStockProvider, branch());
+}
+
+void TodayModel::refreshOrders() {
+  if (attached() && !org().empty()) container()->invalidate(arrivingOrdersProvider, orders_key());
+}
+
+void TodayModel::refreshWaste() {
+  if (attached() && !branch().empty()) container()->invalidate(branchWasteProvider, branch());
+}
+
+QVariantMap TodayModel::reorder(const QString& rowKey) const {
+  for (const auto& r : low_rows()) {
+    if (q(r.branch_id + "-" + r.org_ingredient_id) != rowKey) continue;
+    // The suggestion is in the ingredient's own unit: the line is ordered in it.
+    const QVariantMap line{{"org_ingredient_id", q(r.org_ingredient_id)},
+                           {"unit", q(r.unit)},
+                           {"quantity", QString::number(reorder_quantity(r.suggested_qty))}};
+    return {{"branchId", q(r.branch_id)}, {"supplierId", q(r.supplier_id.value_or(""))}, {"lines", QVariantList{line}}};
+  }
+  return {};
+}
+
+void TodayModel::warmOrder(const QString& orderId) {
+  if (attached() && !orderId.isEmpty()) warm_purchase_order(*container(), orderId.toStdString());
+}
+
+void TodayModel::warmRoute(const QString& path) {
+  if (!attached()) return;
+  if (path == "/inventory/counts") warm_counts(*container(), branch());
+  else if (path == "/inventory/ingredients") warm_ingredients(*container(), org(), branch());
 }
 
 }  // namespace palvo::app::inventory

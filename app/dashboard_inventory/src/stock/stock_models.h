@@ -6,6 +6,8 @@
 #include "shared/stock_rules.h"
 
 #include "palvo/api/purchasing_api.h"
+#include "palvo/api/reports_api.h"
+#include "palvo/app/services/query_cache.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -123,51 +125,92 @@ class IngredientDrawerModel : public ScreenModel {
   bool counting_ = false;
 };
 
+// What needs attention in stock today, for the branch in scope or the whole
+// organisation: four figures, the rows below their reorder point, the orders
+// still to arrive and today's waste. Each section keeps its own read state: a
+// read that fails shows its own error while the others stand.
 class TodayModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY figuresChanged)
-  Q_PROPERTY(double stockValue READ stockValue NOTIFY figuresChanged)
-  Q_PROPERTY(int unknownCosts READ unknownCosts NOTIFY figuresChanged)
-  Q_PROPERTY(int lowCount READ lowCount NOTIFY figuresChanged)
-  Q_PROPERTY(int criticalCount READ criticalCount NOTIFY figuresChanged)
-  Q_PROPERTY(int countsDue READ countsDue NOTIFY figuresChanged)
-  Q_PROPERTY(double wasteValue READ wasteValue NOTIFY figuresChanged)
-  Q_PROPERTY(int wasteCount READ wasteCount NOTIFY figuresChanged)
-  Q_PROPERTY(bool openCount READ openCount NOTIFY figuresChanged)
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY todayChanged)
+  Q_PROPERTY(bool firstRun READ firstRun NOTIFY todayChanged)
+  // The four figures, in the ledger strip's order: value, low, deliveries, counts.
+  Q_PROPERTY(QVariantList figures READ figures NOTIFY todayChanged)
   Q_PROPERTY(palvo::app::RecordListModel* lowRows READ lowRows CONSTANT)
-  Q_PROPERTY(palvo::app::RecordListModel* arriving READ arriving CONSTANT)
+  Q_PROPERTY(bool lowAwaiting READ lowAwaiting NOTIFY todayChanged)
+  Q_PROPERTY(bool lowRefreshing READ lowRefreshing NOTIFY todayChanged)
+  Q_PROPERTY(QString lowError READ lowError NOTIFY todayChanged)
+  // The heading's counter: shown once the rows are known and not failed.
+  Q_PROPERTY(bool lowCountShown READ lowCountShown NOTIFY todayChanged)
+  Q_PROPERTY(int lowCount READ lowCount NOTIFY todayChanged)
+  Q_PROPERTY(int criticalCount READ criticalCount NOTIFY todayChanged)
+  Q_PROPERTY(QVariantList arriving READ arriving NOTIFY todayChanged)
+  Q_PROPERTY(bool arrivingAwaiting READ arrivingAwaiting NOTIFY todayChanged)
+  Q_PROPERTY(bool arrivingFailed READ arrivingFailed NOTIFY todayChanged)
+  Q_PROPERTY(bool arrivingLoading READ arrivingLoading NOTIFY todayChanged)
+  Q_PROPERTY(QVariantList waste READ waste NOTIFY todayChanged)
+  Q_PROPERTY(bool wasteAwaiting READ wasteAwaiting NOTIFY todayChanged)
+  Q_PROPERTY(bool wasteFailed READ wasteFailed NOTIFY todayChanged)
+  Q_PROPERTY(bool wasteLoading READ wasteLoading NOTIFY todayChanged)
 
  public:
   explicit TodayModel(QObject* parent = nullptr);
   bool hasBranch() const { return !branch().empty(); }
-  double stockValue() const { return stock_value_; }
-  int unknownCosts() const { return unknown_costs_; }
-  int lowCount() const { return lowRows_.count(); }
-  int criticalCount() const { return critical_; }
-  int countsDue() const { return counts_due_; }
-  double wasteValue() const { return waste_value_; }
-  int wasteCount() const { return waste_count_; }
-  bool openCount() const { return open_count_; }
+  bool firstRun() const;
+  QVariantList figures() const;
   RecordListModel* lowRows() { return &lowRows_; }
-  RecordListModel* arriving() { return &arriving_; }
+  bool lowAwaiting() const { return awaiting_first(low_); }
+  bool lowRefreshing() const { return low_.loading && low_.has_value(); }
+  QString lowError() const;
+  bool lowCountShown() const { return !lowAwaiting() && lowError().isEmpty(); }
+  int lowCount() const { return static_cast<int>(low_rows().size()); }
+  int criticalCount() const;
+  int arrivingCount() const { return static_cast<int>(arriving_orders_list().size()); }
+  // Counts due: none (-1) without a branch; 0 while the stock rows are unknown.
+  int countsDue() const;
+  double stockValue() const { return valuation_.value ? static_cast<double>(valuation_.value->total_value) : 0; }
+  QVariantList arriving() const;
+  bool arrivingAwaiting() const { return awaiting_first(orders_); }
+  bool arrivingFailed() const { return failed_first(orders_); }
+  bool arrivingLoading() const { return orders_.loading; }
+  QVariantList waste() const;
+  bool wasteAwaiting() const { return hasBranch() && awaiting_first(waste_); }
+  bool wasteFailed() const { return hasBranch() && failed_first(waste_); }
+  bool wasteLoading() const { return waste_.loading; }
+  // Today's bounds, Unix ms (the first and the last millisecond of the local day).
+  std::pair<int64_t, int64_t> bounds() const { return bounds_; }
+
+  Q_INVOKABLE void refreshLowStock();
+  Q_INVOKABLE void refreshOrders();
+  Q_INVOKABLE void refreshWaste();
+  // What a one-click reorder of a low row opens the order dialog with:
+  // branchId, supplierId and lines ({org_ingredient_id, unit, quantity}).
+  Q_INVOKABLE QVariantMap reorder(const QString& rowKey) const;
+  // The pointer rests on an order's receive button: the order is read ahead.
+  Q_INVOKABLE void warmOrder(const QString& orderId);
+  // The pointer rests on a link to another stock page: its reads go ahead.
+  Q_INVOKABLE void warmRoute(const QString& path);
 
  signals:
-  void figuresChanged();
+  void todayChanged();
 
  protected:
   void reload() override;
 
  private:
+  const std::vector<api::LowStockRow>& low_rows() const;
+  std::vector<api::PurchaseOrder> arriving_orders_list() const;
+  std::string orders_key() const;
+  std::string reason_label(const std::string& reason) const;
   void rebuild();
   RecordListModel lowRows_;
-  RecordListModel arriving_;
-  std::vector<api::BranchStockRow> stock_;
-  std::vector<api::StockMovement> waste_;
-  std::vector<api::PurchaseOrder> orders_;
-  double stock_value_ = 0, waste_value_ = 0;
-  int unknown_costs_ = 0, critical_ = 0, counts_due_ = 0, waste_count_ = 0;
-  bool open_count_ = false;
+  std::pair<int64_t, int64_t> bounds_{0, 0};
+  AsyncValue<api::InventoryValuationReport> valuation_;
+  AsyncValue<std::vector<api::LowStockRow>> low_;
+  AsyncValue<std::vector<api::PurchaseOrder>> orders_;
+  AsyncValue<std::vector<api::BranchStockRow>> stock_;
+  AsyncValue<std::vector<api::Stocktake>> stocktakes_;
+  AsyncValue<std::vector<api::StockMovement>> waste_;
 };
 
 }  // namespace palvo::app::inventory

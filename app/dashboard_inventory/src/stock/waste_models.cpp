@@ -3,6 +3,9 @@
 #include "shared/inventory_providers.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +23,15 @@ const std::vector<std::string>& waste_reasons() {
 }
 
 // The log of a branch route that stands for every branch the person sees.
-const std::string kEveryBranch = "00000000-0000-0000-0000-000000000000";
+const std::string kEveryBranch = kAllBranches;
+
+// The quantity and its unit's label (the number alone without one); a minus as U+2212.
+std::string qty_text(const DashFormat& f, double v, const std::string& unit) {
+  std::string n = f.fmt_number(v, {.min_dp = std::nullopt, .max_dp = 3, .sign = SignDisplay::Auto});
+  if (!n.empty() && n[0] == '-') n = "\xe2\x88\x92" + n.substr(1);
+  const std::string label = fmt_unit(unit);
+  return label.empty() ? n : n + " " + label;
+}
 
 }  // namespace
 
@@ -28,35 +39,76 @@ const std::string kEveryBranch = "00000000-0000-0000-0000-000000000000";
 
 WasteModel::WasteModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "when", "branch", "ingredient", "quantity", "reason", "by", "source", "value"}, "id") {}
+      rows_({"id", "occurred_at", "when", "late", "branch_name", "branch", "ingredient_name", "ingredient", "fromItem",
+             "quantity", "quantitySort", "reason", "reasonSort", "created_by_name", "by", "approvedBy", "source",
+             "sourceFilled", "device", "refundOf"},
+            "id") {}
+
+std::string WasteModel::log_key() const { return branch().empty() ? kEveryBranch : branch(); }
 
 void WasteModel::reload() {
+  log_read_ = {};
+  report_ = {};
   show({});
+  show_report();
   if (org().empty()) return;
-  watch(branchWasteProvider, branch().empty() ? kEveryBranch : branch(),
-        [this](const AsyncValue<std::vector<api::StockMovement>>& v) {
-          if (v.has_value()) show(*v.value);
-        });
+  watch(branchWasteProvider, log_key(), [this](const AsyncValue<std::vector<api::StockMovement>>& v) {
+    log_read_ = v;
+    if (v.has_value()) show(*v.value);
+    else emit logChanged();
+  });
+  const PeriodRange period = container()->read(periodRangeProvider);
+  report_key_ = waste_range_key(branch(), unix_ms(period.from_instant()), unix_ms(period.to_instant()));
+  follow(wasteReportProvider, report_key_, [this](const AsyncValue<std::vector<api::WasteReportRow>>& v) {
+    report_ = v;
+    show_report();
+  });
 }
 
 void WasteModel::retry() {
-  if (attached()) container()->invalidate(branchWasteProvider, branch().empty() ? kEveryBranch : branch());
+  if (attached()) container()->invalidate(branchWasteProvider, log_key());
 }
 
-ExcelConfig WasteModel::workbook() const {
+void WasteModel::retryReport() {
+  if (attached() && !report_key_.empty()) container()->invalidate(wasteReportProvider, report_key_);
+}
+
+void WasteModel::warmRecord() {
+  if (attached() && !branch().empty()) prefetch(*container(), branchStockProvider, branch());
+}
+
+QString WasteModel::logError() const {
+  return failed_first(log_read_) ? error_text(log_read_.error) : QString();
+}
+
+std::string WasteModel::reason_label(const std::optional<std::string>& reason) const {
+  if (!reason || reason->empty()) return "\xe2\x80\x94";
+  // An unknown reason shows as itself.
+  const std::string key = "inventory.waste.reasons." + *reason;
+  const std::string shown = text(key);
+  return shown == key ? *reason : shown;
+}
+
+ExcelConfig WasteModel::workbook(const std::vector<api::StockMovement>& log) const {
   const std::string dash = "\xe2\x80\x94";
-  const auto label = [this, dash](const std::string& prefix, const std::optional<std::string>& code) {
-    return code && !code->empty() ? text(prefix + *code) : dash;
-  };
   const auto opt_text = [](const std::optional<std::string>& v, const std::string& none) {
     return LooseValue(v ? *v : none);
+  };
+  const auto source_label = [this](const api::StockMovement& m) {
+    const std::string code = waste_source(m.source_type, m.waste_source);
+    const std::string key = "inventory.waste.sources." + code;
+    const std::string shown = text(key);
+    return shown == key ? code : shown;
   };
   using M = api::StockMovement;
   const std::vector<ExcelColumn<M>> columns = {
       {text("inventory.waste.when"), [](const M& m) { return LooseValue(Instant(m.occurred_at.value_or(m.created_at))); },
        ExcelColumnType::DateTime, 20},
       {text("inventory.waste.receivedColumn"),
-       [](const M& m) { return m.occurred_at && m.received_at ? LooseValue(Instant(*m.received_at)) : LooseValue(); },
+       [](const M& m) {
+         const auto late = waste_received_late(m.created_at, m.occurred_at, m.received_at);
+         return late ? LooseValue(Instant(*late)) : LooseValue();
+       },
        ExcelColumnType::DateTime, 20},
       {text("inventory.waste.ingredient"), [](const M& m) { return LooseValue(m.ingredient_name); },
        ExcelColumnType::Text, 28},
@@ -64,9 +116,8 @@ ExcelConfig WasteModel::workbook() const {
        ExcelColumnType::Number, 14},
       {text("inventory.catalog.unit"), [](const M& m) { return LooseValue(fmt_unit(m.unit)); }, ExcelColumnType::Text,
        10},
-      {text("inventory.waste.reason"),
-       [label](const M& m) { return LooseValue(label("inventory.waste.reasons.", m.reason)); }, ExcelColumnType::Text,
-       18},
+      {text("inventory.waste.reason"), [this](const M& m) { return LooseValue(reason_label(m.reason)); },
+       ExcelColumnType::Text, 18},
       {text("inventory.waste.by"), [opt_text, dash](const M& m) { return opt_text(m.created_by_name, dash); },
        ExcelColumnType::Text, 18},
       {text("inventory.waste.approvedByColumn"),
@@ -76,10 +127,7 @@ ExcelConfig WasteModel::workbook() const {
          return LooseValue(m.waste_subject_kind == "menu_item" ? m.waste_subject_name.value_or("") : std::string());
        },
        ExcelColumnType::Text, 22},
-      {text("inventory.waste.source"),
-       [label](const M& m) {
-         return LooseValue(label("inventory.waste.sources.", m.waste_source.value_or(m.source_type.value_or("dashboard"))));
-       },
+      {text("inventory.waste.source"), [source_label](const M& m) { return LooseValue(source_label(m)); },
        ExcelColumnType::Text, 14},
       {text("inventory.waste.deviceColumn"), [opt_text](const M& m) { return opt_text(m.device_name, ""); },
        ExcelColumnType::Text, 12},
@@ -88,7 +136,7 @@ ExcelConfig WasteModel::workbook() const {
   ExcelConfig config;
   config.file_base_name = "Palvo-Waste";
   const std::string title = text("inventory.waste.title");
-  config.sheets.push_back(ExcelSheet::of(title, title, columns, log_));
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, log));
   return config;
 }
 
@@ -96,56 +144,128 @@ void WasteModel::exportExcel() {
   if (exporting_ || !attached()) return;
   exporting_ = true;
   emit exportingChanged();
-  run_stock_export(
-      *container(), org(), workbook(), [g = guard()] { return g.alive(); },
-      [this](NoticeKind k, const QString& t) { notify(k, t); },
-      [this] {
-        exporting_ = false;
-        emit exportingChanged();
-      });
+  if (log_.empty()) {
+    // Nothing shown: the export says so without asking the service (the button is disabled then).
+    run_stock_export(
+        *container(), org(), workbook(log_), [g = guard()] { return g.alive(); },
+        [this](NoticeKind k, const QString& t) { notify(k, t); },
+        [this] {
+          exporting_ = false;
+          emit exportingChanged();
+        });
+    return;
+  }
+  const std::string key = log_key();
+  // Every page of the log, marked as an export so that the answer cache keeps none of them.
+  const auto api = api_with_headers(container()->read(transportProvider));
+  const auto done = [this] {
+    exporting_ = false;
+    emit exportingChanged();
+  };
+  fetch_all_pages<api::StockMovement>([api, key](int64_t offset, int limit) {
+    return api->inventory()
+        .list_waste(key, int64_t{limit}, offset)
+        .then([](const std::vector<api::StockMovement>& page) {
+          return ExportPage<api::StockMovement>{page, std::nullopt};
+        });
+  }).on_complete([this, g = guard(), done](const Future<std::vector<api::StockMovement>>& f) {
+    if (!g.alive()) return;
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(container()->read(tProvider))));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      return done();
+    }
+    run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },
+                     [this](NoticeKind k, const QString& t) { notify(k, t); }, done);
+  });
 }
 
 void WasteModel::show(const std::vector<api::StockMovement>& log) {
   log_ = log;
   std::vector<QVariantMap> out;
-  by_reason_.clear();
-  total_ = 0;
   if (attached()) {
     const DashFormat f = container()->read(formatProvider);
-    std::vector<std::string> order;
-    std::map<std::string, std::pair<double, bool>> sums;
     for (const auto& m : log) {
-      const std::string reason = m.reason.value_or("");
-      if (!sums.contains(reason)) order.push_back(reason);
-      auto& s = sums[reason];
-      if (m.waste_value_minor) {
-        s.first += static_cast<double>(*m.waste_value_minor);
-        s.second = true;
-        total_ += static_cast<double>(*m.waste_value_minor);
+      const api::DateTime when = m.occurred_at.value_or(m.created_at);
+      const auto late = waste_received_late(m.created_at, m.occurred_at, m.received_at);
+      Json late_args = Json::object();
+      if (late) late_args.add("when", f.fmt_date_time(Instant(*late)));
+      QString from_item;
+      if (m.waste_subject_kind == "menu_item" && m.waste_subject_name && !m.waste_subject_name->empty()) {
+        std::string item = *m.waste_subject_name;
+        if (m.waste_size_label && !m.waste_size_label->empty()) item += " (" + *m.waste_size_label + ")";
+        Json args = Json::object();
+        // Isolated, so a Latin item name keeps its order inside an Arabic line.
+        args.add("item", "\xe2\x81\xa8" + item + "\xe2\x81\xa9");
+        args.add("qty", f.fmt_number(m.waste_quantity.value_or(0)));
+        from_item = qtext("inventory.waste.fromItem", args);
       }
-      const std::string source = m.waste_source.value_or(m.source_type.value_or("dashboard"));
+      QString approved;
+      if (m.approved_by_name) {
+        Json args = Json::object();
+        args.add("name", *m.approved_by_name);
+        approved = qtext("inventory.waste.approvedBy", args);
+      }
+      const std::string source = waste_source(m.source_type, m.waste_source);
+      QString device, refund_of;
+      if (m.device_name) {
+        Json args = Json::object();
+        args.add("name", *m.device_name);
+        device = qtext("inventory.waste.device", args);
+      }
+      if (source == "refund" && m.order_display_number) {
+        Json args = Json::object();
+        args.add("number", *m.order_display_number);
+        refund_of = qtext("inventory.waste.refundOf", args);
+      }
+      const std::string source_key = "inventory.waste.sources." + source;
+      const std::string source_text = text(source_key);
       out.push_back({{"id", wq(m.id)},
-                     {"when", wq(f.fmt_date_time(m.occurred_at.value_or(m.created_at)))},
+                     {"occurred_at", wq(enc_date_time(when))},
+                     {"when", wq(f.fmt_date_time(Instant(when)))},
+                     {"late", late ? qtext("inventory.waste.received", late_args) : QString()},
+                     {"branch_name", wq(m.branch_name.value_or(""))},
                      {"branch", wq(m.branch_name.value_or("\xe2\x80\x94"))},
+                     {"ingredient_name", wq(m.ingredient_name)},
                      {"ingredient", wq(m.ingredient_name)},
-                     {"quantity", wq(number_text(std::fabs(m.quantity)) + " " + m.unit)},
-                     {"reason", m.reason ? qtext("inventory.waste.reasons." + *m.reason) : QString("\xe2\x80\x94")},
+                     {"fromItem", from_item},
+                     {"quantity", wq(qty_text(f, std::fabs(m.quantity) + 0.0, m.unit))},
+                     {"quantitySort", wq(number_text(m.quantity))},
+                     {"reason", wq(reason_label(m.reason))},
+                     {"reasonSort", wq(m.reason.value_or(""))},
+                     {"created_by_name", wq(m.created_by_name.value_or(""))},
                      {"by", wq(m.created_by_name.value_or("\xe2\x80\x94"))},
-                     {"source", qtext("inventory.waste.sources." + source)},
-                     {"value", wq(f.fmt_money(m.waste_value_minor ? std::optional<double>(static_cast<double>(
-                                                                        *m.waste_value_minor))
-                                                                  : std::nullopt))}});
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const std::string& a, const std::string& b) { return sums[a].first > sums[b].first; });
-    for (const auto& r : order) {
-      by_reason_.push_back(QVariantMap{
-          {"reason", r.empty() ? QString("\xe2\x80\x94") : qtext("inventory.waste.reasons." + r)},
-          {"value", sums[r].second ? wq(f.fmt_money(sums[r].first)) : QString("\xe2\x80\x94")}});
+                     {"approvedBy", approved},
+                     {"source", wq(source_text == source_key ? source : source_text)},
+                     {"sourceFilled", source == "pos"},
+                     {"device", device},
+                     {"refundOf", refund_of}});
     }
   }
   rows_.setRows(std::move(out));
   emit logChanged();
+}
+
+void WasteModel::show_report() {
+  by_reason_.clear();
+  total_ = 0;
+  total_text_.clear();
+  if (attached() && report_.value) {
+    const DashFormat f = container()->read(formatProvider);
+    for (const auto& r : waste_by_reason(*report_.value)) {
+      by_reason_.push_back(QVariantMap{
+          {"reason", wq(reason_label(r.reason))},
+          {"value", r.has_value ? wq(f.fmt_money(static_cast<double>(r.value))) : QString("\xe2\x80\x94")}});
+    }
+    total_ = static_cast<double>(waste_total(*report_.value));
+    total_text_ = wq(f.fmt_money(total_));
+  }
+  emit reportChanged();
 }
 
 // ---- record waste ------------------------------------------------------------------------------------
@@ -154,21 +274,55 @@ RecordWasteModel::RecordWasteModel(QObject* parent) : ScreenModel(parent) {}
 
 void RecordWasteModel::reload() {
   stock_.clear();
+  stock_read_ = {};
   options_.clear();
   emit formChanged();
   if (branch().empty()) return;
   watch(branchStockProvider, branch(), [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
-    if (!v.has_value()) return;
-    stock_ = *v.value;
+    stock_read_ = v;
+    if (v.has_value()) stock_ = *v.value;
     options_.clear();
+    const DashFormat f = container()->read(formatProvider);
     for (const auto& s : stock_) {
-      if (!s.has_activity) continue;
+      // What is on hand, as the option's hint: nothing, the amount, or how far below zero.
+      std::string on_hand;
+      const std::string unit = fmt_unit(s.unit);
+      const std::string amount = f.fmt_number(s.on_hand) + (unit.empty() ? "" : " " + unit);
+      if (std::isfinite(s.on_hand) && s.on_hand > 0) {
+        on_hand = amount;
+      } else if (std::isfinite(s.on_hand) && s.on_hand < 0) {
+        Json args = Json::object();
+        args.add("qty", f.fmt_number(s.on_hand));
+        args.add("unit", unit);
+        on_hand = text("inventory.catalog.belowZeroHint", args);
+      } else {
+        on_hand = text("inventory.waste.nothingOnHand");
+      }
       options_.push_back(QVariantMap{{"value", wq(s.org_ingredient_id)},
                                      {"label", wq(s.ingredient_name)},
-                                     {"group", wq(s.category_name)}});
+                                     {"hint", wq(on_hand)},
+                                     {"description", wq(s.category_name)}});
     }
     emit formChanged();
   });
+}
+
+bool RecordWasteModel::countFirst() const {
+  if (!stock_read_.has_value() || stockFailed()) return false;
+  return std::none_of(stock_.begin(), stock_.end(), [](const api::BranchStockRow& s) { return s.has_activity; });
+}
+
+void RecordWasteModel::retryStock() {
+  if (attached() && !branch().empty()) container()->invalidate(branchStockProvider, branch());
+}
+
+void RecordWasteModel::warmCounts() {
+  if (attached()) warm_counts(*container(), branch());
+}
+
+void RecordWasteModel::start(const QString& presetIngredientId) {
+  ingredient_ = presetIngredientId.toStdString();
+  reset();
 }
 
 const api::BranchStockRow* RecordWasteModel::chosen() const {
@@ -199,8 +353,9 @@ QString RecordWasteModel::onHandText() const {
   if (s == nullptr || !attached()) return {};
   const DashFormat f = container()->read(formatProvider);
   Json args = Json::object();
-  args.add("qty", f.fmt_number(s->on_hand) + " " + s->unit);
-  return qtext("inventory.waste.onHand", args);
+  args.add("qty", f.fmt_number(s->on_hand));
+  args.add("unit", fmt_unit(s->unit));
+  return qtext("inventory.waste.onHandHint", args);
 }
 
 bool RecordWasteModel::invalidQuantity() const { return read_count(quantity_).invalid; }
@@ -213,7 +368,8 @@ bool RecordWasteModel::exceeds() const {
 
 bool RecordWasteModel::ready() const {
   const auto q = read_count(quantity_).value;
-  return chosen() != nullptr && q && *q > 0 && !exceeds() && can("inventory.waste.record");
+  // An ingredient without a stock row here (a preset one) can still be recorded; the service checks what is on hand.
+  return !ingredient_.empty() && q && *q > 0 && !exceeds() && can("inventory.waste.record");
 }
 
 QVariantList RecordWasteModel::reasons() const {
@@ -230,11 +386,22 @@ void RecordWasteModel::reset() {
   emit formChanged();
 }
 
+api::CreateWasteRequest RecordWasteModel::request() const {
+  api::CreateWasteRequest body{.org_ingredient_id = ingredient_, .quantity = read_count(quantity_).value.value_or(0), .reason = reason_};
+  const auto a = note_.find_first_not_of(" \t\r\n");
+  // A note of only blanks is sent as null.
+  if (a == std::string::npos) {
+    body.explicit_nulls.insert("note");
+  } else {
+    const auto b = note_.find_last_not_of(" \t\r\n");
+    body.note = note_.substr(a, b - a + 1);
+  }
+  return body;
+}
+
 void RecordWasteModel::save() {
   if (!ready() || busy()) return;
-  api::CreateWasteRequest body{.org_ingredient_id = ingredient_, .quantity = *read_count(quantity_).value, .reason = reason_};
-  const auto a = note_.find_first_not_of(" \t\r\n");
-  if (a != std::string::npos) body.note = note_;
+  const api::CreateWasteRequest body = request();
   const std::string branch_id = branch();
   write<api::StockMovement>(
       [body, branch_id](api::DashboardApi& api) { return api.inventory().create_waste(body, branch_id); },

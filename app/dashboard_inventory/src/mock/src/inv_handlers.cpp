@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace palvo::app::mock {
@@ -781,7 +782,66 @@ std::string fixed3(double x) {
   return buf;
 }
 
+// Waste of the branches between two optional instants (both inclusive), by
+// reason and ingredient: the quantity thrown away and its value in whole
+// piastres, or null once any of its movements has no cost. Largest quantity first.
+Json waste_report(MockDb& db, const std::vector<std::string>& branches, const std::optional<Instant>& from,
+                  const std::optional<Instant>& to) {
+  struct Group {
+    Json head;
+    double qty = 0;
+    std::optional<double> amount = 0.0;
+  };
+  std::vector<std::string> order;
+  std::map<std::string, Group> groups;
+  for (const Row* m : db.table("stock_movements").where([&](const Row& r) {
+         const auto b = text_of(r, "branch_id").value_or("");
+         return text_of(r, "movement_type") == "waste" && std::find(branches.begin(), branches.end(), b) != branches.end();
+       })) {
+    const auto made = parse_iso(text_of(*m, "created_at").value_or(""));
+    if (!made || (from && *made < *from) || (to && *made > *to)) continue;
+    const std::string reason = text_of(*m, "reason").value_or("other");
+    const std::string ingredient = text_of(*m, "org_ingredient_id").value_or("");
+    const std::string key = reason + "|" + ingredient;
+    auto [it, fresh] = groups.try_emplace(key);
+    if (fresh) {
+      order.push_back(key);
+      it->second.head = Json::object();
+      it->second.head.add("reason", reason);
+      it->second.head.add("org_ingredient_id", ingredient);
+      it->second.head.add("ingredient_name", at(*m, "ingredient_name"));
+      it->second.head.add("unit", at(*m, "unit"));
+    }
+    const double qty = -num(member(*m, "quantity")).value_or(0);
+    it->second.qty += qty;
+    auto cost = num(member(*m, "unit_cost_exact"));
+    if (!cost) cost = num(member(*m, "unit_cost"));
+    if (it->second.amount && cost) *it->second.amount += qty * *cost;
+    else it->second.amount.reset();
+  }
+  std::vector<const Group*> rows;
+  for (const auto& k : order) rows.push_back(&groups[k]);
+  std::stable_sort(rows.begin(), rows.end(), [](const Group* a, const Group* b) { return a->qty > b->qty; });
+  Json out = Json::array();
+  for (const Group* g : rows) {
+    Json row = g->head;
+    row.add("waste_qty", g->qty);
+    row.add("waste_value", g->amount ? Json(static_cast<int64_t>(std::floor(*g->amount + 0.5))) : Json());
+    out.push(row);
+  }
+  return out;
+}
+
 void register_waste(MockServer& server) {
+  server.on("GET", "/reports/branches/{branch_id}/waste-report", [](MockRequest& r) {
+    r.require_cap("inventory.read");
+    const std::string id = r.param("branch_id");
+    if (id == kAllBranches && !r.org_id()) r.fail(MockResponse::forbidden("No organization in scope"));
+    const auto branches = branch_ids(r, id);
+    const auto from = r.q_date_time("from");
+    const auto to = r.q_date_time("to");
+    return MockResponse::ok(waste_report(*r.db, branches, from, to));
+  });
   server.on("POST", "/inventory/branches/{branch_id}/waste", [](MockRequest& r) {
     r.require_cap("inventory.waste.record");
     const std::string branch = r.param("branch_id");

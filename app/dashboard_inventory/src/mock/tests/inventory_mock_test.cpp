@@ -189,6 +189,69 @@ TEST_F(InventoryDemo, WasteLowersStockAndJoinsTheLog) {
   EXPECT_EQ(text_of(log.body.items().front(), "id"), text_of(r.body, "id"));
 }
 
+// The waste report groups by reason and ingredient over an inclusive window;
+// one movement without a cost leaves its group's value unknown.
+TEST_F(InventoryDemo, WasteReportByReasonAndIngredient) {
+  const auto waste = [&](const char* key, double qty, const char* reason) {
+    const Reply r = call("POST", "/inventory/branches/" + zamalek + "/waste",
+                         R"({"org_ingredient_id":")" + InvIds::ingredient(key) + R"(","quantity":)" +
+                             std::to_string(qty) + R"(,"reason":")" + reason + R"("})");
+    EXPECT_EQ(r.status, 201) << r.error();
+    return text_of(r.body, "created_at").value_or("");
+  };
+  const std::string from = waste("house-blend", 100, "spoiled");
+  waste("house-blend", 80, "spoiled");
+  waste("vanilla-syrup", 0.5, "expired");
+  // A movement without a cost: its group's value is unknown for good.
+  mock::Json no_cost = mock::Json::object();
+  no_cost.add("unit_cost", mock::Json());
+  no_cost.add("unit_cost_exact", mock::Json());
+  const std::string cream_at = waste("full-cream", 100, "expired");
+  for (const Row* m : db->table("stock_movements").where([&](const Row& r) {
+         return text_of(r, "created_at") == cream_at && text_of(r, "reason") == "expired" &&
+                text_of(r, "org_ingredient_id") == InvIds::ingredient("full-cream");
+       }))
+    db->table("stock_movements").update(text_of(*m, "id").value_or(""), no_cost);
+
+  const Reply report = call("GET", "/reports/branches/" + zamalek + "/waste-report", std::nullopt, {{"from", from}});
+  ASSERT_EQ(report.status, 200) << report.error();
+  const auto& rows = report.body.items();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(text_of(rows[0], "reason"), "spoiled");  // 180 g first
+  EXPECT_EQ(num(rows[0], "waste_qty"), 180);
+  EXPECT_EQ(int_of(rows[0], "waste_value"), 16632);
+  EXPECT_EQ(text_of(rows[1], "org_ingredient_id"), InvIds::ingredient("full-cream"));
+  EXPECT_TRUE(is_none(member(rows[1], "waste_value")));
+  EXPECT_EQ(text_of(rows[2], "reason"), "expired");
+  // Every branch of the organisation with the all-zero id; a window that ends before them holds none.
+  EXPECT_EQ(call("GET", "/reports/branches/00000000-0000-0000-0000-000000000000/waste-report", std::nullopt,
+                 {{"from", from}})
+                .body.items()
+                .size(),
+            3u);
+  EXPECT_TRUE(call("GET", "/reports/branches/" + zamalek + "/waste-report", std::nullopt,
+                   {{"from", "2000-01-01T00:00:00Z"}, {"to", "2000-01-02T00:00:00Z"}})
+                  .body.items()
+                  .empty());
+  EXPECT_EQ(call("GET", "/reports/branches/" + zamalek + "/waste-report", std::nullopt, {{"from", "soon"}}).status,
+            400);
+}
+
+// Registering twice over one database keeps one seed; a category made later is
+// still named by the settings handler (its slug from the name).
+TEST_F(InventoryDemo, RegisteringTwiceKeepsOneSeed) {
+  const size_t ingredients = db->table("org_ingredients").view().size();
+  const size_t stock = db->table("branch_stock").view().size();
+  const size_t movements = db->table("stock_movements").view().size();
+  register_inventory_mocks(*server, *db);
+  EXPECT_EQ(db->table("org_ingredients").view().size(), ingredients);
+  EXPECT_EQ(db->table("branch_stock").view().size(), stock);
+  EXPECT_EQ(db->table("stock_movements").view().size(), movements);
+  const Reply made = call("POST", "/inventory/orgs/" + org + "/categories", R"({"name":"Herbs"})");
+  ASSERT_EQ(made.status, 201) << made.error();
+  EXPECT_EQ(text_of(made.body, "slug"), "herbs");
+}
+
 TEST_F(InventoryDemo, SettingsAndCategories) {
   EXPECT_EQ(num(call("GET", "/inventory/orgs/" + org + "/settings").body, "stocktake_variance_threshold_pct"), 5);
   EXPECT_EQ(call("PUT", "/inventory/orgs/" + org + "/settings", R"({"stocktake_variance_threshold_pct":7})").status, 200);
