@@ -873,6 +873,21 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       pricing->setPrice(cells.at(2).toMap().value("key").toString(), "31");
       view.pump();
       EXPECT_EQ(pricing->dirtyCount(), 1);
+      // The changed item's dot stands right after its name, not at the column's end.
+      QQuickItem* dot = nullptr;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+        if (it->objectName() == "pricingDirtyDot" && it->isVisible()) dot = it;
+        for (auto* c : it->childItems()) walk(c);
+      };
+      walk(view.find("menuPricingPage"));
+      ASSERT_TRUE(dot) << "the latte's head shows the dot";
+      auto* text = dot->parentItem()->findChild<QQuickItem*>("pricingHeadText");
+      ASSERT_TRUE(text);
+      const QRectF name_box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+      const QRectF dot_box = dot->mapRectToScene(QRectF(0, 0, dot->width(), dot->height()));
+      const qreal gap = std::string(lang) == "ar" ? name_box.left() - dot_box.right() : dot_box.left() - name_box.right();
+      EXPECT_EQ(gap, 8);
+      EXPECT_EQ(text->width(), text->property("implicitWidth").toReal()) << "a short name is not stretched";
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }
