@@ -1641,6 +1641,9 @@ TEST(MenuGroupsPage, TheUsageDialogListsTheItemsWithScreenshots) {
       const QString extras = QString::fromStdString(mock::MenuSeedIds::group("extras"));
       QQuickItem* link = view.find("groupUsage-" + extras);
       ASSERT_TRUE(link);
+      // The link opens once the group's where-used count is known.
+      EXPECT_NE(link->property("text").toString(), QStringLiteral("…"));
+      EXPECT_TRUE(link->isEnabled());
       QMetaObject::invokeMethod(link, "clicked");
       view.pump(10);
       auto* dialog = view.root->findChild<QObject*>("menuGroupUsage");
