@@ -873,6 +873,21 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       pricing->setPrice(cells.at(2).toMap().value("key").toString(), "31");
       view.pump();
       EXPECT_EQ(pricing->dirtyCount(), 1);
+      // The changed item's dot stands right after its name, not at the column's end.
+      QQuickItem* dot = nullptr;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+        if (it->objectName() == "pricingDirtyDot" && it->isVisible()) dot = it;
+        for (auto* c : it->childItems()) walk(c);
+      };
+      walk(view.find("menuPricingPage"));
+      ASSERT_TRUE(dot) << "the latte's head shows the dot";
+      auto* text = dot->parentItem()->findChild<QQuickItem*>("pricingHeadText");
+      ASSERT_TRUE(text);
+      const QRectF name_box = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+      const QRectF dot_box = dot->mapRectToScene(QRectF(0, 0, dot->width(), dot->height()));
+      const qreal gap = std::string(lang) == "ar" ? name_box.left() - dot_box.right() : dot_box.left() - name_box.right();
+      EXPECT_EQ(gap, 8);
+      EXPECT_EQ(text->width(), text->property("implicitWidth").toReal()) << "a short name is not stretched";
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }
@@ -929,6 +944,77 @@ TEST(MenuPricingPage, TypingAPriceKeepsTheBoxAndItsFocus) {
   view.pump(2);
   EXPECT_EQ(view.find("price-" + key), box);
   EXPECT_EQ(pricing->dirtyCount(), 1) << "one cell, price and availability";
+}
+
+// A stored price of the cell's own offers the clear button. Its glyph stays
+// small, but a finger anywhere in the 44 square around it clears; the price
+// box beside it still takes a tap at its very end (both reading directions).
+TEST(MenuPricingPage, TheClearButtonTakesAFingerWithoutCoveringTheBox) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
+    auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+    ASSERT_TRUE(pricing);
+    pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+    view.pump();
+    pricing->toggle(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+    view.pump(12);
+    const auto cell_of = [&](const QString& key) {
+      for (const auto& r : pricing->rows()) {
+        for (const auto& c : r.toMap().value("cells").toList()) {
+          if (c.toMap().value("key") == key) return c.toMap();
+        }
+      }
+      return QVariantMap{};
+    };
+    QString key;
+    for (const auto& r : pricing->rows()) {
+      if (r.toMap().value("kind") == "size" && key.isEmpty()) key = r.toMap().value("cells").toList().at(2).toMap().value("key").toString();
+    }
+    ASSERT_FALSE(key.isEmpty());
+    pricing->setPrice(key, "31");
+    pricing->save();
+    view.pump(12);
+    ASSERT_EQ(pricing->dirtyCount(), 0);
+    ASSERT_TRUE(cell_of(key).value("canClear").toBool()) << "the saved price is the cell's own";
+    QQuickItem* box = view.find("price-" + key);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-clear-" + QString(lang) + ".png"));
+    auto* clear = box->findChild<QQuickItem*>("clear");
+    auto* face = box->findChild<QQuickItem*>("clearFace");
+    auto* text = box->findChild<QQuickItem*>("textField");
+    ASSERT_TRUE(clear && face && text);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(clear->width(), 44);
+    EXPECT_EQ(clear->height(), 44);
+    EXPECT_EQ(face->width(), 24) << "the button is drawn as before";
+
+    // The touch area and the text do not overlap.
+    const QRectF touch = clear->mapRectToScene(QRectF(0, 0, clear->width(), clear->height()));
+    const QRectF typed = text->mapRectToScene(QRectF(0, 0, text->width(), text->height()));
+    EXPECT_FALSE(touch.intersects(typed));
+
+    // A tap at the price box's end edge goes to the box.
+    QQuickWindow* window = view.harness.window();
+    const bool rtl = std::string(lang) == "ar";
+    const QPointF box_end = rtl ? typed.topLeft() + QPointF(1, typed.height() / 2)
+                                : typed.topRight() + QPointF(-1, typed.height() / 2);
+    QTest::mouseClick(window, Qt::LeftButton, {}, box_end.toPoint());
+    view.pump(2);
+    EXPECT_TRUE(text->hasActiveFocus());
+    EXPECT_TRUE(cell_of(key).value("canClear").toBool()) << "the tap on the box cleared nothing";
+
+    // A tap 8 px outside the drawn button, toward the field's edge, clears.
+    const QRectF drawn = face->mapRectToScene(QRectF(0, 0, face->width(), face->height()));
+    const QPointF beside = rtl ? QPointF(drawn.left() - 8, drawn.center().y()) : QPointF(drawn.right() + 8, drawn.center().y());
+    QTest::mouseClick(window, Qt::LeftButton, {}, beside.toPoint());
+    view.pump(2);
+    const QVariantMap cleared = cell_of(key);
+    EXPECT_TRUE(cleared.value("dirty").toBool());
+    EXPECT_EQ(cleared.value("price").toString(), "");
+  }
 }
 
 // A phone shows one card per item with each column one under the other; the
@@ -1555,6 +1641,9 @@ TEST(MenuGroupsPage, TheUsageDialogListsTheItemsWithScreenshots) {
       const QString extras = QString::fromStdString(mock::MenuSeedIds::group("extras"));
       QQuickItem* link = view.find("groupUsage-" + extras);
       ASSERT_TRUE(link);
+      // The link opens once the group's where-used count is known.
+      EXPECT_NE(link->property("text").toString(), QStringLiteral("…"));
+      EXPECT_TRUE(link->isEnabled());
       QMetaObject::invokeMethod(link, "clicked");
       view.pump(10);
       auto* dialog = view.root->findChild<QObject*>("menuGroupUsage");

@@ -1094,6 +1094,43 @@ TEST(RecipeBasesDemo, AnEditSendsOnlyTheWriteItNeeds) {
   }
 }
 
+// The name is written before the lines; when the line write then fails, the
+// service already holds the new name, so the page's list reads it again while
+// the editor stays open with what was typed.
+TEST(RecipeBasesDemo, ALineWriteFailingAfterTheRenameStillRefreshesTheList) {
+  StudioDemo d;
+  const std::string espresso = mock::MenuSeedIds::base("espresso");
+  auto page = std::make_unique<BasesPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(d.c);
+  d.settle();
+  ASSERT_EQ(page->state(), "ready");
+  auto m = open_base(d, espresso);
+  ASSERT_TRUE(m->editing());
+  const QString renamed = m->name() + " (house)";
+  m->setName(renamed);
+  const auto& b = m->blocks().front();
+  m->gridSetCell(QString::fromStdString(b.key), QString::fromStdString(b.lines.front().key), "23");
+  QSignalSpy saved(m.get(), &BaseEditorModel::saved);
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  d.transport->log.clear();
+  d.transport->writes = 0;
+  d.transport->fail_at = 1;
+  m->save();
+  d.settle();
+  EXPECT_EQ(d.transport->log,
+            (std::vector<std::string>{"PATCH /recipe-bases/" + espresso, "PUT /recipe-bases/" + espresso + "/lines"}));
+  EXPECT_EQ(saved.size(), 0) << "the editor stays open";
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
+  EXPECT_EQ(m->name(), renamed);
+  bool listed = false;
+  for (const auto& r : page->rows()) {
+    if (r.toMap().value("id").toString().toStdString() == espresso) listed = r.toMap().value("name").toString() == renamed;
+  }
+  EXPECT_TRUE(listed) << "the list shows the name the service now holds";
+}
+
 TEST(RecipeBasesDemo, ThePageListsTheBasesAndDeletesOne) {
   StudioDemo d;
   auto page = std::make_unique<BasesPageModel>();

@@ -1,3 +1,4 @@
+#include <memory>
 #include "bases/bases_model.h"
 #include "shared/menu_controls.h"
 
@@ -307,9 +308,12 @@ void BaseEditorModel::save() {
   saving_ = true;
   emit draftChanged();
   auto api = api_ptr();
-  const auto finish = [this, g = guard(), inv = menu_invalidate(*container())](const Future<int64_t>& f) {
+  // Set once the name write went through: a line write failing after it still
+  // leaves the base renamed on the service, so the lists read it again.
+  auto patched = std::make_shared<bool>(false);
+  const auto finish = [this, g = guard(), inv = menu_invalidate(*container()), patched](const Future<int64_t>& f) {
     // The lists of bases, items, prices and costs are read again, even when the dialog has closed.
-    if (!f.has_error()) inv.paths(bases_changed());
+    if (!f.has_error() || *patched) inv.paths(bases_changed());
     if (!g.alive()) return;
     saving_ = false;
     emit draftChanged();
@@ -344,7 +348,10 @@ void BaseEditorModel::save() {
   if (patch) {
     api::PatchRecipeBaseRequest body{.is_active = active_, .name = name, .name_ar = name_ar};
     body.explicit_nulls = {"name_ar"};
-    first = api->menu().patch_base(body, id).then([](const api::RecipeBaseSaveResult& r) { return r.sizes_changed; });
+    first = api->menu().patch_base(body, id).then([patched](const api::RecipeBaseSaveResult& r) {
+      *patched = true;
+      return r.sizes_changed;
+    });
   }
   first
       .then([=](int64_t changed) {

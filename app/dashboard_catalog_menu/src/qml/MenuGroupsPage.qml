@@ -224,6 +224,8 @@ Flickable {
                                 objectName: "groupUsage-" + row.modelData.id
                                 variant: Kit.Ghost; size: Kit.Compact
                                 text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"
+                                // Nothing to show until the group's where-used list has loaded.
+                                enabled: row.modelData.usedOn.length > 0
                                 onClicked: groupsPage.openUsage(row.modelData.id)
                                 onIntent: page.warmUsage()
                             }
@@ -248,7 +250,7 @@ Flickable {
                         MenuGroupBadge { label: row.modelData.effect; variant: row.modelData.effectFilled ? MenuGroupBadge.Filled : MenuGroupBadge.Secondary }
                         MenuGroupBadge { label: row.modelData.optionCount }
                         MenuGroupBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); variant: MenuGroupBadge.Outline }
-                        DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
+                        DashButton { variant: Kit.Ghost; size: Kit.Compact; text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; enabled: row.modelData.usedOn.length > 0; onClicked: groupsPage.openUsage(row.modelData.id); onIntent: page.warmUsage() }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
                         DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
                         DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id); onIntent: page.warmEditor(row.modelData.id) }

@@ -47,13 +47,39 @@ Column {
         }
         Component {
             id: clearButton
-            DashIconButton {
-                objectName: "clear"
+            // Drawn as a 24 square like the field's own clear glyph, so the field
+            // keeps its height; the touch area is 44 square around it. It reaches
+            // over the field's end padding and 4 px past its border rather than
+            // into the text, so a tap at the end of the price still lands in the box.
+            Item {
                 width: 24; height: 24
-                icon.name: "x"; iconSize: 14
-                label: Tr.lang.t("menu.pricing.clearOverride")
-                focusPolicy: Qt.NoFocus
-                onClicked: control.cleared()
+                DashPressable {
+                    id: clear
+                    objectName: "clear"
+                    width: 44; height: 44
+                    x: LayoutMirroring.enabled ? -14 : -6
+                    y: -10
+                    semanticLabel: Tr.lang.t("menu.pricing.clearOverride")
+                    holdHint: semanticLabel
+                    focusPolicy: Qt.NoFocus
+                    onActivated: control.cleared()
+                    contentItem: Item {
+                        Rectangle {
+                            objectName: "clearFace"
+                            x: clear.LayoutMirroring.enabled ? 14 : 6
+                            y: 10
+                            width: 24; height: 24
+                            radius: 8
+                            color: clear.hot ? Theme.surfaceSunken : Theme.transparent
+                            DashIcon {
+                                anchors.centerIn: parent
+                                name: "x"
+                                size: 14
+                                color: clear.hot ? Theme.textPrimary : Theme.textSecondary
+                            }
+                        }
+                    }
+                }
             }
         }
     }

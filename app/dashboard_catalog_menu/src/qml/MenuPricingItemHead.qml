@@ -36,16 +36,23 @@ DashPressable {
                 icon: "cup-soda"
                 size: 36
             }
+            // As wide as the longer of name and hint, so the changed dot follows
+            // the name; a long name is cut where the dot still fits.
             Column {
+                objectName: "pricingHeadText"
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 16 - 36 - 24 - (dot.visible ? 16 : 0)
+                width: Math.min(Math.max(nameText.implicitWidth, hintText.implicitWidth),
+                                parent.width - 16 - 36 - 24 - (dot.visible ? 16 : 0))
                 Text {
+                    id: nameText
+                    objectName: "pricingHeadName"
                     width: parent.width
                     text: head.name
                     font: Theme.bodyMedium; color: Theme.textPrimary
                     elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
                 }
                 Text {
+                    id: hintText
                     width: parent.width
                     text: head.hint
                     font: Theme.small; color: Theme.textMuted

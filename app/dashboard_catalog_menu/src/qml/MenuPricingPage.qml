@@ -264,7 +264,7 @@ MenuUnsavedBarHost {
                                     MenuImageTile { anchors.verticalCenter: parent.verticalCenter; icon: "tag"; size: 36 }
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        width: parent.width - 44 - (addonDot.visible ? 16 : 0)
+                                        width: Math.min(implicitWidth, parent.width - 44 - (addonDot.visible ? 16 : 0))
                                         text: first.row.name || ""
                                         font: Theme.bodyMedium; color: Theme.textPrimary
                                         elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText
@@ -483,7 +483,7 @@ MenuUnsavedBarHost {
                                     x: 12; height: visible ? 56 : 0
                                     spacing: 8
                                     MenuImageTile { anchors.verticalCenter: parent.verticalCenter; icon: "tag"; size: 36 }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; width: card.width - 80; text: card.row.name || ""; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; width: Math.min(implicitWidth, card.width - 96); text: card.row.name || ""; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                     Rectangle { visible: card.row.dirty === true; anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: Theme.primary }
                                 }
                                 // The catalogue price, then each column one under the other.
