@@ -7,7 +7,10 @@
 #include "palvo/app/kit/kit_overlay.h"
 #include "palvo/app/kit/kit_text.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QFileInfo>
 
 #include <cmath>
@@ -170,6 +173,21 @@ QVariantMap KitLogic::placePopover(double tx, double ty, double tw, double th, d
 
 double KitLogic::sidePanelWidth(double asked, double windowWidth) const {
   return kit::sidePanelWidth(asked, windowWidth);
+}
+
+QString KitLogic::ruleTile(const QColor& colour, int height) const {
+  static QHash<QPair<QRgb, int>, QString> made;
+  height = std::clamp(height, 1, 1024);
+  const auto key = qMakePair(colour.rgba(), height);
+  if (auto it = made.constFind(key); it != made.constEnd()) return *it;
+  QImage tile(16, height, QImage::Format_ARGB32);
+  tile.fill(Qt::transparent);
+  for (int x = 0; x < tile.width(); ++x) tile.setPixelColor(x, height - 1, colour);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  tile.save(&buffer, "PNG");
+  return made[key] = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {
