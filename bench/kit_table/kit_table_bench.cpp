@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <malloc.h>
 #include <memory>
 #include <string>
 
@@ -230,6 +231,11 @@ void BM_LineLayout(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Every first frame makes a window with its own 4 MB frame buffers. Left to
+  // itself the allocator moves its threshold for fresh mappings as blocks come
+  // and go, so one side's frames would fault in new pages and the other's not,
+  // by the order the pages were made in: a fixed threshold times both alike.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
   QGuiApplication app(argc, argv);
   palvo::qml::register_palvo_app_scaffold();
   palvo::qml::register_palvo_design_system();

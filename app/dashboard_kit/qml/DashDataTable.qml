@@ -81,7 +81,7 @@ Column {
     spacing: 12
     width: 640
 
-    // A cell of the grid: its text and the rule under it.
+    // A cell of the grid: its text (the rules under the rows are the grid's own).
     component GridCell: Text {
         id: cell
         required property string display
@@ -99,7 +99,6 @@ Column {
         color: Theme.textPrimary
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < tableState.shownCount - 1 }
     }
 
     DashTableModel {
@@ -121,7 +120,8 @@ Column {
         return a === "center" ? Text.AlignHCenter : a === "end" ? Text.AlignRight : Text.AlignLeft
     }
 
-    // Toolbar: search, the caller's filters, the column chooser.
+    // Toolbar: search, the caller's filters, the column chooser. Each part is
+    // made only when it shows: most tables show neither search nor chooser.
     Item {
         id: toolbarRow
         readonly property bool chooserShown: !table.hideColumnsMenu && !table.phone && tableState.chooserColumns.length > 0
@@ -132,33 +132,44 @@ Column {
             id: flow
             width: parent.width - (toolbarRow.chooserShown ? chooser.width + 8 : 0)
             spacing: 8
-            DashSearchInput {
-                objectName: "tableSearch"
-                visible: table.searchHint.length > 0
+            Loader {
+                active: table.searchHint.length > 0
+                visible: active
                 width: table.phone ? flow.width : 288
-                value: tableState.query
-                placeholder: table.searchHint
-                onSearched: (t) => tableState.query = t
+                sourceComponent: DashSearchInput {
+                    objectName: "tableSearch"
+                    value: tableState.query
+                    placeholder: table.searchHint
+                    onSearched: (t) => tableState.query = t
+                }
             }
             Loader { sourceComponent: table.toolbar; active: table.toolbar !== null }
         }
-        DashButton {
+        Loader {
             id: chooser
-            objectName: "columnsButton"
-            visible: toolbarRow.chooserShown
+            active: toolbarRow.chooserShown
+            visible: active
             anchors.right: parent.right
-            text: Kit.lang.text("common.columns")
-            icon.name: "sliders-horizontal"
-            variant: Kit.Outline
-            size: Kit.Compact
-            onActivated: columnsMenu.opened ? columnsMenu.close() : columnsMenu.open()
-        }
-        DashMenu {
-            id: columnsMenu
-            objectName: "columnsMenu"
-            anchor: chooser
-            items: tableState.chooserColumns.map(c => ({ label: c.label, checked: c.shown, keepOpen: true }))
-            onTriggered: (i) => tableState.toggleColumn(tableState.chooserColumns[i].id)
+            sourceComponent: Item {
+                implicitWidth: chooserButton.implicitWidth
+                implicitHeight: chooserButton.implicitHeight
+                DashButton {
+                    id: chooserButton
+                    objectName: "columnsButton"
+                    text: Kit.lang.text("common.columns")
+                    icon.name: "sliders-horizontal"
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    onActivated: columnsMenu.opened ? columnsMenu.close() : columnsMenu.open()
+                }
+                DashMenu {
+                    id: columnsMenu
+                    objectName: "columnsMenu"
+                    anchor: chooserButton
+                    items: tableState.chooserColumns.map(c => ({ label: c.label, checked: c.shown, keepOpen: true }))
+                    onTriggered: (i) => tableState.toggleColumn(tableState.chooserColumns[i].id)
+                }
+            }
         }
     }
 
@@ -444,6 +455,24 @@ Column {
                 tableState.shownCount  // re-read whenever the shown rows change
                 return table.activeKey !== undefined ? tableState.shownRowOfKey(table.activeKey) : -1
             }
+            // The rule under every row but the last, over the cells as a rule of each
+            // cell was: one tiled image scrolling with the rows. A rectangle per cell cost
+            // the renderer more than the cells' texts (each thin opaque piece splits the
+            // area it repaints), so scrolling frames took about twice as long.
+            Image {
+                objectName: "tableRules"
+                parent: grid.contentItem
+                z: 1
+                visible: tableState.shownCount > 1
+                width: grid.contentWidth
+                height: Math.max(0, tableState.shownCount - 1) * 57
+                fillMode: Image.Tile
+                // Tiles counted from the first row's top (a tiled image centres them by default).
+                horizontalAlignment: Image.AlignLeft
+                verticalAlignment: Image.AlignTop
+                smooth: false
+                source: KitLogic.ruleTile(Theme.divider, 57)
+            }
             // Without a trailing view or drawn cells no cell carries their (idle) loaders.
             delegate: table.trailing || table.cellViews ? trailingCell : plainCell
             Component { id: plainCell; GridCell {} }
@@ -471,7 +500,7 @@ Column {
                         property var record: {
                             if (cell.view === null) return null
                             cell.sourceRow; cell.display; tableState.shownCount
-                            return tableState.rowAt(cell.shownRow)
+                            return tableState.recordAt(cell.shownRow)
                         }
                     }
                     // A cell stays at its shown row when the rows change in place (a search,
@@ -610,23 +639,30 @@ Column {
         }
     }
 
-    DashButton {
-        objectName: "loadMoreButton"
-        visible: table.loadMore !== null && table.error.length === 0 && tableState.shownCount > 0 && table.loadMore.hasMore
+    // The load-more button and the pager, each made once the table has a use for it.
+    Loader {
+        active: table.loadMore !== null
+        visible: active && table.error.length === 0 && tableState.shownCount > 0 && table.loadMore.hasMore
         anchors.horizontalCenter: parent.horizontalCenter
-        text: Kit.lang.text("common.loadMore")
-        variant: Kit.Ghost
-        loading: table.loadMore !== null && !!table.loadMore.loading
-        onActivated: table.loadMoreRequested()
-        onIntent: table.loadMoreIntent()
+        sourceComponent: DashButton {
+            objectName: "loadMoreButton"
+            text: Kit.lang.text("common.loadMore")
+            variant: Kit.Ghost
+            loading: table.loadMore !== null && !!table.loadMore.loading
+            onActivated: table.loadMoreRequested()
+            onIntent: table.loadMoreIntent()
+        }
     }
-    DashPagination {
-        objectName: "tablePagination"
-        visible: table.loadMore === null && table.error.length === 0 && tableState.pageCount > 1
+    Loader {
+        active: table.loadMore === null && tableState.pageCount > 1
+        visible: active && table.error.length === 0
         width: parent.width
-        page: tableState.page
-        totalPages: tableState.pageCount
-        onPageRequested: (p) => tableState.goPage(p)
-        onPageIntent: (p) => table.pageIntent(p)
+        sourceComponent: DashPagination {
+            objectName: "tablePagination"
+            page: tableState.page
+            totalPages: tableState.pageCount
+            onPageRequested: (p) => tableState.goPage(p)
+            onPageIntent: (p) => table.pageIntent(p)
+        }
     }
 }

@@ -7,7 +7,11 @@
 #include "palvo/app/kit/kit_overlay.h"
 #include "palvo/app/kit/kit_text.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QFileInfo>
 
 #include <cmath>
@@ -170,6 +174,43 @@ QVariantMap KitLogic::placePopover(double tx, double ty, double tw, double th, d
 
 double KitLogic::sidePanelWidth(double asked, double windowWidth) const {
   return kit::sidePanelWidth(asked, windowWidth);
+}
+
+namespace {
+QImage ruleImage(const QColor& colour, int height) {
+  QImage tile(16, height, QImage::Format_ARGB32);
+  tile.fill(Qt::transparent);
+  for (int x = 0; x < tile.width(); ++x) tile.setPixelColor(x, height - 1, colour);
+  return tile;
+}
+
+// "image://palvo-rule/<argb>/<height>": made at once when asked, so a table
+// takes its new rule colour in the same frame as the rest of a theme change
+// (an image address of another kind may be read a turn later).
+class RuleTiles : public QQuickImageProvider {
+ public:
+  RuleTiles() : QQuickImageProvider(QQuickImageProvider::Image) {}
+  QImage requestImage(const QString& id, QSize* size, const QSize&) override {
+    const QStringList parts = id.split(u'/');
+    const QColor colour = QColor::fromRgba(parts.value(0).toUInt(nullptr, 16));
+    const QImage tile = ruleImage(colour, std::clamp(parts.value(1).toInt(), 1, 1024));
+    if (size) *size = tile.size();
+    return tile;
+  }
+};
+}  // namespace
+
+QString KitLogic::ruleTile(const QColor& colour, int height) const {
+  height = std::clamp(height, 1, 1024);
+  if (QQmlEngine* engine = qmlEngine(this)) {
+    if (!engine->imageProvider(QStringLiteral("palvo-rule"))) engine->addImageProvider(QStringLiteral("palvo-rule"), new RuleTiles);
+    return QStringLiteral("image://palvo-rule/%1/%2").arg(colour.rgba(), 8, 16, QChar(u'0')).arg(height);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ruleImage(colour, height).save(&buffer, "PNG");
+  return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {

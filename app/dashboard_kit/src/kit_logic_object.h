@@ -7,6 +7,7 @@
 //   readonly property var read: KitLogic.readNumber(text, min, hasMax, max, places, allowEmpty)
 //   model: KitLogic.monthGrid(month, today, selected, anchor, other, noAfter, noBefore)
 
+#include <QColor>
 #include <QDate>
 #include <QUrl>
 #include <QObject>
@@ -69,6 +70,10 @@ class KitLogic : public QObject {
                                        double windowWidth, double windowHeight, double width, bool atLeastTriggerWidth,
                                        int align, bool rightToLeft, double maxHeight, double contentHeight) const;
   Q_INVOKABLE double sidePanelWidth(double asked, double windowWidth) const;
+  // A tile `height` px high whose last line is `colour` (the rest clear), as an
+  // image address: tiled down a grid it draws every row's rule as one piece
+  // rather than one rectangle per cell.
+  Q_INVOKABLE QString ruleTile(const QColor& colour, int height) const;
 
   // Forms.
   Q_INVOKABLE QString text(const QString& language, const QString& key, const QVariantMap& args = {}) const;

@@ -264,6 +264,17 @@ QVariantMap DashTableModel::rowAt(int shownRow) const {
   return m;
 }
 
+QJSValue DashTableModel::recordAt(int shownRow) {
+  const int src = sourceRow(shownRow);
+  QJSEngine* engine = qjsEngine(this);
+  if (!engine) return {};
+  if (!source_ || src < 0 || src >= source_->rowCount()) return engine->newObject();
+  if (records_.size() != static_cast<size_t>(source_->rowCount())) records_.assign(static_cast<size_t>(source_->rowCount()), QJSValue());
+  QJSValue& record = records_[static_cast<size_t>(src)];
+  if (record.isUndefined()) record = engine->toScriptValue(rowAt(shownRow));
+  return record;
+}
+
 QVariant DashTableModel::keyAt(int shownRow) const {
   const int src = sourceRow(shownRow);
   if (!source_ || src < 0 || row_key_role_.isEmpty()) return {};
@@ -341,6 +352,7 @@ QStringList DashTableModel::columnIds() const {
 }
 
 void DashTableModel::sourceRowsChanged() {
+  records_.clear();
   search_texts_.reset();
   sort_keys_.clear();
   // New rows from the owner: a waiting page applies once rows arrive; other

@@ -18,6 +18,7 @@
 #include "palvo/app/listmem/list_memory.h"
 
 #include <QAbstractTableModel>
+#include <QJSValue>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QStringList>
@@ -122,6 +123,10 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   // The source row of a shown row, and its values by role name.
   Q_INVOKABLE int sourceRow(int shownRow) const;
   Q_INVOKABLE QVariantMap rowAt(int shownRow) const;
+  // The same values as one script object per source row, made once until the
+  // source's rows change: every drawn cell of a row reads the one object
+  // rather than turning the row into a script value again for each cell.
+  Q_INVOKABLE QJSValue recordAt(int shownRow);
   Q_INVOKABLE QVariant keyAt(int shownRow) const;
   // The shown row whose key equals `key`, or -1 (also without a key role).
   Q_INVOKABLE int shownRowOfKey(const QVariant& key) const;
@@ -206,6 +211,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   // The grid was last made again for new rows, not for new columns (see recompute).
   bool rows_settled_ = false;
   std::vector<QVariant> last_keys_;
+  // Script records by source row (undefined: not made yet); emptied before any
+  // change of the source's rows is told, so no cell reads an old one.
+  std::vector<QJSValue> records_;
   std::vector<QMetaObject::Connection> source_connections_;
 };
 

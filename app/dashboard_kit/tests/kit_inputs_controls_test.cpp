@@ -1090,6 +1090,37 @@ TEST(DashDataTableTest, TheActiveAndHoveredRowsAreShadedAcrossTheGrid) {
   EXPECT_FALSE(hover->isVisible());
 }
 
+// The rule under each row is drawn at the row's foot, under every row but the
+// last, for two and three rows (an even and an odd count of rules), in both
+// themes, and a row's middle stays clear of it.
+TEST(DashDataTableTest, EachRowButTheLastHasItsRuleAtItsFoot) {
+  for (const int rows : {2, 3, 4}) {
+    for (const bool dark : {false, true}) {
+      KitHarness h;
+      ASSERT_TRUE(h.load(R"(
+        DashDataTable { objectName: "t"; width: 600
+          columns: [{id: "name", label: "Name", width: 300}, {id: "price", label: "Price", numeric: true, width: 284}] })",
+                         1000, 600));
+      h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* t = h.find("t");
+      t->setProperty("source", QVariant::fromValue<QObject*>(rowsModel(rows, &h.harness.engine())));
+      settle(h);
+      auto* grid = t->findChild<QQuickItem*>("tableGrid");
+      ASSERT_TRUE(grid && grid->isVisible());
+      const QImage shot = h.harness.window()->grabWindow();
+      const QColor rule = h.theme()->divider();
+      // Right of the name column's text, where only the rule can be.
+      const auto at = [&](double y) { return shot.pixelColor(grid->mapToScene(QPointF(250, y)).toPoint()).rgb(); };
+      for (int r = 0; r < rows; ++r) {
+        EXPECT_EQ(at(r * 57 + 28), shot.pixelColor(grid->mapToScene(QPointF(250, 2)).toPoint()).rgb())
+            << rows << " rows, row " << r << (dark ? " dark" : " light");
+        if (r < rows - 1) EXPECT_EQ(at(r * 57 + 56), rule.rgb()) << rows << " rows, row " << r << (dark ? " dark" : " light");
+        else EXPECT_NE(at(r * 57 + 56), rule.rgb()) << rows << " rows, the last row" << (dark ? " dark" : " light");
+      }
+    }
+  }
+}
+
 // The sort keys are read once per change of the rows: values changed in the
 // source are sorted by their new keys.
 TEST(DashDataTableTest, ASortFollowsValuesChangedInTheSource) {

@@ -2,6 +2,7 @@
 // the target and the ledger show, and screenshots in both themes and both
 // languages are saved for a person to look at.
 #include "financial/profitability_model.h"
+#include "palvo/app/design/colors.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace palvo::app::reports {
 namespace {
@@ -248,6 +250,43 @@ TEST(FinancialPage, ASignalsChipOpensItsCardAndADismissClosesItOnceRecorded) {
       EXPECT_FALSE(shown(in_window("flagReason")));
     }
   }
+}
+
+// The ledger's coloured figures (a margin below zero or under target, the
+// change in units sold) made in one theme take the other's colours when the
+// theme changes, like every other colour of the page.
+TEST(FinancialPage, LedgerFiguresMadeBeforeAThemeChangeTakeTheNewThemesColours) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load(1440, 1800));
+  view.theme()->setMode(design::Theme::Mode::Light);
+  view.pump(8);
+  QQuickItem* ledger = view.find("finLedger");
+  ASSERT_TRUE(shown(ledger));
+  const auto tones = [](const design::PalvoColors& p) {
+    QList<QRgb> out;
+    for (auto t : {design::DashTone::Success, design::DashTone::Warning, design::DashTone::Danger})
+      out << design::toneForeground(t, p).rgba();
+    return out;
+  };
+  const auto toned = [&](const QList<QRgb>& colours) {
+    int n = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty() &&
+          colours.contains(item->property("color").value<QColor>().rgba()))
+        ++n;
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(ledger);
+    return n;
+  };
+  const int light = toned(tones(design::PalvoColors::light()));
+  ASSERT_GT(light, 0);
+  view.theme()->setMode(design::Theme::Mode::Dark);
+  view.pump(8);
+  EXPECT_EQ(toned(tones(design::PalvoColors::light())), 0);
+  EXPECT_EQ(toned(tones(design::PalvoColors::dark())), light);
 }
 
 TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {

@@ -29,8 +29,8 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: Kit.lang.dashFigure(pair.after)
         font: Theme.monoMedium
-        color: pair.change > 0 ? Theme.toneForeground(Theme.Success)
-             : pair.change < 0 ? Theme.toneForeground(Theme.Danger) : Theme.textSecondary
+        color: pair.change > 0 ? Theme.colors.toneForeground(Theme.Success)
+             : pair.change < 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textSecondary
         textFormat: Text.PlainText
     }
 }

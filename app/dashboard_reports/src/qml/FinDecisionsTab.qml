@@ -141,7 +141,7 @@ DashDataTable {
                 anchors.centerIn: parent
                 name: "check"
                 size: 14
-                color: Theme.toneForeground(Theme.Success)
+                color: Theme.colors.toneForeground(Theme.Success)
                 Accessible.ignored: false
                 Accessible.name: statusView.record.done || ""
             }

@@ -17,14 +17,29 @@ Item {
     // Who may not record decisions reads the card with its buttons off.
     readonly property bool canAct: model !== null && model.canDecide
     property bool waiting: false
-    objectName: signalData.key || ""
+    objectName: signalKey
     implicitWidth: trigger.implicitWidth
     implicitHeight: trigger.implicitHeight
     // A chip that leaves the table (its row re-read, filtered out or scrolled
     // away) takes its card with it.
-    onVisibleChanged: if (!visible) popover.close()
-    onRowKeyChanged: popover.close()
-    Component.onDestruction: popover.close()
+    onVisibleChanged: if (!visible) closeCard()
+    // A chip kept for another row or another of the row's signals is a new chip.
+    readonly property string signalKey: signalData.key || ""
+    onRowKeyChanged: { waiting = false; closeCard() }
+    onSignalKeyChanged: { waiting = false; closeCard() }
+    Component.onDestruction: closeCard()
+    // The card is made the first time it opens: a ledger page shows dozens of
+    // chips and few of them are ever opened.
+    property QtObject card: null
+    function closeCard() { if (chip.card) chip.card.close() }
+    function toggleCard() {
+        if (chip.card && chip.card.opened) {
+            chip.card.close()
+            return
+        }
+        if (!chip.card) chip.card = cardComponent.createObject(chip)
+        chip.card.open()
+    }
 
     DashPressable {
         id: trigger
@@ -34,7 +49,7 @@ Item {
         width: chip.width
         height: chip.height
         semanticLabel: chip.signalData.label || ""
-        onActivated: popover.opened ? popover.close() : popover.open()
+        onActivated: chip.toggleCard()
         DashStatusPill {
             id: pill
             width: parent.width
@@ -49,69 +64,71 @@ Item {
         function onDecided(rowKey, kind) {
             if (!chip.waiting || rowKey !== chip.rowKey || kind !== chip.signalData.kind) return
             chip.waiting = false
-            popover.close()
+            chip.closeCard()
         }
     }
 
-    DashPopover {
-        id: popover
-        objectName: "flagCard"
-        anchor: trigger
-        panelWidth: 288
-        maxHeight: 360
-        align: 0
-        contentItem: Item {
-            implicitHeight: card.implicitHeight + 24
-            Column {
-                id: card
-                x: 12; y: 12
-                width: parent.width - 24
-                spacing: 12
-                Text {
-                    objectName: "flagReason"
-                    width: parent.width
-                    text: chip.signalData.reason || ""
-                    font: Theme.body; color: Theme.textPrimary
-                    lineHeight: 1.6
-                    wrapMode: Text.Wrap; textFormat: Text.PlainText
-                }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    DashIntent {
-                        onIntent: if (chip.model) chip.model.warmFix(chip.rowKey, chip.signalData.kind)
+    Component {
+        id: cardComponent
+        DashPopover {
+            objectName: "flagCard"
+            anchor: trigger
+            panelWidth: 288
+            maxHeight: 360
+            align: 0
+            contentItem: Item {
+                implicitHeight: card.implicitHeight + 24
+                Column {
+                    id: card
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 12
+                    Text {
+                        objectName: "flagReason"
+                        width: parent.width
+                        text: chip.signalData.reason || ""
+                        font: Theme.body; color: Theme.textPrimary
+                        lineHeight: 1.6
+                        wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        DashIntent {
+                            onIntent: if (chip.model) chip.model.warmFix(chip.rowKey, chip.signalData.kind)
+                            DashButton {
+                                objectName: "flagFix"
+                                variant: Kit.Primary
+                                size: Kit.Compact
+                                icon.name: "wrench"
+                                text: Tr.lang.t("insights.actions.fix")
+                                enabled: !chip.busy && chip.canAct
+                                onClicked: chip.model.fix(chip.rowKey, chip.signalData.kind)
+                            }
+                        }
                         DashButton {
-                            objectName: "flagFix"
-                            variant: Kit.Primary
+                            objectName: "flagDismiss"
+                            variant: Kit.Outline
                             size: Kit.Compact
-                            icon.name: "wrench"
-                            text: Tr.lang.t("insights.actions.fix")
+                            icon.name: "x"
+                            text: Tr.lang.t("insights.actions.dismiss")
                             enabled: !chip.busy && chip.canAct
-                            onClicked: chip.model.fix(chip.rowKey, chip.signalData.kind)
+                            onClicked: {
+                                chip.waiting = true
+                                chip.model.decide(chip.rowKey, chip.signalData.kind, "dismissed")
+                            }
                         }
-                    }
-                    DashButton {
-                        objectName: "flagDismiss"
-                        variant: Kit.Outline
-                        size: Kit.Compact
-                        icon.name: "x"
-                        text: Tr.lang.t("insights.actions.dismiss")
-                        enabled: !chip.busy && chip.canAct
-                        onClicked: {
-                            chip.waiting = true
-                            chip.model.decide(chip.rowKey, chip.signalData.kind, "dismissed")
-                        }
-                    }
-                    DashButton {
-                        objectName: "flagSnooze"
-                        variant: Kit.Outline
-                        size: Kit.Compact
-                        icon.name: "bell-off"
-                        text: Tr.lang.t("insights.actions.snooze")
-                        enabled: !chip.busy && chip.canAct
-                        onClicked: {
-                            chip.waiting = true
-                            chip.model.decide(chip.rowKey, chip.signalData.kind, "snoozed")
+                        DashButton {
+                            objectName: "flagSnooze"
+                            variant: Kit.Outline
+                            size: Kit.Compact
+                            icon.name: "bell-off"
+                            text: Tr.lang.t("insights.actions.snooze")
+                            enabled: !chip.busy && chip.canAct
+                            onClicked: {
+                                chip.waiting = true
+                                chip.model.decide(chip.rowKey, chip.signalData.kind, "snoozed")
+                            }
                         }
                     }
                 }

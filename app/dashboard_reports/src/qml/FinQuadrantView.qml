@@ -18,10 +18,10 @@ DashChartCard {
     subtitle: quadrant.description || ""
 
     function colourOf(cls) {
-        return cls === "star" ? Theme.toneForeground(Theme.Success)
-             : cls === "workhorse" ? Theme.toneForeground(Theme.Info)
-             : cls === "challenge" ? Theme.toneForeground(Theme.Warning)
-             : Theme.toneForeground(Theme.Danger)
+        return cls === "star" ? Theme.colors.toneForeground(Theme.Success)
+             : cls === "workhorse" ? Theme.colors.toneForeground(Theme.Info)
+             : cls === "challenge" ? Theme.colors.toneForeground(Theme.Warning)
+             : Theme.colors.toneForeground(Theme.Danger)
     }
     // One filled shape of a class, centred on (x, y), of radius r.
     function drawShape(ctx, cls, x, y, r) {

@@ -103,7 +103,7 @@ Column {
                     visible: itemView.record.belowCost === true
                     name: "triangle-alert"
                     size: 14
-                    color: Theme.toneForeground(Theme.Danger)
+                    color: Theme.colors.toneForeground(Theme.Danger)
                     y: (itemName.implicitHeight - 14) / 2
                 }
                 PalvoClippedText {
@@ -135,7 +135,7 @@ Column {
             readonly property var record: parent && parent.record ? parent.record : ({})
             Figure {
                 text: Kit.lang.dashFigure(parent.record.margin || "")
-                color: parent.record.belowCost ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+                color: parent.record.belowCost ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
             }
         }
     }
@@ -166,12 +166,12 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "arrow-up-right"
                     size: 12
-                    color: Theme.toneForeground(Theme.Success)
+                    color: Theme.colors.toneForeground(Theme.Success)
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Kit.lang.dashFigure(upliftView.record.uplift || "")
-                    font: Theme.mono; color: Theme.toneForeground(Theme.Success)
+                    font: Theme.mono; color: Theme.colors.toneForeground(Theme.Success)
                     wrapMode: Text.NoWrap; textFormat: Text.PlainText
                 }
             }

@@ -393,7 +393,7 @@ Flickable {
         FigureCell {
             readonly property var record: parent && parent.record ? parent.record : ({})
             text: record.margin || ""
-            colour: record.marginNegative ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary
+            colour: record.marginNegative ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
         }
     }
     Component {
@@ -401,7 +401,7 @@ Flickable {
         FigureCell {
             readonly property var record: parent && parent.record ? parent.record : ({})
             text: record.marginPct || ""
-            colour: record.belowTarget ? Theme.toneForeground(Theme.Warning) : Theme.textPrimary
+            colour: record.belowTarget ? Theme.colors.toneForeground(Theme.Warning) : Theme.textPrimary
         }
     }
     Component {
@@ -422,12 +422,15 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: 4
+                // By count, so a cell that shows another row (a sort, a scroll) keeps
+                // its chips and gives them the new row's signals.
                 Repeater {
-                    model: flagsView.record.signalList || []
+                    model: (flagsView.record.signalList || []).length
                     FinFlagChip {
+                        required property int index
                         model: fin
                         rowKey: flagsView.record.key || ""
-                        signalData: modelData
+                        signalData: (flagsView.record.signalList || [])[index] || ({})
                     }
                 }
             }
@@ -441,7 +444,7 @@ Flickable {
             id: sold
             readonly property var record: parent && parent.record ? parent.record : ({})
             readonly property int delta: record.soldDelta || 0
-            readonly property color deltaColour: Theme.toneForeground(delta >= 1 ? Theme.Success : Theme.Danger)
+            readonly property color deltaColour: Theme.colors.toneForeground(delta >= 1 ? Theme.Success : Theme.Danger)
             Row {
                 LayoutMirroring.enabled: false
                 LayoutMirroring.childrenInherit: true
