@@ -835,6 +835,18 @@ TEST(StockRoutes, PrefetchWarmsThePagesFirstReads) {
   const auto settings = paths_after([&] { warm_settings(*w.c, org); });
   EXPECT_TRUE(has(settings, "/inventory/orgs/" + org + "/settings"));
   EXPECT_TRUE(has(settings, "/inventory/orgs/" + org + "/categories"));
+  // Transfers: the branch's list as the page first asks for it; without a branch no transfers read.
+  for (const auto& p : paths_after([&] { warm_transfers(*w.c, org, ""); }))
+    EXPECT_EQ(p.find("/transfers"), std::string::npos) << p;
+  const auto transfers = paths_after([&] { warm_transfers(*w.c, org, branch); });
+  ASSERT_EQ(std::count_if(transfers.begin(), transfers.end(),
+                          [](const std::string& p) { return p.find("/transfers") != std::string::npos; }),
+            1);
+  EXPECT_TRUE(has(transfers, "/inventory/branches/" + branch + "/transfers"));
+  // The page opening with its default tab and no direction reads nothing more.
+  std::unique_ptr<TransfersModel> page;
+  for (const auto& p : paths_after([&] { page = w.make<TransfersModel>(); }))
+    EXPECT_EQ(p.find("/transfers"), std::string::npos) << p;
 }
 
 // A new ingredient: "general" shown when nothing is chosen; a new category made
@@ -974,19 +986,41 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
   auto s = w.make<InventorySettingsModel>();
   EXPECT_EQ(s->threshold(), "5");
-  for (const char* bad : {"150", "5%", "-1", "abc"}) {
-    const size_t sent = w.transport->sent.size();
-    s->setThreshold(bad);
+  const auto puts = [&] {
+    size_t n = 0;
+    for (const auto& r : w.transport->sent) n += r.method == "PUT" && r.path.ends_with("/settings") ? 1 : 0;
+    return n;
+  };
+  // Refused in the field with the kit's own texts; nothing is sent.
+  const struct {
+    const char* typed;
+    const char* error;
+  } refused[] = {{"abc", "\"abc\" isn't a number"}, {"5%", "\"5%\" isn't a number"}, {"-1", "0 % or more"}};
+  for (const auto& c : refused) {
+    s->setThreshold(c.typed);
     s->saveThreshold();
     w.settle();
-    EXPECT_FALSE(s->thresholdError().isEmpty()) << bad;
-    EXPECT_EQ(w.transport->sent.size(), sent) << bad;
+    EXPECT_EQ(s->thresholdError(), c.error) << c.typed;
+    EXPECT_EQ(puts(), 0u) << c.typed;
   }
-  s->setThreshold("7.5");
+  // No upper bound here: 150 goes to the service, whose refusal is a toast, and the typed text stays.
+  const auto stored = [&] {
+    return w.db->table("inventory_settings").get(mock::SeedIds::cafe_org()).find("stocktake_variance_threshold_pct")->as_double();
+  };
+  s->setThreshold("150");
+  EXPECT_TRUE(s->thresholdError().isEmpty());
   s->saveThreshold();
   w.settle();
-  EXPECT_EQ(w.db->table("inventory_settings").get(mock::SeedIds::cafe_org()).find("stocktake_variance_threshold_pct")->as_double(),
-            7.5);
+  EXPECT_EQ(puts(), 1u);
+  EXPECT_TRUE(w.notices->any_error());
+  EXPECT_TRUE(s->thresholdError().isEmpty());
+  EXPECT_EQ(s->threshold(), "150");
+  EXPECT_EQ(stored(), 5);
+  s->setThreshold(" 7.50 ");
+  s->saveThreshold();
+  w.settle();
+  EXPECT_EQ(stored(), 7.5);
+  // The typed text gives way to the value read back.
   EXPECT_EQ(s->threshold(), "7.5");
   // A category with ingredients moves them to another before it goes.
   const QString bakery = QString::fromStdString(mock::InvIds::category("bakery"));

@@ -904,5 +904,44 @@ TEST(StockPage, ExportButtonsOnTheListPages) {
   }
 }
 
+// What is typed on the settings page: a new category's name goes once it is
+// added, and a threshold that is not a number is refused with the kit's text.
+TEST(StockPage, SettingsTypedNameAndThreshold) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
+    w.c->notifier(localeProvider).set(lang);
+    StockView view(w);
+    ASSERT_TRUE(view.load("InventorySettingsPage"));
+    scope_to(view, mock::SeedIds::zamalek());
+    auto* model = view.root->findChild<InventorySettingsModel*>();
+    ASSERT_TRUE(model);
+    view.harness.window()->requestActivate();
+    const auto type = [&](const char* field, const char* text) {
+      QQuickItem* box = text_box(view.find(field));
+      ASSERT_TRUE(box) << field;
+      box->forceActiveFocus();
+      QTest::keyClick(view.harness.window(), Qt::Key_A, Qt::ControlModifier);
+      for (const char* c = text; *c; ++c) QTest::keyClick(view.harness.window(), *c);
+      view.pump();
+    };
+
+    type("inv-settings-new-name", "Syrups");
+    EXPECT_TRUE(view.find("inv-settings-add")->isEnabled());
+    QTest::keyClick(view.harness.window(), Qt::Key_Return);
+    view.pump(10);
+    int named = 0;
+    for (const auto& r : w.db->table("ingredient_categories").view()) named += mock::text_of(r, "name") == "Syrups";
+    EXPECT_EQ(named, 1) << lang;
+    EXPECT_EQ(view.find("inv-settings-new-name")->property("value").toString(), "") << lang;
+
+    type("inv-settings-pct", "abc");
+    QMetaObject::invokeMethod(view.find("inv-settings-save"), "clicked");
+    view.pump(10);
+    EXPECT_EQ(model->thresholdError(),
+              std::string_view(lang) == "en" ? QString("\"abc\" isn't a number") : QString("\"abc\" ليس رقمًا"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/settings-threshold-error-" + lang + ".png"));
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::inventory

@@ -18,6 +18,7 @@ Item {
     InventorySettingsModel {
         id: settings
         onCategoryDeleted: deleteDialog.close()
+        onCategoryAdded: newName.value = ""
     }
 
     DashPageScaffold {
@@ -65,8 +66,16 @@ Item {
                                 textDirection: Kit.LeftToRight
                                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 enabled: !settings.settingsPending
-                                placeholder: "%"
+                                invalid: settings.thresholdError.length > 0
                                 value: settings.threshold
+                                trailingItem: Component {
+                                    Text {
+                                        text: "%"
+                                        font: Theme.small
+                                        color: Theme.textSecondary
+                                        textFormat: Text.PlainText
+                                    }
+                                }
                                 onEdited: (text) => settings.threshold = text
                             }
                         }
@@ -202,8 +211,7 @@ Item {
                                             value: settings.renameName
                                             onEdited: (text) => settings.renameName = text
                                             onVisibleChanged: if (visible) forceActiveFocus()
-                                            Keys.onReturnPressed: settings.saveRename()
-                                            Keys.onEnterPressed: settings.saveRename()
+                                            onSubmitted: settings.saveRename()
                                             Keys.onEscapePressed: settings.startRename("")
                                         }
                                         DashIconButton { objectName: "inv-category-rename-save"; icon.name: "check"; label: Kit.lang.text("common.save"); enabled: !settings.renaming; onClicked: settings.saveRename() }
@@ -266,8 +274,8 @@ Item {
                             objectName: "inv-settings-new-name"
                             width: Math.min(320, cats.width - addButton.width - 12)
                             placeholder: Tr.lang.t("inventory.catalog.newCategoryName")
-                            Keys.onReturnPressed: addButton.add()
-                            Keys.onEnterPressed: addButton.add()
+                            onEdited: (text) => newName.value = text
+                            onSubmitted: addButton.add()
                         }
                         DashButton {
                             id: addButton
@@ -275,12 +283,8 @@ Item {
                             icon.name: "plus"
                             text: Kit.lang.text("common.add")
                             enabled: newName.value.trim().length > 0
-                            loading: settings.busy
-                            function add() {
-                                if (newName.value.trim().length === 0) return
-                                settings.addCategory(newName.value)
-                                newName.value = ""
-                            }
+                            loading: settings.adding
+                            function add() { settings.addCategory(newName.value) }
                             onClicked: add()
                         }
                     }

@@ -2,6 +2,7 @@
 
 #include "shared/inventory_providers.h"
 #include "stock/purchasing_models.h"
+#include "transfers/transfer_models.h"
 
 namespace palvo::app::inventory {
 
@@ -34,6 +35,10 @@ AreaModule area_module() {
                 {"/inventory/purchasing",
                  [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_purchasing(warm.container(), scope.org_id.value_or(""), scope.branch_id.value_or(""));
+                 }},
+                {"/inventory/transfers",
+                 [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   warm_transfers(warm.container(), scope.org_id.value_or(""), scope.branch_id.value_or(""));
                  }},
                 {"/inventory/settings", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_settings(warm.container(), scope.org_id.value_or(""));

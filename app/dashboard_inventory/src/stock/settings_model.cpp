@@ -3,7 +3,11 @@
 #include "shared/inventory_providers.h"
 #include "shared/stock_rules.h"
 
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/kit_text.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace palvo::app::inventory {
 
@@ -20,6 +24,11 @@ void InventorySettingsModel::reload() {
     settings_ = v;
     if (!v.has_value()) return emit settingsChanged();
     saved_ = v.value->stocktake_variance_threshold_pct;
+    // After a save the field follows the service again, once the refreshed read is in.
+    if (just_saved_ && !v.loading && !v.error) {
+      just_saved_ = false;
+      typed_.reset();
+    }
     emit settingsChanged();
   });
   watch(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
@@ -55,26 +64,41 @@ QString InventorySettingsModel::threshold() const {
 
 void InventorySettingsModel::setThreshold(const QString& text) {
   typed_ = text.toStdString();
+  just_saved_ = false;
   threshold_error_.clear();
   emit settingsChanged();
 }
 
 void InventorySettingsModel::saveThreshold() {
   if (!canAdjust()) return;
-  const auto v = parse_decimal(threshold().toStdString());
-  if (!v || *v > 100) {
-    threshold_error_ = text("inventory.settings.thresholdRange");
+  const QString shown = threshold().trimmed();
+  if (shown.isEmpty()) return;
+  // The kit's reader and texts, so this field says what every number field says.
+  const auto v = kit::parseNumber(shown);
+  if (!v || !std::isfinite(*v)) {
+    threshold_error_ = kit::kitText(lang(), "inputs.notANumber", {{"text", shown.toStdString()}});
     emit settingsChanged();
     return;
   }
+  if (*v < 0) {
+    threshold_error_ = kit::kitText(lang(), "inputs.atLeast", {{"min", int64_t{0}}, {"unit", std::string(" %")}});
+    emit settingsChanged();
+    return;
+  }
+  // Sent as typed: the service owns the upper bound and its refusal shows as a toast.
   api::UpdateInventorySettingsRequest body{.stocktake_variance_threshold_pct = *v};
   const std::string org_id = org();
   write<api::OrgInventorySettings>(
       [body, org_id](api::DashboardApi& a) { return a.inventory().update_inventory_settings(body, org_id); },
-      stock_prefixes(), [this](const api::OrgInventorySettings&) {
-        typed_.reset();
+      Invalidates{},
+      [this](const api::OrgInventorySettings&) {
+        // Announced only now, so the refreshed read (however soon it answers)
+        // finds the save noted and the field follows the stored value again.
+        just_saved_ = true;
         emit settingsChanged();
-      });
+        invalidate(stock_prefixes());
+      },
+      WriteNotice{"inventory.settings.saved"});
 }
 
 void InventorySettingsModel::retryCategories() {
@@ -119,12 +143,25 @@ void InventorySettingsModel::saveRename() {
 
 void InventorySettingsModel::addCategory(const QString& name) {
   const std::string n = name.trimmed().toStdString();
-  if (n.empty() || !can("inventory.items.create")) return;
+  if (n.empty() || adding_ || !can("inventory.items.create")) return;
+  adding_ = true;
+  emit settingsChanged();
   api::CreateIngredientCategoryRequest body{.name = n};
   const std::string org_id = org();
+  // No toast on success: the new row appears when the list reads again.
   write<api::IngredientCategory>(
       [body, org_id](api::DashboardApi& a) { return a.inventory().create_ingredient_category(body, org_id); },
-      stock_prefixes());
+      stock_prefixes(),
+      [this](const api::IngredientCategory&) {
+        adding_ = false;
+        emit settingsChanged();
+        emit categoryAdded();
+      },
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        adding_ = false;  // the typed name stays for another try
+        emit settingsChanged();
+      });
 }
 
 void InventorySettingsModel::setPackaging(const QString& id, bool packaging) {
@@ -133,7 +170,7 @@ void InventorySettingsModel::setPackaging(const QString& id, bool packaging) {
   const std::string org_id = org(), cid = id.toStdString();
   write<api::IngredientCategory>(
       [body, org_id, cid](api::DashboardApi& a) { return a.inventory().update_ingredient_category(body, org_id, cid); },
-      stock_prefixes());
+      stock_prefixes(), {}, WriteNotice::none());
 }
 
 void InventorySettingsModel::deleteCategory(const QString& id, const QString& reassignTo) {

@@ -29,6 +29,7 @@ class InventorySettingsModel : public ScreenModel {
   Q_PROPERTY(QString renameId READ renameId NOTIFY settingsChanged)
   Q_PROPERTY(QString renameName READ renameName WRITE setRenameName NOTIFY settingsChanged)
   Q_PROPERTY(bool renaming READ renaming NOTIFY settingsChanged)
+  Q_PROPERTY(bool adding READ adding NOTIFY settingsChanged)
 
  public:
   explicit InventorySettingsModel(QObject* parent = nullptr);
@@ -56,10 +57,13 @@ class InventorySettingsModel : public ScreenModel {
   // Saves the typed name (trimmed; a blank one does nothing).
   Q_INVOKABLE void saveRename();
   bool renaming() const { return renaming_; }
+  bool adding() const { return adding_; }
 
  signals:
   // A category was deleted (the dialog closes).
   void categoryDeleted();
+  // A category was added (the name typed for it is cleared).
+  void categoryAdded();
 
   void settingsChanged();
 
@@ -71,8 +75,10 @@ class InventorySettingsModel : public ScreenModel {
   AsyncValue<std::vector<api::IngredientCategory>> cats_;
   std::string rename_id_, rename_name_;
   bool renaming_ = false;
+  bool adding_ = false;
   std::optional<double> saved_;
   std::optional<std::string> typed_;
+  bool just_saved_ = false;  // a save went through; the typed text goes once the read refreshes
   std::string threshold_error_;
   RecordListModel categories_;
   QVariantList targets_;

@@ -146,6 +146,11 @@ TransfersModel::TransfersModel(QObject* parent)
       differences_({"id", "reference", "receivedAt", "route", "from", "to", "ingredient", "difference", "value", "note"},
                    "id") {}
 
+void warm_transfers(Container& c, const std::string& org, const std::string& branch) {
+  if (!org.empty()) prefetch(c, branchesProvider);
+  if (!branch.empty()) prefetch(c, transfersProvider, branch + "||");
+}
+
 void TransfersModel::setTab(const QString& v) {
   static const std::vector<std::string> tabs = {"all",      "requested", "draft",      "dispatched",
                                                 "received", "cancelled", "differences"};

@@ -12,6 +12,7 @@
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/state/container.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -48,6 +49,11 @@ double transit_value(const api::StockTransfer& t);
 
 // One line: "Oat Milk · 2 L"; more: the ingredients' names, "Oat Milk, Croissant".
 std::string line_summary(const api::StockTransfer& t, const DashFormat& f);
+
+// The transfers page's first reads, ahead of opening it: the organisation's
+// branches, and the branch's transfers under the key its default tab asks for
+// (no direction, no status).
+void warm_transfers(Container& container, const std::string& org_id, const std::string& branch_id);
 
 class TransfersModel : public ScreenModel {
   Q_OBJECT
