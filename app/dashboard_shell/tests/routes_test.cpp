@@ -33,6 +33,9 @@ TEST(Paths, LegacyRedirectsKeepTheirQueriesAsTheTableSays) {
       {"/menu?x=1#frag", "/menu/items"},
       {"/permissions?user=u7&tab=x", "/access/roles?user=u7"},
       {"/inventory/", "/inventory/today"},
+      {"/inventory/items", "/inventory/ingredients"},
+      {"/inventory/reports", "/reports/inventory"},
+      {"/inventory/transfers", std::nullopt},
       {"/menu/items", std::nullopt},
       {"/orders", std::nullopt},
   };
