@@ -925,6 +925,11 @@ TEST(StockPage, SettingsTypedNameAndThreshold) {
       view.pump();
     };
 
+    // The packaging switch is announced with its category's name.
+    QQuickItem* general = view.find("inv-category-packaging-" + QString::fromStdString(mock::InvIds::category("general")));
+    ASSERT_TRUE(general);
+    EXPECT_TRUE(general->property("label").toString().contains("General")) << lang;
+
     type("inv-settings-new-name", "Syrups");
     EXPECT_TRUE(view.find("inv-settings-add")->isEnabled());
     QTest::keyClick(view.harness.window(), Qt::Key_Return);

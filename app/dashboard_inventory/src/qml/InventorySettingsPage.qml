@@ -238,6 +238,7 @@ Item {
                                         DashSwitch {
                                             objectName: "inv-category-packaging-" + cat.id
                                             anchors.verticalCenter: parent.verticalCenter
+                                            label: Tr.lang.t("inventory.settings.packagingAria", "", { name: cat.name })
                                             value: cat.packaging
                                             enabled: settings.canAdjust
                                             onChanged: (newValue) => settings.setPackaging(cat.id, newValue)
