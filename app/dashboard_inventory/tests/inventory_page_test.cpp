@@ -930,6 +930,16 @@ TEST(StockPage, SettingsTypedNameAndThreshold) {
     ASSERT_TRUE(general);
     EXPECT_TRUE(general->property("label").toString().contains("General")) << lang;
 
+    // The delete dialog judges the category by the list's fresh copy, not by what it was handed.
+    QObject* page = view.root->objectName() == "inventorySettingsPage" ? view.root : view.root->findChild<QObject*>("inventorySettingsPage");
+    QObject* dialog = view.root->findChild<QObject*>("inv-delete-category-dialog");
+    ASSERT_TRUE(page && dialog);
+    page->setProperty("deleting", QVariantMap{{"id", QString::fromStdString(mock::InvIds::category("bakery"))},
+                                              {"name", "Bakery"},
+                                              {"count", 0}});
+    view.pump();
+    EXPECT_TRUE(dialog->property("inUse").toBool()) << lang;
+
     type("inv-settings-new-name", "Syrups");
     EXPECT_TRUE(view.find("inv-settings-add")->isEnabled());
     QTest::keyClick(view.harness.window(), Qt::Key_Return);

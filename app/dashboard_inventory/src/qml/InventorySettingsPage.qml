@@ -54,6 +54,8 @@ Item {
                         subtitle: Tr.lang.t("inventory.settings.varianceThresholdHint")
                     }
                     Row {
+                        // Full width, so right to left it starts at the right edge.
+                        width: parent.width
                         spacing: 12
                         DashFormField {
                             width: 192
@@ -269,6 +271,7 @@ Item {
                         }
                     }
                     Row {
+                        width: parent.width
                         spacing: 12
                         DashTextInput {
                             id: newName
@@ -299,10 +302,17 @@ Item {
         id: deleteDialog
         objectName: "inv-delete-category-dialog"
         property string target: ""
-        readonly property bool inUse: (page.deleting.count || 0) > 0
+        // The list's fresh copy of the category while it holds it: its count
+        // may change while the dialog is open.
+        readonly property var category: {
+            void settings.targets  // re-read whenever the list is
+            const i = settings.categories.indexOfId(page.deleting.id || "")
+            return i >= 0 ? settings.categories.get(i) : page.deleting
+        }
+        readonly property bool inUse: (category.count || 0) > 0
         contentItem: DashSurface {
-            title: Tr.lang.t("inventory.settings.deleteCategory", "", { name: page.deleting.name || "" })
-            subtitle: (deleteDialog.inUse ? Tr.lang.t("inventory.settings.deleteCategoryReassign", "", { count: page.deleting.count }, page.deleting.count)
+            title: Tr.lang.t("inventory.settings.deleteCategory", "", { name: deleteDialog.category.name || "" })
+            subtitle: (deleteDialog.inUse ? Tr.lang.t("inventory.settings.deleteCategoryReassign", "", { count: deleteDialog.category.count }, deleteDialog.category.count)
                                           : Tr.lang.t("inventory.settings.deleteCategoryEmpty"))
                       + " " + Tr.lang.t("inventory.settings.deleteCategoryConsequence")
             actions: [
