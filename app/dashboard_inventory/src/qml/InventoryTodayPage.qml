@@ -337,18 +337,12 @@ Item {
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            Row {
+            InventoryOnHand {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
-                spacing: 6
-                DashStatusPill { visible: !!record.negative; compact: true; tone: Theme.Danger; label: Tr.lang.t("inventory.catalog.belowZero") }
-                Text {
-                    text: "\u2066" + (record.onHand || "") + "\u2069"
-                    font: Theme.font(record.negative ? "monoMedium" : "mono", 13)
-                    color: record.negative ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
-                    textFormat: Text.PlainText
-                    anchors.verticalCenter: parent.verticalCenter
-                }
+                text: record.onHand || ""
+                negative: !!record.negative
+                font: Theme.font("mono", 13)
             }
         }
     }
