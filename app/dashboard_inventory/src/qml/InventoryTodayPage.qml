@@ -31,8 +31,15 @@ Item {
                                             : Tr.lang.t(item.hintKey, "", { count: item.hintCount }, item.hintCount)
     }
 
+    InventoryNoOrgPage {
+        visible: !page.scoped
+        anchors.fill: parent
+        title: Tr.lang.t("inventory.today.title")
+    }
+
     DashPageScaffold {
         id: frame
+        visible: page.scoped
         anchors.fill: parent
         title: Tr.lang.t("inventory.today.title")
         subtitle: page.scoped ? Tr.lang.t("inventory.today.subtitle") : ""
@@ -41,14 +48,6 @@ Item {
             id: body
             width: parent.width
             spacing: 24
-
-            DashEmptyState {
-                objectName: "todayNoOrg"
-                visible: !page.scoped
-                width: body.width
-                icon: "boxes"
-                title: Tr.lang.t("inventory.noOrg")
-            }
 
             // A branch that has never finished a count starts with one: texts
             // beside the button where there is room, the button under them where not.
