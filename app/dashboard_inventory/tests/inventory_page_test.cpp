@@ -475,6 +475,62 @@ TEST(StockPage, PurchaseNumberInputsDropSignsAndGrouping) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-past-day-en.png"));
 }
 
+// The ingredient screens' number boxes keep digits of either script, either
+// decimal separator and a minus; anything else typed or pasted is dropped.
+TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* dialog = view.root->findChild<QObject*>("inventoryIngredientDialog");
+  ASSERT_TRUE(dialog);
+  dialog->setProperty("ingredientId", QString());
+  QMetaObject::invokeMethod(dialog, "open");
+  view.pump(10);
+  auto* form = dialog->findChild<IngredientDialogModel*>();
+  ASSERT_TRUE(form);
+  QQuickItem* cost = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-cost");
+  ASSERT_TRUE(cost);
+  auto* field = cost->property("input").value<QObject*>()->property("input").value<QObject*>();
+  ASSERT_TRUE(field);
+  const std::pair<const char*, const char*> cases[] = {
+      {"1a2", "12"},
+      {"1,250 EGP", "1250"},
+      {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"},
+      {"\xe2\x88\x92" "2", "\xe2\x88\x92" "2"},
+      {"-2.5", "-2.5"},
+      {"abc", ""}};
+  for (const auto& [typed, kept] : cases) {
+    field->setProperty("text", QString::fromUtf8(typed));
+    view.pump(2);
+    EXPECT_EQ(form->cost(), QString::fromUtf8(kept)) << typed;
+    EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
+  }
+  // Three and a half in Arabic-Indic digits reads as a cost; a minus is kept in the box but is no cost.
+  form->setCost(QString::fromUtf8("\xd9\xa3\xd9\xab\xd9\xa5"));
+  EXPECT_FALSE(form->invalidFields().contains("cost"));
+  form->setCost("-2");
+  EXPECT_TRUE(form->invalidFields().contains("cost"));
+}
+
+// Without an organisation the stock pages show their title and a prompt to choose one.
+TEST(StockPage, PagesWithoutAnOrganisation) {
+  for (const char* lang : {"en", "ar"}) {
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    for (const char* page : {"InventoryTodayPage", "InventorySettingsPage", "InventoryIngredientsPage"}) {
+      StockView view(w);
+      ASSERT_TRUE(view.load(page));
+      for (ScreenModel* m : view.root->findChildren<ScreenModel*>()) m->setOrgId(QString());
+      view.pump(10);
+      QQuickItem* prompt = view.find("inventoryNoOrg");
+      ASSERT_TRUE(prompt) << page;
+      EXPECT_TRUE(prompt->isVisible()) << page;
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + page + "-no-org-" + lang + ".png"));
+    }
+  }
+}
+
 TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

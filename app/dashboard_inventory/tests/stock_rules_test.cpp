@@ -43,6 +43,46 @@ TEST(StockRules, CostsInPoundsBecomePiastres) {
   EXPECT_EQ(number_text(-3.0), "-3");
 }
 
+// Costs stay positive on these screens: a minus is not a cost.
+TEST(StockRules, CostsReadFromEitherScript) {
+  EXPECT_EQ(pounds_to_piastres("\xd9\xa3\xd9\xab\xd9\xa5"), 350);  // three and five, Arabic-Indic
+  EXPECT_EQ(pounds_to_piastres("  "), std::nullopt);
+  EXPECT_EQ(pounds_to_piastres("12a"), std::nullopt);
+  EXPECT_EQ(pounds_to_piastres("\xe2\x88\x92" "2"), std::nullopt);
+}
+
+TEST(StockRules, QuantitiesWithUnitsAndUnitCosts) {
+  const DashFormat en(app::testing::native_rules(), "en", "UTC", "EGP");
+  const DashFormat ar(app::testing::native_rules(), "ar", "UTC", "EGP");
+  const std::string minus = "\xe2\x88\x92";
+  struct Case {
+    double q;
+    std::string unit, want;
+  };
+  for (const auto& c : std::vector<Case>{{2.5, "l", "2.5 L"},
+                                         {5680, "g", "5,680 g"},
+                                         {3, "", "3"},
+                                         {1.25, "box", "1.25 box"},
+                                         {-0.5, "kg", minus + "0.5 kg"}})
+    EXPECT_EQ(qty_with_unit(en, c.q, c.unit), c.want) << c.q << c.unit;
+  // Arabic keeps its own digits; its minus too becomes U+2212, with no hyphen left.
+  const std::string neg = qty_with_unit(ar, -2, "kg");
+  EXPECT_NE(neg.find(minus), std::string::npos) << neg;
+  EXPECT_EQ(neg.find('-'), std::string::npos) << neg;
+  EXPECT_EQ(format_unit_cost(en, 1234.5), "12.345000");
+  EXPECT_EQ(format_unit_cost(en, -50), minus + "0.500000");
+}
+
+TEST(StockRules, BelowZeroAndCodedLabels) {
+  EXPECT_TRUE(is_below_zero(-0.001));
+  for (double v : {0.0, -0.0, 1.0, -HUGE_VAL, HUGE_VAL, std::nan("")}) EXPECT_FALSE(is_below_zero(v)) << v;
+  const auto text = [](const std::string& key) {
+    return key == "inventory.purchasing.statuses.draft" ? std::string("Draft") : key;
+  };
+  EXPECT_EQ(coded_label(text, "inventory.purchasing.statuses.", "draft"), "Draft");
+  EXPECT_EQ(coded_label(text, "inventory.purchasing.statuses.", "closed"), "closed");
+}
+
 TEST(StockRules, VarianceFlagsAtTheThreshold) {
   EXPECT_TRUE(variance_flagged(20, 18, 10));
   EXPECT_FALSE(variance_flagged(20, 18.1, 10));

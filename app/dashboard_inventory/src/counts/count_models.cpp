@@ -41,12 +41,6 @@ using DraftStore = std::map<std::string, Drafts>;
 Provider<std::shared_ptr<DraftStore>> countDraftsProvider("countDraftsProvider",
                                                           [](Ref&) { return std::make_shared<DraftStore>(); });
 
-// A quantity with its unit's label ("2.5 L"); the number alone without a unit.
-std::string count_qty_text(const DashFormat& f, double q, const std::string& unit) {
-  const std::string u = fmt_unit(unit);
-  return f.fmt_number(q) + (u.empty() ? "" : " " + u);
-}
-
 // A reason's label; a code without a translation shows itself.
 QString reason_label(const ScreenModel& m, const std::string& code) {
   const std::string key = "inventory.varianceReasons." + code;
@@ -786,7 +780,7 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
           {"name", cq(l.name)},
           {"category", cq(l.category)},
           {"unit", cq(l.unit)},
-          {"book", cq(count_qty_text(f, l.book, l.unit))},
+          {"book", cq(qty_with_unit(f, l.book, l.unit))},
           {"opening", moved ? cq(f.fmt_number(l.opening)) : QString()},
           {"moved", moved},
           {"count", cq(text)},
@@ -891,7 +885,7 @@ void VarianceModel::reload() {
       out.push_back({{"id", cq(r.org_ingredient_id)},
                      {"name", cq(r.ingredient_name)},
                      {"category", cq(r.category_name)},
-                     {"book", cq(count_qty_text(f, r.book_qty, r.unit))},
+                     {"book", cq(qty_with_unit(f, r.book_qty, r.unit))},
                      {"moved", moved_since_start(r.book_qty, r.opening_qty)},
                      {"opening", cq(f.fmt_number(r.opening_qty))},
                      {"counted", r.counted_qty ? cq(f.fmt_number(*r.counted_qty)) : cq(dash)},

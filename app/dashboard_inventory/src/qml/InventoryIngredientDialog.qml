@@ -24,13 +24,8 @@ DashDialog {
         return form.invalidFields.indexOf(field) >= 0 ? Tr.lang.t("inventory.catalog.notANumber") : ""
     }
 
-    // A number as typed, left to right with a numeric keyboard; text that is
-    // not a number is marked by the form (the kit's input has no character filter).
-    component NumberInput: DashTextInput {
-        mono: true
-        textDirection: Kit.LeftToRight
-        inputMethodHints: Qt.ImhFormattedNumbersOnly
-    }
+    // A number as typed; what still does not read as a number is marked by the form.
+    component NumberInput: IngredientNumberInput {}
 
     contentItem: DashSurface {
         title: form.editing ? Tr.lang.t("inventory.catalog.editTitle") : Tr.lang.t("inventory.catalog.newItem")

@@ -107,12 +107,12 @@ DashSidePanel {
                         DashFormField {
                             width: (body.width - 32) / 2
                             label: Tr.lang.t("inventory.catalog.parMin") + " (" + (form.shown.unit || "") + ")"
-                            DashTextInput { objectName: "ingredient-drawer-par-min"; width: parent.width; mono: true; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
+                            IngredientNumberInput { objectName: "ingredient-drawer-par-min"; width: parent.width; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
                         }
                         DashFormField {
                             width: (body.width - 32) / 2
                             label: Tr.lang.t("inventory.catalog.parMax")
-                            DashTextInput { objectName: "ingredient-drawer-par-max"; width: parent.width; mono: true; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
+                            IngredientNumberInput { objectName: "ingredient-drawer-par-max"; width: parent.width; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
                         }
                     }
                     DashButton {

@@ -24,4 +24,20 @@ DashDataTable {
     rowsPressable: true
     onRowTapped: (row, record) => table.opened(record.id)
     onRowIntent: (row, record) => { if (model) model.warmMovements(record.id) }
+    cellViews: ({ onHand: onHandCell })
+
+    Component {
+        id: onHandCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            InventoryOnHand {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                text: record.onHand || ""
+                negative: !!record.belowZero
+            }
+        }
+    }
 }

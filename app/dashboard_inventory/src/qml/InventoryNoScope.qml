@@ -7,5 +7,5 @@ DashEmptyState {
     property bool needsOrg: true
     objectName: needsOrg ? "inventoryNoOrg" : "inventoryNoBranch"
     icon: needsOrg ? "boxes" : "store"
-    title: needsOrg ? Tr.lang.t("inventory.noOrg") : Tr.lang.t("inventory.pickBranch")
+    title: needsOrg ? Tr.lang.t("inventory.pickOrg") : Tr.lang.t("inventory.pickBranch")
 }

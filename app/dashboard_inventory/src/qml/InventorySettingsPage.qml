@@ -21,7 +21,16 @@ Item {
         onCategoryAdded: newName.value = ""
     }
 
+    InventoryNoOrgPage {
+        visible: !page.scoped
+        anchors.fill: parent
+        maxContentWidth: 880
+        icon: "settings-2"
+        title: Tr.lang.t("inventory.settings.title")
+    }
+
     DashPageScaffold {
+        visible: page.scoped
         anchors.fill: parent
         maxContentWidth: 880
         title: Tr.lang.t("inventory.settings.title")
@@ -31,13 +40,6 @@ Item {
             id: body
             width: parent.width
             spacing: 24
-
-            DashEmptyState {
-                visible: !page.scoped
-                width: body.width
-                icon: "settings-2"
-                title: Tr.lang.t("inventory.noOrg")
-            }
 
             DashCard {
                 objectName: "inv-settings-tolerance"

@@ -31,8 +31,15 @@ Item {
                                             : Tr.lang.t(item.hintKey, "", { count: item.hintCount }, item.hintCount)
     }
 
+    InventoryNoOrgPage {
+        visible: !page.scoped
+        anchors.fill: parent
+        title: Tr.lang.t("inventory.today.title")
+    }
+
     DashPageScaffold {
         id: frame
+        visible: page.scoped
         anchors.fill: parent
         title: Tr.lang.t("inventory.today.title")
         subtitle: page.scoped ? Tr.lang.t("inventory.today.subtitle") : ""
@@ -41,14 +48,6 @@ Item {
             id: body
             width: parent.width
             spacing: 24
-
-            DashEmptyState {
-                objectName: "todayNoOrg"
-                visible: !page.scoped
-                width: body.width
-                icon: "boxes"
-                title: Tr.lang.t("inventory.noOrg")
-            }
 
             // A branch that has never finished a count starts with one: texts
             // beside the button where there is room, the button under them where not.
@@ -337,18 +336,12 @@ Item {
             readonly property var record: parent && parent.record ? parent.record : ({})
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            Row {
+            InventoryOnHand {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
-                spacing: 6
-                DashStatusPill { visible: !!record.negative; compact: true; tone: Theme.Danger; label: Tr.lang.t("inventory.catalog.belowZero") }
-                Text {
-                    text: "\u2066" + (record.onHand || "") + "\u2069"
-                    font: Theme.font(record.negative ? "monoMedium" : "mono", 13)
-                    color: record.negative ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
-                    textFormat: Text.PlainText
-                    anchors.verticalCenter: parent.verticalCenter
-                }
+                text: record.onHand || ""
+                negative: !!record.negative
+                font: Theme.font("mono", 13)
             }
         }
     }

@@ -141,6 +141,27 @@ std::vector<api::OrgIngredient> filter_ingredients(const std::vector<api::OrgIng
   return out;
 }
 
+bool is_below_zero(double v) { return std::isfinite(v) && v < 0; }
+
+namespace {
+// The formatter's minus (a hyphen, after a left-to-right mark in Arabic) as U+2212.
+std::string true_minus(std::string n) {
+  const size_t at = n.find('-');
+  if (at != std::string::npos && at <= 3) n.replace(at, 1, "\xe2\x88\x92");
+  return n;
+}
+}  // namespace
+
+std::string qty_with_unit(const DashFormat& f, double quantity, const std::string& unit) {
+  const std::string n = true_minus(f.fmt_number(quantity));
+  const std::string label = fmt_unit(unit);
+  return label.empty() ? n : n + " " + label;
+}
+
+std::string format_unit_cost(const DashFormat& f, double piastres) {
+  return true_minus(f.fmt_number(piastres / 100, {.min_dp = 6, .max_dp = 6, .sign = SignDisplay::Auto}));
+}
+
 bool is_open_stocktake(const std::string& status) { return status == "in_progress" || status == "draft"; }
 
 }  // namespace palvo::app::inventory

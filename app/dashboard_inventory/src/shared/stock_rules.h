@@ -6,6 +6,7 @@
 #include "palvo/api/purchasing_api.h"
 #include "palvo/api/stocktakes_api.h"
 #include "palvo/api/reports_api.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/zone.h"
 
 #include <map>
@@ -48,6 +49,26 @@ std::vector<api::OrgIngredient> filter_ingredients(const std::vector<api::OrgIng
                                                    IngredientFilter filter, bool has_branch);
 
 bool is_open_stocktake(const std::string& status);
+
+// ---- figures shared by the stock screens ---------------------------------------------------------------
+
+// Stock below zero: a finite number under zero (minus zero, infinities and NaN are not).
+bool is_below_zero(double v);
+// A quantity as the stock screens write it: the number in the language's digits
+// (a minus as U+2212), a blank and the unit's label; the number alone when the
+// unit has no label.
+std::string qty_with_unit(const DashFormat& f, double quantity, const std::string& unit);
+// A unit cost in piastres shown in pounds with exactly six decimals, in the
+// language's digits and grouping, a minus as U+2212; no currency label.
+std::string format_unit_cost(const DashFormat& f, double piastres);
+// A coded value's label: the translation of `prefix` + code, or the code itself
+// when the tables have no such key (a status the service added later).
+template <typename TextFn>
+std::string coded_label(const TextFn& text, const std::string& prefix, const std::string& code) {
+  const std::string key = prefix + code;
+  std::string t = text(key);
+  return t == key ? code : t;
+}
 
 // ---- waste and today -----------------------------------------------------------------------------------
 

@@ -115,10 +115,7 @@ void PurchasingModel::remember() {
 
 void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& groups) {
   const DashFormat f = container()->read(formatProvider);
-  const auto with_unit = [&f](double q, const std::string& unit) {
-    const std::string u = fmt_unit(unit);
-    return f.fmt_number(q) + (u.empty() ? "" : " " + u);
-  };
+  const auto with_unit = [&f](double q, const std::string& unit) { return qty_with_unit(f, q, unit); };
   std::vector<QVariantMap> flat;
   QVariantList out;
   // A table per group; kept while the number of groups stays, so a table shown is updated in place.
@@ -140,7 +137,7 @@ void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& gr
       rows.push_back({{"id", pq(l.org_ingredient_id)},
                       {"name", pq(l.ingredient_name)},
                       {"onHand", pq(with_unit(l.on_hand, l.unit))},
-                      {"negative", l.on_hand < 0},
+                      {"negative", is_below_zero(l.on_hand)},
                       {"suggested", pq(with_unit(l.suggested_qty, l.unit))}});
       flat.push_back({{"id", pq(l.org_ingredient_id)},
                       {"supplier", title},
@@ -232,7 +229,7 @@ void PurchasingModel::reload() {
                      {"reference", pq(po_reference(o.id, o.reference))},
                      {"supplier", pq(o.supplier_name.value_or(""))},
                      {"branch", pq(o.branch_name.value_or("\xe2\x80\x94"))},
-                     {"status", qtext("inventory.purchasing.statuses." + o.status)},
+                     {"status", pq(coded_label([this](const std::string& k) { return text(k); }, "inventory.purchasing.statuses.", o.status))},
                      {"statusCode", pq(o.status)},
                      {"expected", pq(o.expected_at ? f.fmt_date(*o.expected_at) : "\xe2\x80\x94")},
                      {"created", pq(f.fmt_date(o.created_at))},
@@ -260,7 +257,7 @@ ExcelConfig PurchasingModel::workbook() const {
         {text("inventory.purchasing.supplier"), [dash](const O& o) { return LooseValue(o.supplier_name.value_or(dash)); },
          ExcelColumnType::Text, 22},
         {text("inventory.purchasing.status"),
-         [this](const O& o) { return LooseValue(text("inventory.purchasing.statuses." + o.status)); }, ExcelColumnType::Text, 16},
+         [this](const O& o) { return LooseValue(coded_label([this](const std::string& k) { return text(k); }, "inventory.purchasing.statuses.", o.status)); }, ExcelColumnType::Text, 16},
         {text("inventory.purchasing.expectedAt"),
          [](const O& o) { return o.expected_at ? LooseValue(Instant(*o.expected_at)) : LooseValue(); },
          ExcelColumnType::Date, 16},
@@ -367,12 +364,6 @@ std::string piastres_to_egp_fixed(int64_t piastres) {
 
 double parse_input_number(const QString& text) {
   return ::palvo::kit::parseNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
-}
-
-std::string format_unit_cost(double piastres) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.6f", piastres / 100);
-  return buf;
 }
 
 PurchaseOrderDialogModel::PurchaseOrderDialogModel(QObject* parent) : ScreenModel(parent) {
@@ -496,7 +487,7 @@ QVariantList PurchaseOrderDialogModel::lines() const {
                               {"unitEnabled", i != nullptr},
                               {"quantity", pq(l.quantity)},
                               {"total", pq(l.total)},
-                              {"unitCost", pq(unit_cost ? format_unit_cost(*unit_cost) : "\xe2\x80\x94")},
+                              {"unitCost", pq(unit_cost ? format_unit_cost(container()->read(formatProvider), *unit_cost) : "\xe2\x80\x94")},
                               {"valid", valid(l)}});
   }
   return out;
@@ -649,9 +640,6 @@ void ReceiveOrderModel::show_receipts(const std::vector<api::GoodsReceipt>& list
   const std::string dash = "\xe2\x80\x94";
   NumberOptions signed_qty;
   signed_qty.sign = SignDisplay::ExceptZero;
-  NumberOptions six;
-  six.min_dp = 6;
-  six.max_dp = 6;
   receipts_.clear();
   for (const auto& g : list) {
     QVariantList lines;
@@ -661,7 +649,7 @@ void ReceiveOrderModel::show_receipts(const std::vector<api::GoodsReceipt>& list
           {"name", pq(l.ingredient_name)},
           {"quantity", pq(::palvo::kit::dashFigure(f.fmt_number(l.quantity, signed_qty)))},
           {"cost", pq(l.line_cost ? ::palvo::kit::dashFigure(f.fmt_money(static_cast<double>(*l.line_cost))) : dash)},
-          {"unitCost", pq(l.unit_cost_exact ? ::palvo::kit::dashFigure(f.fmt_number(*l.unit_cost_exact / 100, six)) : dash)}});
+          {"unitCost", pq(l.unit_cost_exact ? ::palvo::kit::dashFigure(format_unit_cost(f, *l.unit_cost_exact)) : dash)}});
     }
     receipts_.push_back(QVariantMap{{"id", pq(g.id)},
                                     {"when", pq(f.fmt_date_time(g.received_at))},

@@ -131,8 +131,6 @@ std::string piastres_to_egp_fixed(int64_t piastres);
 // A number as typed in a purchasing input (Arabic-Indic digits, either
 // decimal separator, grouping marks, a leading minus sign); NaN when nothing reads.
 double parse_input_number(const QString& text);
-// A unit cost in piastres shown in pounds with six decimals.
-std::string format_unit_cost(double piastres);
 
 // A new purchase order for one branch: an optional supplier, expected day and
 // reference, and its lines. Each line's total follows the catalogue's cost of

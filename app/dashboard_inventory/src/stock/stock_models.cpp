@@ -19,20 +19,8 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// "5,680 g": the quantity in the language's digits with its unit.
-QString quantity(const DashFormat& f, double v, const std::string& unit) {
-  return q(f.fmt_number(v, {.min_dp = std::nullopt, .max_dp = 3, .sign = SignDisplay::Auto}) + " " + unit);
-}
-
-
-// The stock screens' quantity text: the number (a minus as U+2212) and the
-// unit's label after a blank; the number alone when the label is empty.
-std::string qty_with_unit(const DashFormat& f, double v, const std::string& unit) {
-  std::string n = f.fmt_number(v, {.min_dp = std::nullopt, .max_dp = 3, .sign = SignDisplay::Auto});
-  if (!n.empty() && n[0] == '-') n = "\xe2\x88\x92" + n.substr(1);
-  const std::string label = fmt_unit(unit);
-  return label.empty() ? n : n + " " + label;
-}
+// "5,680 g": the quantity in the language's digits with its unit's label.
+QString quantity(const DashFormat& f, double v, const std::string& unit) { return q(qty_with_unit(f, v, unit)); }
 
 // Keyed "branch|ingredient": the 50 newest movements of one ingredient at a branch.
 FutureProvider<std::vector<api::StockMovement>> ingredientMovementsProvider("ingredientMovementsProvider",
@@ -149,7 +137,7 @@ QVariantMap IngredientDrawerModel::shown() const {
           {"hasBranch", !branch().empty()},
           {"onHand", q(::palvo::kit::dashFigure(f.fmt_number(on_hand)))},
           {"unit", q(fmt_unit(i.unit))},
-          {"belowZero", on_hand < 0},
+          {"belowZero", is_below_zero(on_hand)},
           {"countLine", q(count_line)},
           {"canWaste", on_hand > 0}};
 }
@@ -352,7 +340,7 @@ void IngredientsModel::rebuild() {
                     {"supplier", q(i.supplier_name.value_or("\xe2\x80\x94"))}};
       if (row) {
         m["onHand"] = quantity(f, row->on_hand, row->unit);
-        m["belowZero"] = row->on_hand < 0;
+        m["belowZero"] = is_below_zero(row->on_hand);
         m["par"] = row->par_min ? quantity(f, *row->par_min, row->unit) : QString("\xe2\x80\x94");
         const StockStatus st = stock_status(row);
         m["status"] = qtext(st == StockStatus::never_counted ? "inventory.stock.neverCounted"
@@ -558,7 +546,7 @@ void TodayModel::rebuild() {
                      {"critical", low_critical(r.on_hand)},
                      {"branch", q(r.branch_name)},
                      {"onHand", q(qty_with_unit(f, r.on_hand, r.unit))},
-                     {"negative", std::isfinite(r.on_hand) && r.on_hand < 0},
+                     {"negative", is_below_zero(r.on_hand)},
                      {"par", q(qty_with_unit(f, r.par_min, r.unit))},
                      {"suggested", q(qty_with_unit(f, r.suggested_qty, r.unit))},
                      {"supplier", r.supplier_name ? q(*r.supplier_name) : QString::fromUtf8("\xe2\x80\x94")},

@@ -25,13 +25,6 @@ const std::vector<std::string>& waste_reasons() {
 // The log of a branch route that stands for every branch the person sees.
 const std::string kEveryBranch = kAllBranches;
 
-// The quantity and its unit's label (the number alone without one); a minus as U+2212.
-std::string qty_text(const DashFormat& f, double v, const std::string& unit) {
-  std::string n = f.fmt_number(v, {.min_dp = std::nullopt, .max_dp = 3, .sign = SignDisplay::Auto});
-  if (!n.empty() && n[0] == '-') n = "\xe2\x88\x92" + n.substr(1);
-  const std::string label = fmt_unit(unit);
-  return label.empty() ? n : n + " " + label;
-}
 
 }  // namespace
 
@@ -234,7 +227,7 @@ void WasteModel::show(const std::vector<api::StockMovement>& log) {
                      {"ingredient_name", wq(m.ingredient_name)},
                      {"ingredient", wq(m.ingredient_name)},
                      {"fromItem", from_item},
-                     {"quantity", wq(qty_text(f, std::fabs(m.quantity) + 0.0, m.unit))},
+                     {"quantity", wq(qty_with_unit(f, std::fabs(m.quantity) + 0.0, m.unit))},
                      {"quantitySort", wq(number_text(m.quantity))},
                      {"reason", wq(reason_label(m.reason))},
                      {"reasonSort", wq(m.reason.value_or(""))},

@@ -80,9 +80,7 @@ std::string trimmed(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-std::string qty_unit(const DashFormat& f, double q, const std::string& unit) {
-  return f.fmt_number(q) + (unit.empty() ? "" : " " + unit);
-}
+std::string qty_unit(const DashFormat& f, double q, const std::string& unit) { return qty_with_unit(f, q, unit); }
 
 const std::vector<std::string>& transfer_prefixes() { return stock_prefixes(); }
 
@@ -445,10 +443,7 @@ QVariantMap TransfersModel::detail(const QString& id) const {
   const auto mark = [this](const std::string& name, const api::BranchKind& kind) {
     return kind.wire() == "warehouse" ? name + " (" + text("inventory.transfers.warehouse") + ")" : name;
   };
-  const auto with_unit = [&f](double q, const std::string& unit) {
-    const std::string u = fmt_unit(unit);
-    return f.fmt_number(q) + (u.empty() ? "" : " " + u);
-  };
+  const auto with_unit = [&f](double q, const std::string& unit) { return qty_with_unit(f, q, unit); };
   const bool received = st == "received";
   NumberOptions signed_diff;
   signed_diff.sign = SignDisplay::ExceptZero;
@@ -751,13 +746,12 @@ QVariantList ReplenishModel::rows() const {
     Json args = Json::object();
     args.add("min", f.fmt_number(r.par_min));
     args.add("max", f.fmt_number(r.par_max.value_or(r.par_min)));
-    const std::string u = fmt_unit(r.unit);
     const auto q = qty_.find(r.org_ingredient_id);
     const auto p = picked_.find(r.org_ingredient_id);
     out.push_back(QVariantMap{{"id", tq(r.org_ingredient_id)},
                               {"name", tq(r.ingredient_name)},
                               {"par", qtext("inventory.transfers.parRange", args)},
-                              {"onHand", tq(f.fmt_number(r.on_hand) + (u.empty() ? "" : " " + u))},
+                              {"onHand", tq(qty_with_unit(f, r.on_hand, r.unit))},
                               {"coming", tq(f.fmt_number(r.in_transit + r.open_inbound))},
                               {"available", tq(f.fmt_number(r.available))},
                               {"ticked", p != picked_.end() && p->second},
@@ -979,10 +973,9 @@ QVariantList TransferDialogModel::ingredients() const {
     const bool chosen = std::any_of(lines_.begin(), lines_.end(),
                                     [&](const Line& l) { return l.ingredient == r.org_ingredient_id; });
     if (r.on_hand <= 0 && !chosen) continue;
-    const std::string u = fmt_unit(r.unit);
     out.push_back(QVariantMap{{"value", tq(r.org_ingredient_id)},
                               {"label", tq(r.ingredient_name)},
-                              {"hint", tq(f.fmt_number(r.on_hand) + (u.empty() ? "" : " " + u))},
+                              {"hint", tq(qty_with_unit(f, r.on_hand, r.unit))},
                               {"search", tq(r.category_name)}});
   }
   return out;
