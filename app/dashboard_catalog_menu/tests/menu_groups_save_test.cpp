@@ -2,6 +2,7 @@
 // which order, explicit nulls, and a retry after a failure at each step, which
 // must neither create nor delete anything a second time.
 #include "groups/group_editor_model.h"
+#include "groups/groups_page_model.h"
 #include "menu_harness.h"
 #include "palvo/app/bridge/bridge.h"
 
@@ -285,6 +286,69 @@ TEST_F(GroupSaveTest, ReadOnlyWithoutTheEditCapability) {
   viewer.settle();
   EXPECT_EQ(m.name(), "Sauce");
   EXPECT_TRUE(viewer.writes().empty());
+}
+
+std::string sorted_group(const std::string& id, int sort) {
+  std::string g = group_json(id, "");
+  g.replace(g.find(R"("sort":0)"), 8, R"("sort":)" + std::to_string(sort));
+  return g;
+}
+
+// The page closes while its new order is written: the remaining writes still
+// go out one at a time, the list is read again at the end whatever the outcome,
+// and the outcome is reported. A failure stops the walk where it failed.
+TEST(GroupsPageReorder, TheOrderIsWrittenToTheEndAfterThePageCloses) {
+  for (const bool second_fails : {false, true}) {
+    SCOPED_TRACE(second_fails ? "the second write fails" : "every write succeeds");
+    MenuHarness h;
+    const std::string groups = "[" + sorted_group("a", 0) + "," + sorted_group("b", 1) + "," + sorted_group("c", 2) + "]";
+    std::vector<Promise<ApiResponse>> held;
+    for (int i = 0; i < 60; ++i) {
+      h.t->script.push_back([&](const ApiRequest& r) {
+        if (r.method == "GET") {
+          return Future<ApiResponse>::ready(ApiResponse{200, {}, r.path == "/modifier-groups" ? groups : "[]"});
+        }
+        held.emplace_back();
+        return held.back().future();
+      });
+    }
+    auto page = std::make_unique<GroupsPageModel>();
+    page->setOrgId("o1");
+    page->attach(h.c);
+    h.settle();
+    ASSERT_EQ(page->rows().size(), 3);
+    QSignalSpy toasts(h.notices.get(), &testing::NoticeRecorder::noticed);
+    page->move(0, 2);  // b c a
+    h.settle();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(page->reordering());
+    page.reset();  // the page closes with two writes to go
+    h.invalidations.clear();
+
+    held[0].complete(ApiResponse{200, {}, sorted_group("b", 0)});
+    h.settle();
+    ASSERT_EQ(held.size(), 2u);
+    if (second_fails) {
+      held[1].fail(std::make_exception_ptr(testing::server_error("Order refused")));
+    } else {
+      held[1].complete(ApiResponse{200, {}, sorted_group("c", 1)});
+      h.settle();
+      ASSERT_EQ(held.size(), 3u);
+      EXPECT_TRUE(h.invalidations.empty()) << "the list is read again once, at the end";
+      held[2].complete(ApiResponse{200, {}, sorted_group("a", 2)});
+    }
+    h.settle();
+
+    std::vector<std::string> want = {R"(PATCH /modifier-groups/b {"sort":0})", R"(PATCH /modifier-groups/c {"sort":1})"};
+    if (!second_fails) want.push_back(R"(PATCH /modifier-groups/a {"sort":2})");
+    EXPECT_EQ(h.writes(), want);
+    ASSERT_EQ(h.invalidations.size(), 1u);
+    const auto& read_again = h.invalidations[0];
+    EXPECT_NE(std::find(read_again.begin(), read_again.end(), api::menu_paths::list_groups), read_again.end());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toInt(), second_fails ? kError : kSuccess);
+    EXPECT_EQ(toasts[0][1].toString(), second_fails ? "Order refused" : "Saved changes");
+  }
 }
 
 }  // namespace

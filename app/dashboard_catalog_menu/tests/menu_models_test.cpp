@@ -222,6 +222,40 @@ TEST(ItemsTab, QueryFollowsTheFiltersAndTheRecipePermission) {
   EXPECT_EQ(m->page(), 0);
 }
 
+// Intent on a filter's option reads ahead the first page that choosing it
+// shows, the other values kept; the recipe choice only with the recipe right.
+TEST(ItemsTab, AFilterOptionsIntentReadsItsFirstPageAhead) {
+  for (const bool recipes : {true, false}) {
+    SCOPED_TRACE(recipes ? "with recipes.read" : "without recipes.read");
+    MenuHarness h(recipes ? testing::kAllMenuCaps : std::vector<std::string>{"menu.items.read"});
+    for (int i = 0; i < 8; ++i) h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte"), 60));
+    h.t->answer_on("/categories", 200, "[]");
+    auto m = make<ItemsTabModel>(h);
+    m->setSearch("lat");
+    h.settle();
+    m->setPage(2);
+    h.settle();
+    const auto last_read = [&] {
+      std::string out;
+      for (const auto& line : h.sent())
+        if (line.rfind("GET /costing/catalog", 0) == 0) out = line;
+      return out;
+    };
+    m->warmCategory("c2");
+    h.settle();
+    EXPECT_EQ(last_read(), "GET /costing/catalog?org_id=o1&category_id=c2&search=lat&page=1&per_page=24");
+    m->warmRecipe("missing");
+    h.settle();
+    if (recipes) {
+      EXPECT_EQ(last_read(), "GET /costing/catalog?org_id=o1&search=lat&page=1&per_page=24&has_recipe=false");
+    } else {
+      // The first page without a recipe filter was read already, so nothing goes out.
+      for (const auto& line : h.sent()) EXPECT_EQ(line.find("has_recipe"), std::string::npos) << line;
+    }
+    EXPECT_EQ(m->page(), 2) << "a read ahead changes nothing shown";
+  }
+}
+
 // The cost footer lists every size in the service's order; its fix link opens
 // the recipes page on that item.
 TEST(ItemsTab, CostFooterHasEverySizeAndItsFixOpensTheRecipes) {

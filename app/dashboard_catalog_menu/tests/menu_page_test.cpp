@@ -538,6 +538,53 @@ TEST(MenuPage, CardActionsStayInsideTheCardAtEveryColumnCount) {
   }
 }
 
+// A card's name and category are changed in place and kept by the service; a
+// name shown from its Arabic translation is not editable (the edit would write
+// the item's own name), nor is anything without the edit right.
+TEST(MenuPage, ACardsNameAndCategoryAreEditedInPlace) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const std::string latte_id = mock::MenuSeedIds::item("latte");
+  const QString latte = QString::fromStdString(latte_id);
+  QQuickItem* name = view.find("item-name-" + latte);
+  QQuickItem* category = view.find("item-category-" + latte);
+  ASSERT_TRUE(name && category);
+  EXPECT_TRUE(name->property("editable").toBool());
+  EXPECT_TRUE(category->property("editable").toBool());
+  const mock::Row* stored = w.db->table("menu_items").find(latte_id);
+  ASSERT_NE(stored, nullptr);
+  const std::string before = mock::member(*stored, "category_id")->text();
+  EXPECT_EQ(category->property("fieldValue").toString().toStdString(), before);
+  std::string other;
+  for (const QVariant& o : category->property("field").toMap().value("options").toList()) {
+    if (o.toMap().value("value").toString().toStdString() != before) other = o.toMap().value("value").toString().toStdString();
+  }
+  ASSERT_FALSE(other.empty());
+  QMetaObject::invokeMethod(category, "change", Q_ARG(QVariant, QString::fromStdString(other)));
+  view.pump(8);
+  QMetaObject::invokeMethod(name, "change", Q_ARG(QVariant, QStringLiteral("Latte Grande")));
+  view.pump(8);
+  stored = w.db->table("menu_items").find(latte_id);
+  EXPECT_EQ(mock::member(*stored, "category_id")->text(), other);
+  EXPECT_EQ(mock::member(*stored, "name")->text(), "Latte Grande");
+
+  MenuWorld arabic(mock::Persona::owner, "ar");
+  MenuView ar_view(arabic);
+  ASSERT_TRUE(ar_view.load());
+  QQuickItem* ar_name = ar_view.find("item-name-" + latte);
+  ASSERT_TRUE(ar_name);
+  EXPECT_NE(ar_name->property("fieldValue").toString(), "Caffè Latte");
+  EXPECT_FALSE(ar_name->property("editable").toBool());
+
+  MenuWorld limited(mock::Persona::limited);
+  MenuView ro(limited);
+  ASSERT_TRUE(ro.load());
+  ASSERT_TRUE(ro.find("item-name-" + latte) && ro.find("item-category-" + latte));
+  EXPECT_FALSE(ro.find("item-name-" + latte)->property("editable").toBool());
+  EXPECT_FALSE(ro.find("item-category-" + latte)->property("editable").toBool());
+}
+
 // A language switch with the page open: the tax note and every card's price
 // follow at once.
 TEST(MenuPage, TheTaxNoteAndThePricesFollowALanguageSwitch) {

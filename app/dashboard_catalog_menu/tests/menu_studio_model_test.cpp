@@ -420,14 +420,24 @@ class FailingDemo final : public ApiTransport {
     }
     if (!read) {
       log.push_back(r.method + " " + r.path);
+      if (writes == hold_at) {
+        ++writes;
+        held_request = r;
+        return held.future();
+      }
       if (writes++ == fail_at) return Future<ApiResponse>::failed_with(testing::server_error("Boom"));
     }
     return inner_->send(r);
   }
+  // The write numbered `hold_at` waits for release(), which sends it on.
+  int hold_at = -1;
+  void release() { held.complete_from(inner_->send(held_request)); }
   Stream<std::string> stream(const ApiRequest& r) override { return inner_->stream(r); }
 
  private:
   std::shared_ptr<ApiTransport> inner_;
+  Promise<ApiResponse> held;
+  ApiRequest held_request;
 };
 
 struct StudioDemo {
@@ -526,6 +536,38 @@ TEST(StudioModelDemo, EditsEverySectionAndSavesThemInOrder) {
   EXPECT_EQ(m->attach_drafts().size(), groups_before + 1);
   EXPECT_EQ(m->option_rows().back().name, "Extra foam");
   EXPECT_EQ(m->step_drafts().back().title, "Dust with cocoa");
+}
+
+// The page closes while the sizes write is out: the sizes' recipes and the
+// later sections are still written, and the item reloads with all of it.
+TEST(StudioModelDemo, ASaveGoesOnWritingAfterThePageCloses) {
+  StudioDemo d;
+  auto m = d.open();
+  ASSERT_EQ(m->state(), "ready");
+  edit_everything(*m);
+  QSignalSpy notices(d.notices.get(), &testing::NoticeRecorder::noticed);
+  d.transport->hold_at = 1;  // the sizes, after the basics
+  m->save();
+  d.settle();
+  ASSERT_EQ(d.transport->log.size(), 2u);
+  EXPECT_EQ(d.transport->log[1], "PUT /menu-items/" + d.item_id + "/sizes");
+  m.reset();
+  d.transport->release();
+  d.settle();
+  ASSERT_GE(d.transport->log.size(), 6u);
+  EXPECT_NE(d.transport->log[2].find("/recipe"), std::string::npos);
+  EXPECT_NE(d.transport->log[3].find("/recipe"), std::string::npos);
+  EXPECT_EQ(d.transport->log.back(), "PUT /menu-items/" + d.item_id + "/options");
+  EXPECT_TRUE(notices.isEmpty()) << "no page is left to tell";
+
+  auto again = d.open();
+  ASSERT_EQ(again->state(), "ready");
+  EXPECT_EQ(again->size_blocks().back().block.label, "XL");
+  const auto own = own_payload(again->size_blocks().back().block.lines);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0].quantity, 300);
+  EXPECT_EQ(again->option_rows().back().name, "Extra foam");
+  EXPECT_EQ(again->step_drafts().back().title, "Dust with cocoa");
 }
 
 // A save that fails at write N leaves that section and the later ones

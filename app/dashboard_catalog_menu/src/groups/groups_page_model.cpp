@@ -4,9 +4,14 @@
 #include "palvo/app/catalog_menu/group_model.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
 
 #include <QVariantMap>
+
+#include <functional>
+#include <memory>
 
 namespace palvo::app::menu {
 
@@ -81,6 +86,50 @@ QString GroupsPageModel::shownNameOf(const QString& id) const {
   return {};
 }
 
+namespace {
+
+// The order writes of one reorder, one at a time. The walk holds no page: when
+// the page closes while it runs, the remaining writes still go out and the
+// list is still read again at the end.
+struct SortWalk : std::enable_shared_from_this<SortWalk> {
+  std::shared_ptr<api::DashboardApi> api;
+  std::vector<api::GroupOut> order;
+  size_t index = 0;
+  std::function<void(std::exception_ptr)> done;
+
+  void next() {
+    // A group already at its place is not sent; groups not shown keep their sort.
+    while (index < order.size() && order[index].sort == static_cast<int64_t>(index)) ++index;
+    if (index == order.size()) {
+      finish(nullptr);
+      return;
+    }
+    Future<api::GroupOut> call;
+    try {
+      call = api->menu().patch_group(api::PatchGroupRequest{.sort = static_cast<int64_t>(index)}, order[index].id);
+    } catch (...) {
+      call = Future<api::GroupOut>::failed(std::current_exception());
+    }
+    call.on_complete([self = shared_from_this()](const Future<api::GroupOut>& f) {
+      // A failure stops the walk; the writes already answered stay written.
+      if (f.has_error()) {
+        self->finish(f.error());
+        return;
+      }
+      ++self->index;
+      self->next();
+    });
+  }
+
+  void finish(std::exception_ptr error) {
+    auto d = std::move(done);
+    done = nullptr;
+    if (d) d(error);
+  }
+};
+
+}  // namespace
+
 void GroupsPageModel::move(int from, int to) {
   const auto& list = shown();
   const int n = static_cast<int>(list.size());
@@ -93,45 +142,28 @@ void GroupsPageModel::move(int from, int to) {
   reordering_ = true;
   begin_write();
   rebuild();
-  write_sorts(std::move(order), 0);
-}
 
-void GroupsPageModel::write_sorts(std::vector<api::GroupOut> order, size_t index) {
-  while (index < order.size() && order[index].sort == static_cast<int64_t>(index)) ++index;
-  if (index == order.size()) {
-    end_reorder(true, nullptr);
-    return;
-  }
-  Future<api::GroupOut> call;
-  try {
-    call = api().menu().patch_group(api::PatchGroupRequest{.sort = static_cast<int64_t>(index)}, order[index].id);
-  } catch (...) {
-    call = Future<api::GroupOut>::failed(std::current_exception());
-  }
-  call.on_complete([this, g = guard(), order = std::move(order), index](const Future<api::GroupOut>& f) mutable {
-    if (!g.alive()) return;
-    if (f.has_error()) {
-      end_reorder(false, f.error());
-      return;
-    }
-    write_sorts(std::move(order), index + 1);
-  });
-}
-
-void GroupsPageModel::end_reorder(bool ok, std::exception_ptr error) {
-  reordering_ = false;
-  end_write();
-  if (ok) {
-    notify_success();
-  } else {
-    optimistic_.reset();
-    notify_error(error);
-  }
-  // The service's order comes back with the reloaded list; until then the new order stays.
+  auto walk = std::make_shared<SortWalk>();
+  walk->api = api_ptr();
+  walk->order = std::move(order);
+  // What the end needs is taken now: the page may be gone by then.
   Invalidates changed = catalog();
   changed.push_back(api::menu_paths::list_groups);
-  invalidate(changed);
-  rebuild();
+  auto report = write_done({}, WriteNotice());
+  std::shared_ptr<RealtimeBus> bus = container()->read(realtimeBusProvider);
+  walk->done = [this, g = guard(), report, bus, changed](std::exception_ptr error) {
+    if (g.alive()) {
+      reordering_ = false;
+      end_write();
+      if (error) optimistic_.reset();
+    }
+    report(error);
+    // In every case the list is read again: the service's order comes back
+    // with it, and until then a successful new order stays shown.
+    if (bus) bus->invalidate(changed);
+    if (g.alive()) rebuild();
+  };
+  walk->next();
 }
 
 void GroupsPageModel::remove(const QString& id) {

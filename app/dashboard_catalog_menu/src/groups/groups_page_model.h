@@ -1,8 +1,8 @@
 #pragma once
 // The modifier groups page: the groups that add-ons belong to, in their order,
 // with their pick, effect, option count and where-used badges; reordering
-// (written one group at a time, shown at once) and deleting. Editing is gated
-// by "menu.items.edit".
+// (written one group at a time, shown at once, and finished even when the page
+// closes meanwhile) and deleting. Editing is gated by "menu.items.edit".
 
 #include "shared/menu_screen_model.h"
 
@@ -58,8 +58,6 @@ class GroupsPageModel : public MenuScreenModel {
  private:
   const std::vector<api::GroupOut>& shown() const;
   void rebuild();
-  void write_sorts(std::vector<api::GroupOut> order, size_t index);
-  void end_reorder(bool ok, std::exception_ptr error);
 
   std::optional<std::vector<api::GroupOut>> loaded_;
   std::optional<std::vector<api::GroupOut>> optimistic_;

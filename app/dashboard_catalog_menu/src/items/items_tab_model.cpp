@@ -220,6 +220,23 @@ void ItemsTabModel::warmPage(int index) {
   prefetch(*container(), menuCatalogProvider, q);
 }
 
+void ItemsTabModel::warmCategory(const QString& id) {
+  if (org().empty() || !container()) return;
+  CatalogQuery q = query();
+  q.category_id = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
+  q.page = 1;
+  prefetch(*container(), menuCatalogProvider, q);
+}
+
+void ItemsTabModel::warmRecipe(const QString& value) {
+  if (org().empty() || !container()) return;
+  CatalogQuery q = query();
+  q.has_recipe = std::nullopt;
+  if (can(caps::kRecipesRead) && (value == "has" || value == "missing")) q.has_recipe = value == "has";
+  q.page = 1;
+  prefetch(*container(), menuCatalogProvider, q);
+}
+
 void ItemsTabModel::warm() {
   if (org().empty() || !container()) return;
   warm_menu_tab(*container(), "items", org(), branch(), query());

@@ -60,6 +60,10 @@ class ItemsTabModel : public MenuListModel {
   Q_INVOKABLE void exportMenu();
   // Warms the catalogue page `index` (0-based) of the current query.
   Q_INVOKABLE void warmPage(int index);
+  // Intent on a filter's option: the first page that choosing it would show
+  // ("" is the all option; the recipe filter's values are "has" and "missing").
+  Q_INVOKABLE void warmCategory(const QString& id);
+  Q_INVOKABLE void warmRecipe(const QString& value);
   // Intent on the tab: the current page and, with a branch, its switches' overrides.
   Q_INVOKABLE void warm();
   // Intent on the new item button: what the item dialog opens with.

@@ -4,8 +4,9 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Menu
 
-// One item of the grid: picture, name, price, the cost footer, category, the active
-// switch, the branch switch while a branch is in scope, and the row actions.
+// One item of the grid: picture, name (edited in place), price, the cost footer,
+// the category (chosen in place), the active switch, the branch switch while a
+// branch is in scope, and the row actions.
 DashCard {
     id: card
     required property var model
@@ -27,13 +28,16 @@ DashCard {
             Column {
                 width: parent.width - 56
                 spacing: 2
-                Text {
+                // The name is edited in place; a name shown from its Arabic
+                // translation is not, since the edit writes the item's own name.
+                DashInlineCell {
+                    objectName: "item-name-" + card.model.id
                     width: parent.width
-                    horizontalAlignment: Text.AlignLeft
-                    text: card.model.shownName
-                    font: Theme.bodyStrong; color: Theme.textPrimary
-                    elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
+                    emphasized: true
+                    field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
+                              editable: card.tabModel.caps.canEditItems && card.model.shownName === card.model.name })
+                    fieldValue: card.model.shownName
+                    onCommitted: (change) => card.tabModel.commit(card.model.id, "name", change.name)
                 }
                 Text {
                     objectName: "item-price-" + card.model.id
@@ -52,6 +56,28 @@ DashCard {
             width: parent.width
             skus: card.model.skus
             onFix: card.tabModel.openCostFix(card.model.id)
+        }
+        Item {
+            width: parent.width; height: categoryCell.implicitHeight
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - categoryCell.width - 8
+                text: Tr.lang.t("common.category")
+                font: Theme.small; color: Theme.textMuted
+                elide: Text.ElideRight
+            }
+            DashInlineCell {
+                id: categoryCell
+                objectName: "item-category-" + card.model.id
+                anchors.right: parent.right
+                width: Math.min(176, parent.width * 0.6)
+                field: ({ key: "category_id", label: Tr.lang.t("common.category"), type: "select",
+                          options: card.tabModel.categoryOptions, editable: card.tabModel.caps.canEditItems })
+                // An item without a category shows no choice.
+                fieldValue: card.model.categoryId.length > 0 ? card.model.categoryId : undefined
+                onCommitted: (change) => card.tabModel.commit(card.model.id, "category_id", change.category_id)
+            }
         }
         Item {
             width: parent.width; height: 28

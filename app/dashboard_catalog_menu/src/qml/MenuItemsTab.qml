@@ -23,25 +23,29 @@ Column {
             value: tab.model.search
             onSearched: (text) => tab.model.search = text
         }
-        DashSelect {
+        DashFilterSelect {
             objectName: "filter-category"
-            width: 144
-            placeholder: Tr.lang.t("menu.allCategories")
-            options: [{ value: "", label: Tr.lang.t("menu.allCategories") }].concat(tab.model.categoryOptions)
-            value: tab.model.category
-            onChanged: (value) => tab.model.category = value
+            implicitWidth: 144
+            label: Tr.lang.t("common.category")
+            allLabel: Tr.lang.t("menu.allCategories")
+            filterOptions: tab.model.categoryOptions
+            filterValue: tab.model.category.length > 0 ? tab.model.category : undefined
+            onFilterChanged: (value) => tab.model.category = value === undefined ? "" : value
+            onFilterIntent: (value) => tab.model.warmCategory(value === undefined ? "" : value)
         }
-        DashSelect {
+        DashFilterSelect {
             objectName: "filter-recipe"
             visible: tab.model.caps.canReadRecipes
-            width: 144
-            options: [
-                { value: "all", label: Tr.lang.t("menu.recipeAll") },
+            implicitWidth: 144
+            label: Tr.lang.t("menu.recipeFilter")
+            allLabel: Tr.lang.t("menu.recipeAll")
+            filterOptions: [
                 { value: "missing", label: Tr.lang.t("menu.recipeMissing") },
                 { value: "has", label: Tr.lang.t("menu.recipeHas") }
             ]
-            value: tab.model.recipe
-            onChanged: (value) => tab.model.recipe = value
+            filterValue: tab.model.recipe === "all" || tab.model.recipe.length === 0 ? undefined : tab.model.recipe
+            onFilterChanged: (value) => tab.model.recipe = value === undefined ? "all" : value
+            onFilterIntent: (value) => tab.model.warmRecipe(value === undefined ? "" : value)
         }
         DashButton {
             objectName: "menuExport"

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <map>
 #include <set>
 
 namespace palvo::app::menu {
@@ -1002,6 +1003,13 @@ void StudioModel::save() {
     }});
   }
   const bool recipes_writable = may_edit_recipes && !follows_other;
+  // The recipe sections' names are taken now: the sizes' answer may come after the page is gone.
+  std::map<std::string, std::string> recipe_sections;
+  for (const auto& b : sizes) {
+    Json args = Json::object();
+    args.add("label", trimmed(b.block.label));
+    recipe_sections[b.block.key] = text("menu.studio.sectionRecipeFor", args);
+  }
   if (may_edit_item && (sizes_dirty || (!recipe_keys.empty() && recipes_writable))) {
     run->steps.push_back({text("menu.studio.sections.sizesTitle"), [=, this] {
       return api->menu().put_sizes(sizes_payload(sizes), id).then([=, this](const api::StudioAggregate& answer) {
@@ -1024,9 +1032,7 @@ void StudioModel::save() {
           const auto match = std::find_if(answer.sizes.begin(), answer.sizes.end(),
                                           [&](const api::SizeOut& s) { return s.label == label; });
           if (match == answer.sizes.end()) continue;
-          Json args = Json::object();
-          args.add("label", label);
-          recipes.push_back({text("menu.studio.sectionRecipeFor", args), [=, this, size_id = match->id] {
+          recipes.push_back({recipe_sections.at(b.block.key), [=, this, size_id = match->id] {
             return api->menu().put_size_recipe(recipe_payload(b.block.lines), size_id).then(
                 [=, this](const api::RecipeCostResult&) {
                   if (g.alive()) pristine_.recipes[b.block.key] = own_recipe_sig(b.block.lines);
