@@ -44,9 +44,30 @@ Item {
             onChanged: (v) => cell.change(v)
         }
     }
-    Loader {
+    // A select shows its trigger alone until first pressed: its option list and
+    // overlay are made then, since a page of cards would otherwise make every
+    // card's list at once (about ten times the trigger's cost each).
+    property bool selectMade: false
+    readonly property var chosenOption: field.type === "select" && fieldValue !== undefined && fieldValue !== null
+                                        ? (field.options || []).find(o => o.value === String(fieldValue)) : undefined
+    DashSelectTrigger {
+        objectName: "selectTrigger"
+        visible: cell.field.type === "select" && !cell.selectMade
         anchors.left: parent.left; anchors.right: parent.right
-        active: cell.field.type === "select"
+        height: 44
+        enabled: cell.editable
+        label: cell.chosenOption ? cell.chosenOption.label : Kit.lang.text("common.select")
+        placeholderLook: !cell.chosenOption
+        semanticPrefix: cell.field.label || ""
+        onActivated: {
+            cell.selectMade = true
+            Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.popover.open() } })
+        }
+    }
+    Loader {
+        id: selectLoader
+        anchors.left: parent.left; anchors.right: parent.right
+        active: cell.field.type === "select" && cell.selectMade
         sourceComponent: DashSelect {
             options: (cell.field.options || [])
             value: cell.fieldValue === undefined || cell.fieldValue === null ? undefined : String(cell.fieldValue)
