@@ -17,6 +17,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 
 #include <QCoreApplication>
 
@@ -62,6 +63,8 @@ struct World {
     a.capabilities = {"inventory.counts.read", "inventory.counts.edit"};
     a.user_id = "u1";
     c->override_value(authzProvider, Authz::from(a));
+    // The editor dates its count in the branch's time zone.
+    c->override_value(zoneRulesProvider, palvo::app::testing::native_rules());
     c->override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(
                                                std::make_shared<palvo::app::testing::MemoryPreferences>()));
     ApiRequest open{"POST", "/stocktakes/branches/" + mock::SeedIds::zamalek(), {}, mock::Json::object(), {}, {}};
