@@ -596,7 +596,6 @@ TEST(ItemDialog, ASaveGoesOnToItsEndAfterTheDialogCloses) {
     d->setSizePrice(d->size_rows()[0].key, "12.5");
     d->setSizeLabel(d->size_rows()[1].key, "L");
     d->setSizePrice(d->size_rows()[1].key, "15");
-    d->setRecipeRows({QVariantMap{{"sizeLabel", "L"}, {"ingredientId", "milk"}, {"unit", "ml"}, {"quantity", 250}}});
     d->toggleAddon("oat");
     EXPECT_TRUE(d->setImage("a.png", std::string("\x89PNG\r\n\x1a\n....", 12)));
     d->setActive(false);
@@ -604,6 +603,9 @@ TEST(ItemDialog, ASaveGoesOnToItsEndAfterTheDialogCloses) {
     h.settle();
     ASSERT_EQ(h.t->pending.size(), 1u);
     ASSERT_TRUE(d->saving());
+    // The recipe editor reports its lines a moment after an edit: lines it
+    // reports once Save was pressed still join the save.
+    d->setRecipeRows({QVariantMap{{"sizeLabel", "L"}, {"ingredientId", "milk"}, {"unit", "ml"}, {"quantity", 250}}});
     d->setName("Typed after Save");  // not part of this save
     d.reset();                         // the dialog closes with the item not made yet
     h.invalidations.clear();

@@ -54,6 +54,41 @@ ItemDialogModel::ItemDialogModel(QObject* parent) : MenuFormModel(parent) {
 
 ItemDialogModel::~ItemDialogModel() = default;
 
+// One save: the form as it was when the save started, the services it
+// writes through, and where it has got to. The steps read only this, so they
+// go on when the dialog is gone.
+struct ItemDialogModel::Saving {
+  std::shared_ptr<api::DashboardApi> api;
+  std::shared_ptr<Progress> at;
+  bool editing = false;
+  std::string org;
+  std::string name, name_ar, description, description_ar;
+  std::optional<std::string> category_id;
+  bool active = true;
+  int64_t base_price = 0;
+  api::PutSizesRequest sizes;
+  std::vector<RecipeRow> recipe_rows;
+  std::optional<Image> image;
+  // The add-ons to attach; none when the selection is as stored.
+  std::optional<std::vector<api::GroupAttachInput>> groups;
+
+  // One size after another; a save resumed here starts at the size that failed.
+  static Future<Done> put_recipes(std::shared_ptr<const Saving> s) {
+    Progress& at = *s->at;
+    if (at.recipe_index >= at.saved_sizes.size()) return Future<Done>::ready(Done{});
+    const auto& size = at.saved_sizes[at.recipe_index];
+    api::PutRecipeRequest body;
+    for (const auto& r : s->recipe_rows) {
+      if (r.size_label != size.label || !r.ingredient_id) continue;
+      body.lines.push_back({.ingredient_id = *r.ingredient_id, .quantity = r.quantity, .unit = r.unit});
+    }
+    return s->api->menu().put_size_recipe(body, size.id).then([s](const api::RecipeCostResult&) {
+      ++s->at->recipe_index;
+      return put_recipes(s);
+    });
+  }
+};
+
 void ItemDialogModel::reset() {
   if (saving()) return;
   name_.clear();
@@ -338,6 +373,7 @@ void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
     r.quantity = m.value("quantity").toDouble();
     recipe_rows_.push_back(std::move(r));
   }
+  if (auto running = running_.lock()) running->recipe_rows = recipe_rows_;
 }
 
 void ItemDialogModel::chooseImage() {
@@ -685,41 +721,6 @@ Future<Done> done_of(Future<T> f) {
 }
 }  // namespace
 
-// One save: the form as it was when the save started, the services it
-// writes through, and where it has got to. The steps read only this, so they
-// go on when the dialog is gone.
-struct ItemDialogModel::Saving {
-  std::shared_ptr<api::DashboardApi> api;
-  std::shared_ptr<Progress> at;
-  bool editing = false;
-  std::string org;
-  std::string name, name_ar, description, description_ar;
-  std::optional<std::string> category_id;
-  bool active = true;
-  int64_t base_price = 0;
-  api::PutSizesRequest sizes;
-  std::vector<RecipeRow> recipe_rows;
-  std::optional<Image> image;
-  // The add-ons to attach; none when the selection is as stored.
-  std::optional<std::vector<api::GroupAttachInput>> groups;
-
-  // One size after another; a save resumed here starts at the size that failed.
-  static Future<Done> put_recipes(std::shared_ptr<const Saving> s) {
-    Progress& at = *s->at;
-    if (at.recipe_index >= at.saved_sizes.size()) return Future<Done>::ready(Done{});
-    const auto& size = at.saved_sizes[at.recipe_index];
-    api::PutRecipeRequest body;
-    for (const auto& r : s->recipe_rows) {
-      if (r.size_label != size.label || !r.ingredient_id) continue;
-      body.lines.push_back({.ingredient_id = *r.ingredient_id, .quantity = r.quantity, .unit = r.unit});
-    }
-    return s->api->menu().put_size_recipe(body, size.id).then([s](const api::RecipeCostResult&) {
-      ++s->at->recipe_index;
-      return put_recipes(s);
-    });
-  }
-};
-
 void ItemDialogModel::save() {
   if (saving() || !attached()) return;
   if (!canSave()) return;
@@ -760,7 +761,8 @@ void ItemDialogModel::save() {
   s->image = image_;
   // Only a changed selection is written (a stored item may drop every add-on).
   if (selection_key() != seeded_addon_key_) s->groups = attachments();
-  std::shared_ptr<const Saving> c = s;
+  running_ = s;
+  std::shared_ptr<Saving> c = s;
 
   const auto translations = [](const std::string& ar) { return BilingualName{std::string(), ar}.translations(); };
   const Invalidates written = MenuInvalidator::catalog_prefixes();

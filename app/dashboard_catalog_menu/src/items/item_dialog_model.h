@@ -261,6 +261,9 @@ class ItemDialogModel : public MenuFormModel {
   };
   struct Saving;
   std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
+  // The save running, if any: the recipe editor reports its lines a moment
+  // after an edit, so lines it reports once Save was pressed still join it.
+  std::weak_ptr<Saving> running_;
 
   std::vector<api::Category> categories_;
   QVariantList category_options_;
