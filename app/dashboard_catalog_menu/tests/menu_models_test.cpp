@@ -579,6 +579,82 @@ TEST(ItemDialog, SaveRunsTheStepsInOrder) {
   }
 }
 
+// The dialog (or its page) closes while the item is being created: the sizes,
+// recipes, picture, add-ons and the Active switch still go out, in order, with
+// the values the form had when Save was pressed; the lists are read again once
+// at the end and the outcome is reported. A failure later on stops there.
+TEST(ItemDialog, ASaveGoesOnToItsEndAfterTheDialogCloses) {
+  for (const bool upload_fails : {false, true}) {
+    SCOPED_TRACE(upload_fails ? "the picture is refused" : "every write succeeds");
+    MenuHarness h;
+    auto d = dialog(h);
+    QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
+    d->setName("Latte");
+    d->setCategoryId("c1");
+    d->addSize();
+    d->setSizeLabel(d->size_rows()[0].key, "S");
+    d->setSizePrice(d->size_rows()[0].key, "12.5");
+    d->setSizeLabel(d->size_rows()[1].key, "L");
+    d->setSizePrice(d->size_rows()[1].key, "15");
+    d->toggleAddon("oat");
+    EXPECT_TRUE(d->setImage("a.png", std::string("\x89PNG\r\n\x1a\n....", 12)));
+    d->setActive(false);
+    d->save();  // the create is held: nothing is scripted yet
+    h.settle();
+    ASSERT_EQ(h.t->pending.size(), 1u);
+    ASSERT_TRUE(d->saving());
+    // The recipe editor reports its lines a moment after an edit: lines it
+    // reports once Save was pressed still join the save.
+    d->setRecipeRows({QVariantMap{{"sizeLabel", "L"}, {"ingredientId", "milk"}, {"unit", "ml"}, {"quantity", 250}}});
+    d->setName("Typed after Save");  // not part of this save
+    d.reset();                         // the dialog closes with the item not made yet
+    h.invalidations.clear();
+
+    h.t->answer(200, studio("new1", size("s1", "S") + "," + size("s2", "L")));
+    h.t->answer(200, R"({"catalog_revision":2,"cost_incomplete":false,"recipe":[],"size_id":"s1"})");
+    h.t->answer(200, R"({"catalog_revision":3,"cost_incomplete":false,"recipe":[],"size_id":"s2"})");
+    if (upload_fails) {
+      h.t->refuse(server_error("Upload failed"));
+    } else {
+      h.t->answer(200, R"({"asset_job_id":"j1","status":"processing"})");
+      h.t->answer(200, studio("new1", ""));
+      h.t->answer(200, kItemFull);
+    }
+    h.t->pending[0].complete(ApiResponse{201, {}, kItemFull});
+    h.settle();
+
+    std::vector<std::string> want = {
+        R"(POST /menu-items {"base_price":1250,"category_id":"c1","description":null,"name":"Latte","org_id":"o1"})",
+        R"(PUT /menu-items/new1/sizes {"sizes":[{"is_active":true,"label":"S","price":1250,"sort":0},)"
+        R"({"is_active":true,"label":"L","price":1500,"sort":1}]})",
+        R"(PUT /menu-item-sizes/s1/recipe {"lines":[]})",
+        R"(PUT /menu-item-sizes/s2/recipe {"lines":[{"ingredient_id":"milk","quantity":250.0,"unit":"ml"}]})",
+        "POST /uploads/menu-items/new1 {}"};
+    if (!upload_fails) {
+      want.push_back(
+          R"(PUT /menu-items/new1/modifier-groups {"groups":[{"group_id":"g-milk","included_option_ids":["oat"],"sort":0}]})");
+      want.push_back(R"(PATCH /menu-items/new1 {"is_active":false})");
+    }
+    EXPECT_EQ(h.writes(), want);
+    EXPECT_TRUE(h.t->script.empty()) << "every answer was asked for";
+    // Read again once, at the end: the catalogue and the recipes written.
+    ASSERT_EQ(h.invalidations.size(), 1u);
+    for (const auto& prefix : MenuInvalidator::catalog_prefixes()) {
+      EXPECT_NE(std::find(h.invalidations[0].begin(), h.invalidations[0].end(), prefix), h.invalidations[0].end())
+          << prefix;
+    }
+    for (const auto& prefix : MenuInvalidator::recipes_prefixes()) {
+      EXPECT_NE(std::find(h.invalidations[0].begin(), h.invalidations[0].end(), prefix), h.invalidations[0].end())
+          << prefix;
+    }
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toInt(), upload_fails ? kError : kSuccess);
+    if (upload_fails) {
+      EXPECT_EQ(toasts[0][1].toString(), "Upload failed");
+    }
+  }
+}
+
 // A retry after a failed step resumes with the item already made: no second item.
 TEST(ItemDialog, RetryAfterAFailedStepResumesWithoutASecondItem) {
   MenuHarness h;

@@ -54,6 +54,41 @@ ItemDialogModel::ItemDialogModel(QObject* parent) : MenuFormModel(parent) {
 
 ItemDialogModel::~ItemDialogModel() = default;
 
+// One save: the form as it was when the save started, the services it
+// writes through, and where it has got to. The steps read only this, so they
+// go on when the dialog is gone.
+struct ItemDialogModel::Saving {
+  std::shared_ptr<api::DashboardApi> api;
+  std::shared_ptr<Progress> at;
+  bool editing = false;
+  std::string org;
+  std::string name, name_ar, description, description_ar;
+  std::optional<std::string> category_id;
+  bool active = true;
+  int64_t base_price = 0;
+  api::PutSizesRequest sizes;
+  std::vector<RecipeRow> recipe_rows;
+  std::optional<Image> image;
+  // The add-ons to attach; none when the selection is as stored.
+  std::optional<std::vector<api::GroupAttachInput>> groups;
+
+  // One size after another; a save resumed here starts at the size that failed.
+  static Future<Done> put_recipes(std::shared_ptr<const Saving> s) {
+    Progress& at = *s->at;
+    if (at.recipe_index >= at.saved_sizes.size()) return Future<Done>::ready(Done{});
+    const auto& size = at.saved_sizes[at.recipe_index];
+    api::PutRecipeRequest body;
+    for (const auto& r : s->recipe_rows) {
+      if (r.size_label != size.label || !r.ingredient_id) continue;
+      body.lines.push_back({.ingredient_id = *r.ingredient_id, .quantity = r.quantity, .unit = r.unit});
+    }
+    return s->api->menu().put_size_recipe(body, size.id).then([s](const api::RecipeCostResult&) {
+      ++s->at->recipe_index;
+      return put_recipes(s);
+    });
+  }
+};
+
 void ItemDialogModel::reset() {
   if (saving()) return;
   name_.clear();
@@ -79,10 +114,7 @@ void ItemDialogModel::reset() {
   image_url_.reset();
   image_busy_ = false;
   image_failure_.clear();
-  created_id_.reset();
-  image_sent_.reset();
-  saved_sizes_.clear();
-  recipe_index_ = 0;
+  progress_ = std::make_shared<Progress>();
   restart_steps();
   touched_ = false;
   recipe_reported_ = false;
@@ -90,7 +122,7 @@ void ItemDialogModel::reset() {
   seeded_addon_key_.clear();
   if (editing()) {
     // The stored item is what the form starts from, and what the save updates.
-    created_id_ = item_id_;
+    progress_->created_id = item_id_;
     size_rows_.clear();
     if (full_) seed_from(*full_);
   }
@@ -341,6 +373,7 @@ void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
     r.quantity = m.value("quantity").toDouble();
     recipe_rows_.push_back(std::move(r));
   }
+  if (auto running = running_.lock()) running->recipe_rows = recipe_rows_;
 }
 
 void ItemDialogModel::chooseImage() {
@@ -698,127 +731,130 @@ void ItemDialogModel::save() {
     emit addonsChanged();
     return;
   }
+  auto s = std::make_shared<Saving>();
+  s->api = api_ptr();
+  s->at = progress_;
+  s->editing = editing();
+  s->org = org();
+  s->name = name_;
+  s->name_ar = name_ar_;
+  s->description = description_;
+  s->description_ar = description_ar_;
+  s->category_id = category_id_;
+  s->active = active_;
   std::optional<int64_t> cheapest;
   for (const auto& r : size_rows_) cheapest = std::min(cheapest.value_or(piastres_of(r)), piastres_of(r));
-  const int64_t base_price = cheapest.value_or(0);
+  s->base_price = cheapest.value_or(0);
+  int64_t sort = 0;
+  for (const auto& r : size_rows_) {
+    s->sizes.sizes.push_back({.is_active = true, .label = r.label, .price = piastres_of(r), .sort = sort++});
+  }
+  // Sizes the form does not show go back as they are (a size named like one
+  // of them is the user's and takes its place).
+  for (const auto& h : hidden_sizes_) {
+    const bool shown =
+        std::any_of(size_rows_.begin(), size_rows_.end(), [&](const SizeRow& r) { return r.label == h.label; });
+    if (shown) continue;
+    s->sizes.sizes.push_back({.is_active = false, .label = h.label, .price = h.price_override, .sort = sort++});
+  }
+  s->recipe_rows = recipe_rows_;
+  s->image = image_;
+  // Only a changed selection is written (a stored item may drop every add-on).
+  if (selection_key() != seeded_addon_key_) s->groups = attachments();
+  running_ = s;
+  std::shared_ptr<Saving> c = s;
+
   const auto translations = [](const std::string& ar) { return BilingualName{std::string(), ar}.translations(); };
   const Invalidates written = MenuInvalidator::catalog_prefixes();
   std::vector<Step> steps;
-  if (!created_id_) {
+  if (!progress_->created_id) {
     steps.push_back({"create",
-                     [this, base_price, translations] {
-                       api::CreateMenuItemRequest body{.base_price = base_price,
-                                                       .category_id = category_id_,
-                                                       .description_translations = translations(description_ar_),
-                                                       .name = name_,
-                                                       .name_translations = translations(name_ar_),
-                                                       .org_id = org(),
+                     [c, translations] {
+                       api::CreateMenuItemRequest body{.base_price = c->base_price,
+                                                       .category_id = c->category_id,
+                                                       .description_translations = translations(c->description_ar),
+                                                       .name = c->name,
+                                                       .name_translations = translations(c->name_ar),
+                                                       .org_id = c->org,
                                                        .explicit_nulls = {"description"}};
-                       if (!description_.empty()) body.description = description_;
-                       return api().menu().create_menu_item(body).then([this](const api::MenuItemFull& made) {
-                         created_id_ = made.id;
+                       if (!c->description.empty()) body.description = c->description;
+                       return c->api->menu().create_menu_item(body).then([c](const api::MenuItemFull& made) {
+                         c->at->created_id = made.id;
                          return Done{};
                        });
                      },
-                     written});
+                     written, true});
   } else {
     // The item exists (an earlier save stopped later on): bring it up to date with the form.
     steps.push_back({"basics",
-                     [this, base_price, translations] {
-                       api::UpdateMenuItemRequest body{.base_price = base_price,
-                                                       .category_id = category_id_,
-                                                       .description_translations = translations(description_ar_),
-                                                       .name = name_,
-                                                       .name_translations = translations(name_ar_)};
-                       if (editing()) {
+                     [c, translations] {
+                       api::UpdateMenuItemRequest body{.base_price = c->base_price,
+                                                       .category_id = c->category_id,
+                                                       .description_translations = translations(c->description_ar),
+                                                       .name = c->name,
+                                                       .name_translations = translations(c->name_ar)};
+                       if (c->editing) {
                          // A stored item's price lives in its sizes; its active switch is sent as shown.
                          body.base_price.reset();
-                         body.is_active = active_;
+                         body.is_active = c->active;
                        }
-                       if (!description_.empty()) {
-                         body.description = description_;
+                       if (!c->description.empty()) {
+                         body.description = c->description;
                        } else {
                          body.explicit_nulls.insert("description");
                        }
-                       return done_of(api().menu().update_menu_item(body, *created_id_));
+                       return done_of(c->api->menu().update_menu_item(body, *c->at->created_id));
                      },
-                     written});
+                     written, true});
   }
   steps.push_back({"sizes",
-                   [this] {
-                     api::PutSizesRequest body;
-                     int64_t i = 0;
-                     for (const auto& r : size_rows_) {
-                       body.sizes.push_back({.is_active = true, .label = r.label, .price = piastres_of(r), .sort = i++});
-                     }
-                     // Sizes the form does not show go back as they are (a size named
-                     // like one of them is the user's and takes its place).
-                     for (const auto& h : hidden_sizes_) {
-                       const bool shown = std::any_of(size_rows_.begin(), size_rows_.end(),
-                                                      [&](const SizeRow& r) { return r.label == h.label; });
-                       if (shown) continue;
-                       body.sizes.push_back({.is_active = false, .label = h.label, .price = h.price_override, .sort = i++});
-                     }
-                     return api().menu().put_sizes(body, *created_id_).then([this](const api::StudioAggregate& a) {
-                       saved_sizes_ = a.sizes;
-                       recipe_index_ = 0;
+                   [c] {
+                     return c->api->menu().put_sizes(c->sizes, *c->at->created_id).then([c](const api::StudioAggregate& a) {
+                       c->at->saved_sizes = a.sizes;
+                       c->at->recipe_index = 0;
                        return Done{};
                      });
                    },
-                   written});
-  steps.push_back({"recipes", [this] { return put_recipes(); }, MenuInvalidator::recipes_prefixes()});
+                   written, true});
+  steps.push_back({"recipes", [c] { return Saving::put_recipes(c); }, MenuInvalidator::recipes_prefixes(), true});
   steps.push_back({"image",
-                   [this] {
-                     if (!image_ || image_sent_ == image_->generation) return Future<Done>::ready(Done{});
-                     const uint64_t generation = image_->generation;
+                   [c] {
+                     if (!c->image || c->at->image_sent == c->image->generation) return Future<Done>::ready(Done{});
+                     const uint64_t generation = c->image->generation;
                      api::UploadImageMultipart upload{
-                         ApiFilePart{"image", image_->file_name, image_->bytes, image_->content_type}};
-                     return api().uploads().upload_menu_item_image(upload, *created_id_).then(
-                         [this, generation](const api::UploadResponse&) {
-                           image_sent_ = generation;
+                         ApiFilePart{"image", c->image->file_name, c->image->bytes, c->image->content_type}};
+                     return c->api->uploads().upload_menu_item_image(upload, *c->at->created_id).then(
+                         [c, generation](const api::UploadResponse&) {
+                           c->at->image_sent = generation;
                            return Done{};
                          });
                    },
-                   written});
+                   written, true});
   steps.push_back({"groups",
-                   [this] {
-                     // Only a changed selection is written (a stored item may drop every add-on).
-                     if (selection_key() == seeded_addon_key_) return Future<Done>::ready(Done{});
-                     return done_of(api().menu().put_modifier_groups({.groups = attachments()}, *created_id_));
+                   [c] {
+                     if (!c->groups) return Future<Done>::ready(Done{});
+                     return done_of(c->api->menu().put_modifier_groups({.groups = *c->groups}, *c->at->created_id));
                    },
-                   written});
+                   written, true});
   // The create request has no active flag: an item saved with the switch off is switched off after.
   steps.push_back({"active",
-                   [this] {
-                     if (active_ || editing()) return Future<Done>::ready(Done{});
-                     return done_of(api().menu().update_menu_item({.is_active = false}, *created_id_));
+                   [c] {
+                     if (c->active || c->editing) return Future<Done>::ready(Done{});
+                     return done_of(c->api->menu().update_menu_item({.is_active = false}, *c->at->created_id));
                    },
-                   written});
-  run_steps(std::move(steps), [this] {
-    const QString id = QString::fromStdString(created_id_.value_or(""));
+                   written, true});
+  run_steps(std::move(steps), [this, c] {
+    const QString id = QString::fromStdString(c->at->created_id.value_or(""));
     // The item is done: a later save starts a new one rather than changing this one
     // (an edited item stays the one the form edits).
-    if (!editing()) created_id_.reset();
+    if (editing()) {
+      progress_->image_sent.reset();
+    } else {
+      progress_ = std::make_shared<Progress>();
+    }
     seeded_addon_key_ = selection_key();
-    image_sent_.reset();
     clear_edited();
     emit saved(id);
-  });
-}
-
-Future<Done> ItemDialogModel::put_recipes() {
-  // One size after another; a save resumed here starts at the size that failed.
-  if (recipe_index_ >= saved_sizes_.size()) return Future<Done>::ready(Done{});
-  const auto& size = saved_sizes_[recipe_index_];
-  api::PutRecipeRequest body;
-  for (const auto& r : recipe_rows_) {
-    if (r.size_label != size.label || !r.ingredient_id) continue;
-    body.lines.push_back({.ingredient_id = *r.ingredient_id, .quantity = r.quantity, .unit = r.unit});
-  }
-  return api().menu().put_size_recipe(body, size.id).then([this, g = guard()](const api::RecipeCostResult&) {
-    if (!g.alive()) return Future<Done>::ready(Done{});
-    ++recipe_index_;
-    return put_recipes();
   });
 }
 

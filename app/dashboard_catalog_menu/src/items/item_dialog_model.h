@@ -10,7 +10,10 @@
 // The save is a sequence of steps. Once the item exists its id is kept: a save
 // after a failed step resumes from that step, or, when the form was changed
 // meanwhile, brings the item's basics up to date and runs every later step
-// again, instead of creating a second item.
+// again, instead of creating a second item. The steps work on a copy of the
+// form taken when the save starts, so a save carries on to its end when the
+// dialog or its page closes meanwhile (an item is never left without its
+// sizes, recipes or add-ons).
 
 #include "shared/menu_screen_model.h"
 
@@ -19,6 +22,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -155,7 +159,7 @@ class ItemDialogModel : public MenuFormModel {
   void seed_from(const api::MenuItemFull& full);
 
   const std::vector<SizeRow>& size_rows() const { return size_rows_; }
-  const std::optional<std::string>& created_id() const { return created_id_; }
+  const std::optional<std::string>& created_id() const { return progress_->created_id; }
 
   Q_INVOKABLE void setSizeLabel(int key, const QString& label);
   Q_INVOKABLE void setSizePrice(int key, const QString& text);
@@ -206,7 +210,6 @@ class ItemDialogModel : public MenuFormModel {
   void recheck();
   std::string price_error_of(const std::string& text) const;
   void send_image();
-  Future<Done> put_recipes();
   std::vector<api::GroupAttachInput> attachments() const;
   std::string selection_key() const;
   std::vector<std::pair<std::string, std::vector<const api::AddonItem*>>> picker_groups() const;
@@ -248,11 +251,19 @@ class ItemDialogModel : public MenuFormModel {
   bool touched_ = false;
   bool recipe_reported_ = false;
 
-  // The save in progress, or the one to resume.
-  std::optional<std::string> created_id_;
-  std::optional<uint64_t> image_sent_;
-  std::vector<api::SizeOut> saved_sizes_;
-  size_t recipe_index_ = 0;
+  // Where the save in progress, or the one to resume, has got to: shared with
+  // its steps, which go on (on a copy of the form) when the dialog closes.
+  struct Progress {
+    std::optional<std::string> created_id;
+    std::optional<uint64_t> image_sent;
+    std::vector<api::SizeOut> saved_sizes;
+    size_t recipe_index = 0;
+  };
+  struct Saving;
+  std::shared_ptr<Progress> progress_ = std::make_shared<Progress>();
+  // The save running, if any: the recipe editor reports its lines a moment
+  // after an edit, so lines it reports once Save was pressed still join it.
+  std::weak_ptr<Saving> running_;
 
   std::vector<api::Category> categories_;
   QVariantList category_options_;

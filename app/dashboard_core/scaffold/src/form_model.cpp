@@ -35,6 +35,7 @@ struct FormModel::Run {
   std::function<void()> done;
   std::shared_ptr<RealtimeBus> bus;
   std::function<void(std::exception_ptr)> notify;  // the save's notice, or its failure
+  bool went_on = false;  // a step was sent after the form closed
 
   void invalidate_changed() const {
     if (bus && !changed.empty()) bus->invalidate(changed);
@@ -146,9 +147,7 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
       run->changed.insert(run->changed.end(), s.invalidates.begin(), s.invalidates.end());
     }
     if (!g.alive()) {
-      // The form closed: what was written is shown everywhere; nothing more is sent.
-      run->invalidate_changed();
-      if (f.has_error()) run->notify(f.error());
+      run_closed(run, index + 1, f.has_error() ? f.error() : nullptr);
       return;
     }
     if (f.has_error()) {
@@ -160,6 +159,34 @@ void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
       return;
     }
     run_from(run, index + 1);
+  });
+}
+
+void FormModel::run_closed(std::shared_ptr<Run> run, size_t index, std::exception_ptr error) {
+  const bool finished = index >= run->steps.size();
+  if (error || finished || !run->steps[index].outlives_form) {
+    // What was written is shown everywhere; a step that needs the form is not sent.
+    run->invalidate_changed();
+    if (error) {
+      run->notify(error);
+    } else if (finished && run->went_on) {
+      run->notify(nullptr);
+    }
+    return;
+  }
+  run->went_on = true;
+  Future<Done> call;
+  try {
+    call = run->steps[index].run();
+  } catch (...) {
+    call = Future<Done>::failed(std::current_exception());
+  }
+  call.on_complete([run, index](const Future<Done>& f) {
+    if (!f.has_error()) {
+      const Step& s = run->steps[index];
+      run->changed.insert(run->changed.end(), s.invalidates.begin(), s.invalidates.end());
+    }
+    run_closed(run, index + 1, f.has_error() ? f.error() : nullptr);
   });
 }
 

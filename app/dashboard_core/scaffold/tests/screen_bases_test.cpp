@@ -364,6 +364,73 @@ TEST(FormModel, AFormClosedMidSaveInvalidatesWhatWasWrittenAndSendsNoMore) {
   EXPECT_TRUE(rig.sink->seen.empty());
 }
 
+// A save whose steps hold what they need themselves: closing the form sends the
+// rest of them all the same, up to a step that needs the form or a failure.
+class HeldForm : public FormModel {
+ public:
+  using FormModel::FormModel;
+  // Outlives the form, so kept by the test.
+  std::shared_ptr<std::map<std::string, Promise<Done>>> calls = std::make_shared<std::map<std::string, Promise<Done>>>();
+
+  void save(bool last_needs_form) {
+    std::vector<Step> steps;
+    for (const char* name : {"create", "sizes", "image"}) {
+      const bool outlives = !(last_needs_form && std::string(name) == "image");
+      steps.push_back({name,
+                       [calls = calls, name] {
+                         Promise<Done> p;
+                         (*calls)[name] = p;
+                         return p.future();
+                       },
+                       {std::string("/") + name}, outlives});
+    }
+    run_steps(std::move(steps), [] {});
+  }
+};
+
+TEST(FormModel, StepsThatHoldTheirOwnValuesGoOnAfterTheFormCloses) {
+  struct Case {
+    const char* what;
+    bool last_needs_form;
+    bool sizes_fail;
+    std::vector<std::string> sent;
+    std::vector<std::string> invalidated;
+    std::optional<NoticeKind> notice;
+  };
+  const std::vector<Case> cases = {
+      {"every step goes on", false, false, {"create", "image", "sizes"}, {"/create", "/sizes", "/image"},
+       NoticeKind::Success},
+      {"a step that needs the form is not sent", true, false, {"create", "sizes"}, {"/create", "/sizes"}, std::nullopt},
+      {"a failure stops the rest", false, true, {"create", "sizes"}, {"/create"}, NoticeKind::Error},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    auto form = std::make_unique<HeldForm>();
+    form->attach(rig.c);
+    form->save(c.last_needs_form);
+    auto calls = form->calls;
+    form.reset();
+    calls->at("create").complete(Done{});
+    if (c.sizes_fail) {
+      calls->at("sizes").fail(std::make_exception_ptr(ApiException(500, std::string("x"), "Boom")));
+    } else {
+      calls->at("sizes").complete(Done{});
+    }
+    if (calls->count("image")) calls->at("image").complete(Done{});
+    std::vector<std::string> sent;
+    for (const auto& [name, p] : *calls) sent.push_back(name);
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(rig.invalidated, (std::vector<std::vector<std::string>>{c.invalidated}));
+    if (c.notice) {
+      ASSERT_EQ(rig.sink->seen.size(), 1u);
+      EXPECT_EQ(rig.sink->seen[0].first, *c.notice);
+    } else {
+      EXPECT_TRUE(rig.sink->seen.empty());
+    }
+  }
+}
+
 TEST(BilingualName, SendsArabicOnlyWhenThereIsSomeAndShowsItInArabic) {
   EXPECT_FALSE((BilingualName{"Latte", ""}.translations()));
   const auto t = BilingualName{"Latte", "لاتيه"}.translations();

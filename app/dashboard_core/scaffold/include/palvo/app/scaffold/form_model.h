@@ -8,8 +8,10 @@
 // earlier steps created (ids kept by the subclass) instead of creating it
 // again. When every step has run, the save is done: the next one starts from
 // the first step. What the steps changed is invalidated once the save ends,
-// fails, or outlives the form (the form closed while it ran: the remaining
-// steps are not sent, since their values were the form's).
+// fails, or outlives the form. When the form closes while a save runs, the
+// remaining steps are not sent, since their values were the form's, unless a
+// step holds what it needs itself (`outlives_form`): such steps go on, and
+// the outcome is still reported.
 
 #include "palvo/app/scaffold/screen_model.h"
 
@@ -49,10 +51,14 @@ class FormModel : public ScreenModel {
  public:
   struct Step {
     std::string name;
-    // Sends the step's request; called only while the form exists.
+    // Sends the step's request; called only while the form exists, unless
+    // `outlives_form`.
     std::function<Future<Done>()> run;
     // What the step changes, invalidated when the save ends.
     Invalidates invalidates{};
+    // `run` reads nothing of the form (it holds a copy of the values and the
+    // services it needs): it is sent even after the form closed.
+    bool outlives_form = false;
   };
 
   explicit FormModel(QObject* parent = nullptr);
@@ -92,6 +98,8 @@ class FormModel : public ScreenModel {
  private:
   struct Run;
   void run_from(std::shared_ptr<Run> run, size_t index);
+  // The rest of a save whose form closed: the steps that outlive it, in order.
+  static void run_closed(std::shared_ptr<Run> run, size_t index, std::exception_ptr error);
 
   bool edited_ = false;
   bool saving_ = false;
