@@ -46,4 +46,14 @@ void run_stock_export(Container& c, const std::string& org_id, ExcelConfig confi
       });
 }
 
+std::optional<QString> export_too_large_text(Container& c, const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ExportTooLargeError& e) {
+    return QString::fromStdString(e.message(c.read(tProvider)));
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace palvo::app::inventory

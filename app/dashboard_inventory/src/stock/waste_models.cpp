@@ -164,11 +164,9 @@ void WasteModel::exportExcel() {
   }).on_complete([this, g = guard(), done](const Future<std::vector<api::StockMovement>>& f) {
     if (!g.alive()) return;
     if (f.has_error()) {
-      try {
-        std::rethrow_exception(f.error());
-      } catch (const ExportTooLargeError& e) {
-        notify(NoticeKind::Error, QString::fromStdString(e.message(container()->read(tProvider))));
-      } catch (...) {
+      if (const auto too_large = export_too_large_text(*container(), f.error())) {
+        notify(NoticeKind::Error, *too_large);
+      } else {
         notify_error(f.error());
       }
       return done();
