@@ -158,8 +158,18 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
   QMetaObject::invokeMethod(app.find("loyaltyTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("members"))));
   auto* members = app.find("loyaltyPage")->findChild<settings::LoyaltyMembersModel*>();
   ASSERT_TRUE(members);
-  ASSERT_TRUE(app.wait([&] { return !members->members().isEmpty(); }));
+  // The owner may see the customers, so the pane lists them once the permissions are
+  // in (a list read before that is the programme's members, with fewer columns).
+  ASSERT_TRUE(app.wait([&] {
+    return members->source() == "customers" && !members->listLoading() && !members->members().isEmpty();
+  }));
   const QString member = members->members().first().toMap().value("id").toString();
+  // The customers' columns are wider than the table here, and a row's actions stand
+  // at its end: the table is scrolled there, as a person would, so their cells are made.
+  QQuickItem* grid = app.find("membersTable")->findChild<QQuickItem*>("tableGrid");
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(app.wait([&] { return grid->property("contentWidth").toReal() > grid->width(); }));
+  grid->setProperty("contentX", grid->property("contentWidth").toReal() - grid->width());
   // Seen once on a loaded machine: the first member's button never came. What the
   // pane held then says whether its row, its record or the list was missing.
   if (!app.wait([&] { return app.find("adjust-" + member) != nullptr; })) {
