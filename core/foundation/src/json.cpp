@@ -1,11 +1,11 @@
 #include "palvo/json.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <limits>
 #include <unordered_set>
@@ -190,6 +190,25 @@ class Parser {
     return v;
   }
 
+  // The top-level object's members named in `keys`, as their exact text; see
+  // `member_texts` in the header.
+  bool read_members(std::span<const std::string_view> keys, std::span<std::string_view> out) {
+    for (auto& found : out) found = {};
+    skip_ws();
+    if (at_end() || s_[pos_] != '{') return false;
+    const bool read = parse_object<false>(nullptr, 1, [&](std::string_view key, size_t start) {
+      for (size_t k = 0; k < keys.size(); ++k) {
+        if (key != keys[k]) continue;
+        if (!out[k].empty()) return false;  // which of the two would count is anyone's guess
+        out[k] = s_.substr(start, pos_ - start);
+      }
+      return true;
+    });
+    if (!read) return false;
+    skip_ws();
+    return !opt_.whole_text || at_end();
+  }
+
  private:
   bool at_end() const { return pos_ >= s_.size(); }
 
@@ -233,13 +252,37 @@ class Parser {
         out = Value(std::move(str));
         return true;
       }
-      case '[': return parse_array(out, depth + 1);
-      case '{': return parse_object(out, depth + 1);
+      case '[': return parse_array<true>(&out, depth + 1);
+      case '{': return parse_object<true>(&out, depth + 1, no_member_check);
       default:
         if (c == '-' || (c >= '0' && c <= '9')) return parse_number(out);
         return fail("expected value");
     }
   }
+
+  // Reads one value by the same grammar, limits and errors as parse_value but
+  // keeps nothing of it; keys are not compared for repeats.
+  bool skip_value(size_t depth) {
+    if (at_end()) return fail_eof("EOF while parsing a value");
+    const char c = s_[pos_];
+    if (c == '[') return parse_array<false>(nullptr, depth + 1);
+    if (c == '{') return parse_object<false>(nullptr, depth + 1, no_member_check);
+    if (c == '"') {
+      skipped_.clear();
+      std::string_view text;
+      return parse_string(skipped_, &text);
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      const size_t start = pos_;
+      bool has_exponent = false;
+      if (!scan_number(has_exponent)) return false;
+      if (!has_exponent && pos_ - start <= 300) return true;
+      return in_range(Value::number_from_text(std::string(s_.substr(start, pos_ - start))), has_exponent, pos_ - start);
+    }
+    Value ignored;
+    return parse_value_here(ignored, depth);
+  }
+  static bool no_member_check(std::string_view, size_t) { return true; }
 
   bool parse_literal(std::string_view word, Value& out, Value v) {
     for (size_t i = 0; i < word.size(); ++i) {
@@ -252,7 +295,25 @@ class Parser {
   }
 
   bool parse_number(Value& out) {
-    size_t start = pos_;
+    const size_t start = pos_;
+    bool has_exponent = false;
+    if (!scan_number(has_exponent)) return false;
+    Value v = Value::number_from_text(std::string(s_.substr(start, pos_ - start)));
+    if (!in_range(v, has_exponent, pos_ - start)) return false;
+    out = std::move(v);
+    return true;
+  }
+
+  // Only an exponent or more than 300 digits can reach past the largest double.
+  bool in_range(const Value& number, bool has_exponent, size_t length) {
+    if (has_exponent || length > 300) {
+      if (auto d = number.as_double(); d && !std::isfinite(*d)) return fail_at("number out of range", pos_);
+    }
+    return true;
+  }
+
+  // Moves past one number by the JSON grammar.
+  bool scan_number(bool& has_exponent) {
     if (s_[pos_] == '-') ++pos_;
     if (at_end()) return fail_eof("EOF while parsing a value");
     if (s_[pos_] == '0') {
@@ -269,7 +330,7 @@ class Parser {
       if (!(s_[pos_] >= '0' && s_[pos_] <= '9')) return fail("invalid number");
       while (!at_end() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
     }
-    const bool has_exponent = !at_end() && (s_[pos_] == 'e' || s_[pos_] == 'E');
+    has_exponent = !at_end() && (s_[pos_] == 'e' || s_[pos_] == 'E');
     if (has_exponent) {
       ++pos_;
       if (!at_end() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
@@ -277,12 +338,6 @@ class Parser {
       if (!(s_[pos_] >= '0' && s_[pos_] <= '9')) return fail("invalid number");
       while (!at_end() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
     }
-    Value v = Value::number_from_text(std::string(s_.substr(start, pos_ - start)));
-    // Only an exponent or more than 300 digits can reach past the largest double.
-    if (has_exponent || pos_ - start > 300) {
-      if (auto d = v.as_double(); d && !std::isfinite(*d)) return fail_at("number out of range", pos_);
-    }
-    out = std::move(v);
     return true;
   }
 
@@ -323,14 +378,31 @@ class Parser {
     }
   }
 
-  // True when none of the eight bytes at p is a quote, a backslash, below 0x20 or above 0x7F.
-  static bool plain8(const char* p) {
+  // Zero when none of the eight bytes at p is a quote, a backslash, below 0x20
+  // or above 0x7F. Otherwise the lowest set bit is the high bit of the first
+  // such byte in memory order on a little-endian machine (the tests below can
+  // mark bytes after a true one too, never before it).
+  static uint64_t special8(const char* p) {
     uint64_t w = 0;
     std::memcpy(&w, p, 8);
     constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     const auto zero_byte = [](uint64_t x) { return (x - ones) & ~x & highs; };
     const uint64_t low = (w - ones * 0x20) & ~w & highs;
-    return ((w & highs) | low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) == 0;
+    return (w & highs) | low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
+  }
+
+  // Moves past the plain bytes (see special8) from pos_, eight at a time, to
+  // the first byte that needs a look of its own or to the last few bytes.
+  void skip_plain() {
+    while (pos_ + 8 <= s_.size()) {
+      const uint64_t special = special8(s_.data() + pos_);
+      if (special == 0) {
+        pos_ += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) pos_ += std::countr_zero(special) / 8;
+      return;
+    }
   }
 
   // One UTF-8 sequence of `len` bytes starting at p, checked as utf8::is_valid
@@ -355,22 +427,31 @@ class Parser {
     return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
   }
 
-  bool parse_string(std::string& out) {
+  // Appends the string's text to out. With `view`, a string without escapes
+  // is not copied: *view is its text in the source (out holds it otherwise).
+  bool parse_string(std::string& out, std::string_view* view = nullptr) {
     ++pos_;  // opening quote
     size_t run_start = pos_;
+    bool escaped = false;
     for (;;) {
       // Eight plain bytes at a time (no quote, backslash, control byte or
       // byte past ASCII); anything else is looked at one byte at a time.
-      while (pos_ + 8 <= s_.size() && plain8(s_.data() + pos_)) pos_ += 8;
+      skip_plain();
       if (at_end()) return fail_eof("EOF while parsing a string");
       unsigned char c = static_cast<unsigned char>(s_[pos_]);
       if (c == '"') {
-        out.append(s_.substr(run_start, pos_ - run_start));
+        if (view != nullptr && !escaped) {
+          *view = s_.substr(run_start, pos_ - run_start);
+        } else {
+          out.append(s_.substr(run_start, pos_ - run_start));
+          if (view != nullptr) *view = out;
+        }
         ++pos_;
         return true;
       }
       if (c < 0x20) return fail("control character (\\u0000-\\u001F) found while parsing a string");
       if (c == '\\') {
+        escaped = true;
         out.append(s_.substr(run_start, pos_ - run_start));
         ++pos_;
         if (at_end()) return fail_eof("EOF while parsing a string");
@@ -419,22 +500,28 @@ class Parser {
     }
   }
 
-  bool parse_array(Value& out, size_t depth) {
+  // Keep: the elements are read into *out; otherwise they are only checked.
+  template <bool Keep>
+  bool parse_array(Value* out, size_t depth) {
     if (depth >= opt_.max_depth) return fail("recursion limit exceeded");
     ++pos_;
-    Array& items = scratch(array_scratch_, depth);
+    Array* items = Keep ? &scratch(array_scratch_, depth) : nullptr;
     skip_ws();
     if (at_end()) return fail_eof("EOF while parsing a list");
     if (s_[pos_] == ']') {
       ++pos_;
-      out = Value(Array{});
+      if constexpr (Keep) *out = Value(Array{});
       return true;
     }
     for (;;) {
       skip_ws();
-      Value v;
-      if (!parse_value(v, depth)) return false;
-      items.push_back(std::move(v));
+      if constexpr (Keep) {
+        Value v;
+        if (!parse_value(v, depth)) return false;
+        items->push_back(std::move(v));
+      } else if (!skip_value(depth)) {
+        return false;
+      }
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing a list");
       char c = s_[pos_];
@@ -446,7 +533,7 @@ class Parser {
       }
       if (c == ']') {
         ++pos_;
-        out = Value(taken(items));
+        if constexpr (Keep) *out = Value(taken(*items));
         return true;
       }
       return fail("expected `,` or `]`");
@@ -469,37 +556,49 @@ class Parser {
     return seen.count(key) != 0;
   }
 
-  bool parse_object(Value& out, size_t depth) {
+  // Keep: the members are read into *out, a repeated key refused when asked;
+  // otherwise they are only checked, and `member` is told each key with the
+  // offset its value starts at once the value is read (false stops the read).
+  template <bool Keep, typename OnMember>
+  bool parse_object(Value* out, size_t depth, const OnMember& member) {
     if (depth >= opt_.max_depth) return fail("recursion limit exceeded");
     ++pos_;
-    Object& members = scratch(object_scratch_, depth);
+    Object* members = Keep ? &scratch(object_scratch_, depth) : nullptr;
     std::unordered_set<std::string> seen;  // the keys met, once the object is large
     skip_ws();
     if (at_end()) return fail_eof("EOF while parsing an object");
     if (s_[pos_] == '}') {
       ++pos_;
-      out = Value(Object{});
+      if constexpr (Keep) *out = Value(Object{});
       return true;
     }
     for (;;) {
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing an object");
       if (s_[pos_] != '"') return fail(s_[pos_] == '}' ? "trailing comma" : "key must be a string");
-      size_t key_end_hint = pos_;
+      // Only a kept key is copied; a skipped one is a view of the source (or,
+      // with escapes, of `key`).
       std::string key;
-      if (!parse_string(key)) return false;
-      if (opt_.reject_duplicate_keys && seen_before(members, seen, key)) {
-        (void)key_end_hint;
-        return fail_at("duplicate field `" + key + "`", pos_);
+      std::string_view key_text;
+      if (!parse_string(key, Keep ? nullptr : &key_text)) return false;
+      if constexpr (Keep) {
+        if (opt_.reject_duplicate_keys && seen_before(*members, seen, key)) {
+          return fail_at("duplicate field `" + key + "`", pos_);
+        }
       }
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing an object");
       if (s_[pos_] != ':') return fail("expected `:`");
       ++pos_;
       skip_ws();
-      Value v;
-      if (!parse_value(v, depth)) return false;
-      members.emplace_back(std::move(key), std::move(v));
+      if constexpr (Keep) {
+        Value v;
+        if (!parse_value(v, depth)) return false;
+        members->emplace_back(std::move(key), std::move(v));
+      } else {
+        const size_t start = pos_;
+        if (!skip_value(depth) || !member(key_text, start)) return false;
+      }
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing an object");
       char c = s_[pos_];
@@ -509,7 +608,7 @@ class Parser {
       }
       if (c == '}') {
         ++pos_;
-        out = Value(taken(members));
+        if constexpr (Keep) *out = Value(taken(*members));
         return true;
       }
       return fail("expected `,` or `}`");
@@ -520,9 +619,9 @@ class Parser {
   // moved into one of exactly their number: a value is not moved again each
   // time its list grows, and each list is allocated once.
   template <typename List>
-  static List& scratch(std::deque<List>& lists, size_t depth) {
-    while (lists.size() <= depth) lists.emplace_back();
-    List& list = lists[depth];
+  static List& scratch(std::vector<std::unique_ptr<List>>& lists, size_t depth) {
+    while (lists.size() <= depth) lists.push_back(std::make_unique<List>());
+    List& list = *lists[depth];
     list.clear();
     return list;
   }
@@ -539,14 +638,23 @@ class Parser {
   const ParseOptions& opt_;
   size_t pos_ = 0;
   std::optional<ParseError> error_;
-  std::deque<Array> array_scratch_;  // deque: a deeper list never moves a shallower one
-  std::deque<Object> object_scratch_;
+  std::string skipped_;  // a skipped string's text, kept for its buffer
+  // Each depth's list on its own, so that a deeper one never moves a shallower
+  // one; made on first use (a read that keeps nothing makes none).
+  std::vector<std::unique_ptr<Array>> array_scratch_;
+  std::vector<std::unique_ptr<Object>> object_scratch_;
 };
 
 }  // namespace detail
 
 ParseResult parse(std::string_view text, const ParseOptions& options) {
   return detail::Parser(text, options).run();
+}
+
+bool member_texts(std::string_view text, std::span<const std::string_view> keys, std::span<std::string_view> out,
+                  const ParseOptions& options) {
+  if (out.size() < keys.size()) return false;
+  return detail::Parser(text, options).read_members(keys, out);
 }
 
 // ---- Writing ---------------------------------------------------------------

@@ -157,6 +157,56 @@ TEST(Json, DuplicatesCanBeLeftToTheCaller) {
   EXPECT_EQ(r.value().find("a")->as_i64(), 1);
 }
 
+TEST(Json, MemberTextsReadsTheNamedMembersOfAnObjectAsTheReaderWould) {
+  constexpr std::string_view keys[] = {"tax", "by"};
+  struct Case {
+    std::string text;
+    bool read;
+    const char* tax;
+    const char* by;
+  } cases[] = {
+      {R"( {"id":"x","tax":-0,"by":"m\u00e9"} )", true, "-0", R"("m\u00e9")"},
+      {R"({"by":{"a":[1,{"b":null}]},"tax":5.0e1})", true, "5.0e1", R"({"a":[1,{"b":null}]})"},
+      {R"({"other":1})", true, "", ""},
+      {"{}", true, "", ""},
+      {R"({"t\u0061x":7})", true, "7", ""},            // keys compared as read, escapes decoded
+      {R"({"a":1,"a":2,"tax":3})", true, "3", ""},      // repeats of other keys are not looked for
+      {R"({"x":{"a":1,"a":2},"tax":3})", true, "3", ""},
+      {R"({"tax":1,"tax":2})", false, "", ""},          // which one counts cannot be told
+      {R"({"tax":1} x)", false, "", ""},
+      {R"({"tax":1,})", false, "", ""},
+      {R"({"tax":01})", false, "", ""},
+      {R"({"tax":1e999})", false, "", ""},
+      {R"({"x":["a",],"tax":1})", false, "", ""},
+      {"{\"x\":\"\xff\",\"tax\":1}", false, "", ""},
+      {R"({"x":"\q","tax":1})", false, "", ""},
+      {R"({"x":tru,"tax":1})", false, "", ""},
+      {R"([{"tax":1}])", false, "", ""},
+      {"nope", false, "", ""},
+      {"", false, "", ""},
+      {std::string(200, '[') + std::string(200, ']'), false, "", ""},
+      {"{\"x\":" + std::string(126, '[') + std::string(126, ']') + ",\"tax\":2}", true, "2", ""},
+      {"{\"x\":" + std::string(127, '[') + std::string(127, ']') + ",\"tax\":2}", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string_view found[2];
+    const bool read = member_texts(c.text, keys, found);
+    ASSERT_EQ(read, c.read) << c.text;
+    if (read) {
+      EXPECT_EQ(found[0], c.tax) << c.text;
+      EXPECT_EQ(found[1], c.by) << c.text;
+    }
+    // The verdict of the reader that leaves repeated keys to its caller, but
+    // for a named key given twice.
+    ParseOptions lenient;
+    lenient.reject_duplicate_keys = false;
+    const auto parsed = parse(c.text, lenient);
+    if (c.text != R"({"tax":1,"tax":2})") {
+      EXPECT_EQ(read, parsed.ok() && parsed.value().is_object()) << c.text;
+    }
+  }
+}
+
 TEST(Json, ParsedValuesKnowWhereTheyEnd) {
   const std::string text = "{\"a\": [1, \"xy\"],\n \"b\": null}";
   auto r = parse(text);

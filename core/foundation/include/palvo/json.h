@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -144,6 +145,16 @@ class ParseResult {
 };
 
 ParseResult parse(std::string_view text, const ParseOptions& options = {});
+
+// The exact text of the members named by `keys` of the object `text` holds
+// (out[k] for keys[k]; an empty view for a key the object lacks), read without
+// building the document: for a reader that needs a few members of many stored
+// documents. False when `text` is not one JSON object by `parse`'s grammar and
+// limits, or when one of `keys` appears twice in it (out is then unspecified).
+// Unlike `parse`, other keys are not compared for repeats: a caller that must
+// refuse such text parses it instead.
+bool member_texts(std::string_view text, std::span<const std::string_view> keys, std::span<std::string_view> out,
+                  const ParseOptions& options = {});
 
 // An error placed the way the reader places its own: at the character that
 // ends at byte offset `end` of `text` (1-based line and column of byte end - 1).

@@ -1,6 +1,7 @@
 #include "palvo/ledger/report.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +24,34 @@ std::optional<int64_t> int_member(const json::Value& v, std::string_view key) {
 }
 
 CoreError read_error(Connection& c) { return c.last_db_error(); }
+
+// The amounts a sale takes from its order's stored JSON: each counts only as a
+// JSON integer within 64 bits (0 otherwise), the waiver only as a non-empty
+// text. The members are read from the text without building the order (a
+// shift has thousands); text that quick read refuses (not JSON, or one of
+// these members given twice) is parsed whole as the other ledger reads parse
+// it, so a row that is not JSON gives nothing.
+void take_order_amounts(std::string_view raw, tr::Sale& sale) {
+  static constexpr std::string_view keys[] = {"tax_amount", "service_charge_amount", "service_charge_waived_amount",
+                                               "service_charge_waived_by"};
+  std::string_view found[std::size(keys)];
+  if (json::member_texts(raw, keys, found)) {
+    const auto whole = [](std::string_view number) -> int64_t {
+      if (number.empty() || !(number[0] == '-' || (number[0] >= '0' && number[0] <= '9'))) return 0;
+      return json::Value::number_from_text(std::string(number)).as_i64().value_or(0);
+    };
+    sale.tax_amount = whole(found[0]);
+    sale.service_charge_amount = whole(found[1]);
+    sale.service_charge_waived_amount = whole(found[2]);
+    sale.service_charge_waived = found[3].size() > 2 && found[3][0] == '"';  // a string, not ""
+    return;
+  }
+  const json::Value order = parse_or_null(raw);
+  sale.tax_amount = i(order, "tax_amount");
+  sale.service_charge_amount = i(order, "service_charge_amount");
+  sale.service_charge_waived_amount = i(order, "service_charge_waived_amount");
+  sale.service_charge_waived = s(order, "service_charge_waived_by").has_value();
+}
 
 }  // namespace
 
@@ -132,12 +161,10 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     }
   }
   // Each order with its payment legs in one pass (an order's rows come
-  // together). The amounts the report needs from the order's JSON are taken
-  // by SQLite's own JSON reader; a row whose JSON SQLite refuses sends the
-  // whole read down the slower path of parsing every order here. The orders
-  // are read into flat arrays (a shift holds thousands): the sales, their
-  // server ids beside them, and every leg's idx in reading order with the
-  // offset of each order's first one, so that no per-order array is made.
+  // together). The orders are read into flat arrays (a shift holds
+  // thousands): the sales, their server ids beside them, and every leg's idx
+  // in reading order with the offset of each order's first one, so that no
+  // per-order array is made.
   std::vector<tr::Sale> read;
   std::vector<std::optional<std::string>> server_ids;
   std::vector<int64_t> leg_idx;
@@ -155,43 +182,17 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     first_leg.reserve(n);
     leg_idx.reserve(n + n / 2);
   }
-  for (const bool in_sql : {true, false}) {
-    read.clear();
-    unconfirmed_orders = 0;
-    server_ids.clear();
-    leg_idx.clear();
-    first_leg.clear();
+  {
     auto st = c.prepare(
-        in_sql ? std::string_view(
-                     "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
-                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id,\n"
-                     "CASE json_type(o.raw,'$.tax_amount') WHEN 'integer' THEN json_extract(o.raw,'$.tax_amount') END,\n"
-                     "CASE json_type(o.raw,'$.service_charge_amount') WHEN 'integer'\n"
-                     "THEN json_extract(o.raw,'$.service_charge_amount') END,\n"
-                     "CASE json_type(o.raw,'$.service_charge_waived_amount') WHEN 'integer'\n"
-                     "THEN json_extract(o.raw,'$.service_charge_waived_amount') END,\n"
-                     "json_type(o.raw,'$.service_charge_waived_by')='text' AND "
-                     "json_extract(o.raw,'$.service_charge_waived_by')<>'',\n"
-                     "p.method, p.amount, p.is_cash, p.idx, o.ack_seq\n"
-                     "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1")
-               : std::string_view(
-                     "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
-                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw, NULL, NULL, NULL,\n"
-                     "p.method, p.amount, p.is_cash, p.idx, o.ack_seq\n"
-                     "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1"));
+        "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
+        "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw,\n"
+        "p.method, p.amount, p.is_cash, p.idx, o.ack_seq\n"
+        "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1");
     if (!st) return st.error();
     st->bind(1, till_id);
-    bool refused = false;
     for (;;) {
       auto r = st->step();
-      if (!r) {
-        if (in_sql && r.error().debug_string().find("JSON") != std::string::npos) {
-          refused = true;
-          st->reset();
-          break;
-        }
-        return r.error();
-      }
+      if (!r) return r.error();
       if (!*r) break;
       auto okey = st->text(0);
       if (!okey) {
@@ -213,28 +214,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
           return read_error(c);
         }
         tr::Sale& sale = read.emplace_back();
-        if (in_sql) {
-          // Amounts count only as JSON integers within int64: a member JSON
-          // calls an integer comes from SQLite as an integer when it fits (a
-          // larger one comes as a real); anything else is NULL here. The
-          // waiver counts only as a non-empty text. Each member comes as its
-          // own column, so nothing is parsed a second time here (SQLite
-          // parses an order's JSON once for all of them in a row).
-          const auto whole = [&](int col) {
-            auto v = st->opt_int64(col);
-            return v && *v ? **v : int64_t{0};
-          };
-          sale.tax_amount = whole(10);
-          sale.service_charge_amount = whole(11);
-          sale.service_charge_waived_amount = whole(12);
-          sale.service_charge_waived = whole(13) != 0;
-        } else {
-          json::Value oj = parse_or_null(st->as_text(10));
-          sale.tax_amount = i(oj, "tax_amount");
-          sale.service_charge_amount = i(oj, "service_charge_amount");
-          sale.service_charge_waived_amount = i(oj, "service_charge_waived_amount");
-          sale.service_charge_waived = s(oj, "service_charge_waived_by").has_value();
-        }
+        take_order_amounts(st->text_view(10), sale);
         sale.order_key = std::move(*okey);
         sale.status = std::move(*status);
         sale.payment_method = std::move(*pm);
@@ -242,24 +222,23 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         sale.total_amount = *total;
         sale.tip_amount = *tip;
         sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(sale.order_key) != 0;
-        if (*acked == 1 && *sseq == 0 && (st->is_null(18) || st->as_int64(18) > *cursor)) ++unconfirmed_orders;
+        if (*acked == 1 && *sseq == 0 && (st->is_null(15) || st->as_int64(15) > *cursor)) ++unconfirmed_orders;
         sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
         server_ids.push_back(std::move(*sid));
         first_leg.push_back(leg_idx.size());
       }
-      if (st->is_null(17)) continue;  // an order without payment legs
-      auto method = st->text(14);
-      auto amount = st->int64(15);
-      auto cash = st->opt_int64(16);
+      if (st->is_null(14)) continue;  // an order without payment legs
+      auto method = st->text(11);
+      auto amount = st->int64(12);
+      auto cash = st->opt_int64(13);
       if (!method || !amount || !cash) {
         st->reset();
         return read_error(c);
       }
       const bool is_cash = *cash ? **cash != 0 : *method == "cash";
       read.back().legs.push_back(tr::Leg{std::move(*method), *amount, is_cash});
-      leg_idx.push_back(st->as_int64(17));
+      leg_idx.push_back(st->as_int64(14));
     }
-    if (!refused) break;
   }
   // Each order's legs in idx order.
   for (size_t at = 0; at < read.size(); ++at) {

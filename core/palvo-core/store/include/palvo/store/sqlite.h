@@ -80,6 +80,9 @@ class Statement {
   // Lenient readers: SQLite's own conversions, NULL as 0 or "".
   int64_t as_int64(int col) const;
   std::string as_text(int col) const;
+  // The same text in SQLite's own buffer, uncopied: valid until the row
+  // changes (step, reset) or the column is read in another form.
+  std::string_view text_view(int col) const;
 
   sqlite3_stmt* raw() const { return stmt_; }
   explicit operator bool() const { return stmt_ != nullptr; }
