@@ -20,10 +20,13 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(true);
 
   palvo::host::MainWindow window;
-  window.show();
-  if (int status = window.start(); status != 0) {
+  QObject::connect(&window, &palvo::host::MainWindow::appStarted, &app, [](int status) {
+    if (status == 0) return;
     std::fprintf(stderr, "palvo_dashboard: the application could not start (status %d)\n", status);
-    return status;
-  }
+    QCoreApplication::exit(status);
+  });
+  window.show();
+  window.start();
+  if (const auto status = window.app_status(); status && *status != 0) return *status;
   return QApplication::exec();
 }

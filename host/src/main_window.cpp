@@ -3,8 +3,37 @@
 #include "platform_plugins.h"
 
 #include <QScreen>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <cstdio>
 
 namespace palvo::host {
+
+namespace {
+
+using AppMain = decltype(&palvo_app_main);
+
+// App's entry point, from App's library opened beside the program's own
+// libraries (its folder is on the program's library path). The library stays
+// open for the life of the process.
+AppMain open_app() {
+  static const AppMain entry = []() -> AppMain {
+    void* handle = ::dlopen(PALVO_APP_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* why = ::dlerror();
+      std::fprintf(stderr, "palvo_dashboard: %s\n", why != nullptr ? why : "App's library cannot be opened");
+      return nullptr;
+    }
+    auto found = reinterpret_cast<AppMain>(::dlsym(handle, "palvo_app_main"));
+    if (found == nullptr) std::fprintf(stderr, "palvo_dashboard: App's library has no entry point\n");
+    return found;
+  }();
+  return entry;
+}
+
+}  // namespace
 
 MainWindow::MainWindow() {
   setTitle(QStringLiteral("Palvo"));
@@ -21,15 +50,37 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() = default;
 
-int MainWindow::start() {
+void MainWindow::start() {
   // Installing the content must not move or resize the window.
   const QRect frame = geometry();
   setSource(QUrl());
   setGeometry(frame);
   register_plugins();
   setColor(QColor::fromRgb(kBackground));
-  app::HostContext context{this, engine(), &registry_};
-  return palvo_app_main(&context);
+  // The first frame shows the background alone, which needs nothing of App:
+  // App's library (tens of megabytes to map and relocate) is opened after it.
+  if (!isVisible()) return start_app();
+  // The render loop may report the frame from its own thread: queued here.
+  connect(
+      this, &QQuickWindow::frameSwapped, this,
+      [this] {
+        framed_ = true;
+        start_app();
+      },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  QTimer::singleShot(kFirstFrameWaitMs, this, &MainWindow::start_app);
+}
+
+void MainWindow::start_app() {
+  if (app_status_) return;
+  const AppMain app_main = open_app();
+  if (app_main == nullptr) {
+    app_status_ = kAppLibraryMissing;
+  } else {
+    app::HostContext context{this, engine(), &registry_, framed_};
+    app_status_ = app_main(&context);
+  }
+  Q_EMIT appStarted(*app_status_);
 }
 
 void MainWindow::register_plugins() {

@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "palvo/testing/wait.h"
 #include "platform_plugins.h"
 
 #include <QApplication>
@@ -17,12 +18,20 @@
 namespace palvo::host {
 namespace {
 
+using palvo::testing::wait_until;
+
+QQuickItem* app_root(const MainWindow& window) {
+  return window.contentItem()->findChild<QQuickItem*>(QStringLiteral("appRoot"));
+}
+
 TEST(MainWindow, RegistersTheFiveServicesInOrderAndKeepsItsFrame) {
   MainWindow window;
   window.setGeometry(QRect(40, 50, 1100, 700));
   window.show();
   const QSize size_before = window.size();
-  ASSERT_EQ(window.start(), 0);
+  window.start();
+  ASSERT_TRUE(wait_until([&] { return window.app_status().has_value(); }));
+  ASSERT_EQ(window.app_status(), 0);
 
   std::vector<QString> names;
   for (const auto& entry : window.plugins().entries()) names.push_back(entry.first);
@@ -32,7 +41,37 @@ TEST(MainWindow, RegistersTheFiveServicesInOrderAndKeepsItsFrame) {
   EXPECT_NE(window.plugins().find<app::UrlLauncherService>(), nullptr);
   EXPECT_EQ(window.color(), QColor(0x0D, 0x62, 0x73));
   EXPECT_EQ(window.size(), size_before);
-  EXPECT_NE(window.contentItem()->findChild<QQuickItem*>(QStringLiteral("appRoot")), nullptr);
+  EXPECT_NE(app_root(window), nullptr);
+}
+
+// The window shows its first frame (the background alone) before App's
+// library is opened; a window that is not shown starts App at once.
+TEST(MainWindow, StartsAppOnceTheFirstFrameIsShown) {
+  {
+    MainWindow window;
+    int frames_before_app = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+      if (!window.app_status()) ++frames_before_app;
+    });
+    window.show();
+    window.start();
+    EXPECT_FALSE(window.app_status().has_value()) << "App waits for the first frame";
+    EXPECT_EQ(app_root(window), nullptr);
+    EXPECT_EQ(window.color(), QColor(0x0D, 0x62, 0x73)) << "the first frame shows the background";
+    ASSERT_TRUE(wait_until([&] { return window.app_status().has_value(); }));
+    EXPECT_EQ(window.app_status(), 0);
+    EXPECT_GE(frames_before_app, 1);
+    EXPECT_NE(app_root(window), nullptr);
+  }
+  {
+    MainWindow hidden;
+    std::optional<int> reported;
+    QObject::connect(&hidden, &MainWindow::appStarted, &hidden, [&](int status) { reported = status; });
+    hidden.start();
+    EXPECT_EQ(hidden.app_status(), 0) << "a window that is not shown does not hold App back";
+    EXPECT_EQ(reported, 0);
+    EXPECT_NE(app_root(hidden), nullptr);
+  }
 }
 
 // The first size fits the screen's free area (the offscreen screen is smaller
@@ -78,7 +117,9 @@ TEST(MainWindow, ClosingTheOnlyWindowEndsTheProgram) {
   QApplication::setQuitOnLastWindowClosed(true);
   MainWindow window;
   window.show();
-  ASSERT_EQ(window.start(), 0);
+  window.start();
+  ASSERT_TRUE(wait_until([&] { return window.app_status().has_value(); }));
+  ASSERT_EQ(window.app_status(), 0);
   // A view's delegate left to the garbage collector with the application as
   // its parent goes while the program quits, not after the GUI is torn down.
   QQmlComponent component(window.engine());

@@ -44,7 +44,8 @@ void release_orphan_items(QQmlEngine& engine) {
 }  // namespace
 
 // App's one entry point: builds the root item at once, then boots into it
-// once the window has shown its first frame.
+// once the window has shown its first frame (at once when the host says the
+// frame is already out).
 extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo::app::HostContext* host) {
   using namespace palvo::app;
   if (host == nullptr || host->window == nullptr || host->engine == nullptr) return 1;
@@ -90,6 +91,10 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
   QQmlEngine* engine = host->engine;
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [engine] { release_orphan_items(*engine); });
   auto* runner = new AppRunner(host->engine, root, make_deps);
-  runner->run_after_first_frame(host->window);
+  if (host->first_frame_shown) {
+    runner->run();
+  } else {
+    runner->run_after_first_frame(host->window);
+  }
   return 0;
 }

@@ -88,6 +88,9 @@ struct HostContext {
   QQuickWindow* window = nullptr;  // the host's main window; App fills its content
   QQmlEngine* engine = nullptr;    // the engine that draws into that window
   const PluginRegistry* plugins = nullptr;
+  // True when the host starts App after the window has shown its first frame:
+  // the boot then runs at once instead of waiting for a frame.
+  bool first_frame_shown = false;
 };
 
 }  // namespace palvo::app
