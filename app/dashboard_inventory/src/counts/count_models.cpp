@@ -326,7 +326,7 @@ void StocktakesModel::start(const QString& categoryId) {
 CountEditorModel::CountEditorModel(QObject* parent)
     : ScreenModel(parent),
       rows_({"id", "name", "category", "unit", "book", "opening", "moved", "count", "invalid", "counted", "flagged",
-             "variance", "varianceSign", "value", "reason", "isNew"},
+             "variance", "varianceSign", "value", "reason", "isNew", "shape"},
             "id") {}
 
 CountEditorModel::~CountEditorModel() { leave(); }
@@ -776,6 +776,11 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
     if (l.unit_cost) value = d * *l.unit_cost;
   }
   const bool moved = moved_since_start(l.book, l.opening);
+  // What can make a row taller than another: a category line, the quantity at
+  // the start, and badges beside the name, which wrap by the name's width.
+  // Rows of one shape have one height, so the table measures each shape once.
+  QString shape = QStringLiteral("%1%2%3%4").arg(l.category.empty() ? 0 : 1).arg(moved ? 1 : 0).arg(l.is_new ? 1 : 0).arg(is_flagged ? 1 : 0);
+  if (l.is_new || is_flagged) shape += QLatin1Char(':') + cq(l.name);
   return {{"id", cq(l.id)},
           {"name", cq(l.name)},
           {"category", cq(l.category)},
@@ -791,7 +796,8 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
           {"varianceSign", sign},
           {"value", value},
           {"reason", r == reasons_.end() ? QString() : cq(r->second)},
-          {"isNew", l.is_new}};
+          {"isNew", l.is_new},
+          {"shape", shape}};
 }
 
 void CountEditorModel::rebuild() {
