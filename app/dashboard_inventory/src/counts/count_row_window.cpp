@@ -27,9 +27,12 @@ void CountRowWindow::setShapeRole(const QString& role) {
 }
 
 void CountRowWindow::setMeasure(const QJSValue& fn) {
+  const bool had = measure_.isCallable();
   measure_ = fn;
   emit measureChanged();
-  rebuild();
+  // Rows already made keep their place in the list; only their heights change.
+  if (had && measure_.isCallable()) remeasure();
+  else rebuild();
 }
 
 void CountRowWindow::connect_source() {

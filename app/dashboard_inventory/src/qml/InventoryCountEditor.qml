@@ -42,6 +42,7 @@ DashCard {
     // A row's height without making the row: its cells that can grow it,
     // laid out in hidden copies (the name wraps its pills by its width).
     function rowHeightOf(record) {
+        measures.prepare()
         const name = record.isNew ? (record.flagged ? nameNewFlagged : nameNew) : record.flagged ? nameFlagged : namePlain
         name.name = record.name
         name.category = record.category
@@ -259,15 +260,31 @@ DashCard {
                 // The hidden copies rowHeightOf lays out: laid out as shown
                 // cells are (positioners skip hidden items), never drawn.
                 Item {
+                    id: measures
                     opacity: 0
-                    readonly property real nameWidth: countTable.widthOf(0) - 24
-                    InventoryCountNameCell { id: namePlain; width: parent.nameWidth }
-                    InventoryCountNameCell { id: nameNew; width: parent.nameWidth; badges: editor.badgesOf(true, false) }
-                    InventoryCountNameCell { id: nameFlagged; width: parent.nameWidth; badges: editor.badgesOf(false, true) }
-                    InventoryCountNameCell { id: nameNewFlagged; width: parent.nameWidth; badges: editor.badgesOf(true, true) }
-                    InventoryCountBookCell { id: bookSize; width: countTable.widthOf(1) - 24 }
-                    InventoryCountFigure { id: figureSize; width: countTable.widthOf(3) - 24; text: "0" }
-                    InventoryCountFigure { id: smallFigureSize; width: countTable.widthOf(3) - 24; text: "0"; font: Theme.small }
+                    // The pills' texts the copies carry.
+                    property string labels
+                    // The copies take the columns' widths and the language's
+                    // pills here rather than by bindings, which might follow
+                    // a change only after the rows are measured for it.
+                    function prepare() {
+                        const name = countTable.widthOf(0) - 24
+                        for (const cell of [namePlain, nameNew, nameFlagged, nameNewFlagged]) cell.width = name
+                        bookSize.width = countTable.widthOf(1) - 24
+                        const now = Tr.lang.t("inventory.stocktakes.newHere") + "\n" + Tr.lang.t("inventory.flagged")
+                        if (now === labels) return
+                        labels = now
+                        nameNew.badges = editor.badgesOf(true, false)
+                        nameFlagged.badges = editor.badgesOf(false, true)
+                        nameNewFlagged.badges = editor.badgesOf(true, true)
+                    }
+                    InventoryCountNameCell { id: namePlain }
+                    InventoryCountNameCell { id: nameNew }
+                    InventoryCountNameCell { id: nameFlagged }
+                    InventoryCountNameCell { id: nameNewFlagged }
+                    InventoryCountBookCell { id: bookSize }
+                    InventoryCountFigure { id: figureSize; width: 100; text: "0" }
+                    InventoryCountFigure { id: smallFigureSize; width: 100; text: "0"; font: Theme.small }
                 }
 
                 InventoryCountTable {
