@@ -346,6 +346,27 @@ void measure_the_page() {
   };
   const auto typing = palvo::bench::interleaved(121, typed_ms, bare_ms);
   root->setOpacity(1.0);
+
+  // Scrolling the page by most of a screen, down the count and back up: the
+  // rows coming into sight are made.
+  QQuickItem* area = nullptr;
+  for (QQuickItem* p = field; p && !area; p = p->parentItem())
+    if (p->inherits("QQuickFlickable") && p->objectName() != "count-table-scroll") area = p;
+  std::vector<double> scrolls;
+  if (area) {
+    const double end = area->property("contentHeight").toDouble() - area->height();
+    double y = 0, step = 800;
+    for (int i = 0; i < 60; ++i) {
+      if (y + step > end || y + step < 0) step = -step;
+      y += step;
+      QElapsedTimer t;
+      t.start();
+      area->setProperty("contentY", y);
+      QCoreApplication::processEvents();
+      view.frame();
+      scrolls.push_back(ms_since(t));
+    }
+  }
   view.close();
   if (wrong) std::fprintf(stderr, "a typed key did not reach the row's count\n");
 
@@ -359,6 +380,8 @@ void measure_the_page() {
       total, opening.measure, sorted.empty() ? 0 : sorted[sorted.size() / 2], opening.anchor, opening.ratio());
   std::printf("typed count to the next frame: median %.2f ms over %d keys, against a bare frame of %.2f ms (%.2fx)\n",
               typing.measure, keys, typing.anchor, typing.ratio());
+  std::printf("scrolling the page by 800 px to the next frame: median %.2f ms over %zu frames\n",
+              palvo::bench::median(scrolls), scrolls.size());
   char now[96];
   std::snprintf(now, sizeof now, "%.2f ms (bare frame %.2f ms)", typing.measure, typing.anchor);
   palvo::bench::report_under_ms("Count editor with 1,500 ingredients, a typed count to the next frame", "-", now,

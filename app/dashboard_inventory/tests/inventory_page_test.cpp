@@ -254,6 +254,26 @@ TEST(StockPage, ALongCountMakesTheRowsInSightAsThePageScrolls) {
       EXPECT_DOUBLE_EQ(after.at(r)->height(), table->heightOf(r)) << r;
     }
     EXPECT_DOUBLE_EQ(table->contentHeight(), all + grew);
+
+    // Its reason select came with the difference: invalid until a reason is picked.
+    QQuickItem* reason = view.find("count-reason-" + ethiopia);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->property("invalid").toBool());
+    const int missing = counter->missingReasons().size();
+    QMetaObject::invokeMethod(reason, "changed", Q_ARG(QVariant, QVariant(QStringLiteral("miscount"))));
+    view.pump(2);
+    EXPECT_FALSE(reason->property("invalid").toBool());
+    EXPECT_EQ(counter->missingReasons().size(), missing - 1);
+    // Its count emptied, the row keeps its reason and the select.
+    QMetaObject::invokeMethod(view.find("count-input-" + ethiopia), "edited", Q_ARG(QString, QString()));
+    view.pump(2);
+    EXPECT_FALSE(counter->rows()->get(at).value("flagged").toBool());
+    EXPECT_TRUE(reason->isVisible());
+    // Emptied with no reason left, it is a dash again.
+    QMetaObject::invokeMethod(reason, "changed", Q_ARG(QVariant, QVariant(QString())));
+    view.pump(2);
+    EXPECT_FALSE(reason->isVisible());
   }
 }
 

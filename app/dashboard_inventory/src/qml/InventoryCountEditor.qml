@@ -386,18 +386,26 @@ DashCard {
                         InventoryCountCell {
                             table: countTable; column: 5
                             height: editor.fieldHeight
-                            Text { visible: !reasonSelect.visible; anchors.verticalCenter: parent.verticalCenter; text: "\u2014"; font: Theme.body; color: Theme.textMuted }
-                            DashSelect {
-                                id: reasonSelect
-                                objectName: "count-reason-" + line.id
-                                visible: line.flagged || line.reason.length > 0
+                            Text { visible: !reasonSlot.wanted; anchors.verticalCenter: parent.verticalCenter; text: "\u2014"; font: Theme.body; color: Theme.textMuted }
+                            // Made once a row wants a reason or has one, then kept (a
+                            // count typed back and forth only shows and hides it): a
+                            // select with its list is the dearest part of a row.
+                            Loader {
+                                id: reasonSlot
+                                readonly property bool wanted: line.flagged || line.reason.length > 0
                                 width: parent.width
-                                options: counter.reasonOptions
-                                value: line.reason
-                                invalid: line.flagged && line.reason.length === 0
-                                placeholder: Tr.lang.t("inventory.stocktakes.reason")
-                                semanticLabel: Tr.lang.t("inventory.stocktakes.reason") + " " + line.name
-                                onChanged: (value) => counter.setReason(line.id, value)
+                                active: wanted || status !== Loader.Null
+                                sourceComponent: DashSelect {
+                                    objectName: "count-reason-" + line.id
+                                    visible: reasonSlot.wanted
+                                    width: reasonSlot.width
+                                    options: counter.reasonOptions
+                                    value: line.reason
+                                    invalid: line.flagged && line.reason.length === 0
+                                    placeholder: Tr.lang.t("inventory.stocktakes.reason")
+                                    semanticLabel: Tr.lang.t("inventory.stocktakes.reason") + " " + line.name
+                                    onChanged: (value) => counter.setReason(line.id, value)
+                                }
                             }
                         }
                     }
