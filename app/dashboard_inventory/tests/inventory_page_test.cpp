@@ -274,6 +274,23 @@ TEST(StockPage, ALongCountMakesTheRowsInSightAsThePageScrolls) {
     QMetaObject::invokeMethod(reason, "changed", Q_ARG(QVariant, QVariant(QString())));
     view.pump(2);
     EXPECT_FALSE(reason->isVisible());
+
+    // The other language while the page is shown: the pills take its words, and
+    // every row is measured again for them.
+    std::map<int, double> in_first;
+    for (int r = 0; r < total; ++r) in_first[r] = table->heightOf(r);
+    w.c->notifier(localeProvider).set(std::string_view(lang) == "en" ? "ar" : "en");
+    view.pump(6);
+    bool changed = false;
+    double length = 0;
+    for (int r = 0; r < total; ++r) length += table->heightOf(r), changed = changed || table->heightOf(r) != in_first[r];
+    EXPECT_TRUE(changed);  // some pills wrap in one language and not in the other
+    EXPECT_DOUBLE_EQ(table->contentHeight(), length);
+    EXPECT_DOUBLE_EQ(body->height(), length);
+    for (const auto& [r, row] : made_rows(view)) {
+      EXPECT_DOUBLE_EQ(row->y(), table->topOf(r)) << r;
+      EXPECT_DOUBLE_EQ(row->height(), table->heightOf(r)) << r;
+    }
   }
 }
 

@@ -307,9 +307,10 @@ DashCard {
                     visibleIn: editor.visibleIn
                     shapeRole: "shape"
                     measure: {
-                        // Rows lay out anew at another width or in another language.
+                        // Rows lay out anew at another width or in another language;
+                        // none is measured (nor made) before the table has its width.
                         countTable.widthOf(0); countTable.widthOf(1); Tr.lang
-                        return (record) => editor.rowHeightOf(record)
+                        return countTable.width > 0 ? (record) => editor.rowHeightOf(record) : null
                     }
                     delegate: InventoryCountRow {
                         id: line
