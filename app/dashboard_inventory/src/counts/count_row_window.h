@@ -65,8 +65,7 @@ class CountRowWindow : public QAbstractListModel {
   void setSight(qreal top, qreal bottom);
   // Forgets every measured height and measures the rows again.
   Q_INVOKABLE void remeasure();
-  // Where a source row's top edge is, and its height (tests, and a table
-  // scrolling a row into view).
+  // Where a source row's top edge is in the table's body, and its height.
   Q_INVOKABLE qreal topOf(int sourceRow) const;
   Q_INVOKABLE qreal heightOf(int sourceRow) const;
 

@@ -30,7 +30,7 @@ Item {
     property var measure: null
     property Flickable visibleIn: null
     readonly property bool windowed: model !== null && delegate !== null
-    // The rows of the model that are made now (tests, the bench).
+    // The rows of the model that are made now, with where every row is (tests).
     readonly property alias madeRows: rowWindow
     // A body row's height from the height of its tallest cell.
     function rowHeightFor(cells) { return Math.max(56, cells + 16) }
