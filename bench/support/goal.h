@@ -65,6 +65,22 @@ inline void report_ratio(const std::string& measure, const std::string& anchor, 
   std::fflush(stdout);
 }
 
+// One goal's line as given: `goal` is its text ("< 16 ms", "20 rows sent").
+inline void report_goal(const std::string& measure, const std::string& anchor, const std::string& now,
+                        const std::string& goal, bool met) {
+  std::printf("goal\t%s\t%s\t%s\t%s\t%s\n", measure.c_str(), anchor.c_str(), now.c_str(), goal.c_str(),
+              met ? "met" : "not met");
+  std::fflush(stdout);
+}
+
+// One goal's line for a time that is to stay under `limit_ms`.
+inline void report_under_ms(const std::string& measure, const std::string& anchor, const std::string& now, double ms,
+                            double limit_ms) {
+  char goal[32];
+  std::snprintf(goal, sizeof goal, "< %g ms", limit_ms);
+  report_goal(measure, anchor, now, goal, ms >= 0 && ms < limit_ms);
+}
+
 // "12.3 vs 4.5 ms": the measure against its anchor.
 inline std::string versus(double measure, double anchor, const char* unit) {
   char text[96];

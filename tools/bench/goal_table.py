@@ -26,6 +26,9 @@ GOALS = [
     ("Menu export of 2,000 items", "the workbook writer alone", "<= 1.3x"),
     ("Queue drain of 1,000 commands, the core's own CPU share of the wall time", "-", "<= 20%"),
     ("Translation lookup", "std::unordered_map", "<= 1.0x"),
+    ("Count editor with 1,500 ingredients, a typed count to the next frame", "-", "< 16 ms"),
+    ("Count editor with 1,500 ingredients, an autosave of 20 changed rows", "one read of the stocktake",
+     "only the 20 rows sent"),
 ]
 
 

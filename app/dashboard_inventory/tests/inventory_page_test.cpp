@@ -12,14 +12,18 @@
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
 #include "counts/count_models.h"
+#include "counts/count_row_window.h"
 #include "stock/ingredient_dialog_model.h"
 #include "stock/settings_model.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 #include <functional>
+#include <map>
+#include <set>
 #include <QQuickItem>
 
 namespace palvo::app::inventory {
@@ -116,6 +120,178 @@ TEST(StockPage, CountEditorFooterStaysInSightWhileScrolling) {
   EXPECT_TRUE(view.find("count-table")->isVisible());
   counter->setSearch("");
   counter->setFilter("all");
+}
+
+// A full count at Zamalek after the catalogue grew by `extra` ingredients,
+// long names and short ones; its id.
+std::string long_count(StockWorld& w, int extra) {
+  auto& ingredients = w.db->table("org_ingredients");
+  for (int i = 0; i < extra; ++i) {
+    mock::Json r = mock::Json::object();
+    r.add("org_id", mock::SeedIds::cafe_org());
+    r.add("name", (i % 3 == 0 ? "Extra virgin olive oil from the northern groves " : "Bay leaves ") + std::to_string(i));
+    r.add("unit", "g");
+    r.add("category_id", mock::InvIds::category(i % 2 == 0 ? "dry_goods" : "milk"));
+    r.add("cost_per_unit", 2.5);
+    r.add("is_active", true);
+    ingredients.insert(r);
+  }
+  auto list = w.make<StocktakesModel>(mock::SeedIds::zamalek());
+  list->start();
+  w.settle();
+  return list->openId().toStdString();
+}
+
+// The count table's rows now made, by their row among all rows.
+std::map<int, QQuickItem*> made_rows(StockView& view) {
+  std::map<int, QQuickItem*> out;
+  for (QQuickItem* row : view.find("count-table-rows")->childItems())
+    if (row->objectName().startsWith("count-row-")) out[row->property("sourceRow").toInt()] = row;
+  return out;
+}
+
+// A long count makes only the rows in sight of the page, each where it would
+// be among all of them and as high as the table counted it, so the page
+// scrolls over the whole count; scrolling brings every row into sight in turn.
+// A typed count changes its own row, and the rows under it move when it grew.
+TEST(StockPage, ALongCountMakesTheRowsInSightAsThePageScrolls) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    StockWorld w;
+    w.c->notifier(localeProvider).set(lang);
+    ASSERT_FALSE(long_count(w, 150).empty());
+    StockView view(w);
+    // Narrow: the name column keeps its least width, so pills wrap under long names.
+    ASSERT_TRUE(view.load("InventoryCountsPage", 700, 900));
+    scope_to(view, mock::SeedIds::zamalek());
+    auto* counter = view.root->findChild<CountEditorModel*>();
+    ASSERT_TRUE(counter && counter->loaded());
+    const int total = counter->rows()->count();
+    ASSERT_GT(total, 150);
+    // Large differences here and there: pills beside the names.
+    for (int i = 0; i < total; i += 7) counter->setCount(counter->rows()->get(i).value("id").toString(), "5");
+    view.pump(10);
+
+    QQuickItem* body = view.find("count-table-rows");
+    ASSERT_TRUE(body && body->isVisible());
+    auto* table = qobject_cast<CountRowWindow*>(view.find("count-table")->property("madeRows").value<QObject*>());
+    ASSERT_TRUE(table);
+    QQuickItem* area = scroll_area_of(body);
+    ASSERT_TRUE(area);
+    QQuickItem* footer = view.find("count-footer");
+    const double all = table->contentHeight();
+    double sum = 0;
+    std::set<double> heights;
+    for (int r = 0; r < total; ++r) sum += table->heightOf(r), heights.insert(table->heightOf(r));
+    EXPECT_DOUBLE_EQ(all, sum);
+    EXPECT_GT(heights.size(), 1u);  // rows of more than one height
+    EXPECT_DOUBLE_EQ(body->height(), all);
+
+    std::set<int> seen;
+    const double end = area->property("contentHeight").toDouble() - area->height();
+    for (double y = 0;; y = std::min(end, y + 280)) {
+      area->setProperty("contentY", y);
+      view.pump(2);
+      const double top = body->mapFromItem(area, QPointF(0, 0)).y();
+      const double bottom = top + area->height();
+      std::set<int> want;
+      for (int r = 0; r < total; ++r)
+        if (table->topOf(r) < bottom && table->topOf(r) + table->heightOf(r) > top) want.insert(r);
+      const auto made = made_rows(view);
+      std::set<int> have;
+      for (const auto& [r, row] : made) {
+        have.insert(r);
+        seen.insert(r);
+        EXPECT_DOUBLE_EQ(row->y(), table->topOf(r)) << r;
+        EXPECT_DOUBLE_EQ(row->height(), table->heightOf(r)) << r << " " << row->objectName().toStdString();
+      }
+      EXPECT_EQ(have, want) << "at " << y;
+      EXPECT_LT(made.size(), 30u);
+      EXPECT_DOUBLE_EQ(table->contentHeight(), all);  // the page's length never moves
+      // Its own place below the visible area, the footer rides on the area's lower edge.
+      QQuickItem* place = footer->parentItem();
+      if (place->mapToItem(area, QPointF(0, place->height())).y() > area->height() + 1)
+        EXPECT_NEAR(footer->mapToItem(area, QPointF(0, footer->height())).y(), area->height(), 1.0) << y;
+      else
+        EXPECT_NEAR(footer->y(), 0, 0.5) << y;
+      if (y >= end) break;
+    }
+    EXPECT_EQ(static_cast<int>(seen.size()), total);  // every row came into sight
+
+    // Halfway down, in both themes.
+    area->setProperty("contentY", end / 2);
+    view.pump(4);
+    for (const bool dark : {false, true}) {
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(4);
+      EXPECT_TRUE(view.harness.save_png(
+          shots_dir() + QStringLiteral("/count-editor-long-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+    }
+    view.theme()->setMode(design::Theme::Mode::Light);
+
+    // At the top, a count far from the books on a row with a long name and no
+    // pill yet: its pill wraps under the name and the row grows.
+    area->setProperty("contentY", 0);
+    view.pump(4);
+    const QString ethiopia = QString::fromStdString(mock::InvIds::ingredient("ethiopia"));
+    const int at = counter->rows()->indexOfId(ethiopia);
+    auto before = made_rows(view);
+    ASSERT_TRUE(before.contains(at));
+    std::map<int, QPointer<QQuickItem>> kept;
+    std::map<int, double> was;
+    for (const auto& [r, row] : before) kept[r] = row, was[r] = row->y();
+    const double grew_from = table->heightOf(at);
+    QMetaObject::invokeMethod(view.find("count-input-" + ethiopia), "edited", Q_ARG(QString, QStringLiteral("99999")));
+    view.pump(4);
+    EXPECT_TRUE(counter->rows()->get(at).value("flagged").toBool());
+    const double grew = table->heightOf(at) - grew_from;
+    EXPECT_GT(grew, 0);
+    const auto after = made_rows(view);
+    for (const auto& [r, row] : kept) {
+      if (!after.contains(r)) continue;  // pushed out of sight
+      EXPECT_EQ(row.data(), after.at(r)) << "row " << r << " was made again";
+      EXPECT_DOUBLE_EQ(after.at(r)->y(), was[r] + (r > at ? grew : 0)) << r;
+      EXPECT_DOUBLE_EQ(after.at(r)->height(), table->heightOf(r)) << r;
+    }
+    EXPECT_DOUBLE_EQ(table->contentHeight(), all + grew);
+
+    // Its reason select came with the difference: invalid until a reason is picked.
+    QQuickItem* reason = view.find("count-reason-" + ethiopia);
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_TRUE(reason->property("invalid").toBool());
+    const int missing = counter->missingReasons().size();
+    QMetaObject::invokeMethod(reason, "changed", Q_ARG(QVariant, QVariant(QStringLiteral("miscount"))));
+    view.pump(2);
+    EXPECT_FALSE(reason->property("invalid").toBool());
+    EXPECT_EQ(counter->missingReasons().size(), missing - 1);
+    // Its count emptied, the row keeps its reason and the select.
+    QMetaObject::invokeMethod(view.find("count-input-" + ethiopia), "edited", Q_ARG(QString, QString()));
+    view.pump(2);
+    EXPECT_FALSE(counter->rows()->get(at).value("flagged").toBool());
+    EXPECT_TRUE(reason->isVisible());
+    // Emptied with no reason left, it is a dash again.
+    QMetaObject::invokeMethod(reason, "changed", Q_ARG(QVariant, QVariant(QString())));
+    view.pump(2);
+    EXPECT_FALSE(reason->isVisible());
+
+    // The other language while the page is shown: the pills take its words, and
+    // every row is measured again for them.
+    std::map<int, double> in_first;
+    for (int r = 0; r < total; ++r) in_first[r] = table->heightOf(r);
+    w.c->notifier(localeProvider).set(std::string_view(lang) == "en" ? "ar" : "en");
+    view.pump(6);
+    bool changed = false;
+    double length = 0;
+    for (int r = 0; r < total; ++r) length += table->heightOf(r), changed = changed || table->heightOf(r) != in_first[r];
+    EXPECT_TRUE(changed);  // some pills wrap in one language and not in the other
+    EXPECT_DOUBLE_EQ(table->contentHeight(), length);
+    EXPECT_DOUBLE_EQ(body->height(), length);
+    for (const auto& [r, row] : made_rows(view)) {
+      EXPECT_DOUBLE_EQ(row->y(), table->topOf(r)) << r;
+      EXPECT_DOUBLE_EQ(row->height(), table->heightOf(r)) << r;
+    }
+  }
 }
 
 // Narrower than the first column's 224 and the fixed columns, the table keeps

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace palvo::app::inventory {
 
@@ -214,6 +216,7 @@ StartCountModel::StartCountModel(QObject* parent) : ScreenModel(parent) {}
 void StartCountModel::reload() {
   categories_.clear();
   catalog_.clear();
+  refresh_picks();
   emit listsChanged();
   emit formChanged();
   if (org().empty()) return;
@@ -228,6 +231,7 @@ void StartCountModel::reload() {
   follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
     if (!v.has_value()) return;
     catalog_ = *v.value;
+    refresh_picks();
     emit formChanged();
   });
 }
@@ -243,24 +247,21 @@ void StartCountModel::setCategoryId(const QString& v) {
   emit formChanged();
 }
 
-QVariantList StartCountModel::addable() const {
-  QVariantList out;
+void StartCountModel::refresh_picks() {
+  const std::unordered_set<std::string> picked(items_.begin(), items_.end());
+  std::unordered_map<std::string, const api::OrgIngredient*> by_id;
+  addable_.clear();
   for (const auto& i : catalog_) {
-    if (std::find(items_.begin(), items_.end(), i.id) != items_.end()) continue;
-    out.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
+    by_id.emplace(i.id, &i);
+    if (picked.contains(i.id)) continue;
+    addable_.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
   }
-  return out;
-}
-
-QVariantList StartCountModel::items() const {
-  QVariantList out;
+  items_list_.clear();
   for (const auto& id : items_) {
-    std::string name = id;  // an ingredient no longer in the catalogue shows its id
-    for (const auto& i : catalog_)
-      if (i.id == id) name = i.name;
-    out.push_back(QVariantMap{{"id", cq(id)}, {"name", cq(name)}});
+    const auto at = by_id.find(id);
+    // An ingredient no longer in the catalogue shows its id.
+    items_list_.push_back(QVariantMap{{"id", cq(id)}, {"name", cq(at == by_id.end() ? id : at->second->name)}});
   }
-  return out;
 }
 
 bool StartCountModel::ready() const {
@@ -273,12 +274,14 @@ void StartCountModel::addItem(const QString& id) {
   const std::string i = id.toStdString();
   if (i.empty() || std::find(items_.begin(), items_.end(), i) != items_.end()) return;
   items_.push_back(i);
+  refresh_picks();
   emit formChanged();
 }
 
 void StartCountModel::removeItem(const QString& id) {
   const std::string i = id.toStdString();
   items_.erase(std::remove(items_.begin(), items_.end(), i), items_.end());
+  refresh_picks();
   emit formChanged();
 }
 
@@ -286,6 +289,7 @@ void StartCountModel::reset() {
   scope_ = "full";
   category_.clear();
   items_.clear();
+  refresh_picks();
   emit formChanged();
 }
 
@@ -326,7 +330,7 @@ void StocktakesModel::start(const QString& categoryId) {
 CountEditorModel::CountEditorModel(QObject* parent)
     : ScreenModel(parent),
       rows_({"id", "name", "category", "unit", "book", "opening", "moved", "count", "invalid", "counted", "flagged",
-             "variance", "varianceSign", "value", "reason", "isNew"},
+             "variance", "varianceSign", "value", "reason", "isNew", "shape"},
             "id") {}
 
 CountEditorModel::~CountEditorModel() { leave(); }
@@ -345,6 +349,7 @@ void CountEditorModel::setStocktakeId(const QString& id) {
   saved_.clear();
   changed_.clear();
   hydrated_ = touched_ = false;
+  refresh_addable();
   emit stocktakeChanged();
   subject_changed();  // another stocktake: the last one's rows no longer stand in while it loads or fails
 }
@@ -387,12 +392,13 @@ void CountEditorModel::reload() {
     }
   }
   catalog_.clear();
+  refresh_addable();
   if (!org().empty()) {
     // Ingredients found on the shelf are offered from the catalogue (counts of a category or of chosen items).
     follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
       if (!v.has_value()) return;
       catalog_ = *v.value;
-      emit addableChanged();
+      refresh_addable();
     });
   }
   watch(stocktakeProvider, id_, [this](const AsyncValue<api::StocktakeFull>& v) {
@@ -466,7 +472,7 @@ void CountEditorModel::take(const api::StocktakeFull& s) {
     }
   }
   rebuild();
-  emit addableChanged();
+  refresh_addable();
 }
 
 void CountEditorModel::remember() {
@@ -484,14 +490,17 @@ std::vector<std::pair<std::string, std::string>> CountEditorModel::category_list
   return out;
 }
 
-QVariantList CountEditorModel::addable() const {
-  QVariantList out;
-  if (!canAdd()) return out;
-  for (const auto& i : catalog_) {
-    if (std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.id == i.id; })) continue;
-    out.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
+void CountEditorModel::refresh_addable() {
+  addable_.clear();
+  if (canAdd()) {
+    std::unordered_set<std::string> rows;
+    for (const auto& l : lines_) rows.insert(l.id);
+    for (const auto& i : catalog_) {
+      if (rows.contains(i.id)) continue;
+      addable_.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
+    }
   }
-  return out;
+  emit addableChanged();
 }
 
 void CountEditorModel::addItem(const QString& ingredientId) {
@@ -505,7 +514,7 @@ void CountEditorModel::addItem(const QString& ingredientId) {
   found_.push_back(found);
   lines_.push_back(std::move(found));
   rebuild();
-  emit addableChanged();
+  refresh_addable();
 }
 
 void CountEditorModel::setSearch(const QString& text) {
@@ -776,6 +785,11 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
     if (l.unit_cost) value = d * *l.unit_cost;
   }
   const bool moved = moved_since_start(l.book, l.opening);
+  // What can make a row taller than another: a category line, the quantity at
+  // the start, and badges beside the name, which wrap by the name's width.
+  // Rows of one shape have one height, so the table measures each shape once.
+  QString shape = QStringLiteral("%1%2%3%4").arg(l.category.empty() ? 0 : 1).arg(moved ? 1 : 0).arg(l.is_new ? 1 : 0).arg(is_flagged ? 1 : 0);
+  if (l.is_new || is_flagged) shape += QLatin1Char(':') + cq(l.name);
   return {{"id", cq(l.id)},
           {"name", cq(l.name)},
           {"category", cq(l.category)},
@@ -791,7 +805,8 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
           {"varianceSign", sign},
           {"value", value},
           {"reason", r == reasons_.end() ? QString() : cq(r->second)},
-          {"isNew", l.is_new}};
+          {"isNew", l.is_new},
+          {"shape", shape}};
 }
 
 void CountEditorModel::rebuild() {

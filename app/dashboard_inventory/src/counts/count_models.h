@@ -107,9 +107,11 @@ class StartCountModel : public ScreenModel {
   // {value, label}: each category with how many ingredients it holds.
   QVariantList categories() const { return categories_; }
   // {value, label, description}: the catalogue's ingredients not picked yet.
-  QVariantList addable() const;
+  // Kept, not made on each read: QML reads a list property again for each
+  // element it touches.
+  QVariantList addable() const { return addable_; }
   // {id, name}: the picked ingredients in the order picked.
-  QVariantList items() const;
+  QVariantList items() const { return items_list_; }
   bool ready() const;
   Q_INVOKABLE void addItem(const QString& id);
   Q_INVOKABLE void removeItem(const QString& id);
@@ -127,9 +129,11 @@ class StartCountModel : public ScreenModel {
   void reload() override;
 
  private:
+  // The two lists above from the catalogue and the picks.
+  void refresh_picks();
   std::string scope_ = "full", category_;
   std::vector<std::string> items_;
-  QVariantList categories_;
+  QVariantList categories_, addable_, items_list_;
   std::vector<api::OrgIngredient> catalog_;
 };
 
@@ -199,8 +203,10 @@ class CountEditorModel : public ScreenModel {
   // A count of one category or of chosen items: an ingredient found on the
   // shelf although the count does not list it can be added.
   bool canAdd() const { return hydrated_ && scope_kind_ != "full"; }
-  // {value, label, description}: the catalogue's ingredients that are not rows yet.
-  QVariantList addable() const;
+  // {value, label, description}: the catalogue's ingredients that are not rows
+  // yet. Kept, not made on each read: QML reads a list property again for each
+  // element it touches, and a catalogue has thousands.
+  QVariantList addable() const { return addable_; }
   // Adds a catalogue ingredient as a row of its own; it reaches the service
   // with the first save after it has a count.
   Q_INVOKABLE void addItem(const QString& ingredientId);
@@ -258,12 +264,15 @@ class CountEditorModel : public ScreenModel {
   // The rows' categories as (id, name) in first-seen order; a later name of an id wins.
   std::vector<std::pair<std::string, std::string>> category_list() const;
   QVariantMap row_of(const Line& l) const;
+  // The add-item candidates again, after the rows or the catalogue changed.
+  void refresh_addable();
   bool flagged(const Line& l, double counted) const;
 
   std::string id_;
   std::vector<Line> lines_;
   std::vector<Line> found_;  // rows added during the count, in the order added
   std::vector<api::OrgIngredient> catalog_;
+  QVariantList addable_;
   std::string scope_kind_ = "full";
   // Search, category and filter per stocktake, kept in the page memory.
   std::unique_ptr<RememberedState> remembered_;

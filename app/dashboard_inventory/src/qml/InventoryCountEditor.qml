@@ -15,6 +15,10 @@ DashCard {
     property alias stocktakeId: counter.stocktakeId
     // The shell, for the way to the ingredients when there is nothing to count.
     property var shell: null
+    // The page's scrolling view: only the rows inside its visible area are made.
+    property Flickable visibleIn: null
+    // The count input and the reason select; the tallest cells of a plain row.
+    readonly property real fieldHeight: 40
     signal finalized(string id)
     insets: 0
     height: blocks.height
@@ -25,6 +29,29 @@ DashCard {
     CountEditorModel {
         id: counter
         onFinalized: (id) => editor.finalized(id)
+    }
+
+    // The pills beside an ingredient's name.
+    function badgesOf(isNew, flagged) {
+        const b = []
+        if (isNew) b.push({ label: Tr.lang.t("inventory.stocktakes.newHere"), tone: Theme.Info, icon: "sparkles" })
+        if (flagged) b.push({ label: Tr.lang.t("inventory.flagged"), tone: Theme.Warning })
+        return b
+    }
+
+    // A row's height without making the row: its cells that can grow it,
+    // laid out in hidden copies (the name wraps its pills by its width).
+    function rowHeightOf(record) {
+        measures.prepare()
+        const name = record.isNew ? (record.flagged ? nameNewFlagged : nameNew) : record.flagged ? nameFlagged : namePlain
+        name.name = record.name
+        name.category = record.category
+        bookSize.book = record.book
+        bookSize.opening = record.opening
+        bookSize.moved = record.moved
+        bookSize.forceLayout()
+        return countTable.rowHeightFor(Math.max(editor.fieldHeight, name.laidOutHeight(), bookSize.height,
+                                                figureSize.implicitHeight, smallFigureSize.implicitHeight))
     }
 
     Column {
@@ -230,6 +257,36 @@ DashCard {
                     }
                 }
 
+                // The hidden copies rowHeightOf lays out: laid out as shown
+                // cells are (positioners skip hidden items), never drawn.
+                Item {
+                    id: measures
+                    opacity: 0
+                    // The pills' texts the copies carry.
+                    property string labels
+                    // The copies take the columns' widths and the language's
+                    // pills here rather than by bindings, which might follow
+                    // a change only after the rows are measured for it.
+                    function prepare() {
+                        const name = countTable.widthOf(0) - 24
+                        for (const cell of [namePlain, nameNew, nameFlagged, nameNewFlagged]) cell.width = name
+                        bookSize.width = countTable.widthOf(1) - 24
+                        const now = Tr.lang.t("inventory.stocktakes.newHere") + "\n" + Tr.lang.t("inventory.flagged")
+                        if (now === labels) return
+                        labels = now
+                        nameNew.badges = editor.badgesOf(true, false)
+                        nameFlagged.badges = editor.badgesOf(false, true)
+                        nameNewFlagged.badges = editor.badgesOf(true, true)
+                    }
+                    InventoryCountNameCell { id: namePlain }
+                    InventoryCountNameCell { id: nameNew }
+                    InventoryCountNameCell { id: nameFlagged }
+                    InventoryCountNameCell { id: nameNewFlagged }
+                    InventoryCountBookCell { id: bookSize }
+                    InventoryCountFigure { id: figureSize; width: 100; text: "0" }
+                    InventoryCountFigure { id: smallFigureSize; width: 100; text: "0"; font: Theme.small }
+                }
+
                 InventoryCountTable {
                     id: countTable
                     objectName: "count-table"
@@ -244,93 +301,105 @@ DashCard {
                         { label: Tr.lang.t("inventory.stocktakes.reason"), width: 200 }
                     ]
                     footer: counter.rows.count === 0 ? noResults : null
+                    // A count of a whole catalogue runs to thousands of rows: only
+                    // those in sight are made, the others keep their place.
+                    model: counter.rows
+                    visibleIn: editor.visibleIn
+                    shapeRole: "shape"
+                    measure: {
+                        // Rows lay out anew at another width or in another language;
+                        // none is measured (nor made) before the table has its width.
+                        countTable.widthOf(0); countTable.widthOf(1); Tr.lang
+                        return countTable.width > 0 ? (record) => editor.rowHeightOf(record) : null
+                    }
+                    delegate: InventoryCountRow {
+                        id: line
+                        objectName: "count-row-" + line.id
+                        table: countTable
+                        y: line.rowTop
+                        last: line.sourceRow === counter.rows.count - 1
+                        // A large difference tints its row until it is one no more.
+                        tint: line.flagged ? Theme.colors.toneSoft(Theme.Warning) : "transparent"
+                        required property real rowTop
+                        required property int sourceRow
+                        required property string id
+                        required property string name
+                        required property string category
+                        required property string book
+                        required property bool moved
+                        required property string opening
+                        required property string count
+                        required property bool invalid
+                        required property bool flagged
+                        required property string variance
+                        required property int varianceSign
+                        required property var value
+                        required property string reason
+                        required property bool isNew
 
-                    Repeater {
-                        model: counter.rows
-                        delegate: InventoryCountRow {
-                            id: line
-                            objectName: "count-row-" + line.id
-                            table: countTable
-                            last: index === counter.rows.count - 1
-                            // A large difference tints its row until it is one no more.
-                            tint: line.flagged ? Theme.colors.toneSoft(Theme.Warning) : "transparent"
-                            required property int index
-                            required property string id
-                            required property string name
-                            required property string category
-                            required property string book
-                            required property bool moved
-                            required property string opening
-                            required property string count
-                            required property bool invalid
-                            required property bool flagged
-                            required property string variance
-                            required property int varianceSign
-                            required property var value
-                            required property string reason
-                            required property bool isNew
-
-                            InventoryCountCell {
-                                table: countTable; column: 0
-                                InventoryCountNameCell {
-                                    name: line.name
-                                    category: line.category
-                                    badges: {
-                                        const b = []
-                                        if (line.isNew) b.push({ label: Tr.lang.t("inventory.stocktakes.newHere"), tone: Theme.Info, icon: "sparkles" })
-                                        if (line.flagged) b.push({ label: Tr.lang.t("inventory.flagged"), tone: Theme.Warning })
-                                        return b
-                                    }
-                                }
+                        InventoryCountCell {
+                            table: countTable; column: 0
+                            InventoryCountNameCell {
+                                name: line.name
+                                category: line.category
+                                badges: editor.badgesOf(line.isNew, line.flagged)
                             }
-                            InventoryCountCell {
-                                table: countTable; column: 1
-                                InventoryCountBookCell { book: line.book; moved: line.moved; opening: line.opening }
+                        }
+                        InventoryCountCell {
+                            table: countTable; column: 1
+                            InventoryCountBookCell { book: line.book; moved: line.moved; opening: line.opening }
+                        }
+                        InventoryCountCell {
+                            table: countTable; column: 2
+                            height: editor.fieldHeight
+                            DashTextInput {
+                                objectName: "count-input-" + line.id
+                                width: Math.min(120, parent.width)
+                                x: parent.width - width
+                                value: line.count
+                                placeholder: "0"
+                                mono: true
+                                textDirection: Kit.LeftToRight
+                                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                enabled: counter.canEdit
+                                semanticLabel: Tr.lang.t("inventory.stocktakes.count") + " " + line.name
+                                onEdited: (text) => counter.setCount(line.id, text)
                             }
-                            InventoryCountCell {
-                                table: countTable; column: 2
-                                height: 40
-                                DashTextInput {
-                                    objectName: "count-input-" + line.id
-                                    width: Math.min(120, parent.width)
-                                    x: parent.width - width
-                                    value: line.count
-                                    placeholder: "0"
-                                    mono: true
-                                    textDirection: Kit.LeftToRight
-                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    enabled: counter.canEdit
-                                    semanticLabel: Tr.lang.t("inventory.stocktakes.count") + " " + line.name
-                                    onEdited: (text) => counter.setCount(line.id, text)
-                                }
+                        }
+                        InventoryCountCell {
+                            table: countTable; column: 3
+                            InventoryCountFigure {
+                                text: line.invalid ? Tr.lang.t("inventory.stocktakes.invalid")
+                                      : line.variance.length > 0 ? Kit.lang.dashFigure(line.variance)
+                                      : Tr.lang.t("inventory.stocktakes.notCounted")
+                                font: line.invalid || line.variance.length === 0 ? Theme.small : Theme.mono
+                                tint: line.invalid || line.varianceSign < 0 ? Theme.colors.toneForeground(Theme.Danger)
+                                      : line.varianceSign > 0 ? Theme.colors.toneForeground(Theme.Success)
+                                      : line.variance.length > 0 ? "transparent" : Theme.textMuted
                             }
-                            InventoryCountCell {
-                                table: countTable; column: 3
-                                InventoryCountFigure {
-                                    text: line.invalid ? Tr.lang.t("inventory.stocktakes.invalid")
-                                          : line.variance.length > 0 ? Kit.lang.dashFigure(line.variance)
-                                          : Tr.lang.t("inventory.stocktakes.notCounted")
-                                    font: line.invalid || line.variance.length === 0 ? Theme.small : Theme.mono
-                                    tint: line.invalid || line.varianceSign < 0 ? Theme.colors.toneForeground(Theme.Danger)
-                                          : line.varianceSign > 0 ? Theme.colors.toneForeground(Theme.Success)
-                                          : line.variance.length > 0 ? "transparent" : Theme.textMuted
-                                }
+                        }
+                        InventoryCountCell {
+                            table: countTable; column: 4
+                            InventoryCountFigure {
+                                text: line.value === undefined || line.value === null ? "\u2014" : Kit.lang.dashFigure(Kit.lang.money(line.value))
                             }
-                            InventoryCountCell {
-                                table: countTable; column: 4
-                                InventoryCountFigure {
-                                    text: line.value === undefined || line.value === null ? "\u2014" : Kit.lang.dashFigure(Kit.lang.money(line.value))
-                                }
-                            }
-                            InventoryCountCell {
-                                table: countTable; column: 5
-                                height: 40
-                                Text { visible: !reasonSelect.visible; anchors.verticalCenter: parent.verticalCenter; text: "\u2014"; font: Theme.body; color: Theme.textMuted }
-                                DashSelect {
-                                    id: reasonSelect
+                        }
+                        InventoryCountCell {
+                            table: countTable; column: 5
+                            height: editor.fieldHeight
+                            Text { visible: !reasonSlot.wanted; anchors.verticalCenter: parent.verticalCenter; text: "\u2014"; font: Theme.body; color: Theme.textMuted }
+                            // Made once a row wants a reason or has one, then kept (a
+                            // count typed back and forth only shows and hides it): a
+                            // select with its list is the dearest part of a row.
+                            Loader {
+                                id: reasonSlot
+                                readonly property bool wanted: line.flagged || line.reason.length > 0
+                                width: parent.width
+                                active: wanted || status !== Loader.Null
+                                sourceComponent: DashSelect {
                                     objectName: "count-reason-" + line.id
-                                    visible: line.flagged || line.reason.length > 0
-                                    width: parent.width
+                                    visible: reasonSlot.wanted
+                                    width: reasonSlot.width
                                     options: counter.reasonOptions
                                     value: line.reason
                                     invalid: line.flagged && line.reason.length === 0

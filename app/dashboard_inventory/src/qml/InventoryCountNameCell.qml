@@ -11,7 +11,15 @@ Column {
     property var badges: []
     width: parent ? parent.width : implicitWidth
     spacing: 2
+    // Its height laid out now rather than at the next frame: a long count
+    // tells the height of rows it has not made from a hidden copy of this cell.
+    function laidOutHeight() {
+        names.forceLayout()
+        cell.forceLayout()
+        return cell.height
+    }
     Flow {
+        id: names
         width: cell.width
         spacing: 6
         Text {

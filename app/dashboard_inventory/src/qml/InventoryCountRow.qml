@@ -11,7 +11,7 @@ Item {
     property bool last: false
     default property alias cells: cellRow.data
     width: table ? table.tableWidth : 0
-    height: Math.max(56, cellRow.height + 16)
+    height: table ? table.rowHeightFor(cellRow.height) : 56
 
     // The last row's fill keeps inside the table's curved lower corners.
     readonly property bool roundedEnd: row.last && row.table.footer === null

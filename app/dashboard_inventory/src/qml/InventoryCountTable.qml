@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Inventory
 
 // The plain table of the count editor and the variance report: every row is
 // shown (no paging or sorting), the columns keep their widths, and the first
@@ -8,6 +9,14 @@ import Palvo.Kit
 // table keeps its width and scrolls sideways.
 //
 // Rows are the children; each lays out its cells with `widthOf(column)`.
+// Over a long list the rows come from `model` instead, made by `delegate`
+// (with the model's roles, `sourceRow` and `rowTop`, where the row is placed)
+// only while they are inside the visible area of `visibleIn`, the page's
+// scrolling view (without one, every row is made). The table keeps the height
+// of all rows, so the page scrolls as if all were made: `measure(record)`
+// tells a row's height without making it, once for each value of the model's
+// `shapeRole` (rows of one shape lay out alike); a new `measure` function
+// measures every row again.
 Item {
     id: table
     // {label, width (absent: the remaining space), numeric}
@@ -15,6 +24,16 @@ Item {
     // Shown under the last row when given (then the last row keeps its border).
     property Component footer: null
     default property alias rows: body.data
+    property var model: null
+    property Component delegate: null
+    property string shapeRole
+    property var measure: null
+    property Flickable visibleIn: null
+    readonly property bool windowed: model !== null && delegate !== null
+    // The rows of the model that are made now, with where every row is (tests).
+    readonly property alias madeRows: rowWindow
+    // A body row's height from the height of its tallest cell.
+    function rowHeightFor(cells) { return Math.max(56, cells + 16) }
 
     readonly property real fixedWidth: {
         let sum = 0
@@ -91,6 +110,18 @@ Item {
             Column {
                 id: body
                 width: inner.width
+                visible: !table.windowed
+            }
+            Item {
+                id: windowBody
+                objectName: "count-table-rows"
+                visible: table.windowed
+                width: inner.width
+                height: visible ? rowWindow.contentHeight : 0
+                Repeater {
+                    model: table.windowed ? rowWindow : null
+                    delegate: table.delegate
+                }
             }
             Loader {
                 id: foot
@@ -101,6 +132,27 @@ Item {
                 sourceComponent: table.footer
             }
         }
+    }
+
+    CountRowWindow {
+        id: rowWindow
+        source: table.windowed ? table.model : null
+        shapeRole: table.shapeRole
+        measure: table.windowed ? table.measure : null
+        sightTop: table.sight.top
+        sightBottom: table.sight.bottom
+    }
+    // The part of the rows inside the scrolling view's visible area.
+    readonly property var sight: {
+        if (!windowed) return { top: 0, bottom: 0 }
+        const v = visibleIn
+        if (!v) return { top: 0, bottom: Infinity }
+        v.contentY; v.height
+        // Read so that the part follows anything above the table moving (a
+        // notice shown, a toolbar wrapping) as well as the view.
+        for (let p = windowBody; p && p !== v.contentItem; p = p.parent) p.y
+        const top = v.contentItem.mapToItem(windowBody, 0, v.contentY).y
+        return { top: top, bottom: top + v.height }
     }
 
     // The border on all sides with curved corners, drawn over the rows.

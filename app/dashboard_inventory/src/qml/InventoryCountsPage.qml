@@ -118,6 +118,7 @@ Item {
                 width: body.width
                 stocktakeId: counts.openId
                 shell: page.shell
+                visibleIn: frame
                 onFinalized: (id) => page.openReport(id)
             }
 
