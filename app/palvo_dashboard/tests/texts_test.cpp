@@ -216,6 +216,33 @@ TEST(Texts, EveryKeyAppNamesHasEnglishAndArabicTextAndQmlWritesNoFallback) {
   EXPECT_TRUE(fallbacks.empty()) << "texts written beside their key (the tables hold them):" << listed;
 }
 
+// Arabic has six plural forms. A counted key the Arabic table holds only some
+// forms of is answered from the English table for the rest (that is the
+// lookup's fallback), so an Arabic page would show "26 need a reason".
+TEST(Texts, EveryCountedArabicKeyHasEveryArabicPluralForm) {
+  const auto strings = load_program_strings(area_modules());
+  const StringTable& ar = strings->tables().at("ar");
+  static constexpr const char* kForms[] = {"zero", "one", "two", "few", "many", "other"};
+  std::set<std::string> families;
+  for (const auto& [key, text] : ar) {
+    for (const char* form : kForms) {
+      const std::string suffix = std::string("_") + form;
+      if (key.ends_with(suffix)) families.insert(key.substr(0, key.size() - suffix.size()));
+    }
+  }
+  ASSERT_TRUE(families.contains("nav.showMoreCount"));
+  std::string lacking;
+  for (const auto& family : families) {
+    if (ar.contains(family)) continue;  // the plain key answers a form the table lacks
+    std::string forms;
+    for (const char* form : kForms) {
+      if (!ar.contains(family + "_" + form)) forms += std::string(forms.empty() ? "" : ", ") + form;
+    }
+    if (!forms.empty()) lacking += "\n  " + family + ": " + forms;
+  }
+  EXPECT_TRUE(lacking.empty()) << "Arabic plural forms the tables lack:" << lacking;
+}
+
 TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
   const AssetReader read = qt_asset_reader();
   // key -> (text, file) per language, from each area's own files.
