@@ -111,6 +111,34 @@ TEST(CountEditor, ACategoryNarrowsTheRowsAndARowCarriesItsValue) {
 
 // Each stocktake keeps its own search, category and filter for the session; a
 // remembered category that no row has any more is dropped when the count loads.
+// The service sends no category for an ingredient that has none; its line is
+// counted like any other and shows only while no category is chosen.
+TEST(CountEditor, AnIngredientWithoutACategoryIsCountedToo) {
+  StockWorld w;
+  const std::string almond = mock::InvIds::ingredient("almond");
+  mock::Json none = mock::Json::object();
+  none.add("category_id", mock::Json());
+  none.add("category_name", mock::Json());
+  w.db->table("org_ingredients").update(almond, none);
+  for (mock::Row* r : w.db->table("stocktake_items").where([&](const mock::Row& r) {
+         return mock::text_of(r, "org_ingredient_id") == almond;
+       })) {
+    w.db->table("stocktake_items").update(mock::text_of(*r, "id").value_or(""), none);
+  }
+  auto e = editor(w);
+  ASSERT_GE(e->rows()->indexOfId(ing("almond")), 0);
+  EXPECT_EQ(e->rows()->get(e->rows()->indexOfId(ing("almond"))).value("category").toString(), "");
+  ASSERT_FALSE(e->categories().isEmpty());
+  e->setCategory(e->categories().first().toMap().value("value").toString());
+  EXPECT_LT(e->rows()->indexOfId(ing("almond")), 0);
+  e->setCategory("");
+  const size_t before = w.transport->sent.size();
+  e->setCount(ing("almond"), "500");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_EQ(w.saves(before).size(), 1u);
+  EXPECT_EQ(counted(w, kOpenCount, "almond"), 500);
+}
+
 TEST(CountEditor, SearchCategoryAndFilterAreRememberedPerStocktake) {
   StockWorld w;
   QString milk;

@@ -421,7 +421,10 @@ void CountEditorModel::take(const api::StocktakeFull& s) {
   lines_.clear();
   std::map<std::string, Saved> saved;
   for (const auto& i : s.items) {
-    lines_.push_back(Line{i.org_ingredient_id, i.ingredient_name, i.unit, i.category_id, i.category_name, i.book_qty,
+    // An ingredient without a category has an empty one: it shows under every
+    // category filter's "all" only.
+    lines_.push_back(Line{i.org_ingredient_id, i.ingredient_name, i.unit, i.category_id.value_or(""),
+                          i.category_name.value_or(""), i.book_qty,
                           i.opening_qty,
                           i.unit_cost ? std::optional<double>(static_cast<double>(*i.unit_cost)) : std::nullopt,
                           i.is_new});
