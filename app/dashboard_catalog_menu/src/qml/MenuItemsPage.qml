@@ -70,8 +70,24 @@ Flickable {
             }
         }
 
-        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items }
-        MenuAddonsTab { visible: items.orgId.length > 0 && menuPage.tab === "addons"; width: body.width; model: addons }
-        MenuCategoriesTab { visible: items.orgId.length > 0 && menuPage.tab === "categories"; width: body.width; model: categories }
+        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items; visibleIn: menuPage }
+        // The other tabs are made when first opened, so that the screen's first
+        // frame waits for the shown tab alone; once made they stay.
+        Loader {
+            visible: items.orgId.length > 0 && menuPage.tab === "addons"
+            active: false
+            onVisibleChanged: if (visible) active = true
+            Component.onCompleted: if (visible) active = true
+            width: body.width
+            sourceComponent: MenuAddonsTab { width: body.width; model: addons }
+        }
+        Loader {
+            visible: items.orgId.length > 0 && menuPage.tab === "categories"
+            active: false
+            onVisibleChanged: if (visible) active = true
+            Component.onCompleted: if (visible) active = true
+            width: body.width
+            sourceComponent: MenuCategoriesTab { width: body.width; model: categories }
+        }
     }
 }
