@@ -132,12 +132,13 @@ struct Dashboard : bench::ShellWindow {
     }
     return nullptr;
   }
-  QQuickItem* find(const QString& name) { return find(view.rootObject(), name); }
-  // The items tab's cards now in the scene (none while the tab is not shown).
-  int cards() {
-    QQuickItem* repeater = find(QStringLiteral("itemCards"));
-    return repeater ? repeater->property("count").toInt() : 0;
+  // Within the page slot, found once: a walk of the whole window (the sidebar
+  // and the header too) is the benchmark's own cost inside the time it measures.
+  QQuickItem* find(const QString& name) {
+    if (!page_slot) page_slot = find(view.rootObject(), QStringLiteral("pageLoader"));
+    return find(page_slot ? page_slot : view.rootObject(), name);
   }
+  QQuickItem* page_slot = nullptr;
   static QQuickItem* find_prefix(QQuickItem* item, const QString& prefix) {
     if (item->objectName().startsWith(prefix)) return item;
     for (QQuickItem* child : item->childItems()) {
@@ -146,12 +147,13 @@ struct Dashboard : bench::ShellWindow {
     return nullptr;
   }
   // Whether each of the tab's `want` places in the grid (all of them, or those
-  // inside the window) holds its made card.
+  // inside the window) holds its made card; `count` places, when given.
   enum class Places { in_view, all };
-  bool cards_made(Places want) {
+  bool cards_made(Places want, int count = -1) {
     QQuickItem* repeater = find(QStringLiteral("itemCards"));
     if (!repeater) return false;
     const int n = repeater->property("count").toInt();
+    if (count >= 0 && n != count) return false;
     const QRectF window(0, 0, view.width(), view.height());
     for (int i = 0; i < n; ++i) {
       QQuickItem* place = nullptr;
@@ -250,11 +252,11 @@ void BM_NavigateToItemsTabFirstFrame(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     d.model->navigate("/menu/items");
-    d.frames_until([&] { return d.cards() == 24 && d.cards_made(Dashboard::Places::in_view); });
+    d.frames_until([&] { return d.cards_made(Dashboard::Places::in_view, 24); });
     g_first_visit = ms_since(t);
   }
   navigate_from_empty(
-      state, "/menu/items", [&] { return d.cards() == 24 && d.cards_made(Dashboard::Places::in_view); }, g_to_tab,
+      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); }, g_to_tab,
       &g_tab_frames, false, [&] { return d.cards_made(Dashboard::Places::all); });
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrame)->Iterations(40)->Unit(benchmark::kMillisecond);
@@ -262,7 +264,7 @@ BENCHMARK(BM_NavigateToItemsTabFirstFrame)->Iterations(40)->Unit(benchmark::kMil
 void BM_NavigateToItemsTabFirstFrameUncached(benchmark::State& state) {
   Dashboard& d = dashboard();
   navigate_from_empty(
-      state, "/menu/items", [&] { return d.cards() == 24 && d.cards_made(Dashboard::Places::in_view); },
+      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); },
       g_to_tab_cold, &g_tab_cold_frames, true);
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrameUncached)->Iterations(40)->Unit(benchmark::kMillisecond);
@@ -293,7 +295,7 @@ BENCHMARK(BM_BareFrameOfTheSameWindow)->Iterations(60)->Unit(benchmark::kMillise
 void BM_SearchAsYouType(benchmark::State& state) {
   Dashboard& d = dashboard();
   d.model->navigate("/menu/items");
-  d.frames_until([&] { return d.cards() == 24 && d.cards_made(Dashboard::Places::all); });
+  d.frames_until([&] { return d.cards_made(Dashboard::Places::all, 24); });
   menu::ItemsTabModel* tab = d.tab_model();
   QQuickItem* field = d.search_field();
   if (!tab || !field) {

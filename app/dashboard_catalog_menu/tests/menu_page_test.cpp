@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace palvo::app::menu {
 namespace {
@@ -534,6 +536,107 @@ TEST(MenuPage, CardActionsStayInsideTheCardAtEveryColumnCount) {
       EXPECT_EQ(align, QString(lang) == "ar" ? Qt::AlignRight : Qt::AlignLeft) << "the price follows the name's side";
       const int columns = static_cast<int>(std::floor((view.find("menu-grid-items")->width() + 12) / 292));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/items-%1col-%2.png").arg(std::max(1, columns)).arg(lang)));
+    }
+  }
+}
+
+// An incubation controller that gives the engine no time until told: what the
+// page asks to be made in the background waits for `release`.
+class HeldIncubation : public QQmlIncubationController {
+ public:
+  void release() { incubateFor(60000); }
+};
+
+// Where each card of the items tab stands in the page's content, by item id.
+std::map<QString, QRectF> card_places(MenuView& view, ItemsTabModel& items) {
+  std::map<QString, QRectF> places;
+  QQuickItem* content = view.find("menuItemsPage")->property("contentItem").value<QQuickItem*>();
+  for (int i = 0; i < items.rows()->count(); ++i) {
+    const QString id = items.rows()->get(i).value("id").toString();
+    if (QQuickItem* card = view.find("item-card-" + id)) {
+      places[id] = card->mapRectToItem(content, QRectF(0, 0, card->width(), card->height()));
+    }
+  }
+  return places;
+}
+
+// The items tab makes at once the cards in (and above) the view; the cards
+// further down appear when the page is scrolled to them, or when the engine
+// is given time, each where it stands when every card is made at once, the
+// page as tall.
+TEST(MenuPage, CardsBelowTheViewAppearWhenScrolledToOrInTheBackground) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    // The reference: no incubation controller, so every card is made as soon as asked.
+    MenuWorld ref_world(mock::Persona::owner, lang);
+    MenuView ref(ref_world);
+    ASSERT_TRUE(ref.load());
+    auto* ref_items = qobject_cast<ItemsTabModel*>(ref.find("menu-grid-items")->property("model").value<QObject*>());
+    ASSERT_TRUE(ref_items);
+    const std::map<QString, QRectF> everywhere = card_places(ref, *ref_items);
+    ASSERT_EQ(static_cast<int>(everywhere.size()), ref_items->rows()->count()) << "every card is made";
+    ASSERT_EQ(everywhere.size(), 24u) << "a full page";
+    const qreal full_height = ref.find("menuItemsPage")->property("contentHeight").toReal();
+
+    for (const bool scroll : {true, false}) {
+      SCOPED_TRACE(scroll ? "scrolled to" : "in the background");
+      MenuWorld w(mock::Persona::owner, lang);
+      HeldIncubation held;
+      MenuView view(w);
+      view.harness.engine().setIncubationController(&held);
+      ASSERT_TRUE(view.load());
+      QQuickItem* page = view.find("menuItemsPage");
+      auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+      ASSERT_TRUE(page && items);
+      const qreal view_height = page->height();
+      // Made at once: every card above the view's lower edge, and none below it.
+      std::map<QString, QRectF> made = card_places(view, *items);
+      ASSERT_FALSE(made.empty());
+      for (const auto& [id, place] : everywhere) {
+        EXPECT_EQ(made.count(id) == 1, place.top() < view_height) << id.toStdString();
+      }
+      const QString last = items->rows()->get(items->rows()->count() - 1).value("id").toString();
+      ASSERT_FALSE(made.count(last)) << "the last card waits";
+
+      if (scroll) {
+        // Down to the first row that waited: its cards appear as it comes into
+        // view, the last card (rows further down) still waits.
+        qreal first_waiting = everywhere.at(last).top();
+        for (const auto& [id, place] : everywhere) {
+          if (!made.count(id)) first_waiting = std::min(first_waiting, place.top());
+        }
+        const qreal step = first_waiting - view_height + 10;
+        ASSERT_GT(step, 0);
+        page->setProperty("contentY", step);
+        view.pump(2);
+        made = card_places(view, *items);
+        for (const auto& [id, place] : everywhere) {
+          if (place.top() < step + view_height) {
+            EXPECT_TRUE(made.count(id)) << id.toStdString();
+          }
+        }
+        EXPECT_FALSE(made.count(last));
+        // Down to the last card: where it stands once every card above it is made.
+        page->setProperty("contentY", everywhere.at(last).bottom() + 12 - view_height);
+        view.pump(2);
+        QQuickItem* card = view.find("item-card-" + last);
+        ASSERT_TRUE(card) << "the last card appears when scrolled to";
+        EXPECT_TRUE(card->isVisible());
+        const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_TRUE(QRectF(0, 0, page->width(), view_height).contains(shown)) << "inside the view";
+      } else {
+        held.release();
+        view.pump(2);
+      }
+      // Every card made, each where it stands when all are made at once.
+      made = card_places(view, *items);
+      ASSERT_EQ(made.size(), everywhere.size());
+      for (const auto& [id, place] : everywhere) EXPECT_EQ(made.at(id), place) << id.toStdString();
+      EXPECT_EQ(page->property("contentHeight").toReal(), full_height);
+      if (scroll) {
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/items-scrolled-" + QString(lang) + ".png"));
+      }
+      view.harness.engine().setIncubationController(nullptr);
     }
   }
 }

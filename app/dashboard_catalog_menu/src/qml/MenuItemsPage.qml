@@ -16,6 +16,8 @@ Flickable {
     clip: true
 
     TabState { id: screen; memoryKey: "menu.page"; tabs: ["items", "addons", "categories"] }
+    property bool complete: false
+    Component.onCompleted: complete = true
     ItemsTabModel { id: items }
     AddonsTabModel { id: addons }
     CategoriesTabModel { id: categories }
@@ -49,8 +51,10 @@ Flickable {
             width: body.width
             selected: menuPage.tab
             // Each tab with the number of its records: the items matching the
-            // filters, every add-on, every category.
-            tabs: [
+            // filters, every add-on, every category. Read once the page is
+            // complete, when answers at hand have given every number: each new
+            // list makes the strip's tabs again.
+            tabs: !menuPage.complete ? [] : [
                 { value: "items", label: Tr.lang.t("menu.tabs.items") + "  " + Kit.lang.number(items.total) },
                 { value: "addons", label: Tr.lang.t("menu.tabs.addons") + "  " + Kit.lang.number(addons.total) },
                 { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.lang.number(categories.rows.count) }
