@@ -11,6 +11,7 @@
 #include "groups/group_usage_model.h"
 #include "groups/groups_page_model.h"
 #include "items/items_tab_model.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/bridge/bridge.h"
@@ -637,6 +638,46 @@ TEST(MenuPage, CardsBelowTheViewAppearWhenScrolledToOrInTheBackground) {
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/items-scrolled-" + QString(lang) + ".png"));
       }
       view.harness.engine().setIncubationController(nullptr);
+    }
+  }
+}
+
+// The tab's failure block shows when the catalogue cannot be read, and its
+// empty state when nothing matches; neither shows over a page of cards.
+TEST(MenuPage, TheFailureAndTheEmptyStateShowWhenTheyApply) {
+  enum class Answer { page, nothing, failure };
+  struct Case {
+    const char* lang;
+    Answer answer;
+  };
+  for (const Case& c : {Case{"en", Answer::page}, Case{"en", Answer::nothing}, Case{"en", Answer::failure},
+                        Case{"ar", Answer::page}, Case{"ar", Answer::nothing}, Case{"ar", Answer::failure}}) {
+    SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(static_cast<int>(c.answer)));
+    MenuWorld w(mock::Persona::owner, c.lang);
+    if (c.answer == Answer::failure) {
+      w.server->on("GET", api::menu_paths::list_menu_catalog, [](mock::MockRequest&) {
+        mock::MockResponse down;
+        down.status = 503;
+        down.body = R"({"code":"unavailable","error":"The catalogue is not available"})";
+        return down;
+      });
+    }
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+    ASSERT_TRUE(items);
+    if (c.answer == Answer::nothing) {
+      items->setSearch("No item has this name");
+      view.pump(12);
+    }
+    QQuickItem* failed = view.find("itemsFailed");
+    QQuickItem* empty = view.find("itemsEmpty");
+    EXPECT_EQ(failed != nullptr && failed->isVisible(), c.answer == Answer::failure);
+    EXPECT_EQ(empty != nullptr && empty->isVisible(), c.answer == Answer::nothing);
+    EXPECT_EQ(view.find_prefix("item-card-") != nullptr, c.answer == Answer::page);
+    if (c.answer != Answer::page) {
+      const QString shot = c.answer == Answer::failure ? "/items-failed-" : "/items-empty-";
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + shot + QString(c.lang) + ".png"));
     }
   }
 }

@@ -80,19 +80,29 @@ Column {
         }
     }
 
-    DashErrorState {
-        visible: tab.model.status === ViewModel.Error
+    // The failure and empty states are made only when they show.
+    Loader {
+        active: tab.model.status === ViewModel.Error
+        visible: active
         width: tab.width
-        message: tab.model.errorText
-        canRetry: true
-        onRetry: tab.model.retry()
+        sourceComponent: DashErrorState {
+            objectName: "itemsFailed"
+            width: tab.width
+            message: tab.model.errorText
+            canRetry: true
+            onRetry: tab.model.retry()
+        }
     }
-    DashEmptyState {
-        objectName: "itemsEmpty"
-        visible: tab.model.status === ViewModel.Ready && tab.model.empty
+    Loader {
+        active: tab.model.status === ViewModel.Ready && tab.model.empty
+        visible: active
         width: tab.width
-        icon: "utensils-crossed"
-        title: Tr.lang.t("menu.noItems")
+        sourceComponent: DashEmptyState {
+            objectName: "itemsEmpty"
+            width: tab.width
+            icon: "utensils-crossed"
+            title: Tr.lang.t("menu.noItems")
+        }
     }
     Grid {
         id: grid
