@@ -237,6 +237,39 @@ TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
   EXPECT_FALSE(other.find_prefix("deleteCategory-")) << "no delete without the permission";
 }
 
+// A card's delete asks first, naming the item; confirmed, the item is gone.
+TEST(MenuPage, AnItemIsDeletedAfterItsConfirmation) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const std::string latte_id = mock::MenuSeedIds::item("latte");
+  const QString latte = QString::fromStdString(latte_id);
+  QQuickItem* remove = view.find("delete-" + latte);
+  ASSERT_TRUE(remove);
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  auto* confirm = view.find("menu-grid-items")->findChild<QObject*>("itemDeleteConfirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  EXPECT_TRUE(confirm->property("heading").toString().contains("Caffè Latte"));
+  // Cancelled, nothing changes.
+  const auto deleted = [&] {
+    const mock::Row* row = w.db->table("menu_items").find(latte_id);
+    return row == nullptr || mock::text_of(*row, "deleted_at").has_value();
+  };
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, false));
+  view.pump();
+  EXPECT_FALSE(confirm->property("opened").toBool());
+  EXPECT_FALSE(deleted());
+  EXPECT_TRUE(view.find("item-card-" + latte));
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, true));
+  view.pump(12);
+  EXPECT_TRUE(deleted());
+  EXPECT_FALSE(view.find("item-card-" + latte));
+}
+
 // Reorder mode shows the rows with their handles and move buttons; a move
 // saves the whole order and the rows follow it.
 TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {

@@ -298,6 +298,7 @@ Column {
         visible: false
         sourceComponent: MenuConfirm {
             id: question
+            objectName: "itemDeleteConfirm"
             property string itemId
             property string itemName
             heading: Tr.lang.t("common.confirmDelete", "", { name: question.itemName })
