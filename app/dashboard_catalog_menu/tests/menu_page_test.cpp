@@ -675,6 +675,38 @@ TEST(MenuPage, CardsBelowTheViewAppearWhenScrolledToOrInTheBackground) {
   }
 }
 
+// A screen that opens on another tab makes no item card until the items tab
+// is shown; then the cards in view at once, the rest in the background.
+TEST(MenuPage, TheItemsTabShownAfterAnotherMakesItsCardsThen) {
+  MenuWorld w;
+  {
+    MenuView first(w);
+    ASSERT_TRUE(first.load());
+    first.find("menuItemsPage")->setProperty("tab", "addons");
+    first.pump();
+  }
+  HeldIncubation held;
+  MenuView view(w);
+  view.harness.engine().setIncubationController(&held);
+  ASSERT_TRUE(view.load());
+  ASSERT_EQ(view.find("menuItemsPage")->property("tab").toString(), "addons");
+  auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->rows()->count(), 24);
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  const QString last = items->rows()->get(23).value("id").toString();
+  EXPECT_FALSE(view.find("item-card-" + latte)) << "nothing is made for a hidden tab";
+  view.find("menuItemsPage")->setProperty("tab", "items");
+  view.pump();
+  ASSERT_TRUE(view.find("item-card-" + latte));
+  EXPECT_TRUE(view.find("item-card-" + latte)->isVisible());
+  EXPECT_FALSE(view.find("item-card-" + last)) << "below the view, it waits";
+  held.release();
+  view.pump(2);
+  EXPECT_EQ(static_cast<int>(card_places(view, *items).size()), 24);
+  view.harness.engine().setIncubationController(nullptr);
+}
+
 // The tab's failure block shows when the catalogue cannot be read, and its
 // empty state when nothing matches; neither shows over a page of cards.
 TEST(MenuPage, TheFailureAndTheEmptyStateShowWhenTheyApply) {
