@@ -256,16 +256,16 @@ void BM_NavigateToItemsTabFirstFrame(benchmark::State& state) {
     g_first_visit = ms_since(t);
   }
   navigate_from_empty(
-      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); }, g_to_tab,
-      &g_tab_frames, false, [&] { return d.cards_made(Dashboard::Places::all); });
+      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); }, g_to_tab, &g_tab_frames,
+      false, [&] { return d.cards_made(Dashboard::Places::all); });
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrame)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_NavigateToItemsTabFirstFrameUncached(benchmark::State& state) {
   Dashboard& d = dashboard();
   navigate_from_empty(
-      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); },
-      g_to_tab_cold, &g_tab_cold_frames, true);
+      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); }, g_to_tab_cold,
+      &g_tab_cold_frames, true);
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrameUncached)->Iterations(40)->Unit(benchmark::kMillisecond);
 
@@ -383,9 +383,10 @@ int main(int argc, char** argv) {
       "navigate to the items tab, first frame with its cards: median %.2f ms (%d frames), %.2fx a page "
       "with no content (%.2f ms), %.1fx a bare frame\n",
       tab, frames(g_tab_frames), empty > 0 ? tab / empty : 0, empty, bare > 0 ? tab / bare : 0);
-  std::printf("navigate to the items tab, to the frame with every card made: median %.2f ms, the longest frame "
-              "on the way median %.2f ms\n",
-              median(g_to_all), median(g_longest));
+  std::printf(
+      "navigate to the items tab, to the frame with every card made: median %.2f ms, the longest frame "
+      "on the way median %.2f ms\n",
+      median(g_to_all), median(g_longest));
   std::printf("the same, the page's answers not kept: median %.2f ms (%d frames), %.2fx a page with no content\n",
               median(g_to_tab_cold), frames(g_tab_cold_frames), empty > 0 ? median(g_to_tab_cold) / empty : 0);
   std::printf(

@@ -154,7 +154,10 @@ Column {
             height: made.item ? made.item.height : tab.restingHeight
             // A card still being made goes before the place's context does, so
             // that none of its bindings runs without its record.
-            Component.onDestruction: wanted = false
+            Component.onDestruction: {
+                if (made.item) --tab.cardsMade
+                wanted = false
+            }
             Loader {
                 id: made
                 width: slot.width
@@ -167,7 +170,10 @@ Column {
                     tabModel: tab.model
                     onDeleteRequested: (id, name) => tab.confirmDelete(id, name)
                 }
-                onLoaded: tab.tallest = Math.max(tab.tallest, item.height)
+                onLoaded: {
+                    ++tab.cardsMade
+                    tab.tallest = Math.max(tab.tallest, item.height)
+                }
             }
         }
     }
@@ -184,8 +190,9 @@ Column {
     // change no place that is shown when they come, so only they wait. A card
     // the grid has not placed yet (beyond its first row, at the top) waits for
     // the grid's layout.
+    property int cardsMade: 0
     function makeInSight() {
-        if (!tab.visible || tab.measuring) return
+        if (!tab.visible || tab.measuring || tab.cardsMade === cards.count) return
         const v = tab.visibleIn
         let bottom = Infinity
         if (v) {
