@@ -139,8 +139,7 @@ Column {
         DashSkeleton { width: (grid.width - (grid.columns - 1) * 12) / grid.columns; height: 132 }
     }
     // A card's place in the grid: the card's own height once it is made, until
-    // then the tallest card made so far (a card in the tab's first row is made
-    // before any, and stands in for the rest).
+    // then the tallest card made so far (the cards in sight come first).
     Component {
         id: card
         Item {
@@ -186,11 +185,12 @@ Column {
     readonly property real restingHeight: tallest > 0 ? tallest : 360
     // Cards not yet asked for since the rows last changed.
     property bool waiting: false
+    property int cardsMade: 0
+    property bool measuring: false
     // Makes every card above the view's lower edge at once. Cards below it
     // change no place that is shown when they come, so only they wait. A card
     // the grid has not placed yet (beyond its first row, at the top) waits for
     // the grid's layout.
-    property int cardsMade: 0
     function makeInSight() {
         if (!tab.visible || tab.measuring || tab.cardsMade === cards.count) return
         const v = tab.visibleIn
@@ -230,7 +230,6 @@ Column {
         enabled: tab.waiting && tab.visible
         function onAfterAnimating() { tab.makeTheRest() }
     }
-    property bool measuring: false
     Connections {
         target: tab.visibleIn
         function onContentYChanged() { tab.makeInSight() }
