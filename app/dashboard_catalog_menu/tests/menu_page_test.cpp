@@ -658,6 +658,9 @@ TEST(MenuPage, CardsBelowTheViewAppearWhenScrolledToOrInTheBackground) {
         EXPECT_TRUE(card->isVisible());
         const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
         EXPECT_TRUE(QRectF(0, 0, page->width(), view_height).contains(shown)) << "inside the view";
+        // On to the page's end, where the pager stands.
+        page->setProperty("contentY", page->property("contentHeight").toReal() - view_height);
+        view.pump(2);
       } else {
         held.release();
         view.pump(2);
@@ -667,6 +670,11 @@ TEST(MenuPage, CardsBelowTheViewAppearWhenScrolledToOrInTheBackground) {
       ASSERT_EQ(made.size(), everywhere.size());
       for (const auto& [id, place] : everywhere) EXPECT_EQ(made.at(id), place) << id.toStdString();
       EXPECT_EQ(page->property("contentHeight").toReal(), full_height);
+      // The pager under the cards, for the seeded menu's second page.
+      QQuickItem* pager = view.find("itemsPager");
+      ASSERT_TRUE(pager);
+      EXPECT_TRUE(pager->isVisible());
+      EXPECT_EQ(pager->property("totalPages").toInt(), 2);
       if (scroll) {
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/items-scrolled-" + QString(lang) + ".png"));
       }

@@ -126,12 +126,20 @@ Column {
         onPositioningComplete: tab.makeInSight()
         onYChanged: tab.makeInSight()
     }
-    DashPagination {
-        visible: !tab.model.loading && tab.model.pageCount > 1
-        page: tab.model.page
-        totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.model.page = index
-        onPageIntent: (index) => tab.model.warmPage(index)
+    // Below the cards: made with the cards below the view, or at once when the
+    // view shows it.
+    Loader {
+        id: pager
+        active: tab.pagerWanted && !tab.model.loading && tab.model.pageCount > 1
+        asynchronous: !tab.pagerNow
+        visible: active
+        sourceComponent: DashPagination {
+            objectName: "itemsPager"
+            page: tab.model.page
+            totalPages: tab.model.pageCount
+            onPageRequested: (index) => tab.model.page = index
+            onPageIntent: (index) => tab.model.warmPage(index)
+        }
     }
 
     Component {
@@ -186,13 +194,15 @@ Column {
     // Cards not yet asked for since the rows last changed.
     property bool waiting: false
     property int cardsMade: 0
+    property bool pagerWanted: false
+    property bool pagerNow: false
     property bool measuring: false
     // Makes every card above the view's lower edge at once. Cards below it
     // change no place that is shown when they come, so only they wait. A card
     // the grid has not placed yet (beyond its first row, at the top) waits for
     // the grid's layout.
     function makeInSight() {
-        if (!tab.visible || tab.measuring || tab.cardsMade === cards.count) return
+        if (!tab.visible || tab.measuring || (tab.cardsMade === cards.count && (tab.pagerNow || pager.item))) return
         const v = tab.visibleIn
         let bottom = Infinity
         if (v) {
@@ -205,6 +215,11 @@ Column {
             }
             tab.measuring = false
             bottom = v.contentItem.mapToItem(grid, 0, v.contentY + v.height).y
+        }
+        // The pager, under the grid once the grid holds its laid out cards.
+        if (cards.count > 0 && grid.height > 0 && grid.height < bottom) {
+            tab.pagerNow = true
+            tab.pagerWanted = true
         }
         for (let i = 0; i < cards.count; ++i) {
             const s = cards.itemAt(i)
@@ -220,6 +235,7 @@ Column {
     // engine takes the latest request first.
     function makeTheRest() {
         tab.waiting = false
+        tab.pagerWanted = true
         for (let i = cards.count - 1; i >= 0; --i) {
             const s = cards.itemAt(i)
             if (s) s.wanted = true
