@@ -8,7 +8,11 @@
 //    the frame that shows the matching cards (same goal);
 //  - a bare frame of the same window, so that the ratios mean something.
 // The shell fades a new page in: "first frame" is the first one rendered with
-// the cards in the scene, the fade just begun.
+// every card that lies inside the window made and in the scene, the fade just
+// begun. The tab makes the cards below the view after that frame, between the
+// frames that follow: the time from the navigation to the frame with every
+// card made is printed too, with the longest frame on the way (out of the
+// benchmark's own time).
 // Medians and ratios are printed after the run.
 
 #include "items/items_tab_model.h"
@@ -108,14 +112,14 @@ struct Dashboard : bench::ShellWindow {
     settle();
   }
 
-  // Runs events and renders a frame until `shown` holds (at most `limit`
-  // frames); answers the frames rendered.
+  // Runs events and renders frames until a rendered frame shows `shown` (at
+  // most `limit` frames); answers the frames rendered. What a frame's layout
+  // makes (the cards in sight) is in that frame.
   int frames_until(const std::function<bool()>& shown, int limit = 200) {
     for (int n = 1; n <= limit; ++n) {
       QCoreApplication::processEvents();
-      const bool done = shown();
       frame();
-      if (done) return n;
+      if (shown()) return n;
     }
     std::fprintf(stderr, "gave up waiting for the expected frame\n");
     std::abort();
@@ -128,11 +132,38 @@ struct Dashboard : bench::ShellWindow {
     }
     return nullptr;
   }
-  QQuickItem* find(const QString& name) { return find(view.rootObject(), name); }
-  // The items tab's cards now in the scene (none while the tab is not shown).
-  int cards() {
+  // Within the page slot, found once: a walk of the whole window (the sidebar
+  // and the header too) is the benchmark's own cost inside the time it measures.
+  QQuickItem* find(const QString& name) {
+    if (!page_slot) page_slot = find(view.rootObject(), QStringLiteral("pageLoader"));
+    return find(page_slot ? page_slot : view.rootObject(), name);
+  }
+  QQuickItem* page_slot = nullptr;
+  static QQuickItem* find_prefix(QQuickItem* item, const QString& prefix) {
+    if (item->objectName().startsWith(prefix)) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* hit = find_prefix(child, prefix)) return hit;
+    }
+    return nullptr;
+  }
+  // Whether each of the tab's `want` places in the grid (all of them, or those
+  // inside the window) holds its made card; `count` places, when given.
+  enum class Places { in_view, all };
+  bool cards_made(Places want, int count = -1) {
     QQuickItem* repeater = find(QStringLiteral("itemCards"));
-    return repeater ? repeater->property("count").toInt() : 0;
+    if (!repeater) return false;
+    const int n = repeater->property("count").toInt();
+    if (count >= 0 && n != count) return false;
+    const QRectF window(0, 0, view.width(), view.height());
+    for (int i = 0; i < n; ++i) {
+      QQuickItem* place = nullptr;
+      QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, place), Q_ARG(int, i));
+      if (!place) return false;
+      const QRectF box = place->mapRectToScene(QRectF(0, 0, place->width(), place->height()));
+      if (want == Places::in_view && (!place->isVisible() || !box.intersects(window))) continue;
+      if (!find_prefix(place, QStringLiteral("item-card-"))) return false;
+    }
+    return true;
   }
   menu::ItemsTabModel* tab_model() {
     QQuickItem* tab = find(QStringLiteral("menu-grid-items"));
@@ -159,7 +190,7 @@ double ms_since(const QElapsedTimer& t) {
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-std::vector<double> g_to_tab, g_to_tab_cold, g_to_empty, g_bare, g_keystroke, g_search;
+std::vector<double> g_to_tab, g_to_tab_cold, g_to_empty, g_bare, g_keystroke, g_search, g_to_all, g_longest;
 std::vector<int> g_tab_frames, g_tab_cold_frames, g_search_frames;
 double g_first_visit = 0;
 // One window for every benchmark, closed before the application ends.
@@ -172,8 +203,12 @@ Dashboard& dashboard() {
 // From a page with no content (kept out of the time), navigating to `path`.
 // With `cold`, the answers kept for pages no longer shown are released first,
 // so the page reads the service again.
+// With `settled`, the frames after the first go on, out of the benchmark's
+// time, until it holds: the time from the navigation to that frame and the
+// longest of those frames are kept.
 void navigate_from_empty(benchmark::State& state, const char* path, const std::function<bool()>& shown,
-                         std::vector<double>& out, std::vector<int>* frames, bool cold = false) {
+                         std::vector<double>& out, std::vector<int>* frames, bool cold = false,
+                         const std::function<bool()>& settled = {}) {
   Dashboard& d = dashboard();
   for (auto _ : state) {
     state.PauseTiming();
@@ -188,6 +223,23 @@ void navigate_from_empty(benchmark::State& state, const char* path, const std::f
     const int n = d.frames_until(shown);
     out.push_back(ms_since(t));
     if (frames) frames->push_back(n);
+    if (!settled) continue;
+    state.PauseTiming();
+    double longest = 0;
+    for (int k = 0; !settled(); ++k) {
+      if (k == 2000) {
+        std::fprintf(stderr, "gave up waiting for every card\n");
+        std::abort();
+      }
+      QElapsedTimer f;
+      f.start();
+      QCoreApplication::processEvents();
+      d.frame();
+      longest = std::max(longest, ms_since(f));
+    }
+    g_to_all.push_back(ms_since(t));
+    g_longest.push_back(longest);
+    state.ResumeTiming();
   }
 }
 
@@ -200,18 +252,20 @@ void BM_NavigateToItemsTabFirstFrame(benchmark::State& state) {
     QElapsedTimer t;
     t.start();
     d.model->navigate("/menu/items");
-    d.frames_until([&] { return d.cards() == 24; });
+    d.frames_until([&] { return d.cards_made(Dashboard::Places::in_view, 24); });
     g_first_visit = ms_since(t);
   }
   navigate_from_empty(
-      state, "/menu/items", [&] { return d.cards() == 24; }, g_to_tab, &g_tab_frames);
+      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); }, g_to_tab, &g_tab_frames,
+      false, [&] { return d.cards_made(Dashboard::Places::all); });
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrame)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_NavigateToItemsTabFirstFrameUncached(benchmark::State& state) {
   Dashboard& d = dashboard();
   navigate_from_empty(
-      state, "/menu/items", [&] { return d.cards() == 24; }, g_to_tab_cold, &g_tab_cold_frames, true);
+      state, "/menu/items", [&] { return d.cards_made(Dashboard::Places::in_view, 24); }, g_to_tab_cold,
+      &g_tab_cold_frames, true);
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrameUncached)->Iterations(40)->Unit(benchmark::kMillisecond);
 
@@ -241,7 +295,7 @@ BENCHMARK(BM_BareFrameOfTheSameWindow)->Iterations(60)->Unit(benchmark::kMillise
 void BM_SearchAsYouType(benchmark::State& state) {
   Dashboard& d = dashboard();
   d.model->navigate("/menu/items");
-  d.frames_until([&] { return d.cards() == 24; });
+  d.frames_until([&] { return d.cards_made(Dashboard::Places::all, 24); });
   menu::ItemsTabModel* tab = d.tab_model();
   QQuickItem* field = d.search_field();
   if (!tab || !field) {
@@ -329,6 +383,10 @@ int main(int argc, char** argv) {
       "navigate to the items tab, first frame with its cards: median %.2f ms (%d frames), %.2fx a page "
       "with no content (%.2f ms), %.1fx a bare frame\n",
       tab, frames(g_tab_frames), empty > 0 ? tab / empty : 0, empty, bare > 0 ? tab / bare : 0);
+  std::printf(
+      "navigate to the items tab, to the frame with every card made: median %.2f ms, the longest frame "
+      "on the way median %.2f ms\n",
+      median(g_to_all), median(g_longest));
   std::printf("the same, the page's answers not kept: median %.2f ms (%d frames), %.2fx a page with no content\n",
               median(g_to_tab_cold), frames(g_tab_cold_frames), empty > 0 ? median(g_to_tab_cold) / empty : 0);
   std::printf(

@@ -11,6 +11,7 @@
 #include "groups/group_usage_model.h"
 #include "groups/groups_page_model.h"
 #include "items/items_tab_model.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/bridge/bridge.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -47,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace palvo::app::menu {
 namespace {
@@ -232,6 +235,39 @@ TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
   other.find("menuItemsPage")->setProperty("tab", "categories");
   other.pump();
   EXPECT_FALSE(other.find_prefix("deleteCategory-")) << "no delete without the permission";
+}
+
+// A card's delete asks first, naming the item; confirmed, the item is gone.
+TEST(MenuPage, AnItemIsDeletedAfterItsConfirmation) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const std::string latte_id = mock::MenuSeedIds::item("latte");
+  const QString latte = QString::fromStdString(latte_id);
+  QQuickItem* remove = view.find("delete-" + latte);
+  ASSERT_TRUE(remove);
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  auto* confirm = view.find("menu-grid-items")->findChild<QObject*>("itemDeleteConfirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  EXPECT_TRUE(confirm->property("heading").toString().contains("Caffè Latte"));
+  // Cancelled, nothing changes.
+  const auto deleted = [&] {
+    const mock::Row* row = w.db->table("menu_items").find(latte_id);
+    return row == nullptr || mock::text_of(*row, "deleted_at").has_value();
+  };
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, false));
+  view.pump();
+  EXPECT_FALSE(confirm->property("opened").toBool());
+  EXPECT_FALSE(deleted());
+  EXPECT_TRUE(view.find("item-card-" + latte));
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, true));
+  view.pump(12);
+  EXPECT_TRUE(deleted());
+  EXPECT_FALSE(view.find("item-card-" + latte));
 }
 
 // Reorder mode shows the rows with their handles and move buttons; a move
@@ -534,6 +570,187 @@ TEST(MenuPage, CardActionsStayInsideTheCardAtEveryColumnCount) {
       EXPECT_EQ(align, QString(lang) == "ar" ? Qt::AlignRight : Qt::AlignLeft) << "the price follows the name's side";
       const int columns = static_cast<int>(std::floor((view.find("menu-grid-items")->width() + 12) / 292));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/items-%1col-%2.png").arg(std::max(1, columns)).arg(lang)));
+    }
+  }
+}
+
+// An incubation controller that gives the engine no time until told: what the
+// page asks to be made in the background waits for `release`.
+class HeldIncubation : public QQmlIncubationController {
+ public:
+  void release() { incubateFor(60000); }
+};
+
+// Where each card of the items tab stands in the page's content, by item id.
+std::map<QString, QRectF> card_places(MenuView& view, ItemsTabModel& items) {
+  std::map<QString, QRectF> places;
+  QQuickItem* content = view.find("menuItemsPage")->property("contentItem").value<QQuickItem*>();
+  for (int i = 0; i < items.rows()->count(); ++i) {
+    const QString id = items.rows()->get(i).value("id").toString();
+    if (QQuickItem* card = view.find("item-card-" + id)) {
+      places[id] = card->mapRectToItem(content, QRectF(0, 0, card->width(), card->height()));
+    }
+  }
+  return places;
+}
+
+// The items tab makes at once the cards in (and above) the view; the cards
+// further down appear when the page is scrolled to them, or when the engine
+// is given time, each where it stands when every card is made at once, the
+// page as tall.
+TEST(MenuPage, CardsBelowTheViewAppearWhenScrolledToOrInTheBackground) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    // The reference: no incubation controller, so every card is made as soon as asked.
+    MenuWorld ref_world(mock::Persona::owner, lang);
+    MenuView ref(ref_world);
+    ASSERT_TRUE(ref.load());
+    auto* ref_items = qobject_cast<ItemsTabModel*>(ref.find("menu-grid-items")->property("model").value<QObject*>());
+    ASSERT_TRUE(ref_items);
+    const std::map<QString, QRectF> everywhere = card_places(ref, *ref_items);
+    ASSERT_EQ(static_cast<int>(everywhere.size()), ref_items->rows()->count()) << "every card is made";
+    ASSERT_EQ(everywhere.size(), 24u) << "a full page";
+    const qreal full_height = ref.find("menuItemsPage")->property("contentHeight").toReal();
+
+    for (const bool scroll : {true, false}) {
+      SCOPED_TRACE(scroll ? "scrolled to" : "in the background");
+      MenuWorld w(mock::Persona::owner, lang);
+      HeldIncubation held;
+      MenuView view(w);
+      view.harness.engine().setIncubationController(&held);
+      ASSERT_TRUE(view.load());
+      QQuickItem* page = view.find("menuItemsPage");
+      auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+      ASSERT_TRUE(page && items);
+      const qreal view_height = page->height();
+      // Made at once: every card above the view's lower edge, and none below it.
+      std::map<QString, QRectF> made = card_places(view, *items);
+      ASSERT_FALSE(made.empty());
+      for (const auto& [id, place] : everywhere) {
+        EXPECT_EQ(made.count(id) == 1, place.top() < view_height) << id.toStdString();
+      }
+      const QString last = items->rows()->get(items->rows()->count() - 1).value("id").toString();
+      ASSERT_FALSE(made.count(last)) << "the last card waits";
+
+      if (scroll) {
+        // Down to the first row that waited: its cards appear as it comes into
+        // view, the last card (rows further down) still waits.
+        qreal first_waiting = everywhere.at(last).top();
+        for (const auto& [id, place] : everywhere) {
+          if (!made.count(id)) first_waiting = std::min(first_waiting, place.top());
+        }
+        const qreal step = first_waiting - view_height + 10;
+        ASSERT_GT(step, 0);
+        page->setProperty("contentY", step);
+        view.pump(2);
+        made = card_places(view, *items);
+        for (const auto& [id, place] : everywhere) {
+          if (place.top() < step + view_height) {
+            EXPECT_TRUE(made.count(id)) << id.toStdString();
+          }
+        }
+        EXPECT_FALSE(made.count(last));
+        // Down to the last card: where it stands once every card above it is made.
+        page->setProperty("contentY", everywhere.at(last).bottom() + 12 - view_height);
+        view.pump(2);
+        QQuickItem* card = view.find("item-card-" + last);
+        ASSERT_TRUE(card) << "the last card appears when scrolled to";
+        EXPECT_TRUE(card->isVisible());
+        const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_TRUE(QRectF(0, 0, page->width(), view_height).contains(shown)) << "inside the view";
+        // On to the page's end, where the pager stands.
+        page->setProperty("contentY", page->property("contentHeight").toReal() - view_height);
+        view.pump(2);
+      } else {
+        held.release();
+        view.pump(2);
+      }
+      // Every card made, each where it stands when all are made at once.
+      made = card_places(view, *items);
+      ASSERT_EQ(made.size(), everywhere.size());
+      for (const auto& [id, place] : everywhere) EXPECT_EQ(made.at(id), place) << id.toStdString();
+      EXPECT_EQ(page->property("contentHeight").toReal(), full_height);
+      // The pager under the cards, for the seeded menu's second page.
+      QQuickItem* pager = view.find("itemsPager");
+      ASSERT_TRUE(pager);
+      EXPECT_TRUE(pager->isVisible());
+      EXPECT_EQ(pager->property("totalPages").toInt(), 2);
+      if (scroll) {
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/items-scrolled-" + QString(lang) + ".png"));
+      }
+      view.harness.engine().setIncubationController(nullptr);
+    }
+  }
+}
+
+// A screen that opens on another tab makes no item card until the items tab
+// is shown; then the cards in view at once, the rest in the background.
+TEST(MenuPage, TheItemsTabShownAfterAnotherMakesItsCardsThen) {
+  MenuWorld w;
+  {
+    MenuView first(w);
+    ASSERT_TRUE(first.load());
+    first.find("menuItemsPage")->setProperty("tab", "addons");
+    first.pump();
+  }
+  HeldIncubation held;
+  MenuView view(w);
+  view.harness.engine().setIncubationController(&held);
+  ASSERT_TRUE(view.load());
+  ASSERT_EQ(view.find("menuItemsPage")->property("tab").toString(), "addons");
+  auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->rows()->count(), 24);
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  const QString last = items->rows()->get(23).value("id").toString();
+  EXPECT_FALSE(view.find("item-card-" + latte)) << "nothing is made for a hidden tab";
+  view.find("menuItemsPage")->setProperty("tab", "items");
+  view.pump();
+  ASSERT_TRUE(view.find("item-card-" + latte));
+  EXPECT_TRUE(view.find("item-card-" + latte)->isVisible());
+  EXPECT_FALSE(view.find("item-card-" + last)) << "below the view, it waits";
+  held.release();
+  view.pump(2);
+  EXPECT_EQ(static_cast<int>(card_places(view, *items).size()), 24);
+  view.harness.engine().setIncubationController(nullptr);
+}
+
+// The tab's failure block shows when the catalogue cannot be read, and its
+// empty state when nothing matches; neither shows over a page of cards.
+TEST(MenuPage, TheFailureAndTheEmptyStateShowWhenTheyApply) {
+  enum class Answer { page, nothing, failure };
+  struct Case {
+    const char* lang;
+    Answer answer;
+  };
+  for (const Case& c : {Case{"en", Answer::page}, Case{"en", Answer::nothing}, Case{"en", Answer::failure},
+                        Case{"ar", Answer::page}, Case{"ar", Answer::nothing}, Case{"ar", Answer::failure}}) {
+    SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(static_cast<int>(c.answer)));
+    MenuWorld w(mock::Persona::owner, c.lang);
+    if (c.answer == Answer::failure) {
+      w.server->on("GET", api::menu_paths::list_menu_catalog, [](mock::MockRequest&) {
+        mock::MockResponse down;
+        down.status = 503;
+        down.body = R"({"code":"unavailable","error":"The catalogue is not available"})";
+        return down;
+      });
+    }
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+    ASSERT_TRUE(items);
+    if (c.answer == Answer::nothing) {
+      items->setSearch("No item has this name");
+      view.pump(12);
+    }
+    QQuickItem* failed = view.find("itemsFailed");
+    QQuickItem* empty = view.find("itemsEmpty");
+    EXPECT_EQ(failed != nullptr && failed->isVisible(), c.answer == Answer::failure);
+    EXPECT_EQ(empty != nullptr && empty->isVisible(), c.answer == Answer::nothing);
+    EXPECT_EQ(view.find_prefix("item-card-") != nullptr, c.answer == Answer::page);
+    if (c.answer != Answer::page) {
+      const QString shot = c.answer == Answer::failure ? "/items-failed-" : "/items-empty-";
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + shot + QString(c.lang) + ".png"));
     }
   }
 }

@@ -16,6 +16,8 @@ Flickable {
     clip: true
 
     TabState { id: screen; memoryKey: "menu.page"; tabs: ["items", "addons", "categories"] }
+    property bool complete: false
+    Component.onCompleted: complete = true
     ItemsTabModel { id: items }
     AddonsTabModel { id: addons }
     CategoriesTabModel { id: categories }
@@ -49,8 +51,10 @@ Flickable {
             width: body.width
             selected: menuPage.tab
             // Each tab with the number of its records: the items matching the
-            // filters, every add-on, every category.
-            tabs: [
+            // filters, every add-on, every category. Read once the page is
+            // complete, when answers at hand have given every number: each new
+            // list makes the strip's tabs again.
+            tabs: !menuPage.complete ? [] : [
                 { value: "items", label: Tr.lang.t("menu.tabs.items") + "  " + Kit.lang.number(items.total) },
                 { value: "addons", label: Tr.lang.t("menu.tabs.addons") + "  " + Kit.lang.number(addons.total) },
                 { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.lang.number(categories.rows.count) }
@@ -70,8 +74,24 @@ Flickable {
             }
         }
 
-        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items }
-        MenuAddonsTab { visible: items.orgId.length > 0 && menuPage.tab === "addons"; width: body.width; model: addons }
-        MenuCategoriesTab { visible: items.orgId.length > 0 && menuPage.tab === "categories"; width: body.width; model: categories }
+        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items; visibleIn: menuPage }
+        // The other tabs are made when first opened, so that the screen's first
+        // frame waits for the shown tab alone; once made they stay.
+        Loader {
+            visible: items.orgId.length > 0 && menuPage.tab === "addons"
+            active: false
+            onVisibleChanged: if (visible) active = true
+            Component.onCompleted: if (visible) active = true
+            width: body.width
+            sourceComponent: MenuAddonsTab { width: body.width; model: addons }
+        }
+        Loader {
+            visible: items.orgId.length > 0 && menuPage.tab === "categories"
+            active: false
+            onVisibleChanged: if (visible) active = true
+            Component.onCompleted: if (visible) active = true
+            width: body.width
+            sourceComponent: MenuCategoriesTab { width: body.width; model: categories }
+        }
     }
 }
