@@ -1,6 +1,8 @@
 #include "palvo/json.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -175,6 +177,7 @@ namespace detail {
 class Parser {
  public:
   Parser(std::string_view text, const ParseOptions& options) : s_(text), opt_(options) {}
+  friend class palvo::json::TextReader;
 
   ParseResult run() {
     skip_ws();
@@ -193,7 +196,12 @@ class Parser {
  private:
   bool at_end() const { return pos_ >= s_.size(); }
 
+  // Compact text has no white space between tokens: that case costs one test.
   void skip_ws() {
+    if (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) > ' ') return;
+    skip_ws_slow();
+  }
+  void skip_ws_slow() {
     while (pos_ < s_.size()) {
       char c = s_[pos_];
       if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
@@ -220,19 +228,22 @@ class Parser {
     return true;
   }
 
+  // `out` is a value just made (null): the reading fills it in place.
   bool parse_value_here(Value& out, size_t depth) {
     if (at_end()) return fail_eof("EOF while parsing a value");
     char c = s_[pos_];
     switch (c) {
-      case 'n': return parse_literal("null", out, Value());
-      case 't': return parse_literal("true", out, Value(true));
-      case 'f': return parse_literal("false", out, Value(false));
-      case '"': {
-        std::string str;
-        if (!parse_string(str)) return false;
-        out = Value(std::move(str));
-        return true;
-      }
+      case 'n': return parse_literal("null");
+      case 't':
+        out.type_ = Value::Type::Bool;
+        out.bool_ = true;
+        return parse_literal("true");
+      case 'f':
+        out.type_ = Value::Type::Bool;
+        return parse_literal("false");
+      case '"':
+        out.type_ = Value::Type::String;
+        return parse_string(out.text_);
       case '[': return parse_array(out, depth + 1);
       case '{': return parse_object(out, depth + 1);
       default:
@@ -241,13 +252,12 @@ class Parser {
     }
   }
 
-  bool parse_literal(std::string_view word, Value& out, Value v) {
+  bool parse_literal(std::string_view word) {
     for (size_t i = 0; i < word.size(); ++i) {
       if (pos_ >= s_.size()) return fail_eof("EOF while parsing a value");
       if (s_[pos_] != word[i]) return fail("expected ident");
       ++pos_;
     }
-    out = std::move(v);
     return true;
   }
 
@@ -277,12 +287,12 @@ class Parser {
       if (!(s_[pos_] >= '0' && s_[pos_] <= '9')) return fail("invalid number");
       while (!at_end() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
     }
-    Value v = Value::number_from_text(std::string(s_.substr(start, pos_ - start)));
+    out.type_ = Value::Type::Number;
+    out.text_.assign(s_.data() + start, pos_ - start);
     // Only an exponent or more than 300 digits can reach past the largest double.
     if (has_exponent || pos_ - start > 300) {
-      if (auto d = v.as_double(); d && !std::isfinite(*d)) return fail_at("number out of range", pos_);
+      if (auto d = out.as_double(); d && !std::isfinite(*d)) return fail_at("number out of range", pos_);
     }
-    out = std::move(v);
     return true;
   }
 
@@ -323,15 +333,25 @@ class Parser {
     }
   }
 
-  // True when none of the eight bytes at p is a quote, a backslash, below 0x20 or above 0x7F.
-  static bool plain8(const char* p) {
+  // Of the eight bytes at p, the index of the first that ends a plain run (a
+  // quote, a backslash, below 0x20 or above 0x7F), or 8 when none does. The
+  // byte tests may also mark bytes after a true hit (a borrow runs upwards),
+  // never before one, so the first mark is exact.
+  static unsigned first_special8(const char* p) {
     uint64_t w = 0;
     std::memcpy(&w, p, 8);
     constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
     const auto zero_byte = [](uint64_t x) { return (x - ones) & ~x & highs; };
     const uint64_t low = (w - ones * 0x20) & ~w & highs;
-    return ((w & highs) | low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) == 0;
+    const uint64_t marks = (w & highs) | low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
+    if (marks == 0) return 8;
+    if constexpr (std::endian::native == std::endian::little) {
+      return static_cast<unsigned>(std::countr_zero(marks)) / 8;
+    } else {
+      return static_cast<unsigned>(std::countl_zero(marks)) / 8;
+    }
   }
+  static bool plain_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
   // One UTF-8 sequence of `len` bytes starting at p, checked as utf8::is_valid
   // checks it: continuation bytes, shortest form, no surrogate, at most U+10FFFF.
@@ -355,13 +375,56 @@ class Parser {
     return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
   }
 
+  // Passes over the text of a string up to its end, a backslash, a control
+  // byte or the end of the text: plain bytes (no quote, backslash, control
+  // byte or byte past ASCII) eight at a time, straight to the first that is
+  // not plain (the last few of the text one at a time), and each UTF-8
+  // sequence checked where it stands. False (failed) on a bad sequence.
+  bool pass_plain_text() {
+    for (;;) {
+      for (;;) {
+        if (pos_ + 8 > s_.size()) {
+          while (pos_ < s_.size() && plain_byte(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+          break;
+        }
+        const unsigned at = first_special8(s_.data() + pos_);
+        pos_ += at;
+        if (at < 8) break;
+      }
+      if (at_end()) return true;
+      const auto c = static_cast<unsigned char>(s_[pos_]);
+      if (c < 0x80) return true;
+      size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+      if (len == 0 || pos_ + len > s_.size() || !valid_sequence(s_.data() + pos_, len)) {
+        return fail("invalid unicode code point");
+      }
+      pos_ += len;
+    }
+  }
+
+  // A string (at its opening quote) as a piece of the text when it holds no
+  // escape; else unescaped into `storage`, which the view then shows.
+  bool parse_string_view(std::string_view& out, std::string& storage) {
+    const size_t open = pos_;
+    ++pos_;
+    if (!pass_plain_text()) return false;
+    if (!at_end() && s_[pos_] == '"') {
+      out = s_.substr(open + 1, pos_ - open - 1);
+      ++pos_;
+      return true;
+    }
+    pos_ = open;
+    storage.clear();
+    if (!parse_string(storage)) return false;
+    out = storage;
+    return true;
+  }
+
   bool parse_string(std::string& out) {
     ++pos_;  // opening quote
     size_t run_start = pos_;
     for (;;) {
-      // Eight plain bytes at a time (no quote, backslash, control byte or
-      // byte past ASCII); anything else is looked at one byte at a time.
-      while (pos_ + 8 <= s_.size() && plain8(s_.data() + pos_)) pos_ += 8;
+      if (!pass_plain_text()) return false;
       if (at_end()) return fail_eof("EOF while parsing a string");
       unsigned char c = static_cast<unsigned char>(s_[pos_]);
       if (c == '"') {
@@ -370,52 +433,40 @@ class Parser {
         return true;
       }
       if (c < 0x20) return fail("control character (\\u0000-\\u001F) found while parsing a string");
-      if (c == '\\') {
-        out.append(s_.substr(run_start, pos_ - run_start));
-        ++pos_;
-        if (at_end()) return fail_eof("EOF while parsing a string");
-        char e = s_[pos_++];
-        switch (e) {
-          case '"': out += '"'; break;
-          case '\\': out += '\\'; break;
-          case '/': out += '/'; break;
-          case 'b': out += '\b'; break;
-          case 'f': out += '\f'; break;
-          case 'n': out += '\n'; break;
-          case 'r': out += '\r'; break;
-          case 't': out += '\t'; break;
-          case 'u': {
-            uint32_t cp = 0;
-            if (!read_hex4(cp)) return false;
-            if (cp >= 0xDC00 && cp <= 0xDFFF) return fail_at("lone leading surrogate in hex escape", pos_);
-            if (cp >= 0xD800 && cp <= 0xDBFF) {
-              if (pos_ + 1 >= s_.size() || s_[pos_] != '\\' || s_[pos_ + 1] != 'u') {
-                return fail_at("unexpected end of hex escape", pos_ + 1);
-              }
-              pos_ += 2;
-              uint32_t lo = 0;
-              if (!read_hex4(lo)) return false;
-              if (lo < 0xDC00 || lo > 0xDFFF) return fail_at("lone leading surrogate in hex escape", pos_);
-              cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-            }
-            append_utf8(out, cp);
-            break;
-          }
-          default: return fail_at("invalid escape", pos_);
-        }
-        run_start = pos_;
-        continue;
-      }
-      if (c >= 0x80) {
-        // Validate one UTF-8 sequence in place.
-        size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (len == 0 || pos_ + len > s_.size() || !valid_sequence(s_.data() + pos_, len)) {
-          return fail("invalid unicode code point");
-        }
-        pos_ += len;
-        continue;
-      }
+      // A backslash: the run before it, then what it stands for.
+      out.append(s_.substr(run_start, pos_ - run_start));
       ++pos_;
+      if (at_end()) return fail_eof("EOF while parsing a string");
+      char e = s_[pos_++];
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          uint32_t cp = 0;
+          if (!read_hex4(cp)) return false;
+          if (cp >= 0xDC00 && cp <= 0xDFFF) return fail_at("lone leading surrogate in hex escape", pos_);
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (pos_ + 1 >= s_.size() || s_[pos_] != '\\' || s_[pos_ + 1] != 'u') {
+              return fail_at("unexpected end of hex escape", pos_ + 1);
+            }
+            pos_ += 2;
+            uint32_t lo = 0;
+            if (!read_hex4(lo)) return false;
+            if (lo < 0xDC00 || lo > 0xDFFF) return fail_at("lone leading surrogate in hex escape", pos_);
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+          }
+          append_utf8(out, cp);
+          break;
+        }
+        default: return fail_at("invalid escape", pos_);
+      }
+      run_start = pos_;
     }
   }
 
@@ -432,9 +483,8 @@ class Parser {
     }
     for (;;) {
       skip_ws();
-      Value v;
-      if (!parse_value(v, depth)) return false;
-      items.push_back(std::move(v));
+      // Read where it stays: only deeper lists change while it is read.
+      if (!parse_value(items.emplace_back(), depth)) return false;
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing a list");
       char c = s_[pos_];
@@ -455,17 +505,24 @@ class Parser {
 
   static constexpr size_t kScannedKeys = 32;
 
-  // True when `key` is among the keys of `members`: scanned while the object
-  // is small, looked up in `seen` (which catches up with the members, whose
-  // keys differ) once it is large.
-  static bool seen_before(const Object& members, std::unordered_set<std::string>& seen, const std::string& key) {
-    if (members.size() < kScannedKeys) {
-      for (const auto& m : members) {
-        if (m.first == key) return true;
+  // True when the key of the last member is the key of an earlier one:
+  // scanned while the object is small (most keys differ in length or first
+  // byte, passed over without comparing the rest), looked up in `seen` (which
+  // catches up with the earlier members, whose keys differ) once it is large.
+  static bool repeats_key(const Object& members, std::unordered_set<std::string>& seen) {
+    const size_t earlier = members.size() - 1;
+    const std::string& key = members.back().first;
+    if (earlier < kScannedKeys) {
+      for (size_t i = 0; i < earlier; ++i) {
+        const std::string& k = members[i].first;
+        if (k.size() == key.size() &&
+            (key.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), key.size()) == 0))) {
+          return true;
+        }
       }
       return false;
     }
-    for (size_t i = seen.size(); i < members.size(); ++i) seen.insert(members[i].first);
+    for (size_t i = seen.size(); i < earlier; ++i) seen.insert(members[i].first);
     return seen.count(key) != 0;
   }
 
@@ -485,21 +542,19 @@ class Parser {
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing an object");
       if (s_[pos_] != '"') return fail(s_[pos_] == '}' ? "trailing comma" : "key must be a string");
-      size_t key_end_hint = pos_;
-      std::string key;
-      if (!parse_string(key)) return false;
-      if (opt_.reject_duplicate_keys && seen_before(members, seen, key)) {
-        (void)key_end_hint;
-        return fail_at("duplicate field `" + key + "`", pos_);
+      // Key and value are read where they stay: only deeper lists change
+      // while the value is read.
+      Member& member = members.emplace_back();
+      if (!parse_string(member.first)) return false;
+      if (opt_.reject_duplicate_keys && repeats_key(members, seen)) {
+        return fail_at("duplicate field `" + member.first + "`", pos_);
       }
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing an object");
       if (s_[pos_] != ':') return fail("expected `:`");
       ++pos_;
       skip_ws();
-      Value v;
-      if (!parse_value(v, depth)) return false;
-      members.emplace_back(std::move(key), std::move(v));
+      if (!parse_value(member.second, depth)) return false;
       skip_ws();
       if (at_end()) return fail_eof("EOF while parsing an object");
       char c = s_[pos_];
@@ -549,83 +604,351 @@ ParseResult parse(std::string_view text, const ParseOptions& options) {
   return detail::Parser(text, options).run();
 }
 
+// ---- Reading piece by piece -------------------------------------------------
+
+// An array or object open at one depth. An object keeps its keys met so far,
+// to refuse one met again as parse() does: scanned while few, looked up in
+// `seen` (which catches up with `keys`) once many. Keys written with escapes
+// are kept in `unescaped`, whose strings do not move.
+struct TextReader::Level {
+  static constexpr size_t kScannedKeys = 32;
+  bool object = false;
+  bool first = true;
+  size_t key_count = 0;
+  std::array<std::string_view, kScannedKeys> keys;  // the first ones
+  std::vector<std::string_view> more_keys;
+  std::unordered_set<std::string_view> seen;
+  std::vector<std::unique_ptr<std::string>> unescaped;
+
+  // False when the object has the key already; else it is kept.
+  bool add_key(std::string_view key) {
+    if (key_count < kScannedKeys) {
+      for (size_t i = 0; i < key_count; ++i) {
+        const std::string_view k = keys[i];
+        if (k.size() == key.size() &&
+            (key.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), key.size()) == 0))) {
+          return false;
+        }
+      }
+      keys[key_count++] = key;
+      return true;
+    }
+    if (seen.empty()) seen.insert(keys.begin(), keys.end());
+    for (size_t i = seen.size() - kScannedKeys; i < more_keys.size(); ++i) seen.insert(more_keys[i]);
+    if (seen.count(key) != 0) return false;
+    more_keys.push_back(key);
+    ++key_count;
+    return true;
+  }
+};
+
+TextReader::TextReader(std::string_view text) : parser_(std::make_unique<detail::Parser>(text, options_)) {}
+TextReader::~TextReader() = default;
+
+char TextReader::peek() {
+  if (failed_) return 0;
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  return p.at_end() ? '\0' : p.s_[p.pos_];
+}
+
+bool TextReader::null() {
+  if (failed_) return false;
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  if (p.at_end() || p.s_[p.pos_] != 'n') return false;
+  if (!p.parse_literal("null")) return refuse();
+  return true;
+}
+
+const Value* TextReader::scalar() {
+  if (failed_) return nullptr;
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  if (p.at_end() || p.s_[p.pos_] == '[' || p.s_[p.pos_] == '{') {
+    refuse();
+    return nullptr;
+  }
+  scalar_.type_ = Value::Type::Null;
+  scalar_.bool_ = false;
+  scalar_.text_.clear();  // keeps its room for the next text
+  if (!p.parse_value(scalar_, open_)) {
+    refuse();
+    return nullptr;
+  }
+  return &scalar_;
+}
+
+bool TextReader::string(std::string& out) {
+  if (failed_) return false;
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  if (p.at_end() || p.s_[p.pos_] != '"') return refuse();
+  out.clear();
+  return p.parse_string(out) || refuse();
+}
+
+bool TextReader::value(Value& out) {
+  if (failed_) return false;
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  out = Value();
+  if (!p.parse_value(out, open_)) return refuse();
+  return true;
+}
+
+bool TextReader::skip() {
+  Value dropped;
+  return value(dropped);
+}
+
+bool TextReader::open(char bracket, bool object) {
+  if (failed_) return false;
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  if (p.at_end() || p.s_[p.pos_] != bracket) return refuse();
+  // As parse() counts: the outermost array or object is at depth 1.
+  if (open_ + 1 >= options_.max_depth) return refuse();
+  ++p.pos_;
+  if (levels_.size() <= open_) levels_.emplace_back();
+  Level& level = levels_[open_];
+  level.object = object;
+  level.first = true;
+  if (object) {
+    level.key_count = 0;
+    level.more_keys.clear();
+    level.seen.clear();
+    level.unescaped.clear();
+  }
+  ++open_;
+  return true;
+}
+
+bool TextReader::begin_object() {
+  return open('{', true);
+}
+
+bool TextReader::begin_array() {
+  return open('[', false);
+}
+
+bool TextReader::next_key(std::string_view& key) {
+  if (failed_ || open_ == 0 || !levels_[open_ - 1].object) return refuse();
+  Level& level = levels_[open_ - 1];
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  if (p.at_end()) return refuse();
+  if (p.s_[p.pos_] == '}') {
+    ++p.pos_;
+    --open_;
+    return false;
+  }
+  if (!level.first) {
+    if (p.s_[p.pos_] != ',') return refuse();
+    ++p.pos_;
+    p.skip_ws();
+    if (p.at_end()) return refuse();
+  }
+  level.first = false;
+  if (p.s_[p.pos_] != '"') return refuse();
+  if (!p.parse_string_view(key, key_storage_)) return refuse();
+  if (key.data() == key_storage_.data()) {
+    level.unescaped.push_back(std::make_unique<std::string>(std::move(key_storage_)));
+    key_storage_.clear();
+    key = *level.unescaped.back();
+  }
+  if (!level.add_key(key)) return refuse();
+  p.skip_ws();
+  if (p.at_end() || p.s_[p.pos_] != ':') return refuse();
+  ++p.pos_;
+  return true;
+}
+
+bool TextReader::next_item() {
+  if (failed_ || open_ == 0 || levels_[open_ - 1].object) return refuse();
+  Level& level = levels_[open_ - 1];
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  if (p.at_end()) return refuse();
+  if (p.s_[p.pos_] == ']') {
+    // "[1,]" has been refused at its comma.
+    ++p.pos_;
+    --open_;
+    return false;
+  }
+  if (!level.first) {
+    if (p.s_[p.pos_] != ',') return refuse();
+    ++p.pos_;
+    p.skip_ws();
+    if (p.at_end() || p.s_[p.pos_] == ']') return refuse();
+  }
+  level.first = false;
+  return true;
+}
+
+bool TextReader::finish() {
+  if (failed_ || open_ != 0) return false;
+  detail::Parser& p = *parser_;
+  p.skip_ws();
+  return p.at_end() || refuse();
+}
+
 // ---- Writing ---------------------------------------------------------------
 
 namespace {
-// True when one of the eight bytes at p is below 0x20, a quote or a backslash.
-bool needs_escape(const char* p) {
-  uint64_t w = 0;
-  std::memcpy(&w, p, 8);
+
+// Appends to a string through a pointer: the string is lengthened a step
+// ahead of the writing and cut back to what was written at the end, so a byte
+// costs a store rather than a call. Lengthening past the capacity grows the
+// string geometrically, as appending would.
+class Sink {
+ public:
+  explicit Sink(std::string& out) : out_(out), at_(out.data() + out.size()), end_(at_) {}
+  ~Sink() { out_.resize(static_cast<size_t>(at_ - out_.data())); }  // shorter: never allocates
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  void put(char c) {
+    if (at_ == end_) grow(1);
+    *at_++ = c;
+  }
+  void put(std::string_view s) {
+    std::memcpy(room(s.size()), s.data(), s.size());
+    at_ += s.size();
+  }
+  // Where the next byte goes, with room for n bytes from there; written
+  // bytes count once `written` is told where they end.
+  char* room(size_t n) {
+    if (static_cast<size_t>(end_ - at_) < n) grow(n);
+    return at_;
+  }
+  void written(char* to) { at_ = to; }
+
+ private:
+  void grow(size_t n) {
+    const auto written = static_cast<size_t>(at_ - out_.data());
+    out_.resize(written + std::max<size_t>(n, 1024));
+    at_ = out_.data() + written;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* at_;
+  char* end_;
+};
+
+// Of the eight bytes of w (in text order), the index of the first below 0x20,
+// a quote or a backslash, or 8 when none is. The byte tests may also mark bytes
+// after a true hit (a borrow runs upwards), never before one, so the first mark is exact.
+unsigned first_escape8(uint64_t w) {
   constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
   const auto zero_byte = [&](uint64_t x) { return (x - ones) & ~x & highs; };
   // Bytes below 0x20 (high bit clear): subtracting 0x20 borrows into their high bit.
   const uint64_t low = (w - ones * 0x20) & ~w & highs;
-  return (low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+  const uint64_t marks = low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
+  if (marks == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<unsigned>(std::countr_zero(marks)) / 8;
+  } else {
+    return static_cast<unsigned>(std::countl_zero(marks)) / 8;
+  }
 }
-}  // namespace
 
-void write_string(std::string& out, std::string_view s) {
+bool needs_escape(unsigned char c) {
+  return c < 0x20 || c == '"' || c == '\\';
+}
+
+void put_escape(Sink& out, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  size_t run = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    // Eight bytes at a time while none needs escaping (no control byte, quote
-    // or backslash): the usual text is copied in runs without a test per byte.
-    while (i + 8 <= s.size() && !needs_escape(s.data() + i)) i += 8;
-    if (i >= s.size()) break;
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s.substr(run, i - run));
-    run = i + 1;
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
+  switch (c) {
+    case '"': out.put("\\\""); break;
+    case '\\': out.put("\\\\"); break;
+    case '\b': out.put("\\b"); break;
+    case '\t': out.put("\\t"); break;
+    case '\n': out.put("\\n"); break;
+    case '\f': out.put("\\f"); break;
+    case '\r': out.put("\\r"); break;
+    default: {
+      const char u[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.put(std::string_view(u, sizeof u));
     }
   }
-  out.append(s.substr(run));
-  out += '"';
 }
 
-void write_to(std::string& out, const Value& v) {
+// The usual text needs no escape: it is copied eight bytes at a time, each
+// word stored whole and the writing moved on to the first byte that needs
+// escaping (the bytes stored past it are written again), so the room asked
+// for holds the text, its quotes and one word more.
+void put_string(Sink& out, std::string_view s) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  char* o = out.room(s.size() + 10);
+  *o++ = '"';
+  for (;;) {
+    while (end - p >= 8) {
+      uint64_t w = 0;
+      std::memcpy(&w, p, 8);
+      std::memcpy(o, &w, 8);
+      const unsigned at = first_escape8(w);
+      p += at;
+      o += at;
+      if (at < 8) break;
+    }
+    if (end - p < 8) {
+      while (p != end && !needs_escape(static_cast<unsigned char>(*p))) *o++ = *p++;
+    }
+    if (p == end) break;
+    out.written(o);
+    put_escape(out, static_cast<unsigned char>(*p++));
+    o = out.room(static_cast<size_t>(end - p) + 10);
+  }
+  *o++ = '"';
+  out.written(o);
+}
+
+void put_value(Sink& out, const Value& v) {
   switch (v.type()) {
-    case Value::Type::Null: out += "null"; return;
-    case Value::Type::Bool: out += v.as_bool() ? "true" : "false"; return;
-    case Value::Type::Number: out += v.text(); return;
-    case Value::Type::String: write_string(out, v.text()); return;
+    case Value::Type::Null: out.put("null"); return;
+    case Value::Type::Bool: out.put(v.as_bool() ? std::string_view("true") : std::string_view("false")); return;
+    case Value::Type::Number: out.put(v.text()); return;
+    case Value::Type::String: put_string(out, v.text()); return;
     case Value::Type::Array: {
-      out += '[';
+      out.put('[');
       bool first = true;
       for (const auto& item : v.items()) {
-        if (!first) out += ',';
+        if (!first) out.put(',');
         first = false;
-        write_to(out, item);
+        put_value(out, item);
       }
-      out += ']';
+      out.put(']');
       return;
     }
     case Value::Type::Object: {
-      out += '{';
+      out.put('{');
       bool first = true;
       for (const auto& [k, item] : v.members()) {
-        if (!first) out += ',';
+        if (!first) out.put(',');
         first = false;
-        write_string(out, k);
-        out += ':';
-        write_to(out, item);
+        put_string(out, k);
+        out.put(':');
+        put_value(out, item);
       }
-      out += '}';
+      out.put('}');
       return;
     }
   }
+}
+
+}  // namespace
+
+void write_string(std::string& out, std::string_view s) {
+  Sink sink(out);
+  put_string(sink, s);
+}
+
+void write_to(std::string& out, const Value& v) {
+  Sink sink(out);
+  put_value(sink, v);
 }
 
 Value sorted_keys(const Value& v) {
