@@ -146,9 +146,10 @@ struct ExportWorld : World {
     api->menu().list_addon_items(query.org_id).on_complete([this](const auto& f) { addons = f.get(); });
     settle();
   }
+  // The writer's input as the export gateway writes it.
   std::string spec_json(const std::vector<api::MenuItemWithCosts>& items) const {
     const auto words = [](const std::string&, const std::string& fallback) { return fallback; };
-    return palvo::json::write(exporter.workbook_spec(menu_workbook(items, categories, addons, words, "en")).to_json());
+    return exporter.workbook_spec(menu_workbook(items, categories, addons, words, "en")).to_json_text();
   }
 };
 
