@@ -12,6 +12,10 @@
 #include <limits>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace palvo::json {
 
 // ---- Value -----------------------------------------------------------------
@@ -351,6 +355,21 @@ class Parser {
       return static_cast<unsigned>(std::countl_zero(marks)) / 8;
     }
   }
+  // The same over sixteen bytes (16 when none ends the run).
+  static unsigned first_special16(const char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Compared as signed bytes, those below 0x20 and those past ASCII are both below 0x20.
+    const __m128i ends = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    return marks == 0 ? 16 : static_cast<unsigned>(std::countr_zero(marks));
+#else
+    const unsigned first = first_special8(p);
+    return first < 8 ? first : 8 + first_special8(p + 8);
+#endif
+  }
   static bool plain_byte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
   // One UTF-8 sequence of `len` bytes starting at p, checked as utf8::is_valid
@@ -383,6 +402,12 @@ class Parser {
   bool pass_plain_text() {
     for (;;) {
       for (;;) {
+        if (pos_ + 16 <= s_.size()) {
+          const unsigned at = first_special16(s_.data() + pos_);
+          pos_ += at;
+          if (at < 16) break;
+          continue;
+        }
         if (pos_ + 8 > s_.size()) {
           while (pos_ < s_.size() && plain_byte(static_cast<unsigned char>(s_[pos_]))) ++pos_;
           break;
@@ -620,9 +645,24 @@ struct TextReader::Level {
   std::unordered_set<std::string_view> seen;
   std::vector<std::unique_ptr<std::string>> unescaped;
 
+  // A bit for each (length, first byte) of the keys kept among the first:
+  // a key whose bit is clear differs from all of them without a look.
+  uint64_t shapes = 0;
+
+  static uint64_t shape(std::string_view key) {
+    const size_t h = key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key[0]));
+    return uint64_t{1} << (h % 64);
+  }
+
   // False when the object has the key already; else it is kept.
   bool add_key(std::string_view key) {
     if (key_count < kScannedKeys) {
+      const uint64_t bit = shape(key);
+      if ((shapes & bit) == 0) {
+        shapes |= bit;
+        keys[key_count++] = key;
+        return true;
+      }
       for (size_t i = 0; i < key_count; ++i) {
         const std::string_view k = keys[i];
         if (k.size() == key.size() &&
@@ -716,6 +756,7 @@ bool TextReader::open(char bracket, bool object) {
   level.first = true;
   if (object) {
     level.key_count = 0;
+    level.shapes = 0;
     level.more_keys.clear();
     level.seen.clear();
     level.unescaped.clear();
@@ -803,7 +844,10 @@ namespace {
 // string geometrically, as appending would.
 class Sink {
  public:
-  explicit Sink(std::string& out) : out_(out), at_(out.data() + out.size()), end_(at_) {}
+  // `step`: the least the string is lengthened by at a time (a value's
+  // writing asks for room often; a lone string asks once, for what it needs).
+  explicit Sink(std::string& out, size_t step = 256)
+      : out_(out), at_(out.data() + out.size()), end_(at_), step_(step) {}
   ~Sink() { out_.resize(static_cast<size_t>(at_ - out_.data())); }  // shorter: never allocates
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
@@ -827,7 +871,7 @@ class Sink {
  private:
   void grow(size_t n) {
     const auto written = static_cast<size_t>(at_ - out_.data());
-    out_.resize(written + std::max<size_t>(n, 1024));
+    out_.resize(written + std::max(n, step_));
     at_ = out_.data() + written;
     end_ = out_.data() + out_.size();
   }
@@ -835,6 +879,7 @@ class Sink {
   std::string& out_;
   char* at_;
   char* end_;
+  size_t step_;
 };
 
 // Of the eight bytes of w (in text order), the index of the first below 0x20,
@@ -875,16 +920,44 @@ void put_escape(Sink& out, unsigned char c) {
   }
 }
 
-// The usual text needs no escape: it is copied eight bytes at a time, each
-// word stored whole and the writing moved on to the first byte that needs
-// escaping (the bytes stored past it are written again), so the room asked
-// for holds the text, its quotes and one word more.
+// Of the sixteen bytes at p, the index of the first that needs escaping, or
+// 16 when none does.
+unsigned first_escape16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);  // v <= 0x1F
+  const __m128i ends = _mm_or_si128(control, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+  const auto marks = static_cast<unsigned>(_mm_movemask_epi8(ends));
+  return marks == 0 ? 16 : static_cast<unsigned>(std::countr_zero(marks));
+#else
+  uint64_t w = 0;
+  std::memcpy(&w, p, 8);
+  const unsigned first = first_escape8(w);
+  if (first < 8) return first;
+  std::memcpy(&w, p + 8, 8);
+  return 8 + first_escape8(w);
+#endif
+}
+
+// The usual text needs no escape: it is copied sixteen, then eight bytes at a
+// time, each block stored whole and the writing moved on to the first byte
+// that needs escaping (the bytes stored past it are written again). A block
+// is stored only where the text has one, so the room of the text and its
+// quotes suffices.
 void put_string(Sink& out, std::string_view s) {
   const char* p = s.data();
   const char* const end = p + s.size();
-  char* o = out.room(s.size() + 10);
+  char* o = out.room(s.size() + 2);
   *o++ = '"';
   for (;;) {
+    while (end - p >= 16) {
+      std::memcpy(o, p, 16);
+      const unsigned at = first_escape16(p);
+      p += at;
+      o += at;
+      if (at < 16) break;
+    }
     while (end - p >= 8) {
       uint64_t w = 0;
       std::memcpy(&w, p, 8);
@@ -900,7 +973,7 @@ void put_string(Sink& out, std::string_view s) {
     if (p == end) break;
     out.written(o);
     put_escape(out, static_cast<unsigned char>(*p++));
-    o = out.room(static_cast<size_t>(end - p) + 10);
+    o = out.room(static_cast<size_t>(end - p) + 2);
   }
   *o++ = '"';
   out.written(o);
@@ -942,7 +1015,7 @@ void put_value(Sink& out, const Value& v) {
 }  // namespace
 
 void write_string(std::string& out, std::string_view s) {
-  Sink sink(out);
+  Sink sink(out, 0);
   put_string(sink, s);
 }
 
