@@ -201,7 +201,7 @@ class Parser {
   bool at_end() const { return pos_ >= s_.size(); }
 
   // Compact text has no white space between tokens: that case costs one test.
-  void skip_ws() {
+  [[gnu::always_inline]] void skip_ws() {
     if (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) > ' ') return;
     skip_ws_slow();
   }
@@ -417,13 +417,25 @@ class Parser {
         if (at < 8) break;
       }
       if (at_end()) return true;
-      const auto c = static_cast<unsigned char>(s_[pos_]);
+      auto c = static_cast<unsigned char>(s_[pos_]);
       if (c < 0x80) return true;
-      size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-      if (len == 0 || pos_ + len > s_.size() || !valid_sequence(s_.data() + pos_, len)) {
-        return fail("invalid unicode code point");
-      }
-      pos_ += len;
+      // Past ASCII, sequence after sequence while they last: a two-byte one
+      // (the letters of most scripts) is valid exactly when its lead is
+      // C2..DF and its second byte a continuation.
+      do {
+        if (c >= 0xC2 && c <= 0xDF && pos_ + 1 < s_.size() &&
+            (static_cast<unsigned char>(s_[pos_ + 1]) & 0xC0) == 0x80) {
+          pos_ += 2;
+        } else {
+          size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+          if (len == 0 || pos_ + len > s_.size() || !valid_sequence(s_.data() + pos_, len)) {
+            return fail("invalid unicode code point");
+          }
+          pos_ += len;
+        }
+        if (at_end()) return true;
+        c = static_cast<unsigned char>(s_[pos_]);
+      } while (c >= 0x80);
     }
   }
 
@@ -650,12 +662,14 @@ struct TextReader::Level {
   uint64_t shapes = 0;
 
   static uint64_t shape(std::string_view key) {
-    const size_t h = key.size() * 7 + (key.empty() ? 0 : static_cast<unsigned char>(key[0]));
+    if (key.empty()) return 1;
+    const size_t h = key.size() * 31 + static_cast<unsigned char>(key.front()) * 11u +
+                     static_cast<unsigned char>(key.back());
     return uint64_t{1} << (h % 64);
   }
 
   // False when the object has the key already; else it is kept.
-  bool add_key(std::string_view key) {
+  [[gnu::always_inline]] bool add_key(std::string_view key) {
     if (key_count < kScannedKeys) {
       const uint64_t bit = shape(key);
       if ((shapes & bit) == 0) {
