@@ -35,8 +35,15 @@ Value::Value(double v) : type_(Type::Number) {
   if (text_.find_first_of(".eE") == std::string::npos) text_ += ".0";
 }
 
-Value::Value(Array a) : type_(Type::Array), array_(std::make_unique<Array>(std::move(a))) {}
-Value::Value(Object o) : type_(Type::Object), object_(std::make_unique<Object>(std::move(o))) {}
+// An empty array or object holds no list (items() and members() read as
+// empty, and the lists are made when something is added): a record's many
+// empty ones cost no allocation.
+Value::Value(Array a) : type_(Type::Array) {
+  if (!a.empty()) array_ = std::make_unique<Array>(std::move(a));
+}
+Value::Value(Object o) : type_(Type::Object) {
+  if (!o.empty()) object_ = std::make_unique<Object>(std::move(o));
+}
 
 Value::Value(const Value& other)
     : type_(other.type_), bool_(other.bool_), source_end_(other.source_end_), text_(other.text_) {
