@@ -7,7 +7,9 @@
 // apart and printed, with the ratio the export has without it. The export's
 // floor is printed too: the writer plus only reading the service's answers
 // into records (the pages' JSON parsed and decoded, nothing else), which any
-// export of these items has to do.
+// export of these items has to do; and what the export does beyond the
+// writer, part by part (the demo's handlers, decoding, building the sheets
+// and the writer's text), each timed in turns with the writer.
 #include <benchmark/benchmark.h>
 
 #include "items/items_export.h"
@@ -146,9 +148,10 @@ struct ExportWorld : World {
     api->menu().list_addon_items(query.org_id).on_complete([this](const auto& f) { addons = f.get(); });
     settle();
   }
+  // The writer's input as the export gateway writes it.
   std::string spec_json(const std::vector<api::MenuItemWithCosts>& items) const {
     const auto words = [](const std::string&, const std::string& fallback) { return fallback; };
-    return palvo::json::write(exporter.workbook_spec(menu_workbook(items, categories, addons, words, "en")).to_json());
+    return exporter.workbook_spec(menu_workbook(items, categories, addons, words, "en")).to_json_text();
   }
 };
 
@@ -223,12 +226,13 @@ struct Paired {
   double cpu_ratio = 0;  // of the thread's CPU time: what a loaded machine's waits do not change
 };
 
-// Keeps every answer the export was given, in order, so that reading them
-// into records can be timed on its own.
+// Keeps every request the export sent and answer it was given, in order, so
+// that making and reading them can be timed on their own.
 class RecordingTransport final : public ApiTransport {
  public:
   explicit RecordingTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
   Future<ApiResponse> send(const ApiRequest& request) override {
+    requests.push_back(request);
     auto answer = inner_->send(request);
     answer.on_complete([this](const Future<ApiResponse>& f) {
       if (f.has_value()) answers.push_back(f.get());
@@ -236,6 +240,7 @@ class RecordingTransport final : public ApiTransport {
     return answer;
   }
   Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  std::vector<ApiRequest> requests;
   std::vector<ApiResponse> answers;
 
  private:
@@ -271,6 +276,54 @@ double floor_ratio(int pairs) {
     ratios.push_back((ms(b - a) + ms(c - b)) / ms(c - b));
   }
   return median(ratios);
+}
+
+// What the export does beyond the writer, each part timed on its own in turns
+// with the writer (medians of the parts' ratios to it): the demo's handlers
+// answering the export's requests again, reading those answers into records,
+// and building the sheets and the writer's text from the records.
+struct Parts {
+  double demo = 0;
+  double decoding = 0;
+  double sheets = 0;
+};
+
+Parts export_parts(int pairs) {
+  ExportWorld w;
+  auto recording = std::make_shared<RecordingTransport>(w.server);
+  std::vector<api::MenuItemWithCosts> items;
+  fetch_menu_items(api_with_headers(recording), w.query).on_complete([&](const auto& f) { items = f.get(); });
+  w.settle();
+  const std::string spec = w.spec_json(items);
+  const std::vector<ApiRequest> requests = recording->requests;
+  const std::vector<ApiResponse> pages = recording->answers;
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::vector<double> demo, decoding, sheets;
+  for (int i = 0; i < pairs + 3; ++i) {
+    const auto a = Clock::now();
+    size_t answered = 0;
+    for (const auto& request : requests) {
+      w.server->send(request).on_complete([&](const Future<ApiResponse>& f) { answered += f.get().body.size(); });
+    }
+    benchmark::DoNotOptimize(answered);
+    const auto b = Clock::now();
+    size_t decoded = 0;
+    for (const auto& page : pages) {
+      decoded += api::decode_record<api::PaginatedMenuItems>(page, "list_menu_catalog").data.size();
+    }
+    benchmark::DoNotOptimize(decoded);
+    const auto c = Clock::now();
+    benchmark::DoNotOptimize(w.spec_json(items));
+    const auto d = Clock::now();
+    benchmark::DoNotOptimize(palvo::workbook::xlsx_write(spec, std::nullopt));
+    const auto e = Clock::now();
+    if (i < 3) continue;
+    demo.push_back(ms(b - a) / ms(e - d));
+    decoding.push_back(ms(c - b) / ms(e - d));
+    sheets.push_back(ms(d - c) / ms(e - d));
+  }
+  return {median(demo), median(decoding), median(sheets)};
 }
 
 Paired paired_ratio(int pairs) {
@@ -358,6 +411,10 @@ int main(int argc, char** argv) {
                 p.export_ms, p.alone_ms, p.ratio, p.ratio_without_demo);
     std::printf("the same pairs by the thread's CPU time: ratio %.2f\n", p.cpu_ratio);
     std::printf("floor: the writer plus decoding the answers alone, %.2f of the writer alone\n", floor_ratio(31));
+    const Parts parts = export_parts(31);
+    std::printf("beyond the writer, each part in turns with it (medians of 31): the demo's handlers %.2f, decoding the "
+                "answers %.2f, building the sheets and their text %.2f of the writer alone\n",
+                parts.demo, parts.decoding, parts.sheets);
   }
   return 0;
 }

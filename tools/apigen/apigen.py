@@ -766,6 +766,85 @@ def field_reader(model, rec, f):
     return reader(model, f.type, v, label, optional=f.optional)
 
 
+# Reading straight from an answer's text (runtime.h): a C++ expression reading
+# the value at the TextReader `in` as t. Labels are not needed: anything a
+# reader doubts sends the whole answer back to the tree, whose readers name it.
+TEXT_SCALARS = ("text", "bool", "int", "real", "datetime")
+
+
+def text_item_reader(model, t, depth):
+    """A function (pointer) reading one element of type t from the text: (TextReader&) -> T."""
+    if t.kind == "text":
+        return "tx_string"
+    if t.kind == "object":
+        return "tx_object"
+    if t.kind == "any":
+        return "tx_value"
+    if t.kind == "named" and model.types[t.name][0] != "enum":
+        return f"tx_record<{t.name}>"
+    i = f"in{depth}"
+    return f"[](TextReader& {i}) {{ return {text_reader(model, t, i, depth + 1)}; }}"
+
+
+def text_reader(model, t, in_, depth=0, optional=False):
+    n = "_n" if optional else ""
+    if t.kind == "text":
+        return f"tx_string{n}({in_})"
+    if t.kind in TEXT_SCALARS:
+        return f"{SCALAR_READERS[t.kind]}{n}(tx_scalar({in_}), \"\")"
+    if t.kind == "object":
+        return f"tx_object{n}({in_})"
+    if t.kind == "any":
+        return f"tx_value({in_})"
+    if t.kind == "named":
+        if model.types[t.name][0] == "enum":
+            return f"rd_enum{n}<{t.name}>(tx_scalar({in_}), \"\")"
+        return f"tx_record{n}<{t.name}>({in_})"
+    fn = "tx_list" if t.kind == "list" else "tx_map"
+    return f"{fn}{n}<{cpp_type(model, t.item)}>({in_}, {text_item_reader(model, t.item, depth)})"
+
+
+def needed_when_absent(f):
+    """True when the tree reader refuses the field's key being absent."""
+    return not f.optional and f.type.kind not in ("list", "map", "any")
+
+
+def emit_from_text(model, rec):
+    c = [f"{rec.name} {rec.name}::from_text(TextReader& in) {{",
+         "  if (!in.begin_object()) doubt();",
+         f"  {rec.name} out;",
+         "  std::string_view key;"]
+    needed = [f for f in rec.fields if needed_when_absent(f)]
+    if needed:
+        c.append("  size_t needed = 0;  // the keys the record cannot be without, met")
+    c.append("  while (in.next_key(key)) {")
+    if rec.fields:
+        by_size = {}
+        for f in rec.fields:
+            by_size.setdefault(len(f.key.encode("utf-8")), []).append(f)
+        c.append("    switch (key.size()) {")
+        for size in sorted(by_size):
+            c.append(f"      case {size}:")
+            for f in by_size[size]:
+                count = " ++needed;" if needed_when_absent(f) else ""
+                c.append(f"        if (std::memcmp(key.data(), {c_str(f.key)}, {size}) == 0) {{")
+                c.append(f"          out.{f.member} = {text_reader(model, f.type, 'in', optional=f.optional)};{count}")
+                c.append("          continue;")
+                c.append("        }")
+            c.append("        break;")
+        c.append("      default:")
+        c.append("        break;")
+        c.append("    }")
+    c.append("    if (!in.skip()) doubt();")
+    c.append("  }")
+    c.append("  if (in.failed()) doubt();")
+    if needed:
+        c.append(f"  if (needed != {len(needed)}) doubt();")
+    c.append("  return out;")
+    c.append("}")
+    return c
+
+
 def field_writer(f):
     key = c_str(f.key)
     if f.type.kind == "any":
@@ -827,6 +906,8 @@ def emit_record(model, rec):
         h.append("  // Optional keys sent as JSON null while empty (clears them at the service).")
         h.append("  KeySet explicit_nulls{};")
     h += [f"", f"  static {rec.name} from_json(const Json& object);",
+          f"  // Straight from an answer's text; throws when in doubt (see runtime.h).",
+          f"  static {rec.name} from_text(TextReader& in);",
           "  Json to_json() const { return write_json(false); }",
           "  Json write_json(bool shown) const;",
           "  std::string to_string() const;", "};"]
@@ -841,6 +922,7 @@ def emit_record(model, rec):
     else:
         c.append(f"  return {rec.name}{{}};")
     c.append("}")
+    c += emit_from_text(model, rec)
     c.append(f"Json {rec.name}::write_json(bool shown) const {{")
     c.append("  Json out = Json::object();")
     if not rec.fields or not any(not f.type.kind == "any" for f in rec.fields):
@@ -862,6 +944,7 @@ def emit_union(model, u):
          f"  std::variant<{', '.join(alts)}> value;", "",
          f"  bool is_unknown() const {{ return value.index() == {unknown}; }}",
          f"  static {u.name} from_json(const Json& object);",
+         f"  static {u.name} from_text(TextReader& in) {{ return from_json(tx_value(in)); }}",
          "  Json to_json() const { return write_json(false); }",
          "  Json write_json(bool shown) const;",
          "  std::string to_string() const;", "};"]
@@ -1372,6 +1455,7 @@ def emit_area_samples(model, area):
         lines.append(f"      [] {{ return minimal_{name}().to_json(); }},")
         lines.append(f"      [](const Json& j) {{ return {name}::from_json(j).to_json(); }},")
         lines.append(f"      [](const Json& j) {{ return {name}::from_json(j).to_string(); }},")
+        lines.append(f"      [](const std::string& t) {{ return from_text<{name}>(t).to_json(); }},")
         lines.append("      {" + ", ".join(c_str(k) for k in all_keys) + "},")
         lines.append("      {" + ", ".join(c_str(k) for k in min_keys) + "}});")
     lines += ["  return out;", "}", "", "}  // namespace palvo::api::samples", ""]
@@ -1388,6 +1472,8 @@ def emit_samples(model):
               "struct Case {", "  std::string record;", "  Json (*full)();",
               "  Json (*minimal)();", "  Json (*reread)(const Json&);",
               "  std::string (*text)(const Json&);",
+              "  // Read straight from the text, as answers are; throws when in doubt.",
+              "  Json (*reread_text)(const std::string&);",
               "  std::vector<std::string> keys;          // every key, in written order",
               "  std::vector<std::string> required_keys;  // the keys a minimal sample writes", "};", "",
               "// Every area's cases, area by area."
@@ -1395,7 +1481,15 @@ def emit_samples(model):
     for a in model.areas:
         header.append(f"std::vector<Case> {a.name}_cases();")
     # Shared by the areas' units, which a unity build may compile as one.
-    header += ["", "// The sample of a free-form object field.",
+    header += ["", "// The whole text read as R.",
+               "template <typename R>",
+               "R from_text(const std::string& text) {",
+               "  TextReader in(text);",
+               "  R r = R::from_text(in);",
+               "  if (!in.finish()) doubt();",
+               "  return r;",
+               "}",
+               "", "// The sample of a free-form object field.",
                'inline Json sample_object() { Json o = Json::object(); o.add("k", "v"); return o; }',
                "", "}  // namespace palvo::api::samples", ""]
     lines = ["// Generated by tools/apigen/apigen.py: the samples of every area.",

@@ -102,21 +102,27 @@ std::optional<double> dec_double_n(const Json* v, const std::string& path) {
   return dec_double(v, path);
 }
 
+namespace {
+// n decimal digits at s[i] into out, i moved past them. Every answer's dates
+// pass here several times each: kept in the caller.
+[[gnu::always_inline]] inline bool read_digits(std::string_view s, size_t& i, size_t n, int& out) {
+  if (i + n > s.size()) return false;
+  int v = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const char c = s[i + k];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  i += n;
+  return true;
+}
+}  // namespace
+
 std::optional<DateTime> parse_iso_date_time(std::string_view s) {
   using namespace std::chrono;
   size_t i = 0;
-  auto digits = [&](size_t n, int& out) {
-    if (i + n > s.size()) return false;
-    int v = 0;
-    for (size_t k = 0; k < n; ++k) {
-      const char c = s[i + k];
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
-    }
-    out = v;
-    i += n;
-    return true;
-  };
+  auto digits = [&](size_t n, int& out) { return read_digits(s, i, n, out); };
   auto expect = [&](char c) {
     if (i < s.size() && s[i] == c) {
       ++i;

@@ -152,9 +152,14 @@ std::optional<Json> response_json(const ApiResponse& response, const std::string
     throw ApiException(response.status, "decode",
                        "The server answered " + operation + " with something that is not JSON.", std::move(details));
   };
-  if (!palvo::json::is_valid_utf8(response.body)) return fail("invalid UTF-8");
+  // The reader checks the bytes of every string and refuses any other byte
+  // past ASCII, so a body it reads is valid UTF-8: the whole body is checked
+  // apart only when reading fails, to say which of the two is wrong.
   auto parsed = palvo::json::parse(response.body);
-  if (!parsed) return fail(parsed.error().to_string());
+  if (!parsed) {
+    if (!palvo::json::is_valid_utf8(response.body)) return fail("invalid UTF-8");
+    return fail(parsed.error().to_string());
+  }
   return std::move(parsed.value());
 }
 

@@ -200,6 +200,116 @@ TEST(ApiConventions, UnionsPickTheirVariant) {
             "Unexpected server data at Holder.asset: expected an object, got \"img.png\".");
 }
 
+// What an answer reads as through its tree: the record's JSON, or the failure's
+// message and place.
+template <typename R, typename Decode>
+std::string outcome(Decode decode) {
+  try {
+    return "read " + text_of(decode().to_json());
+  } catch (const ApiException& e) {
+    return "failed " + e.message() + " at " + detail(e, "path") + " (" + detail(e, "error") + ")";
+  }
+}
+template <typename R>
+std::string through_tree(const ApiResponse& response) {
+  return outcome<R>([&] {
+    return palvo::app::decode_response(response, "read_it", [](const std::optional<Json>& json) {
+      return rd_record<R>(json ? &*json : nullptr, "read_it");
+    });
+  });
+}
+
+TEST(ApiConventions, AnswersReadStraightFromTheirTextAsThroughTheTree) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool straight;  // read from the text without the tree
+  };
+  const std::string rest =
+      R"("b_int":1,"c_real":1.5,"d_bool":true,"e_time":"2025-03-01T08:00:00Z","f_obj":{},"j_enum":"red")";
+  const std::string required = R"("a_text":"t",)" + rest;
+  const Case cases[] = {
+      {"only the keys it cannot be without", "{" + required + "}", true},
+      {"every key",
+       R"({"a_text":"t\u00e9\n\"q\"","b_int":-9007199254740993,"c_real":2.5e-3,"d_bool":false,)"
+       R"("e_time":"2025-03-01T08:00:00.123456+02:00","f_obj":{"x":[1,{"y":null}]},"g_any":[1,"x",{}],)"
+       R"("h_list":["a","\u0627\u0644"],"i_map":{"b":{"v":2},"a":{"v":1,"w":"z"}},"j_enum":"ultraviolet",)"
+       R"("k_opt":"k","l_always":7,"m_inner":{"v":3},"n_secret":"1234","o_nested":[[{"v":1}],[]],"template":"x"})",
+       true},
+      {"another order, white space and keys it does not know",
+       "{ \"zz\" : {\"a\": [1, {\"b\": {}}]},\n\t\"j_enum\" : \"green\", \"f_obj\" : {}, "
+       R"("e_time":"2025-03-01T08:00:00Z", "yy": null, "d_bool":true,"c_real":1.5,"b_int":1, "j_enum2": [true], )"
+       R"("a_text" : "t" } )",
+       true},
+      {"a key written with an escape", "{" + rest + R"(,"a\u005ftext":"t"})", true},
+      {"null for optional keys, lists and maps",
+       "{" + required + R"(,"k_opt":null,"h_list":null,"i_map":null,"o_nested":null,"m_inner":null,"g_any":null})",
+       true},
+      {"a whole real where an integer belongs",
+       R"({"a_text":"t","b_int":3.0,"c_real":1.5,"d_bool":true,"e_time":"2025-03-01T08:00:00Z","f_obj":{},)"
+       R"("j_enum":"red"})",
+       true},
+      {"an integer out of range", "{" + required + R"(,"l_always":1e30})", false},
+      {"a required key missing", "{" + rest + "}", false},
+      {"a required key null", "{" + required + R"(,"k_opt":"k","a_text2":1,"m_inner":{"v":null}})", false},
+      {"a value of another kind", "{" + required + R"(,"h_list":"a"})", false},
+      {"a list element of another kind", "{" + required + R"(,"o_nested":[[{"v":1}],[2]]})", false},
+      {"a key twice", "{" + required + R"(,"a_text":"u"})", false},
+      {"a key twice inside a key it does not know", "{" + required + R"(,"zz":[{"k":1,"k":2}]})", false},
+      {"a key twice, once with an escape", "{" + required + R"(,"b_\u0069nt":2})", false},
+      {"a trailing comma", "{" + required + ",}", false},
+      {"text after the record", "{" + required + "} x", false},
+      {"not UTF-8", "{" + required + ",\"k_opt\":\"\xc3\"}", false},
+      {"not an object", "[1]", false},
+      {"an empty body", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ApiResponse response;
+    response.status = 200;
+    response.body = c.body;
+    const auto straight = read_answer_text<Basic>(response, tx_record<Basic>);
+    EXPECT_EQ(straight.has_value(), c.straight);
+    const std::string tree = through_tree<Basic>(response);
+    EXPECT_EQ(outcome<Basic>([&] { return decode_record<Basic>(response, "read_it"); }), tree);
+    if (straight) {
+      EXPECT_EQ("read " + text_of(straight->to_json()), tree);
+    }
+  }
+
+  // Pages, lists of records and unions read the same way.
+  ApiResponse page;
+  page.body =
+      R"({"data":[{"v":1},{"w":"x","v":2}],"summary":{"v":0},"page":1,"per_page":20,"total":2,"total_pages":1})";
+  ASSERT_TRUE(read_answer_text<Paged>(page, tx_record<Paged>).has_value());
+  EXPECT_EQ(outcome<Paged>([&] { return decode_record<Paged>(page, "read_it"); }), through_tree<Paged>(page));
+  ApiResponse holder;
+  holder.body = R"({"asset":{"group_id":"g","has_alpha":true,"variants":{"a":1}},"frame":{"event":"x","n":1}})";
+  ASSERT_TRUE(read_answer_text<Holder>(holder, tx_record<Holder>).has_value());
+  EXPECT_EQ(outcome<Holder>([&] { return decode_record<Holder>(holder, "read_it"); }), through_tree<Holder>(holder));
+  for (const char* body : {R"([{"v":1},{"v":2,"w":null}])", "[]", "null", R"([{"v":1},{"v":"2"}])", "[{}]"}) {
+    SCOPED_TRACE(body);
+    ApiResponse list;
+    list.body = body;
+    const auto tree = [&] {
+      try {
+        return "read " +
+               text_of(to_value(decode_list<Inner>(list, "read_them", "read_them[]", rd_record<Inner>), false));
+      } catch (const ApiException& e) {
+        return "failed " + e.message();
+      }
+    };
+    const auto both = [&] {
+      try {
+        return "read " + text_of(to_value(decode_record_list<Inner>(list, "read_them"), false));
+      } catch (const ApiException& e) {
+        return "failed " + e.message();
+      }
+    };
+    EXPECT_EQ(both(), tree());
+  }
+}
+
 // ---- Operations ------------------------------------------------------------------------------
 
 struct Fixture : ::testing::Test {
@@ -208,6 +318,7 @@ struct Fixture : ::testing::Test {
   ConventionsApi api{transport};
   const ApiRequest& last() { return transport->sent.back(); }
 };
+
 using ApiOperations = Fixture;
 
 TEST_F(ApiOperations, RequestsCarryPathQueryAndBodyAsTheSchemaSays) {
@@ -269,7 +380,8 @@ TEST_F(ApiOperations, AnswersDecodeByOperationId) {
     const char* body;
     std::function<void()> call;
     const char* message;
-    const char* path;  // nullptr: no "path" detail
+    const char* path;             // nullptr: no "path" detail
+    const char* error = nullptr;  // the "error" detail, when the body is not JSON
   };
   auto list = [this] { testing::await(api.list_things()); };
   auto record = [this] { testing::await(api.get_thing(1)); };
@@ -280,7 +392,13 @@ TEST_F(ApiOperations, AnswersDecodeByOperationId) {
       {"empty body on a record", 201, "", record, "Unexpected server data at get_thing: expected an object, got Null.",
        "get_thing"},
       {"not JSON", 200, "<html>", list, "The server answered list_things with something that is not JSON.", nullptr},
-      {"not UTF-8", 200, "\"\xff\"", record, "The server answered get_thing with something that is not JSON.", nullptr},
+      {"not UTF-8", 200, "\"\xff\"", record, "The server answered get_thing with something that is not JSON.", nullptr,
+       "invalid UTF-8"},
+      {"not UTF-8 past the value", 200, "{\"v\":1}\xc3", record,
+       "The server answered get_thing with something that is not JSON.", nullptr, "invalid UTF-8"},
+      {"UTF-8 but not JSON", 200, "{\"v\":1}x", record,
+       "The server answered get_thing with something that is not JSON.", nullptr,
+       "trailing characters at line 1 column 8"},
       {"duplicate keys", 200, R"({"v":1,"v":2})", record,
        "The server answered get_thing with something that is not JSON.", nullptr},
       {"element not an object", 200, R"([{"v":1},7])", list,
@@ -302,6 +420,9 @@ TEST_F(ApiOperations, AnswersDecodeByOperationId) {
     EXPECT_NE(detail(e, "operation"), "<absent>");
     if (c.path) {
       EXPECT_EQ(detail(e, "path"), c.path);
+    }
+    if (c.error) {
+      EXPECT_EQ(detail(e, "error"), c.error);
     }
   }
   transport->answer(200, "null");  // an explicit null list is an empty list

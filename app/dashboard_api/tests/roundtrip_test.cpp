@@ -26,8 +26,11 @@ TEST(ApiRecords, EveryRecordRoundTripsFullAndMinimal) {
     EXPECT_EQ(keys_of(minimal), c.required_keys);
     EXPECT_EQ(c.reread(minimal), minimal) << testing::text_of(minimal);
     EXPECT_EQ(c.text(full).rfind(c.record + "({", 0), 0u);
-    // What a writer produces, the reader takes through a real parse of its text as well.
+    // What a writer produces, the reader takes through a real parse of its text as well,
+    // and straight from the text as answers are read.
     EXPECT_EQ(c.reread(testing::parse(testing::text_of(full))), full);
+    EXPECT_EQ(c.reread_text(testing::text_of(full)), full);
+    EXPECT_EQ(c.reread_text(testing::text_of(minimal)), minimal);
   }
 }
 

@@ -137,6 +137,132 @@ TEST(Json, WritesEveryByteThatNeedsEscapingWhereverItStands) {
   }
 }
 
+TEST(Json, FindsTheFirstByteThatEndsAPlainRunWhereverItStands) {
+  // A string's plain bytes are passed over eight at a time: a control byte, a
+  // closing quote or an escape at any place of texts short and long is still
+  // met where it stands.
+  for (size_t length = 1; length <= 19; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      text[at] = '\x1f';
+      auto r = parse("\"" + text + "\"");
+      ASSERT_FALSE(r.ok()) << length << " " << at;
+      const std::string control = "control character (\\u0000-\\u001F) found while parsing a string";
+      EXPECT_EQ(r.error().to_string(), control + " at line 1 column " + std::to_string(at + 2))
+          << length << " " << at;
+
+      text[at] = '"';
+      r = parse("[\"" + text + "\"]");  // the string ends at the quote; what follows is out of place
+      ASSERT_FALSE(r.ok()) << length << " " << at;
+      EXPECT_EQ(r.error().to_string(), "expected `,` or `]` at line 1 column " + std::to_string(at + 4))
+          << length << " " << at;
+
+      text[at] = '\\';
+      text.insert(at + 1, "t");
+      r = parse("\"" + text + "\"");
+      ASSERT_TRUE(r.ok()) << length << " " << at;
+      std::string expected(length, 'a');
+      expected[at] = '\t';
+      EXPECT_EQ(r.value().text(), expected) << length << " " << at;
+    }
+  }
+}
+
+// The text read through the piece-by-piece reader as a record reader reads
+// it: objects member by member, arrays element by element, scalars one at a
+// time, and every third value taken whole.
+bool read_by_pieces(TextReader& in, Value& out, int& count) {
+  switch (in.peek()) {
+    case '{': {
+      if (!in.begin_object()) return false;
+      out = Value::object();
+      std::string_view key;
+      while (in.next_key(key)) {
+        Value v;
+        if (!(++count % 3 == 0 ? in.value(v) : read_by_pieces(in, v, count))) return false;
+        out.add(std::string(key), std::move(v));
+      }
+      return !in.failed();
+    }
+    case '[': {
+      if (!in.begin_array()) return false;
+      out = Value::array();
+      while (in.next_item()) {
+        Value v;
+        if (!(++count % 3 == 0 ? in.value(v) : read_by_pieces(in, v, count))) return false;
+        out.push(std::move(v));
+      }
+      return !in.failed();
+    }
+    default: {
+      if (in.null()) {
+        out = Value();
+        return true;
+      }
+      const Value* v = in.scalar();
+      if (v == nullptr) return false;
+      out = *v;
+      return true;
+    }
+  }
+}
+
+TEST(Json, ThePieceByPieceReaderTakesAndRefusesWhatParseDoes) {
+  std::string many = "{";
+  for (int i = 0; i < 40; ++i) many += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  const std::string deep_ok = std::string(127, '[') + std::string(127, ']');
+  const std::string too_deep = std::string(128, '[') + std::string(128, ']');
+  const std::string texts[] = {
+      "{}", "[]", " 7 ", "null", "\"x\"",
+      R"( {"a" : [1, 2.5e3, -0, "x\u00e9\n", true, false, null], "b": {"c": {}, "d": []}, "e": "\u0627"} )",
+      "{\"name\":\"\xd9\x84\xd9\x88\xd8\xb2 almond croissant\",\"t\":{\"ar\":\"\xd9\x84\"}}",
+      R"({"a\"b": 1, "a\u0062": 2, "": 3})",
+      R"({"ab": 1, "a\u0062": 2})",    // the same key, written two ways
+      R"({"x": [{"k": 1, "k": 2}]})",  // a repeated key deep inside
+      R"({"a": 1, "b": {"c": 1}, "a": 2})",
+      many + "}", many + ",\"k39\":0}", many + ",\"k0\":0}",
+      deep_ok, too_deep,
+      R"({"a":1,})", "[1,]", "[1 2]", R"({"a" 1})", R"({"a":1 "b":2})", R"({"a":1}x)", R"({"a":)", "", "  ",
+      "\"\xff\"", "{\"\xff\":1}", "[1e999]", "[01]", R"({"a":tru})", R"(["abc)", R"({"a":[1,{"b":]}})",
+      R"({1:2})", "[-]", R"(["\x"])", "[\"a\x01\"]",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const auto parsed = parse(text);
+    TextReader in(text);
+    Value pieces;
+    int count = 0;
+    const bool read = read_by_pieces(in, pieces, count) && in.finish();
+    ASSERT_EQ(read, parsed.ok()) << (parsed.ok() ? std::string() : parsed.error().to_string());
+    if (read) {
+      EXPECT_EQ(pieces, parsed.value());
+    }
+  }
+}
+
+TEST(Json, ThePieceByPieceReaderTakesAValueWholeAsParseMakesIt) {
+  const std::string text = "{\"a\": {\"b\": [1, \"xy\"]},\n \"c\": null}";
+  const auto parsed = parse(text);
+  ASSERT_TRUE(parsed.ok());
+  TextReader in(text);
+  std::string_view key;
+  ASSERT_TRUE(in.begin_object());
+  ASSERT_TRUE(in.next_key(key));
+  EXPECT_EQ(key, "a");
+  Value a;
+  ASSERT_TRUE(in.value(a));
+  EXPECT_EQ(a, *parsed.value().find("a"));
+  EXPECT_EQ(a.source_end(), parsed.value().find("a")->source_end());
+  EXPECT_EQ(a.find("b")->items()[1].source_end(), parsed.value().find("a")->find("b")->items()[1].source_end());
+  ASSERT_TRUE(in.next_key(key));
+  EXPECT_EQ(key, "c");
+  // A reading of another kind than the text holds spends the reader.
+  EXPECT_FALSE(in.begin_array());
+  EXPECT_TRUE(in.failed());
+  EXPECT_FALSE(in.null());
+  EXPECT_FALSE(in.finish());
+}
+
 TEST(Json, NestingLimitCountsFromTheOutermostValue) {
   std::string ok(127, '[');
   ok += std::string(127, ']');
@@ -155,56 +281,6 @@ TEST(Json, DuplicatesCanBeLeftToTheCaller) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value().members().size(), 2u);
   EXPECT_EQ(r.value().find("a")->as_i64(), 1);
-}
-
-TEST(Json, MemberTextsReadsTheNamedMembersOfAnObjectAsTheReaderWould) {
-  constexpr std::string_view keys[] = {"tax", "by"};
-  struct Case {
-    std::string text;
-    bool read;
-    const char* tax;
-    const char* by;
-  } cases[] = {
-      {R"( {"id":"x","tax":-0,"by":"m\u00e9"} )", true, "-0", R"("m\u00e9")"},
-      {R"({"by":{"a":[1,{"b":null}]},"tax":5.0e1})", true, "5.0e1", R"({"a":[1,{"b":null}]})"},
-      {R"({"other":1})", true, "", ""},
-      {"{}", true, "", ""},
-      {R"({"t\u0061x":7})", true, "7", ""},            // keys compared as read, escapes decoded
-      {R"({"a":1,"a":2,"tax":3})", true, "3", ""},      // repeats of other keys are not looked for
-      {R"({"x":{"a":1,"a":2},"tax":3})", true, "3", ""},
-      {R"({"tax":1,"tax":2})", false, "", ""},          // which one counts cannot be told
-      {R"({"tax":1} x)", false, "", ""},
-      {R"({"tax":1,})", false, "", ""},
-      {R"({"tax":01})", false, "", ""},
-      {R"({"tax":1e999})", false, "", ""},
-      {R"({"x":["a",],"tax":1})", false, "", ""},
-      {"{\"x\":\"\xff\",\"tax\":1}", false, "", ""},
-      {R"({"x":"\q","tax":1})", false, "", ""},
-      {R"({"x":tru,"tax":1})", false, "", ""},
-      {R"([{"tax":1}])", false, "", ""},
-      {"nope", false, "", ""},
-      {"", false, "", ""},
-      {std::string(200, '[') + std::string(200, ']'), false, "", ""},
-      {"{\"x\":" + std::string(126, '[') + std::string(126, ']') + ",\"tax\":2}", true, "2", ""},
-      {"{\"x\":" + std::string(127, '[') + std::string(127, ']') + ",\"tax\":2}", false, "", ""},
-  };
-  for (const auto& c : cases) {
-    std::string_view found[2];
-    const bool read = member_texts(c.text, keys, found);
-    ASSERT_EQ(read, c.read) << c.text;
-    if (read) {
-      EXPECT_EQ(found[0], c.tax) << c.text;
-      EXPECT_EQ(found[1], c.by) << c.text;
-    }
-    // The verdict of the reader that leaves repeated keys to its caller, but
-    // for a named key given twice.
-    ParseOptions lenient;
-    lenient.reject_duplicate_keys = false;
-    const auto parsed = parse(c.text, lenient);
-    if (c.text != R"({"tax":1,"tax":2})") {
-      EXPECT_EQ(read, parsed.ok() && parsed.value().is_object()) << c.text;
-    }
-  }
 }
 
 TEST(Json, ParsedValuesKnowWhereTheyEnd) {

@@ -26,6 +26,10 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items,
 
   ExcelConfig c;
   c.file_base_name = safe_export_name("Palvo-Menu");
+  // Each category's shown name once, not once for each of its items.
+  std::vector<std::string> category_names;
+  category_names.reserve(categories.size());
+  for (const auto& cat : categories) category_names.push_back(shown(cat.name, cat.name_translations));
   const std::vector<ExcelColumn<api::MenuItemWithCosts>> item_columns = {
       {text("common.name", "Name"),
        [&](const api::MenuItemWithCosts& i) { return LooseValue(shown(i.name, i.name_translations)); },
@@ -33,8 +37,8 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items,
       {text("common.category", "Category"),
        [&](const api::MenuItemWithCosts& i) {
          if (i.category_id) {
-           for (const auto& cat : categories) {
-             if (cat.id == *i.category_id) return LooseValue(shown(cat.name, cat.name_translations));
+           for (size_t k = 0; k < categories.size(); ++k) {
+             if (categories[k].id == *i.category_id) return LooseValue(category_names[k]);
            }
          }
          return LooseValue(std::string("\xE2\x80\x94"));

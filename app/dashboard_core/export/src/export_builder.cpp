@@ -162,7 +162,122 @@ JsonValue value_json(const std::variant<double, std::string>& v) {
   return JsonValue(std::get<std::string>(v));
 }
 
+// The text writers of to_json_text(): each writes what the tree of to_json()
+// is written as.
+void put_number(std::string& out, double x) {
+  out += json_number(x).text();
+}
+
+void put_text(std::string& out, const std::string& s) {
+  palvo::json::write_string(out, s);
+}
+
+void put_text_or_null(std::string& out, const std::optional<std::string>& s) {
+  if (s) {
+    put_text(out, *s);
+  } else {
+    out += "null";
+  }
+}
+
+void put_cell(std::string& out, const SheetCell& cell) {
+  std::visit(
+      [&out](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) {
+          out += "null";
+        } else if constexpr (std::is_same_v<T, double>) {
+          put_number(out, x);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          put_text(out, x);
+        } else {
+          out += "{\"formula\":";
+          put_text(out, x.formula);
+          out += '}';
+        }
+      },
+      cell);
+}
+
+void put_cells(std::string& out, const std::vector<SheetCell>& cells) {
+  out += '[';
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i) out += ',';
+    put_cell(out, cells[i]);
+  }
+  out += ']';
+}
+
 }  // namespace
+
+std::string WorkbookSpec::to_json_text() const {
+  std::string out = "{\"creator\":";
+  put_text(out, creator);
+  out += ",\"logo_url\":";
+  put_text_or_null(out, logo_url);
+  out += ",\"palette\":{\"brand\":\"FF0D6273\",\"accent\":\"FF2E94A6\",\"white\":\"FFFFFFFF\",\"zebra\":\"FFEDF2F3\","
+         "\"border\":\"FFD7E0E1\",\"text\":\"FF14181E\",\"muted\":\"FF76828B\"},\"sheets\":[";
+  for (size_t k = 0; k < sheets.size(); ++k) {
+    const SheetSpec& s = sheets[k];
+    if (k) out += ',';
+    out += "{\"name\":";
+    put_text(out, s.name);
+    out += ",\"title\":";
+    put_text(out, s.title);
+    out += ",\"subtitle\":";
+    put_text(out, s.subtitle);
+    out += ",\"columns\":[";
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+      if (i) out += ',';
+      out += "{\"header\":";
+      put_text(out, s.columns[i].header);
+      out += ",\"width\":";
+      put_number(out, s.columns[i].width);
+      out += ",\"num_fmt\":";
+      put_text_or_null(out, s.columns[i].num_fmt);
+      out += '}';
+    }
+    out += "],\"padding_widths\":[";
+    for (size_t i = 0; i < s.padding_widths.size(); ++i) {
+      if (i) out += ',';
+      put_number(out, s.padding_widths[i]);
+    }
+    out += "],\"stats\":[";
+    for (size_t i = 0; i < s.stats.size(); ++i) {
+      const StatSpec& st = s.stats[i];
+      if (i) out += ',';
+      out += "{\"label\":";
+      put_text(out, st.label);
+      out += ",\"value\":";
+      if (const auto* d = std::get_if<double>(&st.value)) {
+        put_number(out, *d);
+      } else {
+        put_text(out, std::get<std::string>(st.value));
+      }
+      out += ",\"from_col\":";
+      put_text(out, st.from_col);
+      out += ",\"to_col\":";
+      put_text(out, st.to_col);
+      out += ",\"num_fmt\":";
+      put_text_or_null(out, st.num_fmt);
+      out += '}';
+    }
+    out += "],\"rows\":[";
+    for (size_t i = 0; i < s.rows.size(); ++i) {
+      if (i) out += ',';
+      put_cells(out, s.rows[i]);
+    }
+    out += "],\"totals_row\":";
+    if (s.totals_row) {
+      put_cells(out, *s.totals_row);
+    } else {
+      out += "null";
+    }
+    out += ",\"header_row\":7,\"first_data_row\":8}";
+  }
+  out += "]}";
+  return out;
+}
 
 JsonValue WorkbookSpec::to_json() const {
   JsonValue out = JsonValue::object();

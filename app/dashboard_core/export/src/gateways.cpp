@@ -85,16 +85,17 @@ std::vector<SheetData> decode_sheets(const std::string& json_text) {
 
 Future<QByteArray> CoreExportGateway::build_xlsx(const WorkbookSpec& spec) {
   auto xlsx = xlsx_;
-  JsonValue map;
+  // The specification's map holds no logo, so its text is what split_xlsx_spec
+  // would make of it with the logo added: written straight, without the map.
+  auto text = std::make_shared<std::string>();
   try {
-    map = spec.to_json();
+    *text = spec.to_json_text();
   } catch (...) {
     return Future<QByteArray>::failed(std::current_exception());
   }
-  return logo_(spec.logo_url).then([xlsx, map](const std::optional<QByteArray>& logo) {
+  return logo_(spec.logo_url).then([xlsx, text](const std::optional<QByteArray>& logo) {
     // The logo travels beside the JSON text, never inside it.
-    XlsxWriteInput input = split_xlsx_spec(map);
-    return xlsx.write(input.spec_json, logo);
+    return xlsx.write(*text, logo);
   });
 }
 

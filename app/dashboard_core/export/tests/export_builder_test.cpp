@@ -210,6 +210,26 @@ TEST(ExportHelpers, CellValues) {
   for (const auto& c : cases) EXPECT_EQ(excel_cell_value(c.v, c.type, *rules, "UTC"), c.expected) << c.v.index();
 }
 
+TEST_F(ExporterTest, TheSpecificationsTextIsItsMapWritten) {
+  // Every kind of cell, stat and key, texts that need escaping, and sheets
+  // with and without totals, stats and padding.
+  ExcelConfig c = menu();
+  c.logo_url = "https://cdn.example/logo.png";
+  c.sheets.push_back(sheet_with(7, 3, 2));
+  c.sheets.back().stats = {{"Sales", 1234.5, "money"}, {"Note", std::string("a \"b\"\n\u0627"), "x"}, {"N", 0.1, "number"}};
+  c.sheets.back().raw_rows[1][0] = std::string("=1+1\t\x01");
+  c.sheets.back().raw_rows[1][1] = std::monostate{};
+  c.sheets.back().totals = true;
+  c.sheets.back().columns[2].sum = true;
+  c.sheets.push_back(sheet_with(0, 0, 0));
+  for (const WorkbookSpec& spec : {exporter.workbook_spec(c), WorkbookSpec{}}) {
+    EXPECT_EQ(spec.to_json_text(), palvo::json::write(spec.to_json()));
+  }
+  c.sheets[1].raw_rows[0][0] = std::string("Infinity");
+  c.sheets[1].columns[0].type = ExcelColumnType::Number;
+  EXPECT_THROW(exporter.workbook_spec(c).to_json_text(), std::domain_error);
+}
+
 TEST_F(ExporterTest, NumbersJsonCannotCarryFailTheExport) {
   ExcelConfig c;
   c.sheets.push_back(sheet_with(1, 0, 1));

@@ -91,10 +91,12 @@ TEST(CoreExportGateway, LoadsTheLogoAndCallsTheWriter) {
   });
   WorkbookSpec spec;
   spec.logo_url = "https://cdn.example/logo.png";
+  spec.sheets.push_back({"Items", "Items", "", {{"Name", 20, std::nullopt}}, {18.0}, {}, {{std::string("Tea")}}, {}});
   EXPECT_EQ(gateway.build_xlsx(spec).get(), QByteArray("xlsx"));
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].logo, QByteArray("logo"));
   EXPECT_EQ(writes[0].spec_json.find("\"logo\":"), std::string::npos);
+  EXPECT_EQ(writes[0].spec_json, palvo::json::write(spec.to_json()));
   EXPECT_EQ(asked, std::vector<std::optional<std::string>>{std::string("https://cdn.example/logo.png")});
 
   auto sheets = gateway.read_xlsx(QByteArray("bytes")).get();

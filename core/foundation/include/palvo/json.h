@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +28,7 @@ namespace palvo::json {
 namespace detail {
 class Parser;
 }
+class TextReader;
 
 class Value;
 using Member = std::pair<std::string, Value>;
@@ -96,6 +96,7 @@ class Value {
 
  private:
   friend class detail::Parser;
+  friend class TextReader;
 
   Type type_ = Type::Null;
   bool bool_ = false;
@@ -146,15 +147,67 @@ class ParseResult {
 
 ParseResult parse(std::string_view text, const ParseOptions& options = {});
 
-// The exact text of the members named by `keys` of the object `text` holds
-// (out[k] for keys[k]; an empty view for a key the object lacks), read without
-// building the document: for a reader that needs a few members of many stored
-// documents. False when `text` is not one JSON object by `parse`'s grammar and
-// limits, or when one of `keys` appears twice in it (out is then unspecified).
-// Unlike `parse`, other keys are not compared for repeats: a caller that must
-// refuse such text parses it instead.
-bool member_texts(std::string_view text, std::span<const std::string_view> keys, std::span<std::string_view> out,
-                  const ParseOptions& options = {});
+// Reads JSON text one value at a time, for readers that fill their records
+// straight from the text rather than from the tree parse() makes. It refuses
+// exactly what parse() with the default options refuses, but says no more
+// than that: a reading that returns false (or null) means the text is not
+// JSON or does not hold there what was asked, the reader is spent from then
+// on, and the caller reads the whole text with parse() to learn which. A value
+// taken whole (value()) is the one parse() makes there, its source_end
+// included.
+class TextReader {
+ public:
+  explicit TextReader(std::string_view text);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // The first character of the next value ('{', '[', '"', 't', 'f', 'n', '-'
+  // or a digit when it is JSON); 0 at the end of the text or once refused.
+  char peek();
+  // True, and past it, when the next value is null; false, and nothing read,
+  // when it is another value.
+  bool null();
+  // The next value when it is null, a boolean, a number or a string (valid
+  // until the next reading); null when it is an array or an object.
+  const Value* scalar();
+  // The next value when it is a string: its text into `out`.
+  bool string(std::string& out);
+  // The next value, whole.
+  bool value(Value& out);
+  // Passes over the next value, checked as any other.
+  bool skip();
+  // The next value is an object: true when it opens. Then each next_key()
+  // gives a member's key (a view valid until the next key is read, refused
+  // when the object already has it) and leaves the reader at its value, which
+  // must be read before the next key; false past the closing brace.
+  bool begin_object();
+  bool next_key(std::string_view& key);
+  // The next value is an array: true when it opens. Then next_item() is true
+  // before each element, which must be read before the next; false past the
+  // closing bracket.
+  bool begin_array();
+  bool next_item();
+  // True when every array and object opened has closed and only white space follows.
+  bool finish();
+  bool failed() const { return failed_; }
+
+ private:
+  struct Level;
+  bool refuse() {
+    failed_ = true;
+    return false;
+  }
+  bool open(char bracket, bool object);
+
+  ParseOptions options_;
+  std::unique_ptr<detail::Parser> parser_;
+  std::vector<Level> levels_;  // one per depth, kept for their room
+  size_t open_ = 0;            // arrays and objects open
+  Value scalar_;
+  std::string key_storage_;
+  bool failed_ = false;
+};
 
 // An error placed the way the reader places its own: at the character that
 // ends at byte offset `end` of `text` (1-based line and column of byte end - 1).

@@ -28,22 +28,45 @@ CoreError read_error(Connection& c) { return c.last_db_error(); }
 // The amounts a sale takes from its order's stored JSON: each counts only as a
 // JSON integer within 64 bits (0 otherwise), the waiver only as a non-empty
 // text. The members are read from the text without building the order (a
-// shift has thousands); text that quick read refuses (not JSON, or one of
-// these members given twice) is parsed whole as the other ledger reads parse
-// it, so a row that is not JSON gives nothing.
+// shift has thousands); text that reading refuses (not JSON, a key given
+// twice) is parsed whole as the other ledger reads parse it, so a row that is
+// not JSON gives nothing.
 void take_order_amounts(std::string_view raw, tr::Sale& sale) {
-  static constexpr std::string_view keys[] = {"tax_amount", "service_charge_amount", "service_charge_waived_amount",
-                                               "service_charge_waived_by"};
-  std::string_view found[std::size(keys)];
-  if (json::member_texts(raw, keys, found)) {
-    const auto whole = [](std::string_view number) -> int64_t {
-      if (number.empty() || !(number[0] == '-' || (number[0] >= '0' && number[0] <= '9'))) return 0;
-      return json::Value::number_from_text(std::string(number)).as_i64().value_or(0);
-    };
-    sale.tax_amount = whole(found[0]);
-    sale.service_charge_amount = whole(found[1]);
-    sale.service_charge_waived_amount = whole(found[2]);
-    sale.service_charge_waived = found[3].size() > 2 && found[3][0] == '"';  // a string, not ""
+  json::TextReader in(raw);
+  // A member's value when it is not an array or an object (those are passed over).
+  const auto scalar = [&]() -> const json::Value* {
+    const char next = in.peek();
+    if (next == '{' || next == '[') {
+      in.skip();
+      return nullptr;
+    }
+    return in.scalar();
+  };
+  const auto whole = [](const json::Value* v) { return v != nullptr ? v->as_i64().value_or(0) : int64_t{0}; };
+  int64_t tax = 0, charge = 0, waived_amount = 0;
+  bool waived = false;
+  if (in.begin_object()) {
+    std::string_view key;
+    while (in.next_key(key)) {
+      if (key == "tax_amount") {
+        tax = whole(scalar());
+      } else if (key == "service_charge_amount") {
+        charge = whole(scalar());
+      } else if (key == "service_charge_waived_amount") {
+        waived_amount = whole(scalar());
+      } else if (key == "service_charge_waived_by") {
+        const json::Value* v = scalar();
+        waived = v != nullptr && v->is_string() && !v->text().empty();
+      } else {
+        in.skip();
+      }
+    }
+  }
+  if (in.finish()) {
+    sale.tax_amount = tax;
+    sale.service_charge_amount = charge;
+    sale.service_charge_waived_amount = waived_amount;
+    sale.service_charge_waived = waived;
     return;
   }
   const json::Value order = parse_or_null(raw);

@@ -10,6 +10,7 @@
 #include "palvo/api/api_model.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
@@ -49,7 +50,9 @@ class Fields {
     for (size_t k = 0; k < n; ++k) {
       size_t i = next_ + k;
       if (i >= n) i -= n;
-      if (members_[i].first == key) {
+      // Most keys differ in length or first byte: passed over without comparing the rest.
+      const std::string& name = members_[i].first;
+      if (name.size() == key.size() && (key.empty() || (name[0] == key[0] && name.compare(key) == 0))) {
         next_ = i + 1;
         return &members_[i].second;
       }
@@ -184,6 +187,115 @@ std::optional<OrderedMap<T>> rd_map_n(const Json* v, const char* label, const ch
   return rd_map<T>(v, label, value_label, item);
 }
 
+// ---- Reading straight from the text ----------------------------------------------------------
+//
+// An answer is read into its records straight from its text where it can be:
+// no tree of the whole answer is built and freed again, and a text is copied
+// once, into its field. Anything a record reader doubts (the text not JSON, a
+// value of another kind than its field reads, a key the record cannot be
+// without missing) throws, and the answer is read again through the tree,
+// whose readers give the exact result or error: the text readers never decide
+// a failure, and what they read equals what the tree readers read.
+
+using palvo::json::TextReader;
+
+struct TextDoubt {};
+[[noreturn]] inline void doubt() {
+  throw TextDoubt{};
+}
+
+inline const Json* tx_scalar(TextReader& in) {
+  const Json* v = in.scalar();
+  if (v == nullptr) doubt();
+  return v;
+}
+// A text read into its own string, without a copy on the way.
+inline std::string tx_string(TextReader& in) {
+  std::string out;
+  if (!in.string(out)) doubt();
+  return out;
+}
+inline std::optional<std::string> tx_string_n(TextReader& in) {
+  if (in.null()) return std::nullopt;
+  return tx_string(in);
+}
+inline Json tx_value(TextReader& in) {
+  Json v;
+  if (!in.value(v)) doubt();
+  return v;
+}
+inline Json tx_object(TextReader& in) {
+  Json v = tx_value(in);
+  if (!v.is_object()) doubt();
+  return v;
+}
+inline std::optional<Json> tx_object_n(TextReader& in) {
+  if (in.null()) return std::nullopt;
+  return tx_object(in);
+}
+template <typename R>
+R tx_record(TextReader& in) {
+  return R::from_text(in);
+}
+template <typename R>
+std::optional<R> tx_record_n(TextReader& in) {
+  if (in.null()) return std::nullopt;
+  return R::from_text(in);
+}
+
+template <typename T>
+using TextItemReader = T (*)(TextReader&);
+
+// A list; null reads as an empty list.
+template <typename T>
+std::vector<T> tx_list(TextReader& in, TextItemReader<T> item) {
+  std::vector<T> out;
+  if (in.null()) return out;
+  if (!in.begin_array()) doubt();
+  while (in.next_item()) out.push_back(item(in));
+  if (in.failed()) doubt();
+  return out;
+}
+template <typename T>
+std::optional<std::vector<T>> tx_list_n(TextReader& in, TextItemReader<T> item) {
+  if (in.null()) return std::nullopt;
+  return tx_list<T>(in, item);
+}
+// A map from text to values; null reads as an empty map.
+template <typename T>
+OrderedMap<T> tx_map(TextReader& in, TextItemReader<T> item) {
+  OrderedMap<T> out;
+  if (in.null()) return out;
+  if (!in.begin_object()) doubt();
+  std::string_view key;
+  while (in.next_key(key)) {
+    std::string k(key);
+    out.set(k, item(in));
+  }
+  if (in.failed()) doubt();
+  return out;
+}
+template <typename T>
+std::optional<OrderedMap<T>> tx_map_n(TextReader& in, TextItemReader<T> item) {
+  if (in.null()) return std::nullopt;
+  return tx_map<T>(in, item);
+}
+
+// The answer read straight from its text by `read`; none when the reading
+// doubts anything (the caller then reads it through the tree).
+template <typename R, typename Read>
+std::optional<R> read_answer_text(const ApiResponse& response, Read read) {
+  if (response.body.empty()) return std::nullopt;
+  try {
+    TextReader in(response.body);
+    R out = read(in);
+    if (in.finish()) return out;
+  } catch (...) {
+    // In doubt: the tree decides.
+  }
+  return std::nullopt;
+}
+
 // ---- Writing ---------------------------------------------------------------------------------
 
 // `shown` writes for the text form: keys that hold a password or PIN stay out.
@@ -293,6 +405,7 @@ class OpenEnum {
 // The answer of a record operation; an empty body fails as "an object".
 template <typename R>
 R decode_record(const ApiResponse& response, const char* operation) {
+  if (auto read = read_answer_text<R>(response, tx_record<R>)) return std::move(*read);
   return palvo::app::decode_response(response, operation, [&](const std::optional<Json>& json) {
     return rd_record<R>(json ? &*json : nullptr, operation);
   });
@@ -314,6 +427,8 @@ Json fixed_body(std::string_view json_text);
 // The answer of a list-of-records operation, its elements labelled "operation[]".
 template <typename R>
 std::vector<R> decode_record_list(const ApiResponse& response, const char* operation) {
+  const auto read_list = [](TextReader& in) { return tx_list<R>(in, tx_record<R>); };
+  if (auto read = read_answer_text<std::vector<R>>(response, read_list)) return std::move(*read);
   const std::string item_label = std::string(operation) + "[]";
   return decode_list<R>(response, operation, item_label.c_str(), rd_record<R>);
 }

@@ -54,6 +54,10 @@ struct WorkbookSpec {
   // Keys in the writer's order. Throws std::domain_error for a number JSON
   // cannot carry (not-a-number, infinities).
   palvo::json::Value to_json() const;
+  // The text of to_json(), byte for byte, written straight from the
+  // specification: what the writer reads, without building and freeing the
+  // tree of every cell on the way. Throws as to_json() does.
+  std::string to_json_text() const;
 };
 
 }  // namespace palvo::app
