@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <iterator>
 #include <limits>
 #include <unordered_set>
@@ -619,9 +618,9 @@ class Parser {
   // moved into one of exactly their number: a value is not moved again each
   // time its list grows, and each list is allocated once.
   template <typename List>
-  static List& scratch(std::deque<List>& lists, size_t depth) {
-    while (lists.size() <= depth) lists.emplace_back();
-    List& list = lists[depth];
+  static List& scratch(std::vector<std::unique_ptr<List>>& lists, size_t depth) {
+    while (lists.size() <= depth) lists.push_back(std::make_unique<List>());
+    List& list = *lists[depth];
     list.clear();
     return list;
   }
@@ -638,8 +637,10 @@ class Parser {
   const ParseOptions& opt_;
   size_t pos_ = 0;
   std::optional<ParseError> error_;
-  std::deque<Array> array_scratch_;  // deque: a deeper list never moves a shallower one
-  std::deque<Object> object_scratch_;
+  // Each depth's list on its own, so that a deeper one never moves a shallower
+  // one; made on first use (a text read by pieces makes none).
+  std::vector<std::unique_ptr<Array>> array_scratch_;
+  std::vector<std::unique_ptr<Object>> object_scratch_;
 };
 
 }  // namespace detail
@@ -704,6 +705,14 @@ struct TextReader::Level {
 };
 
 TextReader::TextReader(std::string_view text) : parser_(std::make_unique<detail::Parser>(text, options_)) {}
+
+void TextReader::reset(std::string_view text) {
+  parser_->s_ = text;
+  parser_->pos_ = 0;
+  parser_->error_.reset();
+  open_ = 0;
+  failed_ = false;
+}
 TextReader::~TextReader() = default;
 
 char TextReader::peek() {
@@ -759,8 +768,29 @@ bool TextReader::value(Value& out) {
 }
 
 bool TextReader::skip() {
-  Value dropped;
-  return value(dropped);
+  // Passed over with the reader's own steps, so nothing is built: the members
+  // and elements are checked as when they are read.
+  switch (peek()) {
+    case '{': {
+      if (!begin_object()) return false;
+      std::string_view key;
+      while (next_key(key)) {
+        if (!skip()) return false;
+      }
+      return !failed_;
+    }
+    case '[': {
+      if (!begin_array()) return false;
+      while (next_item()) {
+        if (!skip()) return false;
+      }
+      return !failed_;
+    }
+    case 0:
+      return failed_ ? false : refuse();
+    default:
+      return scalar() != nullptr;
+  }
 }
 
 bool TextReader::open(char bracket, bool object) {

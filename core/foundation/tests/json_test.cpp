@@ -226,9 +226,14 @@ TEST(Json, ThePieceByPieceReaderTakesAndRefusesWhatParseDoes) {
       "\"\xff\"", "{\"\xff\":1}", "[1e999]", "[01]", R"({"a":tru})", R"(["abc)", R"({"a":[1,{"b":]}})",
       R"({1:2})", "[-]", R"(["\x"])", "[\"a\x01\"]",
   };
+  TextReader reused({});
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const auto parsed = parse(text);
+    // One reader for every text, started again on each and passing over the
+    // whole value: the same verdicts, whatever the text before left behind.
+    reused.reset(text);
+    EXPECT_EQ(reused.skip() && reused.finish(), parsed.ok());
     TextReader in(text);
     Value pieces;
     int count = 0;

@@ -159,6 +159,9 @@ class TextReader {
  public:
   explicit TextReader(std::string_view text);
   ~TextReader();
+  // Starts again on another text, keeping the room the earlier ones took: for
+  // a reader of many small texts.
+  void reset(std::string_view text);
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
 

@@ -31,8 +31,8 @@ CoreError read_error(Connection& c) { return c.last_db_error(); }
 // shift has thousands); text that reading refuses (not JSON, a key given
 // twice) is parsed whole as the other ledger reads parse it, so a row that is
 // not JSON gives nothing.
-void take_order_amounts(std::string_view raw, tr::Sale& sale) {
-  json::TextReader in(raw);
+void take_order_amounts(json::TextReader& in, std::string_view raw, tr::Sale& sale) {
+  in.reset(raw);
   // A member's value when it is not an array or an object (those are passed over).
   const auto scalar = [&]() -> const json::Value* {
     const char next = in.peek();
@@ -213,6 +213,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1");
     if (!st) return st.error();
     st->bind(1, till_id);
+    json::TextReader amounts({});
     for (;;) {
       auto r = st->step();
       if (!r) return r.error();
@@ -237,7 +238,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
           return read_error(c);
         }
         tr::Sale& sale = read.emplace_back();
-        take_order_amounts(st->text_view(10), sale);
+        take_order_amounts(amounts, st->text_view(10), sale);
         sale.order_key = std::move(*okey);
         sale.status = std::move(*status);
         sale.payment_method = std::move(*pm);
