@@ -26,6 +26,11 @@ GOALS = [
     ("Menu export of 2,000 items", "the workbook writer alone", "<= 1.3x"),
     ("Queue drain of 1,000 commands, the core's own CPU share of the wall time", "-", "<= 20%"),
     ("Translation lookup", "std::unordered_map", "<= 1.0x"),
+    ("Profitability ledger with 3,000 rows, first frame with its first page", "a bare frame of the window",
+     "<= 16 ms"),
+    ("The same ledger, a sort to its frame", "a bare frame of the window", "<= 16 ms"),
+    ("The same ledger, a scrolling frame", "a bare frame of the window", "<= 16 ms"),
+    ("3,000-row report answer decoded through the generated records", "the JSON reader alone", "<= 2.0x"),
 ]
 
 
