@@ -12,6 +12,7 @@
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -56,6 +57,11 @@ ProfitabilityModel::ProfitabilityModel(QObject* parent)
       rows_(kLedgerFields, [this](const api::MarginLedgerRow& row, int field) { return row_field(row, field); }, this) {
   // The chart's texts are in the user's language.
   connect(this, &ScreenModel::languageChanged, this, [this] { quadrant_data_.reset(); });
+}
+
+void ProfitabilityModel::classBegin() {
+  AppServices* services = AppServices::find(this);
+  if (services && services->container()) attach(services->container());
 }
 
 void ProfitabilityModel::retryAccess() {

@@ -53,6 +53,12 @@ class ProfitabilityModel : public ScreenModel {
  public:
   explicit ProfitabilityModel(QObject* parent = nullptr);
 
+  // Attached as soon as QML has made it, before the page's bindings first run:
+  // a ledger the cache already holds then shows from the page's first
+  // bindings on, instead of the page first laying out its loading look and
+  // then its rows. The page gives it no property, so none is missed.
+  void classBegin() override;
+
   LedgerRows* rows() { return &rows_; }
   bool awaiting() const { return !report_ && !failed_; }
   bool hasReport() const { return report_.has_value(); }
