@@ -1,5 +1,7 @@
 #include "financial/ledger_rows.h"
 
+#include <algorithm>
+
 namespace palvo::app::reports {
 
 namespace {
@@ -42,13 +44,19 @@ QVariant LedgerRows::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LedgerRows::field(size_t row, int field) const {
-  // The key is read for every row whenever the rows change: it is not kept.
-  if (field == key_field_) return keyOf(rows_[row]);
+  if (field == key_field_) return keys_[row];
   auto& made = made_[row];
   if (made.empty()) made.resize(static_cast<size_t>(fields_.size()));
   auto& value = made[static_cast<size_t>(field)];
-  if (!value) value = make_(rows_[row], field);
+  if (!value) value = make_(*rows_[row], field);
   return *value;
+}
+
+std::vector<api::MarginLedgerRow> LedgerRows::rows() const {
+  std::vector<api::MarginLedgerRow> out;
+  out.reserve(rows_.size());
+  for (const auto* row : rows_) out.push_back(*row);
+  return out;
 }
 
 QHash<int, QByteArray> LedgerRows::roleNames() const {
@@ -65,22 +73,26 @@ QVariantMap LedgerRows::get(int row) const {
 }
 
 int LedgerRows::indexOfId(const QVariant& id) const {
-  const QString key = id.toString();
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (keyOf(rows_[i]) == key) return static_cast<int>(i);
-  }
-  return -1;
+  const auto at = std::find(keys_.begin(), keys_.end(), id.toString());
+  return at == keys_.end() ? -1 : static_cast<int>(at - keys_.begin());
 }
 
-void LedgerRows::setRows(std::vector<api::MarginLedgerRow> rows, bool texts_changed) {
+void LedgerRows::setRows(std::shared_ptr<const api::MarginLedgerReport> report,
+                         std::vector<const api::MarginLedgerRow*> rows, bool texts_changed) {
   bool same_keys = rows.size() == rows_.size();
   bool same_fields = same_keys && !texts_changed;
   for (size_t i = 0; i < rows.size() && same_keys; ++i) {
-    same_keys = rows[i].menu_item_id == rows_[i].menu_item_id && rows[i].size_label == rows_[i].size_label;
-    same_fields = same_fields && same_keys && same_row(rows[i], rows_[i]);
+    same_keys = rows[i]->menu_item_id == rows_[i]->menu_item_id && rows[i]->size_label == rows_[i]->size_label;
+    same_fields = same_fields && same_keys && same_row(*rows[i], *rows_[i]);
   }
-  if (same_keys && same_fields) return;
+  // The rows shown before are the previous report's: it goes only once they are replaced.
+  if (same_keys && same_fields) {
+    report_ = std::move(report);
+    rows_ = std::move(rows);
+    return;
+  }
   if (same_keys) {
+    report_ = std::move(report);
     rows_ = std::move(rows);
     made_.assign(rows_.size(), {});
     if (!rows_.empty()) emit dataChanged(index(0), index(count() - 1));
@@ -88,8 +100,12 @@ void LedgerRows::setRows(std::vector<api::MarginLedgerRow> rows, bool texts_chan
   }
   const int before = count();
   beginResetModel();
+  report_ = std::move(report);
   rows_ = std::move(rows);
   made_.assign(rows_.size(), {});
+  keys_.clear();
+  keys_.reserve(rows_.size());
+  for (const auto* row : rows_) keys_.push_back(keyOf(*row));
   endResetModel();
   if (count() != before) emit countChanged();
 }

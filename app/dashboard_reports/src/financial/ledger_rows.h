@@ -6,7 +6,8 @@
 // A row's field is made the first time something reads it and kept until the
 // rows are given again: the table shows a page of 50 rows and a sort reads one
 // column of all of them, so a ledger of thousands of item sizes is not turned
-// into texts all at once when it arrives.
+// into texts all at once when it arrives. The rows are the report's own (kept
+// while they are shown), not copies.
 //
 // Rows given again with the same keys in the same order, equal fields and the
 // texts unchanged tell nothing; the same keys with anything else changed report
@@ -25,6 +26,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,10 +53,14 @@ class LedgerRows : public QAbstractListModel {
   Q_INVOKABLE QVariantMap get(int row) const;
   Q_INVOKABLE int indexOfId(const QVariant& id) const;
 
-  const std::vector<api::MarginLedgerRow>& rows() const { return rows_; }
-  // Gives the rows. `texts_changed`: what the fields are made from besides
-  // the rows (the format, the target) changed, so equal rows read anew.
-  void setRows(std::vector<api::MarginLedgerRow> rows, bool texts_changed);
+  // The rows shown, in their order (copies).
+  std::vector<api::MarginLedgerRow> rows() const;
+  bool empty() const { return rows_.empty(); }
+  // Gives the rows: `rows` are rows of `report`, which is kept while they are
+  // shown. `texts_changed`: what the fields are made from besides the rows
+  // (the format, the target) changed, so equal rows read anew.
+  void setRows(std::shared_ptr<const api::MarginLedgerReport> report, std::vector<const api::MarginLedgerRow*> rows,
+               bool texts_changed);
 
   // The key of a row: its item and size.
   static QString keyOf(const api::MarginLedgerRow& row);
@@ -68,7 +74,11 @@ class LedgerRows : public QAbstractListModel {
   QList<QByteArray> fields_;
   FieldFn make_;
   int key_field_ = -1;
-  std::vector<api::MarginLedgerRow> rows_;
+  std::shared_ptr<const api::MarginLedgerReport> report_;
+  std::vector<const api::MarginLedgerRow*> rows_;
+  // Every row's key, made once per rows given: the table reads all of them
+  // whenever the rows change.
+  std::vector<QString> keys_;
   // Each row's fields once made (empty: none made yet).
   mutable std::vector<std::vector<std::optional<QVariant>>> made_;
 };

@@ -140,7 +140,7 @@ void ProfitabilityModel::reload() {
   quadrant_data_.reset();
   report_.reset();
   failed_ = false;
-  rows_.setRows({}, true);
+  rows_.setRows(nullptr, {}, true);
   emit ledgerChanged();
   if (org().empty()) return;
   const PeriodRange range = container()->read(periodRangeProvider);
@@ -148,7 +148,7 @@ void ProfitabilityModel::reload() {
   to_ = range.to;
   watch(finLedgerProvider, key(current_).str(), [this](const AsyncValue<api::MarginLedgerReport>& v) {
     if (v.has_value()) {
-      report_ = *v.value;
+      report_ = std::make_shared<const api::MarginLedgerReport>(*v.value);
       failed_ = false;
     } else {
       failed_ = v.has_error();
@@ -159,15 +159,15 @@ void ProfitabilityModel::reload() {
 
 void ProfitabilityModel::show(bool texts_changed) {
   quadrant_data_.reset();
-  std::vector<api::MarginLedgerRow> shown =
-      report_ ? fin_filter_rows(report_->rows, flagged_, class_) : std::vector<api::MarginLedgerRow>{};
+  std::vector<const api::MarginLedgerRow*> shown =
+      report_ ? fin_filter_row_refs(report_->rows, flagged_, class_) : std::vector<const api::MarginLedgerRow*>{};
   // The format is read once for the ledger, not once per row; a row's texts
   // are made when the table first reads them (a page of them at a time).
   if (!format_ || texts_changed) format_ = container()->read(formatProvider);
   const std::optional<double> target = report_ ? std::optional<double>(report_->target_pct) : std::nullopt;
   texts_changed = texts_changed || target != shown_target_;
   shown_target_ = target;
-  rows_.setRows(std::move(shown), texts_changed);
+  rows_.setRows(report_, std::move(shown), texts_changed);
   emit ledgerChanged();
 }
 
@@ -491,7 +491,7 @@ void ProfitabilityModel::warmTargets() {
 }
 
 void ProfitabilityModel::exportLedger(bool csv) {
-  if (exporting_ || shown().empty() || !container()) return;
+  if (exporting_ || rows_.empty() || !container()) return;
   const TextFn words = [this](const std::string& key) { return text(key); };
   ExcelConfig config;
   config.file_base_name = safe_file_name("Palvo-" + text("insights.profitability.title"));

@@ -61,7 +61,7 @@ class ProfitabilityModel : public ScreenModel {
 
   LedgerRows* rows() { return &rows_; }
   bool awaiting() const { return !report_ && !failed_; }
-  bool hasReport() const { return report_.has_value(); }
+  bool hasReport() const { return report_ != nullptr; }
   QVariantList strip() const;
   QString costUnknownText() const;
   QString targetText() const;
@@ -88,7 +88,8 @@ class ProfitabilityModel : public ScreenModel {
   // Reads the access list again after it failed.
   Q_INVOKABLE void retryAccess();
 
-  const std::vector<api::MarginLedgerRow>& shown() const { return rows_.rows(); }
+  // The filtered rows, in the service's order.
+  std::vector<api::MarginLedgerRow> shown() const { return rows_.rows(); }
   LedgerKey key(bool current) const;
 
   Q_INVOKABLE void retry();
@@ -133,7 +134,8 @@ class ProfitabilityModel : public ScreenModel {
   void post(const api::CreateDecisionRequest& request, std::function<void(bool)> done = {});
 
   LedgerRows rows_;
-  std::optional<api::MarginLedgerReport> report_;
+  // Shared with the rows the table shows, which are its own.
+  std::shared_ptr<const api::MarginLedgerReport> report_;
   bool failed_ = false;
   // The format the rows' texts are made in, read once per showing, and the
   // target their margins were held against.
