@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/goal.h"
 #include "ledger_text.h"
 #include "palvo/api/insights_api.h"
 
@@ -76,5 +77,7 @@ int main(int argc, char** argv) {
   std::printf("ledger of 3000 rows (%zu bytes): parse %.2f ms, parse and read %.2f ms (medians of 31)\n",
               ledger3000().size(), parse, read);
   std::printf("ratio: %.2f (goal: at most 2.00)\n", parse > 0 ? read / parse : -1.0);
+  palvo::bench::report_ratio("3,000-row report answer decoded through the generated records", "the JSON reader alone",
+                             palvo::bench::versus(read, parse, "ms"), parse > 0 ? read / parse : -1.0, 2.0);
   return 0;
 }

@@ -29,6 +29,11 @@ GOALS = [
     ("Count editor with 1,500 ingredients, a typed count to the next frame", "-", "< 16 ms"),
     ("Count editor with 1,500 ingredients, an autosave of 20 changed rows", "one read of the stocktake",
      "only the 20 rows sent"),
+    ("Profitability ledger with 3,000 rows, first frame with its first page", "a bare frame of the window",
+     "<= 16 ms"),
+    ("The same ledger, a sort to its frame", "a bare frame of the window", "<= 16 ms"),
+    ("The same ledger, a scrolling frame", "a bare frame of the window", "<= 16 ms"),
+    ("3,000-row report answer decoded through the generated records", "the JSON reader alone", "<= 2.0x"),
 ]
 
 

@@ -52,6 +52,11 @@ Column {
     // inside the view's visible area are made (a page of 50 rows then makes the
     // dozen it shows, and the rest as the page scrolls to them).
     property Flickable visibleIn: null
+    // With `visibleIn`: false until the page's positioners have put the table
+    // in its place. They lay the page out after the table's rows are first
+    // asked for, so the rows in sight from where the table stood before would
+    // be made first, and most of them dropped again at once.
+    property bool placed: true
     property string emptyTitle: Kit.lang.text("common.noResults")
     property string emptyMessage
     property string emptyIcon: "search"
@@ -352,6 +357,7 @@ Column {
             readonly property real shownTop: windowed ? sight.top : 0
             readonly property var sight: {
                 if (!windowed) return { top: 0, height: fullHeight }
+                if (!table.placed) return { top: 0, height: 0 }
                 const v = table.visibleIn
                 // Read so that the part follows the view and anything above the table moving.
                 v.contentY; v.height; table.y; body.y

@@ -104,6 +104,62 @@ TEST(FinancialPage, AnAccessListThatFailsShowsItsErrorAndTheRetryBringsTheTabs) 
   EXPECT_TRUE(shown(view.find("finTabs")));
 }
 
+// Two item sizes, one of them no longer on the menu: its row marks it after its
+// class chip (after in the reading direction), the other row has no mark.
+TEST(FinancialPage, AnItemOffTheMenuIsMarkedAfterItsClass) {
+  for (const char* lang : {"en", "ar"}) {
+    ReportsWorld w(lang);
+    w.server->on("GET", api::insights_paths::menu_margin_ledger_route, [](mock::MockRequest&) {
+      Json rows = Json::array();
+      for (const bool on_menu : {true, false}) {
+        const std::string id = on_menu ? "kept" : "gone";
+        rows.push(Json::object()
+                      .add("item_name", on_menu ? "Mocha" : "Tea")
+                      .add("menu_item_id", id)
+                      .add("size_label", "one_size")
+                      .add("class", "dog")
+                      .add("on_menu", on_menu)
+                      .add("quantity_sold", 4)
+                      .add("prev_quantity", 4)
+                      .add("revenue", 4000)
+                      .add("flags", Json::array()));
+      }
+      Json totals = Json::object();
+      for (const char* k : {"below_target_gap", "cost_known", "margin_known", "prev_margin_known", "prev_revenue",
+                            "revenue", "revenue_cost_unknown"})
+        totals.add(k, 0);
+      return mock::MockResponse::ok(Json::object()
+                                        .add("branch_id", kAllBranches)
+                                        .add("cost_basis", "snapshot")
+                                        .add("rows", rows)
+                                        .add("rows_cost_unknown", 0)
+                                        .add("target_pct", 68.0)
+                                        .add("target_source", "org")
+                                        .add("totals", totals));
+    });
+    FinancialView view(w);
+    ASSERT_TRUE(view.load(1440, 1200));
+    ASSERT_EQ(view.model()->rows()->count(), 2);
+    QQuickItem* mark = view.find("offMenu");
+    QQuickItem* gone = view.find("class-gone-one_size");
+    QQuickItem* kept = view.find("class-kept-one_size");
+    ASSERT_TRUE(shown(mark)) << lang;
+    ASSERT_TRUE(shown(gone) && shown(kept)) << lang;
+    const QPointF at = mark->mapToScene(QPointF(0, 0));
+    const QPointF chip = gone->mapToScene(QPointF(0, 0));
+    EXPECT_NEAR(at.y(), chip.y(), 12) << lang << ": on the row of the item off the menu";
+    if (QString(lang) == "ar") EXPECT_LT(at.x(), chip.x()) << "after the chip, right to left";
+    else EXPECT_GT(at.x(), chip.x()) << "after the chip";
+    int marks = 0;
+    const std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+      if (item->objectName() == QLatin1String("offMenu") && item->isVisible()) ++marks;
+      for (QQuickItem* child : item->childItems()) count(child);
+    };
+    count(view.find("finLedger"));
+    EXPECT_EQ(marks, 1) << lang;
+  }
+}
+
 // The share of pixels down a column of an image that differ from the colour at its top.
 double ink_down(const QImage& image, int x, int top, int bottom) {
   const QColor paper = image.pixelColor(x, top);

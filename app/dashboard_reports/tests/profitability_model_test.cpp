@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 namespace palvo::app::reports {
 namespace {
 
@@ -199,6 +201,74 @@ TEST(Profitability, TheMarginTargetOfTheBranchInScope) {
   ASSERT_NE(put, nullptr);
   EXPECT_EQ(json::write(*put->body), R"({"branch_id":")" + mock::SeedIds::maadi() + R"(","target_pct":74.5})");
   EXPECT_EQ(model.targetPct(), 74.5);  // the ledger read again with its new target
+}
+
+// The ledger read again unchanged tells the table nothing (it keeps its
+// cells); the same rows under another margin target show other margins as
+// below it.
+TEST(Profitability, TheRowsFollowWhatChangedInTheLedgerAndNothingElse) {
+  ReportsWorld w;
+  auto target = std::make_shared<double>(68.0);
+  w.server->on("GET", api::insights_paths::menu_margin_ledger_route, [target](mock::MockRequest&) {
+    Json rows = Json::array();
+    for (const double pct : {40.0, 60.0, 70.0}) {
+      const std::string id = "item-" + std::to_string(static_cast<int>(pct));
+      rows.push(Json::object()
+                    .add("item_name", id)
+                    .add("menu_item_id", id)
+                    .add("size_label", "one_size")
+                    .add("on_menu", true)
+                    .add("quantity_sold", 10)
+                    .add("prev_quantity", 10)
+                    .add("revenue", 1000)
+                    .add("cost", 400)
+                    .add("margin", 600)
+                    .add("margin_pct", pct)
+                    .add("flags", Json::array()));
+    }
+    return mock::MockResponse::ok(Json::object()
+                                      .add("branch_id", kAllBranches)
+                                      .add("cost_basis", "snapshot")
+                                      .add("rows", rows)
+                                      .add("rows_cost_unknown", 0)
+                                      .add("target_pct", *target)
+                                      .add("target_source", "org")
+                                      .add("totals", Json::object()
+                                                              .add("below_target_gap", 0)
+                                                              .add("cost_known", 1200)
+                                                              .add("margin_known", 1800)
+                                                              .add("prev_margin_known", 1800)
+                                                              .add("prev_revenue", 3000)
+                                                              .add("revenue", 3000)
+                                                              .add("revenue_cost_unknown", 0)));
+  });
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_EQ(model.rows()->count(), 3);
+  const auto below_target = [&] {
+    QStringList keys;
+    for (int i = 0; i < model.rows()->count(); ++i) {
+      const QVariantMap row = model.rows()->get(i);
+      if (row.value("belowTarget").toBool()) keys << row.value("key").toString();
+    }
+    return keys;
+  };
+  EXPECT_EQ(below_target(), QStringList({"item-40-one_size", "item-60-one_size"}));
+
+  QSignalSpy resets(model.rows(), &QAbstractItemModel::modelReset);
+  QSignalSpy changes(model.rows(), &QAbstractItemModel::dataChanged);
+  model.retry();
+  w.clock.run_pending();
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(changes.count(), 0);
+
+  *target = 50.0;
+  model.retry();
+  w.clock.run_pending();
+  ASSERT_EQ(model.targetPct(), 50.0);
+  EXPECT_EQ(resets.count() + changes.count(), 1);
+  EXPECT_EQ(below_target(), QStringList({"item-40-one_size"}));
 }
 
 TEST(Repricing, TheSuggestionsOfTheScopeAndHowMuchOfTheMenuWasJudged) {

@@ -27,12 +27,15 @@ Text {
 
     // The hint is made the first time the text is cut (most texts never are,
     // and a page holds hundreds); it stays silent while the text fits again.
+    // A text not given its width yet is not cut: it has no room at all, and
+    // the hint would be made for nothing when its row lays it out.
     property Item _hint: null
     Component { id: hintComponent; PalvoHoldHint { objectName: "holdHint" } }
     function _followClip() {
-        if (clipped && _hint === null)
+        if (clipped && width > 0 && _hint === null)
             _hint = hintComponent.createObject(label, { message: Qt.binding(() => label.clipped ? label.fullText : "") })
     }
     onClippedChanged: _followClip()
+    onWidthChanged: _followClip()
     Component.onCompleted: _followClip()
 }

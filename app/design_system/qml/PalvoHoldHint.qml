@@ -14,8 +14,24 @@ Item {
     property bool announce: false
     property bool focusShown: false
     readonly property bool active: message.trim().length > 0
-    readonly property bool shown: bubble.visible
+    readonly property bool shown: bubble !== null && bubble.visible
     anchors.fill: parent
+    property bool hoverShown: false
+    property bool pressShown: false
+    readonly property bool wanted: active && (hoverShown || pressShown || focusShown)
+    // The bubble is made the first time it is to show: a page holds dozens of
+    // hints and few of them are ever asked for.
+    property T.ToolTip bubble: null
+    function _makeBubble() {
+        if (wanted && bubble === null) {
+            bubble = bubbleComponent.createObject(hint, { parent: hint,
+                                                          visible: Qt.binding(() => hint.wanted),
+                                                          text: Qt.binding(() => hint.message),
+                                                          announce: Qt.binding(() => hint.announce) })
+        }
+    }
+    onWantedChanged: _makeBubble()
+    Component.onCompleted: _makeBubble()
 
     HoverHandler {
         id: hover
@@ -39,7 +55,7 @@ Item {
             const p = hold.point
             const moved = Math.hypot(p.position.x - p.pressPosition.x, p.position.y - p.pressPosition.y)
             if (hold.active && moved <= Application.styleHints.startDragDistance) {
-                bubble.pressShown = true
+                hint.pressShown = true
                 pressTimer.restart()
             }
         }
@@ -47,46 +63,46 @@ Item {
     Timer {
         id: pressTimer
         interval: 2500
-        onTriggered: bubble.pressShown = false
+        onTriggered: hint.pressShown = false
     }
     Timer {
         id: restTimer
         interval: 500
         running: hover.hovered && hint.active
-        onTriggered: bubble.hoverShown = true
+        onTriggered: hint.hoverShown = true
     }
     Connections {
         target: hover
-        function onHoveredChanged() { if (!hover.hovered) bubble.hoverShown = false }
+        function onHoveredChanged() { if (!hover.hovered) hint.hoverShown = false }
     }
 
-    T.ToolTip {
-        id: bubble
-        property bool hoverShown: false
-        property bool pressShown: false
-        parent: hint
-        visible: hint.active && (hoverShown || pressShown || hint.focusShown)
-        text: hint.message
-        x: Math.max(16 - hint.mapToItem(null, 0, 0).x, (hint.width - width) / 2)
-        y: hint.mapToItem(null, 0, 0).y > height + 8 ? -height - 6 : hint.height + 6
-        leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
-        contentItem: Text {
-            Accessible.ignored: !hint.announce
-            text: bubble.text
-            textFormat: Text.PlainText
-            font: Theme.palvoBody
-            color: Theme.surface
-            wrapMode: Text.Wrap
-            width: Math.min(implicitWidth, 440 - 24)
+    Component {
+        id: bubbleComponent
+        // Made with the hint as its parent, its message and when it shows.
+        T.ToolTip {
+            id: tip
+            property bool announce: false
+            x: Math.max(16 - parent.mapToItem(null, 0, 0).x, (parent.width - width) / 2)
+            y: parent.mapToItem(null, 0, 0).y > height + 8 ? -height - 6 : parent.height + 6
+            leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
+            contentItem: Text {
+                Accessible.ignored: !tip.announce
+                text: tip.text
+                textFormat: Text.PlainText
+                font: Theme.palvoBody
+                color: Theme.surface
+                wrapMode: Text.Wrap
+                width: Math.min(implicitWidth, 440 - 24)
+            }
+            background: Rectangle {
+                implicitHeight: 26
+                radius: 10
+                color: Theme.textPrimary
+            }
+            width: Math.min(440, contentItem.implicitWidth + leftPadding + rightPadding)
+            // The template gives a tool tip no size of its own: without this the
+            // bubble is 0 high and its text spills over what it explains.
+            height: Math.max(background.implicitHeight, contentItem.implicitHeight + topPadding + bottomPadding)
         }
-        background: Rectangle {
-            implicitHeight: 26
-            radius: 10
-            color: Theme.textPrimary
-        }
-        width: Math.min(440, contentItem.implicitWidth + leftPadding + rightPadding)
-        // The template gives a tool tip no size of its own: without this the
-        // bubble is 0 high and its text spills over what it explains.
-        height: Math.max(background.implicitHeight, contentItem.implicitHeight + topPadding + bottomPadding)
     }
 }

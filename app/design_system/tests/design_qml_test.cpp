@@ -133,6 +133,44 @@ TEST(ClippedTextTest, TheHintExistsOnlyWhileTheTextIsCut) {
   EXPECT_FALSE(hint->property("active").toBool());
 }
 
+// A text its row has not laid out yet has no room at all: it is not cut, and
+// gets its hint only once it is laid out too narrow for its text.
+TEST(ClippedTextTest, ATextNotLaidOutYetIsNotCut) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(PalvoClippedText { objectName: "late"; width: 0; text: "Cappuccino with oat milk" })"));
+  auto* late = h.find("late");
+  EXPECT_EQ(late->findChild<QQuickItem*>(QStringLiteral("holdHint")), nullptr);
+  late->setWidth(40);
+  auto* hint = late->findChild<QQuickItem*>(QStringLiteral("holdHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->property("active").toBool());
+}
+
+// The bubble exists once it has been asked for, as the hint's own child, and
+// is of the height of its text.
+TEST(HoldHintTest, TheBubbleIsMadeTheFirstTimeItShows) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(Item { x: 40; y: 80; width: 120; height: 40
+                          PalvoHoldHint { objectName: "hint"; message: "Sold out since noon" } })"));
+  auto* hint = h.find("hint");
+  const auto bubble = [&]() -> QObject* {
+    for (QObject* o : hint->children())
+      if (o->inherits("QQuickPopup")) return o;
+    return nullptr;
+  };
+  EXPECT_EQ(bubble(), nullptr);
+  EXPECT_FALSE(hint->property("shown").toBool());
+  hint->setProperty("focusShown", true);
+  ASSERT_NE(bubble(), nullptr);
+  EXPECT_TRUE(hint->property("shown").toBool());
+  EXPECT_GT(bubble()->property("height").toDouble(), 20);
+  hint->setProperty("focusShown", false);
+  EXPECT_FALSE(hint->property("shown").toBool());
+  hint->setProperty("message", QString());
+  hint->setProperty("focusShown", true);
+  EXPECT_FALSE(hint->property("shown").toBool()) << "an empty message shows nothing";
+}
+
 TEST(SpinnerTest, StrokeByItsSize) {
   DesignHarness h;
   ASSERT_TRUE(h.load(R"(

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
-#include <regex>
 #include <vector>
 
 namespace palvo::app {
@@ -40,6 +39,35 @@ const Json* find_placeholder_value(const Json& values, const std::string& name) 
     if (dot == std::string::npos) return at;
     start = dot + 1;
   }
+}
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// A placeholder "{{name}}" starting at `open` (where "{{" stands): an optional
+// "-", spaces, a name of one or more characters other than braces, spaces,
+// then "}}". Its name without the spaces around it (a name of spaces only is
+// its last space) and the place just after it.
+struct Placeholder {
+  std::string name;
+  size_t end;
+};
+std::optional<Placeholder> placeholder_at(const std::string& text, size_t open) {
+  const size_t start = open + 2;
+  const size_t close = text.find_first_of("{}", start);
+  if (close == std::string::npos || text[close] != '}' || close + 1 >= text.size() || text[close + 1] != '}')
+    return std::nullopt;
+  size_t first = start;
+  // The "-" belongs to the name when nothing else stands before the braces.
+  if (first < close && text[first] == '-' && first + 1 < close) ++first;
+  if (first == close) return std::nullopt;
+  size_t b = first;
+  size_t e = close;
+  while (b < e && is_space(text[b])) ++b;
+  while (e > b && is_space(text[e - 1])) --e;
+  if (b == e) return Placeholder{std::string(1, text[close - 1]), close + 2};
+  return Placeholder{text.substr(b, e - b), close + 2};
 }
 
 void flatten_into(const Json& value, const std::string& prefix, std::map<std::string, std::string>& out) {
@@ -117,20 +145,30 @@ std::string interpolate(const std::string& text, const Json& args, std::optional
       values.add("count", Json(*count));
     }
   }
-  static const std::regex kPlaceholder(R"(\{\{(-?)\s*([^{}]+?)\s*\}\})");
+  // Scanned by hand rather than by a regular expression: every text the
+  // screens show goes through here, a ledger's worth of rows at a time.
   std::string out;
-  auto last = text.cbegin();
-  for (std::sregex_iterator it(text.begin(), text.end(), kPlaceholder), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    out.append(last, m[0].first);
-    std::string name = m[2].str();
+  out.reserve(text.size());
+  size_t copied = 0;
+  size_t from = 0;
+  while (true) {
+    const size_t open = text.find("{{", from);
+    if (open == std::string::npos) break;
+    const auto p = placeholder_at(text, open);
+    if (!p) {
+      from = open + 1;
+      continue;
+    }
+    out.append(text, copied, open - copied);
+    std::string name = p->name;
     const size_t comma = name.find(',');
     if (comma != std::string::npos) name = trim(name.substr(0, comma));
     const Json* v = find_placeholder_value(values, name);
-    out += v ? js_string(*v) : m[0].str();
-    last = m[0].second;
+    if (v) out += js_string(*v);
+    else out.append(text, open, p->end - open);
+    copied = from = p->end;
   }
-  out.append(last, text.cend());
+  out.append(text, copied, std::string::npos);
   return out;
 }
 

@@ -111,6 +111,42 @@ TEST_F(StringsTest, Placeholders) {
   EXPECT_EQ(interpolate("no braces", Json::object(), 2), "no braces");
 }
 
+// A placeholder is "{{", an optional "-", a name of anything but braces with
+// spaces around it, then "}}"; anything else, or a name without a value,
+// stays as written.
+TEST(Interpolate, WhatCountsAsAPlaceholder) {
+  const Json args = parse(R"({"name":"Mona","x":"X","a b":"AB","-":"dash"," ":"space","n":{"m":"deep"}})");
+  struct Case {
+    const char* text;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {"Hi {{name}}!", "Hi Mona!"},
+      {"{{ name }}", "Mona"},
+      {"{{\tname\n}}", "Mona"},
+      {"{{-name}}", "Mona"},
+      {"{{- name }}", "Mona"},
+      {"{{--x}}", "{{--x}}"},
+      {"{{-}}", "dash"},
+      {"{{ }}", "space"},
+      {"{{-  }}", "space"},
+      {"{{}}", "{{}}"},
+      {"{{a b}}", "AB"},
+      {"{{n.m}}", "deep"},
+      {"{{name, number}}", "Mona"},
+      {"{{missing}}", "{{missing}}"},
+      {"{{{name}}}", "{Mona}"},
+      {"{{x}}}", "X}"},
+      {"{{name}", "{{name}"},
+      {"{{na}me}} {{x}}", "{{na}me}} X"},
+      {"{{na{me}}", "{{na{me}}"},
+      {"{{name}}{{x}}{{name}}", "MonaXMona"},
+      {"ends with {{", "ends with {{"},
+      {"مرحبا {{name}}، {{x}}", "مرحبا Mona، X"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(interpolate(c.text, args, std::nullopt), c.filled) << c.text;
+}
+
 // The services hand the count among the variables: it picks the plural form
 // as well as filling the placeholder. A count that is not a number leaves
 // the plain form.

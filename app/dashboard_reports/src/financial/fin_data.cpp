@@ -163,14 +163,22 @@ FutureProvider<api::MarginTargets> finTargetsProvider("finTargetsProvider",
                                                         return ref.read(apiProvider)->insights().get_margin_targets(ref.key());
                                                       });
 
-std::vector<api::MarginLedgerRow> fin_filter_rows(const std::vector<api::MarginLedgerRow>& rows, bool flagged_only,
-                                                  const std::optional<std::string>& cls) {
-  std::vector<api::MarginLedgerRow> out;
+std::vector<const api::MarginLedgerRow*> fin_filter_row_refs(const std::vector<api::MarginLedgerRow>& rows,
+                                                             bool flagged_only, const std::optional<std::string>& cls) {
+  std::vector<const api::MarginLedgerRow*> out;
+  out.reserve(rows.size());
   for (const auto& row : rows) {
     if (flagged_only && row.flags.empty()) continue;
     if (cls && row.class_ != cls) continue;
-    out.push_back(row);
+    out.push_back(&row);
   }
+  return out;
+}
+
+std::vector<api::MarginLedgerRow> fin_filter_rows(const std::vector<api::MarginLedgerRow>& rows, bool flagged_only,
+                                                  const std::optional<std::string>& cls) {
+  std::vector<api::MarginLedgerRow> out;
+  for (const auto* row : fin_filter_row_refs(rows, flagged_only, cls)) out.push_back(*row);
   return out;
 }
 

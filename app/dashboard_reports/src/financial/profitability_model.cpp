@@ -12,6 +12,7 @@
 #include "palvo/app/format/period.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -22,10 +23,16 @@
 namespace palvo::app::reports {
 
 namespace {
+// The table's fields, in the order of Field.
 const QList<QByteArray> kLedgerFields = {
     "key",       "item",     "size",     "classKey",       "classLabel",  "classTip", "classMuted",
     "offMenu",   "sold",     "soldDelta", "soldDeltaKey",  "revenue",     "cost",     "margin",
     "marginPct", "share",    "flags",    "signalList",     "marginNegative", "belowTarget"};
+enum Field {
+  kKey, kItem, kSize, kClassKey, kClassLabel, kClassTip, kClassMuted,
+  kOffMenu, kSold, kSoldDelta, kSoldDeltaKey, kRevenue, kCost, kMargin,
+  kMarginPct, kShare, kFlags, kSignalList, kMarginNegative, kBelowTarget
+};
 
 std::optional<double> change_of(int64_t now, int64_t before) {
   if (before < 1) return std::nullopt;
@@ -35,11 +42,26 @@ std::optional<double> change_of(int64_t now, int64_t before) {
 std::string row_key(const api::MarginLedgerRow& row) {
   return row.menu_item_id + "-" + row.size_label;
 }
+
+// A class outside the four shows no chip.
+std::optional<std::string> class_of(const api::MarginLedgerRow& row) {
+  for (const auto& c : menu_classes()) {
+    if (row.class_ == c) return c;
+  }
+  return std::nullopt;
+}
 }  // namespace
 
-ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {
+ProfitabilityModel::ProfitabilityModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_(kLedgerFields, [this](const api::MarginLedgerRow& row, int field) { return row_field(row, field); }, this) {
   // The chart's texts are in the user's language.
   connect(this, &ScreenModel::languageChanged, this, [this] { quadrant_data_.reset(); });
+}
+
+void ProfitabilityModel::classBegin() {
+  AppServices* services = AppServices::find(this);
+  if (services && services->container()) attach(services->container());
 }
 
 void ProfitabilityModel::retryAccess() {
@@ -79,7 +101,7 @@ void ProfitabilityModel::attached_once(Container& container) {
   }
   // The period is the scope's too: a new period reads the ledger of that period.
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
-  keep(container.listen(formatProvider, guarded([this](const DashFormat&) { show(); })));
+  keep(container.listen(formatProvider, guarded([this](const DashFormat&) { show(true); })));
 }
 
 void ProfitabilityModel::scope_changed(bool organisation) {
@@ -118,8 +140,7 @@ void ProfitabilityModel::reload() {
   quadrant_data_.reset();
   report_.reset();
   failed_ = false;
-  shown_.clear();
-  rows_.setRows({});
+  rows_.setRows(nullptr, {}, true);
   emit ledgerChanged();
   if (org().empty()) return;
   const PeriodRange range = container()->read(periodRangeProvider);
@@ -127,7 +148,7 @@ void ProfitabilityModel::reload() {
   to_ = range.to;
   watch(finLedgerProvider, key(current_).str(), [this](const AsyncValue<api::MarginLedgerReport>& v) {
     if (v.has_value()) {
-      report_ = *v.value;
+      report_ = std::make_shared<const api::MarginLedgerReport>(*v.value);
       failed_ = false;
     } else {
       failed_ = v.has_error();
@@ -136,72 +157,77 @@ void ProfitabilityModel::reload() {
   });
 }
 
-void ProfitabilityModel::show() {
+void ProfitabilityModel::show(bool texts_changed) {
   quadrant_data_.reset();
-  shown_ = report_ ? fin_filter_rows(report_->rows, flagged_, class_) : std::vector<api::MarginLedgerRow>{};
-  std::vector<QVariantMap> maps;
-  maps.reserve(shown_.size());
-  if (!shown_.empty()) {
-    // The format and the words are read once for the ledger, not once per row.
-    const DashFormat f = container()->read(formatProvider);
-    const TextFn words = [this](const std::string& key) { return text(key); };
-    for (const auto& row : shown_) maps.push_back(row_map(row, f, words));
-  }
-  rows_.setRows(std::move(maps));
+  std::vector<const api::MarginLedgerRow*> shown =
+      report_ ? fin_filter_row_refs(report_->rows, flagged_, class_) : std::vector<const api::MarginLedgerRow*>{};
+  // The format is read once for the ledger, not once per row; a row's texts
+  // are made when the table first reads them (a page of them at a time).
+  if (!format_ || texts_changed) format_ = container()->read(formatProvider);
+  const std::optional<double> target = report_ ? std::optional<double>(report_->target_pct) : std::nullopt;
+  texts_changed = texts_changed || target != shown_target_;
+  shown_target_ = target;
+  rows_.setRows(report_, std::move(shown), texts_changed);
   emit ledgerChanged();
 }
 
-QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row, const DashFormat& f,
-                                        const TextFn& words) const {
+QVariant ProfitabilityModel::row_field(const api::MarginLedgerRow& row, int field) const {
+  const DashFormat& f = *format_;
   const auto money = [&](const std::optional<int64_t>& v) {
     return v ? QString::fromStdString(f.fmt_money(static_cast<double>(*v))) : QStringLiteral("—");
   };
   const auto pct = [&](const std::optional<double>& v) {
     return v ? QString::fromStdString(f.fmt_percent(*v / 100)) : QStringLiteral("—");
   };
-  const TextArgsFn sentence = [this](const std::string& key, const Json& args) {
-    return qtext(key, args).toStdString();
-  };
-  const std::string id = row.menu_item_id + "-" + row.size_label;
-  QString flags;
-  QVariantList signal_list;
-  for (const auto& s : row.flags) {
-    const QString label = QString::fromStdString(signal_label(s.kind, words));
-    flags += (flags.isEmpty() ? "" : ", ") + label;
-    signal_list.push_back(QVariantMap{{"kind", QString::fromStdString(s.kind)},
-                                      {"label", label},
-                                      {"tone", static_cast<int>(signal_tone(s.kind))},
-                                      {"reason", QString::fromStdString(signal_reason(s, f, sentence))},
-                                      {"key", QString::fromStdString("flag-" + id + "-" + s.kind)}});
-  }
-  // A class outside the four shows no chip.
-  std::optional<std::string> cls;
-  for (const auto& c : menu_classes()) {
-    if (row.class_ == c) cls = c;
-  }
-  return {{"key", QString::fromStdString(row_key(row))},
-          {"item", QString::fromStdString(row.item_name)},
-          {"size", row.size_label == "one_size" ? QString() : QString::fromStdString(row.size_label)},
-          {"classKey", QString::fromStdString("class-" + id)},
-          {"classLabel", cls ? qtext("insights.class." + *cls) : QString()},
-          {"classTip", cls ? qtext("insights.class.tooltip",
+  const auto id = [&] { return row.menu_item_id + "-" + row.size_label; };
+  const TextFn words = [this](const std::string& key) { return text(key); };
+  switch (field) {
+    case kKey: return QString::fromStdString(row_key(row));
+    case kItem: return QString::fromStdString(row.item_name);
+    case kSize: return row.size_label == "one_size" ? QString() : QString::fromStdString(row.size_label);
+    case kClassKey: return QString::fromStdString("class-" + id());
+    case kClassLabel: {
+      const auto cls = class_of(row);
+      return cls ? qtext("insights.class." + *cls) : QString();
+    }
+    case kClassTip:
+      return class_of(row) ? qtext("insights.class.tooltip",
                                    Json::object().add("popularity", js_num(row.popularity_pct.value_or(0))))
-                           : QString()},
-          {"classMuted", cls == std::optional<std::string>("dog")},
-          {"offMenu", !row.on_menu},
-          {"sold", QString::fromStdString(f.fmt_number(static_cast<double>(row.quantity_sold)))},
-          // The change in units against the period before; 0 draws no marker.
-          {"soldDelta", static_cast<qlonglong>(row.quantity_sold - row.prev_quantity)},
-          {"soldDeltaKey", QString::fromStdString("sold-delta-" + id)},
-          {"revenue", money(row.revenue)},
-          {"cost", money(row.cost)},
-          {"margin", money(row.margin)},
-          {"marginPct", pct(row.margin_pct)},
-          {"share", pct(row.margin_share_pct)},
-          {"flags", flags},
-          {"signalList", signal_list},
-          {"marginNegative", row.margin && *row.margin < 0},
-          {"belowTarget", report_ && row.margin_pct && *row.margin_pct < report_->target_pct}};
+                           : QString();
+    case kClassMuted: return class_of(row) == std::optional<std::string>("dog");
+    case kOffMenu: return !row.on_menu;
+    case kSold: return QString::fromStdString(f.fmt_number(static_cast<double>(row.quantity_sold)));
+    // The change in units against the period before; 0 draws no marker.
+    case kSoldDelta: return static_cast<qlonglong>(row.quantity_sold - row.prev_quantity);
+    case kSoldDeltaKey: return QString::fromStdString("sold-delta-" + id());
+    case kRevenue: return money(row.revenue);
+    case kCost: return money(row.cost);
+    case kMargin: return money(row.margin);
+    case kMarginPct: return pct(row.margin_pct);
+    case kShare: return pct(row.margin_share_pct);
+    case kFlags: {
+      QString flags;
+      for (const auto& s : row.flags) flags += (flags.isEmpty() ? "" : ", ") + QString::fromStdString(signal_label(s.kind, words));
+      return flags;
+    }
+    case kSignalList: {
+      const TextArgsFn sentence = [this](const std::string& key, const Json& args) {
+        return qtext(key, args).toStdString();
+      };
+      QVariantList list;
+      for (const auto& s : row.flags) {
+        list.push_back(QVariantMap{{"kind", QString::fromStdString(s.kind)},
+                                   {"label", QString::fromStdString(signal_label(s.kind, words))},
+                                   {"tone", static_cast<int>(signal_tone(s.kind))},
+                                   {"reason", QString::fromStdString(signal_reason(s, f, sentence))},
+                                   {"key", QString::fromStdString("flag-" + id() + "-" + s.kind)}});
+      }
+      return list;
+    }
+    case kMarginNegative: return row.margin && *row.margin < 0;
+    case kBelowTarget: return report_ && row.margin_pct && *row.margin_pct < report_->target_pct;
+    default: return {};
+  }
 }
 
 QVariantList ProfitabilityModel::strip() const {
@@ -465,12 +491,12 @@ void ProfitabilityModel::warmTargets() {
 }
 
 void ProfitabilityModel::exportLedger(bool csv) {
-  if (exporting_ || shown_.empty() || !container()) return;
+  if (exporting_ || rows_.empty() || !container()) return;
   const TextFn words = [this](const std::string& key) { return text(key); };
   ExcelConfig config;
   config.file_base_name = safe_file_name("Palvo-" + text("insights.profitability.title"));
   // The rows as filtered, in the service's order, whatever sort the table shows.
-  config.sheets = {ledger_sheet(shown_, words)};
+  config.sheets = {ledger_sheet(shown(), words)};
   // Only a workbook shows the button busy.
   std::function<void(bool)> busy;
   if (!csv) {

@@ -5,10 +5,10 @@
 // signal filters, the decisions its signals record and its export.
 
 #include "financial/fin_export.h"
+#include "financial/ledger_rows.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/reports/fin_data.h"
-#include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QStringList>
@@ -24,7 +24,7 @@ namespace palvo::app::reports {
 class ProfitabilityModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(palvo::app::reports::LedgerRows* rows READ rows CONSTANT)
   Q_PROPERTY(bool awaiting READ awaiting NOTIFY ledgerChanged)
   Q_PROPERTY(bool hasReport READ hasReport NOTIFY ledgerChanged)
   Q_PROPERTY(QVariantList strip READ strip NOTIFY ledgerChanged)
@@ -53,14 +53,20 @@ class ProfitabilityModel : public ScreenModel {
  public:
   explicit ProfitabilityModel(QObject* parent = nullptr);
 
-  RecordListModel* rows() { return &rows_; }
+  // Attached as soon as QML has made it, before the page's bindings first run:
+  // a ledger the cache already holds then shows from the page's first
+  // bindings on, instead of the page first laying out its loading look and
+  // then its rows. The page gives it no property, so none is missed.
+  void classBegin() override;
+
+  LedgerRows* rows() { return &rows_; }
   bool awaiting() const { return !report_ && !failed_; }
-  bool hasReport() const { return report_.has_value(); }
+  bool hasReport() const { return report_ != nullptr; }
   QVariantList strip() const;
   QString costUnknownText() const;
   QString targetText() const;
   double targetPct() const { return report_ ? report_->target_pct : 0; }
-  int shownCount() const { return static_cast<int>(shown_.size()); }
+  int shownCount() const { return rows_.count(); }
   bool current() const { return current_; }
   void setCurrent(bool current);
   QString classFilter() const { return QString::fromStdString(class_.value_or("")); }
@@ -82,7 +88,8 @@ class ProfitabilityModel : public ScreenModel {
   // Reads the access list again after it failed.
   Q_INVOKABLE void retryAccess();
 
-  const std::vector<api::MarginLedgerRow>& shown() const { return shown_; }
+  // The filtered rows, in the service's order.
+  std::vector<api::MarginLedgerRow> shown() const { return rows_.rows(); }
   LedgerKey key(bool current) const;
 
   Q_INVOKABLE void retry();
@@ -115,18 +122,25 @@ class ProfitabilityModel : public ScreenModel {
   void scope_changed(bool organisation) override;
 
  private:
-  void show();
+  // The filtered rows to the table; `texts_changed`: the format changed, so
+  // rows equal to those shown read their texts anew.
+  void show(bool texts_changed = false);
   QVariantMap make_quadrant_data() const;
-  QVariantMap row_map(const api::MarginLedgerRow& row, const DashFormat& f, const TextFn& words) const;
+  // One field of a row as the table's cells read it (see kLedgerFields).
+  QVariant row_field(const api::MarginLedgerRow& row, int field) const;
   const api::MarginLedgerRow* row_of(const QString& key) const;
   const api::Signal* signal_of(const api::MarginLedgerRow& row, const QString& kind) const;
   std::optional<std::string> branch_in_scope() const;
   void post(const api::CreateDecisionRequest& request, std::function<void(bool)> done = {});
 
-  RecordListModel rows_;
-  std::optional<api::MarginLedgerReport> report_;
+  LedgerRows rows_;
+  // Shared with the rows the table shows, which are its own.
+  std::shared_ptr<const api::MarginLedgerReport> report_;
   bool failed_ = false;
-  std::vector<api::MarginLedgerRow> shown_;
+  // The format the rows' texts are made in, read once per showing, and the
+  // target their margins were held against.
+  std::optional<DashFormat> format_;
+  std::optional<double> shown_target_;
   bool current_ = false;
   std::optional<std::string> class_;
   bool flagged_ = false;

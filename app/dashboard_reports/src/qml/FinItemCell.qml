@@ -63,15 +63,19 @@ Item {
                 PalvoHoldHint { message: cell.record.classTip || "" }
             }
         }
-        Item {
-            visible: cell.record.offMenu === true
-            implicitWidth: offMenu.implicitWidth + 4
-            implicitHeight: offMenu.implicitHeight
-            DashBadge {
-                id: offMenu
-                objectName: "offMenu"
-                anchors.left: parent.left
-                label: Tr.lang.t("insights.profitability.offMenu")
+        // Made only for an item no longer on the menu (few are).
+        Loader {
+            active: cell.record.offMenu === true
+            visible: active
+            sourceComponent: Item {
+                implicitWidth: offMenu.implicitWidth + 4
+                implicitHeight: offMenu.implicitHeight
+                DashBadge {
+                    id: offMenu
+                    objectName: "offMenu"
+                    anchors.left: parent.left
+                    label: Tr.lang.t("insights.profitability.offMenu")
+                }
             }
         }
     }

@@ -17,6 +17,16 @@ Item {
     property var warm: null
     implicitWidth: trigger.implicitWidth
     implicitHeight: Math.max(44, face.implicitHeight)
+    // The popover is made the first time the line is pressed.
+    property QtObject popover: null
+    function toggle() {
+        if (editor.popover && editor.popover.opened) {
+            editor.popover.close()
+            return
+        }
+        if (!editor.popover) editor.popover = popoverComponent.createObject(editor)
+        editor.popover.open()
+    }
 
     DashPressable {
         id: trigger
@@ -27,7 +37,7 @@ Item {
         height: editor.height
         implicitWidth: face.implicitWidth
         semanticLabel: editor.text
-        onActivated: popover.opened ? popover.close() : popover.open()
+        onActivated: editor.toggle()
         onIntent: if (editor.warm) editor.warm()
         Row {
             id: face
@@ -43,38 +53,43 @@ Item {
                 font: Theme.body; color: face.tint; textFormat: Text.PlainText
                 // The dotted underline that marks the line as something to press.
                 Row {
+                    id: dots
                     anchors.top: parent.baseline; anchors.topMargin: 3
                     width: parent.width
                     spacing: 2
                     clip: true
+                    readonly property color dot: Theme.alpha(Theme.textSecondary, 0.4)
                     Repeater {
                         model: Math.ceil(line.width / 4)
-                        Rectangle { width: 2; height: 1; color: Theme.alpha(Theme.textSecondary, 0.4) }
+                        Rectangle { width: 2; height: 1; color: dots.dot }
                     }
                 }
             }
         }
     }
 
-    DashPopover {
-        id: popover
-        objectName: "finTargetPopover"
-        anchor: trigger
-        panelWidth: 288
-        maxHeight: 360
-        align: 0
-        contentItem: Item {
-            implicitHeight: formLoader.item ? formLoader.item.implicitHeight + 24 : 0
-            Loader {
-                id: formLoader
-                x: 12; y: 12
-                width: parent.width - 24
-                // Closing drops the form; each opening starts a fresh one.
-                active: popover.visible
-                sourceComponent: FinTargetForm {
-                    orgId: editor.orgId
-                    branchId: editor.branchId
-                    onCloseRequested: popover.close()
+    Component {
+        id: popoverComponent
+        DashPopover {
+            id: popover
+            objectName: "finTargetPopover"
+            anchor: trigger
+            panelWidth: 288
+            maxHeight: 360
+            align: 0
+            contentItem: Item {
+                implicitHeight: formLoader.item ? formLoader.item.implicitHeight + 24 : 0
+                Loader {
+                    id: formLoader
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    // Closing drops the form; each opening starts a fresh one.
+                    active: popover.visible
+                    sourceComponent: FinTargetForm {
+                        orgId: editor.orgId
+                        branchId: editor.branchId
+                        onCloseRequested: popover.close()
+                    }
                 }
             }
         }

@@ -84,24 +84,32 @@ Flickable {
                     font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }
-            DashExportButton {
-                objectName: "fin-channel-export"
+            // Each tab's export button is made while its tab is open (the
+            // busy flags are the models'): the page opens on the ledger.
+            Loader {
                 anchors.right: parent.right
-                readonly property var channels: channelLoader.item ? channelLoader.item.model : null
-                visible: page.openTab === "channel" && fin.orgId.length > 0
-                csv: true
-                loading: channels ? channels.exporting : false
-                onExcel: if (channels) channels.exportChannels(false)
-                onCsvRequested: if (channels) channels.exportChannels(true)
+                active: page.openTab === "channel" && fin.orgId.length > 0
+                visible: active
+                sourceComponent: DashExportButton {
+                    objectName: "fin-channel-export"
+                    readonly property var channels: channelLoader.item ? channelLoader.item.model : null
+                    csv: true
+                    loading: channels ? channels.exporting : false
+                    onExcel: if (channels) channels.exportChannels(false)
+                    onCsvRequested: if (channels) channels.exportChannels(true)
+                }
             }
-            DashExportButton {
-                objectName: "finInventoryExport"
+            Loader {
                 anchors.right: parent.right
-                visible: page.stockTab && fin.orgId.length > 0
-                csv: true
-                loading: stock.exporting
-                onExcel: stock.exportSheet(false)
-                onCsvRequested: stock.exportSheet(true)
+                active: page.stockTab && fin.orgId.length > 0
+                visible: active
+                sourceComponent: DashExportButton {
+                    objectName: "finInventoryExport"
+                    csv: true
+                    loading: stock.exporting
+                    onExcel: stock.exportSheet(false)
+                    onCsvRequested: stock.exportSheet(true)
+                }
             }
             DashSegmentedControl {
                 id: basis
@@ -130,33 +138,43 @@ Flickable {
             }
         }
 
-        DashErrorState {
-            objectName: "finAccessError"
-            visible: fin.access === "error"
+        // The states and controls the ledger does not show are made when they show.
+        Loader {
+            active: fin.access === "error"
+            visible: active
             width: body.width
-            title: Tr.lang.t("shell.accessLoadError")
-            message: fin.accessError
-            canRetry: true
-            onRetry: fin.retryAccess()
+            sourceComponent: DashErrorState {
+                objectName: "finAccessError"
+                title: Tr.lang.t("shell.accessLoadError")
+                message: fin.accessError
+                canRetry: true
+                onRetry: fin.retryAccess()
+            }
         }
 
-        DashEmptyState {
-            objectName: "finNoAccess"
-            visible: fin.orgId.length > 0 && fin.access === "ready" && page.allowed.length === 0
+        Loader {
+            active: fin.orgId.length > 0 && fin.access === "ready" && page.allowed.length === 0
+            visible: active
             width: body.width
-            message: Tr.lang.t("reports.noAccess")
-            icon: "lock"
+            sourceComponent: DashEmptyState {
+                objectName: "finNoAccess"
+                message: Tr.lang.t("reports.noAccess")
+                icon: "lock"
+            }
         }
 
-        DashSegmentedControl {
-            objectName: "finInvScope"
-            visible: page.stockTab && fin.orgId.length > 0
-            semanticLabel: Tr.lang.t("inventory.reports.scope")
-            options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },
-                      { value: "org", label: Tr.lang.t("inventory.reports.org") }]
-            value: stock.inv
-            onChanged: (value) => stock.inv = value
-            onIntent: (value) => stock.warm(page.openTab, value)
+        Loader {
+            active: page.stockTab && fin.orgId.length > 0
+            visible: active
+            sourceComponent: DashSegmentedControl {
+                objectName: "finInvScope"
+                semanticLabel: Tr.lang.t("inventory.reports.scope")
+                options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },
+                          { value: "org", label: Tr.lang.t("inventory.reports.org") }]
+                value: stock.inv
+                onChanged: (value) => stock.inv = value
+                onIntent: (value) => stock.warm(page.openTab, value)
+            }
         }
 
         Loader {
@@ -204,11 +222,14 @@ Flickable {
             sourceComponent: FinChannelTab { width: body.width }
         }
 
-        DashEmptyState {
-            visible: fin.orgId.length === 0
+        Loader {
+            active: fin.orgId.length === 0
+            visible: active
             width: body.width
-            message: Tr.lang.t("insights.pickOrg")
-            icon: "building-2"
+            sourceComponent: DashEmptyState {
+                message: Tr.lang.t("insights.pickOrg")
+                icon: "building-2"
+            }
         }
 
         DashLedgerStrip {
@@ -264,39 +285,47 @@ Flickable {
             onChanged: (value) => fin.quadrant = value
         }
 
-        Item {
+        // The chart is made the first time it shows and kept from then on.
+        Loader {
             id: quadrantBox
             readonly property bool shown: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger" && fin.quadrant
-            // The chart's every point, read once and only while the chart shows: a read
-            // makes all of them into script values.
-            readonly property var chart: shown ? fin.quadrantData : ({})
+            property bool made: false
+            onShownChanged: if (shown) made = true
+            Component.onCompleted: if (shown) made = true
+            active: shown || made
             visible: shown
             width: body.width
-            implicitHeight: quadrantCard.visible ? quadrantCard.implicitHeight
-                          : quadrantEmpty.visible ? quadrantEmpty.implicitHeight
-                          : quadrantError.visible ? quadrantError.implicitHeight : 420
-            DashSkeleton { anchors.fill: parent; radius: 8; visible: fin.awaiting && fin.status !== ViewModel.Error }
-            DashErrorState {
-                id: quadrantError
-                width: parent.width
-                visible: fin.status === ViewModel.Error && !fin.hasReport
-                message: fin.errorText
-                canRetry: true
-                onRetry: fin.retry()
-            }
-            FinQuadrantView {
-                id: quadrantCard
-                width: parent.width
-                visible: fin.hasReport && quadrantBox.chart.classed === true
-                quadrant: quadrantBox.chart
-            }
-            DashEmptyState {
-                id: quadrantEmpty
-                objectName: "finQuadrantEmpty"
-                width: parent.width
-                visible: fin.hasReport && quadrantBox.chart.classed !== true
-                message: quadrantBox.chart.emptyText || ""
-                icon: "scatter-chart"
+            sourceComponent: Item {
+                id: quadrantView
+                // The chart's every point, read once and only while the chart shows: a read
+                // makes all of them into script values.
+                readonly property var chart: quadrantBox.shown ? fin.quadrantData : ({})
+                implicitHeight: quadrantCard.visible ? quadrantCard.implicitHeight
+                              : quadrantEmpty.visible ? quadrantEmpty.implicitHeight
+                              : quadrantError.visible ? quadrantError.implicitHeight : 420
+                DashSkeleton { anchors.fill: parent; radius: 8; visible: fin.awaiting && fin.status !== ViewModel.Error }
+                DashErrorState {
+                    id: quadrantError
+                    width: parent.width
+                    visible: fin.status === ViewModel.Error && !fin.hasReport
+                    message: fin.errorText
+                    canRetry: true
+                    onRetry: fin.retry()
+                }
+                FinQuadrantView {
+                    id: quadrantCard
+                    width: parent.width
+                    visible: fin.hasReport && quadrantView.chart.classed === true
+                    quadrant: quadrantView.chart
+                }
+                DashEmptyState {
+                    id: quadrantEmpty
+                    objectName: "finQuadrantEmpty"
+                    width: parent.width
+                    visible: fin.hasReport && quadrantView.chart.classed !== true
+                    message: quadrantView.chart.emptyText || ""
+                    icon: "scatter-chart"
+                }
             }
         }
 
@@ -309,6 +338,8 @@ Flickable {
             rowKeyRole: "key"
             pageSize: 50
             visibleIn: page
+            // The ledger stands below the figures: at 0 the page has not laid it out yet.
+            placed: ledger.y > 0
             hideColumnsMenu: true
             framed: true
             loading: fin.awaiting && fin.status !== ViewModel.Error

@@ -50,6 +50,9 @@ extern FutureProvider<api::MarginTargets> finTargetsProvider;
 // The rows, in their order, with a signal when `flagged_only`, and of `cls` when given.
 std::vector<api::MarginLedgerRow> fin_filter_rows(const std::vector<api::MarginLedgerRow>& rows, bool flagged_only,
                                                   const std::optional<std::string>& cls);
+// The same rows where they are, not copied.
+std::vector<const api::MarginLedgerRow*> fin_filter_row_refs(const std::vector<api::MarginLedgerRow>& rows,
+                                                             bool flagged_only, const std::optional<std::string>& cls);
 // The page where a signal of the row is fixed.
 std::string fix_path(const api::MarginLedgerRow& row, const api::Signal& signal);
 // The decision on a signal; with no branch in scope it applies to every branch
