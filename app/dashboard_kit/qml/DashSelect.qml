@@ -42,6 +42,9 @@ Item {
     }
     DashPopover {
         id: pop
+        // The option rows are made the first time the list opens (a page of
+        // filters and card selects makes none of them until then) and kept.
+        property bool shownOnce: false
         anchor: trigger
         panelWidth: select.searchable ? 288 : 192
         atLeastAnchorWidth: true
@@ -49,7 +52,7 @@ Item {
         contentItem: DashOptionList {
             id: optionList
             objectName: "selectOptions"
-            options: select.options
+            options: pop.shownOnce ? select.options : []
             selectedValue: select.value
             searchable: select.searchable
             searchHint: select.searchHint
@@ -57,6 +60,6 @@ Item {
             onPicked: (v) => { pop.close(); if (v !== select.value) select.changed(v) }
             onIntent: (v) => select.intent(v)
         }
-        onAboutToShow: { optionList.query = ""; optionList.active = -1 }
+        onAboutToShow: { shownOnce = true; optionList.query = ""; optionList.active = -1 }
     }
 }
