@@ -20,7 +20,11 @@ DashPopover {
     panelWidth: 192
     align: 2
 
+    // The rows are made the first time the menu opens (a page's row menus and
+    // export buttons make none until then) and kept.
+    property bool shownOnce: false
     onAboutToShow: {
+        shownOnce = true
         const c = {}
         for (let i = 0; i < items.length; ++i) if (items[i].checked !== undefined) c[i] = !!items[i].checked
         checks = c
@@ -42,7 +46,7 @@ DashPopover {
             x: 4; y: 4
             width: parent.width - 8
             Repeater {
-                model: menu.items
+                model: menu.shownOnce ? menu.items : []
                 delegate: Loader {
                     required property var modelData
                     required property int index
