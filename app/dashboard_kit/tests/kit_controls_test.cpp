@@ -6,6 +6,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace palvo::kit {
 namespace {
 
@@ -13,7 +17,12 @@ using testing::KitHarness;
 
 QColor colorOf(QQuickItem* item, const char* property = "color") { return item->property(property).value<QColor>(); }
 
-QQuickItem* background(QQuickItem* control) { return control->property("background").value<QQuickItem*>(); }
+// The colour a control's face shows: a pixel of its box beside the label (in
+// its side padding), read from the rendered window.
+QColor faceColorOf(KitHarness& h, QQuickItem* control) {
+  const QImage shot = h.harness.window()->grabWindow();
+  return shot.pixelColor(control->mapToScene(QPointF(3, control->height() / 2)).toPoint());
+}
 
 void pressKey(QQuickWindow* w, Qt::Key key, bool repeat = false) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
@@ -27,7 +36,7 @@ TEST(DashButtonTest, ADisabledPrimaryButtonIsGreyAndIgnoresClicksEnterAndSpace) 
     DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; enabled: false; onActivated: root.taps++ })"));
   auto* b = h.find("b");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(colorOf(background(b)), h.theme()->surfaceSunken());
+  EXPECT_EQ(faceColorOf(h, b), h.theme()->surfaceSunken());
   EXPECT_EQ(b->property("foreground").value<QColor>(), h.theme()->textMuted());
   QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
   b->forceActiveFocus(Qt::TabFocusReason);
@@ -94,7 +103,7 @@ TEST(DashButtonTest, ALoadingButtonKeepsItsFillShowsASpinnerAndIgnoresPresses) {
     property int taps: 0
     DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; loading: true; tooltip: "Saves"; onActivated: root.taps++ })");
   auto* b = h.find("b");
-  EXPECT_EQ(colorOf(background(b)), h.theme()->primary());
+  EXPECT_EQ(faceColorOf(h, b), h.theme()->primary());
   const QColor fg = b->property("foreground").value<QColor>();
   EXPECT_NEAR(fg.alphaF(), 0.7, 0.01);
   QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
@@ -121,7 +130,7 @@ TEST(DashButtonTest, PaddingAndSizeFollowTheLabelTheGlyphAndTheVariant) {
   EXPECT_EQ(h.find("iconOnly")->width(), 44);
   EXPECT_EQ(h.find("iconOnly")->property("holdHint").toString(), "");
   EXPECT_EQ(h.find("iconOnly")->property("semanticLabel").toString(), "More actions");
-  EXPECT_FALSE(background(h.find("link"))->property("color").value<QColor>().alpha() > 0);
+  EXPECT_EQ(faceColorOf(h, h.find("link")), h.theme()->background()) << "a link has no fill";
 }
 
 // The hold hint and the press shrink are made on first need: a button has a
@@ -169,7 +178,132 @@ TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {
   EXPECT_EQ(b->property("foreground").value<QColor>(), h.theme()->palette().surface);
   h.theme()->setMode(design::Theme::Mode::Dark);
   EXPECT_EQ(b->property("foreground").value<QColor>(), design::PalvoColors::dark().chromeBackground);
-  EXPECT_EQ(colorOf(background(b)), design::PalvoColors::dark().danger);
+  EXPECT_EQ(faceColorOf(h, b), design::PalvoColors::dark().danger);
+}
+
+// Pages run a button's action from `onClicked` as often as from `onActivated`:
+// every way of activating it reaches both, once each.
+TEST(DashButtonTest, EveryActivationReachesClickedAndActivatedOnce) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int clicks: 0
+    property int activations: 0
+    DashButton { id: b; objectName: "b"; x: 20; y: 20; text: "Save"; onClicked: root.clicks++; onActivated: root.activations++ }
+    function pressAction() { b.Accessible.pressAction() })");
+  ASSERT_TRUE(root);
+  auto* b = h.find("b");
+  auto* w = h.harness.window();
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"mouse", [&] { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); }},
+      {"Return", [&] { pressKey(w, Qt::Key_Return); }},
+      {"Enter", [&] { pressKey(w, Qt::Key_Enter); }},
+      {"Space", [&] { pressKey(w, Qt::Key_Space); }},
+      {"Space repeat", [&] { pressKey(w, Qt::Key_Space, true); }},
+      {"assistive press", [&] { QMetaObject::invokeMethod(root, "pressAction"); }},
+  };
+  b->forceActiveFocus(Qt::TabFocusReason);
+  int expected = 0;
+  for (const auto& [way, act] : ways) {
+    act();
+    ++expected;
+    EXPECT_EQ(root->property("clicks").toInt(), expected) << way;
+    EXPECT_EQ(root->property("activations").toInt(), expected) << way;
+  }
+}
+
+// A loading or disabled button ignores presses of every kind, and a press on
+// it does not reach what lies beneath.
+TEST(DashButtonTest, ALoadingOrDisabledButtonRunsNoHandler) {
+  for (const char* state : {"loading: true", "enabled: false"}) {
+    KitHarness h;
+    QQuickItem* root = h.load(QStringLiteral(R"(
+      property int handled: 0
+      property int beneath: 0
+      MouseArea { anchors.fill: parent; onPressed: root.beneath++ }
+      DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; %1
+                   onClicked: root.handled++; onActivated: root.handled++; onPressed: root.handled++ })")
+                                  .arg(QLatin1String(state)));
+    ASSERT_TRUE(root) << state;
+    auto* b = h.find("b");
+    QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+    b->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(h.harness.window(), Qt::Key_Return);
+    pressKey(h.harness.window(), Qt::Key_Space);
+    EXPECT_EQ(root->property("handled").toInt(), 0) << state;
+    EXPECT_FALSE(b->property("pressed").toBool()) << state;
+    if (QByteArray(state).startsWith("loading")) {
+      EXPECT_EQ(root->property("beneath").toInt(), 0) << "a loading button still takes the press";
+    }
+  }
+}
+
+// A size a page gives a button is kept: a compact header link 28 high, a
+// 32 × 32 icon button inside a field.
+TEST(DashButtonTest, AnImplicitSizeThePageSetsIsKept) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashButton { objectName: "link"; variant: Kit.Link; size: Kit.Compact; implicitHeight: 28; text: "Select all" }
+      DashIconButton { objectName: "eye"; icon.name: "eye"; label: "Show"; implicitWidth: 32; implicitHeight: 32 }
+      DashButton { objectName: "plain"; text: "Save" }
+    })"));
+  EXPECT_EQ(h.find("link")->height(), 28);
+  EXPECT_GT(h.find("link")->width(), 28) << "the width still follows the label";
+  EXPECT_EQ(h.find("eye")->width(), 32);
+  EXPECT_EQ(h.find("eye")->height(), 32);
+  EXPECT_EQ(h.find("plain")->height(), 44);
+}
+
+// The leading glyph stands before the label and the label starts at its
+// box's start, in the page's reading direction: pixels of the glyph's
+// colour lie in the padding-side 16 pixels at the start only.
+TEST(DashButtonTest, TheGlyphAndLabelStandAtTheStartInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashButton { objectName: "b"; x: 20; y: 20; width: 200; expand: true; variant: Kit.Outline; icon.name: "plus"; text: "Add" })"));
+    auto* b = h.find("b");
+    const QImage shot = h.harness.window()->grabWindow();
+    const QColor face = faceColorOf(h, b);
+    const auto inked = [&](qreal from, qreal to) {
+      int n = 0;
+      for (int x = int(from); x < int(to); ++x)
+        for (int y = 14; y < 30; ++y)
+          if (shot.pixelColor(b->mapToScene(QPointF(x, y)).toPoint()) != face) ++n;
+      return n;
+    };
+    const bool rtl = QByteArray(lang) == "ar";
+    const qreal w = b->width();
+    EXPECT_GT(inked(rtl ? w - 28 : 12, rtl ? w - 12 : 28), 10) << lang << ": the glyph at the start";
+    EXPECT_EQ(inked(rtl ? 12 : w - 28, rtl ? 28 : w - 12), 0) << lang << ": nothing at the end";
+  }
+}
+
+// One accessible node: a button named by its label (or semantic label), its
+// checked state when it announces one, focusable only while interactive; an
+// Accessible setting of the page's own stays.
+TEST(DashButtonTest, AnnouncedAsAButtonWithItsLabelAndState) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property var seen: [b.Accessible.role === Accessible.Button, b.Accessible.name, b.Accessible.focusable,
+                        off.Accessible.focusable, toggle.Accessible.checkable, toggle.Accessible.checked,
+                        icon.Accessible.name, own.Accessible.checkable]
+    DashButton { id: b; text: "Save" }
+    DashButton { id: off; text: "Save"; enabled: false }
+    DashButton { id: toggle; text: "Checked"; announceChecked: true; checked: true }
+    DashIconButton { id: icon; icon.name: "x"; label: "Close" }
+    DashButton { id: own; text: "Coverage"; Accessible.checkable: true })");
+  ASSERT_TRUE(root);
+  const QVariantList seen = root->property("seen").toList();
+  ASSERT_EQ(seen.size(), 8);
+  EXPECT_TRUE(seen[0].toBool());
+  EXPECT_EQ(seen[1].toString(), "Save");
+  EXPECT_TRUE(seen[2].toBool());
+  EXPECT_FALSE(seen[3].toBool());
+  EXPECT_TRUE(seen[4].toBool());
+  EXPECT_TRUE(seen[5].toBool());
+  EXPECT_EQ(seen[6].toString(), "Close");
+  EXPECT_TRUE(seen[7].toBool()) << "the page's own setting";
 }
 
 }  // namespace

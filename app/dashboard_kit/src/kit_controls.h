@@ -1,0 +1,399 @@
+#pragma once
+// The kit's densest controls as C++ items: the button and icon button, the
+// stat card, the badge and the status pill. Pages hold hundreds of them, so
+// each is one item that draws its boxes, border, focus ring and glyphs as
+// scene-graph nodes (FaceNode), with a plain Text per label that it makes,
+// places and colours itself: no bindings, no loaders, no hidden items.
+//
+// KitPressable is the C++ form of DashPressable for these controls: one
+// activation (clicked, then activated) from a tap, Enter or Space (key-down,
+// repeats included), hover, press and keyboard-focus states, the intent
+// report (pointer resting 90 ms, pointer down, keyboard focus), the press
+// shrink, the hold hint and the accessible node. It reacts only while
+// `interactive`; otherwise it takes no focus, hover or press and still draws.
+
+#include "kit_parts.h"
+
+#include <QBasicTimer>
+#include <QColor>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlListProperty>
+#include <QQuickItem>
+#include <QString>
+#include <QVariant>
+#include <QVariantAnimation>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "palvo/app/design/icons.h"
+
+class QPropertyAnimation;
+
+namespace palvo::kit {
+
+class KitPressable : public QQuickItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  Q_PROPERTY(bool interactive READ interactive WRITE setInteractive RESET resetInteractive NOTIFY interactiveChanged)
+  // Shrinks to 0.98 while pressed (not under reduced motion).
+  Q_PROPERTY(bool tactile READ tactile WRITE setTactile NOTIFY tactileChanged)
+  Q_PROPERTY(QString semanticLabel READ semanticLabel WRITE setSemanticLabel RESET resetSemanticLabel NOTIFY semanticLabelChanged)
+  Q_PROPERTY(QString holdHint READ holdHint WRITE setHoldHint RESET resetHoldHint NOTIFY holdHintChanged)
+  Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+  Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+  Q_PROPERTY(bool announceChecked READ announceChecked WRITE setAnnounceChecked NOTIFY announceCheckedChanged)
+  Q_PROPERTY(bool announceAsButton READ announceAsButton WRITE setAnnounceAsButton NOTIFY announceAsButtonChanged)
+  Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY checkableChanged)
+  Q_PROPERTY(bool checked READ checked WRITE setChecked NOTIFY checkedChanged)
+  Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
+  Q_PROPERTY(bool pressed READ isPressed NOTIFY pressedChanged)
+  Q_PROPERTY(bool down READ isPressed NOTIFY pressedChanged)
+  Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
+  Q_PROPERTY(bool hot READ hot NOTIFY hotChanged)
+  Q_PROPERTY(bool focusShown READ focusShown NOTIFY focusShownChanged)
+  Q_PROPERTY(bool mirrored READ mirrored NOTIFY mirroredChanged)
+
+ public:
+  explicit KitPressable(QQuickItem* parent = nullptr);
+  ~KitPressable() override;
+
+  QString text() const { return text_; }
+  void setText(const QString& v);
+  bool interactive() const { return interactiveSet_ ? interactive_ : defaultInteractive(); }
+  void setInteractive(bool v);
+  void resetInteractive();
+  bool tactile() const { return tactile_; }
+  void setTactile(bool v);
+  QString semanticLabel() const { return semanticLabelSet_ ? semanticLabel_ : defaultSemanticLabel(); }
+  void setSemanticLabel(const QString& v);
+  void resetSemanticLabel();
+  QString holdHint() const { return holdHintSet_ ? holdHint_ : defaultHoldHint(); }
+  void setHoldHint(const QString& v);
+  void resetHoldHint();
+  bool selected() const { return selected_; }
+  void setSelected(bool v);
+  bool expanded() const { return expanded_; }
+  void setExpanded(bool v);
+  bool announceChecked() const { return announceChecked_; }
+  void setAnnounceChecked(bool v);
+  bool announceAsButton() const { return announceAsButton_; }
+  void setAnnounceAsButton(bool v);
+  bool checkable() const { return checkable_; }
+  void setCheckable(bool v);
+  bool checked() const { return checked_; }
+  void setChecked(bool v);
+  bool hovered() const { return hovered_; }
+  bool isPressed() const { return pressed_; }
+  bool visualFocus() const { return visualFocus_; }
+  bool hot() const { return interactive() && (hovered_ || pressed_); }
+  bool focusShown() const { return interactive() && visualFocus_; }
+  bool mirrored() const { return mirrored_; }
+
+  // Runs the activation while interactive: a checkable one toggles, then
+  // clicked and activated are reported.
+  Q_INVOKABLE void activate();
+  Q_INVOKABLE void toggle();
+
+ signals:
+  void textChanged();
+  void interactiveChanged();
+  void tactileChanged();
+  void semanticLabelChanged();
+  void holdHintChanged();
+  void selectedChanged();
+  void expandedChanged();
+  void announceCheckedChanged();
+  void announceAsButtonChanged();
+  void checkableChanged();
+  void checkedChanged();
+  void hoveredChanged();
+  void pressedChanged();
+  void visualFocusChanged();
+  void hotChanged();
+  void focusShownChanged();
+  void mirroredChanged();
+  void activated();
+  void intent();
+  void clicked();
+  void pressed();
+  void released();
+  void canceled();
+  void toggled();
+
+ protected:
+  // What the properties default to while not set.
+  virtual bool defaultInteractive() const { return isEnabled(); }
+  virtual QString defaultSemanticLabel() const { return text_; }
+  virtual QString defaultHoldHint() const { return {}; }
+  // The face changed (state, palette, mirroring): redo the layout and nodes.
+  virtual void faceChanged() { update(); }
+  // Recomputes the defaults above after an input of theirs changed.
+  void defaultsChanged();
+
+  bool completed() const { return completed_; }
+  EngineParts* parts() const { return parts_; }
+  // The control's own implicit size: left alone once a page set it itself.
+  void setOwnImplicitWidth(qreal w);
+  void setOwnImplicitHeight(qreal h);
+  design::Theme* theme() const;
+
+  void classBegin() override;
+  void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private slots:
+  void onPaletteChanged();
+  void onMirroringChanged();
+  void onPressAction();
+
+ private:
+  struct Seen {
+    bool interactive, hot, focusShown;
+    QString semanticLabel, holdHint;
+  };
+  Seen seen() const;
+  void emitChanges(const Seen& before);
+  void applyInteractive();
+  void setHovered(bool v);
+  void setPressed(bool v);
+  void setVisualFocus(bool v);
+  void followPress();
+  void followHint();
+  void writeAccessible(const char* name, const QVariant& value);
+
+  QString text_;
+  QString semanticLabel_;
+  QString holdHint_;
+  bool interactive_ = true;
+  bool interactiveSet_ = false;
+  bool semanticLabelSet_ = false;
+  bool holdHintSet_ = false;
+  bool tactile_ = false;
+  bool selected_ = false;
+  bool expanded_ = false;
+  bool announceChecked_ = false;
+  bool announceAsButton_ = true;
+  bool checkable_ = false;
+  bool checked_ = false;
+  bool hovered_ = false;
+  bool pressed_ = false;
+  bool tracking_ = false;  // a press taken while interactive, until let go
+  bool visualFocus_ = false;
+  bool mirrored_ = false;
+  bool completed_ = false;
+  Seen last_{};
+  qreal ownImplicitWidth_ = 0;
+  qreal ownImplicitHeight_ = 0;
+  EngineParts* parts_ = nullptr;
+  QObject* accessible_ = nullptr;
+  QObject* mirroring_ = nullptr;
+  QBasicTimer restTimer_;
+  QPropertyAnimation* shrink_ = nullptr;
+  QPointer<QQuickItem> hint_;
+};
+
+// The `icon` group of a button (`icon.name`; `icon.color` is kept for pages
+// that set it and draws nothing: the glyph takes `glyphColor` or the
+// foreground).
+class KitButtonIcon : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+ public:
+  using QObject::QObject;
+  QString name() const { return name_; }
+  void setName(const QString& v) {
+    if (v == name_) return;
+    name_ = v;
+    emit nameChanged();
+  }
+  QColor color() const { return color_; }
+  void setColor(const QColor& v) {
+    if (v == color_) return;
+    color_ = v;
+    emit colorChanged();
+  }
+ signals:
+  void nameChanged();
+  void colorChanged();
+
+ private:
+  QString name_;
+  QColor color_;
+};
+
+// The kit button: a label in one of seven looks and two sizes, with optional
+// leading (`icon.name`) and trailing glyphs, a loading look (spinner, presses
+// ignored, enabled colours kept) and a tooltip. `enabled: false` disables it.
+class DashButtonItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashButton)
+  Q_PROPERTY(int variant READ variant WRITE setVariant NOTIFY variantChanged)
+  Q_PROPERTY(int size READ size WRITE setSize NOTIFY sizeChanged)
+  Q_PROPERTY(palvo::kit::KitButtonIcon* icon READ icon CONSTANT)
+  Q_PROPERTY(QString trailingIcon READ trailingIcon WRITE setTrailingIcon NOTIFY trailingIconChanged)
+  Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+  Q_PROPERTY(QString tooltip READ tooltip WRITE setTooltip RESET resetTooltip NOTIFY tooltipChanged)
+  Q_PROPERTY(bool expand READ expand WRITE setExpand NOTIFY expandChanged)
+  Q_PROPERTY(qreal glyphSize READ glyphSize WRITE setGlyphSize RESET resetGlyphSize NOTIFY glyphSizeChanged)
+  Q_PROPERTY(QColor glyphColor READ glyphColor WRITE setGlyphColor RESET resetGlyphColor NOTIFY glyphColorChanged)
+  // Read-only: what the face is drawn from.
+  Q_PROPERTY(bool enabledLook READ enabledLook NOTIFY lookChanged)
+  Q_PROPERTY(QVariantMap colors READ colors NOTIFY lookChanged)
+  Q_PROPERTY(QColor foreground READ foreground NOTIFY lookChanged)
+  // The fill as drawn (transparent for none).
+  Q_PROPERTY(QColor fill READ fill NOTIFY lookChanged)
+  Q_PROPERTY(bool hasLeading READ hasLeading NOTIFY layoutChanged)
+  Q_PROPERTY(qreal sidePadding READ sidePadding NOTIFY layoutChanged)
+  Q_PROPERTY(qreal leftPadding READ sidePadding NOTIFY layoutChanged)
+  Q_PROPERTY(qreal rightPadding READ sidePadding NOTIFY layoutChanged)
+  Q_PROPERTY(qreal availableWidth READ availableWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal leadingWidth READ leadingWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal trailingWidth READ trailingWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal leadingExtra READ leadingExtra NOTIFY layoutChanged)
+  Q_PROPERTY(qreal extrasWidth READ extrasWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal naturalContentWidth READ naturalContentWidth NOTIFY layoutChanged)
+
+ public:
+  explicit DashButtonItem(QQuickItem* parent = nullptr);
+
+  int variant() const { return variant_; }
+  void setVariant(int v);
+  int size() const { return size_; }
+  void setSize(int v);
+  KitButtonIcon* icon() const { return icon_; }
+  QString trailingIcon() const { return trailingIcon_; }
+  void setTrailingIcon(const QString& v);
+  bool loading() const { return loading_; }
+  void setLoading(bool v);
+  QString tooltip() const { return tooltipSet_ ? tooltip_ : defaultTooltip(); }
+  void setTooltip(const QString& v);
+  void resetTooltip();
+  bool expand() const { return expand_; }
+  void setExpand(bool v);
+  qreal glyphSize() const { return glyphSizeSet_ ? glyphSize_ : defaultGlyphSize(); }
+  void setGlyphSize(qreal v);
+  void resetGlyphSize();
+  QColor glyphColor() const { return glyphColorSet_ ? glyphColor_ : defaultGlyphColor(); }
+  void setGlyphColor(const QColor& v);
+  void resetGlyphColor();
+
+  bool enabledLook() const { return isEnabled() || loading_; }
+  QVariantMap colors() const;
+  QColor foreground() const;
+  QColor fill() const;
+  bool hasLeading() const { return loading_ || !icon_->name().isEmpty(); }
+  qreal sidePadding() const;
+  qreal availableWidth() const { return std::max(0.0, width() - 2 * sidePadding()); }
+  qreal leadingWidth() const { return hasLeading() ? glyphSize() : 0; }
+  qreal trailingWidth() const { return trailingIcon_.isEmpty() ? 0 : 14; }
+  qreal leadingExtra() const;
+  qreal extrasWidth() const;
+  qreal naturalContentWidth() const;
+
+ signals:
+  void variantChanged();
+  void sizeChanged();
+  void trailingIconChanged();
+  void loadingChanged();
+  void tooltipChanged();
+  void expandChanged();
+  void glyphSizeChanged();
+  void glyphColorChanged();
+  void lookChanged();
+  void layoutChanged();
+
+ protected:
+  bool defaultInteractive() const override { return isEnabled() && !loading_; }
+  QString defaultHoldHint() const override;
+  virtual QString defaultTooltip() const { return {}; }
+  virtual qreal defaultGlyphSize() const { return 16; }
+  virtual QColor defaultGlyphColor() const { return QColor(Qt::transparent); }
+  void faceChanged() override;
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  void followSpinner();
+  design::IconResolution resolved(const QString& name) const;
+
+  KitButtonIcon* icon_;
+  int variant_ = 0;
+  int size_ = 0;
+  QString trailingIcon_;
+  QString tooltip_;
+  bool tooltipSet_ = false;
+  bool loading_ = false;
+  bool expand_ = false;
+  qreal glyphSize_ = 16;
+  bool glyphSizeSet_ = false;
+  QColor glyphColor_ = QColor(Qt::transparent);
+  bool glyphColorSet_ = false;
+  TextPart label_;
+  QPointer<QQuickItem> spinner_;
+  // The layout of the last relayout, in the button's coordinates.
+  qreal labelX_ = 0, labelY_ = 0, labelWidth_ = 0, labelHeight_ = 0;
+  bool inRelayout_ = false;
+};
+
+// A square button that shows only a glyph (`icon.name`); `label` is its
+// accessible name and, with `showHint`, its hover hint.
+class DashIconButtonItem : public palvo::kit::DashButtonItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashIconButton)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(qreal iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)
+  Q_PROPERTY(bool showHint READ showHint WRITE setShowHint NOTIFY showHintChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+
+ public:
+  explicit DashIconButtonItem(QQuickItem* parent = nullptr);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  qreal iconSize() const { return iconSize_; }
+  void setIconSize(qreal v);
+  bool showHint() const { return showHint_; }
+  void setShowHint(bool v);
+  QColor color() const { return color_; }
+  void setColor(const QColor& v);
+
+ signals:
+  void labelChanged();
+  void iconSizeChanged();
+  void showHintChanged();
+  void colorChanged();
+
+ protected:
+  QString defaultSemanticLabel() const override { return label_; }
+  QString defaultTooltip() const override { return showHint_ ? label_ : QString(); }
+  qreal defaultGlyphSize() const override { return iconSize_; }
+  QColor defaultGlyphColor() const override { return color_; }
+
+ private:
+  void inputsChanged();
+  QString label_;
+  qreal iconSize_ = 16;
+  bool showHint_ = true;
+  QColor color_ = QColor(Qt::transparent);
+};
+
+
+}  // namespace palvo::kit
