@@ -16,13 +16,13 @@ using design::FacePiece;
 
 namespace {
 
-const QVariantMap kLabelSettings{
+const PartSettings kLabelSettings{
     // Set, so that a label in the other script than the page's still starts
     // at its box's start.
-    {QStringLiteral("horizontalAlignment"), int(Qt::AlignLeft)},
-    {QStringLiteral("elide"), int(Qt::ElideRight)},
-    {QStringLiteral("maximumLineCount"), 1},
-    {QStringLiteral("wrapMode"), 0},  // Text.NoWrap
+    {"horizontalAlignment", int(Qt::AlignLeft)},
+    {"elide", int(Qt::ElideRight)},
+    {"maximumLineCount", 1},
+    {"wrapMode", 0},  // Text.NoWrap
 };
 
 }  // namespace
@@ -176,7 +176,7 @@ qreal DashButtonItem::extrasWidth() const {
 }
 
 qreal DashButtonItem::naturalContentWidth() const {
-  return extrasWidth() + (text().isEmpty() ? 0 : label_.implicitWidth());
+  return extrasWidth() + (text().isEmpty() ? 0 : label_.naturalWidth());
 }
 
 design::IconResolution DashButtonItem::resolved(const QString& name) const {
@@ -201,21 +201,21 @@ void DashButtonItem::relayout() {
   if (!completed() || inRelayout_) return;
   inRelayout_ = true;
   const bool hasText = !text().isEmpty();
+  if (const design::Theme* t = theme()) {
+    label_.setText(text());
+    label_.setFont(size_ == static_cast<int>(ButtonSize::Compact) ? t->font(QStringLiteral("meta"), -1, 500)
+                                                                 : t->bodyMediumFont());
+    label_.setColor(foreground());
+  }
   if (hasText && !label_.made()) {
     if (label_.make(this, kLabelSettings)) {
+      connect(label_.item(), &QQuickItem::widthChanged, this, &DashButtonItem::relayout);
       connect(label_.item(), &QQuickItem::implicitWidthChanged, this, &DashButtonItem::relayout);
-      connect(label_.item(), &QQuickItem::implicitHeightChanged, this, &DashButtonItem::relayout);
+      connect(label_.item(), &QQuickItem::heightChanged, this, &DashButtonItem::relayout);
       connectByName(label_.item(), "truncatedChanged()", this, "relayout()");
     }
   } else if (!hasText && label_.made()) {
     label_.destroy();
-  }
-  if (label_.made()) {
-    label_.setText(text());
-    const design::Theme* t = theme();
-    if (t) label_.setFont(size_ == static_cast<int>(ButtonSize::Compact) ? t->font(QStringLiteral("meta"), -1, 500)
-                                                                       : t->bodyMediumFont());
-    label_.setColor(foreground());
   }
   // Widths come from natural sizes only, so a row of buttons lays out in one pass.
   const qreal pad = sidePadding();
@@ -223,14 +223,19 @@ void DashButtonItem::relayout() {
   const qreal contentW = std::max(0.0, width() - 2 * pad);
   const qreal contentH = height();
   const qreal extras = extrasWidth();
-  labelWidth_ = hasText ? std::min(label_.implicitWidth(), std::max(0.0, contentW - extras)) : 0;
-  labelHeight_ = hasText ? label_.implicitHeight() : 0;
+  const qreal natural = hasText ? label_.naturalWidth() : 0;
+  labelWidth_ = hasText ? std::min(natural, std::max(0.0, contentW - extras)) : 0;
+  // The label keeps its natural width unless it has to be cut (a width of its
+  // own costs the text a second layout for its natural one).
+  if (labelWidth_ < natural) label_.setWidth(labelWidth_);
+  else label_.clearWidth();
+  labelHeight_ = hasText ? label_.height() : 0;
   // The glyph, the label and the trailing glyph stand centred as one group (at
   // the start with `expand`), mirrored with the page.
   const qreal margin = (expand_ ? 0 : std::max(0.0, (contentW - (extras + labelWidth_)) / 2)) + leadingExtra();
   labelX_ = pad + (mirrored() ? contentW - margin - labelWidth_ : margin);
   labelY_ = centred(contentH, labelHeight_);
-  if (label_.made()) label_.setGeometry(labelX_, labelY_, labelWidth_);
+  label_.setPosition(QPointF(labelX_, labelY_));
   followSpinner();
   emit layoutChanged();
   defaultsChanged();  // the hold hint follows the label's truncation
@@ -253,13 +258,11 @@ void DashButtonItem::followSpinner() {
 }
 
 QSGNode* DashButtonItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  auto* node = static_cast<FaceNode*>(old);
   QQuickWindow* win = window();
   if (win == nullptr || !completed()) {
-    delete node;
+    delete old;
     return nullptr;
   }
-  if (node == nullptr) node = new FaceNode;
   const design::Theme* t = theme();
   const design::PalvoColors& p = t ? t->palette() : design::PalvoColors::light();
   const auto c = buttonColors(p, t && t->dark(), static_cast<ButtonVariant>(variant_),
@@ -307,8 +310,7 @@ QSGNode* DashButtonItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     pieces.push_back(FacePiece::ofIcon(QRectF(x, (contentH - edge) / 2, edge, edge), r, fg, knockout, mirrored()));
   }
   if (leading) pieces.push_back(*leading);
-  node->update(win, pieces);
-  return node;
+  return FaceNode::update(old, win, pieces);
 }
 
 DashIconButtonItem::DashIconButtonItem(QQuickItem* parent) : DashButtonItem(parent) {

@@ -395,5 +395,175 @@ class DashIconButtonItem : public palvo::kit::DashButtonItem {
   QColor color_ = QColor(Qt::transparent);
 };
 
+// A key figure in a card: icon and label, the figure (or a ready-made text in
+// `text`), a change chip and a hint, or placeholders while loading. The card
+// is the kit's bordered card (`insets`, `tappable`, `selected`,
+// `semanticLabel`, `tapped`, `intent`); its lines stand at fixed offsets.
+class DashStatCardItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashStatCard)
+  Q_CLASSINFO("DefaultProperty", "content")
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+  Q_PROPERTY(int format READ format WRITE setFormat NOTIFY formatChanged)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
+  Q_PROPERTY(QVariant delta READ delta WRITE setDelta NOTIFY deltaChanged)
+  Q_PROPERTY(QString hint READ hint WRITE setHint NOTIFY hintChanged)
+  Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+  Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
+  Q_PROPERTY(bool reserveFooter READ reserveFooter WRITE setReserveFooter NOTIFY reserveFooterChanged)
+  Q_PROPERTY(qreal insets READ insets WRITE setInsets RESET resetInsets NOTIFY layoutChanged)
+  Q_PROPERTY(bool tappable READ tappable WRITE setTappable NOTIFY tappableChanged)
+  Q_PROPERTY(QQmlListProperty<QObject> content READ content)
+  // Read-only: the card's layout.
+  Q_PROPERTY(qreal pad READ pad NOTIFY layoutChanged)
+  Q_PROPERTY(qreal gap READ gap NOTIFY layoutChanged)
+  Q_PROPERTY(qreal figureHeight READ figureHeight NOTIFY layoutChanged)
+  Q_PROPERTY(bool hasValue READ hasValue NOTIFY valueChanged)
+  Q_PROPERTY(bool hasDelta READ hasDelta NOTIFY deltaChanged)
+  Q_PROPERTY(bool hasFooter READ hasFooter NOTIFY layoutChanged)
+  Q_PROPERTY(bool rise READ rise NOTIFY deltaChanged)
+  Q_PROPERTY(qreal lineWidth READ lineWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal figureY READ figureY NOTIFY layoutChanged)
+  Q_PROPERTY(qreal footerY READ footerY NOTIFY layoutChanged)
+  Q_PROPERTY(bool footerShown READ footerShown NOTIFY layoutChanged)
+
+ public:
+  explicit DashStatCardItem(QQuickItem* parent = nullptr);
+  ~DashStatCardItem() override;
+
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  QVariant value() const { return value_; }
+  void setValue(const QVariant& v);
+  int format() const { return format_; }
+  void setFormat(int v);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
+  int tone() const { return tone_; }
+  void setTone(int v);
+  QVariant delta() const { return delta_; }
+  void setDelta(const QVariant& v);
+  QString hint() const { return hint_; }
+  void setHint(const QString& v);
+  bool loading() const { return loading_; }
+  void setLoading(bool v);
+  bool compact() const { return compact_; }
+  void setCompact(bool v);
+  QQmlComponent* trailing() const { return trailing_; }
+  void setTrailing(QQmlComponent* v);
+  bool reserveFooter() const { return reserveFooter_; }
+  void setReserveFooter(bool v);
+  qreal insets() const { return insetsSet_ ? insets_ : pad(); }
+  void setInsets(qreal v);
+  void resetInsets();
+  bool tappable() const { return tappable_; }
+  void setTappable(bool v);
+  QQmlListProperty<QObject> content();
+
+  qreal pad() const { return compact_ ? 16 : 20; }
+  qreal gap() const { return compact_ ? 8 : 12; }
+  qreal figureHeight() const { return compact_ ? 20 : 24; }
+  bool hasValue() const { return present(value_); }
+  bool hasDelta() const { return present(delta_); }
+  bool hasFooter() const { return hasDelta() || !hint_.isEmpty(); }
+  bool rise() const { return hasDelta() && delta_.toDouble() >= 0; }
+  // Taken from the card's own width, so that a figure is fitted to its
+  // line from the start.
+  qreal lineWidth() const { return width() - 2 * pad(); }
+  qreal figureY() const { return 20 + gap(); }
+  qreal footerY() const { return figureY() + figureHeight() + gap(); }
+  bool footerShown() const { return loading_ ? reserveFooter_ : hasFooter() || reserveFooter_; }
+
+ signals:
+  void labelChanged();
+  void valueChanged();
+  void formatChanged();
+  void iconChanged();
+  void toneChanged();
+  void deltaChanged();
+  void hintChanged();
+  void loadingChanged();
+  void compactChanged();
+  void trailingChanged();
+  void reserveFooterChanged();
+  void tappableChanged();
+  void layoutChanged();
+  void tapped();
+
+ protected:
+  bool defaultInteractive() const override { return tappable_ && isEnabled(); }
+  QString defaultSemanticLabel() const override { return label_; }
+  void faceChanged() override;
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+  void onLanguageChanged();
+
+ private:
+  static bool present(const QVariant& v) { return v.isValid() && !v.isNull(); }
+  void changed();
+  void followFigure();
+  void followClipped(TextPart& part, QPointer<QQuickItem>& hint, const QString& full);
+  void followCount(bool fresh);
+  QString figureText(double shown) const;
+  QQuickItem* holder();
+  static void appendContent(QQmlListProperty<QObject>* list, QObject* object);
+  static qsizetype contentCount(QQmlListProperty<QObject>* list);
+  static QObject* contentAt(QQmlListProperty<QObject>* list, qsizetype index);
+  static void clearContent(QQmlListProperty<QObject>* list);
+
+  QString label_;
+  QVariant value_;
+  int format_ = 1;  // Kit.Number
+  QString icon_;
+  int tone_ = 0;
+  QVariant delta_;
+  QString hint_;
+  bool loading_ = false;
+  bool compact_ = false;
+  QPointer<QQmlComponent> trailing_;
+  bool reserveFooter_ = false;
+  qreal insets_ = 20;
+  bool insetsSet_ = false;
+  bool tappable_ = false;
+  bool inRelayout_ = false;
+
+  // The figure as fitted: form, size, shortened, full text.
+  struct Fit {
+    int form = 0;
+    double size = 24;
+    bool shortened = false;
+    QString fullText;
+    bool valid = false;
+  } fit_;
+  bool valueShown_ = false;  // the figure line shows `value` (else `text`)
+  QVariantAnimation* count_ = nullptr;
+  double shownValue_ = 0;
+  QVariant countedValue_;  // the value the figure counts to
+
+  TextPart labelText_;
+  TextPart figure_;
+  TextPart deltaText_;
+  TextPart hintText_;
+  QPointer<QQuickItem> chip_;
+  QPointer<QQuickItem> labelHint_;
+  QPointer<QQuickItem> hintHint_;
+  QPointer<QQuickItem> figureHint_;
+  QPointer<QQuickItem> trigger_;
+  QPointer<QQuickItem> placeholders_;
+  QPointer<QQuickItem> trailingHolder_;
+  QPointer<QQuickItem> holder_;
+  QList<QObject*> pendingContent_;
+  // The layout of the last relayout, in the card's coordinates.
+  QRectF chipRect_;
+  QRectF iconRect_;
+  QRectF arrowRect_;
+};
 
 }  // namespace palvo::kit

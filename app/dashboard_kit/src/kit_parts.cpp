@@ -12,6 +12,7 @@
 #include <QtQml/qqml.h>
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace palvo::kit {
@@ -63,7 +64,7 @@ EngineParts* EngineParts::of(QQmlEngine* engine) {
 
 EngineParts* partsOf(const QObject* item) { return EngineParts::of(qmlEngine(item)); }
 
-QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const QVariantMap& initial) {
+QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const PartSettings& initial) {
   const auto index = static_cast<size_t>(part);
   QQmlComponent*& component = components_[index];
   if (component == nullptr) {
@@ -81,7 +82,7 @@ QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const QVariantMap& i
   }
   item->setParent(owner);
   item->setParentItem(owner);
-  for (auto it = initial.begin(); it != initial.end(); ++it) item->setProperty(it.key().toLatin1().constData(), it.value());
+  for (const auto& [name, value] : initial) writeProperty(item, name, value);
   component->completeCreate();
   return item;
 }
@@ -116,37 +117,49 @@ QVariant readProperty(const QObject* object, const char* name) {
 }
 
 void connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
+  struct Methods {
+    QMetaMethod signal, slot;
+  };
+  using Key = std::tuple<const QMetaObject*, const char*, const QMetaObject*, const char*>;
+  static std::map<Key, Methods> cache;
   const QMetaObject* so = sender->metaObject();
   const QMetaObject* ro = receiver->metaObject();
-  const int si = so->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
-  const int ri = ro->indexOfMethod(QMetaObject::normalizedSignature(slot).constData());
-  if (si < 0 || ri < 0) {
+  const Key key{so, signal, ro, slot};
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    const int si = so->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
+    const int ri = ro->indexOfMethod(QMetaObject::normalizedSignature(slot).constData());
+    it = cache.emplace(key, Methods{si < 0 ? QMetaMethod() : so->method(si), ri < 0 ? QMetaMethod() : ro->method(ri)})
+             .first;
+  }
+  if (!it->second.signal.isValid() || !it->second.slot.isValid()) {
     qWarning("kit: cannot connect %s to %s", signal, slot);
     return;
   }
-  QObject::connect(sender, so->method(si), receiver, ro->method(ri));
+  QObject::connect(sender, it->second.signal, receiver, it->second.slot);
 }
 
-bool TextPart::make(QQuickItem* owner, const QVariantMap& fixed, const QObject* control) {
+bool TextPart::make(QQuickItem* owner, const PartSettings& fixed, const QObject* control) {
   if (item_) return true;
   EngineParts* parts = partsOf(control ? control : owner);
   if (parts == nullptr) return false;
-  QVariantMap initial = fixed;
-  initial.insert(QStringLiteral("textFormat"), 0);  // Text.PlainText: service text is never markup
-  if (!text_.isEmpty()) initial.insert(QStringLiteral("text"), text_);
-  if (fontSet_) initial.insert(QStringLiteral("font"), font_);
-  if (colorSet_) initial.insert(QStringLiteral("color"), color_);
+  PartSettings initial = fixed;
+  initial.emplace_back("textFormat", 0);  // Text.PlainText: service text is never markup
+  if (!text_.isEmpty()) initial.emplace_back("text", text_);
+  if (fontSet_) initial.emplace_back("font", font_);
+  if (colorSet_) initial.emplace_back("color", color_);
+  if (width_ >= 0) initial.emplace_back("width", width_);
   item_ = parts->make(Part::Text, owner, initial);
   return item_ != nullptr;
 }
 
 void TextPart::destroy() {
   delete item_.data();
-  item_ = nullptr;
+  *this = TextPart();
 }
 
 void TextPart::setText(const QString& text) {
-  if (text == text_ && item_) return;
+  if (text == text_) return;
   text_ = text;
   if (item_) writeProperty(item_, "text", text);
 }
@@ -169,20 +182,28 @@ void TextPart::setVisible(bool on) {
   if (item_ && item_->isVisible() != on) item_->setVisible(on);
 }
 
-void TextPart::setGeometry(qreal x, qreal y, qreal width) {
-  if (!item_) return;
-  item_->setPosition(QPointF(x, y));
-  item_->setWidth(width);
+void TextPart::setPosition(const QPointF& at) {
+  if (item_) item_->setPosition(at);
 }
 
-void TextPart::setExplicitWidth(qreal width) {
+void TextPart::setWidth(qreal width) {
+  if (width == width_) return;
+  width_ = width;
   if (item_) item_->setWidth(width);
 }
 
 void TextPart::clearWidth() {
+  if (width_ < 0) return;
+  width_ = -1;
   if (item_) item_->resetWidth();
 }
 
+qreal TextPart::naturalWidth() const {
+  // A text of no width of its own is as wide as its natural width already:
+  // asking a Text for its implicit width lays it out once more.
+  if (!item_) return 0;
+  return width_ < 0 ? item_->width() : item_->implicitWidth();
+}
 bool TextPart::truncated() const { return item_ && readProperty(item_, "truncated").toBool(); }
 qreal TextPart::contentWidth() const { return item_ ? readProperty(item_, "contentWidth").toReal() : 0; }
 qreal TextPart::contentHeight() const { return item_ ? readProperty(item_, "contentHeight").toReal() : 0; }

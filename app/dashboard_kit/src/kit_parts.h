@@ -15,7 +15,8 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
+#include <utility>
+#include <vector>
 
 class QQmlEngine;
 class QQmlComponent;
@@ -38,13 +39,16 @@ enum class Part {
   Loader,      // a QtQuick Loader
 };
 
+// Properties to set on a part as it is made: names are string literals.
+using PartSettings = std::vector<std::pair<const char*, QVariant>>;
+
 // The singletons and part components of one engine.
 struct EngineParts {
   design::Theme* theme = nullptr;
   Kit* kit = nullptr;
   // Makes a part as `owner`'s child (visual and QObject), with `initial`
   // properties set before it completes; null when the part cannot be made.
-  QQuickItem* make(Part part, QQuickItem* owner, const QVariantMap& initial = {});
+  QQuickItem* make(Part part, QQuickItem* owner, const PartSettings& initial = {});
   static EngineParts* of(QQmlEngine* engine);
 
  private:
@@ -72,30 +76,36 @@ inline qreal centred(qreal outer, qreal inner) { return qRound(outer / 2) - qRou
 void writeProperty(QObject* object, const char* name, const QVariant& value);
 QVariant readProperty(const QObject* object, const char* name);
 // Connects a signal of `sender` named by `signal` ("truncatedChanged()") to a
-// member slot of `receiver` named by `slot` ("labelChanged()").
+// member slot of `receiver` named by `slot` ("labelChanged()"); both names
+// are string literals (the look-up is kept by their addresses).
 void connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot);
 
 // A label Text driven from C++: every property it shows is set here, each
 // only when it changes, so that a control makes and lays out its text with
-// no binding at all.
+// no binding at all. What is set before the Text is made goes into its
+// making, so that it is laid out once.
 class TextPart {
  public:
   bool made() const { return item_ != nullptr; }
   QQuickItem* item() const { return item_; }
   // Makes the Text (once) under `owner` with fixed settings, from the parts
   // of `control`'s engine (the owner itself when not given).
-  bool make(QQuickItem* owner, const QVariantMap& fixed = {}, const QObject* control = nullptr);
+  bool make(QQuickItem* owner, const PartSettings& fixed = {}, const QObject* control = nullptr);
   void destroy();
   void setText(const QString& text);
   void setFont(const QFont& font);
   void setColor(const QColor& color);
   void setVisible(bool on);
-  void setGeometry(qreal x, qreal y, qreal width);  // the height stays the text's own
-  void setExplicitWidth(qreal width);
+  void setPosition(const QPointF& at);
+  // A width of its own (the text is cut to it), or none (the text's natural width).
+  void setWidth(qreal width);
   void clearWidth();
   QString text() const { return text_; }
-  qreal implicitWidth() const { return item_ ? item_->implicitWidth() : 0; }
-  qreal implicitHeight() const { return item_ ? item_->implicitHeight() : 0; }
+  // The laid-out size (the natural one where no width is set).
+  qreal width() const { return item_ ? item_->width() : 0; }
+  qreal height() const { return item_ ? item_->height() : 0; }
+  // The natural width even where a width is set (costs a layout of its own then).
+  qreal naturalWidth() const;
   bool truncated() const;
   qreal contentWidth() const;
   qreal contentHeight() const;
@@ -105,6 +115,7 @@ class TextPart {
   QString text_;
   QFont font_;
   QColor color_;
+  qreal width_ = -1;  // none
   bool fontSet_ = false;
   bool colorSet_ = false;
 };

@@ -286,7 +286,7 @@ void KitPressable::followHint() {
   if (hint_) {
     writeProperty(hint_, "message", message);
   } else if (!message.trimmed().isEmpty() && parts_) {
-    hint_ = parts_->make(Part::HoldHint, this, {{QStringLiteral("message"), message}});
+    hint_ = parts_->make(Part::HoldHint, this, {{"message", message}});
   }
 }
 

@@ -256,14 +256,18 @@ TEST(DashButtonTest, AnImplicitSizeThePageSetsIsKept) {
 
 // The leading glyph stands before the label and the label starts at its
 // box's start, in the page's reading direction: pixels of the glyph's
-// colour lie in the padding-side 16 pixels at the start only.
+// colour lie in the padding-side 16 pixels at the start only. A glyph given
+// once the button is on screen stands there too.
 TEST(DashButtonTest, TheGlyphAndLabelStandAtTheStartInEitherLanguage) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));
     ASSERT_TRUE(h.load(R"(
-      DashButton { objectName: "b"; x: 20; y: 20; width: 200; expand: true; variant: Kit.Outline; icon.name: "plus"; text: "Add" })"));
+      DashButton { objectName: "b"; x: 20; y: 20; width: 200; expand: true; variant: Kit.Outline; text: "Add" })"));
     auto* b = h.find("b");
+    const QImage before = h.harness.window()->grabWindow();
+    b->property("icon").value<QObject*>()->setProperty("name", QStringLiteral("plus"));
     const QImage shot = h.harness.window()->grabWindow();
+    EXPECT_EQ(shot.copy(0, 0, 20, 20), before.copy(0, 0, 20, 20)) << lang << ": nothing drawn at the window's corner";
     const QColor face = faceColorOf(h, b);
     const auto inked = [&](qreal from, qreal to) {
       int n = 0;
@@ -578,6 +582,106 @@ TEST(DashStatTest, PlaceholdersAndATrailingControlGivenLaterFollowTheCard) {
 
   ASSERT_TRUE(QMetaObject::invokeMethod(page, "giveTrailer", Q_ARG(QVariant, false)));
   EXPECT_FALSE(trailerShown());
+}
+
+// While loading, the label's and the figure's placeholders stand at the
+// line's start and the glyph's at its far end, in either reading direction.
+TEST(DashStatTest, LoadingPlaceholdersStandAtTheLineStartInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(DashStatCard { objectName: "card"; width: 300; label: "Orders"; icon: "receipt"; loading: true })"));
+    auto* card = h.find("card");
+    auto* placeholders = card->findChild<QQuickItem*>(QStringLiteral("statPlaceholders"));
+    ASSERT_NE(placeholders, nullptr) << lang;
+    const auto bars = placeholders->childItems();
+    ASSERT_EQ(bars.size(), 3) << lang;
+    const qreal line = card->property("lineWidth").toReal();
+    const bool rtl = QByteArray(lang) == "ar";
+    const auto startOf = [&](QQuickItem* bar) { return rtl ? line - (bar->x() + bar->width()) : bar->x(); };
+    EXPECT_EQ(startOf(bars[0]), 0) << lang << ": the label's placeholder at the start";
+    EXPECT_EQ(startOf(bars[2]), 0) << lang << ": the figure's placeholder at the start";
+    EXPECT_EQ(startOf(bars[1]), line - 16) << lang << ": the glyph's placeholder at the far end";
+    EXPECT_FALSE(QRectF(bars[0]->position(), bars[0]->size()).intersects(QRectF(bars[1]->position(), bars[1]->size())))
+        << lang;
+  }
+}
+
+// The figure counts up from 0 to its value when first shown (at once under
+// reduced motion); a later value shows at once.
+TEST(DashStatTest, TheFigureCountsUpFromZeroUnlessMotionIsReduced) {
+  for (const bool reduced : {false, true}) {
+    KitHarness h;
+    h.theme()->setReducedMotion(reduced);
+    ASSERT_TRUE(h.load(R"(DashStatCard { objectName: "card"; width: 300; label: "Orders"; value: 1200 })"));
+    auto* figure = h.find("card")->findChild<QQuickItem*>(QStringLiteral("statFigure"));
+    ASSERT_NE(figure, nullptr);
+    if (reduced) {
+      EXPECT_EQ(figure->property("text").toString(), "1,200");
+    } else {
+      EXPECT_EQ(figure->property("text").toString(), "0");
+      QTRY_COMPARE_WITH_TIMEOUT(figure->property("text").toString(), QStringLiteral("1,200"), 3000);
+    }
+    h.find("card")->setProperty("value", 35);
+    EXPECT_EQ(figure->property("text").toString(), "35");
+  }
+}
+
+// Only a tappable card reacts: it reports taps, is announced as a button and
+// shows the focus ring while keyboard focus is on it.
+TEST(DashStatTest, OnlyATappableCardReportsTapsAndShowsItsFocus) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int taps: 0
+    property var roles: [still.Accessible.role === Accessible.Pane, tap.Accessible.role === Accessible.Button]
+    Column {
+      DashStatCard { id: still; objectName: "still"; width: 300; label: "Orders"; value: 12; onTapped: root.taps++ }
+      DashStatCard { id: tap; objectName: "tap"; width: 300; label: "Orders"; value: 12; tappable: true; onTapped: root.taps++ }
+    })");
+  ASSERT_TRUE(root);
+  auto* still = h.find("still");
+  auto* tap = h.find("tap");
+  const auto centre = [&](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, 10)).toPoint(); };
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, centre(still));
+  EXPECT_EQ(root->property("taps").toInt(), 0);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, centre(tap));
+  EXPECT_EQ(root->property("taps").toInt(), 1);
+  EXPECT_FALSE(tap->property("focusShown").toBool()) << "a mouse press alone shows no ring";
+  h.root->forceActiveFocus();
+  tap->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(tap->property("focusShown").toBool());
+  still->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(still->property("focusShown").toBool());
+  const QVariantList roles = root->property("roles").toList();
+  ASSERT_EQ(roles.size(), 2);
+  EXPECT_TRUE(roles[0].toBool());
+  EXPECT_TRUE(roles[1].toBool());
+}
+
+// The header's glyph stands at the line's start and the change chip's
+// arrow leads the chip, in the page's reading direction.
+TEST(DashStatTest, TheGlyphAndTheChipStandAtTheStartInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashStatCard { objectName: "card"; x: 10; y: 10; width: 300; label: "Revenue"; value: 1200; icon: "banknote"; delta: 0.05 })"));
+    auto* card = h.find("card");
+    const QImage shot = h.harness.window()->grabWindow();
+    const QColor surface = h.theme()->surface();
+    const auto inked = [&](QRectF box) {
+      int n = 0;
+      for (int x = int(box.left()); x < int(box.right()); ++x)
+        for (int y = int(box.top()); y < int(box.bottom()); ++y)
+          if (shot.pixelColor(card->mapToScene(QPointF(x, y)).toPoint()) != surface) ++n;
+      return n;
+    };
+    const bool rtl = QByteArray(lang) == "ar";
+    const qreal w = card->width();
+    // The glyph's 16 pixels at the header's start, clear of the label.
+    EXPECT_GT(inked(QRectF(rtl ? w - 36 : 20, 22, 16, 16)), 10) << lang;
+    const QQuickItem* chip = card->findChild<QQuickItem*>(QStringLiteral("deltaChip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(rtl ? w - 20 - (chip->x() + chip->width()) : chip->x() - 20, 0) << lang << ": the chip at the start";
+  }
 }
 
 TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {

@@ -335,8 +335,6 @@ void FaceTextures::release(const QByteArray& key) {
   }
 }
 
-FaceNode::FaceNode() = default;
-
 FaceNode::~FaceNode() {
   for (Slot& s : slots_) releaseSlot(s);
 }
@@ -346,36 +344,42 @@ void FaceNode::releaseSlot(Slot& slot) {
   slot.key.clear();
 }
 
-void FaceNode::update(QQuickWindow* window, const std::vector<FacePiece>& pieces) {
-  if (!textures_) textures_ = texturesOf(window).faces;
-  // The pieces that draw something, in order.
-  struct Wanted {
-    const FacePiece* piece;
-    QRect bounds;
-  };
+FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector<FacePiece>& pieces) {
+  const qreal dpr = window->effectiveDevicePixelRatio();
+  // The nodes wanted, in order: a face texture taller than a band is drawn
+  // as bands of it, one node each. Qt's raster painter hands a blit of many
+  // rows to its thread pool, which costs a tall face more than drawing it
+  // in a few shorter pieces in one go.
+  constexpr int kBandRows = 80;
   std::vector<Wanted> wanted;
-  wanted.reserve(pieces.size());
+  wanted.reserve(pieces.size() + 2);
   for (const FacePiece& p : pieces) {
     if (p.kind == FacePiece::Kind::Layers) {
       const QRect b = boundsOf(p.layers);
-      if (!b.isEmpty()) wanted.push_back({&p, b});
+      if (b.isEmpty()) continue;
+      const int rows = qCeil(b.height() * dpr);
+      const int bands = dpr == qRound(dpr) ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
+      const int step = (b.height() + bands - 1) / bands;
+      for (int top = b.top(); top <= b.bottom(); top += step)
+        wanted.push_back({&p, b, QRect(b.left(), top, b.width(), std::min(step, b.bottom() + 1 - top))});
     } else if (p.icon.kind != IconResolution::Kind::None && p.rect.width() > 0 && p.rect.height() > 0) {
-      wanted.push_back({&p, {}});
+      wanted.push_back({&p, {}, {}});
     }
   }
-  // Drop the nodes beyond what is wanted.
-  while (slots_.size() > wanted.size()) {
-    Slot& s = slots_.back();
-    releaseSlot(s);
-    removeChildNode(s.node);
-    delete s.node;
-    slots_.pop_back();
-  }
-  for (size_t i = 0; i < wanted.size(); ++i) {
+  auto* node = static_cast<FaceNode*>(old);
+  // In the scene, a node keeps its children as they are; a new node of the
+  // wanted children takes its place otherwise.
+  FaceNode* target = node && node->slots_.size() == wanted.size() ? node : new FaceNode;
+  if (!target->textures_) target->textures_ = texturesOf(window).faces;
+  target->fill(window, wanted.data(), wanted.size(), target != node);
+  if (target != node) delete node;
+  return target;
+}
+
+void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bool fresh) {
+  const qreal dpr = window->effectiveDevicePixelRatio();
+  for (size_t i = 0; i < count; ++i) {
     const FacePiece& p = *wanted[i].piece;
-    // A new node joins the tree only once it has its texture: the software
-    // renderer reads the texture as soon as a node is added.
-    const bool fresh = i == slots_.size();
     if (fresh) {
       Slot s;
       s.kind = p.kind;
@@ -388,8 +392,9 @@ void FaceNode::update(QQuickWindow* window, const std::vector<FacePiece>& pieces
     // Only what changed is set: every setter marks the node for repainting.
     QSGTexture* texture = nullptr;
     QRectF rect;
+    QRectF source;
     if (p.kind == FacePiece::Kind::Layers) {
-      const QByteArray key = layersKey(p.layers, window->effectiveDevicePixelRatio());
+      const QByteArray key = layersKey(p.layers, dpr);
       if (key != s.key) {
         texture = textures_->acquire(window, key, p, wanted[i].bounds);
         releaseSlot(s);
@@ -397,16 +402,22 @@ void FaceNode::update(QQuickWindow* window, const std::vector<FacePiece>& pieces
       } else {
         texture = s.texture;
       }
-      rect = QRectF(p.origin + QPointF(wanted[i].bounds.topLeft()), QSizeF(wanted[i].bounds.size()));
+      const QRect& band = wanted[i].band;
+      rect = QRectF(p.origin + QPointF(band.topLeft()), QSizeF(band.size()));
+      source = QRectF(QPointF(band.topLeft() - wanted[i].bounds.topLeft()) * dpr, QSizeF(band.size()) * dpr);
     } else {
       releaseSlot(s);
       texture = iconTexture(window, p.icon, p.color, p.knockout, p.rightToLeft, p.rect.size());
       rect = p.rect;
+      source = QRectF(QPointF(0, 0), texture->textureSize());
     }
     if (texture != s.texture) {
       s.texture = texture;
       s.node->setTexture(texture);
-      s.node->setSourceRect(QRectF(QPointF(0, 0), texture->textureSize()));
+    }
+    if (source != s.source || fresh) {
+      s.source = source;
+      s.node->setSourceRect(source);
     }
     if (rect != s.rect || fresh) {
       s.rect = rect;

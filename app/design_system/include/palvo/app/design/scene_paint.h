@@ -22,7 +22,6 @@
 #include <QRect>
 #include <QRectF>
 #include <QSGNode>
-#include <QSGTransformNode>
 
 #include <memory>
 #include <vector>
@@ -103,27 +102,39 @@ struct FacePiece {
 
 class FaceTextures;
 
-// The paint node of an item drawn from face pieces: one child node per piece,
-// kept in step with the pieces each time they are given. A blank piece or a
-// piece of nothing adds no node. It is a transform node (of no transform):
-// Qt's software renderer keeps the position of transform nodes only, and
-// draws a child added later under a plain node at the window's corner.
-class FaceNode : public QSGTransformNode {
+// The paint node of an item drawn from face pieces: one child node per piece
+// (a tall face texture in a few bands), kept in step with the pieces each
+// time they are given. A blank piece or a piece of nothing adds no node.
+//
+// It is a plain node, which Qt's software renderer does not keep the position
+// of: a child added to it once it is in the scene would be drawn at the
+// window's corner. So a change in the number of its children makes a new
+// node in its place (its textures carried over); updatePaintNode returns it.
+class FaceNode : public QSGNode {
  public:
-  FaceNode();
+  // The node to return from updatePaintNode: `old` brought in line with the
+  // pieces, or a new node in its place (`old` then deleted).
+  static FaceNode* update(QSGNode* old, QQuickWindow* window, const std::vector<FacePiece>& pieces);
   ~FaceNode() override;
   FaceNode(const FaceNode&) = delete;
   FaceNode& operator=(const FaceNode&) = delete;
-  void update(QQuickWindow* window, const std::vector<FacePiece>& pieces);
 
  private:
+  FaceNode() = default;
   struct Slot {
     FacePiece::Kind kind;
     QSGImageNode* node = nullptr;
     QByteArray key;  // Layers: the texture held
     QSGTexture* texture = nullptr;
     QRectF rect;
+    QRectF source;
   };
+  struct Wanted {
+    const FacePiece* piece;
+    QRect bounds;  // Layers: the texture's extent, in whole pixels from the origin
+    QRect band;    // Layers: the part of it this node draws
+  };
+  void fill(QQuickWindow* window, const Wanted* wanted, size_t count, bool fresh);
   void releaseSlot(Slot& slot);
   std::vector<Slot> slots_;
   std::shared_ptr<FaceTextures> textures_;
