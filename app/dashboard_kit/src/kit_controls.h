@@ -21,6 +21,7 @@
 #include <QQmlListProperty>
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantAnimation>
 #include <QVariantMap>
@@ -32,7 +33,47 @@ class QPropertyAnimation;
 
 namespace palvo::kit {
 
-class KitPressable : public QQuickItem {
+// What every kit C++ control shares: the parts of its engine (the Theme and
+// Kit singletons, the QML pieces it makes), its mirroring, palette changes
+// (taken in the same frame) and an implicit size of its own that a page may
+// override.
+class KitItem : public QQuickItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(bool mirrored READ mirrored NOTIFY mirroredChanged)
+
+ public:
+  explicit KitItem(QQuickItem* parent = nullptr);
+  bool mirrored() const { return mirrored_; }
+
+ signals:
+  void mirroredChanged();
+
+ protected:
+  // The face changed (state, palette, mirroring): redo the layout and nodes.
+  virtual void faceChanged() { update(); }
+  bool completed() const { return completed_; }
+  EngineParts* parts() const { return parts_; }
+  design::Theme* theme() const;
+  // The control's own implicit size: left alone once a page set it itself.
+  void setOwnImplicitWidth(qreal w);
+  void setOwnImplicitHeight(qreal h);
+  void componentComplete() override;
+
+ private slots:
+  void onPaletteChanged();
+  void onMirroringChanged();
+
+ private:
+  bool completed_ = false;
+  bool mirrored_ = false;
+  qreal ownImplicitWidth_ = 0;
+  qreal ownImplicitHeight_ = 0;
+  EngineParts* parts_ = nullptr;
+  QObject* mirroring_ = nullptr;
+};
+
+class KitPressable : public palvo::kit::KitItem {
   Q_OBJECT
   QML_ANONYMOUS
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -53,7 +94,6 @@ class KitPressable : public QQuickItem {
   Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
   Q_PROPERTY(bool hot READ hot NOTIFY hotChanged)
   Q_PROPERTY(bool focusShown READ focusShown NOTIFY focusShownChanged)
-  Q_PROPERTY(bool mirrored READ mirrored NOTIFY mirroredChanged)
 
  public:
   explicit KitPressable(QQuickItem* parent = nullptr);
@@ -89,7 +129,6 @@ class KitPressable : public QQuickItem {
   bool visualFocus() const { return visualFocus_; }
   bool hot() const { return interactive() && (hovered_ || pressed_); }
   bool focusShown() const { return interactive() && visualFocus_; }
-  bool mirrored() const { return mirrored_; }
 
   // Runs the activation while interactive: a checkable one toggles, then
   // clicked and activated are reported.
@@ -113,7 +152,6 @@ class KitPressable : public QQuickItem {
   void visualFocusChanged();
   void hotChanged();
   void focusShownChanged();
-  void mirroredChanged();
   void activated();
   void intent();
   void clicked();
@@ -127,17 +165,8 @@ class KitPressable : public QQuickItem {
   virtual bool defaultInteractive() const { return isEnabled(); }
   virtual QString defaultSemanticLabel() const { return text_; }
   virtual QString defaultHoldHint() const { return {}; }
-  // The face changed (state, palette, mirroring): redo the layout and nodes.
-  virtual void faceChanged() { update(); }
   // Recomputes the defaults above after an input of theirs changed.
   void defaultsChanged();
-
-  bool completed() const { return completed_; }
-  EngineParts* parts() const { return parts_; }
-  // The control's own implicit size: left alone once a page set it itself.
-  void setOwnImplicitWidth(qreal w);
-  void setOwnImplicitHeight(qreal h);
-  design::Theme* theme() const;
 
   void classBegin() override;
   void componentComplete() override;
@@ -155,8 +184,6 @@ class KitPressable : public QQuickItem {
   void timerEvent(QTimerEvent* event) override;
 
  private slots:
-  void onPaletteChanged();
-  void onMirroringChanged();
   void onPressAction();
 
  private:
@@ -192,14 +219,8 @@ class KitPressable : public QQuickItem {
   bool pressed_ = false;
   bool tracking_ = false;  // a press taken while interactive, until let go
   bool visualFocus_ = false;
-  bool mirrored_ = false;
-  bool completed_ = false;
   Seen last_{};
-  qreal ownImplicitWidth_ = 0;
-  qreal ownImplicitHeight_ = 0;
-  EngineParts* parts_ = nullptr;
   QObject* accessible_ = nullptr;
-  QObject* mirroring_ = nullptr;
   QBasicTimer restTimer_;
   QPropertyAnimation* shrink_ = nullptr;
   QPointer<QQuickItem> hint_;
@@ -564,6 +585,117 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   QRectF chipRect_;
   QRectF iconRect_;
   QRectF arrowRect_;
+};
+
+// A count or label badge; a `figure` keeps its digits left to right inside
+// Arabic text and uses the monospaced face.
+class DashBadgeItem : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashBadge)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
+  Q_PROPERTY(bool figure READ figure WRITE setFigure NOTIFY figureChanged)
+  Q_PROPERTY(bool outlined READ outlined WRITE setOutlined NOTIFY outlinedChanged)
+
+ public:
+  explicit DashBadgeItem(QQuickItem* parent = nullptr);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  int tone() const { return tone_; }
+  void setTone(int v);
+  bool figure() const { return figure_; }
+  void setFigure(bool v);
+  bool outlined() const { return outlined_; }
+  void setOutlined(bool v);
+
+ signals:
+  void labelChanged();
+  void toneChanged();
+  void figureChanged();
+  void outlinedChanged();
+
+ protected:
+  void faceChanged() override { relayout(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  QString label_;
+  int tone_ = 0;
+  bool figure_ = false;
+  bool outlined_ = false;
+  bool inRelayout_ = false;
+  TextPart text_;
+};
+
+// A status in a soft tone-coloured pill with a tone icon, mirrored with the
+// page. `wrap` lets a long label take several lines; otherwise it is cut
+// with an ellipsis.
+class DashStatusPillItem : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashStatusPill)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+  Q_PROPERTY(bool wrap READ wrap WRITE setWrap NOTIFY wrapChanged)
+  // Read-only: what the pill is drawn from.
+  Q_PROPERTY(QStringList defaultIcons READ defaultIcons CONSTANT)
+  Q_PROPERTY(QColor foreground READ foreground NOTIFY lookChanged)
+  Q_PROPERTY(qreal startInset READ startInset NOTIFY compactChanged)
+  Q_PROPERTY(qreal endInset READ endInset NOTIFY compactChanged)
+  Q_PROPERTY(qreal baseHeight READ baseHeight NOTIFY compactChanged)
+
+ public:
+  explicit DashStatusPillItem(QQuickItem* parent = nullptr);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  int tone() const { return tone_; }
+  void setTone(int v);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
+  bool compact() const { return compact_; }
+  void setCompact(bool v);
+  bool wrap() const { return wrap_; }
+  void setWrap(bool v);
+  QStringList defaultIcons() const;
+  QColor foreground() const;
+  qreal startInset() const { return compact_ ? 6 : 8; }
+  qreal endInset() const { return compact_ ? 8 : 10; }
+  qreal baseHeight() const { return compact_ ? 20 : 24; }
+
+ signals:
+  void labelChanged();
+  void toneChanged();
+  void iconChanged();
+  void compactChanged();
+  void wrapChanged();
+  void lookChanged();
+
+ protected:
+  void faceChanged() override { relayout(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  design::IconResolution glyph() const;
+  QString label_;
+  int tone_ = 0;
+  QString icon_;
+  bool compact_ = false;
+  bool wrap_ = false;
+  bool inRelayout_ = false;
+  TextPart text_;
+  QPointer<QQuickItem> hint_;
+  QRectF glyphRect_;
 };
 
 }  // namespace palvo::kit

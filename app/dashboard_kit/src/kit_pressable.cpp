@@ -15,7 +15,45 @@ namespace {
 bool isActivationKey(int key) { return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter; }
 }  // namespace
 
-KitPressable::KitPressable(QQuickItem* parent) : QQuickItem(parent) {
+KitItem::KitItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+void KitItem::setOwnImplicitWidth(qreal w) {
+  if (implicitWidth() != ownImplicitWidth_) return;  // the page's own
+  ownImplicitWidth_ = w;
+  setImplicitWidth(w);
+}
+
+void KitItem::setOwnImplicitHeight(qreal h) {
+  if (implicitHeight() != ownImplicitHeight_) return;  // the page's own
+  ownImplicitHeight_ = h;
+  setImplicitHeight(h);
+}
+
+design::Theme* KitItem::theme() const { return parts_ ? parts_->theme : nullptr; }
+
+void KitItem::componentComplete() {
+  QQuickItem::componentComplete();
+  completed_ = true;
+  parts_ = partsOf(this);
+  if (design::Theme* t = theme()) connect(t, &design::Theme::paletteChanged, this, &KitItem::onPaletteChanged);
+  mirroring_ = mirroringOf(this);
+  if (mirroring_) {
+    connectByName(mirroring_, "enabledChanged()", this, "onMirroringChanged()");
+    mirrored_ = mirroredOf(mirroring_);
+  }
+}
+
+void KitItem::onPaletteChanged() { faceChanged(); }
+
+void KitItem::onMirroringChanged() {
+  const bool m = mirroredOf(mirroring_);
+  if (m == mirrored_) return;
+  mirrored_ = m;
+  emit mirroredChanged();
+  faceChanged();
+}
+
+KitPressable::KitPressable(QQuickItem* parent) : KitItem(parent) {
   setTransformOrigin(QQuickItem::Center);
   // Presses are taken even while not interactive (a loading button), so that
   // they do not reach what lies beneath; they then do nothing.
@@ -24,19 +62,6 @@ KitPressable::KitPressable(QQuickItem* parent) : QQuickItem(parent) {
 
 KitPressable::~KitPressable() = default;
 
-void KitPressable::setOwnImplicitWidth(qreal w) {
-  if (implicitWidth() != ownImplicitWidth_) return;  // the page's own
-  ownImplicitWidth_ = w;
-  setImplicitWidth(w);
-}
-
-void KitPressable::setOwnImplicitHeight(qreal h) {
-  if (implicitHeight() != ownImplicitHeight_) return;  // the page's own
-  ownImplicitHeight_ = h;
-  setImplicitHeight(h);
-}
-
-design::Theme* KitPressable::theme() const { return parts_ ? parts_->theme : nullptr; }
 
 void KitPressable::classBegin() {
   QQuickItem::classBegin();
@@ -48,16 +73,7 @@ void KitPressable::classBegin() {
 }
 
 void KitPressable::componentComplete() {
-  QQuickItem::componentComplete();
-  completed_ = true;
-  parts_ = partsOf(this);
-  if (design::Theme* t = theme())
-    connect(t, &design::Theme::paletteChanged, this, &KitPressable::onPaletteChanged);
-  mirroring_ = mirroringOf(this);
-  if (mirroring_) {
-    connectByName(mirroring_, "enabledChanged()", this, "onMirroringChanged()");
-    mirrored_ = mirroredOf(mirroring_);
-  }
+  KitItem::componentComplete();
   last_ = seen();
   writeAccessible("name", last_.semanticLabel);
   if (announceChecked_) writeAccessible("checkable", true);
@@ -75,7 +91,7 @@ KitPressable::Seen KitPressable::seen() const {
 void KitPressable::emitChanges(const Seen& before) {
   const Seen now = seen();
   last_ = now;
-  if (!completed_) return;
+  if (!completed()) return;
   if (now.interactive != before.interactive) {
     applyInteractive();
     emit interactiveChanged();
@@ -119,7 +135,7 @@ void KitPressable::setText(const QString& v) {
   text_ = v;
   emit textChanged();
   emitChanges(before);
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::setInteractive(bool v) {
@@ -127,14 +143,14 @@ void KitPressable::setInteractive(bool v) {
   interactiveSet_ = true;
   interactive_ = v;
   emitChanges(before);
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::resetInteractive() {
   const Seen before = last_;
   interactiveSet_ = false;
   emitChanges(before);
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::setTactile(bool v) {
@@ -172,9 +188,9 @@ void KitPressable::resetHoldHint() {
 void KitPressable::setSelected(bool v) {
   if (v == selected_) return;
   selected_ = v;
-  if (completed_) writeAccessible("selected", v);
+  if (completed()) writeAccessible("selected", v);
   emit selectedChanged();
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::setExpanded(bool v) {
@@ -186,7 +202,7 @@ void KitPressable::setExpanded(bool v) {
 void KitPressable::setAnnounceChecked(bool v) {
   if (v == announceChecked_) return;
   announceChecked_ = v;
-  if (completed_) writeAccessible("checkable", v);
+  if (completed()) writeAccessible("checkable", v);
   emit announceCheckedChanged();
 }
 
@@ -206,9 +222,9 @@ void KitPressable::setCheckable(bool v) {
 void KitPressable::setChecked(bool v) {
   if (v == checked_) return;
   checked_ = v;
-  if (completed_) writeAccessible("checked", v);
+  if (completed()) writeAccessible("checked", v);
   emit checkedChanged();
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::toggle() { setChecked(!checked_); }
@@ -235,7 +251,7 @@ void KitPressable::setHovered(bool v) {
   hovered_ = v;
   emit hoveredChanged();
   emitChanges(before);
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::setPressed(bool v) {
@@ -245,7 +261,7 @@ void KitPressable::setPressed(bool v) {
   emit pressedChanged();
   emitChanges(before);
   if (tactile_ || scale() != 1) followPress();
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::setVisualFocus(bool v) {
@@ -254,7 +270,7 @@ void KitPressable::setVisualFocus(bool v) {
   visualFocus_ = v;
   emit visualFocusChanged();
   emitChanges(before);
-  if (completed_) faceChanged();
+  if (completed()) faceChanged();
 }
 
 void KitPressable::followPress() {
@@ -281,30 +297,20 @@ void KitPressable::followPress() {
 }
 
 void KitPressable::followHint() {
-  if (!completed_) return;
+  if (!completed()) return;
   const QString message = holdHint();
   if (hint_) {
     writeProperty(hint_, "message", message);
-  } else if (!message.trimmed().isEmpty() && parts_) {
-    hint_ = parts_->make(Part::HoldHint, this, {{"message", message}});
+  } else if (!message.trimmed().isEmpty() && parts()) {
+    hint_ = parts()->make(Part::HoldHint, this, {{"message", message}});
   }
-}
-
-void KitPressable::onPaletteChanged() { faceChanged(); }
-
-void KitPressable::onMirroringChanged() {
-  const bool m = mirroredOf(mirroring_);
-  if (m == mirrored_) return;
-  mirrored_ = m;
-  emit mirroredChanged();
-  faceChanged();
 }
 
 void KitPressable::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickItem::itemChange(change, data);
   if (change == ItemEnabledHasChanged) {
     defaultsChanged();
-    if (completed_) faceChanged();
+    if (completed()) faceChanged();
   } else if (change == ItemActiveFocusHasChanged) {
     if (!data.boolValue) setVisualFocus(false);
     else if (interactive()) emit intent();

@@ -515,6 +515,84 @@ TEST(DashDisplayTest, ErrorStateRetryPillWrapAndProgressReading) {
   EXPECT_DOUBLE_EQ(fill->width(), 25);
 }
 
+// A pill leads with its glyph at the reading direction's start: the glyph's
+// pixels stand in the first 16 pixels after the start inset only.
+TEST(DashDisplayTest, APillLeadsWithItsGlyphInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(DashStatusPill { objectName: "pill"; x: 20; y: 20; width: 160; label: "Paid"; tone: Theme.Success })"));
+    auto* pill = h.find("pill");
+    const QImage shot = h.harness.window()->grabWindow();
+    const QColor soft = h.theme()->successSoft();
+    const auto inked = [&](qreal from, qreal to) {
+      int n = 0;
+      for (int x = int(from); x < int(to); ++x)
+        for (int y = 4; y < 20; ++y)
+          if (shot.pixelColor(pill->mapToScene(QPointF(x, y)).toPoint()) != soft) ++n;
+      return n;
+    };
+    const bool rtl = QByteArray(lang) == "ar";
+    const qreal w = pill->width();
+    EXPECT_GT(inked(rtl ? w - 22 : 8, rtl ? w - 8 : 22), 10) << lang << ": the glyph at the start";
+    EXPECT_EQ(inked(rtl ? 4 : w - 40, rtl ? 40 : w - 4), 0) << lang << ": the end stays clear";
+  }
+}
+
+// The faces of the kit's controls take the palette in force, and the new one
+// in the very frame the theme switches: a pixel of each face, light then dark.
+TEST(DashDisplayTest, FacesTakeTheThemeInTheFrameItSwitches) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      spacing: 8
+      DashBadge { objectName: "badge"; label: "12" }
+      DashStatusPill { objectName: "pill"; label: "Paid"; tone: Theme.Success }
+      DashButton { objectName: "button"; text: "Filters"; variant: Kit.Secondary }
+      DashStatCard { objectName: "card"; width: 240; label: "Orders"; value: 12 }
+    })"));
+  struct Face {
+    const char* name;
+    QPointF at;  // a pixel of the face clear of its text and glyph
+    QColor design::PalvoColors::*color;
+  };
+  const std::vector<Face> faces = {{"badge", {-1, 1}, &design::PalvoColors::surfaceSunken},
+                                   {"pill", {-1, 2}, &design::PalvoColors::successSoft},
+                                   {"button", {3, 22}, &design::PalvoColors::surfaceSunken},
+                                   {"card", {200, 60}, &design::PalvoColors::surface}};
+  for (const bool dark : {false, true}) {
+    h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+    const QImage shot = h.harness.window()->grabWindow();
+    const design::PalvoColors& p = dark ? design::PalvoColors::dark() : design::PalvoColors::light();
+    for (const Face& f : faces) {
+      QQuickItem* item = h.find(f.name);
+      const QPointF at(f.at.x() < 0 ? item->width() / 2 : f.at.x(), f.at.y());
+      EXPECT_EQ(shot.pixelColor(item->mapToScene(at).toPoint()), p.*f.color) << f.name << (dark ? " dark" : " light");
+    }
+  }
+}
+
+// Badges: a neutral outlined badge reads in the text colour with no fill, a
+// neutral filled one in the secondary text colour on the sunken surface.
+TEST(DashDisplayTest, ANeutralBadgeOutlinedOrFilled) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashBadge { objectName: "outlined"; label: "VIP"; outlined: true }
+      DashBadge { objectName: "filled"; label: "VIP" }
+    })"));
+  const QImage shot = h.harness.window()->grabWindow();
+  const auto textOf = [&](const char* name) { return h.find(name)->childItems().value(0); };
+  const auto faceOf = [&](const char* name) {
+    QQuickItem* b = h.find(name);
+    return shot.pixelColor(b->mapToScene(QPointF(b->width() / 2, 1)).toPoint());
+  };
+  ASSERT_NE(textOf("outlined"), nullptr);
+  EXPECT_EQ(colorOf(textOf("outlined")), h.theme()->textPrimary());
+  EXPECT_EQ(faceOf("outlined"), h.theme()->background()) << "no fill";
+  EXPECT_EQ(colorOf(textOf("filled")), h.theme()->textSecondary());
+  EXPECT_EQ(faceOf("filled"), h.theme()->surfaceSunken());
+}
+
 TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
