@@ -171,6 +171,27 @@ TEST(DashPressableTest, HintAndShrinkComeWithTheirSettings) {
   }
 }
 
+// The QML pressable (chips, rows, toggles) activates the same way: every
+// activation reaches onClicked and onActivated, once each.
+TEST(DashPressableTest, EveryActivationReachesClickedAndActivatedOnce) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int clicks: 0
+    property int activations: 0
+    DashPressable { objectName: "p"; x: 20; y: 20; width: 80; height: 40; background: Item {}
+                    onClicked: root.clicks++; onActivated: root.activations++ })");
+  ASSERT_TRUE(root);
+  auto* p = h.find("p");
+  auto* w = h.harness.window();
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40));
+  p->forceActiveFocus(Qt::TabFocusReason);
+  pressKey(w, Qt::Key_Return);
+  pressKey(w, Qt::Key_Space);
+  QMetaObject::invokeMethod(p, "activate");
+  EXPECT_EQ(root->property("clicks").toInt(), 4);
+  EXPECT_EQ(root->property("activations").toInt(), 4);
+}
+
 TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; text: "Delete"; variant: Kit.Destructive })"));
