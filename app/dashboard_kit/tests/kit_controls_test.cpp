@@ -304,6 +304,74 @@ TEST(DashButtonTest, TheGlyphAndLabelStandAtTheStartInEitherLanguage) {
   }
 }
 
+// A label cut to a narrow button can be read whole in its hint; one that
+// fits offers none, and a tooltip wins over both.
+TEST(DashButtonTest, ACutLabelOffersItsWholeTextInTheHint) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashButton { objectName: "narrow"; width: 120; text: "A very long label that does not fit" }
+      DashButton { objectName: "fits"; text: "A very long label that does not fit" }
+      DashButton { objectName: "tip"; width: 120; text: "A very long label that does not fit"; tooltip: "Saves" }
+    })"));
+  EXPECT_EQ(h.find("narrow")->property("holdHint").toString(), "A very long label that does not fit");
+  EXPECT_EQ(h.find("fits")->property("holdHint").toString(), "");
+  EXPECT_EQ(h.find("tip")->property("holdHint").toString(), "Saves");
+}
+
+// While loading, a spinner of the glyph's size stands before the label.
+TEST(DashButtonTest, ALoadingButtonShowsItsSpinnerBeforeTheLabel) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; text: "Saving"; loading: true })"));
+    QQuickItem* spinner = nullptr;
+    QQuickItem* label = nullptr;
+    for (QQuickItem* item : h.find("b")->findChildren<QQuickItem*>()) {
+      if (item->property("strokeWidth").isValid()) spinner = item;
+      if (item->property("text").toString() == "Saving" && item->property("elide").isValid()) label = item;
+    }
+    ASSERT_TRUE(spinner && label) << lang;
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->width(), 16);
+    const QRectF s = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height()));
+    const QRectF l = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+    if (QByteArray(lang) == "ar") {
+      EXPECT_GE(s.left(), l.right()) << "before the label in reading order";
+    } else {
+      EXPECT_LE(s.right(), l.left());
+    }
+  }
+}
+
+// A link's underline is the foreground at 30% at rest and whole while the
+// pointer is on the link.
+TEST(DashButtonTest, ALinksUnderlineDarkensWhileHovered) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; x: 20; y: 20; variant: Kit.Link; text: "Details" })"));
+  auto* b = h.find("b");
+  QQuickItem* label = b->childItems().value(0);
+  ASSERT_NE(label, nullptr);
+  const QPoint under = b->mapToScene(QPointF(label->x() + label->width() / 2, label->y() + label->height() - 2)).toPoint();
+  const auto darkness = [&] { return 255 - qGray(h.harness.window()->grabWindow().pixel(under)); };
+  const int rest = darkness();
+  QTest::mouseMove(h.harness.window(), b->mapToScene(QPointF(b->width() / 2, 5)).toPoint());
+  QTRY_VERIFY_WITH_TIMEOUT(b->property("hovered").toBool(), 2000);
+  const int hot = darkness();
+  EXPECT_GT(rest, 0) << "an underline at rest";
+  EXPECT_GT(hot, rest * 2) << "whole while hovered";
+}
+
+// Under reduced motion a pressed button keeps its size.
+TEST(DashButtonTest, UnderReducedMotionAPressedButtonDoesNotShrink) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; x: 20; y: 20; text: "Go" })"));
+  auto* b = h.find("b");
+  QTest::mousePress(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_TRUE(b->property("pressed").toBool());
+  EXPECT_EQ(b->scale(), 1.0);
+  QTest::mouseRelease(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+}
+
 // One accessible node: a button named by its label (or semantic label), its
 // checked state when it announces one, focusable only while interactive; an
 // Accessible setting of the page's own stays.
