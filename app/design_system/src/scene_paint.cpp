@@ -140,7 +140,8 @@ QSGTexture* iconTexture(QQuickWindow* window, const IconResolution& icon, const 
   }
   QSGTexture*& texture = texturesOf(window).icons[look];
   if (texture == nullptr)
-    texture = window->createTextureFromImage(iconImage(icon, color, knockout, rightToLeft, size, dpr));
+    texture = window->createTextureFromImage(iconImage(icon, color, knockout, rightToLeft, size, dpr),
+                                             QQuickWindow::TextureCanUseAtlas);
   return texture;
 }
 
@@ -319,7 +320,9 @@ QSGTexture* FaceTextures::acquire(QQuickWindow* window, const QByteArray& key, c
         }
       }
     }
-    e.texture = window->createTextureFromImage(image);
+    // In the graphics card's shared atlas where one is used, so that faces
+    // of many looks are drawn in one batch.
+    e.texture = window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas);
   }
   ++e.users;
   return e.texture;
