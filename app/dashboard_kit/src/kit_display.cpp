@@ -6,6 +6,8 @@
 
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace palvo::kit {
 
 using design::FaceLayer;

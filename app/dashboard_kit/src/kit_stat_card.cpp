@@ -7,6 +7,7 @@
 #include <QEasingCurve>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
