@@ -184,10 +184,6 @@ design::IconResolution DashButtonItem::resolved(const QString& name) const {
   return design::resolveIcon(name.toStdString(), mirrored());
 }
 
-void DashButtonItem::componentComplete() {
-  KitPressable::componentComplete();
-}
-
 void DashButtonItem::geometryChange(const QRectF& now, const QRectF& before) {
   KitPressable::geometryChange(now, before);
   if (completed() && now.size() != before.size()) relayout();

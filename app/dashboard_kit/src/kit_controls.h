@@ -345,7 +345,6 @@ class DashButtonItem : public palvo::kit::KitPressable {
   virtual qreal defaultGlyphSize() const { return 16; }
   virtual QColor defaultGlyphColor() const { return QColor(Qt::transparent); }
   void faceChanged() override;
-  void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
@@ -580,7 +579,6 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   QPointer<QQuickItem> placeholders_;
   QPointer<QQuickItem> trailingHolder_;
   QPointer<QQuickItem> holder_;
-  QList<QObject*> pendingContent_;
   // The layout of the last relayout, in the card's coordinates.
   QRectF chipRect_;
   QRectF iconRect_;
