@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
 #include <QSGTexture>
 #include <QtMath>
 
@@ -22,6 +23,7 @@ class FaceTextures {
   ~FaceTextures() { clear(); }
   QSGTexture* acquire(QQuickWindow* window, const QByteArray& key, const FacePiece& piece, const QRect& bounds);
   void release(const QByteArray& key);
+  bool alive() const { return alive_; }
   // The scene graph went: its textures with it (deleted when `own`).
   void clear(bool own = true) {
     if (own)
@@ -45,6 +47,9 @@ namespace {
 struct WindowTextures {
   QHash<QByteArray, QSGTexture*> icons;
   std::shared_ptr<FaceTextures> faces = std::make_shared<FaceTextures>();
+  // Drawn by the software renderer, whose textures are plain images that no
+  // graphics context takes down with it.
+  bool software = false;
   ~WindowTextures() { qDeleteAll(icons); }
 };
 
@@ -59,6 +64,8 @@ WindowTextures& texturesOf(QQuickWindow* window) {
   WindowTextures*& slot = windows()[window];
   if (slot == nullptr) {
     slot = new WindowTextures;
+    slot->software = window->rendererInterface() &&
+                     window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
     QObject::connect(
         window, &QQuickWindow::sceneGraphInvalidated, window,
         [window] {
@@ -69,13 +76,14 @@ WindowTextures& texturesOf(QQuickWindow* window) {
           }
         },
         Qt::DirectConnection);
-    // A window gone without its scene graph's farewell: its textures went with
-    // the graphics context, so only the entries are dropped.
+    // A window gone without its scene graph's farewell: a graphics context's
+    // textures went with it, so only the entries are dropped; the software
+    // renderer's are let go here.
     QObject::connect(window, &QObject::destroyed, [window] {
       QMutexLocker inner(&g_windows_mutex);
       if (WindowTextures* left = windows().take(window)) {
-        left->icons.clear();
-        left->faces->clear(false);
+        if (!left->software) left->icons.clear();
+        left->faces->clear(left->software);
         delete left;
       }
     });
@@ -373,7 +381,14 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
   // In the scene, a node keeps its children as they are; a new node of the
   // wanted children takes its place otherwise.
   FaceNode* target = node && node->slots_.size() == wanted.size() ? node : new FaceNode;
-  if (!target->textures_) target->textures_ = texturesOf(window).faces;
+  if (!target->textures_ || !target->textures_->alive()) {
+    // A scene graph made again since: its textures are all new.
+    target->textures_ = texturesOf(window).faces;
+    for (Slot& slot : target->slots_) {
+      slot.key.clear();
+      slot.texture = nullptr;
+    }
+  }
   target->fill(window, wanted.data(), wanted.size(), target != node);
   if (target != node) delete node;
   return target;
