@@ -178,17 +178,20 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("create/buttons", BM_Create, kButtonsPage, std::string("create/buttons"))->Unit(benchmark::kMillisecond)->Iterations(5);
   benchmark::RegisterBenchmark("scroll/kit", BM_Scroll, kKitPage, std::string("scroll/kit"))->Unit(benchmark::kMillisecond)->Iterations(60);
   benchmark::RegisterBenchmark("scroll/plain", BM_Scroll, kPlainPage, std::string("scroll/plain"))->Unit(benchmark::kMillisecond)->Iterations(60);
-  // Diagnosis: PALVO_KIT_BENCH_ITEM="DashCard { width: 300; height: 120 }" times 200 of one item;
-  // the run then skips the goal lines. PALVO_KIT_BENCH_IMPORTS adds import lines
+  // Diagnosis: PALVO_KIT_BENCH_ITEM="DashCard { width: 300; height: 120 }" times the creation of 200
+  // of one item (PALVO_KIT_BENCH_COUNT of them when set) and the scrolling frames of that page; the
+  // run then skips the goal lines. PALVO_KIT_BENCH_IMPORTS adds import lines
   // ("import QtQuick.Templates as T") for items
   // of other modules, to time what Qt's own types cost against the kit's.
   static std::string custom;
   if (const char* item = std::getenv("PALVO_KIT_BENCH_ITEM")) {
     const char* imports = std::getenv("PALVO_KIT_BENCH_IMPORTS");
+    const char* count = std::getenv("PALVO_KIT_BENCH_COUNT");
     custom = std::string("import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\n") + (imports ? imports : "") +
-             "\nFlickable { width: 1280; height: 800\nGrid { columns: 4; spacing: 12\nRepeater { model: 200\n" + item +
-             "\n} } }";
+             "\nFlickable { width: 1280; height: 800; contentHeight: grid.height\nGrid { id: grid; columns: 4; spacing: 12\n"
+             "Repeater { model: " + (count ? count : "200") + "\n" + item + "\n} } }";
     benchmark::RegisterBenchmark("create/item", BM_Create, custom.c_str(), std::string("create/item"))->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark("scroll/item", BM_Scroll, custom.c_str(), std::string("scroll/item"))->Unit(benchmark::kMillisecond)->Iterations(60);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

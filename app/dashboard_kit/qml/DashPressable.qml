@@ -73,11 +73,13 @@ T.AbstractButton {
     Accessible.focusable: interactive
     Accessible.onPressAction: control.activate()
 
+    // One activation, however it comes (a tap, Enter or Space, an assistive
+    // press): clicked, then activated, so pages may handle either.
     function activate() {
-        if (control.interactive) control.activated()
+        if (control.interactive) control.clicked()
     }
 
-    onClicked: activate()
+    onClicked: if (interactive) activated()
     onPressed: if (interactive) intent()
     onActiveFocusChanged: if (activeFocus && interactive) intent()
     onHoveredChanged: {

@@ -6,6 +6,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace palvo::kit {
 namespace {
 
@@ -13,7 +17,12 @@ using testing::KitHarness;
 
 QColor colorOf(QQuickItem* item, const char* property = "color") { return item->property(property).value<QColor>(); }
 
-QQuickItem* background(QQuickItem* control) { return control->property("background").value<QQuickItem*>(); }
+// The colour a control's face shows: a pixel of its box beside the label (in
+// its side padding), read from the rendered window.
+QColor faceColorOf(KitHarness& h, QQuickItem* control) {
+  const QImage shot = h.harness.window()->grabWindow();
+  return shot.pixelColor(control->mapToScene(QPointF(3, control->height() / 2)).toPoint());
+}
 
 void pressKey(QQuickWindow* w, Qt::Key key, bool repeat = false) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
@@ -27,7 +36,7 @@ TEST(DashButtonTest, ADisabledPrimaryButtonIsGreyAndIgnoresClicksEnterAndSpace) 
     DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; enabled: false; onActivated: root.taps++ })"));
   auto* b = h.find("b");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(colorOf(background(b)), h.theme()->surfaceSunken());
+  EXPECT_EQ(faceColorOf(h, b), h.theme()->surfaceSunken());
   EXPECT_EQ(b->property("foreground").value<QColor>(), h.theme()->textMuted());
   QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
   b->forceActiveFocus(Qt::TabFocusReason);
@@ -94,7 +103,7 @@ TEST(DashButtonTest, ALoadingButtonKeepsItsFillShowsASpinnerAndIgnoresPresses) {
     property int taps: 0
     DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; loading: true; tooltip: "Saves"; onActivated: root.taps++ })");
   auto* b = h.find("b");
-  EXPECT_EQ(colorOf(background(b)), h.theme()->primary());
+  EXPECT_EQ(faceColorOf(h, b), h.theme()->primary());
   const QColor fg = b->property("foreground").value<QColor>();
   EXPECT_NEAR(fg.alphaF(), 0.7, 0.01);
   QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
@@ -121,7 +130,7 @@ TEST(DashButtonTest, PaddingAndSizeFollowTheLabelTheGlyphAndTheVariant) {
   EXPECT_EQ(h.find("iconOnly")->width(), 44);
   EXPECT_EQ(h.find("iconOnly")->property("holdHint").toString(), "");
   EXPECT_EQ(h.find("iconOnly")->property("semanticLabel").toString(), "More actions");
-  EXPECT_FALSE(background(h.find("link"))->property("color").value<QColor>().alpha() > 0);
+  EXPECT_EQ(faceColorOf(h, h.find("link")), h.theme()->background()) << "a link has no fill";
 }
 
 // The hold hint and the press shrink are made on first need: a button has a
@@ -162,6 +171,27 @@ TEST(DashPressableTest, HintAndShrinkComeWithTheirSettings) {
   }
 }
 
+// The QML pressable (chips, rows, toggles) activates the same way: every
+// activation reaches onClicked and onActivated, once each.
+TEST(DashPressableTest, EveryActivationReachesClickedAndActivatedOnce) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int clicks: 0
+    property int activations: 0
+    DashPressable { objectName: "p"; x: 20; y: 20; width: 80; height: 40; background: Item {}
+                    onClicked: root.clicks++; onActivated: root.activations++ })");
+  ASSERT_TRUE(root);
+  auto* p = h.find("p");
+  auto* w = h.harness.window();
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40));
+  p->forceActiveFocus(Qt::TabFocusReason);
+  pressKey(w, Qt::Key_Return);
+  pressKey(w, Qt::Key_Space);
+  QMetaObject::invokeMethod(p, "activate");
+  EXPECT_EQ(root->property("clicks").toInt(), 4);
+  EXPECT_EQ(root->property("activations").toInt(), 4);
+}
+
 TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; text: "Delete"; variant: Kit.Destructive })"));
@@ -169,7 +199,204 @@ TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {
   EXPECT_EQ(b->property("foreground").value<QColor>(), h.theme()->palette().surface);
   h.theme()->setMode(design::Theme::Mode::Dark);
   EXPECT_EQ(b->property("foreground").value<QColor>(), design::PalvoColors::dark().chromeBackground);
-  EXPECT_EQ(colorOf(background(b)), design::PalvoColors::dark().danger);
+  EXPECT_EQ(faceColorOf(h, b), design::PalvoColors::dark().danger);
+}
+
+// Pages run a button's action from `onClicked` as often as from `onActivated`:
+// every way of activating it reaches both, once each.
+TEST(DashButtonTest, EveryActivationReachesClickedAndActivatedOnce) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int clicks: 0
+    property int activations: 0
+    DashButton { id: b; objectName: "b"; x: 20; y: 20; text: "Save"; onClicked: root.clicks++; onActivated: root.activations++ }
+    function pressAction() { b.Accessible.pressAction() })");
+  ASSERT_TRUE(root);
+  auto* b = h.find("b");
+  auto* w = h.harness.window();
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"mouse", [&] { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40)); }},
+      {"Return", [&] { pressKey(w, Qt::Key_Return); }},
+      {"Enter", [&] { pressKey(w, Qt::Key_Enter); }},
+      {"Space", [&] { pressKey(w, Qt::Key_Space); }},
+      {"Space repeat", [&] { pressKey(w, Qt::Key_Space, true); }},
+      {"assistive press", [&] { QMetaObject::invokeMethod(root, "pressAction"); }},
+  };
+  b->forceActiveFocus(Qt::TabFocusReason);
+  int expected = 0;
+  for (const auto& [way, act] : ways) {
+    act();
+    ++expected;
+    EXPECT_EQ(root->property("clicks").toInt(), expected) << way;
+    EXPECT_EQ(root->property("activations").toInt(), expected) << way;
+  }
+}
+
+// A loading or disabled button ignores presses of every kind, and a press on
+// it does not reach what lies beneath.
+TEST(DashButtonTest, ALoadingOrDisabledButtonRunsNoHandler) {
+  for (const char* state : {"loading: true", "enabled: false"}) {
+    KitHarness h;
+    QQuickItem* root = h.load(QStringLiteral(R"(
+      property int handled: 0
+      property int beneath: 0
+      MouseArea { anchors.fill: parent; onPressed: root.beneath++ }
+      DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; %1
+                   onClicked: root.handled++; onActivated: root.handled++; onPressed: root.handled++ })")
+                                  .arg(QLatin1String(state)));
+    ASSERT_TRUE(root) << state;
+    auto* b = h.find("b");
+    QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+    b->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(h.harness.window(), Qt::Key_Return);
+    pressKey(h.harness.window(), Qt::Key_Space);
+    EXPECT_EQ(root->property("handled").toInt(), 0) << state;
+    EXPECT_FALSE(b->property("pressed").toBool()) << state;
+    if (QByteArray(state).startsWith("loading")) {
+      EXPECT_EQ(root->property("beneath").toInt(), 0) << "a loading button still takes the press";
+    }
+  }
+}
+
+// A size a page gives a button is kept: a compact header link 28 high, a
+// 32 × 32 icon button inside a field.
+TEST(DashButtonTest, AnImplicitSizeThePageSetsIsKept) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashButton { objectName: "link"; variant: Kit.Link; size: Kit.Compact; implicitHeight: 28; text: "Select all" }
+      DashIconButton { objectName: "eye"; icon.name: "eye"; label: "Show"; implicitWidth: 32; implicitHeight: 32 }
+      DashButton { objectName: "plain"; text: "Save" }
+    })"));
+  EXPECT_EQ(h.find("link")->height(), 28);
+  EXPECT_GT(h.find("link")->width(), 28) << "the width still follows the label";
+  EXPECT_EQ(h.find("eye")->width(), 32);
+  EXPECT_EQ(h.find("eye")->height(), 32);
+  EXPECT_EQ(h.find("plain")->height(), 44);
+}
+
+// The leading glyph stands before the label and the label starts at its
+// box's start, in the page's reading direction: pixels of the glyph's
+// colour lie in the padding-side 16 pixels at the start only. A glyph given
+// once the button is on screen stands there too.
+TEST(DashButtonTest, TheGlyphAndLabelStandAtTheStartInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashButton { objectName: "b"; x: 20; y: 20; width: 200; expand: true; variant: Kit.Outline; text: "Add" })"));
+    auto* b = h.find("b");
+    const QImage before = h.harness.window()->grabWindow();
+    b->property("icon").value<QObject*>()->setProperty("name", QStringLiteral("plus"));
+    const QImage shot = h.harness.window()->grabWindow();
+    EXPECT_EQ(shot.copy(0, 0, 20, 20), before.copy(0, 0, 20, 20)) << lang << ": nothing drawn at the window's corner";
+    const QColor face = faceColorOf(h, b);
+    const auto inked = [&](qreal from, qreal to) {
+      int n = 0;
+      for (int x = int(from); x < int(to); ++x)
+        for (int y = 14; y < 30; ++y)
+          if (shot.pixelColor(b->mapToScene(QPointF(x, y)).toPoint()) != face) ++n;
+      return n;
+    };
+    const bool rtl = QByteArray(lang) == "ar";
+    const qreal w = b->width();
+    EXPECT_GT(inked(rtl ? w - 28 : 12, rtl ? w - 12 : 28), 10) << lang << ": the glyph at the start";
+    EXPECT_EQ(inked(rtl ? 12 : w - 28, rtl ? 28 : w - 12), 0) << lang << ": nothing at the end";
+  }
+}
+
+// A label cut to a narrow button can be read whole in its hint; one that
+// fits offers none, and a tooltip wins over both.
+TEST(DashButtonTest, ACutLabelOffersItsWholeTextInTheHint) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashButton { objectName: "narrow"; width: 120; text: "A very long label that does not fit" }
+      DashButton { objectName: "fits"; text: "A very long label that does not fit" }
+      DashButton { objectName: "tip"; width: 120; text: "A very long label that does not fit"; tooltip: "Saves" }
+    })"));
+  EXPECT_EQ(h.find("narrow")->property("holdHint").toString(), "A very long label that does not fit");
+  EXPECT_EQ(h.find("fits")->property("holdHint").toString(), "");
+  EXPECT_EQ(h.find("tip")->property("holdHint").toString(), "Saves");
+}
+
+// While loading, a spinner of the glyph's size stands before the label.
+TEST(DashButtonTest, ALoadingButtonShowsItsSpinnerBeforeTheLabel) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; text: "Saving"; loading: true })"));
+    QQuickItem* spinner = nullptr;
+    QQuickItem* label = nullptr;
+    for (QQuickItem* item : h.find("b")->findChildren<QQuickItem*>()) {
+      if (item->property("strokeWidth").isValid()) spinner = item;
+      if (item->property("text").toString() == "Saving" && item->property("elide").isValid()) label = item;
+    }
+    ASSERT_TRUE(spinner && label) << lang;
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->width(), 16);
+    const QRectF s = spinner->mapRectToScene(QRectF(0, 0, spinner->width(), spinner->height()));
+    const QRectF l = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+    if (QByteArray(lang) == "ar") {
+      EXPECT_GE(s.left(), l.right()) << "before the label in reading order";
+    } else {
+      EXPECT_LE(s.right(), l.left());
+    }
+  }
+}
+
+// A link's underline is the foreground at 30% at rest and whole while the
+// pointer is on the link.
+TEST(DashButtonTest, ALinksUnderlineDarkensWhileHovered) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; x: 20; y: 20; variant: Kit.Link; text: "Details" })"));
+  auto* b = h.find("b");
+  QQuickItem* label = b->childItems().value(0);
+  ASSERT_NE(label, nullptr);
+  const QPoint under = b->mapToScene(QPointF(label->x() + label->width() / 2, label->y() + label->height() - 2)).toPoint();
+  const auto darkness = [&] { return 255 - qGray(h.harness.window()->grabWindow().pixel(under)); };
+  const int rest = darkness();
+  QTest::mouseMove(h.harness.window(), b->mapToScene(QPointF(b->width() / 2, 5)).toPoint());
+  QTRY_VERIFY_WITH_TIMEOUT(b->property("hovered").toBool(), 2000);
+  const int hot = darkness();
+  EXPECT_GT(rest, 0) << "an underline at rest";
+  EXPECT_GT(hot, rest * 2) << "whole while hovered";
+}
+
+// Under reduced motion a pressed button keeps its size.
+TEST(DashButtonTest, UnderReducedMotionAPressedButtonDoesNotShrink) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; x: 20; y: 20; text: "Go" })"));
+  auto* b = h.find("b");
+  QTest::mousePress(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_TRUE(b->property("pressed").toBool());
+  EXPECT_EQ(b->scale(), 1.0);
+  QTest::mouseRelease(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+}
+
+// One accessible node: a button named by its label (or semantic label), its
+// checked state when it announces one, focusable only while interactive; an
+// Accessible setting of the page's own stays.
+TEST(DashButtonTest, AnnouncedAsAButtonWithItsLabelAndState) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property var seen: [b.Accessible.role === Accessible.Button, b.Accessible.name, b.Accessible.focusable,
+                        off.Accessible.focusable, toggle.Accessible.checkable, toggle.Accessible.checked,
+                        icon.Accessible.name, own.Accessible.checkable]
+    DashButton { id: b; text: "Save" }
+    DashButton { id: off; text: "Save"; enabled: false }
+    DashButton { id: toggle; text: "Checked"; announceChecked: true; checked: true }
+    DashIconButton { id: icon; icon.name: "x"; label: "Close" }
+    DashButton { id: own; text: "Coverage"; Accessible.checkable: true })");
+  ASSERT_TRUE(root);
+  const QVariantList seen = root->property("seen").toList();
+  ASSERT_EQ(seen.size(), 8);
+  EXPECT_TRUE(seen[0].toBool());
+  EXPECT_EQ(seen[1].toString(), "Save");
+  EXPECT_TRUE(seen[2].toBool());
+  EXPECT_FALSE(seen[3].toBool());
+  EXPECT_TRUE(seen[4].toBool());
+  EXPECT_TRUE(seen[5].toBool());
+  EXPECT_EQ(seen[6].toString(), "Close");
+  EXPECT_TRUE(seen[7].toBool()) << "the page's own setting";
 }
 
 }  // namespace
@@ -377,6 +604,84 @@ TEST(DashDisplayTest, ErrorStateRetryPillWrapAndProgressReading) {
   EXPECT_DOUBLE_EQ(fill->width(), 25);
 }
 
+// A pill leads with its glyph at the reading direction's start: the glyph's
+// pixels stand in the first 16 pixels after the start inset only.
+TEST(DashDisplayTest, APillLeadsWithItsGlyphInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(DashStatusPill { objectName: "pill"; x: 20; y: 20; width: 160; label: "Paid"; tone: Theme.Success })"));
+    auto* pill = h.find("pill");
+    const QImage shot = h.harness.window()->grabWindow();
+    const QColor soft = h.theme()->successSoft();
+    const auto inked = [&](qreal from, qreal to) {
+      int n = 0;
+      for (int x = int(from); x < int(to); ++x)
+        for (int y = 4; y < 20; ++y)
+          if (shot.pixelColor(pill->mapToScene(QPointF(x, y)).toPoint()) != soft) ++n;
+      return n;
+    };
+    const bool rtl = QByteArray(lang) == "ar";
+    const qreal w = pill->width();
+    EXPECT_GT(inked(rtl ? w - 22 : 8, rtl ? w - 8 : 22), 10) << lang << ": the glyph at the start";
+    EXPECT_EQ(inked(rtl ? 4 : w - 40, rtl ? 40 : w - 4), 0) << lang << ": the end stays clear";
+  }
+}
+
+// The faces of the kit's controls take the palette in force, and the new one
+// in the very frame the theme switches: a pixel of each face, light then dark.
+TEST(DashDisplayTest, FacesTakeTheThemeInTheFrameItSwitches) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      spacing: 8
+      DashBadge { objectName: "badge"; label: "12" }
+      DashStatusPill { objectName: "pill"; label: "Paid"; tone: Theme.Success }
+      DashButton { objectName: "button"; text: "Filters"; variant: Kit.Secondary }
+      DashStatCard { objectName: "card"; width: 240; label: "Orders"; value: 12 }
+    })"));
+  struct Face {
+    const char* name;
+    QPointF at;  // a pixel of the face clear of its text and glyph
+    QColor design::PalvoColors::*color;
+  };
+  const std::vector<Face> faces = {{"badge", {-1, 1}, &design::PalvoColors::surfaceSunken},
+                                   {"pill", {-1, 2}, &design::PalvoColors::successSoft},
+                                   {"button", {3, 22}, &design::PalvoColors::surfaceSunken},
+                                   {"card", {200, 60}, &design::PalvoColors::surface}};
+  for (const bool dark : {false, true}) {
+    h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+    const QImage shot = h.harness.window()->grabWindow();
+    const design::PalvoColors& p = dark ? design::PalvoColors::dark() : design::PalvoColors::light();
+    for (const Face& f : faces) {
+      QQuickItem* item = h.find(f.name);
+      const QPointF at(f.at.x() < 0 ? item->width() / 2 : f.at.x(), f.at.y());
+      EXPECT_EQ(shot.pixelColor(item->mapToScene(at).toPoint()), p.*f.color) << f.name << (dark ? " dark" : " light");
+    }
+  }
+}
+
+// Badges: a neutral outlined badge reads in the text colour with no fill, a
+// neutral filled one in the secondary text colour on the sunken surface.
+TEST(DashDisplayTest, ANeutralBadgeOutlinedOrFilled) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashBadge { objectName: "outlined"; label: "VIP"; outlined: true }
+      DashBadge { objectName: "filled"; label: "VIP" }
+    })"));
+  const QImage shot = h.harness.window()->grabWindow();
+  const auto textOf = [&](const char* name) { return h.find(name)->childItems().value(0); };
+  const auto faceOf = [&](const char* name) {
+    QQuickItem* b = h.find(name);
+    return shot.pixelColor(b->mapToScene(QPointF(b->width() / 2, 1)).toPoint());
+  };
+  ASSERT_NE(textOf("outlined"), nullptr);
+  EXPECT_EQ(colorOf(textOf("outlined")), h.theme()->textPrimary());
+  EXPECT_EQ(faceOf("outlined"), h.theme()->background()) << "no fill";
+  EXPECT_EQ(colorOf(textOf("filled")), h.theme()->textSecondary());
+  EXPECT_EQ(faceOf("filled"), h.theme()->surfaceSunken());
+}
+
 TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
@@ -444,6 +749,106 @@ TEST(DashStatTest, PlaceholdersAndATrailingControlGivenLaterFollowTheCard) {
 
   ASSERT_TRUE(QMetaObject::invokeMethod(page, "giveTrailer", Q_ARG(QVariant, false)));
   EXPECT_FALSE(trailerShown());
+}
+
+// While loading, the label's and the figure's placeholders stand at the
+// line's start and the glyph's at its far end, in either reading direction.
+TEST(DashStatTest, LoadingPlaceholdersStandAtTheLineStartInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(DashStatCard { objectName: "card"; width: 300; label: "Orders"; icon: "receipt"; loading: true })"));
+    auto* card = h.find("card");
+    auto* placeholders = card->findChild<QQuickItem*>(QStringLiteral("statPlaceholders"));
+    ASSERT_NE(placeholders, nullptr) << lang;
+    const auto bars = placeholders->childItems();
+    ASSERT_EQ(bars.size(), 3) << lang;
+    const qreal line = card->property("lineWidth").toReal();
+    const bool rtl = QByteArray(lang) == "ar";
+    const auto startOf = [&](QQuickItem* bar) { return rtl ? line - (bar->x() + bar->width()) : bar->x(); };
+    EXPECT_EQ(startOf(bars[0]), 0) << lang << ": the label's placeholder at the start";
+    EXPECT_EQ(startOf(bars[2]), 0) << lang << ": the figure's placeholder at the start";
+    EXPECT_EQ(startOf(bars[1]), line - 16) << lang << ": the glyph's placeholder at the far end";
+    EXPECT_FALSE(QRectF(bars[0]->position(), bars[0]->size()).intersects(QRectF(bars[1]->position(), bars[1]->size())))
+        << lang;
+  }
+}
+
+// The figure counts up from 0 to its value when first shown (at once under
+// reduced motion); a later value shows at once.
+TEST(DashStatTest, TheFigureCountsUpFromZeroUnlessMotionIsReduced) {
+  for (const bool reduced : {false, true}) {
+    KitHarness h;
+    h.theme()->setReducedMotion(reduced);
+    ASSERT_TRUE(h.load(R"(DashStatCard { objectName: "card"; width: 300; label: "Orders"; value: 1200 })"));
+    auto* figure = h.find("card")->findChild<QQuickItem*>(QStringLiteral("statFigure"));
+    ASSERT_NE(figure, nullptr);
+    if (reduced) {
+      EXPECT_EQ(figure->property("text").toString(), "1,200");
+    } else {
+      EXPECT_EQ(figure->property("text").toString(), "0");
+      QTRY_COMPARE_WITH_TIMEOUT(figure->property("text").toString(), QStringLiteral("1,200"), 3000);
+    }
+    h.find("card")->setProperty("value", 35);
+    EXPECT_EQ(figure->property("text").toString(), "35");
+  }
+}
+
+// Only a tappable card reacts: it reports taps, is announced as a button and
+// shows the focus ring while keyboard focus is on it.
+TEST(DashStatTest, OnlyATappableCardReportsTapsAndShowsItsFocus) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int taps: 0
+    property var roles: [still.Accessible.role === Accessible.Pane, tap.Accessible.role === Accessible.Button]
+    Column {
+      DashStatCard { id: still; objectName: "still"; width: 300; label: "Orders"; value: 12; onTapped: root.taps++ }
+      DashStatCard { id: tap; objectName: "tap"; width: 300; label: "Orders"; value: 12; tappable: true; onTapped: root.taps++ }
+    })");
+  ASSERT_TRUE(root);
+  auto* still = h.find("still");
+  auto* tap = h.find("tap");
+  const auto centre = [&](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, 10)).toPoint(); };
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, centre(still));
+  EXPECT_EQ(root->property("taps").toInt(), 0);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, centre(tap));
+  EXPECT_EQ(root->property("taps").toInt(), 1);
+  EXPECT_FALSE(tap->property("focusShown").toBool()) << "a mouse press alone shows no ring";
+  h.root->forceActiveFocus();
+  tap->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(tap->property("focusShown").toBool());
+  still->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_FALSE(still->property("focusShown").toBool());
+  const QVariantList roles = root->property("roles").toList();
+  ASSERT_EQ(roles.size(), 2);
+  EXPECT_TRUE(roles[0].toBool());
+  EXPECT_TRUE(roles[1].toBool());
+}
+
+// The header's glyph stands at the line's start and the change chip's
+// arrow leads the chip, in the page's reading direction.
+TEST(DashStatTest, TheGlyphAndTheChipStandAtTheStartInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashStatCard { objectName: "card"; x: 10; y: 10; width: 300; label: "Revenue"; value: 1200; icon: "banknote"; delta: 0.05 })"));
+    auto* card = h.find("card");
+    const QImage shot = h.harness.window()->grabWindow();
+    const QColor surface = h.theme()->surface();
+    const auto inked = [&](QRectF box) {
+      int n = 0;
+      for (int x = int(box.left()); x < int(box.right()); ++x)
+        for (int y = int(box.top()); y < int(box.bottom()); ++y)
+          if (shot.pixelColor(card->mapToScene(QPointF(x, y)).toPoint()) != surface) ++n;
+      return n;
+    };
+    const bool rtl = QByteArray(lang) == "ar";
+    const qreal w = card->width();
+    // The glyph's 16 pixels at the header's start, clear of the label.
+    EXPECT_GT(inked(QRectF(rtl ? w - 36 : 20, 22, 16, 16)), 10) << lang;
+    const QQuickItem* chip = card->findChild<QQuickItem*>(QStringLiteral("deltaChip"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(rtl ? w - 20 - (chip->x() + chip->width()) : chip->x() - 20, 0) << lang << ": the chip at the start";
+  }
 }
 
 TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {

@@ -1,13 +1,11 @@
 #include "icon_item.h"
 
 #include "palvo/app/design/colors.h"
+#include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/typography.h"
 
-#include <QDataStream>
-#include <QHash>
 #include <QtMath>
 #include <QImage>
-#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -18,49 +16,6 @@
 #include <numbers>
 
 namespace palvo::design {
-
-namespace {
-
-// The icon textures of one window's scene graph, used only on its render
-// thread; they go when that scene graph is invalidated (the window closes or
-// loses its graphics context).
-struct IconTextures {
-  QHash<QByteArray, QSGTexture*> byLook;
-  ~IconTextures() { qDeleteAll(byLook); }
-};
-
-QMutex g_windows_mutex;
-QHash<QQuickWindow*, IconTextures*>& windows() {
-  static QHash<QQuickWindow*, IconTextures*> map;
-  return map;
-}
-
-IconTextures& texturesOf(QQuickWindow* window) {
-  QMutexLocker lock(&g_windows_mutex);
-  IconTextures*& slot = windows()[window];
-  if (slot == nullptr) {
-    slot = new IconTextures;
-    QObject::connect(
-        window, &QQuickWindow::sceneGraphInvalidated, window,
-        [window] {
-          QMutexLocker inner(&g_windows_mutex);
-          delete windows().take(window);
-        },
-        Qt::DirectConnection);
-    // A window gone without its scene graph's farewell: its textures went with
-    // the graphics context, so only the entry is dropped.
-    QObject::connect(window, &QObject::destroyed, [window] {
-      QMutexLocker inner(&g_windows_mutex);
-      if (IconTextures* left = windows().take(window)) {
-        left->byLook.clear();
-        delete left;
-      }
-    });
-  }
-  return *slot;
-}
-
-}  // namespace
 
 PalvoIconItem::PalvoIconItem(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(ItemHasContents, true);
@@ -138,27 +93,7 @@ QSGNode* PalvoIconItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     delete node;
     return nullptr;
   }
-  const qreal dpr = win->effectiveDevicePixelRatio();
-  // Everything the painting depends on.
-  QByteArray look;
-  {
-    QDataStream out(&look, QIODevice::WriteOnly);
-    out << int(resolution_.kind) << int(resolution_.glyph) << quint32(resolution_.codepoint) << color_.rgba()
-        << knockout_.rgba() << rtl_ << width() << height() << dpr;
-  }
-  QSGTexture*& texture = texturesOf(win).byLook[look];
-  if (texture == nullptr) {
-    QImage image(std::max(1, qCeil(width() * dpr)), std::max(1, qCeil(height() * dpr)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-      QPainter painter(&image);
-      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-      paint(&painter);
-    }
-    texture = win->createTextureFromImage(image);
-  }
+  QSGTexture* texture = iconTexture(win, resolution_, color_, knockout_, rtl_, QSizeF(width(), height()));
   if (node == nullptr) {
     node = win->createImageNode();
     node->setOwnsTexture(false);

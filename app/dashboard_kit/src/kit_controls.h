@@ -1,0 +1,699 @@
+#pragma once
+// The kit's densest controls as C++ items: the button and icon button, the
+// stat card, the badge and the status pill. Pages hold hundreds of them, so
+// each is one item that draws its boxes, border, focus ring and glyphs as
+// scene-graph nodes (FaceNode), with a plain Text per label that it makes,
+// places and colours itself: no bindings, no loaders, no hidden items.
+//
+// KitPressable is the C++ form of DashPressable for these controls: one
+// activation (clicked, then activated) from a tap, Enter or Space (key-down,
+// repeats included), hover, press and keyboard-focus states, the intent
+// report (pointer resting 90 ms, pointer down, keyboard focus), the press
+// shrink, the hold hint and the accessible node. It reacts only while
+// `interactive`; otherwise it takes no focus, hover or press and still draws.
+
+#include "kit_parts.h"
+
+#include <QBasicTimer>
+#include <QColor>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlListProperty>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantAnimation>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "palvo/app/design/icons.h"
+
+class QPropertyAnimation;
+
+namespace palvo::kit {
+
+// What every kit C++ control shares: the parts of its engine (the Theme and
+// Kit singletons, the QML pieces it makes), its mirroring, palette changes
+// (taken in the same frame) and an implicit size of its own that a page may
+// override.
+class KitItem : public QQuickItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(bool mirrored READ mirrored NOTIFY mirroredChanged)
+
+ public:
+  explicit KitItem(QQuickItem* parent = nullptr);
+  bool mirrored() const { return mirrored_; }
+
+ signals:
+  void mirroredChanged();
+
+ protected:
+  // The face changed (state, palette, mirroring): redo the layout and nodes.
+  virtual void faceChanged() { update(); }
+  bool completed() const { return completed_; }
+  EngineParts* parts() const { return parts_; }
+  design::Theme* theme() const;
+  // The control's own implicit size: left alone once a page set it itself.
+  void setOwnImplicitWidth(qreal w);
+  void setOwnImplicitHeight(qreal h);
+  void componentComplete() override;
+
+ private slots:
+  void onPaletteChanged();
+  void onMirroringChanged();
+
+ private:
+  bool completed_ = false;
+  bool mirrored_ = false;
+  qreal ownImplicitWidth_ = 0;
+  qreal ownImplicitHeight_ = 0;
+  EngineParts* parts_ = nullptr;
+  QObject* mirroring_ = nullptr;
+};
+
+class KitPressable : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  Q_PROPERTY(bool interactive READ interactive WRITE setInteractive RESET resetInteractive NOTIFY interactiveChanged)
+  // Shrinks to 0.98 while pressed (not under reduced motion).
+  Q_PROPERTY(bool tactile READ tactile WRITE setTactile NOTIFY tactileChanged)
+  Q_PROPERTY(QString semanticLabel READ semanticLabel WRITE setSemanticLabel RESET resetSemanticLabel NOTIFY semanticLabelChanged)
+  Q_PROPERTY(QString holdHint READ holdHint WRITE setHoldHint RESET resetHoldHint NOTIFY holdHintChanged)
+  Q_PROPERTY(bool selected READ selected WRITE setSelected NOTIFY selectedChanged)
+  Q_PROPERTY(bool expanded READ expanded WRITE setExpanded NOTIFY expandedChanged)
+  Q_PROPERTY(bool announceChecked READ announceChecked WRITE setAnnounceChecked NOTIFY announceCheckedChanged)
+  Q_PROPERTY(bool announceAsButton READ announceAsButton WRITE setAnnounceAsButton NOTIFY announceAsButtonChanged)
+  Q_PROPERTY(bool checkable READ checkable WRITE setCheckable NOTIFY checkableChanged)
+  Q_PROPERTY(bool checked READ checked WRITE setChecked NOTIFY checkedChanged)
+  Q_PROPERTY(bool hovered READ hovered NOTIFY hoveredChanged)
+  Q_PROPERTY(bool pressed READ isPressed NOTIFY pressedChanged)
+  Q_PROPERTY(bool down READ isPressed NOTIFY pressedChanged)
+  Q_PROPERTY(bool visualFocus READ visualFocus NOTIFY visualFocusChanged)
+  Q_PROPERTY(bool hot READ hot NOTIFY hotChanged)
+  Q_PROPERTY(bool focusShown READ focusShown NOTIFY focusShownChanged)
+
+ public:
+  explicit KitPressable(QQuickItem* parent = nullptr);
+  ~KitPressable() override;
+
+  QString text() const { return text_; }
+  void setText(const QString& v);
+  bool interactive() const { return interactiveSet_ ? interactive_ : defaultInteractive(); }
+  void setInteractive(bool v);
+  void resetInteractive();
+  bool tactile() const { return tactile_; }
+  void setTactile(bool v);
+  QString semanticLabel() const { return semanticLabelSet_ ? semanticLabel_ : defaultSemanticLabel(); }
+  void setSemanticLabel(const QString& v);
+  void resetSemanticLabel();
+  QString holdHint() const { return holdHintSet_ ? holdHint_ : defaultHoldHint(); }
+  void setHoldHint(const QString& v);
+  void resetHoldHint();
+  bool selected() const { return selected_; }
+  void setSelected(bool v);
+  bool expanded() const { return expanded_; }
+  void setExpanded(bool v);
+  bool announceChecked() const { return announceChecked_; }
+  void setAnnounceChecked(bool v);
+  bool announceAsButton() const { return announceAsButton_; }
+  void setAnnounceAsButton(bool v);
+  bool checkable() const { return checkable_; }
+  void setCheckable(bool v);
+  bool checked() const { return checked_; }
+  void setChecked(bool v);
+  bool hovered() const { return hovered_; }
+  bool isPressed() const { return pressed_; }
+  bool visualFocus() const { return visualFocus_; }
+  bool hot() const { return interactive() && (hovered_ || pressed_); }
+  bool focusShown() const { return interactive() && visualFocus_; }
+
+  // Runs the activation while interactive: a checkable one toggles, then
+  // clicked and activated are reported.
+  Q_INVOKABLE void activate();
+  Q_INVOKABLE void toggle();
+
+ signals:
+  void textChanged();
+  void interactiveChanged();
+  void tactileChanged();
+  void semanticLabelChanged();
+  void holdHintChanged();
+  void selectedChanged();
+  void expandedChanged();
+  void announceCheckedChanged();
+  void announceAsButtonChanged();
+  void checkableChanged();
+  void checkedChanged();
+  void hoveredChanged();
+  void pressedChanged();
+  void visualFocusChanged();
+  void hotChanged();
+  void focusShownChanged();
+  void activated();
+  void intent();
+  void clicked();
+  void pressed();
+  void released();
+  void canceled();
+  void toggled();
+
+ protected:
+  // What the properties default to while not set.
+  virtual bool defaultInteractive() const { return isEnabled(); }
+  virtual QString defaultSemanticLabel() const { return text_; }
+  virtual QString defaultHoldHint() const { return {}; }
+  // Recomputes the defaults above after an input of theirs changed.
+  void defaultsChanged();
+
+  void classBegin() override;
+  void componentComplete() override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseUngrabEvent() override;
+  void hoverEnterEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private slots:
+  void onPressAction();
+
+ private:
+  struct Seen {
+    bool interactive, hot, focusShown;
+    QString semanticLabel, holdHint;
+  };
+  Seen seen() const;
+  void emitChanges(const Seen& before);
+  void applyInteractive();
+  void setHovered(bool v);
+  void setPressed(bool v);
+  void setVisualFocus(bool v);
+  void followPress();
+  void followHint();
+  void writeAccessible(const char* name, const QVariant& value);
+
+  QString text_;
+  QString semanticLabel_;
+  QString holdHint_;
+  bool interactive_ = true;
+  bool interactiveSet_ = false;
+  bool semanticLabelSet_ = false;
+  bool holdHintSet_ = false;
+  bool tactile_ = false;
+  bool selected_ = false;
+  bool expanded_ = false;
+  bool announceChecked_ = false;
+  bool announceAsButton_ = true;
+  bool checkable_ = false;
+  bool checked_ = false;
+  bool hovered_ = false;
+  bool pressed_ = false;
+  bool tracking_ = false;  // a press taken while interactive, until let go
+  bool visualFocus_ = false;
+  Seen last_{};
+  QObject* accessible_ = nullptr;
+  QBasicTimer restTimer_;
+  QPropertyAnimation* shrink_ = nullptr;
+  QPointer<QQuickItem> hint_;
+};
+
+// The `icon` group of a button (`icon.name`; `icon.color` is kept for pages
+// that set it and draws nothing: the glyph takes `glyphColor` or the
+// foreground).
+class KitButtonIcon : public QObject {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+ public:
+  using QObject::QObject;
+  QString name() const { return name_; }
+  void setName(const QString& v) {
+    if (v == name_) return;
+    name_ = v;
+    emit nameChanged();
+  }
+  QColor color() const { return color_; }
+  void setColor(const QColor& v) {
+    if (v == color_) return;
+    color_ = v;
+    emit colorChanged();
+  }
+ signals:
+  void nameChanged();
+  void colorChanged();
+
+ private:
+  QString name_;
+  QColor color_;
+};
+
+// The kit button: a label in one of seven looks and two sizes, with optional
+// leading (`icon.name`) and trailing glyphs, a loading look (spinner, presses
+// ignored, enabled colours kept) and a tooltip. `enabled: false` disables it.
+class DashButtonItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashButton)
+  Q_PROPERTY(int variant READ variant WRITE setVariant NOTIFY variantChanged)
+  Q_PROPERTY(int size READ size WRITE setSize NOTIFY sizeChanged)
+  Q_PROPERTY(palvo::kit::KitButtonIcon* icon READ icon CONSTANT)
+  Q_PROPERTY(QString trailingIcon READ trailingIcon WRITE setTrailingIcon NOTIFY trailingIconChanged)
+  Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+  Q_PROPERTY(QString tooltip READ tooltip WRITE setTooltip RESET resetTooltip NOTIFY tooltipChanged)
+  Q_PROPERTY(bool expand READ expand WRITE setExpand NOTIFY expandChanged)
+  Q_PROPERTY(qreal glyphSize READ glyphSize WRITE setGlyphSize RESET resetGlyphSize NOTIFY glyphSizeChanged)
+  Q_PROPERTY(QColor glyphColor READ glyphColor WRITE setGlyphColor RESET resetGlyphColor NOTIFY glyphColorChanged)
+  // Read-only: what the face is drawn from.
+  Q_PROPERTY(bool enabledLook READ enabledLook NOTIFY lookChanged)
+  Q_PROPERTY(QVariantMap colors READ colors NOTIFY lookChanged)
+  Q_PROPERTY(QColor foreground READ foreground NOTIFY lookChanged)
+  // The fill as drawn (transparent for none).
+  Q_PROPERTY(QColor fill READ fill NOTIFY lookChanged)
+  Q_PROPERTY(bool hasLeading READ hasLeading NOTIFY layoutChanged)
+  Q_PROPERTY(qreal sidePadding READ sidePadding NOTIFY layoutChanged)
+  Q_PROPERTY(qreal leftPadding READ sidePadding NOTIFY layoutChanged)
+  Q_PROPERTY(qreal rightPadding READ sidePadding NOTIFY layoutChanged)
+  Q_PROPERTY(qreal availableWidth READ availableWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal leadingWidth READ leadingWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal trailingWidth READ trailingWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal leadingExtra READ leadingExtra NOTIFY layoutChanged)
+  Q_PROPERTY(qreal extrasWidth READ extrasWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal naturalContentWidth READ naturalContentWidth NOTIFY layoutChanged)
+
+ public:
+  explicit DashButtonItem(QQuickItem* parent = nullptr);
+
+  int variant() const { return variant_; }
+  void setVariant(int v);
+  int size() const { return size_; }
+  void setSize(int v);
+  KitButtonIcon* icon() const { return icon_; }
+  QString trailingIcon() const { return trailingIcon_; }
+  void setTrailingIcon(const QString& v);
+  bool loading() const { return loading_; }
+  void setLoading(bool v);
+  QString tooltip() const { return tooltipSet_ ? tooltip_ : defaultTooltip(); }
+  void setTooltip(const QString& v);
+  void resetTooltip();
+  bool expand() const { return expand_; }
+  void setExpand(bool v);
+  qreal glyphSize() const { return glyphSizeSet_ ? glyphSize_ : defaultGlyphSize(); }
+  void setGlyphSize(qreal v);
+  void resetGlyphSize();
+  QColor glyphColor() const { return glyphColorSet_ ? glyphColor_ : defaultGlyphColor(); }
+  void setGlyphColor(const QColor& v);
+  void resetGlyphColor();
+
+  bool enabledLook() const { return isEnabled() || loading_; }
+  QVariantMap colors() const;
+  QColor foreground() const;
+  QColor fill() const;
+  bool hasLeading() const { return loading_ || !icon_->name().isEmpty(); }
+  qreal sidePadding() const;
+  qreal availableWidth() const { return std::max(0.0, width() - 2 * sidePadding()); }
+  qreal leadingWidth() const { return hasLeading() ? glyphSize() : 0; }
+  qreal trailingWidth() const { return trailingIcon_.isEmpty() ? 0 : 14; }
+  qreal leadingExtra() const;
+  qreal extrasWidth() const;
+  qreal naturalContentWidth() const;
+
+ signals:
+  void variantChanged();
+  void sizeChanged();
+  void trailingIconChanged();
+  void loadingChanged();
+  void tooltipChanged();
+  void expandChanged();
+  void glyphSizeChanged();
+  void glyphColorChanged();
+  void lookChanged();
+  void layoutChanged();
+
+ protected:
+  bool defaultInteractive() const override { return isEnabled() && !loading_; }
+  QString defaultHoldHint() const override;
+  virtual QString defaultTooltip() const { return {}; }
+  virtual qreal defaultGlyphSize() const { return 16; }
+  virtual QColor defaultGlyphColor() const { return QColor(Qt::transparent); }
+  void faceChanged() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  void followSpinner();
+  design::IconResolution resolved(const QString& name) const;
+
+  KitButtonIcon* icon_;
+  int variant_ = 0;
+  int size_ = 0;
+  QString trailingIcon_;
+  QString tooltip_;
+  bool tooltipSet_ = false;
+  bool loading_ = false;
+  bool expand_ = false;
+  qreal glyphSize_ = 16;
+  bool glyphSizeSet_ = false;
+  QColor glyphColor_ = QColor(Qt::transparent);
+  bool glyphColorSet_ = false;
+  TextPart label_;
+  QPointer<QQuickItem> spinner_;
+  // The layout of the last relayout, in the button's coordinates.
+  qreal labelX_ = 0, labelY_ = 0, labelWidth_ = 0, labelHeight_ = 0;
+  bool inRelayout_ = false;
+};
+
+// A square button that shows only a glyph (`icon.name`); `label` is its
+// accessible name and, with `showHint`, its hover hint.
+class DashIconButtonItem : public palvo::kit::DashButtonItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashIconButton)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(qreal iconSize READ iconSize WRITE setIconSize NOTIFY iconSizeChanged)
+  Q_PROPERTY(bool showHint READ showHint WRITE setShowHint NOTIFY showHintChanged)
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+
+ public:
+  explicit DashIconButtonItem(QQuickItem* parent = nullptr);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  qreal iconSize() const { return iconSize_; }
+  void setIconSize(qreal v);
+  bool showHint() const { return showHint_; }
+  void setShowHint(bool v);
+  QColor color() const { return color_; }
+  void setColor(const QColor& v);
+
+ signals:
+  void labelChanged();
+  void iconSizeChanged();
+  void showHintChanged();
+  void colorChanged();
+
+ protected:
+  QString defaultSemanticLabel() const override { return label_; }
+  QString defaultTooltip() const override { return showHint_ ? label_ : QString(); }
+  qreal defaultGlyphSize() const override { return iconSize_; }
+  QColor defaultGlyphColor() const override { return color_; }
+
+ private:
+  void inputsChanged();
+  QString label_;
+  qreal iconSize_ = 16;
+  bool showHint_ = true;
+  QColor color_ = QColor(Qt::transparent);
+};
+
+// A key figure in a card: icon and label, the figure (or a ready-made text in
+// `text`), a change chip and a hint, or placeholders while loading. The card
+// is the kit's bordered card (`insets`, `tappable`, `selected`,
+// `semanticLabel`, `tapped`, `intent`); its lines stand at fixed offsets.
+class DashStatCardItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashStatCard)
+  Q_CLASSINFO("DefaultProperty", "content")
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+  Q_PROPERTY(int format READ format WRITE setFormat NOTIFY formatChanged)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
+  Q_PROPERTY(QVariant delta READ delta WRITE setDelta NOTIFY deltaChanged)
+  Q_PROPERTY(QString hint READ hint WRITE setHint NOTIFY hintChanged)
+  Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+  Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY trailingChanged)
+  Q_PROPERTY(bool reserveFooter READ reserveFooter WRITE setReserveFooter NOTIFY reserveFooterChanged)
+  Q_PROPERTY(qreal insets READ insets WRITE setInsets RESET resetInsets NOTIFY layoutChanged)
+  Q_PROPERTY(bool tappable READ tappable WRITE setTappable NOTIFY tappableChanged)
+  Q_PROPERTY(QQmlListProperty<QObject> content READ content)
+  // Read-only: the card's layout.
+  Q_PROPERTY(qreal pad READ pad NOTIFY layoutChanged)
+  Q_PROPERTY(qreal gap READ gap NOTIFY layoutChanged)
+  Q_PROPERTY(qreal figureHeight READ figureHeight NOTIFY layoutChanged)
+  Q_PROPERTY(bool hasValue READ hasValue NOTIFY valueChanged)
+  Q_PROPERTY(bool hasDelta READ hasDelta NOTIFY deltaChanged)
+  Q_PROPERTY(bool hasFooter READ hasFooter NOTIFY layoutChanged)
+  Q_PROPERTY(bool rise READ rise NOTIFY deltaChanged)
+  Q_PROPERTY(qreal lineWidth READ lineWidth NOTIFY layoutChanged)
+  Q_PROPERTY(qreal figureY READ figureY NOTIFY layoutChanged)
+  Q_PROPERTY(qreal footerY READ footerY NOTIFY layoutChanged)
+  Q_PROPERTY(bool footerShown READ footerShown NOTIFY layoutChanged)
+
+ public:
+  explicit DashStatCardItem(QQuickItem* parent = nullptr);
+  ~DashStatCardItem() override;
+
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  QVariant value() const { return value_; }
+  void setValue(const QVariant& v);
+  int format() const { return format_; }
+  void setFormat(int v);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
+  int tone() const { return tone_; }
+  void setTone(int v);
+  QVariant delta() const { return delta_; }
+  void setDelta(const QVariant& v);
+  QString hint() const { return hint_; }
+  void setHint(const QString& v);
+  bool loading() const { return loading_; }
+  void setLoading(bool v);
+  bool compact() const { return compact_; }
+  void setCompact(bool v);
+  QQmlComponent* trailing() const { return trailing_; }
+  void setTrailing(QQmlComponent* v);
+  bool reserveFooter() const { return reserveFooter_; }
+  void setReserveFooter(bool v);
+  qreal insets() const { return insetsSet_ ? insets_ : pad(); }
+  void setInsets(qreal v);
+  void resetInsets();
+  bool tappable() const { return tappable_; }
+  void setTappable(bool v);
+  QQmlListProperty<QObject> content();
+
+  qreal pad() const { return compact_ ? 16 : 20; }
+  qreal gap() const { return compact_ ? 8 : 12; }
+  qreal figureHeight() const { return compact_ ? 20 : 24; }
+  bool hasValue() const { return present(value_); }
+  bool hasDelta() const { return present(delta_); }
+  bool hasFooter() const { return hasDelta() || !hint_.isEmpty(); }
+  bool rise() const { return hasDelta() && delta_.toDouble() >= 0; }
+  // Taken from the card's own width, so that a figure is fitted to its
+  // line from the start.
+  qreal lineWidth() const { return width() - 2 * pad(); }
+  qreal figureY() const { return 20 + gap(); }
+  qreal footerY() const { return figureY() + figureHeight() + gap(); }
+  bool footerShown() const { return loading_ ? reserveFooter_ : hasFooter() || reserveFooter_; }
+
+ signals:
+  void labelChanged();
+  void valueChanged();
+  void formatChanged();
+  void iconChanged();
+  void toneChanged();
+  void deltaChanged();
+  void hintChanged();
+  void loadingChanged();
+  void compactChanged();
+  void trailingChanged();
+  void reserveFooterChanged();
+  void tappableChanged();
+  void layoutChanged();
+  void tapped();
+
+ protected:
+  bool defaultInteractive() const override { return tappable_ && isEnabled(); }
+  QString defaultSemanticLabel() const override { return label_; }
+  void faceChanged() override;
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+  void onLanguageChanged();
+
+ private:
+  static bool present(const QVariant& v) { return v.isValid() && !v.isNull(); }
+  void changed();
+  void followFigure();
+  void followClipped(TextPart& part, QPointer<QQuickItem>& hint, const QString& full);
+  void followCount(bool fresh);
+  QString figureText(double shown) const;
+  QQuickItem* holder();
+  static void appendContent(QQmlListProperty<QObject>* list, QObject* object);
+  static qsizetype contentCount(QQmlListProperty<QObject>* list);
+  static QObject* contentAt(QQmlListProperty<QObject>* list, qsizetype index);
+  static void clearContent(QQmlListProperty<QObject>* list);
+
+  QString label_;
+  QVariant value_;
+  int format_ = 1;  // Kit.Number
+  QString icon_;
+  int tone_ = 0;
+  QVariant delta_;
+  QString hint_;
+  bool loading_ = false;
+  bool compact_ = false;
+  QPointer<QQmlComponent> trailing_;
+  bool reserveFooter_ = false;
+  qreal insets_ = 20;
+  bool insetsSet_ = false;
+  bool tappable_ = false;
+  bool inRelayout_ = false;
+
+  // The figure as fitted: form, size, shortened, full text.
+  struct Fit {
+    int form = 0;
+    double size = 24;
+    bool shortened = false;
+    QString fullText;
+    bool valid = false;
+  } fit_;
+  bool valueShown_ = false;  // the figure line shows `value` (else `text`)
+  QVariantAnimation* count_ = nullptr;
+  double shownValue_ = 0;
+  QVariant countedValue_;  // the value the figure counts to
+
+  TextPart labelText_;
+  TextPart figure_;
+  TextPart deltaText_;
+  TextPart hintText_;
+  QPointer<QQuickItem> chip_;
+  QPointer<QQuickItem> labelHint_;
+  QPointer<QQuickItem> hintHint_;
+  QPointer<QQuickItem> figureHint_;
+  QPointer<QQuickItem> trigger_;
+  QPointer<QQuickItem> placeholders_;
+  QPointer<QQuickItem> trailingHolder_;
+  QPointer<QQuickItem> holder_;
+  // The layout of the last relayout, in the card's coordinates.
+  QRectF chipRect_;
+  QRectF iconRect_;
+  QRectF arrowRect_;
+};
+
+// A count or label badge; a `figure` keeps its digits left to right inside
+// Arabic text and uses the monospaced face.
+class DashBadgeItem : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashBadge)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
+  Q_PROPERTY(bool figure READ figure WRITE setFigure NOTIFY figureChanged)
+  Q_PROPERTY(bool outlined READ outlined WRITE setOutlined NOTIFY outlinedChanged)
+
+ public:
+  explicit DashBadgeItem(QQuickItem* parent = nullptr);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  int tone() const { return tone_; }
+  void setTone(int v);
+  bool figure() const { return figure_; }
+  void setFigure(bool v);
+  bool outlined() const { return outlined_; }
+  void setOutlined(bool v);
+
+ signals:
+  void labelChanged();
+  void toneChanged();
+  void figureChanged();
+  void outlinedChanged();
+
+ protected:
+  void faceChanged() override { relayout(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  QString label_;
+  int tone_ = 0;
+  bool figure_ = false;
+  bool outlined_ = false;
+  bool inRelayout_ = false;
+  TextPart text_;
+};
+
+// A status in a soft tone-coloured pill with a tone icon, mirrored with the
+// page. `wrap` lets a long label take several lines; otherwise it is cut
+// with an ellipsis.
+class DashStatusPillItem : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashStatusPill)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+  Q_PROPERTY(bool wrap READ wrap WRITE setWrap NOTIFY wrapChanged)
+  // Read-only: what the pill is drawn from.
+  Q_PROPERTY(QStringList defaultIcons READ defaultIcons CONSTANT)
+  Q_PROPERTY(QColor foreground READ foreground NOTIFY lookChanged)
+  Q_PROPERTY(qreal startInset READ startInset NOTIFY compactChanged)
+  Q_PROPERTY(qreal endInset READ endInset NOTIFY compactChanged)
+  Q_PROPERTY(qreal baseHeight READ baseHeight NOTIFY compactChanged)
+
+ public:
+  explicit DashStatusPillItem(QQuickItem* parent = nullptr);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  int tone() const { return tone_; }
+  void setTone(int v);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
+  bool compact() const { return compact_; }
+  void setCompact(bool v);
+  bool wrap() const { return wrap_; }
+  void setWrap(bool v);
+  QStringList defaultIcons() const;
+  QColor foreground() const;
+  qreal startInset() const { return compact_ ? 6 : 8; }
+  qreal endInset() const { return compact_ ? 8 : 10; }
+  qreal baseHeight() const { return compact_ ? 20 : 24; }
+
+ signals:
+  void labelChanged();
+  void toneChanged();
+  void iconChanged();
+  void compactChanged();
+  void wrapChanged();
+  void lookChanged();
+
+ protected:
+  void faceChanged() override { relayout(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  design::IconResolution glyph() const;
+  QString label_;
+  int tone_ = 0;
+  QString icon_;
+  bool compact_ = false;
+  bool wrap_ = false;
+  bool inRelayout_ = false;
+  TextPart text_;
+  QPointer<QQuickItem> hint_;
+  QRectF glyphRect_;
+};
+
+}  // namespace palvo::kit

@@ -1,0 +1,237 @@
+#include "kit_controls.h"
+
+#include "kit_object.h"
+#include "palvo/app/design/scene_paint.h"
+#include "palvo/app/design/theme.h"
+
+#include <QQuickWindow>
+
+#include <algorithm>
+
+namespace palvo::kit {
+
+using design::FaceLayer;
+using design::FaceNode;
+using design::FacePiece;
+
+namespace {
+
+const design::PalvoColors& paletteOf(const design::Theme* t) {
+  return t ? t->palette() : design::PalvoColors::light();
+}
+
+}  // namespace
+
+DashBadgeItem::DashBadgeItem(QQuickItem* parent) : KitItem(parent) { setFlag(ItemHasContents, true); }
+
+void DashBadgeItem::setLabel(const QString& v) {
+  if (v == label_) return;
+  label_ = v;
+  emit labelChanged();
+  relayout();
+}
+
+void DashBadgeItem::setTone(int v) {
+  if (v == tone_) return;
+  tone_ = v;
+  emit toneChanged();
+  relayout();
+}
+
+void DashBadgeItem::setFigure(bool v) {
+  if (v == figure_) return;
+  figure_ = v;
+  emit figureChanged();
+  relayout();
+}
+
+void DashBadgeItem::setOutlined(bool v) {
+  if (v == outlined_) return;
+  outlined_ = v;
+  emit outlinedChanged();
+  relayout();
+}
+
+void DashBadgeItem::componentComplete() {
+  KitItem::componentComplete();
+  relayout();
+}
+
+void DashBadgeItem::geometryChange(const QRectF& now, const QRectF& before) {
+  KitItem::geometryChange(now, before);
+  if (now.size() != before.size()) relayout();
+}
+
+void DashBadgeItem::relayout() {
+  if (!completed() || inRelayout_ || parts() == nullptr) return;
+  inRelayout_ = true;
+  const design::Theme* t = theme();
+  const design::PalvoColors& p = paletteOf(t);
+  Kit* kit = parts()->kit;
+  text_.setText(figure_ && kit ? kit->dashFigure(label_) : label_);
+  if (t) text_.setFont(figure_ ? t->font(QStringLiteral("monoMedium"), 12) : t->smallMediumFont());
+  const auto tone = static_cast<design::DashTone>(tone_);
+  text_.setColor(outlined_ && tone == design::DashTone::Neutral ? p.textPrimary : design::toneForeground(tone, p));
+  if (!text_.made() && text_.make(this)) {
+    connect(text_.item(), &QQuickItem::widthChanged, this, &DashBadgeItem::relayout);
+    connect(text_.item(), &QQuickItem::heightChanged, this, &DashBadgeItem::relayout);
+  }
+  setOwnImplicitWidth(text_.width() + 16);
+  setOwnImplicitHeight(text_.height() + 4);
+  text_.setPosition(QPointF(centred(width(), text_.width()), centred(height(), text_.height())));
+  update();
+  inRelayout_ = false;
+}
+
+QSGNode* DashBadgeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QQuickWindow* win = window();
+  if (win == nullptr || !completed()) {
+    delete old;
+    return nullptr;
+  }
+  const design::PalvoColors& p = paletteOf(theme());
+  const QColor fill = outlined_ ? QColor(Qt::transparent) : design::toneSoft(static_cast<design::DashTone>(tone_), p);
+  return FaceNode::update(old, win,
+                          {FacePiece::ofBoxes(QPointF(0, 0), {design::rectangleBox(QRectF(0, 0, width(), height()),
+                                                                                   height() / 2, fill, outlined_ ? 1 : 0,
+                                                                                   p.divider)})});
+}
+
+DashStatusPillItem::DashStatusPillItem(QQuickItem* parent) : KitItem(parent) { setFlag(ItemHasContents, true); }
+
+void DashStatusPillItem::setLabel(const QString& v) {
+  if (v == label_) return;
+  label_ = v;
+  emit labelChanged();
+  relayout();
+}
+
+void DashStatusPillItem::setTone(int v) {
+  if (v == tone_) return;
+  tone_ = v;
+  emit toneChanged();
+  emit lookChanged();
+  relayout();
+}
+
+void DashStatusPillItem::setIcon(const QString& v) {
+  if (v == icon_) return;
+  icon_ = v;
+  emit iconChanged();
+  relayout();
+}
+
+void DashStatusPillItem::setCompact(bool v) {
+  if (v == compact_) return;
+  compact_ = v;
+  emit compactChanged();
+  relayout();
+}
+
+void DashStatusPillItem::setWrap(bool v) {
+  if (v == wrap_) return;
+  wrap_ = v;
+  if (text_.made()) {
+    writeProperty(text_.item(), "maximumLineCount", v ? 100 : 1);
+    writeProperty(text_.item(), "wrapMode", v ? 4 : 0);
+  }
+  emit wrapChanged();
+  relayout();
+}
+
+QStringList DashStatusPillItem::defaultIcons() const {
+  return {QStringLiteral("circle-dot"),     QStringLiteral("circle-dashed"), QStringLiteral("check-circle-2"),
+          QStringLiteral("alert-triangle"), QStringLiteral("x-circle"),      QStringLiteral("info")};
+}
+
+QColor DashStatusPillItem::foreground() const {
+  return design::toneForeground(static_cast<design::DashTone>(tone_), paletteOf(theme()));
+}
+
+design::IconResolution DashStatusPillItem::glyph() const {
+  QString name = icon_;
+  if (name.isEmpty()) name = defaultIcons().value(tone_);
+  return design::resolveIcon(name.toStdString(), mirrored());
+}
+
+void DashStatusPillItem::componentComplete() {
+  KitItem::componentComplete();
+  relayout();
+}
+
+void DashStatusPillItem::geometryChange(const QRectF& now, const QRectF& before) {
+  KitItem::geometryChange(now, before);
+  if (now.size() != before.size()) relayout();
+}
+
+void DashStatusPillItem::relayout() {
+  if (!completed() || inRelayout_ || parts() == nullptr) return;
+  inRelayout_ = true;
+  const design::Theme* t = theme();
+  const bool m = mirrored();
+  const qreal size = compact_ ? 12 : 14;
+  const qreal glyphW = glyph().kind == design::IconResolution::Kind::None ? 0 : size;
+  text_.setText(label_);
+  if (t) text_.setFont(compact_ ? t->font(QStringLiteral("labelSm")) : t->smallStrongFont());
+  text_.setColor(foreground());
+  if (!text_.made()) {
+    // The kit's clipped text: at its box's start in either script, cut to
+    // its lines with an ellipsis.
+    if (text_.make(this, {{"horizontalAlignment", int(Qt::AlignLeft)},
+                          {"elide", int(Qt::ElideRight)},
+                          {"maximumLineCount", wrap_ ? 100 : 1},
+                          {"wrapMode", wrap_ ? 4 : 0}})) {  // Text.Wrap, Text.NoWrap
+      connect(text_.item(), &QQuickItem::widthChanged, this, &DashStatusPillItem::relayout);
+      connect(text_.item(), &QQuickItem::heightChanged, this, &DashStatusPillItem::relayout);
+      connect(text_.item(), &QQuickItem::implicitWidthChanged, this, &DashStatusPillItem::relayout);
+      connectByName(text_.item(), "truncatedChanged()", this, "relayout()");
+    }
+  }
+  const qreal lead = startInset() + glyphW + 4;
+  const qreal natural = text_.naturalWidth();
+  setOwnImplicitWidth(lead + natural + endInset());
+  const qreal room = std::max(0.0, width() - lead - endInset());
+  // The label keeps its natural width unless it must be cut or wrapped.
+  if (wrap_ || room < natural) text_.setWidth(room);
+  else text_.clearWidth();
+  setOwnImplicitHeight(wrap_ ? std::max(baseHeight(), text_.height() + 4) : baseHeight());
+  const qreal glyphX = m ? width() - startInset() - glyphW : startInset();
+  glyphRect_ = QRectF(glyphX, centred(height(), glyphW), glyphW, glyphW);
+  const qreal textW = text_.width();
+  text_.setPosition(QPointF(m ? glyphX - 4 - textW : lead, centred(height(), text_.height())));
+  // The whole label in a hint while it is cut.
+  if (QQuickItem* item = text_.item()) {
+    const bool clipped = text_.truncated() || text_.contentWidth() > item->width() + 0.5 ||
+                         text_.contentHeight() > item->height() + 0.5;
+    if (hint_) writeProperty(hint_, "message", clipped ? label_ : QString());
+    else if (clipped) hint_ = parts()->make(Part::HoldHint, item, {{"message", label_}});
+  }
+  emit lookChanged();
+  update();
+  inRelayout_ = false;
+}
+
+QSGNode* DashStatusPillItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QQuickWindow* win = window();
+  if (win == nullptr || !completed()) {
+    delete old;
+    return nullptr;
+  }
+  const design::PalvoColors& p = paletteOf(theme());
+  const auto tone = static_cast<design::DashTone>(tone_);
+  std::vector<FaceLayer> layers{
+      FaceLayer::ofBox(design::rectangleBox(QRectF(0, 0, width(), height()), baseHeight() / 2, design::toneSoft(tone, p)))};
+  std::vector<FacePiece> pieces;
+  const QColor fg = design::toneForeground(tone, p);
+  // The glyph is painted into the pill where it stands on whole pixels.
+  if (glyphRect_.width() > 0 && glyphRect_ == QRectF(glyphRect_.toRect())) {
+    layers.push_back(FaceLayer::ofIcon(glyphRect_.toRect(), glyph(), fg, p.surface, mirrored()));
+    pieces.push_back(FacePiece::ofLayers(QPointF(0, 0), std::move(layers)));
+  } else {
+    pieces.push_back(FacePiece::ofLayers(QPointF(0, 0), std::move(layers)));
+    if (glyphRect_.width() > 0) pieces.push_back(FacePiece::ofIcon(glyphRect_, glyph(), fg, p.surface, mirrored()));
+  }
+  return FaceNode::update(old, win, pieces);
+}
+
+}  // namespace palvo::kit

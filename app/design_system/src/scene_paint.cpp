@@ -1,0 +1,449 @@
+#include "palvo/app/design/scene_paint.h"
+
+#include <QDataStream>
+#include <QHash>
+#include <QImage>
+#include <QMutex>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRendererInterface>
+#include <QSGTexture>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace palvo::design {
+
+// The face textures of one window's scene graph, each with the count of the
+// nodes showing it; a texture goes with its last node. Used on the render
+// thread only.
+class FaceTextures {
+ public:
+  ~FaceTextures() { clear(); }
+  QSGTexture* acquire(QQuickWindow* window, const QByteArray& key, const FacePiece& piece, const QRect& bounds);
+  void release(const QByteArray& key);
+  bool alive() const { return alive_; }
+  // The scene graph went: its textures with it (deleted when `own`).
+  void clear(bool own = true) {
+    if (own)
+      for (auto& e : byLook_) delete e.texture;
+    byLook_.clear();
+    alive_ = false;
+  }
+
+ private:
+  struct Entry {
+    QSGTexture* texture = nullptr;
+    int users = 0;
+  };
+  QHash<QByteArray, Entry> byLook_;
+  bool alive_ = true;
+};
+
+namespace {
+
+// The icon and face textures of one window's scene graph.
+struct WindowTextures {
+  QHash<QByteArray, QSGTexture*> icons;
+  std::shared_ptr<FaceTextures> faces = std::make_shared<FaceTextures>();
+  // Drawn by the software renderer, whose textures are plain images that no
+  // graphics context takes down with it.
+  bool software = false;
+  ~WindowTextures() { qDeleteAll(icons); }
+};
+
+QMutex g_windows_mutex;
+QHash<QQuickWindow*, WindowTextures*>& windows() {
+  static QHash<QQuickWindow*, WindowTextures*> map;
+  return map;
+}
+
+WindowTextures& texturesOf(QQuickWindow* window) {
+  QMutexLocker lock(&g_windows_mutex);
+  WindowTextures*& slot = windows()[window];
+  if (slot == nullptr) {
+    slot = new WindowTextures;
+    slot->software = window->rendererInterface() &&
+                     window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    QObject::connect(
+        window, &QQuickWindow::sceneGraphInvalidated, window,
+        [window] {
+          QMutexLocker inner(&g_windows_mutex);
+          if (WindowTextures* gone = windows().take(window)) {
+            gone->faces->clear();
+            delete gone;
+          }
+        },
+        Qt::DirectConnection);
+    // A window gone without its scene graph's farewell: a graphics context's
+    // textures went with it, so only the entries are dropped; the software
+    // renderer's are let go here.
+    QObject::connect(window, &QObject::destroyed, [window] {
+      QMutexLocker inner(&g_windows_mutex);
+      if (WindowTextures* left = windows().take(window)) {
+        if (!left->software) left->icons.clear();
+        left->faces->clear(left->software);
+        delete left;
+      }
+    });
+  }
+  return *slot;
+}
+
+void writeColor(QDataStream& out, const QColor& c) { out << quint64(c.rgba64()); }
+
+QByteArray layersKey(const std::vector<FaceLayer>& layers, qreal dpr) {
+  QByteArray key;
+  QDataStream out(&key, QIODevice::WriteOnly);
+  out << dpr;
+  for (const FaceLayer& l : layers) {
+    if (l.blank()) continue;
+    out << int(l.kind);
+    if (l.kind == FaceLayer::Kind::Box) {
+      const BoxShape& b = l.box;
+      out << b.rect << b.radius << qint32(b.borderWidth);
+      writeColor(out, b.fill);
+      writeColor(out, b.border);
+    } else {
+      out << l.rect << int(l.icon.kind) << int(l.icon.glyph) << quint32(l.icon.codepoint) << l.rightToLeft;
+      writeColor(out, l.color);
+      writeColor(out, l.knockout);
+    }
+  }
+  return key;
+}
+
+QRect boundsOf(const std::vector<FaceLayer>& layers) {
+  QRect r;
+  for (const FaceLayer& l : layers)
+    if (!l.blank()) r = r.united(l.bounds());
+  return r;
+}
+
+// An icon painted as the icon textures are: `size` logical pixels at `dpr`.
+QImage iconImage(const IconResolution& icon, const QColor& color, const QColor& knockout, bool rightToLeft,
+                 const QSizeF& size, qreal dpr) {
+  QImage image(std::max(1, qCeil(size.width() * dpr)), std::max(1, qCeil(size.height() * dpr)),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+  paintIcon(painter, QRectF(QPointF(0, 0), size), icon, color, knockout, rightToLeft);
+  return image;
+}
+
+}  // namespace
+
+QSGTexture* iconTexture(QQuickWindow* window, const IconResolution& icon, const QColor& color,
+                        const QColor& knockout, bool rightToLeft, const QSizeF& size) {
+  const qreal dpr = window->effectiveDevicePixelRatio();
+  // Everything the painting depends on.
+  QByteArray look;
+  {
+    QDataStream out(&look, QIODevice::WriteOnly);
+    out << int(icon.kind) << int(icon.glyph) << quint32(icon.codepoint) << color.rgba() << knockout.rgba()
+        << rightToLeft << size.width() << size.height() << dpr;
+  }
+  QSGTexture*& texture = texturesOf(window).icons[look];
+  if (texture == nullptr)
+    texture = window->createTextureFromImage(iconImage(icon, color, knockout, rightToLeft, size, dpr),
+                                             QQuickWindow::TextureCanUseAtlas);
+  return texture;
+}
+
+BoxShape rectangleBox(const QRectF& rect, qreal radius, const QColor& fill, qreal borderWidth, const QColor& border) {
+  BoxShape box;
+  box.rect = rect.toAlignedRect();
+  box.radius = radius;
+  box.fill = fill;
+  // A Rectangle's border counts only with a colour and a width of a whole pixel or more.
+  const int width = qRound(borderWidth);
+  if (border.alpha() > 0 && width >= 1) {
+    box.borderWidth = width;
+    box.border = border;
+  } else {
+    box.border = QColor(Qt::transparent);
+  }
+  return box;
+}
+
+bool isBlank(const BoxShape& box) {
+  return box.rect.isEmpty() || (box.fill.alpha() == 0 && (box.borderWidth == 0 || box.border.alpha() == 0));
+}
+
+void paintBox(QPainter& painter, const BoxShape& box, qreal dpr) {
+  const QRect& rect = box.rect;
+  const qreal pen = box.borderWidth;
+  // The radius never exceeds half the shorter side.
+  const int radius = qFloor(qMin(qMin(rect.width(), rect.height()) * 0.5, box.radius));
+  const auto previousHints = painter.renderHints();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+
+  if (pen > 0) {
+    // The straight runs of the border, on whole pixels.
+    const double across = qMin(pen, rect.width() * 0.5);
+    const double down = qMin(pen, rect.height() * 0.5);
+    const auto fill = [&](const QPointF& a, const QPointF& b) {
+      const QRectF r(a, b);
+      if (r.isValid()) painter.fillRect(r, box.border);
+    };
+    const double l = rect.x(), t = rect.y(), w = rect.width(), h = rect.height();
+    if (across > radius) {
+      fill({l + radius, t}, {l + w - radius, t + radius});
+      fill({l + across, t + radius}, {l + w - across, t + down});
+      fill({l + radius, t + h - radius}, {l + w - radius, t + h});
+      fill({l + across, t + h - down}, {l + w - across, t + h - radius});
+    } else {
+      fill({l + radius, t}, {l + w - radius, t + down});
+      fill({l + radius, t + h - down}, {l + w - radius, t + h});
+    }
+    fill({l, t + radius}, {l + across, t + h - radius});
+    fill({l + w - across, t + radius}, {l + w, t + h - radius});
+  }
+
+  if (radius > 0) {
+    // The four corners come from one disc: the border's colour, then the
+    // fill's inside it (replacing, not blending, so a clear fill stays clear).
+    const int edge = qRound(radius * 2 * dpr);
+    QImage disc(edge, edge, QImage::Format_ARGB32_Premultiplied);
+    disc.setDevicePixelRatio(dpr);
+    disc.fill(Qt::transparent);
+    {
+      QPainter p(&disc);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.setPen(Qt::NoPen);
+      if (pen > 0) {
+        p.setBrush(box.border);
+        p.drawRoundedRect(QRectF(0, 0, radius * 2, radius * 2), radius, radius);
+      }
+      if (radius > pen) {
+        p.setBrush(box.fill);
+        p.drawRoundedRect(QRectF(0, 0, radius * 2, radius * 2).marginsRemoved(QMarginsF(pen, pen, pen, pen)), radius,
+                          radius);
+      }
+    }
+    if (radius * 2 >= rect.width() && radius * 2 >= rect.height()) {
+      painter.drawImage(QRectF(rect), disc, QRectF(disc.rect()));
+    } else {
+      const int s = qRound(radius * dpr);
+      const double l = rect.x(), t = rect.y(), w = rect.width(), h = rect.height();
+      painter.drawImage(QRectF(QPointF(l, t), QPointF(l + radius, t + radius)), disc, QRectF(0, 0, s, s));
+      painter.drawImage(QRectF(QPointF(l + w - radius, t), QPointF(l + w, t + radius)), disc, QRectF(s, 0, s, s));
+      painter.drawImage(QRectF(QPointF(l, t + h - radius), QPointF(l + radius, t + h)), disc, QRectF(0, s, s, s));
+      painter.drawImage(QRectF(QPointF(l + w - radius, t + h - radius), QPointF(l + w, t + h)), disc,
+                        QRectF(s, s, s, s));
+    }
+  }
+
+  QRectF inner = QRectF(rect).marginsRemoved(QMarginsF(pen, pen, pen, pen));
+  if (inner.width() < 0) inner.setWidth(0);
+  if (inner.height() < 0) inner.setHeight(0);
+  const double innerRadius = qMax(0.0, radius - pen);
+  if (box.fill.alpha() > 0) {
+    if (innerRadius > 0) {
+      const double l = inner.x(), t = inner.y(), w = inner.width(), h = inner.height();
+      painter.fillRect(QRectF(QPointF(l + innerRadius, t), QPointF(l + w - innerRadius, t + h)), box.fill);
+      painter.fillRect(QRectF(QPointF(l, t + innerRadius), QPointF(l + innerRadius, t + h - innerRadius)), box.fill);
+      painter.fillRect(QRectF(QPointF(l + w - innerRadius, t + innerRadius), QPointF(l + w, t + h - innerRadius)),
+                       box.fill);
+    } else {
+      painter.fillRect(inner, box.fill);
+    }
+  }
+  painter.setRenderHints(previousHints);
+}
+
+FaceLayer FaceLayer::ofBox(const BoxShape& box) {
+  FaceLayer l;
+  l.kind = Kind::Box;
+  l.box = box;
+  return l;
+}
+
+FaceLayer FaceLayer::ofIcon(const QRect& rect, const IconResolution& icon, const QColor& color, const QColor& knockout,
+                            bool rightToLeft) {
+  FaceLayer l;
+  l.kind = Kind::Icon;
+  l.rect = rect;
+  l.icon = icon;
+  l.color = color;
+  l.knockout = knockout;
+  l.rightToLeft = rightToLeft;
+  return l;
+}
+
+bool FaceLayer::blank() const {
+  return kind == Kind::Box ? isBlank(box) : (icon.kind == IconResolution::Kind::None || rect.isEmpty());
+}
+
+FacePiece FacePiece::ofBoxes(const QPointF& origin, const std::vector<BoxShape>& boxes) {
+  std::vector<FaceLayer> layers;
+  layers.reserve(boxes.size());
+  for (const BoxShape& b : boxes) layers.push_back(FaceLayer::ofBox(b));
+  return ofLayers(origin, std::move(layers));
+}
+
+FacePiece FacePiece::ofLayers(const QPointF& origin, std::vector<FaceLayer> layers) {
+  FacePiece p;
+  p.kind = Kind::Layers;
+  p.origin = origin;
+  p.layers = std::move(layers);
+  return p;
+}
+
+FacePiece FacePiece::ofIcon(const QRectF& rect, const IconResolution& icon, const QColor& color,
+                            const QColor& knockout, bool rightToLeft) {
+  FacePiece p;
+  p.kind = Kind::Icon;
+  p.rect = rect;
+  p.icon = icon;
+  p.color = color;
+  p.knockout = knockout;
+  p.rightToLeft = rightToLeft;
+  return p;
+}
+
+QSGTexture* FaceTextures::acquire(QQuickWindow* window, const QByteArray& key, const FacePiece& piece,
+                                  const QRect& bounds) {
+  Entry& e = byLook_[key];
+  if (e.texture == nullptr) {
+    const qreal dpr = window->effectiveDevicePixelRatio();
+    QImage image(std::max(1, qCeil(bounds.width() * dpr)), std::max(1, qCeil(bounds.height() * dpr)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.translate(-bounds.topLeft());
+      for (const FaceLayer& l : piece.layers) {
+        if (l.blank()) continue;
+        if (l.kind == FaceLayer::Kind::Box) {
+          paintBox(painter, l.box, dpr);
+        } else {
+          // Laid over what is beneath as the renderer lays an icon's texture.
+          painter.drawImage(QRectF(l.rect), iconImage(l.icon, l.color, l.knockout, l.rightToLeft, l.rect.size(), dpr));
+        }
+      }
+    }
+    // In the graphics card's shared atlas where one is used, so that faces
+    // of many looks are drawn in one batch.
+    e.texture = window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas);
+  }
+  ++e.users;
+  return e.texture;
+}
+
+void FaceTextures::release(const QByteArray& key) {
+  if (!alive_) return;
+  auto it = byLook_.find(key);
+  if (it == byLook_.end()) return;
+  if (--it->users <= 0) {
+    delete it->texture;
+    byLook_.erase(it);
+  }
+}
+
+FaceNode::~FaceNode() {
+  for (Slot& s : slots_) releaseSlot(s);
+}
+
+void FaceNode::releaseSlot(Slot& slot) {
+  if (!slot.key.isEmpty() && textures_) textures_->release(slot.key);
+  slot.key.clear();
+}
+
+FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector<FacePiece>& pieces) {
+  const qreal dpr = window->effectiveDevicePixelRatio();
+  // The nodes wanted, in order: a face texture taller than a band is drawn
+  // as bands of it, one node each. Qt's raster painter hands a blit of many
+  // rows to its thread pool, which costs a tall face more than drawing it
+  // in a few shorter pieces in one go.
+  constexpr int kBandRows = 80;
+  std::vector<Wanted> wanted;
+  wanted.reserve(pieces.size() + 2);
+  for (const FacePiece& p : pieces) {
+    if (p.kind == FacePiece::Kind::Layers) {
+      const QRect b = boundsOf(p.layers);
+      if (b.isEmpty()) continue;
+      const int rows = qCeil(b.height() * dpr);
+      const int bands = dpr == qRound(dpr) ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
+      const int step = (b.height() + bands - 1) / bands;
+      for (int top = b.top(); top <= b.bottom(); top += step)
+        wanted.push_back({&p, b, QRect(b.left(), top, b.width(), std::min(step, b.bottom() + 1 - top))});
+    } else if (p.icon.kind != IconResolution::Kind::None && p.rect.width() > 0 && p.rect.height() > 0) {
+      wanted.push_back({&p, {}, {}});
+    }
+  }
+  auto* node = static_cast<FaceNode*>(old);
+  // In the scene, a node keeps its children as they are; a new node of the
+  // wanted children takes its place otherwise.
+  FaceNode* target = node && node->slots_.size() == wanted.size() ? node : new FaceNode;
+  if (!target->textures_ || !target->textures_->alive()) {
+    // A scene graph made again since: its textures are all new.
+    target->textures_ = texturesOf(window).faces;
+    for (Slot& slot : target->slots_) {
+      slot.key.clear();
+      slot.texture = nullptr;
+    }
+  }
+  target->fill(window, wanted.data(), wanted.size(), target != node);
+  if (target != node) delete node;
+  return target;
+}
+
+void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bool fresh) {
+  const qreal dpr = window->effectiveDevicePixelRatio();
+  for (size_t i = 0; i < count; ++i) {
+    const FacePiece& p = *wanted[i].piece;
+    if (fresh) {
+      Slot s;
+      s.kind = p.kind;
+      s.node = window->createImageNode();
+      s.node->setOwnsTexture(false);
+      s.node->setFiltering(QSGTexture::Linear);
+      slots_.push_back(s);
+    }
+    Slot& s = slots_[i];
+    // Only what changed is set: every setter marks the node for repainting.
+    QSGTexture* texture = nullptr;
+    QRectF rect;
+    QRectF source;
+    if (p.kind == FacePiece::Kind::Layers) {
+      const QByteArray key = layersKey(p.layers, dpr);
+      if (key != s.key) {
+        texture = textures_->acquire(window, key, p, wanted[i].bounds);
+        releaseSlot(s);
+        s.key = key;
+      } else {
+        texture = s.texture;
+      }
+      const QRect& band = wanted[i].band;
+      rect = QRectF(p.origin + QPointF(band.topLeft()), QSizeF(band.size()));
+      source = QRectF(QPointF(band.topLeft() - wanted[i].bounds.topLeft()) * dpr, QSizeF(band.size()) * dpr);
+    } else {
+      releaseSlot(s);
+      texture = iconTexture(window, p.icon, p.color, p.knockout, p.rightToLeft, p.rect.size());
+      rect = p.rect;
+      source = QRectF(QPointF(0, 0), texture->textureSize());
+    }
+    if (texture != s.texture) {
+      s.texture = texture;
+      s.node->setTexture(texture);
+    }
+    if (source != s.source || fresh) {
+      s.source = source;
+      s.node->setSourceRect(source);
+    }
+    if (rect != s.rect || fresh) {
+      s.rect = rect;
+      s.node->setRect(rect);
+    }
+    s.kind = p.kind;
+    if (fresh) appendChildNode(s.node);
+  }
+}
+
+}  // namespace palvo::design
