@@ -824,13 +824,14 @@ bool TextReader::begin_array() {
   return open('[', false);
 }
 
-bool TextReader::next_key(std::string_view& key) {
-  if (failed_ || open_ == 0 || !levels_[open_ - 1].object) return refuse();
+bool TextReader::step_in_container(bool object) {
+  if (failed_ || open_ == 0 || levels_[open_ - 1].object != object) return refuse();
   Level& level = levels_[open_ - 1];
   detail::Parser& p = *parser_;
+  const char close = object ? '}' : ']';
   p.skip_ws();
   if (p.at_end()) return refuse();
-  if (p.s_[p.pos_] == '}') {
+  if (p.s_[p.pos_] == close) {
     ++p.pos_;
     --open_;
     return false;
@@ -839,9 +840,17 @@ bool TextReader::next_key(std::string_view& key) {
     if (p.s_[p.pos_] != ',') return refuse();
     ++p.pos_;
     p.skip_ws();
-    if (p.at_end()) return refuse();
+    // "[1,]" and "{"a":1,}" end here.
+    if (p.at_end() || p.s_[p.pos_] == close) return refuse();
   }
   level.first = false;
+  return true;
+}
+
+bool TextReader::next_key(std::string_view& key) {
+  if (!step_in_container(true)) return false;
+  Level& level = levels_[open_ - 1];
+  detail::Parser& p = *parser_;
   if (p.s_[p.pos_] != '"') return refuse();
   if (!p.parse_string_view(key, key_storage_)) return refuse();
   if (key.data() == key_storage_.data()) {
@@ -857,25 +866,7 @@ bool TextReader::next_key(std::string_view& key) {
 }
 
 bool TextReader::next_item() {
-  if (failed_ || open_ == 0 || levels_[open_ - 1].object) return refuse();
-  Level& level = levels_[open_ - 1];
-  detail::Parser& p = *parser_;
-  p.skip_ws();
-  if (p.at_end()) return refuse();
-  if (p.s_[p.pos_] == ']') {
-    // "[1,]" has been refused at its comma.
-    ++p.pos_;
-    --open_;
-    return false;
-  }
-  if (!level.first) {
-    if (p.s_[p.pos_] != ',') return refuse();
-    ++p.pos_;
-    p.skip_ws();
-    if (p.at_end() || p.s_[p.pos_] == ']') return refuse();
-  }
-  level.first = false;
-  return true;
+  return step_in_container(false);
 }
 
 bool TextReader::finish() {

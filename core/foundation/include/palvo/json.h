@@ -202,6 +202,9 @@ class TextReader {
     return false;
   }
   bool open(char bracket, bool object);
+  // Past the separator before the innermost container's next member or item:
+  // true when one follows, false at the container's end (closed) or when refused.
+  bool step_in_container(bool object);
 
   ParseOptions options_;
   std::unique_ptr<detail::Parser> parser_;
