@@ -357,24 +357,28 @@ void FaceNode::releaseSlot(Slot& slot) {
 
 FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector<FacePiece>& pieces) {
   const qreal dpr = window->effectiveDevicePixelRatio();
-  // The nodes wanted, in order: a face texture taller than a band is drawn
-  // as bands of it, one node each. Qt's raster painter hands a blit of many
-  // rows to its thread pool, which costs a tall face more than drawing it
-  // in a few shorter pieces in one go.
+  // The nodes wanted, in order. A face texture on whole pixels at a whole
+  // device pixel ratio is drawn at exactly its size: unfiltered, so that Qt's
+  // raster painter blends it in one plain pass, one node for the whole face.
+  // A face off whole pixels is filtered; the raster painter draws a filtered
+  // image span by span and hands many rows to its thread pool, which costs a
+  // tall face more than drawing it as a few shorter bands in one go.
   constexpr int kBandRows = 80;
+  const bool wholeRatio = dpr == qRound(dpr);
   std::vector<Wanted> wanted;
   wanted.reserve(pieces.size() + 2);
   for (const FacePiece& p : pieces) {
     if (p.kind == FacePiece::Kind::Layers) {
       const QRect b = boundsOf(p.layers);
       if (b.isEmpty()) continue;
+      const bool exact = wholeRatio && p.origin == QPointF(p.origin.toPoint());
       const int rows = qCeil(b.height() * dpr);
-      const int bands = dpr == qRound(dpr) ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
+      const int bands = wholeRatio && !exact ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
       const int step = (b.height() + bands - 1) / bands;
       for (int top = b.top(); top <= b.bottom(); top += step)
-        wanted.push_back({&p, b, QRect(b.left(), top, b.width(), std::min(step, b.bottom() + 1 - top))});
+        wanted.push_back({&p, b, QRect(b.left(), top, b.width(), std::min(step, b.bottom() + 1 - top)), exact});
     } else if (p.icon.kind != IconResolution::Kind::None && p.rect.width() > 0 && p.rect.height() > 0) {
-      wanted.push_back({&p, {}, {}});
+      wanted.push_back({&p, {}, {}, false});
     }
   }
   auto* node = static_cast<FaceNode*>(old);
@@ -403,10 +407,15 @@ void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bo
       s.kind = p.kind;
       s.node = window->createImageNode();
       s.node->setOwnsTexture(false);
-      s.node->setFiltering(QSGTexture::Linear);
+      s.node->setFiltering(wanted[i].exact ? QSGTexture::Nearest : QSGTexture::Linear);
+      s.exact = wanted[i].exact;
       slots_.push_back(s);
     }
     Slot& s = slots_[i];
+    if (wanted[i].exact != s.exact) {
+      s.exact = wanted[i].exact;
+      s.node->setFiltering(s.exact ? QSGTexture::Nearest : QSGTexture::Linear);
+    }
     // Only what changed is set: every setter marks the node for repainting.
     QSGTexture* texture = nullptr;
     QRectF rect;

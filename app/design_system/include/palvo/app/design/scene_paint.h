@@ -103,7 +103,7 @@ struct FacePiece {
 class FaceTextures;
 
 // The paint node of an item drawn from face pieces: one child node per piece
-// (a tall face texture in a few bands), kept in step with the pieces each
+// (a tall face texture off whole pixels in a few bands), kept in step with the pieces each
 // time they are given. A blank piece or a piece of nothing adds no node.
 //
 // It is a plain node, which Qt's software renderer does not keep the position
@@ -128,11 +128,13 @@ class FaceNode : public QSGNode {
     QSGTexture* texture = nullptr;
     QRectF rect;
     QRectF source;
+    bool exact = false;  // drawn unfiltered
   };
   struct Wanted {
     const FacePiece* piece;
     QRect bounds;  // Layers: the texture's extent, in whole pixels from the origin
     QRect band;    // Layers: the part of it this node draws
+    bool exact;    // Layers: on whole pixels at its own size, drawn unfiltered
   };
   void fill(QQuickWindow* window, const Wanted* wanted, size_t count, bool fresh);
   void releaseSlot(Slot& slot);
