@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
+#include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QtMath>
 
@@ -384,7 +385,9 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
   auto* node = static_cast<FaceNode*>(old);
   // In the scene, a node keeps its children as they are; a new node of the
   // wanted children takes its place otherwise.
-  FaceNode* target = node && node->slots_.size() == wanted.size() ? node : new FaceNode;
+  bool same = node && node->slots_.size() == wanted.size();
+  for (size_t i = 0; same && i < wanted.size(); ++i) same = node->slots_[i].exact == wanted[i].exact;
+  FaceNode* target = same ? node : new FaceNode;
   if (!target->textures_ || !target->textures_->alive()) {
     // A scene graph made again since: its textures are all new.
     target->textures_ = texturesOf(window).faces;
@@ -398,6 +401,16 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
   return target;
 }
 
+namespace {
+// Sets what a node shows, on either kind of node a face draws with.
+template <typename Node>
+void setShown(Node* node, QSGTexture* texture, const QRectF* source, const QRectF* rect) {
+  if (texture) node->setTexture(texture);
+  if (source) node->setSourceRect(*source);
+  if (rect) node->setRect(*rect);
+}
+}  // namespace
+
 void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bool fresh) {
   const qreal dpr = window->effectiveDevicePixelRatio();
   for (size_t i = 0; i < count; ++i) {
@@ -405,17 +418,21 @@ void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bo
     if (fresh) {
       Slot s;
       s.kind = p.kind;
-      s.node = window->createImageNode();
-      s.node->setOwnsTexture(false);
-      s.node->setFiltering(wanted[i].exact ? QSGTexture::Nearest : QSGTexture::Linear);
       s.exact = wanted[i].exact;
+      if (s.exact) {
+        // Drawn unfiltered at its own size: a plain textured node, which Qt's
+        // software renderer tells from other nodes soonest.
+        s.plain = new QSGSimpleTextureNode;
+        s.plain->setOwnsTexture(false);
+        s.plain->setFiltering(QSGTexture::Nearest);
+      } else {
+        s.node = window->createImageNode();
+        s.node->setOwnsTexture(false);
+        s.node->setFiltering(QSGTexture::Linear);
+      }
       slots_.push_back(s);
     }
     Slot& s = slots_[i];
-    if (wanted[i].exact != s.exact) {
-      s.exact = wanted[i].exact;
-      s.node->setFiltering(s.exact ? QSGTexture::Nearest : QSGTexture::Linear);
-    }
     // Only what changed is set: every setter marks the node for repainting.
     QSGTexture* texture = nullptr;
     QRectF rect;
@@ -438,20 +455,16 @@ void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bo
       rect = p.rect;
       source = QRectF(QPointF(0, 0), texture->textureSize());
     }
-    if (texture != s.texture) {
-      s.texture = texture;
-      s.node->setTexture(texture);
-    }
-    if (source != s.source || fresh) {
-      s.source = source;
-      s.node->setSourceRect(source);
-    }
-    if (rect != s.rect || fresh) {
-      s.rect = rect;
-      s.node->setRect(rect);
-    }
+    const bool newTexture = texture != s.texture;
+    const bool newSource = source != s.source || fresh;
+    const bool newRect = rect != s.rect || fresh;
+    s.texture = texture;
+    s.source = source;
+    s.rect = rect;
+    if (s.plain) setShown(s.plain, newTexture ? texture : nullptr, newSource ? &source : nullptr, newRect ? &rect : nullptr);
+    else setShown(s.node, newTexture ? texture : nullptr, newSource ? &source : nullptr, newRect ? &rect : nullptr);
     s.kind = p.kind;
-    if (fresh) appendChildNode(s.node);
+    if (fresh) appendChildNode(s.plain ? static_cast<QSGNode*>(s.plain) : s.node);
   }
 }
 

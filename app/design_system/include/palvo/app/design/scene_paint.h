@@ -29,6 +29,7 @@
 class QPainter;
 class QQuickWindow;
 class QSGImageNode;
+class QSGSimpleTextureNode;
 class QSGTexture;
 
 namespace palvo::design {
@@ -123,12 +124,13 @@ class FaceNode : public QSGNode {
   FaceNode() = default;
   struct Slot {
     FacePiece::Kind kind;
-    QSGImageNode* node = nullptr;
+    QSGImageNode* node = nullptr;          // filtered, or
+    QSGSimpleTextureNode* plain = nullptr;  // drawn unfiltered at its own size
     QByteArray key;  // Layers: the texture held
     QSGTexture* texture = nullptr;
     QRectF rect;
     QRectF source;
-    bool exact = false;  // drawn unfiltered
+    bool exact = false;  // drawn unfiltered (a plain node)
   };
   struct Wanted {
     const FacePiece* piece;
