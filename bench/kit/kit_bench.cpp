@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
   const auto scrolled = palvo::bench::interleaved(61, scroller(kit), scroller(plain));
 
   // Diagnosis: PALVO_KIT_BENCH_FLOOR=1 also times the floor page's scrolling
-  // frames in turns with the plain page's.
+  // frames in turns with the plain page's, and the kit page's with the floor's.
   if (std::getenv("PALVO_KIT_BENCH_FLOOR") != nullptr) {
     Page floor = create(kFloorPage);
     floor.window->show();
@@ -346,6 +346,9 @@ int main(int argc, char** argv) {
     const auto floored = palvo::bench::interleaved(61, scroller(floor), scroller(plain));
     std::printf("floor page, a scrolling frame (in turns, medians of 61): floor %.2f ms, plain %.2f ms, ratio %.2fx\n",
                 floored.measure, floored.anchor, floored.ratio());
+    const auto above = palvo::bench::interleaved(61, scroller(kit), scroller(floor));
+    std::printf("kit page against the floor page (in turns, medians of 61): kit %.2f ms, floor %.2f ms, ratio %.2fx\n",
+                above.measure, above.anchor, above.ratio());
   }
   std::printf("\ncreation (in turns, medians of 9): kit %.1f ms, plain %.1f ms, ratio %.2fx\n", created.measure,
               created.anchor, created.ratio());
