@@ -394,7 +394,8 @@ void DashStatCardItem::relayout() {
     deltaText_.setVisible(footerVisible);
     const qreal arrowX = m ? chipW - 6 - arrowW : 6;
     arrowRect_ = QRectF(chipRect_.x() + arrowX, chipRect_.y() + centred(chipH, arrowW), arrowW, arrowW);
-    deltaText_.setPosition(chipRect_.topLeft() + QPointF(m ? arrowX - 2 - tw : arrowX + arrowW + 2, centred(chipH, th)));
+    deltaText_.setPosition(chipRect_.topLeft() +
+                           QPointF(m ? arrowX - 2 - tw : arrowX + arrowW + 2, centred(chipH, th)));
   } else if (chip_) {
     chip_->setVisible(false);
     deltaText_.setVisible(false);

@@ -461,8 +461,11 @@ void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bo
     s.texture = texture;
     s.source = source;
     s.rect = rect;
-    if (s.plain) setShown(s.plain, newTexture ? texture : nullptr, newSource ? &source : nullptr, newRect ? &rect : nullptr);
-    else setShown(s.node, newTexture ? texture : nullptr, newSource ? &source : nullptr, newRect ? &rect : nullptr);
+    QSGTexture* const texturePut = newTexture ? texture : nullptr;
+    const QRectF* const sourcePut = newSource ? &source : nullptr;
+    const QRectF* const rectPut = newRect ? &rect : nullptr;
+    if (s.plain) setShown(s.plain, texturePut, sourcePut, rectPut);
+    else setShown(s.node, texturePut, sourcePut, rectPut);
     s.kind = p.kind;
     if (fresh) appendChildNode(s.plain ? static_cast<QSGNode*>(s.plain) : s.node);
   }

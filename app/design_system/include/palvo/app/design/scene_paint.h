@@ -104,8 +104,9 @@ struct FacePiece {
 class FaceTextures;
 
 // The paint node of an item drawn from face pieces: one child node per piece
-// (a tall face texture off whole pixels in a few bands), kept in step with the pieces each
-// time they are given. A blank piece or a piece of nothing adds no node.
+// (a tall face texture off whole pixels in a few bands), kept in step with
+// the pieces each time they are given. A blank piece or a piece of nothing
+// adds no node.
 //
 // It is a plain node, which Qt's software renderer does not keep the position
 // of: a child added to it once it is in the scene would be drawn at the
