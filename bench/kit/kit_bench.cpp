@@ -7,8 +7,11 @@
 // the two halves of the kit page, to tell where time goes); the goals' lines
 // come from the two pages timed in turns (9 rounds of creation, 61 of
 // scrolling frames) and their medians. Goals: creation within 3x of the plain
-// page, a scrolling frame within 1.5x. Diagnosis options (node census, the
-// floor page, longer runs for a profile) are read from the environment; see main.
+// page, a scrolling frame within 1.5x. Diagnosis options are read from the
+// environment (see main): a census of each page's scene-graph nodes; the floor
+// page (each control one plain box node with its Texts, the least a drawn
+// control can cost) timed in turns against the plain page and the kit page;
+// longer runs of scrolling frames for a profile.
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
