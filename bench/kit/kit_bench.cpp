@@ -7,7 +7,11 @@
 // the two halves of the kit page, to tell where time goes); the goals' lines
 // come from the two pages timed in turns (9 rounds of creation, 61 of
 // scrolling frames) and their medians. Goals: creation within 3x of the plain
-// page, a scrolling frame within 1.5x.
+// page, a scrolling frame within 1.5x. Diagnosis options are read from the
+// environment (see main): a census of each page's scene-graph nodes; the floor
+// page (each control one plain box node with its Texts, the least a drawn
+// control can cost) timed in turns against the plain page and the kit page;
+// longer runs of scrolling frames for a profile.
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
@@ -21,17 +25,20 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGNode>
 
 #include <benchmark/benchmark.h>
 
 #include "../support/goal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -97,6 +104,33 @@ Flickable {
   }
 })";
 
+// The least a drawn control can cost: the kit page's controls each as one
+// plain box node of its size with its Texts (a card's label, figure, change
+// and hint; a button's label), placed as the kit lays them out.
+const char* kFloorPage = R"(
+import QtQuick
+Flickable {
+  width: 1280; height: 800
+  contentHeight: grid.height
+  Grid {
+    id: grid
+    columns: 4; spacing: 12
+    Repeater {
+      model: 200
+      Rectangle { width: 300; height: 128; radius: 16; color: "white"; border.color: "#E6EBEC"
+        Text { x: 20; y: 21; text: "Revenue " + index; font.pixelSize: 12 }
+        Text { x: 20; y: 46; text: "$" + (12345.67 * (index + 1)).toFixed(2); font.pixelSize: 24 }
+        Text { x: 38; y: 89; text: (5 * Math.abs(index % 5 - 2)) + "%"; font.pixelSize: 12 }
+        Text { x: 84; y: 89; text: "vs last week"; font.pixelSize: 12 } }
+    }
+    Repeater {
+      model: 200
+      Rectangle { width: 300; height: 44; radius: 10; color: "white"; border.color: "#E6EBEC"
+        Text { anchors.centerIn: parent; text: "Action " + index; font.pixelSize: 14 } }
+    }
+  }
+})";
+
 struct Page {
   std::unique_ptr<QQuickWindow> window;
   std::unique_ptr<QObject> root;
@@ -158,6 +192,49 @@ void BM_Scroll(benchmark::State& state, const char* qml, const std::string& name
   record(state, name, total);
 }
 
+// Diagnosis: a census of a window's scene graph. The probe is an item of the
+// window whose own paint node leads up to the root; from there every node is
+// counted by its class, with the subtrees an opacity of 0 hides.
+class NodeCensus : public QQuickItem {
+ public:
+  explicit NodeCensus(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+  std::map<std::string, int> counts;
+
+ protected:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override {
+    if (old == nullptr) return new QSGNode;
+    counts.clear();
+    QSGNode* root = old;
+    while (root->parent() != nullptr) root = root->parent();
+    walk(root, false);
+    return old;
+  }
+
+ private:
+  void walk(QSGNode* node, bool hidden) {
+    if (node->type() == QSGNode::OpacityNodeType && static_cast<QSGOpacityNode*>(node)->opacity() == 0) hidden = true;
+    const auto& n = *node;
+    ++counts[std::string(hidden ? "(hidden) " : "") + typeid(n).name()];
+    for (QSGNode* c = node->firstChild(); c != nullptr; c = c->nextSibling()) walk(c, hidden);
+  }
+};
+
+void census(const char* title, const char* qml) {
+  Page page = create(qml);
+  auto* probe = new NodeCensus(page.window->contentItem());
+  page.window->show();
+  page.window->grabWindow();
+  probe->update();
+  page.window->grabWindow();
+  std::printf("%s:\n", title);
+  int total = 0;
+  for (const auto& [name, count] : probe->counts) {
+    std::printf("  %6d  %s\n", count, name.c_str());
+    total += count;
+  }
+  std::printf("  %6d  in all\n", total);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,8 +253,15 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("create/plain", BM_Create, kPlainPage, std::string("create/plain"))->Unit(benchmark::kMillisecond)->Iterations(5);
   benchmark::RegisterBenchmark("create/cards", BM_Create, kCardsPage, std::string("create/cards"))->Unit(benchmark::kMillisecond)->Iterations(5);
   benchmark::RegisterBenchmark("create/buttons", BM_Create, kButtonsPage, std::string("create/buttons"))->Unit(benchmark::kMillisecond)->Iterations(5);
-  benchmark::RegisterBenchmark("scroll/kit", BM_Scroll, kKitPage, std::string("scroll/kit"))->Unit(benchmark::kMillisecond)->Iterations(60);
-  benchmark::RegisterBenchmark("scroll/plain", BM_Scroll, kPlainPage, std::string("scroll/plain"))->Unit(benchmark::kMillisecond)->Iterations(60);
+  // Diagnosis: PALVO_KIT_BENCH_FRAMES sets the count of scrolling frames of
+  // each Google Benchmark case (60 unless told), so that a profile of a long
+  // run is the frames' and not the pages' creation.
+  const char* frames_env = std::getenv("PALVO_KIT_BENCH_FRAMES");
+  const int frames = frames_env ? std::max(1, std::atoi(frames_env)) : 60;
+  benchmark::RegisterBenchmark("scroll/kit", BM_Scroll, kKitPage, std::string("scroll/kit"))->Unit(benchmark::kMillisecond)->Iterations(frames);
+  benchmark::RegisterBenchmark("scroll/plain", BM_Scroll, kPlainPage, std::string("scroll/plain"))->Unit(benchmark::kMillisecond)->Iterations(frames);
+  if (std::getenv("PALVO_KIT_BENCH_FLOOR") != nullptr)
+    benchmark::RegisterBenchmark("scroll/floor", BM_Scroll, kFloorPage, std::string("scroll/floor"))->Unit(benchmark::kMillisecond)->Iterations(frames);
   // Diagnosis: PALVO_KIT_BENCH_ITEM="DashCard { width: 300; height: 120 }" times the creation of 200
   // of one item (PALVO_KIT_BENCH_COUNT of them when set) and the scrolling frames of that page; the
   // run then skips the goal lines. PALVO_KIT_BENCH_IMPORTS adds import lines
@@ -191,7 +275,18 @@ int main(int argc, char** argv) {
              "\nFlickable { width: 1280; height: 800; contentHeight: grid.height\nGrid { id: grid; columns: 4; spacing: 12\n"
              "Repeater { model: " + (count ? count : "200") + "\n" + item + "\n} } }";
     benchmark::RegisterBenchmark("create/item", BM_Create, custom.c_str(), std::string("create/item"))->Unit(benchmark::kMillisecond)->Iterations(5);
-    benchmark::RegisterBenchmark("scroll/item", BM_Scroll, custom.c_str(), std::string("scroll/item"))->Unit(benchmark::kMillisecond)->Iterations(60);
+    benchmark::RegisterBenchmark("scroll/item", BM_Scroll, custom.c_str(), std::string("scroll/item"))->Unit(benchmark::kMillisecond)->Iterations(frames);
+  }
+  // Diagnosis: PALVO_KIT_BENCH_NODES=1 prints the node census of each page
+  // (and of the custom item's page) and times nothing.
+  if (std::getenv("PALVO_KIT_BENCH_NODES") != nullptr) {
+    census("kit page", kKitPage);
+    census("plain page", kPlainPage);
+    census("floor page", kFloorPage);
+    census("cards page", kCardsPage);
+    census("buttons page", kButtonsPage);
+    if (!custom.empty()) census("item page", custom.c_str());
+    return 0;
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -245,6 +340,19 @@ int main(int argc, char** argv) {
   }
   const auto scrolled = palvo::bench::interleaved(61, scroller(kit), scroller(plain));
 
+  // Diagnosis: PALVO_KIT_BENCH_FLOOR=1 also times the floor page's scrolling
+  // frames in turns with the plain page's, and the kit page's with the floor's.
+  if (std::getenv("PALVO_KIT_BENCH_FLOOR") != nullptr) {
+    Page floor = create(kFloorPage);
+    floor.window->show();
+    floor.window->grabWindow();
+    const auto floored = palvo::bench::interleaved(61, scroller(floor), scroller(plain));
+    std::printf("floor page, a scrolling frame (in turns, medians of 61): floor %.2f ms, plain %.2f ms, ratio %.2fx\n",
+                floored.measure, floored.anchor, floored.ratio());
+    const auto above = palvo::bench::interleaved(61, scroller(kit), scroller(floor));
+    std::printf("kit page against the floor page (in turns, medians of 61): kit %.2f ms, floor %.2f ms, ratio %.2fx\n",
+                above.measure, above.anchor, above.ratio());
+  }
   std::printf("\ncreation (in turns, medians of 9): kit %.1f ms, plain %.1f ms, ratio %.2fx\n", created.measure,
               created.anchor, created.ratio());
   std::printf("scrolling frame (in turns, medians of 61): kit %.2f ms, plain %.2f ms, ratio %.2fx\n", scrolled.measure,

@@ -364,16 +364,20 @@ void DashStatCardItem::relayout() {
   chipRect_ = arrowRect_ = QRectF();
   qreal chipX = 0, chipW = 0;
   if (hasDelta()) {
+    // The chip is drawn in the card's face; its item only holds where it
+    // stands (in the card's coordinates) and whether it shows. It stays out
+    // of the scene, where every item costs a node in each frame, and its
+    // change figure stands on the card itself.
     if (!chip_) {
-      chip_ = new QQuickItem(this);
+      chip_ = new QQuickItem;  // a QQuickItem made with a parent item would join the scene
+      chip_->setParent(this);
       chip_->setObjectName(QStringLiteral("deltaChip"));
-      chip_->setParentItem(this);
     }
     const QColor tone = design::toneForeground(rise() ? design::DashTone::Success : design::DashTone::Danger, p);
     if (kit) deltaText_.setText(kit->dashFigure(kit->percent(std::abs(delta_.toDouble()))));
     if (t) deltaText_.setFont(t->font(QStringLiteral("monoMedium"), 12));
     deltaText_.setColor(tone);
-    if (!deltaText_.made() && deltaText_.make(chip_, {}, this)) {
+    if (!deltaText_.made() && deltaText_.make(this)) {
       connect(deltaText_.item(), &QQuickItem::widthChanged, this, &DashStatCardItem::relayout);
       connect(deltaText_.item(), &QQuickItem::heightChanged, this, &DashStatCardItem::relayout);
     }
@@ -387,11 +391,14 @@ void DashStatCardItem::relayout() {
     chip_->setPosition(chipRect_.topLeft());
     chip_->setSize(chipRect_.size());
     chip_->setVisible(footerVisible);
+    deltaText_.setVisible(footerVisible);
     const qreal arrowX = m ? chipW - 6 - arrowW : 6;
     arrowRect_ = QRectF(chipRect_.x() + arrowX, chipRect_.y() + centred(chipH, arrowW), arrowW, arrowW);
-    deltaText_.setPosition(QPointF(m ? arrowX - 2 - tw : arrowX + arrowW + 2, centred(chipH, th)));
+    deltaText_.setPosition(chipRect_.topLeft() +
+                           QPointF(m ? arrowX - 2 - tw : arrowX + arrowW + 2, centred(chipH, th)));
   } else if (chip_) {
     chip_->setVisible(false);
+    deltaText_.setVisible(false);
   }
   if (!hint_.isEmpty() || hintText_.made()) {
     const qreal left = !m && hasDelta() ? chipX + chipW + 8 : 0;

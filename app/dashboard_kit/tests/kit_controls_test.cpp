@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -359,6 +360,43 @@ TEST(DashButtonTest, ALinksUnderlineDarkensWhileHovered) {
   const int hot = darkness();
   EXPECT_GT(rest, 0) << "an underline at rest";
   EXPECT_GT(hot, rest * 2) << "whole while hovered";
+}
+
+// A button standing off whole pixels in its window draws its face where a
+// Rectangle of the same box and fill stands there: the same columns and rows.
+TEST(DashButtonTest, AFaceOffWholePixelsStandsWhereARectangleWould) {
+  KitHarness h;
+  // At offsets of 0, a quarter, a half and three quarters of a pixel.
+  QString items;
+  for (int i = 0; i < 4; ++i)
+    items += QStringLiteral("Item { x: %1; y: %2\n"
+                            "  DashButton { objectName: \"b%3\"; width: 60; height: 36 }\n"
+                            "  Rectangle { objectName: \"r%3\"; y: 60; width: 60; height: 36; radius: 10; "
+                            "color: Theme.primary } }\n")
+                 .arg(20 + i * 90 + i * 0.25)
+                 .arg(20 + i * 0.25)
+                 .arg(i);
+  ASSERT_TRUE(h.load(QStringLiteral("Item { width: 400; height: 200\n%1}").arg(items).toUtf8().constData()));
+  const QImage shot = h.harness.window()->grabWindow();
+  const auto extent = [&](QQuickItem* item) {
+    // The inked pixels' bounds, around the item's box.
+    const QRect around = item->mapRectToScene(QRectF(-4, -4, item->width() + 8, item->height() + 8)).toAlignedRect();
+    const QColor ground = shot.pixelColor(around.topLeft());
+    QRect inked;
+    for (int x = around.left(); x <= around.right(); ++x)
+      for (int y = around.top(); y <= around.bottom(); ++y)
+        if (shot.pixelColor(x, y) != ground) inked |= QRect(x, y, 1, 1);
+    return inked.translated(0, item->objectName().startsWith('r') ? -60 : 0);
+  };
+  for (int i = 0; i < 4; ++i) {
+    QQuickItem* button = h.find(("b" + std::to_string(i)).c_str());
+    QQuickItem* rect = h.find(("r" + std::to_string(i)).c_str());
+    ASSERT_TRUE(button && rect);
+    const QRect b = extent(button), r = extent(rect);
+    EXPECT_FALSE(b.isEmpty());
+    EXPECT_EQ(b.left(), r.left()) << "offset " << i;
+    EXPECT_EQ(b.right(), r.right()) << "offset " << i;
+  }
 }
 
 // Under reduced motion a pressed button keeps its size.
@@ -822,6 +860,70 @@ TEST(DashStatTest, OnlyATappableCardReportsTapsAndShowsItsFocus) {
   ASSERT_EQ(roles.size(), 2);
   EXPECT_TRUE(roles[0].toBool());
   EXPECT_TRUE(roles[1].toBool());
+}
+
+// The change figure stands inside its chip (drawn in the card's face) and
+// hides with it while the card loads, in either reading direction.
+TEST(DashStatTest, TheChangeFigureStandsInItsChipAndHidesWithIt) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(DashStatCard { objectName: "card"; x: 10; y: 10; width: 300; label: "Revenue"; value: 1200; delta: -0.05 })"));
+    auto* card = h.find("card");
+    const QQuickItem* chip = card->findChild<QQuickItem*>(QStringLiteral("deltaChip"));
+    ASSERT_NE(chip, nullptr);
+    QQuickItem* figure = nullptr;
+    for (QQuickItem* child : card->findChildren<QQuickItem*>())
+      if (child->property("text").toString().contains(QLatin1Char('5'))) figure = child;
+    ASSERT_NE(figure, nullptr) << lang;
+    const QRectF box(chip->position(), chip->size());
+    const QRectF at = figure->mapRectToItem(card, QRectF(0, 0, figure->width(), figure->height()));
+    EXPECT_TRUE(box.contains(at)) << lang << ": the figure within its chip";
+    // The figure's ink is in the chip's colours: its tone on the chip's soft fill.
+    const QImage shot = h.harness.window()->grabWindow();
+    const QColor soft = shot.pixelColor(card->mapToScene(box.topLeft() + QPointF(box.height() / 2, 1)).toPoint());
+    int inked = 0;
+    for (int x = int(at.left()); x < int(at.right()); ++x)
+      for (int y = int(at.top()); y < int(at.bottom()); ++y)
+        if (shot.pixelColor(card->mapToScene(QPointF(x, y)).toPoint()) != soft) ++inked;
+    EXPECT_GT(inked, 10) << lang;
+    card->setProperty("loading", true);
+    EXPECT_FALSE(chip->isVisible());
+    EXPECT_FALSE(figure->isVisible()) << lang;
+    card->setProperty("loading", false);
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_TRUE(figure->isVisible()) << lang;
+  }
+}
+
+// The focus ring of a tappable card is drawn around it as the focus comes and
+// goes, and nothing strays to the window's corner as its face is rebuilt.
+TEST(DashStatTest, TheFocusRingComesAndGoesAroundTheCard) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashStatCard { objectName: "card"; x: 40; y: 40; width: 300; label: "Orders"; value: 12; tappable: true })"));
+  auto* card = h.find("card");
+  // Just outside the box, halfway down its starting side, and the window's corner.
+  const QPoint beside = card->mapToScene(QPointF(-2, card->height() / 2)).toPoint();
+  const auto pixel = [&](QPoint at) { return h.harness.window()->grabWindow().pixelColor(at); };
+  const QColor corner = pixel(QPoint(2, 2));
+  const QColor bare = pixel(beside);
+  // The ring's translucent colour laid over what is beside the card.
+  const QColor ring = design::ringColor(h.theme()->palette());
+  const auto over = [&](int under, int on) { return on * ring.alphaF() + under * (1 - ring.alphaF()); };
+  const auto isRing = [&](const QColor& c) {
+    return std::abs(c.red() - over(bare.red(), ring.red())) <= 2 &&
+           std::abs(c.green() - over(bare.green(), ring.green())) <= 2 &&
+           std::abs(c.blue() - over(bare.blue(), ring.blue())) <= 2;
+  };
+  EXPECT_FALSE(isRing(bare));
+  h.root->forceActiveFocus();
+  card->forceActiveFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(card->property("focusShown").toBool());
+  EXPECT_TRUE(isRing(pixel(beside))) << "the ring beside the box";
+  EXPECT_EQ(pixel(QPoint(2, 2)), corner) << "nothing drawn at the window's corner";
+  h.root->forceActiveFocus();
+  EXPECT_FALSE(card->property("focusShown").toBool());
+  EXPECT_EQ(pixel(beside), bare) << "the ring gone with the focus";
+  EXPECT_EQ(pixel(QPoint(2, 2)), corner);
 }
 
 // The header's glyph stands at the line's start and the change chip's

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QSGRendererInterface>
+#include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QtMath>
 
@@ -357,30 +358,36 @@ void FaceNode::releaseSlot(Slot& slot) {
 
 FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector<FacePiece>& pieces) {
   const qreal dpr = window->effectiveDevicePixelRatio();
-  // The nodes wanted, in order: a face texture taller than a band is drawn
-  // as bands of it, one node each. Qt's raster painter hands a blit of many
-  // rows to its thread pool, which costs a tall face more than drawing it
-  // in a few shorter pieces in one go.
+  // The nodes wanted, in order. A face texture on whole pixels at a whole
+  // device pixel ratio is drawn at exactly its size: unfiltered, so that Qt's
+  // raster painter blends it in one plain pass, one node for the whole face.
+  // A face off whole pixels is filtered; the raster painter draws a filtered
+  // image span by span and hands many rows to its thread pool, which costs a
+  // tall face more than drawing it as a few shorter bands in one go.
   constexpr int kBandRows = 80;
+  const bool wholeRatio = dpr == qRound(dpr);
   std::vector<Wanted> wanted;
   wanted.reserve(pieces.size() + 2);
   for (const FacePiece& p : pieces) {
     if (p.kind == FacePiece::Kind::Layers) {
       const QRect b = boundsOf(p.layers);
       if (b.isEmpty()) continue;
+      const bool exact = wholeRatio && p.origin == QPointF(p.origin.toPoint());
       const int rows = qCeil(b.height() * dpr);
-      const int bands = dpr == qRound(dpr) ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
+      const int bands = wholeRatio && !exact ? std::max(1, (rows + kBandRows - 1) / kBandRows) : 1;
       const int step = (b.height() + bands - 1) / bands;
       for (int top = b.top(); top <= b.bottom(); top += step)
-        wanted.push_back({&p, b, QRect(b.left(), top, b.width(), std::min(step, b.bottom() + 1 - top))});
+        wanted.push_back({&p, b, QRect(b.left(), top, b.width(), std::min(step, b.bottom() + 1 - top)), exact});
     } else if (p.icon.kind != IconResolution::Kind::None && p.rect.width() > 0 && p.rect.height() > 0) {
-      wanted.push_back({&p, {}, {}});
+      wanted.push_back({&p, {}, {}, false});
     }
   }
   auto* node = static_cast<FaceNode*>(old);
   // In the scene, a node keeps its children as they are; a new node of the
   // wanted children takes its place otherwise.
-  FaceNode* target = node && node->slots_.size() == wanted.size() ? node : new FaceNode;
+  bool same = node && node->slots_.size() == wanted.size();
+  for (size_t i = 0; same && i < wanted.size(); ++i) same = node->slots_[i].exact == wanted[i].exact;
+  FaceNode* target = same ? node : new FaceNode;
   if (!target->textures_ || !target->textures_->alive()) {
     // A scene graph made again since: its textures are all new.
     target->textures_ = texturesOf(window).faces;
@@ -394,6 +401,16 @@ FaceNode* FaceNode::update(QSGNode* old, QQuickWindow* window, const std::vector
   return target;
 }
 
+namespace {
+// Sets what a node shows, on either kind of node a face draws with.
+template <typename Node>
+void setShown(Node* node, QSGTexture* texture, const QRectF* source, const QRectF* rect) {
+  if (texture) node->setTexture(texture);
+  if (source) node->setSourceRect(*source);
+  if (rect) node->setRect(*rect);
+}
+}  // namespace
+
 void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bool fresh) {
   const qreal dpr = window->effectiveDevicePixelRatio();
   for (size_t i = 0; i < count; ++i) {
@@ -401,9 +418,18 @@ void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bo
     if (fresh) {
       Slot s;
       s.kind = p.kind;
-      s.node = window->createImageNode();
-      s.node->setOwnsTexture(false);
-      s.node->setFiltering(QSGTexture::Linear);
+      s.exact = wanted[i].exact;
+      if (s.exact) {
+        // Drawn unfiltered at its own size: a plain textured node, which Qt's
+        // software renderer tells from other nodes soonest.
+        s.plain = new QSGSimpleTextureNode;
+        s.plain->setOwnsTexture(false);
+        s.plain->setFiltering(QSGTexture::Nearest);
+      } else {
+        s.node = window->createImageNode();
+        s.node->setOwnsTexture(false);
+        s.node->setFiltering(QSGTexture::Linear);
+      }
       slots_.push_back(s);
     }
     Slot& s = slots_[i];
@@ -429,20 +455,19 @@ void FaceNode::fill(QQuickWindow* window, const Wanted* wanted, size_t count, bo
       rect = p.rect;
       source = QRectF(QPointF(0, 0), texture->textureSize());
     }
-    if (texture != s.texture) {
-      s.texture = texture;
-      s.node->setTexture(texture);
-    }
-    if (source != s.source || fresh) {
-      s.source = source;
-      s.node->setSourceRect(source);
-    }
-    if (rect != s.rect || fresh) {
-      s.rect = rect;
-      s.node->setRect(rect);
-    }
+    const bool newTexture = texture != s.texture;
+    const bool newSource = source != s.source || fresh;
+    const bool newRect = rect != s.rect || fresh;
+    s.texture = texture;
+    s.source = source;
+    s.rect = rect;
+    QSGTexture* const texturePut = newTexture ? texture : nullptr;
+    const QRectF* const sourcePut = newSource ? &source : nullptr;
+    const QRectF* const rectPut = newRect ? &rect : nullptr;
+    if (s.plain) setShown(s.plain, texturePut, sourcePut, rectPut);
+    else setShown(s.node, texturePut, sourcePut, rectPut);
     s.kind = p.kind;
-    if (fresh) appendChildNode(s.node);
+    if (fresh) appendChildNode(s.plain ? static_cast<QSGNode*>(s.plain) : s.node);
   }
 }
 

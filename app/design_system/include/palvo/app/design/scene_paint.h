@@ -29,6 +29,7 @@
 class QPainter;
 class QQuickWindow;
 class QSGImageNode;
+class QSGSimpleTextureNode;
 class QSGTexture;
 
 namespace palvo::design {
@@ -103,8 +104,9 @@ struct FacePiece {
 class FaceTextures;
 
 // The paint node of an item drawn from face pieces: one child node per piece
-// (a tall face texture in a few bands), kept in step with the pieces each
-// time they are given. A blank piece or a piece of nothing adds no node.
+// (a tall face texture off whole pixels in a few bands), kept in step with
+// the pieces each time they are given. A blank piece or a piece of nothing
+// adds no node.
 //
 // It is a plain node, which Qt's software renderer does not keep the position
 // of: a child added to it once it is in the scene would be drawn at the
@@ -123,16 +125,19 @@ class FaceNode : public QSGNode {
   FaceNode() = default;
   struct Slot {
     FacePiece::Kind kind;
-    QSGImageNode* node = nullptr;
+    QSGImageNode* node = nullptr;          // filtered, or
+    QSGSimpleTextureNode* plain = nullptr;  // drawn unfiltered at its own size
     QByteArray key;  // Layers: the texture held
     QSGTexture* texture = nullptr;
     QRectF rect;
     QRectF source;
+    bool exact = false;  // drawn unfiltered (a plain node)
   };
   struct Wanted {
     const FacePiece* piece;
     QRect bounds;  // Layers: the texture's extent, in whole pixels from the origin
     QRect band;    // Layers: the part of it this node draws
+    bool exact;    // Layers: on whole pixels at its own size, drawn unfiltered
   };
   void fill(QQuickWindow* window, const Wanted* wanted, size_t count, bool fresh);
   void releaseSlot(Slot& slot);
