@@ -225,6 +225,17 @@ Window& window(int rows = kRows) {
   return *g_window;
 }
 
+// One opening, timed: the page created to the first frame `shown` holds in.
+// Kept out of line so that a profiler can count just this
+// (valgrind --tool=callgrind --toggle-collect='*time_one_opening*').
+[[gnu::noinline]] double time_one_opening(Window& w, const std::function<bool()>& shown, QQmlComponent* what) {
+  QElapsedTimer t;
+  t.start();
+  w.open(what);
+  w.frames_until(shown);
+  return ms_since(t);
+}
+
 // Opens the page again and again, each time to the first frame `shown` holds in.
 void open_to_first_frame(benchmark::State& state, Window& w, std::vector<double>& into,
                          const std::function<bool()>& shown, QQmlComponent* what = nullptr) {
@@ -233,11 +244,7 @@ void open_to_first_frame(benchmark::State& state, Window& w, std::vector<double>
     w.close_page();
     w.frame();
     state.ResumeTiming();
-    QElapsedTimer t;
-    t.start();
-    w.open(what);
-    w.frames_until(shown);
-    into.push_back(ms_since(t));
+    into.push_back(time_one_opening(w, shown, what));
   }
 }
 

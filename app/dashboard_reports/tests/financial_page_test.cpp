@@ -252,6 +252,55 @@ TEST(FinancialPage, TheTargetLineOpensItsFormInBothThemesAndLanguages) {
   }
 }
 
+// The dotted underline of the target line: dots of 2 px with gaps of 2 px
+// under the whole line, counted from its start (its right end in Arabic), in
+// the theme's colour.
+TEST(FinancialPage, TheTargetLinesDotsRunFromItsStartInBothThemesAndLanguages) {
+  // The organisation's default and a branch's own target: lines of other lengths.
+  for (const bool branch : {false, true}) {
+    for (const bool dark : {false, true}) {
+      for (const char* lang : {"en", "ar"}) {
+        SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light") + (branch ? " branch" : ""));
+        ReportsWorld w(lang);
+        if (branch) w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+        FinancialView view(w);
+        ASSERT_TRUE(view.load(1440, 900));
+        // Changed after the page is up: the dots follow in the same frame as the text.
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump(4);
+        QQuickItem* line = view.find("finTarget");
+        ASSERT_TRUE(shown(line));
+        const QImage image = view.harness.window()->grabWindow();
+        const QPointF start = line->mapToScene(QPointF(0, line->baselineOffset() + 3));
+        const int y = static_cast<int>(std::lround(start.y()));
+        const int left = static_cast<int>(std::lround(start.x()));
+        const int width = static_cast<int>(std::lround(line->width()));
+        ASSERT_GT(width, 40);
+        const QColor paper = image.pixelColor(left + width / 2, y + 2);
+        const QColor dot = view.theme()->property("textSecondary").value<QColor>();
+        const bool rtl = std::string(lang) == "ar";
+        int gaps = 0, clear_gaps = 0;
+        for (int k = 0; k < width; ++k) {
+          const int from_start = rtl ? width - 1 - k : k;
+          const QColor seen = image.pixelColor(left + k, y);
+          if (from_start % 4 < 2) {
+            EXPECT_NE(seen, paper) << "no dot at " << from_start << " px from the start";
+            // Between the paper and the text's secondary colour (drawn at 40 %).
+            EXPECT_LT(std::abs(seen.lightness() - dot.lightness()), std::abs(paper.lightness() - dot.lightness()));
+          } else {
+            ++gaps;
+            if (seen == paper) ++clear_gaps;
+          }
+        }
+        // The gaps are paper but where a letter's tail reaches down through the line (Arabic has a few).
+        EXPECT_GE(clear_gaps, gaps * 4 / 5);
+        EXPECT_EQ(image.pixelColor(left - 1, y), paper);
+        EXPECT_EQ(image.pixelColor(left + width, y), paper);
+      }
+    }
+  }
+}
+
 TEST(FinancialPage, ASignalsChipOpensItsCardAndADismissClosesItOnceRecorded) {
   bool dismissed = false;
   for (const bool dark : {false, true}) {

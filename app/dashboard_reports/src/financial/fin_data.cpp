@@ -34,8 +34,8 @@ LedgerKey LedgerKey::parse(const std::string& key) {
   return k;
 }
 
-FutureProvider<api::MarginLedgerReport> finLedgerProvider(
-    "finLedgerProvider", [](Ref& ref) -> Future<api::MarginLedgerReport> {
+FutureProvider<LedgerReportRef> finLedgerProvider(
+    "finLedgerProvider", [](Ref& ref) -> Future<LedgerReportRef> {
       web_cache(ref);
       const LedgerKey k = LedgerKey::parse(ref.key());
       ref.watch(realtimeEpochProvider, api::insights_paths::menu_margin_ledger_key(k.branch_id));
@@ -44,10 +44,15 @@ FutureProvider<api::MarginLedgerReport> finLedgerProvider(
       // A period that does not read as instants is refused here rather than
       // sent as some other period.
       if (!from || !to)
-        return Future<api::MarginLedgerReport>::failed_with(
+        return Future<LedgerReportRef>::failed_with(
             ApiException(0, std::string("bad_period"), "The period " + k.from + " to " + k.to + " is not a date range."));
       const std::optional<std::string> basis = k.current ? std::optional<std::string>("current") : std::nullopt;
-      return ref.read(apiProvider)->insights().menu_margin_ledger(k.branch_id, basis, *from, *to);
+      return ref.read(apiProvider)
+          ->insights()
+          .menu_margin_ledger(k.branch_id, basis, *from, *to)
+          .then([](api::MarginLedgerReport&& report) {
+            return std::make_shared<const api::MarginLedgerReport>(std::move(report));
+          });
     });
 
 FutureProvider<api::RepricingReport> finRepricingProvider("finRepricingProvider",

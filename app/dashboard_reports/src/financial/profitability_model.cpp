@@ -146,9 +146,9 @@ void ProfitabilityModel::reload() {
   const PeriodRange range = container()->read(periodRangeProvider);
   from_ = range.from;
   to_ = range.to;
-  watch(finLedgerProvider, key(current_).str(), [this](const AsyncValue<api::MarginLedgerReport>& v) {
-    if (v.has_value()) {
-      report_ = std::make_shared<const api::MarginLedgerReport>(*v.value);
+  watch(finLedgerProvider, key(current_).str(), [this](const AsyncValue<LedgerReportRef>& v) {
+    if (v.has_value() && *v.value) {
+      report_ = *v.value;
       failed_ = false;
     } else {
       failed_ = v.has_error();

@@ -51,18 +51,20 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: editor.text
                 font: Theme.body; color: face.tint; textFormat: Text.PlainText
-                // The dotted underline that marks the line as something to press.
-                Row {
-                    id: dots
+                // The dotted underline that marks the line as something to press:
+                // one tiled image, not an item per dot.
+                Image {
                     anchors.top: parent.baseline; anchors.topMargin: 3
                     width: parent.width
-                    spacing: 2
-                    clip: true
-                    readonly property color dot: Theme.alpha(Theme.textSecondary, 0.4)
-                    Repeater {
-                        model: Math.ceil(line.width / 4)
-                        Rectangle { width: 2; height: 1; color: dots.dot }
-                    }
+                    height: 1
+                    fillMode: Image.Tile
+                    // Tiles laid from the left (a tiled image centres them by default), the
+                    // dots counted from the line's start: right to left, from its right end.
+                    horizontalAlignment: Image.AlignLeft
+                    verticalAlignment: Image.AlignTop
+                    smooth: false
+                    source: DottedLine.tile(Theme.alpha(Theme.textSecondary, 0.4),
+                                            LayoutMirroring.enabled ? Math.round(width) - 2 : 0)
                 }
             }
         }

@@ -9,6 +9,7 @@
 #include "palvo/api/users_api.h"
 #include "palvo/app/state/container.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,11 @@ struct LedgerKey {
   friend bool operator==(const LedgerKey&, const LedgerKey&) = default;
 };
 
+// A ledger as it arrived, shared: the screen that shows it and the provider
+// that keeps it hold the same thousands of rows, not a copy each.
+using LedgerReportRef = std::shared_ptr<const api::MarginLedgerReport>;
 // The ledger of a key (its str()); read again when anything under its path is invalidated.
-extern FutureProvider<api::MarginLedgerReport> finLedgerProvider;
+extern FutureProvider<LedgerReportRef> finLedgerProvider;
 // The repricing suggestions of a branch (or of every branch), keyed by the branch id.
 extern FutureProvider<api::RepricingReport> finRepricingProvider;
 // The decisions taken on margin signals, newest first; keyed by the organisation id, or the
