@@ -18,7 +18,7 @@ Item {
     readonly property string initialText: field.type === "money" && typeof fieldValue === "number" ? KitLogic.moneyEditText(fieldValue)
                                         : fieldValue === undefined || fieldValue === null ? "" : String(fieldValue)
     signal committed(var change)
-    implicitHeight: field.type === "boolean" || field.type === "select" ? 44 : editing ? 44 : Math.max(32, display.implicitHeight + 8)
+    implicitHeight: field.type === "boolean" || field.type === "select" ? 44 : editing ? 44 : Math.max(32, displayLoader.implicitHeight + 8)
     implicitWidth: 200
 
     function change(value) { const c = {}; c[field.key] = value; committed(c) }
@@ -50,18 +50,23 @@ Item {
     property bool selectMade: false
     readonly property var chosenOption: field.type === "select" && fieldValue !== undefined && fieldValue !== null
                                         ? (field.options || []).find(o => o.value === String(fieldValue)) : undefined
-    DashSelectTrigger {
-        objectName: "selectTrigger"
-        visible: cell.field.type === "select" && !cell.selectMade
+    // Each cell makes only the face its type shows: a card of cells would
+    // otherwise carry a hidden select trigger in every text cell and a hidden
+    // text face in every select.
+    Loader {
         anchors.left: parent.left; anchors.right: parent.right
-        height: 44
-        enabled: cell.editable
-        label: cell.chosenOption ? cell.chosenOption.label : Kit.lang.text("common.select")
-        placeholderLook: !cell.chosenOption
-        semanticPrefix: cell.field.label || ""
-        onActivated: {
-            cell.selectMade = true
-            Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.popover.open() } })
+        active: cell.field.type === "select" && !cell.selectMade
+        sourceComponent: DashSelectTrigger {
+            objectName: "selectTrigger"
+            height: 44
+            enabled: cell.editable
+            label: cell.chosenOption ? cell.chosenOption.label : Kit.lang.text("common.select")
+            placeholderLook: !cell.chosenOption
+            semanticPrefix: cell.field.label || ""
+            onActivated: {
+                cell.selectMade = true
+                Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.popover.open() } })
+            }
         }
     }
     Loader {
@@ -76,28 +81,32 @@ Item {
             onChanged: (v) => cell.change(v)
         }
     }
-    DashPressable {
-        id: display
-        objectName: "cellDisplay"
-        visible: (cell.field.type === "text" || cell.field.type === "money") && !cell.editing
+    Loader {
+        id: displayLoader
         anchors.left: parent.left; anchors.right: parent.right
-        implicitHeight: Math.max(32, label.implicitHeight + 8)
-        interactive: cell.editable
-        semanticLabel: (cell.field.label || "") + ": " + (cell.initialText.length > 0 ? cell.initialText : "—")
-        onActivated: cell.startEditing()
-        background: Rectangle { radius: 4; color: display.hovered && cell.editable ? Theme.surfaceSunken : Theme.transparent }
-        contentItem: Text {
-            id: label
-            verticalAlignment: Text.AlignVCenter
-            leftPadding: 4
-            text: cell.field.type === "money" ? (typeof cell.fieldValue === "number" ? Kit.lang.money(Math.round(cell.fieldValue)) : "—")
-                : (cell.initialText.length > 0 ? cell.initialText : "—")
-            font: cell.field.type === "money" ? Theme.mono : (cell.emphasized ? Theme.bodyStrong : Theme.body)
-            color: Theme.textPrimary
-            maximumLineCount: cell.emphasized ? 2 : 1
-            wrapMode: Text.Wrap
-            elide: Text.ElideRight
-            textFormat: Text.PlainText
+        active: cell.field.type === "text" || cell.field.type === "money"
+        visible: !cell.editing
+        sourceComponent: DashPressable {
+            id: display
+            objectName: "cellDisplay"
+            implicitHeight: Math.max(32, label.implicitHeight + 8)
+            interactive: cell.editable
+            semanticLabel: (cell.field.label || "") + ": " + (cell.initialText.length > 0 ? cell.initialText : "—")
+            onActivated: cell.startEditing()
+            background: Rectangle { radius: 4; color: display.hovered && cell.editable ? Theme.surfaceSunken : Theme.transparent }
+            contentItem: Text {
+                id: label
+                verticalAlignment: Text.AlignVCenter
+                leftPadding: 4
+                text: cell.field.type === "money" ? (typeof cell.fieldValue === "number" ? Kit.lang.money(Math.round(cell.fieldValue)) : "—")
+                    : (cell.initialText.length > 0 ? cell.initialText : "—")
+                font: cell.field.type === "money" ? Theme.mono : (cell.emphasized ? Theme.bodyStrong : Theme.body)
+                color: Theme.textPrimary
+                maximumLineCount: cell.emphasized ? 2 : 1
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
         }
     }
     Loader {
