@@ -65,29 +65,35 @@ Json MyAuthz::to_json() const {
   return o;
 }
 
+Authz::Authz() {
+  static const auto none = std::make_shared<const State>();
+  s_ = none;
+}
+
 Authz Authz::from(std::optional<MyAuthz> record, std::exception_ptr error) {
-  Authz a;
-  a.error_ = std::move(error);
-  if (!record) return a;
-  a.loaded_ = true;
-  a.platform_ = record->platform;
-  a.owner_ = record->owner || a.platform_;
-  a.role_kinds_ = record->role_kinds;
-  a.capabilities_ = {record->capabilities.begin(), record->capabilities.end()};
-  a.ask_ = {record->ask_manager.begin(), record->ask_manager.end()};
-  if (record->everywhere) a.everywhere_ = std::set<std::string>(record->everywhere->begin(), record->everywhere->end());
-  a.limits_ = record->limits;
-  a.record_ = std::move(record);
-  return a;
+  auto s = std::make_shared<State>();
+  s->error = std::move(error);
+  if (record) {
+    s->loaded = true;
+    s->platform = record->platform;
+    s->owner = record->owner || s->platform;
+    s->role_kinds = record->role_kinds;
+    s->capabilities = {record->capabilities.begin(), record->capabilities.end()};
+    s->ask = {record->ask_manager.begin(), record->ask_manager.end()};
+    if (record->everywhere) s->everywhere = std::set<std::string>(record->everywhere->begin(), record->everywhere->end());
+    s->limits = record->limits;
+    s->record = std::move(record);
+  }
+  return Authz(std::move(s));
 }
 
 Authz Authz::platform_permissions() {
-  Authz a;
-  a.loaded_ = true;
-  a.platform_ = true;
-  a.owner_ = true;
-  a.role_kinds_ = {"org_admin"};
-  return a;
+  auto s = std::make_shared<State>();
+  s->loaded = true;
+  s->platform = true;
+  s->owner = true;
+  s->role_kinds = {"org_admin"};
+  return Authz(std::move(s));
 }
 
 bool Authz::can_any(const std::vector<std::string>& keys) const {
@@ -95,20 +101,20 @@ bool Authz::can_any(const std::vector<std::string>& keys) const {
 }
 
 bool Authz::can_everywhere(const std::string& key) const {
-  if (platform_) return true;
-  if (everywhere_) return everywhere_->count(key) != 0;
+  if (s_->platform) return true;
+  if (s_->everywhere) return s_->everywhere->count(key) != 0;
   return can(key);
 }
 
 bool Authz::can_ask() const {
-  if (capabilities_.count("hr.deductions.create")) return false;
-  if (platform_) return false;
-  return ask_.count("hr.deductions.create") != 0;
+  if (s_->capabilities.count("hr.deductions.create")) return false;
+  if (s_->platform) return false;
+  return s_->ask.count("hr.deductions.create") != 0;
 }
 
 std::optional<Json> Authz::limits_of() const {
-  if (platform_) return std::nullopt;
-  if (const Json* l = limits_.find("hr.deductions.create")) return *l;
+  if (s_->platform) return std::nullopt;
+  if (const Json* l = s_->limits.find("hr.deductions.create")) return *l;
   return std::nullopt;
 }
 

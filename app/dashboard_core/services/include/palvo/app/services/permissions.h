@@ -9,6 +9,7 @@
 #include "palvo/app/services/words.h"
 #include "palvo/app/state/container.h"
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,18 +38,19 @@ struct MyAuthz {
 
 class Authz {
  public:
+  Authz();  // not loaded, no rights
   static Authz from(std::optional<MyAuthz> record, std::exception_ptr error = nullptr);
   static Authz none() { return from(std::nullopt); }
   static Authz platform_permissions();
 
-  bool loaded() const { return loaded_; }
-  bool platform() const { return platform_; }
-  bool owner() const { return owner_; }
-  const std::vector<std::string>& role_kinds() const { return role_kinds_; }
-  std::exception_ptr error() const { return error_; }
-  const std::optional<MyAuthz>& record() const { return record_; }
+  bool loaded() const { return s_->loaded; }
+  bool platform() const { return s_->platform; }
+  bool owner() const { return s_->owner; }
+  const std::vector<std::string>& role_kinds() const { return s_->role_kinds; }
+  std::exception_ptr error() const { return s_->error; }
+  const std::optional<MyAuthz>& record() const { return s_->record; }
 
-  bool can(const std::string& key) const { return platform_ || capabilities_.count(key) != 0; }
+  bool can(const std::string& key) const { return s_->platform || s_->capabilities.count(key) != 0; }
   bool can_any(const std::vector<std::string>& keys) const;
   bool can_everywhere(const std::string& key) const;
   bool can_ask() const;
@@ -56,22 +58,31 @@ class Authz {
   std::optional<Json> limits_of() const;
 
   friend bool operator==(const Authz& a, const Authz& b) {
-    return a.loaded_ == b.loaded_ && a.platform_ == b.platform_ && a.owner_ == b.owner_ &&
-           a.role_kinds_ == b.role_kinds_ && a.capabilities_ == b.capabilities_ && a.ask_ == b.ask_ &&
-           a.everywhere_ == b.everywhere_ && a.limits_ == b.limits_ && a.error_ == b.error_;
+    if (a.s_ == b.s_) return true;
+    const State& x = *a.s_;
+    const State& y = *b.s_;
+    return x.loaded == y.loaded && x.platform == y.platform && x.owner == y.owner && x.role_kinds == y.role_kinds &&
+           x.capabilities == y.capabilities && x.ask == y.ask && x.everywhere == y.everywhere &&
+           x.limits == y.limits && x.error == y.error;
   }
 
  private:
-  bool loaded_ = false;
-  bool platform_ = false;
-  bool owner_ = false;
-  std::vector<std::string> role_kinds_;
-  std::set<std::string> capabilities_;
-  std::set<std::string> ask_;
-  std::optional<std::set<std::string>> everywhere_;
-  Json limits_ = Json::object();
-  std::exception_ptr error_;
-  std::optional<MyAuthz> record_;
+  // Made once and never changed: every screen keeps a copy of the user's
+  // permissions, so a copy shares them rather than copying the sets.
+  struct State {
+    bool loaded = false;
+    bool platform = false;
+    bool owner = false;
+    std::vector<std::string> role_kinds;
+    std::set<std::string> capabilities;
+    std::set<std::string> ask;
+    std::optional<std::set<std::string>> everywhere;
+    Json limits = Json::object();
+    std::exception_ptr error;
+    std::optional<MyAuthz> record;
+  };
+  explicit Authz(std::shared_ptr<const State> s) : s_(std::move(s)) {}
+  std::shared_ptr<const State> s_;
 };
 
 // The role's default record (none for an empty role).
