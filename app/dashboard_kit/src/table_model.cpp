@@ -229,6 +229,7 @@ void DashTableModel::goPage(int page) {
   }
   client_page_ = std::max(0, page);
   pending_page_.reset();
+  if (client_page_ != 0 && !keys_known_) noteKeys();
   recompute(false, true);
   remember();
 }
@@ -351,23 +352,36 @@ QStringList DashTableModel::columnIds() const {
   return ids;
 }
 
+void DashTableModel::noteKeys() {
+  last_keys_ = sourceKeys();
+  keys_known_ = true;
+}
+
 void DashTableModel::sourceRowsChanged() {
   records_.clear();
   search_texts_.reset();
   sort_keys_.clear();
   // New rows from the owner: a waiting page applies once rows arrive; other
   // changes of the rows (not the same keys in the same order) go back to page 0.
-  auto keys = sourceKeys();
-  const bool same = keys == last_keys_;
-  last_keys_ = std::move(keys);
-  if (pending_page_ && !last_keys_.empty()) {
+  if (pending_page_ && source_ && source_->rowCount() > 0) {
     client_page_ = *pending_page_;
     pending_page_.reset();
-  } else if (client_page_ != 0 && !same) {
-    client_page_ = 0;
-    recompute();
-    remember();
-    return;
+    noteKeys();
+  } else if (client_page_ != 0) {
+    auto keys = sourceKeys();
+    const bool same = keys_known_ && keys == last_keys_;
+    last_keys_ = std::move(keys);
+    keys_known_ = true;
+    if (!same) {
+      client_page_ = 0;
+      recompute();
+      remember();
+      return;
+    }
+  } else {
+    // On the first page nothing turns on the keys: they are read on leaving it.
+    last_keys_.clear();
+    keys_known_ = false;
   }
   recompute();
 }
@@ -482,7 +496,7 @@ void DashTableModel::restore() {
     if (!source_ || source_->rowCount() == 0) pending_page_ = m.page;
     else client_page_ = m.page;
   }
-  last_keys_ = sourceKeys();
+  if (client_page_ != 0) noteKeys();
 }
 
 }  // namespace palvo::kit

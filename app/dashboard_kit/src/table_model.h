@@ -210,7 +210,12 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   TablePage shown_page_;
   // The grid was last made again for new rows, not for new columns (see recompute).
   bool rows_settled_ = false;
+  // The rows' keys, read only while a later page shows (or a remembered one
+  // waits): they tell whether new rows are the same rows, which matters only
+  // off the first page. `keys_known_` says whether they follow the rows now.
   std::vector<QVariant> last_keys_;
+  bool keys_known_ = false;
+  void noteKeys();
   // Script records by source row (undefined: not made yet); emptied before any
   // change of the source's rows is told, so no cell reads an old one.
   std::vector<QJSValue> records_;

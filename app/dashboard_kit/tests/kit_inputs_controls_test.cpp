@@ -904,8 +904,17 @@ TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   EXPECT_TRUE(state2->sortDescending());
   h2.find("t")->setProperty("source", QVariant::fromValue<QObject*>(rowsModel(25, &h2.harness.engine())));
   EXPECT_EQ(state2->page(), 1);  // the remembered page waited for the rows
-  // Rows replaced by a list with other keys send the page back to 0.
+  // New figures for the same rows keep the page, whether it was remembered or
+  // moved to by hand (after a visit to the first page).
   auto* other = qobject_cast<QStandardItemModel*>(state2->source());
+  other->item(3)->setData(QStringLiteral("Item 3, renamed"), Qt::UserRole + 2);
+  EXPECT_EQ(state2->page(), 1);
+  state2->goPage(0);
+  other->item(4)->setData(QStringLiteral("Item 4, renamed"), Qt::UserRole + 2);
+  state2->goPage(2);
+  other->item(5)->setData(QStringLiteral("Item 5, renamed"), Qt::UserRole + 2);
+  EXPECT_EQ(state2->page(), 2);
+  // Rows replaced by a list with other keys send the page back to 0.
   other->item(0)->setData(QStringLiteral("changed"), Qt::UserRole + 1);
   EXPECT_EQ(state2->page(), 0);
 }
