@@ -479,9 +479,39 @@ Column {
                 smooth: false
                 source: KitLogic.ruleTile(Theme.divider, 57)
             }
-            // Without a trailing view or drawn cells no cell carries their (idle) loaders.
-            delegate: table.trailing || table.cellViews ? trailingCell : plainCell
+            // A cell's drawn view; it reads the cell's `view` and the record of the row it shows.
+            component CellView: Loader {
+                required property var cell
+                required property var rows
+                objectName: "cellView"
+                active: cell.view !== null
+                x: cell.leftPadding
+                width: cell.width - cell.leftPadding - cell.rightPadding
+                height: cell.height
+                sourceComponent: cell.view
+                property int row: cell.shownRow
+                // Read again when the cell shows another row (a reused cell, a search, another page);
+                // only cells drawn by a view read it (a record made into a script value per cell is dear).
+                property var record: {
+                    if (cell.view === null) return null
+                    cell.sourceRow; cell.display; rows.shownCount
+                    return rows.recordAt(cell.shownRow)
+                }
+            }
+            // Without a trailing view or drawn cells no cell carries their (idle)
+            // loaders; drawn cells without a trailing view carry no slot.
+            delegate: table.trailing ? trailingCell : table.cellViews ? viewCell : plainCell
             Component { id: plainCell; GridCell {} }
+            Component {
+                id: viewCell
+                GridCell {
+                    id: cell
+                    readonly property var view: table.cellViews && table.cols[cell.logicalColumn]
+                                                ? table.cellViews[table.cols[cell.logicalColumn].id] || null : null
+                    text: cell.view ? "" : cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
+                    CellView { cell: cell; rows: tableState }
+                }
+            }
             Component {
                 id: trailingCell
                 GridCell {
@@ -493,22 +523,7 @@ Column {
                     rightPadding: 8 + (tableState.mirrored ? 0 : slot)
                     leftPadding: 8 + (tableState.mirrored ? slot : 0)
                     text: cell.view ? "" : cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
-                    Loader {
-                        objectName: "cellView"
-                        active: cell.view !== null
-                        x: cell.leftPadding
-                        width: cell.width - cell.leftPadding - cell.rightPadding
-                        height: cell.height
-                        sourceComponent: cell.view
-                        property int row: cell.shownRow
-                        // Read again when the cell shows another row (a reused cell, a search, another page);
-                        // only cells drawn by a view read it (a record made into a script value per cell is dear).
-                        property var record: {
-                            if (cell.view === null) return null
-                            cell.sourceRow; cell.display; tableState.shownCount
-                            return tableState.recordAt(cell.shownRow)
-                        }
-                    }
+                    CellView { cell: cell; rows: tableState }
                     // A cell stays at its shown row when the rows change in place (a search,
                     // a sort, new values, another language): the slot's row is given again
                     // whenever the shown rows change, so slots that read their record from
