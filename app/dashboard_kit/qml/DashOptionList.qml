@@ -34,20 +34,25 @@ FocusScope {
     Keys.onPressed: (event) => key(event)
     focus: true
 
-    DashTextInput {
+    // Only a searchable list has its search box (most selects are not).
+    Loader {
         id: searchBox
-        objectName: "optionSearch"
-        visible: list.searchable
+        active: list.searchable
+        visible: active
         x: 8; y: 8
         width: list.width - 16
-        value: list.query
-        placeholder: list.searchHint.length > 0 ? list.searchHint : Kit.lang.text("common.searchPlaceholder")
-        semanticLabel: list.searchHint.length > 0 ? list.searchHint : Kit.lang.text("common.search")
-        leadingIcon: "search"
         focus: list.searchable
-        onEdited: (t) => { list.query = t; list.active = t.length > 0 ? 0 : -1 }
-        onSubmitted: list.key({ key: Qt.Key_Return, accepted: false })
-        Keys.onPressed: (event) => list.key(event)
+        sourceComponent: DashTextInput {
+            objectName: "optionSearch"
+            value: list.query
+            placeholder: list.searchHint.length > 0 ? list.searchHint : Kit.lang.text("common.searchPlaceholder")
+            semanticLabel: list.searchHint.length > 0 ? list.searchHint : Kit.lang.text("common.search")
+            leadingIcon: "search"
+            focus: true
+            onEdited: (t) => { list.query = t; list.active = t.length > 0 ? 0 : -1 }
+            onSubmitted: list.key({ key: Qt.Key_Return, accepted: false })
+            Keys.onPressed: (event) => list.key(event)
+        }
     }
     Text {
         id: emptyLabel
