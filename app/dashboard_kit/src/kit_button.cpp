@@ -134,11 +134,14 @@ QString DashButtonItem::defaultHoldHint() const {
   return !tip.isEmpty() || !label_.truncated() ? tip : text();
 }
 
-QVariantMap DashButtonItem::colors() const {
+ButtonColors DashButtonItem::currentColors() const {
   const design::Theme* t = theme();
-  const design::PalvoColors& p = t ? t->palette() : design::PalvoColors::light();
-  const auto c = buttonColors(p, t && t->dark(), static_cast<ButtonVariant>(variant_),
-                              PressState{hovered(), false, isPressed(), true}, enabledLook());
+  return buttonColors(palette(), t && t->dark(), static_cast<ButtonVariant>(variant_),
+                      PressState{hovered(), false, isPressed(), true}, enabledLook());
+}
+
+QVariantMap DashButtonItem::colors() const {
+  const auto c = currentColors();
   return QVariantMap{{"border", c.border.value_or(QColor(Qt::transparent))},
                      {"hasBorder", c.border.has_value()},
                      {"foreground", c.foreground},
@@ -146,20 +149,12 @@ QVariantMap DashButtonItem::colors() const {
 }
 
 QColor DashButtonItem::foreground() const {
-  const design::Theme* t = theme();
-  const design::PalvoColors& p = t ? t->palette() : design::PalvoColors::light();
-  const QColor fg = buttonColors(p, t && t->dark(), static_cast<ButtonVariant>(variant_),
-                                 PressState{hovered(), false, isPressed(), true}, enabledLook())
-                        .foreground;
+  const QColor fg = currentColors().foreground;
   return loading_ ? design::withAlpha(fg, fg.alphaF() * 0.7) : fg;
 }
 
 QColor DashButtonItem::fill() const {
-  const design::Theme* t = theme();
-  const design::PalvoColors& p = t ? t->palette() : design::PalvoColors::light();
-  return buttonColors(p, t && t->dark(), static_cast<ButtonVariant>(variant_),
-                      PressState{hovered(), false, isPressed(), true}, enabledLook())
-      .fill.value_or(QColor(Qt::transparent));
+  return currentColors().fill.value_or(QColor(Qt::transparent));
 }
 
 qreal DashButtonItem::sidePadding() const {
@@ -254,16 +249,9 @@ void DashButtonItem::followSpinner() {
   spinner_->setPosition(QPointF(mirrored() ? labelX_ + labelWidth_ + gap : labelX_ - gap - w, (height() - h) / 2));
 }
 
-QSGNode* DashButtonItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  QQuickWindow* win = window();
-  if (win == nullptr || !completed()) {
-    delete old;
-    return nullptr;
-  }
-  const design::Theme* t = theme();
-  const design::PalvoColors& p = t ? t->palette() : design::PalvoColors::light();
-  const auto c = buttonColors(p, t && t->dark(), static_cast<ButtonVariant>(variant_),
-                              PressState{hovered(), false, isPressed(), true}, enabledLook());
+QSGNode* DashButtonItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  const design::PalvoColors& p = palette();
+  const auto c = currentColors();
   const QColor fg = foreground();
   const QColor knockout = p.surface;
   std::vector<FacePiece> pieces;

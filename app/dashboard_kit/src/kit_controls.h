@@ -28,6 +28,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "palvo/app/design/icons.h"
+#include "palvo/app/kit/kit_logic.h"
 
 class QPropertyAnimation;
 
@@ -55,6 +56,11 @@ class KitItem : public QQuickItem {
   bool completed() const { return completed_; }
   EngineParts* parts() const { return parts_; }
   design::Theme* theme() const;
+  // The palette faces are drawn in: the theme's, light before one is reached.
+  const design::PalvoColors& palette() const;
+  // A face is drawn only once the item is complete and in a window.
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) final;
+  virtual QSGNode* paintFace(QSGNode* old, QQuickWindow* win);
   // The control's own implicit size: left alone once a page set it itself.
   void setOwnImplicitWidth(qreal w);
   void setOwnImplicitHeight(qreal h);
@@ -317,6 +323,7 @@ class DashButtonItem : public palvo::kit::KitPressable {
   QVariantMap colors() const;
   QColor foreground() const;
   QColor fill() const;
+  ButtonColors currentColors() const;
   bool hasLeading() const { return loading_ || !icon_->name().isEmpty(); }
   qreal sidePadding() const;
   qreal availableWidth() const { return std::max(0.0, width() - 2 * sidePadding()); }
@@ -346,7 +353,7 @@ class DashButtonItem : public palvo::kit::KitPressable {
   virtual QColor defaultGlyphColor() const { return QColor(Qt::transparent); }
   void faceChanged() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
-  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
 
  private slots:
   void relayout();
@@ -519,7 +526,7 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   void faceChanged() override;
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
-  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
 
  private slots:
   void relayout();
@@ -616,7 +623,7 @@ class DashBadgeItem : public palvo::kit::KitItem {
   void faceChanged() override { relayout(); }
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
-  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
 
  private slots:
   void relayout();
@@ -678,7 +685,7 @@ class DashStatusPillItem : public palvo::kit::KitItem {
   void faceChanged() override { relayout(); }
   void componentComplete() override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
-  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
 
  private slots:
   void relayout();

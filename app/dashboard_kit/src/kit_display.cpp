@@ -14,14 +14,6 @@ using design::FaceLayer;
 using design::FaceNode;
 using design::FacePiece;
 
-namespace {
-
-const design::PalvoColors& paletteOf(const design::Theme* t) {
-  return t ? t->palette() : design::PalvoColors::light();
-}
-
-}  // namespace
-
 DashBadgeItem::DashBadgeItem(QQuickItem* parent) : KitItem(parent) { setFlag(ItemHasContents, true); }
 
 void DashBadgeItem::setLabel(const QString& v) {
@@ -66,7 +58,7 @@ void DashBadgeItem::relayout() {
   if (!completed() || inRelayout_ || parts() == nullptr) return;
   inRelayout_ = true;
   const design::Theme* t = theme();
-  const design::PalvoColors& p = paletteOf(t);
+  const design::PalvoColors& p = palette();
   Kit* kit = parts()->kit;
   text_.setText(figure_ && kit ? kit->dashFigure(label_) : label_);
   if (t) text_.setFont(figure_ ? t->font(QStringLiteral("monoMedium"), 12) : t->smallMediumFont());
@@ -83,13 +75,8 @@ void DashBadgeItem::relayout() {
   inRelayout_ = false;
 }
 
-QSGNode* DashBadgeItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  QQuickWindow* win = window();
-  if (win == nullptr || !completed()) {
-    delete old;
-    return nullptr;
-  }
-  const design::PalvoColors& p = paletteOf(theme());
+QSGNode* DashBadgeItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  const design::PalvoColors& p = palette();
   const QColor fill = outlined_ ? QColor(Qt::transparent) : design::toneSoft(static_cast<design::DashTone>(tone_), p);
   return FaceNode::update(old, win,
                           {FacePiece::ofBoxes(QPointF(0, 0), {design::rectangleBox(QRectF(0, 0, width(), height()),
@@ -145,7 +132,7 @@ QStringList DashStatusPillItem::defaultIcons() const {
 }
 
 QColor DashStatusPillItem::foreground() const {
-  return design::toneForeground(static_cast<design::DashTone>(tone_), paletteOf(theme()));
+  return design::toneForeground(static_cast<design::DashTone>(tone_), palette());
 }
 
 design::IconResolution DashStatusPillItem::glyph() const {
@@ -211,13 +198,8 @@ void DashStatusPillItem::relayout() {
   inRelayout_ = false;
 }
 
-QSGNode* DashStatusPillItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  QQuickWindow* win = window();
-  if (win == nullptr || !completed()) {
-    delete old;
-    return nullptr;
-  }
-  const design::PalvoColors& p = paletteOf(theme());
+QSGNode* DashStatusPillItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  const design::PalvoColors& p = palette();
   const auto tone = static_cast<design::DashTone>(tone_);
   std::vector<FaceLayer> layers{
       FaceLayer::ofBox(design::rectangleBox(QRectF(0, 0, width(), height()), baseHeight() / 2, design::toneSoft(tone, p)))};

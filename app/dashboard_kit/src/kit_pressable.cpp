@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
+#include <QSGNode>
 
 namespace palvo::kit {
 
@@ -30,6 +31,25 @@ void KitItem::setOwnImplicitHeight(qreal h) {
 }
 
 design::Theme* KitItem::theme() const { return parts_ ? parts_->theme : nullptr; }
+
+const design::PalvoColors& KitItem::palette() const {
+  const design::Theme* t = theme();
+  return t ? t->palette() : design::PalvoColors::light();
+}
+
+QSGNode* KitItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  QQuickWindow* win = window();
+  if (win == nullptr || !completed()) {
+    delete old;
+    return nullptr;
+  }
+  return paintFace(old, win);
+}
+
+QSGNode* KitItem::paintFace(QSGNode* old, QQuickWindow*) {
+  delete old;
+  return nullptr;
+}
 
 void KitItem::componentComplete() {
   QQuickItem::componentComplete();

@@ -459,14 +459,8 @@ void DashStatCardItem::relayout() {
   inRelayout_ = false;
 }
 
-QSGNode* DashStatCardItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-  QQuickWindow* win = window();
-  if (win == nullptr || !completed()) {
-    delete old;
-    return nullptr;
-  }
-  const design::Theme* t = theme();
-  const design::PalvoColors& p = t ? t->palette() : design::PalvoColors::light();
+QSGNode* DashStatCardItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  const design::PalvoColors& p = palette();
   const bool m = mirrored();
   const QColor knockout = p.surface;
   const QColor fill = selected() ? p.primaryShade2 : hot() ? design::mix(p.surface, p.primaryShade2, 0.3) : p.surface;
