@@ -184,33 +184,59 @@ QImage ruleImage(const QColor& colour, int height) {
   return tile;
 }
 
-// "image://palvo-rule/<argb>/<height>": made at once when asked, so a table
-// takes its new rule colour in the same frame as the rest of a theme change
-// (an image address of another kind may be read a turn later).
-class RuleTiles : public QQuickImageProvider {
+// A dotted line's tile: 4 px by 1, a dot of 2 px starting `phase` px in
+// (wrapping round), so a line laid from its left end can count its dots
+// from either end.
+constexpr int kDotTile = 4;
+int dotPhase(int phase) {
+  return ((phase % kDotTile) + kDotTile) % kDotTile;
+}
+QImage dotImage(const QColor& colour, int phase) {
+  QImage tile(kDotTile, 1, QImage::Format_ARGB32);
+  tile.fill(Qt::transparent);
+  for (int x = 0; x < 2; ++x) tile.setPixelColor((dotPhase(phase) + x) % kDotTile, 0, colour);
+  return tile;
+}
+
+// "image://palvo-tile/rule/<argb>/<height>" and "…/dots/<argb>/<phase>": made
+// at once when asked, so a table's rules and a dotted line take a new theme's
+// colour in the same frame as the rest of the change (an image address of
+// another kind may be read a turn later).
+class Tiles : public QQuickImageProvider {
  public:
-  RuleTiles() : QQuickImageProvider(QQuickImageProvider::Image) {}
+  Tiles() : QQuickImageProvider(QQuickImageProvider::Image) {}
   QImage requestImage(const QString& id, QSize* size, const QSize&) override {
     const QStringList parts = id.split(u'/');
-    const QColor colour = QColor::fromRgba(parts.value(0).toUInt(nullptr, 16));
-    const QImage tile = ruleImage(colour, std::clamp(parts.value(1).toInt(), 1, 1024));
+    const QImage tile = tileImage(parts.value(0), QColor::fromRgba(parts.value(1).toUInt(nullptr, 16)), parts.value(2).toInt());
     if (size) *size = tile.size();
     return tile;
   }
+  static QImage tileImage(const QString& kind, const QColor& colour, int n) {
+    return kind == QLatin1String("dots") ? dotImage(colour, n) : ruleImage(colour, std::clamp(n, 1, 1024));
+  }
 };
-}  // namespace
 
-QString KitLogic::ruleTile(const QColor& colour, int height) const {
-  height = std::clamp(height, 1, 1024);
-  if (QQmlEngine* engine = qmlEngine(this)) {
-    if (!engine->imageProvider(QStringLiteral("palvo-rule"))) engine->addImageProvider(QStringLiteral("palvo-rule"), new RuleTiles);
-    return QStringLiteral("image://palvo-rule/%1/%2").arg(colour.rgba(), 8, 16, QChar(u'0')).arg(height);
+// The address of a tile, or where no engine serves images, the tile itself as data.
+QString tileAddress(const QObject* owner, const QString& kind, const QColor& colour, int n) {
+  if (QQmlEngine* engine = qmlEngine(owner)) {
+    if (!engine->imageProvider(QStringLiteral("palvo-tile"))) engine->addImageProvider(QStringLiteral("palvo-tile"), new Tiles);
+    return QStringLiteral("image://palvo-tile/%1/%2/%3").arg(kind).arg(colour.rgba(), 8, 16, QChar(u'0')).arg(n);
   }
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  ruleImage(colour, height).save(&buffer, "PNG");
+  Tiles::tileImage(kind, colour, n).save(&buffer, "PNG");
   return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+}  // namespace
+
+QString KitLogic::ruleTile(const QColor& colour, int height) const {
+  height = std::clamp(height, 1, 1024);
+  return tileAddress(this, QStringLiteral("rule"), colour, height);
+}
+
+QString KitLogic::dotTile(const QColor& colour, int phase) const {
+  return tileAddress(this, QStringLiteral("dots"), colour, dotPhase(phase));
 }
 
 QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {

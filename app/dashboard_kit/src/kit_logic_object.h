@@ -74,6 +74,9 @@ class KitLogic : public QObject {
   // image address: tiled down a grid it draws every row's rule as one piece
   // rather than one rectangle per cell.
   Q_INVOKABLE QString ruleTile(const QColor& colour, int height) const;
+  // A dotted line's tile (a dot of 2 px, a gap of 2 px, the dot `phase` px
+  // in, taken modulo 4), for an Image with fillMode Image.Tile laid from its left.
+  Q_INVOKABLE QString dotTile(const QColor& colour, int phase) const;
 
   // Forms.
   Q_INVOKABLE QString text(const QString& language, const QString& key, const QVariantMap& args = {}) const;

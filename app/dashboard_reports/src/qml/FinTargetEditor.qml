@@ -63,8 +63,8 @@ Item {
                     horizontalAlignment: Image.AlignLeft
                     verticalAlignment: Image.AlignTop
                     smooth: false
-                    source: DottedLine.tile(Theme.alpha(Theme.textSecondary, 0.4),
-                                            LayoutMirroring.enabled ? Math.round(width) - 2 : 0)
+                    source: KitLogic.dotTile(Theme.alpha(Theme.textSecondary, 0.4),
+                                              LayoutMirroring.enabled ? Math.round(width) - 2 : 0)
                 }
             }
         }
