@@ -48,6 +48,11 @@ Item {
     // overlay are made then, since a page of cards would otherwise make every
     // card's list at once (about ten times the trigger's cost each).
     property bool selectMade: false
+    // Run from the cell, not the trigger: making the select lets the trigger go.
+    function openSelect() {
+        selectMade = true
+        Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.popover.open() } })
+    }
     readonly property var chosenOption: field.type === "select" && fieldValue !== undefined && fieldValue !== null
                                         ? (field.options || []).find(o => o.value === String(fieldValue)) : undefined
     // Each cell makes only the face its type shows: a card of cells would
@@ -63,10 +68,7 @@ Item {
             label: cell.chosenOption ? cell.chosenOption.label : Kit.lang.text("common.select")
             placeholderLook: !cell.chosenOption
             semanticPrefix: cell.field.label || ""
-            onActivated: {
-                cell.selectMade = true
-                Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.popover.open() } })
-            }
+            onActivated: cell.openSelect()
         }
     }
     Loader {

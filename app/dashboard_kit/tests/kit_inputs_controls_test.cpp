@@ -1416,6 +1416,33 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
 }
 
 
+// A select cell shows its trigger alone; the first press makes the select and
+// opens its list at once, and a pick goes out as the field's change.
+TEST(DashInlineCellTest, TheFirstPressOnASelectCellOpensItsList) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var changes: []
+    DashInlineCell { objectName: "cell"; x: 10; y: 10; width: 300; fieldValue: "a"
+                     field: ({key: "category", label: "Category", type: "select",
+                              options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana"}]})
+                     onCommitted: (c) => root.changes = root.changes.concat([c.category]) })",
+                     800, 600));
+  auto* cell = h.find("cell");
+  EXPECT_EQ(cell->findChild<QQuickItem*>("cellDisplay"), nullptr);  // a select has no text face
+  click(h, cell->findChild<QQuickItem*>("selectTrigger"));
+  QCoreApplication::processEvents();
+  // Now the select's own trigger, in the select.
+  auto* trigger = cell->findChild<QQuickItem*>("selectTrigger");
+  ASSERT_NE(trigger, nullptr);
+  auto* popover = trigger->parentItem()->property("popover").value<QObject*>();
+  ASSERT_NE(popover, nullptr);
+  EXPECT_TRUE(popover->property("opened").toBool() || popover->property("visible").toBool());
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
+  EXPECT_EQ(h.root->property("changes").toList(), QVariantList{QStringLiteral("b")});
+}
+
 TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   NoWarnings guard;
   KitHarness h;
