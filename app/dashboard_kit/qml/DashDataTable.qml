@@ -95,6 +95,9 @@ Column {
         required property int sourceRow
         required property int column
         required property int logicalColumn
+        // Made at the size the grid gives it, so that its text is laid out once.
+        width: (table.widths[cell.logicalColumn] || 0) + (cell.logicalColumn === table.lastColumn && table.trailing ? table.trailingWidth : 0)
+        height: 57
         leftPadding: 8
         rightPadding: 8
         verticalAlignment: Text.AlignVCenter
@@ -133,6 +136,8 @@ Column {
         visible: table.searchHint.length > 0 || table.toolbar !== null || chooserShown
         width: parent.width
         height: visible ? Math.max(flow.implicitHeight, 44) : 0
+        // The rows are placed from where the body stands: moved at once.
+        onHeightChanged: table.forceLayout()
         Flow {
             id: flow
             width: parent.width - (toolbarRow.chooserShown ? chooser.width + 8 : 0)
@@ -148,7 +153,16 @@ Column {
                     onSearched: (t) => tableState.query = t
                 }
             }
-            Loader { sourceComponent: table.toolbar; active: table.toolbar !== null }
+            Loader {
+                sourceComponent: table.toolbar
+                active: table.toolbar !== null
+                onHeightChanged: flow.forceLayout()
+            }
+            // Laid out again as soon as its width or a part's height changes, not
+            // at the next polish: a page's table is made before the page has its
+            // width, and the rows below would otherwise be placed (and loaded)
+            // under the toolbar as it stood at no width at all.
+            onWidthChanged: forceLayout()
         }
         Loader {
             id: chooser

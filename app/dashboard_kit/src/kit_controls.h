@@ -703,4 +703,73 @@ class DashStatusPillItem : public palvo::kit::KitItem {
   QRectF glyphRect_;
 };
 
+// A table cell's figure: at the cell's end in the monospaced face, kept left
+// to right in either script, in the plain text colour, a tone's colour or the
+// secondary one. A `change` (a whole number; 0: none) follows it as an arrow
+// and the change's size, in the success colour when it rose and the danger
+// colour when it fell, with `changeHint` in a hold hint over them. A cell
+// that can carry a change (it names the change's mark) reads left to right at
+// the cell's right end in either language. A page of a ledger shows hundreds of these, so each is one item
+// with its texts and no bindings of its own.
+class DashFigureCellItem : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashFigureCell)
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+  // A DashTone, or -1: the plain text colour.
+  Q_PROPERTY(int tone READ tone WRITE setTone NOTIFY toneChanged)
+  Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+  Q_PROPERTY(int change READ change WRITE setChange NOTIFY changeChanged)
+  Q_PROPERTY(QString changeHint READ changeHint WRITE setChangeHint NOTIFY changeHintChanged)
+  // The object name of the change's mark (what tests and the hint stand on).
+  Q_PROPERTY(QString changeName READ changeName WRITE setChangeName NOTIFY changeNameChanged)
+
+ public:
+  explicit DashFigureCellItem(QQuickItem* parent = nullptr);
+  QString text() const { return text_; }
+  void setText(const QString& v);
+  int tone() const { return tone_; }
+  void setTone(int v);
+  bool muted() const { return muted_; }
+  void setMuted(bool v);
+  int change() const { return change_; }
+  void setChange(int v);
+  QString changeHint() const { return changeHint_; }
+  void setChangeHint(const QString& v);
+  QString changeName() const { return changeName_; }
+  void setChangeName(const QString& v);
+
+ signals:
+  void textChanged();
+  void toneChanged();
+  void mutedChanged();
+  void changeChanged();
+  void changeHintChanged();
+  void changeNameChanged();
+
+ protected:
+  void faceChanged() override { relayout(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  QColor changeColour() const;
+  QString text_;
+  int tone_ = -1;
+  bool muted_ = false;
+  int change_ = 0;
+  QString changeHint_;
+  QString changeName_;
+  bool inRelayout_ = false;
+  TextPart figure_;
+  TextPart changeText_;
+  // The change's mark: the arrow and its size, the hint over them.
+  QPointer<QQuickItem> mark_;
+  QPointer<QQuickItem> hint_;
+  QRectF arrowRect_;
+};
+
 }  // namespace palvo::kit

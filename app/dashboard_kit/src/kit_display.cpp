@@ -4,6 +4,7 @@
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
 
+#include <QGuiApplication>
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -214,6 +215,137 @@ QSGNode* DashStatusPillItem::paintFace(QSGNode* old, QQuickWindow* win) {
     if (glyphRect_.width() > 0) pieces.push_back(FacePiece::ofIcon(glyphRect_, glyph(), fg, p.surface, mirrored()));
   }
   return FaceNode::update(old, win, pieces);
+}
+
+DashFigureCellItem::DashFigureCellItem(QQuickItem* parent) : KitItem(parent) { setFlag(ItemHasContents, true); }
+
+void DashFigureCellItem::setText(const QString& v) {
+  if (v == text_) return;
+  text_ = v;
+  emit textChanged();
+  relayout();
+}
+
+void DashFigureCellItem::setTone(int v) {
+  if (v == tone_) return;
+  tone_ = v;
+  emit toneChanged();
+  relayout();
+}
+
+void DashFigureCellItem::setMuted(bool v) {
+  if (v == muted_) return;
+  muted_ = v;
+  emit mutedChanged();
+  relayout();
+}
+
+void DashFigureCellItem::setChange(int v) {
+  if (v == change_) return;
+  change_ = v;
+  emit changeChanged();
+  relayout();
+  update();
+}
+
+void DashFigureCellItem::setChangeHint(const QString& v) {
+  if (v == changeHint_) return;
+  changeHint_ = v;
+  emit changeHintChanged();
+  relayout();
+}
+
+void DashFigureCellItem::setChangeName(const QString& v) {
+  if (v == changeName_) return;
+  changeName_ = v;
+  if (mark_) mark_->setObjectName(v);
+  emit changeNameChanged();
+}
+
+void DashFigureCellItem::componentComplete() {
+  KitItem::componentComplete();
+  relayout();
+}
+
+void DashFigureCellItem::geometryChange(const QRectF& now, const QRectF& before) {
+  KitItem::geometryChange(now, before);
+  if (now.size() != before.size()) relayout();
+}
+
+QColor DashFigureCellItem::changeColour() const {
+  return design::toneForeground(change_ >= 1 ? design::DashTone::Success : design::DashTone::Danger, palette());
+}
+
+void DashFigureCellItem::relayout() {
+  if (!completed() || inRelayout_ || parts() == nullptr) return;
+  inRelayout_ = true;
+  const design::Theme* t = theme();
+  const design::PalvoColors& p = palette();
+  Kit* kit = parts()->kit;
+  figure_.setText(kit ? kit->dashFigure(text_) : text_);
+  if (t) figure_.setFont(t->monoFont());
+  figure_.setColor(tone_ >= 0    ? design::toneForeground(static_cast<design::DashTone>(tone_), p)
+                   : muted_      ? p.textSecondary
+                                 : p.textPrimary);
+  if (!figure_.made() && figure_.make(this)) {
+    connect(figure_.item(), &QQuickItem::widthChanged, this, &DashFigureCellItem::relayout);
+    connect(figure_.item(), &QQuickItem::heightChanged, this, &DashFigureCellItem::relayout);
+  }
+  // The change's mark: the arrow (12 wide), 2 apart from its size.
+  const bool marked = change_ != 0;
+  qreal markW = 0, markH = 0;
+  if (marked) {
+    changeText_.setText(kit ? kit->dashFigure(QString::number(std::abs(change_))) : QString::number(std::abs(change_)));
+    QFont small = QGuiApplication::font();
+    if (t) small.setFamily(t->monoFont().family());
+    small.setPixelSize(12);
+    changeText_.setFont(small);
+    changeText_.setColor(changeColour());
+    if (!mark_) {
+      mark_ = new QQuickItem(this);
+      mark_->setObjectName(changeName_);
+    }
+    if (!changeText_.made() && changeText_.make(mark_, {}, this)) {
+      connect(changeText_.item(), &QQuickItem::widthChanged, this, &DashFigureCellItem::relayout);
+      connect(changeText_.item(), &QQuickItem::heightChanged, this, &DashFigureCellItem::relayout);
+    }
+    markW = 12 + 2 + changeText_.width();
+    markH = std::max<qreal>(12, changeText_.height());
+  }
+  if (mark_) mark_->setVisible(marked);
+  // The figure and its mark in a row, 4 apart, centred on the cell's height;
+  // a figure that carries a change stays left to right at the right end.
+  const qreal rowW = figure_.width() + (marked ? 4 + markW : 0);
+  const qreal rowH = std::max(figure_.height(), markH);
+  setOwnImplicitWidth(rowW);
+  setOwnImplicitHeight(rowH);
+  const bool atLeft = mirrored() && changeName_.isEmpty();
+  const qreal rowX = atLeft ? 0 : width() - rowW;
+  const qreal rowY = centred(height(), rowH);
+  figure_.setPosition(QPointF(rowX, rowY + centred(rowH, figure_.height())));
+  arrowRect_ = QRectF();
+  if (marked) {
+    const qreal markX = rowX + figure_.width() + 4;
+    const qreal markY = rowY + centred(rowH, markH);
+    mark_->setPosition(QPointF(markX, markY));
+    mark_->setSize(QSizeF(markW, markH));
+    changeText_.setPosition(QPointF(14, centred(markH, changeText_.height())));
+    arrowRect_ = QRectF(markX, markY + centred(markH, 12), 12, 12);
+    if (hint_) writeProperty(hint_, "message", changeHint_);
+    else if (!changeHint_.isEmpty()) hint_ = parts()->make(Part::HoldHint, mark_, {{"message", changeHint_}});
+  }
+  update();
+  inRelayout_ = false;
+}
+
+QSGNode* DashFigureCellItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  if (arrowRect_.isEmpty()) {
+    delete old;
+    return nullptr;
+  }
+  const design::IconResolution arrow =
+      design::resolveIcon(change_ >= 1 ? "arrow-up-right" : "arrow-down-right", false);
+  return FaceNode::update(old, win, {FacePiece::ofIcon(arrowRect_, arrow, changeColour(), palette().surface, false)});
 }
 
 }  // namespace palvo::kit

@@ -720,6 +720,70 @@ TEST(DashDisplayTest, ANeutralBadgeOutlinedOrFilled) {
   EXPECT_EQ(faceOf("filled"), h.theme()->surfaceSunken());
 }
 
+// A table's figure cell: a plain figure at the cell's end in the reading
+// direction, in its tone's colour; one that carries a change (it names the
+// change's mark) reads left to right at the right end in either language, the
+// arrow in the success or danger colour, the mark gone with the change.
+TEST(DashFigureCellTest, AFigureAtTheEndAndAChangeReadLeftToRightAtTheRight) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      Column {
+        DashFigureCell { objectName: "plain"; width: 200; height: 40; text: "12.5%"; tone: Theme.Warning }
+        DashFigureCell { objectName: "muted"; width: 200; height: 40; text: "3%"; muted: true }
+        DashFigureCell {
+          objectName: "sold"; width: 200; height: 40; text: "543"
+          change: -7; changeName: "sold-delta"; changeHint: "Against the period before"
+        }
+      })"));
+    const bool rtl = QByteArray(lang) == "ar";
+    const auto textOf = [&](QQuickItem* cell) { return cell->childItems().value(0); };
+    QQuickItem* plain = h.find("plain");
+    QQuickItem* figure = textOf(plain);
+    ASSERT_NE(figure, nullptr);
+    EXPECT_TRUE(figure->property("text").toString().contains(QStringLiteral("12.5%"))) << lang;
+    EXPECT_EQ(colorOf(figure).rgba(), h.theme()->toneForeground(int(design::DashTone::Warning)).rgba()) << lang;
+    EXPECT_EQ(colorOf(textOf(h.find("muted"))).rgba(), h.theme()->textSecondary().rgba()) << lang;
+    if (rtl) EXPECT_EQ(figure->x(), 0) << "at the end, right to left";
+    else EXPECT_DOUBLE_EQ(figure->x() + figure->width(), plain->width()) << "at the end";
+    EXPECT_NEAR(figure->y() + figure->height() / 2, plain->height() / 2, 1) << lang;
+
+    QQuickItem* sold = h.find("sold");
+    QQuickItem* mark = sold->findChild<QQuickItem*>(QStringLiteral("sold-delta"));
+    ASSERT_NE(mark, nullptr) << lang;
+    ASSERT_TRUE(mark->isVisible());
+    QQuickItem* size = mark->childItems().value(0);
+    ASSERT_NE(size, nullptr);
+    EXPECT_TRUE(size->property("text").toString().contains(QStringLiteral("7"))) << "the change's size";
+    EXPECT_FALSE(size->property("text").toString().contains(QLatin1Char('-')));
+    EXPECT_EQ(colorOf(size).rgba(), h.theme()->toneForeground(int(design::DashTone::Danger)).rgba());
+    QQuickItem* soldFigure = textOf(sold);
+    EXPECT_LT(soldFigure->x(), mark->x()) << lang << ": the figure, then its change";
+    EXPECT_DOUBLE_EQ(mark->x() + mark->width(), sold->width()) << lang << ": at the right end";
+    auto* hint = mark->findChild<QQuickItem*>(QStringLiteral("holdHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->property("message").toString(), QStringLiteral("Against the period before"));
+    // The arrow, in the danger colour, between the figure and the change's size.
+    const QImage shot = h.harness.window()->grabWindow();
+    const QColor danger = h.theme()->toneForeground(int(design::DashTone::Danger));
+    const auto inked = [&](const QColor& c) {
+      int n = 0;
+      for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < int(mark->height()); ++y) {
+          const QColor px = shot.pixelColor(mark->mapToScene(QPointF(x, y)).toPoint());
+          if (std::abs(px.red() - c.red()) + std::abs(px.green() - c.green()) + std::abs(px.blue() - c.blue()) < 60) ++n;
+        }
+      return n;
+    };
+    EXPECT_GT(inked(danger), 4) << lang << ": a falling arrow";
+    sold->setProperty("change", 3);
+    EXPECT_EQ(colorOf(size).rgba(), h.theme()->toneForeground(int(design::DashTone::Success)).rgba()) << "a rise";
+    sold->setProperty("change", 0);
+    EXPECT_FALSE(mark->isVisible()) << "no change, no mark";
+    EXPECT_DOUBLE_EQ(soldFigure->x() + soldFigure->width(), sold->width()) << lang << ": alone, still at the right";
+  }
+}
+
 TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

@@ -353,6 +353,8 @@ Flickable {
                 Flow {
                     width: ledger.width
                     spacing: 12
+                    // At its width at once: the rows below are placed under it.
+                    onWidthChanged: forceLayout()
                     DashSelect {
                         objectName: "finClassFilter"
                         width: 180
@@ -406,41 +408,26 @@ Flickable {
         FinItemCell { record: parent && parent.record ? parent.record : ({}) }
     }
 
-    // A figure of the row at the cell's end, in the given colour.
-    component FigureCell: Item {
-        id: figureCell
-        property string text
-        property color colour: Theme.textPrimary
-        Text {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: Kit.lang.dashFigure(figureCell.text)
-            font: Theme.mono; color: figureCell.colour
-            wrapMode: Text.NoWrap; textFormat: Text.PlainText
-        }
-    }
+    // A figure of the row at the cell's end.
     Component {
         id: marginCell
-        FigureCell {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            text: record.margin || ""
-            colour: record.marginNegative ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
+        DashFigureCell {
+            text: parent && parent.record ? parent.record.margin || "" : ""
+            tone: parent && parent.record && parent.record.marginNegative ? Theme.Danger : -1
         }
     }
     Component {
         id: marginPctCell
-        FigureCell {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            text: record.marginPct || ""
-            colour: record.belowTarget ? Theme.colors.toneForeground(Theme.Warning) : Theme.textPrimary
+        DashFigureCell {
+            text: parent && parent.record ? parent.record.marginPct || "" : ""
+            tone: parent && parent.record && parent.record.belowTarget ? Theme.Warning : -1
         }
     }
     Component {
         id: shareCell
-        FigureCell {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            text: record.share || ""
-            colour: Theme.textSecondary
+        DashFigureCell {
+            text: parent && parent.record ? parent.record.share || "" : ""
+            muted: true
         }
     }
     // One chip per open signal of the row, wrapping.
@@ -471,47 +458,12 @@ Flickable {
     // Units sold, with the change against the period before; read left to right in either language.
     Component {
         id: soldCell
-        Item {
-            id: sold
+        DashFigureCell {
             readonly property var record: parent && parent.record ? parent.record : ({})
-            readonly property int delta: record.soldDelta || 0
-            readonly property color deltaColour: Theme.colors.toneForeground(delta >= 1 ? Theme.Success : Theme.Danger)
-            Row {
-                LayoutMirroring.enabled: false
-                LayoutMirroring.childrenInherit: true
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Kit.lang.dashFigure(sold.record.sold || "")
-                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
-                }
-                Item {
-                    objectName: sold.record.soldDeltaKey || ""
-                    visible: sold.delta !== 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    implicitWidth: marker.implicitWidth
-                    implicitHeight: marker.implicitHeight
-                    Row {
-                        id: marker
-                        spacing: 2
-                        DashIcon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: sold.delta >= 1 ? "arrow-up-right" : "arrow-down-right"
-                            size: 12
-                            color: sold.deltaColour
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: Kit.lang.dashFigure(String(Math.abs(sold.delta)))
-                            font.family: Theme.mono.family; font.pixelSize: 12
-                            color: sold.deltaColour; textFormat: Text.PlainText
-                        }
-                    }
-                    PalvoHoldHint { message: Tr.lang.t("insights.profitability.vsPrev") }
-                }
-            }
+            text: record.sold || ""
+            change: record.soldDelta || 0
+            changeName: record.soldDeltaKey || ""
+            changeHint: Tr.lang.t("insights.profitability.vsPrev")
         }
     }
 }
