@@ -96,7 +96,7 @@ Column {
         required property int column
         required property int logicalColumn
         // Made at the size the grid gives it, so that its text is laid out once.
-        width: (table.widths[cell.logicalColumn] || 0) + (cell.logicalColumn === table.lastColumn && table.trailing ? table.trailingWidth : 0)
+        width: table.columnWidth(cell.logicalColumn)
         height: 57
         leftPadding: 8
         rightPadding: 8
@@ -121,6 +121,14 @@ Column {
         const v = record ? record[col.role || col.id] : undefined
         const t = v === undefined || v === null ? "" : String(v)
         return col.numeric ? Kit.lang.dashFigure(t) : t
+    }
+
+    // The width of a header column in the grid, the trailing slot's with the last.
+    // The last column is counted from the widths themselves: a change of columns
+    // lays the grid out as soon as they change, possibly before `lastColumn` has followed.
+    function columnWidth(l) {
+        const last = widths.length - 1
+        return (widths[l] || 0) + (l === last && trailing ? trailingWidth : 0)
     }
 
     function alignOf(col) {
@@ -400,14 +408,7 @@ Column {
             model: tableState
             reuseItems: true
             // Right to left the grid's column c is the header's column last - c.
-            // The last column is counted from the widths themselves: a change of
-            // columns lays the grid out as soon as they change, possibly before
-            // `lastColumn` has followed.
-            columnWidthProvider: (c) => {
-                const last = table.widths.length - 1
-                const l = tableState.mirrored ? last - c : c
-                return (table.widths[l] || 0) + (l === last && table.trailing ? table.trailingWidth : 0)
-            }
+            columnWidthProvider: (c) => table.columnWidth(tableState.mirrored ? table.widths.length - 1 - c : c)
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
