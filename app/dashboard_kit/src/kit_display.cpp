@@ -245,7 +245,6 @@ void DashFigureCellItem::setChange(int v) {
   change_ = v;
   emit changeChanged();
   relayout();
-  update();
 }
 
 void DashFigureCellItem::setChangeHint(const QString& v) {
@@ -295,7 +294,8 @@ void DashFigureCellItem::relayout() {
   const bool marked = change_ != 0;
   qreal markW = 0, markH = 0;
   if (marked) {
-    changeText_.setText(kit ? kit->dashFigure(QString::number(std::abs(change_))) : QString::number(std::abs(change_)));
+    const QString size = QString::number(std::abs(change_));
+    changeText_.setText(kit ? kit->dashFigure(size) : size);
     QFont small = QGuiApplication::font();
     if (t) small.setFamily(t->monoFont().family());
     small.setPixelSize(12);
@@ -314,7 +314,7 @@ void DashFigureCellItem::relayout() {
   }
   if (mark_) mark_->setVisible(marked);
   // The figure and its mark in a row, 4 apart, centred on the cell's height;
-  // a figure that carries a change stays left to right at the right end.
+  // a cell that names a change's mark stays left to right at the right end.
   const qreal rowW = figure_.width() + (marked ? 4 + markW : 0);
   const qreal rowH = std::max(figure_.height(), markH);
   setOwnImplicitWidth(rowW);
