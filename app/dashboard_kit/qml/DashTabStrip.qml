@@ -31,55 +31,18 @@ Item {
             x: strip.LayoutMirroring.enabled ? Math.max(0, strip.width - implicitWidth) : 0
             Repeater {
                 model: strip.tabs
-                delegate: DashPressable {
-                    id: tab
+                delegate: DashTab {
                     required property var modelData
                     required property int index
-                    readonly property bool isSelected: modelData.value === strip.selected
                     objectName: "tab:" + modelData.value
                     text: modelData.label
-                    selected: isSelected
+                    icon: modelData.icon || ""
+                    selected: modelData.value === strip.selected
                     enabled: modelData.enabled !== false
                     height: 44
                     leftPadding: index === 0 ? 0 : 12
-                    rightPadding: 12
-                    readonly property color ink: !tab.enabled ? Theme.textMuted : tab.isSelected || tab.hovered ? Theme.textPrimary : Theme.textSecondary
-                    implicitWidth: face.implicitWidth + leftPadding + rightPadding
                     onActivated: strip.select(modelData.value)
                     onIntent: strip.intent(modelData.value)
-                    contentItem: Item {
-                        implicitWidth: face.implicitWidth
-                        Row {
-                            id: face
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 6
-                            DashIcon {
-                                objectName: "tabIcon"
-                                visible: (tab.modelData.icon || "").length > 0
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: tab.modelData.icon || ""
-                                size: 16
-                                color: tab.ink
-                            }
-                            Text {
-                                id: label
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: tab.text
-                                textFormat: Text.PlainText
-                                font: Theme.bodyMedium
-                                color: tab.ink
-                            }
-                        }
-                    }
-                    background: Item {
-                        Rectangle {
-                            anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom
-                            height: 2
-                            color: tab.isSelected ? Theme.textPrimary : Theme.transparent
-                            Behavior on color { ColorAnimation { duration: Theme.motion(220) } }
-                        }
-                        DashFocusRing { shown: tab.focusShown; cornerRadius: 8 }
-                    }
                 }
             }
         }

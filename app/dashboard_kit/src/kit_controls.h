@@ -31,6 +31,7 @@
 #include "palvo/app/kit/kit_logic.h"
 
 class QPropertyAnimation;
+class QVariantAnimation;
 
 namespace palvo::kit {
 
@@ -770,6 +771,63 @@ class DashFigureCellItem : public palvo::kit::KitItem {
   QPointer<QQuickItem> mark_;
   QPointer<QQuickItem> hint_;
   QRectF arrowRect_;
+};
+
+// A tab of the kit's tab strip: its label in the medium body face, with an
+// optional glyph (`icon`) before it, over a 2-pixel underline that fades in
+// while the tab is selected. The label is the primary text colour while
+// selected or hovered, the secondary one otherwise and muted while disabled.
+// `leftPadding` and `rightPadding` stand around the glyph and label; the tab
+// is as wide as they are. A page's strips hold a dozen tabs, so each is one
+// item with its label and no bindings of its own.
+class DashTabItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashTab)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  Q_PROPERTY(qreal leftPadding READ leftPadding WRITE setLeftPadding NOTIFY paddingChanged)
+  Q_PROPERTY(qreal rightPadding READ rightPadding WRITE setRightPadding NOTIFY paddingChanged)
+  // Read-only: the label's colour as drawn.
+  Q_PROPERTY(QColor ink READ ink NOTIFY inkChanged)
+
+ public:
+  explicit DashTabItem(QQuickItem* parent = nullptr);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
+  qreal leftPadding() const { return leftPadding_; }
+  void setLeftPadding(qreal v);
+  qreal rightPadding() const { return rightPadding_; }
+  void setRightPadding(qreal v);
+  QColor ink() const;
+
+ signals:
+  void iconChanged();
+  void paddingChanged();
+  void inkChanged();
+
+ protected:
+  void faceChanged() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  QColor underlineTarget() const;
+  void followUnderline();
+
+  QString icon_;
+  qreal leftPadding_ = 0;
+  qreal rightPadding_ = 12;
+  TextPart label_;
+  QColor inkSeen_;
+  // The underline as drawn, and the fade toward the selected state's.
+  QColor underline_;
+  bool underlineSet_ = false;
+  bool selectedSeen_ = false;
+  QVariantAnimation* fade_ = nullptr;
+  QRectF glyphRect_;
+  bool inRelayout_ = false;
 };
 
 }  // namespace palvo::kit

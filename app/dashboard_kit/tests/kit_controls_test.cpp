@@ -590,13 +590,61 @@ TEST(DashTabsTest, ATabsGlyphStandsBeforeItsLabelAndWidensIt) {
   auto* with = testing::findItem(tabs, QStringLiteral("tab:a"));
   auto* without = testing::findItem(tabs, QStringLiteral("tab:b"));
   ASSERT_TRUE(with && without);
-  auto* glyph = testing::findItem(with, QStringLiteral("tabIcon"));
-  ASSERT_TRUE(glyph);
-  EXPECT_TRUE(glyph->isVisible());
-  EXPECT_EQ(glyph->width(), 16);
-  EXPECT_FALSE(testing::findItem(without, QStringLiteral("tabIcon"))->isVisible());
   // The same label, 16 for the glyph and 6 between: the first tab has no start padding.
   EXPECT_EQ(with->implicitWidth() - 0, without->implicitWidth() - 12 + 16 + 6);
+  // The glyph is drawn in the 16 pixels before the label, in the label's colour.
+  const QImage shot = h.harness.window()->grabWindow();
+  const QColor ink = with->property("ink").value<QColor>();
+  EXPECT_EQ(ink, h.theme()->textPrimary()) << "the selected tab's label";
+  EXPECT_EQ(without->property("ink").value<QColor>(), h.theme()->textSecondary());
+  const auto inked = [&](QQuickItem* tab, qreal from) {
+    int n = 0;
+    for (int x = 0; x < 16; ++x)
+      for (int y = 0; y < 44; ++y) {
+        const QColor px = shot.pixelColor(tab->mapToScene(QPointF(from + x, y)).toPoint());
+        if (std::abs(px.red() - ink.red()) + std::abs(px.green() - ink.green()) + std::abs(px.blue() - ink.blue()) < 90)
+          ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(inked(with, 0), 10) << "a glyph before the label";
+  auto* label = with->childItems().value(0);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->x(), 16 + 6);
+}
+
+// The selected tab is underlined (the line fades in when the selection moves); a disabled tab is muted.
+TEST(DashTabsTest, TheSelectedTabIsUnderlinedAndADisabledOneMuted) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property string picked
+    DashTabStrip {
+      objectName: "tabs"; width: 400
+      tabs: [{ value: "a", label: "Ledger" }, { value: "b", label: "Repricing" }, { value: "c", label: "Decisions", enabled: false }]
+      selected: "a"
+      onSelect: (v) => { root.picked = v; selected = v }
+    })");
+  auto* tabs = h.find("tabs");
+  auto* a = testing::findItem(tabs, QStringLiteral("tab:a"));
+  auto* b = testing::findItem(tabs, QStringLiteral("tab:b"));
+  auto* c = testing::findItem(tabs, QStringLiteral("tab:c"));
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(c->property("ink").value<QColor>(), h.theme()->textMuted());
+  const auto underline = [&](QQuickItem* tab) {
+    const QImage shot = h.harness.window()->grabWindow();
+    return shot.pixelColor(tab->mapToScene(QPointF(tab->width() / 2, 43)).toPoint());
+  };
+  const QColor primary = h.theme()->textPrimary();
+  EXPECT_EQ(underline(a).rgb(), primary.rgb());
+  EXPECT_NE(underline(b).rgb(), primary.rgb());
+  QMetaObject::invokeMethod(c, "activate");
+  EXPECT_EQ(root->property("picked").toString(), "") << "a disabled tab takes no press";
+  QMetaObject::invokeMethod(b, "activate");
+  EXPECT_EQ(root->property("picked").toString(), "b");
+  EXPECT_TRUE(b->property("selected").toBool());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return underline(b).rgb() == primary.rgb(); }, 2000)) << "faded in";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return underline(a).rgb() != primary.rgb(); }, 2000)) << "faded out";
+  EXPECT_EQ(a->property("ink").value<QColor>(), h.theme()->textSecondary());
 }
 
 TEST(DashCardTest, OnlyATappableCardReactsAndTints) {

@@ -44,7 +44,7 @@ QVariant LedgerRows::data(const QModelIndex& index, int role) const {
 }
 
 QVariant LedgerRows::field(size_t row, int field) const {
-  if (field == key_field_) return keys_[row];
+  if (field == key_field_) return key(row);
   auto& made = made_[row];
   if (made.empty()) made.resize(static_cast<size_t>(fields_.size()));
   auto& value = made[static_cast<size_t>(field)];
@@ -73,8 +73,16 @@ QVariantMap LedgerRows::get(int row) const {
 }
 
 int LedgerRows::indexOfId(const QVariant& id) const {
-  const auto at = std::find(keys_.begin(), keys_.end(), id.toString());
-  return at == keys_.end() ? -1 : static_cast<int>(at - keys_.begin());
+  const QString wanted = id.toString();
+  for (size_t row = 0; row < rows_.size(); ++row)
+    if (key(row) == wanted) return static_cast<int>(row);
+  return -1;
+}
+
+const QString& LedgerRows::key(size_t row) const {
+  QString& made = keys_[row];
+  if (made.isNull()) made = keyOf(*rows_[row]);
+  return made;
 }
 
 void LedgerRows::setRows(std::shared_ptr<const api::MarginLedgerReport> report,
@@ -103,9 +111,7 @@ void LedgerRows::setRows(std::shared_ptr<const api::MarginLedgerReport> report,
   report_ = std::move(report);
   rows_ = std::move(rows);
   made_.assign(rows_.size(), {});
-  keys_.clear();
-  keys_.reserve(rows_.size());
-  for (const auto* row : rows_) keys_.push_back(keyOf(*row));
+  keys_.assign(rows_.size(), QString());
   endResetModel();
   if (count() != before) emit countChanged();
 }

@@ -70,15 +70,17 @@ class LedgerRows : public QAbstractListModel {
 
  private:
   QVariant field(size_t row, int field) const;
+  const QString& key(size_t row) const;
 
   QList<QByteArray> fields_;
   FieldFn make_;
   int key_field_ = -1;
   std::shared_ptr<const api::MarginLedgerReport> report_;
   std::vector<const api::MarginLedgerRow*> rows_;
-  // Every row's key, made once per rows given: the table reads all of them
-  // whenever the rows change.
-  std::vector<QString> keys_;
+  // Each row's key once read (null: not read yet). The table reads the keys
+  // only to keep its place away from the first page, so a ledger that opens
+  // on its first page makes none but those it shows.
+  mutable std::vector<QString> keys_;
   // Each row's fields once made (empty: none made yet).
   mutable std::vector<std::vector<std::optional<QVariant>>> made_;
 };
