@@ -41,55 +41,20 @@ Item {
             height: track.height
             Repeater {
                 model: control.options
-                DashPressable {
-                    id: segment
+                DashSegment {
                     required property var modelData
                     readonly property bool current: modelData.value === control.value
                     objectName: "segment_" + modelData.value
                     interactive: control.enabled
-                    semanticLabel: modelData.label
-                    announceAsButton: false
-                    announceChecked: true
+                    text: modelData.label
+                    icon: modelData.icon || ""
                     checked: current
                     selected: current
                     height: 38
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     width: control.expand ? segments.shared : implicitWidth
-                    implicitWidth: face.implicitWidth + 24
                     onActivated: control.changed(modelData.value)
                     onIntent: control.intent(modelData.value)
-                    background: Rectangle {
-                        radius: 8
-                        color: segment.current ? Theme.primary : (segment.hovered && segment.interactive ? Theme.primaryShade2 : Theme.transparent)
-                        Behavior on color { ColorAnimation { duration: Theme.motion(220) } }
-                        Loader {
-                            anchors.fill: parent
-                            active: segment.focusShown
-                            sourceComponent: DashFocusRing { shown: true; cornerRadius: 8 }
-                        }
-                    }
-                    contentItem: Item {
-                        Row {
-                            id: face
-                            anchors.centerIn: parent
-                            spacing: 6
-                            Loader {
-                                active: (segment.modelData.icon || "").length > 0
-                                visible: active
-                                anchors.verticalCenter: parent.verticalCenter
-                                sourceComponent: DashIcon { name: segment.modelData.icon; size: 16; color: segment.current ? Theme.onPrimary : Theme.textSecondary }
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: segment.modelData.label
-                                font: Theme.bodyMedium
-                                maximumLineCount: 1
-                                elide: Text.ElideRight
-                                textFormat: Text.PlainText
-                                color: segment.current ? Theme.onPrimary : (segment.hovered ? Theme.textPrimary : Theme.textSecondary)
-                            }
-                        }
-                    }
                 }
             }
         }

@@ -773,6 +773,21 @@ class DashFigureCellItem : public palvo::kit::KitItem {
   QRectF arrowRect_;
 };
 
+// A colour of a control's face that fades to its new state's colour (hover,
+// selection) and takes another palette's at once.
+class FaceFade {
+ public:
+  // `state` tells the states apart: a change of it fades over `duration` ms
+  // (none: at once); the same state in a new colour is taken at once.
+  void follow(QQuickItem* owner, int state, const QColor& target, int duration);
+  QColor current() const { return current_; }
+
+ private:
+  QColor current_;
+  int state_ = -1;
+  QVariantAnimation* fade_ = nullptr;
+};
+
 // A tab of the kit's tab strip: its label in the medium body face, with an
 // optional glyph (`icon`) before it, over a 2-pixel underline that fades in
 // while the tab is selected. The label is the primary text colour while
@@ -813,19 +828,53 @@ class DashTabItem : public palvo::kit::KitPressable {
   void relayout();
 
  private:
-  QColor underlineTarget() const;
-  void followUnderline();
-
   QString icon_;
   qreal leftPadding_ = 0;
   qreal rightPadding_ = 12;
   TextPart label_;
   QColor inkSeen_;
-  // The underline as drawn, and the fade toward the selected state's.
-  QColor underline_;
-  bool underlineSet_ = false;
-  bool selectedSeen_ = false;
-  QVariantAnimation* fade_ = nullptr;
+  FaceFade underline_;
+  QRectF glyphRect_;
+  bool inRelayout_ = false;
+};
+
+// A segment of the kit's segmented control: its label in the medium body
+// face (an optional glyph, `icon`, before it) centred on a rounded fill: the
+// primary colour while selected, a light shade while hovered. The fill fades
+// between them. Announced as a checkable item, checked while selected.
+class DashSegmentItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashSegment)
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+  // Read-only: the fill and the label's colour of the segment's state.
+  Q_PROPERTY(QColor fill READ fill NOTIFY faceColoursChanged)
+  Q_PROPERTY(QColor ink READ ink NOTIFY faceColoursChanged)
+
+ public:
+  explicit DashSegmentItem(QQuickItem* parent = nullptr);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
+  QColor fill() const;
+  QColor ink() const;
+
+ signals:
+  void iconChanged();
+  void faceColoursChanged();
+
+ protected:
+  void faceChanged() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  QColor glyphColour() const;
+  QString icon_;
+  TextPart label_;
+  QColor fillSeen_, inkSeen_;
+  FaceFade fill_;
   QRectF glyphRect_;
   bool inRelayout_ = false;
 };

@@ -66,9 +66,12 @@ QObject* mirroringOf(QObject* item);
 // Whether the item is mirrored (its own LayoutMirroring or one it inherits).
 bool mirroredOf(QObject* mirroring);
 
-// Where a centre anchor puts an item of `inner` extent in one of `outer`:
-// both halves are taken to whole pixels, as the anchor does.
-inline qreal centred(qreal outer, qreal inner) { return qRound(outer / 2) - qRound(inner / 2); }
+// Where a centre anchor puts an item of `inner` extent in one of `outer`.
+// The anchor takes half of each extent, half of one more where the extent's
+// whole part is odd, so that whole extents centre on whole pixels; a
+// fractional extent (a width shared out) keeps its fraction.
+inline qreal anchorHalf(qreal extent) { return static_cast<int>(extent) % 2 ? (extent + 1) / 2 : extent / 2; }
+inline qreal centred(qreal outer, qreal inner) { return anchorHalf(outer) - anchorHalf(inner); }
 
 // Writes a property of an object through a meta property looked up once per
 // class and name (the parts are plain Qt Quick types with fixed meta objects).

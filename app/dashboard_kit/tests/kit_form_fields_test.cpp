@@ -160,8 +160,9 @@ TEST(DashSegmentedControlTest, TapsReportEvenTheSelectedValueAndDisabledIgnores)
   EXPECT_DOUBLE_EQ(off->opacity(), 0.6);
   clickOn(testing::findItem(off, "segment_week"));
   EXPECT_EQ(h.root->property("picked").toStringList(), QStringList({"day", "week"}));
-  EXPECT_EQ(testing::findItem(seg, "segment_day")->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
-            h.theme()->primary());
+  EXPECT_EQ(testing::findItem(seg, "segment_day")->property("fill").value<QColor>(), h.theme()->primary());
+  EXPECT_EQ(testing::findItem(seg, "segment_day")->property("ink").value<QColor>(), h.theme()->onPrimary());
+  EXPECT_EQ(testing::findItem(seg, "segment_week")->property("fill").value<QColor>().alpha(), 0) << "not hovered";
 }
 
 TEST(DashCheckboxFieldTest, TheRowTogglesAndADisabledRowIsMutedAndIgnoresTaps) {
