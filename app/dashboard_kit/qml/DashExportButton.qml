@@ -26,16 +26,25 @@ Item {
         loading: exporter.loading
         enabled: exporter.enabled
         onActivated: {
-            if (!exporter.csv) exporter.excel()
-            else menu.opened ? menu.close() : menu.open()
+            if (!exporter.csv) {
+                exporter.excel()
+                return
+            }
+            if (!exporter.menu) exporter.menu = menuComponent.createObject(exporter)
+            exporter.menu.opened ? exporter.menu.close() : exporter.menu.open()
         }
     }
-    DashMenu {
-        id: menu
-        objectName: "exportMenu"
-        anchor: button
-        panelWidth: 224
-        items: [{ label: Kit.lang.text("common.exportExcel"), icon: "file-spreadsheet" }, { label: Kit.lang.text("common.exportCsv"), icon: "file-text" }]
-        onTriggered: (i) => i === 0 ? exporter.excel() : exporter.csvRequested()
+    // The format menu is made the first time it opens: most export buttons
+    // a page shows are never pressed.
+    property DashMenu menu: null
+    Component {
+        id: menuComponent
+        DashMenu {
+            objectName: "exportMenu"
+            anchor: button
+            panelWidth: 224
+            items: [{ label: Kit.lang.text("common.exportExcel"), icon: "file-spreadsheet" }, { label: Kit.lang.text("common.exportCsv"), icon: "file-text" }]
+            onTriggered: (i) => i === 0 ? exporter.excel() : exporter.csvRequested()
+        }
     }
 }

@@ -13,6 +13,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <deque>
 
 namespace palvo::design {
 
@@ -30,6 +31,7 @@ class FaceTextures {
     if (own)
       for (auto& e : byLook_) delete e.texture;
     byLook_.clear();
+    idle_.clear();
     alive_ = false;
   }
 
@@ -39,6 +41,10 @@ class FaceTextures {
     int users = 0;
   };
   QHash<QByteArray, Entry> byLook_;
+  // Looks no face draws any more, the most recently let go last: a page
+  // opened again finds them painted. Only the last few dozen are kept.
+  std::deque<QByteArray> idle_;
+  static constexpr size_t kIdleKept = 96;
   bool alive_ = true;
 };
 
@@ -310,6 +316,7 @@ FacePiece FacePiece::ofIcon(const QRectF& rect, const IconResolution& icon, cons
 QSGTexture* FaceTextures::acquire(QQuickWindow* window, const QByteArray& key, const FacePiece& piece,
                                   const QRect& bounds) {
   Entry& e = byLook_[key];
+  if (e.texture != nullptr && e.users == 0) idle_.erase(std::find(idle_.begin(), idle_.end(), key));
   if (e.texture == nullptr) {
     const qreal dpr = window->effectiveDevicePixelRatio();
     QImage image(std::max(1, qCeil(bounds.width() * dpr)), std::max(1, qCeil(bounds.height() * dpr)),
@@ -341,9 +348,15 @@ void FaceTextures::release(const QByteArray& key) {
   if (!alive_) return;
   auto it = byLook_.find(key);
   if (it == byLook_.end()) return;
-  if (--it->users <= 0) {
-    delete it->texture;
-    byLook_.erase(it);
+  if (--it->users > 0) return;
+  it->users = 0;
+  idle_.push_back(key);
+  if (idle_.size() <= kIdleKept) return;
+  auto oldest = byLook_.find(idle_.front());
+  idle_.pop_front();
+  if (oldest != byLook_.end()) {
+    delete oldest->texture;
+    byLook_.erase(oldest);
   }
 }
 
