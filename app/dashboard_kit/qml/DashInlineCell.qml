@@ -51,7 +51,7 @@ Item {
     // Run from the cell, not the trigger: making the select lets the trigger go.
     function openSelect() {
         selectMade = true
-        Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.popover.open() } })
+        Qt.callLater(() => { if (selectLoader.item) { selectLoader.item.forceActiveFocus(); selectLoader.item.openList() } })
     }
     readonly property var chosenOption: field.type === "select" && fieldValue !== undefined && fieldValue !== null
                                         ? (field.options || []).find(o => o.value === String(fieldValue)) : undefined

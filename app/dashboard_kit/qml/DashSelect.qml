@@ -17,7 +17,9 @@ Item {
     property string leadingIcon
     property bool invalid: false
     property bool strongLabel: false
-    property alias popover: pop
+    // The option list, made the first time it opens (a page of filters and
+    // card selects makes none until then) and kept; null until then.
+    property DashPopover popover: null
     readonly property var selectedOption: options.find(o => o.value === value)
     signal changed(var value)
     signal intent(var value)
@@ -37,29 +39,33 @@ Item {
         trailingIcon: select.searchable ? "chevrons-up-down" : "chevron-down"
         strongLabel: select.strongLabel
         semanticPrefix: select.semanticLabel
-        expanded: pop.opened
-        onActivated: pop.opened ? pop.close() : pop.open()
+        expanded: select.popover !== null && select.popover.opened
+        onActivated: select.popover && select.popover.opened ? select.popover.close() : select.openList()
     }
-    DashPopover {
-        id: pop
-        // The option rows are made the first time the list opens (a page of
-        // filters and card selects makes none of them until then) and kept.
-        property bool shownOnce: false
-        anchor: trigger
-        panelWidth: select.searchable ? 288 : 192
-        atLeastAnchorWidth: true
-        maxHeight: select.searchable ? 360 : 0
-        contentItem: DashOptionList {
-            id: optionList
-            objectName: "selectOptions"
-            options: pop.shownOnce ? select.options : []
-            selectedValue: select.value
-            searchable: select.searchable
-            searchHint: select.searchHint
-            emptyText: select.emptyText
-            onPicked: (v) => { pop.close(); if (v !== select.value) select.changed(v) }
-            onIntent: (v) => select.intent(v)
+    // Opens the option list (made on first need).
+    function openList() {
+        if (!popover) popover = listComponent.createObject(select)
+        popover.open()
+    }
+    Component {
+        id: listComponent
+        DashPopover {
+            anchor: trigger
+            panelWidth: select.searchable ? 288 : 192
+            atLeastAnchorWidth: true
+            maxHeight: select.searchable ? 360 : 0
+            contentItem: DashOptionList {
+                id: optionList
+                objectName: "selectOptions"
+                options: select.options
+                selectedValue: select.value
+                searchable: select.searchable
+                searchHint: select.searchHint
+                emptyText: select.emptyText
+                onPicked: (v) => { select.popover.close(); if (v !== select.value) select.changed(v) }
+                onIntent: (v) => select.intent(v)
+            }
+            onAboutToShow: { optionList.query = ""; optionList.active = -1 }
         }
-        onAboutToShow: { shownOnce = true; optionList.query = ""; optionList.active = -1 }
     }
 }

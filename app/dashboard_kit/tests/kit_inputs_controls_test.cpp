@@ -246,8 +246,10 @@ TEST(DashSelectTest, KeyboardPicksTheActiveRowAndTheSameValueReportsNothing) {
                  options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana", hint: "kg"}, {value: "c", label: "Cherry", enabled: false}]
                  onChanged: (v) => { root.owned = v; root.changes++ } })"));
   auto* sel = h.find("sel");
-  auto* popover = sel->property("popover").value<QObject*>();
+  EXPECT_EQ(sel->property("popover").value<QObject*>(), nullptr) << "no list before it first opens";
   click(h, sel->findChild<QQuickItem*>("selectTrigger"));
+  auto* popover = sel->property("popover").value<QObject*>();
+  ASSERT_NE(popover, nullptr);
   EXPECT_TRUE(popover->property("opened").toBool() || popover->property("visible").toBool());
   // The search box has the focus: a query makes the first match active.
   type(h.harness.window(), "ch");
@@ -1336,8 +1338,9 @@ TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
     DashExportButton { objectName: "both"; x: 300; y: 100; csv: true; onExcel: root.excels++; onCsvRequested: root.csvs++ })",
                      800, 600));
   auto* f = h.find("f");
-  auto* popover = f->property("popover").value<QObject*>();
   click(h, f->findChild<QQuickItem*>("selectTrigger"));
+  auto* popover = f->property("popover").value<QObject*>();
+  ASSERT_NE(popover, nullptr);
   QTest::keyClick(h.harness.window(), Qt::Key_Down);
   QTest::keyClick(h.harness.window(), Qt::Key_Return);  // the "all" row
   EXPECT_FALSE(h.root->property("chosen").isValid());

@@ -465,7 +465,7 @@ TEST(LoyaltyRewards, Screenshots) {
         // The picker open, with its search.
         QQuickItem* select = palvo::testing::find_item(pane.view.find("rewardPicker"), "itemPickerSelect");
         ASSERT_TRUE(select);
-        QMetaObject::invokeMethod(select->property("popover").value<QObject*>(), "open");
+        QMetaObject::invokeMethod(select, "openList");
         pane.view.pump();
         EXPECT_TRUE(pane.view.harness.save_png(shots_dir() + "/loyalty-rewards-picker-" + tag + ".png"));
       }
