@@ -33,9 +33,25 @@ Item {
     onWantedChanged: _makeBubble()
     Component.onCompleted: _makeBubble()
 
+    // The waits (the pointer resting, a press held, how long a held hint
+    // stays) are made the first time the pointer rests or presses here:
+    // most of a page's hints never see either.
+    property PalvoHoldHintWaits waits: null
+    function _waits() {
+        if (waits === null)
+            waits = waitsComponent.createObject(hint, { hint: hint, pointer: hold,
+                                                        resting: Qt.binding(() => hover.hovered && hint.active) })
+        return waits
+    }
+    Component { id: waitsComponent; PalvoHoldHintWaits {} }
+
     HoverHandler {
         id: hover
         enabled: hint.active
+        onHoveredChanged: {
+            if (hovered) hint._waits()
+            else hint.hoverShown = false
+        }
     }
     // A long press is read with a passive PointHandler and a timer: a TapHandler
     // here would take the press away from the button the hint sits on.
@@ -44,36 +60,9 @@ Item {
         enabled: hint.active
         acceptedButtons: Qt.LeftButton
         onActiveChanged: {
-            if (active) holdTimer.restart()
-            else holdTimer.stop()
+            if (active) hint._waits().holdWait.restart()
+            else if (hint.waits) hint.waits.holdWait.stop()
         }
-    }
-    Timer {
-        id: holdTimer
-        interval: Application.styleHints.mousePressAndHoldInterval
-        onTriggered: {
-            const p = hold.point
-            const moved = Math.hypot(p.position.x - p.pressPosition.x, p.position.y - p.pressPosition.y)
-            if (hold.active && moved <= Application.styleHints.startDragDistance) {
-                hint.pressShown = true
-                pressTimer.restart()
-            }
-        }
-    }
-    Timer {
-        id: pressTimer
-        interval: 2500
-        onTriggered: hint.pressShown = false
-    }
-    Timer {
-        id: restTimer
-        interval: 500
-        running: hover.hovered && hint.active
-        onTriggered: hint.hoverShown = true
-    }
-    Connections {
-        target: hover
-        function onHoveredChanged() { if (!hover.hovered) hint.hoverShown = false }
     }
 
     Component {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
+#include <QTest>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -169,6 +170,23 @@ TEST(HoldHintTest, TheBubbleIsMadeTheFirstTimeItShows) {
   hint->setProperty("message", QString());
   hint->setProperty("focusShown", true);
   EXPECT_FALSE(hint->property("shown").toBool()) << "an empty message shows nothing";
+}
+
+// The pointer resting on the hint shows it after a moment and leaving hides
+// it; the waits are made only once the pointer comes.
+TEST(HoldHintTest, ShowsWhileThePointerRestsOnIt) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(Item { x: 40; y: 80; width: 120; height: 40
+                          PalvoHoldHint { objectName: "hint"; message: "Sold out since noon" } })"));
+  auto* hint = h.find("hint");
+  EXPECT_EQ(hint->property("waits").value<QObject*>(), nullptr);
+  QWindow* w = h.harness.window();
+  QTest::mouseMove(w, QPoint(10, 10));
+  QTest::mouseMove(w, QPoint(90, 100));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hint->property("shown").toBool(); }, 3000)) << "shown after a rest";
+  EXPECT_NE(hint->property("waits").value<QObject*>(), nullptr);
+  QTest::mouseMove(w, QPoint(300, 300));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->property("shown").toBool(); }, 3000)) << "hidden on leaving";
 }
 
 TEST(SpinnerTest, StrokeByItsSize) {
