@@ -24,6 +24,24 @@ FacePiece focusRing(const QSizeF& size, qreal radius, const design::PalvoColors&
                                                                    design::ringColor(p))});
 }
 
+// A glyph (16 pixels, 6 before the label) and a label standing as a row:
+// each centred on the row's height, the row on the control's. Right to left,
+// the glyph follows the label.
+struct LabelRow {
+  QPointF label;
+  QRectF glyph;  // empty without a glyph
+};
+qreal labelRowWidth(bool glyph, const TextPart& label) { return label.width() + (glyph ? 16 + 6 : 0); }
+LabelRow labelRow(bool glyph, const TextPart& label, qreal x, qreal boxHeight, bool mirrored) {
+  const qreal labelW = label.width(), labelH = label.height();
+  const qreal rowH = std::max(labelH, glyph ? 16.0 : 0.0);
+  const qreal rowY = centred(boxHeight, rowH);
+  LabelRow row;
+  row.label = QPointF(x + (glyph && !mirrored ? 16 + 6 : 0), rowY + centred(rowH, labelH));
+  if (glyph) row.glyph = QRectF(x + (mirrored ? labelW + 6 : 0), rowY + centred(rowH, 16), 16, 16);
+  return row;
+}
+
 }  // namespace
 
 void FaceFade::follow(QQuickItem* owner, int state, const QColor& target, int duration) {
@@ -109,18 +127,12 @@ void DashTabItem::relayout() {
     connect(label_.item(), &QQuickItem::widthChanged, this, &DashTabItem::relayout);
     connect(label_.item(), &QQuickItem::heightChanged, this, &DashTabItem::relayout);
   }
-  // The glyph and the label stand as a row, each centred on the row's
-  // height and the row on the tab's, mirrored with the page.
+  // The glyph and the label stand after the start padding.
   const bool glyph = !icon_.isEmpty();
-  const qreal labelW = label_.width(), labelH = label_.height();
-  const qreal rowW = labelW + (glyph ? 16 + 6 : 0);
-  const qreal rowH = std::max(labelH, glyph ? 16.0 : 0.0);
-  const qreal rowY = centred(height(), rowH);
-  setOwnImplicitWidth(rowW + leftPadding_ + rightPadding_);
-  const qreal labelX = leftPadding_ + (glyph && !mirrored() ? 16 + 6 : 0);
-  label_.setPosition(QPointF(labelX, rowY + centred(rowH, labelH)));
-  glyphRect_ = glyph ? QRectF(mirrored() ? leftPadding_ + labelW + 6 : leftPadding_, rowY + centred(rowH, 16), 16, 16)
-                     : QRectF();
+  setOwnImplicitWidth(labelRowWidth(glyph, label_) + leftPadding_ + rightPadding_);
+  const LabelRow row = labelRow(glyph, label_, leftPadding_, height(), mirrored());
+  label_.setPosition(row.label);
+  glyphRect_ = row.glyph;
   if (colour != inkSeen_) {
     inkSeen_ = colour;
     emit inkChanged();
@@ -196,18 +208,14 @@ void DashSegmentItem::relayout() {
     connect(label_.item(), &QQuickItem::widthChanged, this, &DashSegmentItem::relayout);
     connect(label_.item(), &QQuickItem::heightChanged, this, &DashSegmentItem::relayout);
   }
-  // The glyph and the label stand as a row centred in the segment, each
-  // centred on the row's height, mirrored with the page.
+  // The glyph and the label stand centred in the segment. Its width may
+  // follow the implicit one at once: it is read after.
   const bool glyph = !icon_.isEmpty();
-  const qreal labelW = label_.width(), labelH = label_.height();
-  const qreal rowW = labelW + (glyph ? 16 + 6 : 0);
-  const qreal rowH = std::max(labelH, glyph ? 16.0 : 0.0);
-  // The width may follow the implicit one at once: it is read after.
+  const qreal rowW = labelRowWidth(glyph, label_);
   setOwnImplicitWidth(rowW + 24);
-  const qreal rowX = centred(width(), rowW);
-  const qreal rowY = centred(height(), rowH);
-  label_.setPosition(QPointF(rowX + (glyph && !mirrored() ? 16 + 6 : 0), rowY + centred(rowH, labelH)));
-  glyphRect_ = glyph ? QRectF(rowX + (mirrored() ? labelW + 6 : 0), rowY + centred(rowH, 16), 16, 16) : QRectF();
+  const LabelRow row = labelRow(glyph, label_, centred(width(), rowW), height(), mirrored());
+  label_.setPosition(row.label);
+  glyphRect_ = row.glyph;
   const QColor shown = fill();
   if (shown != fillSeen_ || colour != inkSeen_) {
     fillSeen_ = shown;
