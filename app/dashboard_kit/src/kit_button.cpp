@@ -276,10 +276,7 @@ QSGNode* DashButtonItem::paintFace(QSGNode* old, QQuickWindow* win) {
   }
   pieces.push_back(FacePiece::ofLayers(QPointF(0, 0), std::move(layers)));
   // Outside the box, the keyboard focus ring: 3 pixels in the ring colour.
-  if (focusShown())
-    pieces.push_back(FacePiece::ofBoxes(QPointF(-3, -3), {design::rectangleBox(QRectF(0, 0, width() + 6, height() + 6), 13,
-                                                                               QColor(Qt::transparent), 3,
-                                                                               design::ringColor(p))}));
+  if (focusShown()) pieces.push_back(focusRing(10));
   // A link's underline: 30% of the foreground, all of it while hot.
   if (variant_ == static_cast<int>(ButtonVariant::Link) && hasText) {
     pieces.push_back(FacePiece::ofBoxes(

@@ -33,6 +33,10 @@
 class QPropertyAnimation;
 class QVariantAnimation;
 
+namespace palvo::design {
+struct FacePiece;
+}
+
 namespace palvo::kit {
 
 // What every kit C++ control shares: the parts of its engine (the Theme and
@@ -174,6 +178,9 @@ class KitPressable : public palvo::kit::KitItem {
   virtual QString defaultHoldHint() const { return {}; }
   // Recomputes the defaults above after an input of theirs changed.
   void defaultsChanged();
+  // The keyboard focus ring outside the control: 3 pixels in the ring colour,
+  // its corners 3 wider than the control's `cornerRadius`.
+  design::FacePiece focusRing(qreal cornerRadius) const;
 
   void classBegin() override;
   void componentComplete() override;
@@ -788,17 +795,56 @@ class FaceFade {
   QVariantAnimation* fade_ = nullptr;
 };
 
-// A tab of the kit's tab strip: its label in the medium body face, with an
-// optional glyph (`icon`) before it, over a 2-pixel underline that fades in
-// while the tab is selected. The label is the primary text colour while
-// selected or hovered, the secondary one otherwise and muted while disabled.
-// `leftPadding` and `rightPadding` stand around the glyph and label; the tab
-// is as wide as they are. A page's strips hold a dozen tabs, so each is one
-// item with its label and no bindings of its own.
-class DashTabItem : public palvo::kit::KitPressable {
+// What a tab and a segment share: a label in the medium body face with an
+// optional glyph (`icon`, 16 pixels and 6 before the label) standing as one
+// row, each centred on the row's height and the row on the control's; right
+// to left the glyph follows the label. The control says the label's colour,
+// where the row starts and how much wider than the row it is.
+class KitLabelledPressable : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_ANONYMOUS
+  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
+
+ public:
+  explicit KitLabelledPressable(QQuickItem* parent = nullptr);
+  QString icon() const { return icon_; }
+  void setIcon(const QString& v);
+
+ signals:
+  void iconChanged();
+
+ protected:
+  virtual QColor labelColour() const { return palette().textPrimary; }
+  // Where a row `rowWidth` wide starts (the control's width is its own by then).
+  virtual qreal rowStart(qreal /*rowWidth*/) const { return 0; }
+  // How much wider than its row the control is of itself.
+  virtual qreal rowMargins() const { return 0; }
+  // After each layout: the colours may have changed.
+  virtual void laidOut() {}
+  // The glyph in `colour`, where it stands (nothing without a glyph).
+  void addGlyph(std::vector<design::FacePiece>& pieces, const QColor& colour) const;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  PartSettings labelSettings_;
+
+ protected slots:
+  void relayout();
+
+ private:
+  QString icon_;
+  TextPart label_;
+  QRectF glyphRect_;
+  bool inRelayout_ = false;
+};
+
+// A tab of the kit's tab strip: its label and glyph over a 2-pixel underline
+// that fades in while the tab is selected. The label is the primary text
+// colour while selected or hovered, the secondary one otherwise and muted
+// while disabled. `leftPadding` and `rightPadding` stand around the glyph and
+// label; the tab is as wide as they are. A page's strips hold a dozen tabs,
+// so each is one item with its label and no bindings of its own.
+class DashTabItem : public palvo::kit::KitLabelledPressable {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashTab)
-  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
   Q_PROPERTY(qreal leftPadding READ leftPadding WRITE setLeftPadding NOTIFY paddingChanged)
   Q_PROPERTY(qreal rightPadding READ rightPadding WRITE setRightPadding NOTIFY paddingChanged)
   // Read-only: the label's colour as drawn.
@@ -806,8 +852,6 @@ class DashTabItem : public palvo::kit::KitPressable {
 
  public:
   explicit DashTabItem(QQuickItem* parent = nullptr);
-  QString icon() const { return icon_; }
-  void setIcon(const QString& v);
   qreal leftPadding() const { return leftPadding_; }
   void setLeftPadding(qreal v);
   qreal rightPadding() const { return rightPadding_; }
@@ -815,68 +859,54 @@ class DashTabItem : public palvo::kit::KitPressable {
   QColor ink() const;
 
  signals:
-  void iconChanged();
   void paddingChanged();
   void inkChanged();
 
  protected:
   void faceChanged() override;
-  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QColor labelColour() const override { return ink(); }
+  qreal rowStart(qreal) const override { return leftPadding_; }
+  qreal rowMargins() const override { return leftPadding_ + rightPadding_; }
+  void laidOut() override;
   QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
 
- private slots:
-  void relayout();
-
  private:
-  QString icon_;
   qreal leftPadding_ = 0;
   qreal rightPadding_ = 12;
-  TextPart label_;
   QColor inkSeen_;
   FaceFade underline_;
-  QRectF glyphRect_;
-  bool inRelayout_ = false;
 };
 
-// A segment of the kit's segmented control: its label in the medium body
-// face (an optional glyph, `icon`, before it) centred on a rounded fill: the
-// primary colour while selected, a light shade while hovered. The fill fades
-// between them. Announced as a checkable item, checked while selected.
-class DashSegmentItem : public palvo::kit::KitPressable {
+// A segment of the kit's segmented control: its label and glyph centred on
+// a rounded fill: the primary colour while selected, a light shade while
+// hovered. The fill fades between them. Announced as a checkable item,
+// checked while selected.
+class DashSegmentItem : public palvo::kit::KitLabelledPressable {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashSegment)
-  Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
   // Read-only: the fill and the label's colour of the segment's state.
   Q_PROPERTY(QColor fill READ fill NOTIFY faceColoursChanged)
   Q_PROPERTY(QColor ink READ ink NOTIFY faceColoursChanged)
 
  public:
   explicit DashSegmentItem(QQuickItem* parent = nullptr);
-  QString icon() const { return icon_; }
-  void setIcon(const QString& v);
   QColor fill() const;
   QColor ink() const;
 
  signals:
-  void iconChanged();
   void faceColoursChanged();
 
  protected:
   void faceChanged() override;
-  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QColor labelColour() const override { return ink(); }
+  qreal rowStart(qreal rowWidth) const override { return centred(width(), rowWidth); }
+  qreal rowMargins() const override { return 24; }
+  void laidOut() override;
   QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
 
- private slots:
-  void relayout();
-
  private:
-  QColor glyphColour() const;
-  QString icon_;
-  TextPart label_;
   QColor fillSeen_, inkSeen_;
   FaceFade fill_;
-  QRectF glyphRect_;
-  bool inRelayout_ = false;
 };
 
 }  // namespace palvo::kit

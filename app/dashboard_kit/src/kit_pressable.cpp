@@ -1,5 +1,6 @@
 #include "kit_controls.h"
 
+#include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
 
 #include <QAccessible>
@@ -129,6 +130,12 @@ void KitPressable::emitChanges(const Seen& before) {
 }
 
 void KitPressable::defaultsChanged() { emitChanges(last_); }
+
+design::FacePiece KitPressable::focusRing(qreal cornerRadius) const {
+  return design::FacePiece::ofBoxes(
+      QPointF(-3, -3), {design::rectangleBox(QRectF(0, 0, width() + 6, height() + 6), cornerRadius + 3,
+                                             QColor(Qt::transparent), 3, design::ringColor(palette()))});
+}
 
 void KitPressable::applyInteractive() {
   const bool on = interactive();

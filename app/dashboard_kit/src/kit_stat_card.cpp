@@ -496,10 +496,7 @@ QSGNode* DashStatCardItem::paintFace(QSGNode* old, QQuickWindow* win) {
     }
   }
   pieces.push_back(FacePiece::ofLayers(QPointF(0, 0), std::move(layers)));
-  if (tappable_ && focusShown())
-    pieces.push_back(FacePiece::ofBoxes(QPointF(-3, -3), {design::rectangleBox(QRectF(0, 0, width() + 6, height() + 6), 19,
-                                                                               QColor(Qt::transparent), 3,
-                                                                               design::ringColor(p))}));
+  if (tappable_ && focusShown()) pieces.push_back(focusRing(16));
   for (FacePiece& piece : loose) pieces.push_back(std::move(piece));
   return FaceNode::update(old, win, pieces);
 }

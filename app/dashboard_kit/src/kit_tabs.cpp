@@ -16,32 +16,6 @@ namespace {
 
 int fadeDuration(const design::Theme* t) { return t ? t->motion(220) : 220; }
 
-// Outside a control of `size`, the keyboard focus ring: 3 pixels in the ring
-// colour, its corners 3 wider than the control's.
-FacePiece focusRing(const QSizeF& size, qreal radius, const design::PalvoColors& p) {
-  return FacePiece::ofBoxes(QPointF(-3, -3), {design::rectangleBox(QRectF(0, 0, size.width() + 6, size.height() + 6),
-                                                                   radius + 3, QColor(Qt::transparent), 3,
-                                                                   design::ringColor(p))});
-}
-
-// A glyph (16 pixels, 6 before the label) and a label standing as a row:
-// each centred on the row's height, the row on the control's. Right to left,
-// the glyph follows the label.
-struct LabelRow {
-  QPointF label;
-  QRectF glyph;  // empty without a glyph
-};
-qreal labelRowWidth(bool glyph, const TextPart& label) { return label.width() + (glyph ? 16 + 6 : 0); }
-LabelRow labelRow(bool glyph, const TextPart& label, qreal x, qreal boxHeight, bool mirrored) {
-  const qreal labelW = label.width(), labelH = label.height();
-  const qreal rowH = std::max(labelH, glyph ? 16.0 : 0.0);
-  const qreal rowY = centred(boxHeight, rowH);
-  LabelRow row;
-  row.label = QPointF(x + (glyph && !mirrored ? 16 + 6 : 0), rowY + centred(rowH, labelH));
-  if (glyph) row.glyph = QRectF(x + (mirrored ? labelW + 6 : 0), rowY + centred(rowH, 16), 16, 16);
-  return row;
-}
-
 }  // namespace
 
 void FaceFade::follow(QQuickItem* owner, int state, const QColor& target, int duration) {
@@ -71,19 +45,58 @@ void FaceFade::follow(QQuickItem* owner, int state, const QColor& target, int du
   fade_->start();
 }
 
-// --- DashTabItem ---
+// --- KitLabelledPressable ---
 
-DashTabItem::DashTabItem(QQuickItem* parent) : KitPressable(parent) {
+KitLabelledPressable::KitLabelledPressable(QQuickItem* parent) : KitPressable(parent) {
   setFlag(ItemHasContents, true);
-  setOwnImplicitHeight(44);
 }
 
-void DashTabItem::setIcon(const QString& v) {
+void KitLabelledPressable::setIcon(const QString& v) {
   if (v == icon_) return;
   icon_ = v;
   emit iconChanged();
   if (completed()) relayout();
 }
+
+void KitLabelledPressable::geometryChange(const QRectF& now, const QRectF& before) {
+  KitPressable::geometryChange(now, before);
+  if (completed() && now.size() != before.size()) relayout();
+}
+
+void KitLabelledPressable::relayout() {
+  if (!completed() || inRelayout_) return;
+  inRelayout_ = true;
+  if (const design::Theme* t = theme()) label_.setFont(t->bodyMediumFont());
+  label_.setText(text());
+  label_.setColor(labelColour());
+  if (!label_.made() && label_.make(this, labelSettings_)) {
+    connect(label_.item(), &QQuickItem::widthChanged, this, &KitLabelledPressable::relayout);
+    connect(label_.item(), &QQuickItem::heightChanged, this, &KitLabelledPressable::relayout);
+  }
+  const bool glyph = !icon_.isEmpty();
+  const qreal labelW = label_.width(), labelH = label_.height();
+  const qreal rowW = labelW + (glyph ? 16 + 6 : 0);
+  // The width may follow the implicit one at once: the row's start is read after.
+  setOwnImplicitWidth(rowW + rowMargins());
+  const qreal x = rowStart(rowW);
+  const qreal rowH = std::max(labelH, glyph ? 16.0 : 0.0);
+  const qreal rowY = centred(height(), rowH);
+  label_.setPosition(QPointF(x + (glyph && !mirrored() ? 16 + 6 : 0), rowY + centred(rowH, labelH)));
+  glyphRect_ = glyph ? QRectF(x + (mirrored() ? labelW + 6 : 0), rowY + centred(rowH, 16), 16, 16) : QRectF();
+  laidOut();
+  update();
+  inRelayout_ = false;
+}
+
+void KitLabelledPressable::addGlyph(std::vector<FacePiece>& pieces, const QColor& colour) const {
+  if (glyphRect_.isEmpty()) return;
+  pieces.push_back(FacePiece::ofIcon(glyphRect_, design::resolveIcon(icon_.toStdString(), mirrored()), colour,
+                                     palette().surface, mirrored()));
+}
+
+// --- DashTabItem ---
+
+DashTabItem::DashTabItem(QQuickItem* parent) : KitLabelledPressable(parent) { setOwnImplicitHeight(44); }
 
 void DashTabItem::setLeftPadding(qreal v) {
   if (v == leftPadding_) return;
@@ -105,71 +118,38 @@ QColor DashTabItem::ink() const {
   return selected() || hovered() ? p.textPrimary : p.textSecondary;
 }
 
-void DashTabItem::geometryChange(const QRectF& now, const QRectF& before) {
-  KitPressable::geometryChange(now, before);
-  if (completed() && now.size() != before.size()) relayout();
-}
-
 void DashTabItem::faceChanged() {
   relayout();
   underline_.follow(this, selected() ? 1 : 0, selected() ? palette().textPrimary : QColor(Qt::transparent),
                     fadeDuration(theme()));
 }
 
-void DashTabItem::relayout() {
-  if (!completed() || inRelayout_) return;
-  inRelayout_ = true;
+void DashTabItem::laidOut() {
   const QColor colour = ink();
-  if (const design::Theme* t = theme()) label_.setFont(t->bodyMediumFont());
-  label_.setText(text());
-  label_.setColor(colour);
-  if (!label_.made() && label_.make(this)) {
-    connect(label_.item(), &QQuickItem::widthChanged, this, &DashTabItem::relayout);
-    connect(label_.item(), &QQuickItem::heightChanged, this, &DashTabItem::relayout);
-  }
-  // The glyph and the label stand after the start padding.
-  const bool glyph = !icon_.isEmpty();
-  setOwnImplicitWidth(labelRowWidth(glyph, label_) + leftPadding_ + rightPadding_);
-  const LabelRow row = labelRow(glyph, label_, leftPadding_, height(), mirrored());
-  label_.setPosition(row.label);
-  glyphRect_ = row.glyph;
-  if (colour != inkSeen_) {
-    inkSeen_ = colour;
-    emit inkChanged();
-  }
-  update();
-  inRelayout_ = false;
+  if (colour == inkSeen_) return;
+  inkSeen_ = colour;
+  emit inkChanged();
 }
 
 QSGNode* DashTabItem::paintFace(QSGNode* old, QQuickWindow* win) {
-  const design::PalvoColors& p = palette();
   std::vector<FacePiece> pieces;
   pieces.reserve(3);
   const QColor line = underline_.current();
   if (line.alpha() > 0)
     pieces.push_back(
         FacePiece::ofBoxes(QPointF(0, height() - 2), {design::rectangleBox(QRectF(0, 0, width(), 2), 0, line)}));
-  if (focusShown()) pieces.push_back(focusRing(size(), 8, p));
-  if (!glyphRect_.isEmpty())
-    pieces.push_back(FacePiece::ofIcon(glyphRect_, design::resolveIcon(icon_.toStdString(), mirrored()), ink(),
-                                       p.surface, mirrored()));
+  if (focusShown()) pieces.push_back(focusRing(8));
+  addGlyph(pieces, ink());
   return FaceNode::update(old, win, pieces);
 }
 
 // --- DashSegmentItem ---
 
-DashSegmentItem::DashSegmentItem(QQuickItem* parent) : KitPressable(parent) {
-  setFlag(ItemHasContents, true);
+DashSegmentItem::DashSegmentItem(QQuickItem* parent) : KitLabelledPressable(parent) {
+  labelSettings_ = {{"maximumLineCount", 1}, {"elide", int(Qt::ElideRight)}};
   setAnnounceAsButton(false);
   setAnnounceChecked(true);
   setOwnImplicitHeight(38);
-}
-
-void DashSegmentItem::setIcon(const QString& v) {
-  if (v == icon_) return;
-  icon_ = v;
-  emit iconChanged();
-  if (completed()) relayout();
 }
 
 QColor DashSegmentItem::fill() const {
@@ -184,60 +164,30 @@ QColor DashSegmentItem::ink() const {
   return hovered() ? p.textPrimary : p.textSecondary;
 }
 
-QColor DashSegmentItem::glyphColour() const { return selected() ? palette().onPrimary : palette().textSecondary; }
-
-void DashSegmentItem::geometryChange(const QRectF& now, const QRectF& before) {
-  KitPressable::geometryChange(now, before);
-  if (completed() && now.size() != before.size()) relayout();
-}
-
 void DashSegmentItem::faceChanged() {
   relayout();
   const int state = selected() ? 2 : hovered() && interactive() ? 1 : 0;
   fill_.follow(this, state, fill(), fadeDuration(theme()));
 }
 
-void DashSegmentItem::relayout() {
-  if (!completed() || inRelayout_) return;
-  inRelayout_ = true;
-  const QColor colour = ink();
-  if (const design::Theme* t = theme()) label_.setFont(t->bodyMediumFont());
-  label_.setText(text());
-  label_.setColor(colour);
-  if (!label_.made() && label_.make(this, {{"maximumLineCount", 1}, {"elide", int(Qt::ElideRight)}})) {
-    connect(label_.item(), &QQuickItem::widthChanged, this, &DashSegmentItem::relayout);
-    connect(label_.item(), &QQuickItem::heightChanged, this, &DashSegmentItem::relayout);
-  }
-  // The glyph and the label stand centred in the segment. Its width may
-  // follow the implicit one at once: it is read after.
-  const bool glyph = !icon_.isEmpty();
-  const qreal rowW = labelRowWidth(glyph, label_);
-  setOwnImplicitWidth(rowW + 24);
-  const LabelRow row = labelRow(glyph, label_, centred(width(), rowW), height(), mirrored());
-  label_.setPosition(row.label);
-  glyphRect_ = row.glyph;
-  const QColor shown = fill();
-  if (shown != fillSeen_ || colour != inkSeen_) {
-    fillSeen_ = shown;
-    inkSeen_ = colour;
-    emit faceColoursChanged();
-  }
-  update();
-  inRelayout_ = false;
+void DashSegmentItem::laidOut() {
+  const QColor shown = fill(), colour = ink();
+  if (shown == fillSeen_ && colour == inkSeen_) return;
+  fillSeen_ = shown;
+  inkSeen_ = colour;
+  emit faceColoursChanged();
 }
 
 QSGNode* DashSegmentItem::paintFace(QSGNode* old, QQuickWindow* win) {
-  const design::PalvoColors& p = palette();
   std::vector<FacePiece> pieces;
   pieces.reserve(3);
   const QColor shade = fill_.current();
   if (shade.alpha() > 0)
     pieces.push_back(
         FacePiece::ofBoxes(QPointF(0, 0), {design::rectangleBox(QRectF(0, 0, width(), height()), 8, shade)}));
-  if (focusShown()) pieces.push_back(focusRing(size(), 8, p));
-  if (!glyphRect_.isEmpty())
-    pieces.push_back(FacePiece::ofIcon(glyphRect_, design::resolveIcon(icon_.toStdString(), mirrored()),
-                                       glyphColour(), p.surface, mirrored()));
+  if (focusShown()) pieces.push_back(focusRing(8));
+  // The glyph: on the primary colour while selected, secondary otherwise (hover leaves it).
+  addGlyph(pieces, selected() ? palette().onPrimary : palette().textSecondary);
   return FaceNode::update(old, win, pieces);
 }
 

@@ -316,7 +316,9 @@ FacePiece FacePiece::ofIcon(const QRectF& rect, const IconResolution& icon, cons
 QSGTexture* FaceTextures::acquire(QQuickWindow* window, const QByteArray& key, const FacePiece& piece,
                                   const QRect& bounds) {
   Entry& e = byLook_[key];
-  if (e.texture != nullptr && e.users == 0) idle_.erase(std::find(idle_.begin(), idle_.end(), key));
+  // A look let go and wanted again is no longer idle.
+  if (e.texture != nullptr && e.users == 0)
+    if (const auto at = std::find(idle_.begin(), idle_.end(), key); at != idle_.end()) idle_.erase(at);
   if (e.texture == nullptr) {
     const qreal dpr = window->effectiveDevicePixelRatio();
     QImage image(std::max(1, qCeil(bounds.width() * dpr)), std::max(1, qCeil(bounds.height() * dpr)),
