@@ -86,34 +86,16 @@ Column {
     spacing: 12
     width: 640
 
-    // A cell of the grid: its text (the rules under the rows are the grid's own).
-    component GridCell: Text {
-        id: cell
-        required property string display
-        required property bool numeric
-        required property int shownRow
-        required property int sourceRow
-        required property int column
-        required property int logicalColumn
-        // Made at the size the grid gives it, so that its text is laid out once.
-        width: table.columnWidth(cell.logicalColumn)
-        height: 57
-        leftPadding: 8
-        rightPadding: 8
-        verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: table.aligns[cell.logicalColumn] ?? Text.AlignLeft
-        text: cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
-        font: cell.numeric ? Theme.mono : Theme.body
-        color: Theme.textPrimary
-        elide: Text.ElideRight
-        textFormat: Text.PlainText
-    }
-
     DashTableModel {
         id: tableState
         mirrored: Kit.rightToLeft
         onPageRequested: (p) => table.pageRequested(p)
         loadMore: table.loadMore !== null
+        // What the grid's cells read of the table.
+        cellViews: table.cellViews
+        trailing: table.trailing
+        trailingWidth: table.trailingWidth
+        cellWidths: table.widths
     }
 
     // A cell's text on a phone card (figures kept left to right in Arabic).
@@ -494,74 +476,10 @@ Column {
                 smooth: false
                 source: KitLogic.ruleTile(Theme.divider, 57)
             }
-            // A cell's drawn view; it reads the cell's `view` and the record of the row it shows.
-            component CellView: Loader {
-                required property var cell
-                required property var rows
-                objectName: "cellView"
-                active: cell.view !== null
-                x: cell.leftPadding
-                width: cell.width - cell.leftPadding - cell.rightPadding
-                height: cell.height
-                sourceComponent: cell.view
-                property int row: cell.shownRow
-                // Read again when the cell shows another row (a reused cell, a search, another page);
-                // only cells drawn by a view read it (a record made into a script value per cell is dear).
-                property var record: {
-                    if (cell.view === null) return null
-                    cell.sourceRow; cell.display; rows.shownCount
-                    return rows.recordAt(cell.shownRow)
-                }
-            }
-            // Without a trailing view or drawn cells no cell carries their (idle)
-            // loaders; drawn cells without a trailing view carry no slot.
-            delegate: table.trailing ? trailingCell : table.cellViews ? viewCell : plainCell
-            Component { id: plainCell; GridCell {} }
-            Component {
-                id: viewCell
-                GridCell {
-                    id: cell
-                    readonly property var view: table.cellViews && table.cols[cell.logicalColumn]
-                                                ? table.cellViews[table.cols[cell.logicalColumn].id] || null : null
-                    text: cell.view ? "" : cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
-                    CellView { cell: cell; rows: tableState }
-                }
-            }
-            Component {
-                id: trailingCell
-                GridCell {
-                    id: cell
-                    // The slot sits at the row's end: its right, or its left right to left.
-                    readonly property real slot: cell.logicalColumn === table.lastColumn && table.trailing ? table.trailingWidth : 0
-                    readonly property var view: table.cellViews && table.cols[cell.logicalColumn]
-                                                ? table.cellViews[table.cols[cell.logicalColumn].id] || null : null
-                    rightPadding: 8 + (tableState.mirrored ? 0 : slot)
-                    leftPadding: 8 + (tableState.mirrored ? slot : 0)
-                    text: cell.view ? "" : cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
-                    CellView { cell: cell; rows: tableState }
-                    // A cell stays at its shown row when the rows change in place (a search,
-                    // a sort, new values, another language): the slot's row is given again
-                    // whenever the shown rows change, so slots that read their record from
-                    // it read the new one.
-                    Connections {
-                        target: tableState
-                        enabled: slotLoader.active
-                        function onRowsReshown() {
-                            slotLoader.row = -1
-                            slotLoader.row = Qt.binding(() => cell.shownRow)
-                        }
-                    }
-                    Loader {
-                        id: slotLoader
-                        active: cell.logicalColumn === table.lastColumn && table.trailing !== null
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: table.trailingWidth
-                        sourceComponent: table.trailing
-                        property int row: cell.shownRow
-                    }
-                }
-            }
+            // A cell is its column's text, or the page's view of the column
+            // (built with {row, record}), and on the row's last column the
+            // trailing slot: the rules under the rows are the grid's own.
+            delegate: DashTableCell { rows: tableState }
         }
         // Phone cards.
         Column {

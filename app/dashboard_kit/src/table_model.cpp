@@ -55,6 +55,51 @@ void DashTableModel::setMirrored(bool on) {
   emit mirroredChanged();
 }
 
+void DashTableModel::setCellViews(const QJSValue& views) {
+  if (views.strictlyEquals(cell_views_)) return;
+  cell_views_ = views;
+  emit cellsChanged();
+}
+
+void DashTableModel::setTrailing(QQmlComponent* slot) {
+  if (slot == trailing_) return;
+  trailing_ = slot;
+  emit cellsChanged();
+}
+
+void DashTableModel::setTrailingWidth(double width) {
+  if (width == trailing_width_) return;
+  trailing_width_ = width;
+  emit cellsChanged();
+}
+
+void DashTableModel::setCellWidths(const QVariantList& widths) {
+  if (widths == cell_widths_) return;
+  cell_widths_ = widths;
+  emit cellWidthsChanged();
+}
+
+QQmlComponent* DashTableModel::cellView(const QString& columnId) const {
+  if (!cell_views_.isObject() || columnId.isEmpty()) return nullptr;
+  return qobject_cast<QQmlComponent*>(cell_views_.property(columnId).toQObject());
+}
+
+Qt::Alignment DashTableModel::cellAlignment(int logicalColumn) const {
+  if (logicalColumn < 0 || logicalColumn > lastColumn()) return Qt::AlignLeft;
+  const auto i = static_cast<size_t>(visible_[static_cast<size_t>(logicalColumn)]);
+  QString align = columns_[static_cast<qsizetype>(i)].toMap().value(QStringLiteral("align")).toString();
+  if (align.isEmpty()) align = parsed_[i].numeric ? QStringLiteral("end") : QStringLiteral("start");
+  return align == QLatin1String("center") ? Qt::AlignHCenter
+         : align == QLatin1String("end")  ? Qt::AlignRight
+                                          : Qt::AlignLeft;
+}
+
+double DashTableModel::cellWidth(int logicalColumn) const {
+  if (logicalColumn < 0 || logicalColumn >= cell_widths_.size()) return 0;
+  const double w = cell_widths_[logicalColumn].toDouble();
+  return logicalColumn == cell_widths_.size() - 1 && trailing_ ? w + trailing_width_ : w;
+}
+
 void DashTableModel::componentComplete() {
   complete_ = true;
   restore();

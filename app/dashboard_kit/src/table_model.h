@@ -20,6 +20,7 @@
 #include <QAbstractTableModel>
 #include <QJSValue>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
@@ -62,6 +63,14 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   // column 0 is the last visible column (each cell's `logicalColumn` names
   // its place among the visible columns, as the header counts them).
   Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY mirroredChanged)
+  // What the grid's cells read of their table: the views of the columns a
+  // page draws itself ({columnId: Component}), the trailing slot of the
+  // row's last column and its width, and the widths of the visible columns
+  // (a cell is made at its width, so that its text is laid out once).
+  Q_PROPERTY(QJSValue cellViews READ cellViews WRITE setCellViews NOTIFY cellsChanged)
+  Q_PROPERTY(QQmlComponent* trailing READ trailing WRITE setTrailing NOTIFY cellsChanged)
+  Q_PROPERTY(double trailingWidth READ trailingWidth WRITE setTrailingWidth NOTIFY cellsChanged)
+  Q_PROPERTY(QVariantList cellWidths READ cellWidths WRITE setCellWidths NOTIFY cellWidthsChanged)
 
  public:
   explicit DashTableModel(QObject* parent = nullptr);
@@ -97,6 +106,23 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void setLoadMore(bool on);
   bool mirrored() const { return mirrored_; }
   void setMirrored(bool on);
+  QJSValue cellViews() const { return cell_views_; }
+  void setCellViews(const QJSValue& views);
+  QQmlComponent* trailing() const { return trailing_; }
+  void setTrailing(QQmlComponent* slot);
+  double trailingWidth() const { return trailing_width_; }
+  void setTrailingWidth(double width);
+  QVariantList cellWidths() const { return cell_widths_; }
+  void setCellWidths(const QVariantList& widths);
+
+  // The view a page draws a column's cells with (null: the column's text).
+  QQmlComponent* cellView(const QString& columnId) const;
+  // The horizontal alignment of a visible column's text (its `align`, or
+  // the end for figures), and the width of its cells: the last one's holds
+  // the trailing slot.
+  Qt::Alignment cellAlignment(int logicalColumn) const;
+  double cellWidth(int logicalColumn) const;
+  int lastColumn() const { return static_cast<int>(visible_.size()) - 1; }
 
   int page() const { return shown_page_.page; }
   int pageCount() const { return shown_page_.pageCount; }
@@ -151,6 +177,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void sortChanged();
   void pageRequested(int page);
   void mirroredChanged();
+  void cellsChanged();
+  void cellWidthsChanged();
 
  private:
   struct Column {
@@ -199,6 +227,10 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int server_page_count_ = 1;
   bool load_more_ = false;
   bool mirrored_ = false;
+  QJSValue cell_views_;
+  QPointer<QQmlComponent> trailing_;
+  double trailing_width_ = 0;
+  QVariantList cell_widths_;
   bool complete_ = false;
   std::vector<int> searched_;  // source rows after search and sort
   // Each source row's searchable texts, lower-cased; dropped when the rows or columns change.

@@ -1,0 +1,251 @@
+#include "table_cell.h"
+
+#include "kit_object.h"
+#include "palvo/app/design/theme.h"
+#include "table_model.h"
+
+#include <QQmlContext>
+
+#include <algorithm>
+
+namespace palvo::kit {
+
+namespace {
+constexpr qreal kRowHeight = 57;
+constexpr qreal kPadding = 8;
+}  // namespace
+
+DashTableCellItem::DashTableCellItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+DashTableCellItem::~DashTableCellItem() = default;
+
+void DashTableCellItem::setDisplay(const QString& v) {
+  if (v == display_) return;
+  display_ = v;
+  emit displayChanged();
+  layOut();
+  readRecord();
+}
+
+void DashTableCellItem::setNumeric(bool v) {
+  if (v == numeric_) return;
+  numeric_ = v;
+  emit numericChanged();
+  layOut();
+}
+
+void DashTableCellItem::setColumnId(const QString& v) {
+  if (v == columnId_) return;
+  columnId_ = v;
+  emit columnIdChanged();
+  recast();
+}
+
+void DashTableCellItem::setShownRow(int v) {
+  if (v == shownRow_) return;
+  shownRow_ = v;
+  emit shownRowChanged();
+  emit rowChanged();
+  readRecord();
+}
+
+void DashTableCellItem::setSourceRow(int v) {
+  if (v == sourceRow_) return;
+  sourceRow_ = v;
+  emit sourceRowChanged();
+  readRecord();
+}
+
+void DashTableCellItem::setColumn(int v) {
+  if (v == column_) return;
+  column_ = v;
+  emit columnChanged();
+}
+
+void DashTableCellItem::setLogicalColumn(int v) {
+  if (v == logicalColumn_) return;
+  logicalColumn_ = v;
+  emit logicalColumnChanged();
+  recast();
+}
+
+void DashTableCellItem::setRows(DashTableModel* rows) {
+  if (rows == rows_) return;
+  if (rows_) disconnect(rows_, nullptr, this, nullptr);
+  rows_ = rows;
+  if (rows_) {
+    connect(rows_, &DashTableModel::cellsChanged, this, &DashTableCellItem::recast);
+    connect(rows_, &DashTableModel::columnsShownChanged, this, &DashTableCellItem::recast);
+    connect(rows_, &DashTableModel::mirroredChanged, this, &DashTableCellItem::recast);
+    connect(rows_, &DashTableModel::rowsShownChanged, this, &DashTableCellItem::onRowsShown);
+    connect(rows_, &DashTableModel::rowsReshown, this, &DashTableCellItem::onRowsReshown);
+  }
+  emit rowsChanged();
+  recast();
+}
+
+void DashTableCellItem::componentComplete() {
+  QQuickItem::componentComplete();
+  parts_ = partsOf(this);
+  if (parts_ && parts_->theme)
+    connect(parts_->theme, &design::Theme::paletteChanged, this, &DashTableCellItem::onPaletteChanged);
+  // Made at the size the grid gives it, so that its text is laid out once.
+  setSize(QSizeF(rows_ ? rows_->cellWidth(logicalColumn_) : 0, kRowHeight));
+  completed_ = true;
+  recast();
+}
+
+void DashTableCellItem::geometryChange(const QRectF& now, const QRectF& before) {
+  QQuickItem::geometryChange(now, before);
+  if (now.size() != before.size()) layOut();
+}
+
+void DashTableCellItem::recast() {
+  if (!completed_) return;
+  QQmlComponent* view = rows_ ? rows_->cellView(columnId_) : nullptr;
+  QQmlComponent* slot =
+      rows_ && rows_->trailing() && logicalColumn_ >= 0 && logicalColumn_ == rows_->lastColumn() ? rows_->trailing() : nullptr;
+  const qreal slotWidth = slot ? rows_->trailingWidth() : 0;
+  const bool mirrored = rows_ && rows_->mirrored();
+  // The slot stands at the row's end: its right, or its left right to left.
+  const qreal left = kPadding + (mirrored ? slotWidth : 0);
+  const qreal right = kPadding + (mirrored ? 0 : slotWidth);
+  if (left != leftPadding_ || right != rightPadding_) {
+    leftPadding_ = left;
+    rightPadding_ = right;
+    emit paddingChanged();
+  }
+  if (view != viewComponent_) {
+    dropChild(view_, viewContext_);
+    viewComponent_ = view;
+  }
+  if (slot != slotComponent_) {
+    dropChild(slot_, slotContext_);
+    slotComponent_ = slot;
+  }
+  // The record first: what is made next reads it as it is made.
+  readRecord();
+  if (viewComponent_ && !view_) view_ = makeChild(viewComponent_, viewContext_, &DashTableCellItem::placeView);
+  if (slotComponent_ && !slot_) {
+    slot_ = makeChild(slotComponent_, slotContext_, &DashTableCellItem::placeSlot);
+    if (slot_) connect(slot_, &QQuickItem::heightChanged, this, &DashTableCellItem::layOut);
+  }
+  layOut();
+}
+
+QQuickItem* DashTableCellItem::makeChild(QQmlComponent* component, QPointer<QQmlContext>& context,
+                                         void (DashTableCellItem::*place)(QQuickItem*)) {
+  QQmlContext* outer = component->creationContext();
+  if (outer == nullptr) outer = qmlContext(this);
+  if (outer == nullptr || !component->isReady()) return nullptr;
+  // The cell is the context's object, as a Loader is of what it loads.
+  context = new QQmlContext(outer, this);
+  context->setContextObject(this);
+  QObject* object = component->beginCreate(context);
+  auto* item = qobject_cast<QQuickItem*>(object);
+  if (item == nullptr) {
+    if (object) {
+      component->completeCreate();
+      delete object;
+    }
+    delete context.data();
+    return nullptr;
+  }
+  item->setParent(this);
+  item->setParentItem(this);
+  (this->*place)(item);  // placed before its bindings first run
+  component->completeCreate();
+  return item;
+}
+
+void DashTableCellItem::dropChild(QPointer<QQuickItem>& item, QPointer<QQmlContext>& context) {
+  if (item) {
+    QQuickItem* gone = item;
+    item = nullptr;
+    gone->setVisible(false);
+    gone->setParentItem(nullptr);
+    gone->deleteLater();
+  }
+  // After the item: its bindings read the context until it goes.
+  if (context) context->deleteLater();
+  context = nullptr;
+}
+
+void DashTableCellItem::readRecord() {
+  if (!completed_) return;
+  const QJSValue now = wantsRecord() && rows_ ? rows_->recordAt(shownRow_) : QJSValue(QJSValue::NullValue);
+  if (now.strictlyEquals(record_)) return;
+  record_ = now;
+  emit recordChanged();
+}
+
+void DashTableCellItem::onRowsShown() { readRecord(); }
+
+// A cell stays at its shown row when the rows change in place (a search, a
+// sort, new values, another language): the slot's row is told again, so
+// that a slot that reads its record from it reads the new one.
+void DashTableCellItem::onRowsReshown() {
+  if (slot_) emit rowChanged();
+}
+
+void DashTableCellItem::onPaletteChanged() {
+  if (label_.made() && parts_ && parts_->theme) label_.setColor(parts_->theme->palette().textPrimary);
+}
+
+// A view fills the cell inside its padding.
+void DashTableCellItem::placeView(QQuickItem* view) {
+  view->setPosition(QPointF(leftPadding_, 0));
+  view->setSize(QSizeF(std::max<qreal>(0, width() - leftPadding_ - rightPadding_), height()));
+}
+
+// The slot at the row's end, centred on the row's height.
+void DashTableCellItem::placeSlot(QQuickItem* slot) {
+  const qreal slotWidth = rows_ ? rows_->trailingWidth() : 0;
+  slot->setWidth(slotWidth);
+  const bool mirrored = rows_ && rows_->mirrored();
+  slot->setPosition(QPointF(mirrored ? 0 : width() - slotWidth, centred(height(), slot->height())));
+}
+
+void DashTableCellItem::layOut() {
+  if (!completed_) return;
+  const qreal w = width();
+  const qreal h = height();
+  if (view_) placeView(view_);
+  if (slot_) placeSlot(slot_);
+  // The column's own text, unless a view draws the cell.
+  QString text;
+  if (!view_) {
+    Kit* kit = parts_ ? parts_->kit : nullptr;
+    text = numeric_ && kit ? kit->dashFigure(display_) : display_;
+  }
+  if (text != text_) {
+    text_ = text;
+    emit textChanged();
+  }
+  if (view_ && !label_.made()) return;
+  const design::Theme* theme = parts_ ? parts_->theme : nullptr;
+  label_.setText(text_);
+  if (theme) {
+    label_.setFont(numeric_ ? theme->monoFont() : theme->bodyFont());
+    label_.setColor(theme->palette().textPrimary);
+  }
+  label_.setWidth(w);
+  const int align = static_cast<int>(rows_ ? rows_->cellAlignment(logicalColumn_) : Qt::AlignLeft);
+  if (!label_.made()) {
+    label_.make(this, {{"height", h},
+                       {"leftPadding", leftPadding_},
+                       {"rightPadding", rightPadding_},
+                       {"verticalAlignment", static_cast<int>(Qt::AlignVCenter)},
+                       {"horizontalAlignment", align},
+                       {"elide", 1}});  // Text.ElideRight
+    return;
+  }
+  QQuickItem* item = label_.item();
+  item->setHeight(h);
+  item->setVisible(!view_);
+  writeProperty(item, "leftPadding", leftPadding_);
+  writeProperty(item, "rightPadding", rightPadding_);
+  writeProperty(item, "horizontalAlignment", align);
+}
+
+}  // namespace palvo::kit

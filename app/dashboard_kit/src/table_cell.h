@@ -1,0 +1,134 @@
+#pragma once
+// A cell of the data table's grid as one item: the column's text, or the
+// view the page draws the column with, and on the row's last column the
+// trailing slot. A first frame of a table makes dozens of cells and a scroll
+// gives them other rows, so the cell has no bindings of its own: the grid
+// sets the model's roles on it, and the column facts (views, alignment, the
+// trailing slot, widths) are read from the table's state.
+//
+// Views and slots are made in a context whose object is the cell, as a
+// Loader would make them: they read the row's `record` and the shown `row`
+// unqualified or through `parent`.
+
+#include "kit_parts.h"
+#include "table_model.h"
+
+#include <QJSValue>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace palvo::kit {
+
+class DashTableCellItem : public QQuickItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashTableCell)
+  // The model's roles, set by the grid as it makes or reuses the cell.
+  Q_PROPERTY(QString display READ display WRITE setDisplay NOTIFY displayChanged REQUIRED)
+  Q_PROPERTY(bool numeric READ numeric WRITE setNumeric NOTIFY numericChanged REQUIRED)
+  Q_PROPERTY(QString columnId READ columnId WRITE setColumnId NOTIFY columnIdChanged REQUIRED)
+  Q_PROPERTY(int shownRow READ shownRow WRITE setShownRow NOTIFY shownRowChanged REQUIRED)
+  Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceRowChanged REQUIRED)
+  Q_PROPERTY(int column READ column WRITE setColumn NOTIFY columnChanged REQUIRED)
+  Q_PROPERTY(int logicalColumn READ logicalColumn WRITE setLogicalColumn NOTIFY logicalColumnChanged REQUIRED)
+  // The table's state the cell reads its column facts and records from.
+  Q_PROPERTY(palvo::kit::DashTableModel* rows READ rows WRITE setRows NOTIFY rowsChanged)
+  // The cell's own text: empty while a view draws the cell.
+  Q_PROPERTY(QString text READ text NOTIFY textChanged)
+  // What views and the slot read: the shown row and its record (null
+  // without either).
+  Q_PROPERTY(int row READ shownRow NOTIFY rowChanged)
+  Q_PROPERTY(QJSValue record READ record NOTIFY recordChanged)
+  Q_PROPERTY(qreal leftPadding READ leftPadding NOTIFY paddingChanged)
+  Q_PROPERTY(qreal rightPadding READ rightPadding NOTIFY paddingChanged)
+
+ public:
+  explicit DashTableCellItem(QQuickItem* parent = nullptr);
+  ~DashTableCellItem() override;
+
+  QString display() const { return display_; }
+  void setDisplay(const QString& v);
+  bool numeric() const { return numeric_; }
+  void setNumeric(bool v);
+  QString columnId() const { return columnId_; }
+  void setColumnId(const QString& v);
+  int shownRow() const { return shownRow_; }
+  void setShownRow(int v);
+  int sourceRow() const { return sourceRow_; }
+  void setSourceRow(int v);
+  int column() const { return column_; }
+  void setColumn(int v);
+  int logicalColumn() const { return logicalColumn_; }
+  void setLogicalColumn(int v);
+  DashTableModel* rows() const { return rows_; }
+  void setRows(DashTableModel* rows);
+  QString text() const { return text_; }
+  QJSValue record() const { return record_; }
+  qreal leftPadding() const { return leftPadding_; }
+  qreal rightPadding() const { return rightPadding_; }
+
+ signals:
+  void displayChanged();
+  void numericChanged();
+  void columnIdChanged();
+  void shownRowChanged();
+  void sourceRowChanged();
+  void columnChanged();
+  void logicalColumnChanged();
+  void rowsChanged();
+  void textChanged();
+  void rowChanged();
+  void recordChanged();
+  void paddingChanged();
+
+ protected:
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+
+ private slots:
+  // The column's facts changed (views, slot, columns, direction): what the
+  // cell is made of may change.
+  void recast();
+  void onRowsShown();
+  void onRowsReshown();
+  void onPaletteChanged();
+
+ private:
+  // Makes `component` as the cell's child in a context of the cell's own.
+  QQuickItem* makeChild(QQmlComponent* component, QPointer<QQmlContext>& context,
+                        void (DashTableCellItem::*place)(QQuickItem*));
+  void placeView(QQuickItem* view);
+  void placeSlot(QQuickItem* slot);
+  static void dropChild(QPointer<QQuickItem>& item, QPointer<QQmlContext>& context);
+  void readRecord();
+  void layOut();
+  bool wantsRecord() const { return viewComponent_ || slotComponent_; }
+
+  QString display_;
+  bool numeric_ = false;
+  QString columnId_;
+  int shownRow_ = -1;
+  int sourceRow_ = -1;
+  int column_ = -1;
+  int logicalColumn_ = -1;
+  QPointer<DashTableModel> rows_;
+  EngineParts* parts_ = nullptr;
+  bool completed_ = false;
+
+  QString text_;
+  QJSValue record_;
+  qreal leftPadding_ = 8;
+  qreal rightPadding_ = 8;
+  TextPart label_;
+  QPointer<QQmlComponent> viewComponent_;
+  QPointer<QQuickItem> view_;
+  QPointer<QQmlContext> viewContext_;
+  QPointer<QQmlComponent> slotComponent_;
+  QPointer<QQuickItem> slot_;
+  QPointer<QQmlContext> slotContext_;
+};
+
+}  // namespace palvo::kit
