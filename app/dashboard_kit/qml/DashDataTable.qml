@@ -236,30 +236,11 @@ Column {
             width: parent.width
             height: 44
             clip: true
-            Row {
+            DashTableHeader {
                 // Right to left the row's end (the trailing slot) is on the left.
                 x: 8 - grid.contentX + (tableState.mirrored && table.trailing ? table.trailingWidth : 0)
                 height: 44
-                Repeater {
-                    model: tableState.visibleColumns
-                    delegate: Item {
-                        required property var modelData
-                        required property int index
-                        width: table.widths[index] || 0
-                        height: 44
-                        Text {
-                            anchors.fill: parent
-                            anchors.leftMargin: 8; anchors.rightMargin: 8
-                            verticalAlignment: Text.AlignVCenter
-                            horizontalAlignment: table.alignOf(modelData)
-                            text: (modelData.label || "").toUpperCase()
-                            font: Theme.tableHeader
-                            color: Theme.textSecondary
-                            elide: Text.ElideRight
-                            textFormat: Text.PlainText
-                        }
-                    }
-                }
+                rows: tableState
             }
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
         }

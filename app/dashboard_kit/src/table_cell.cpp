@@ -248,4 +248,78 @@ void DashTableCellItem::layOut() {
   writeProperty(item, "horizontalAlignment", align);
 }
 
+DashTableHeaderItem::DashTableHeaderItem(QQuickItem* parent) : QQuickItem(parent) {}
+
+DashTableHeaderItem::~DashTableHeaderItem() = default;
+
+void DashTableHeaderItem::setRows(DashTableModel* rows) {
+  if (rows == rows_) return;
+  if (rows_) disconnect(rows_, nullptr, this, nullptr);
+  rows_ = rows;
+  if (rows_) {
+    connect(rows_, &DashTableModel::columnsShownChanged, this, &DashTableHeaderItem::layOut);
+    connect(rows_, &DashTableModel::cellWidthsChanged, this, &DashTableHeaderItem::layOut);
+    connect(rows_, &DashTableModel::mirroredChanged, this, &DashTableHeaderItem::layOut);
+  }
+  emit rowsChanged();
+  layOut();
+}
+
+void DashTableHeaderItem::componentComplete() {
+  QQuickItem::componentComplete();
+  parts_ = partsOf(this);
+  if (parts_ && parts_->theme) connect(parts_->theme, &design::Theme::paletteChanged, this, &DashTableHeaderItem::layOut);
+  completed_ = true;
+  layOut();
+}
+
+void DashTableHeaderItem::geometryChange(const QRectF& now, const QRectF& before) {
+  QQuickItem::geometryChange(now, before);
+  if (now.height() != before.height()) layOut();
+}
+
+void DashTableHeaderItem::layOut() {
+  if (!completed_ || !rows_) return;
+  const QVariantList columns = rows_->visibleColumns();
+  const QVariantList widths = rows_->cellWidths();
+  const auto count = static_cast<size_t>(columns.size());
+  while (labels_.size() > count) {
+    labels_.back().destroy();
+    labels_.pop_back();
+  }
+  labels_.resize(count);
+  qreal total = 0;
+  for (qsizetype i = 0; i < widths.size() && i < columns.size(); ++i) total += widths[i].toDouble();
+  setImplicitWidth(total);
+  const design::Theme* theme = parts_ ? parts_->theme : nullptr;
+  const bool mirrored = rows_->mirrored();
+  const qreal h = height();
+  qreal x = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const auto at = static_cast<qsizetype>(i);
+    const qreal w = at < widths.size() ? widths[at].toDouble() : 0;
+    // Right to left the row runs from its right end.
+    const qreal left = mirrored ? total - x - w : x;
+    x += w;
+    TextPart& label = labels_[i];
+    label.setText(columns[at].toMap().value(QStringLiteral("label")).toString().toUpper());
+    if (theme) {
+      label.setFont(theme->tableHeaderFont());
+      label.setColor(theme->palette().textSecondary);
+    }
+    label.setWidth(std::max<qreal>(0, w - 2 * kPadding));
+    const int align = static_cast<int>(rows_->cellAlignment(static_cast<int>(i)));
+    if (!label.made()) {
+      label.make(this, {{"height", h},
+                        {"verticalAlignment", static_cast<int>(Qt::AlignVCenter)},
+                        {"horizontalAlignment", align},
+                        {"elide", 1}});  // Text.ElideRight
+    } else {
+      label.item()->setHeight(h);
+      writeProperty(label.item(), "horizontalAlignment", align);
+    }
+    label.setPosition(QPointF(left + kPadding, 0));
+  }
+}
+
 }  // namespace palvo::kit

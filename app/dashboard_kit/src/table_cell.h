@@ -21,6 +21,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <vector>
+
 namespace palvo::kit {
 
 class DashTableCellItem : public QQuickItem {
@@ -129,6 +131,36 @@ class DashTableCellItem : public QQuickItem {
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;
   QPointer<QQmlContext> slotContext_;
+};
+
+// The grid's header row: the visible columns' labels in capitals, each over
+// its column (the trailing slot has none), from the row's start.
+class DashTableHeaderItem : public QQuickItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashTableHeader)
+  Q_PROPERTY(palvo::kit::DashTableModel* rows READ rows WRITE setRows NOTIFY rowsChanged)
+
+ public:
+  explicit DashTableHeaderItem(QQuickItem* parent = nullptr);
+  ~DashTableHeaderItem() override;
+  DashTableModel* rows() const { return rows_; }
+  void setRows(DashTableModel* rows);
+
+ signals:
+  void rowsChanged();
+
+ protected:
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+
+ private slots:
+  void layOut();
+
+ private:
+  QPointer<DashTableModel> rows_;
+  EngineParts* parts_ = nullptr;
+  bool completed_ = false;
+  std::vector<TextPart> labels_;
 };
 
 }  // namespace palvo::kit
