@@ -525,6 +525,58 @@ TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
   }
 }
 
+// Scrolled sideways, the grid hands a column's cells to other columns: a cell
+// given a drawn column makes that column's view, and one given a column of
+// text lets the view go and shows its text again, in both directions.
+TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(3, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 400; rowKeyRole: "id"
+        cellViews: ({ name: drawn })
+        Component { id: drawn; Text { objectName: "drawn"; text: "<" + record.name + ">" } }
+        columns: [{id: "name", label: "Name", width: 220}, {id: "price", label: "Price", numeric: true, width: 220},
+                  {id: "id", label: "Key", width: 220}, {id: "more", label: "More", role: "name", width: 220}] })",
+                       900, 600));
+    h.find("t")->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    auto* grid = findItem(h.root, "tableGrid");
+    ASSERT_NE(grid, nullptr) << lang;
+    const double end = grid->property("contentWidth").toDouble() - grid->width();
+    ASSERT_GT(end, 100) << lang;
+    for (double x : {end, 0.0, end, 0.0}) {
+      grid->setProperty("contentX", x);
+      settle(h);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      int drawnCells = 0, textCells = 0;
+      for (QQuickItem* cell : grid->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (!cell->isVisible() || !cell->property("logicalColumn").isValid()) continue;
+        const int column = cell->property("logicalColumn").toInt();
+        const int row = cell->property("shownRow").toInt();
+        QStringList views;
+        for (QQuickItem* child : cell->childItems())
+          if (child->objectName() == "drawn" && child->isVisible()) views << child->property("text").toString();
+        if (column == 0) {
+          ++drawnCells;
+          EXPECT_EQ(views, QStringList{QStringLiteral("<Item %1>").arg(row)}) << lang << " at " << x;
+          EXPECT_EQ(cell->property("text").toString(), QString()) << lang << " at " << x;
+        } else {
+          ++textCells;
+          EXPECT_TRUE(views.isEmpty()) << lang << " column " << column << " at " << x;
+          EXPECT_FALSE(cell->property("text").toString().isEmpty()) << lang << " column " << column << " at " << x;
+        }
+      }
+      EXPECT_GT(textCells, 0) << lang << " at " << x;
+      // The row's start (the drawn column) is at the left, or right to left at the right.
+      const bool atStart = (x == 0.0) != (QByteArray(lang) == "ar");
+      if (atStart) {
+        EXPECT_EQ(drawnCells, 3) << lang;
+      }
+    }
+  }
+}
+
 // A table of 50 rows on a page that scrolls makes only the cells of the rows
 // the page shows, each where a grid of all its rows would put it, and the
 // others as the page scrolls to them; after a sort the shown cells read the
