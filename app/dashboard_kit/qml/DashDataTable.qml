@@ -66,8 +66,6 @@ Column {
     property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
     // Column facts read once per change, not per cell.
     readonly property var cols: tableState.visibleColumns
-    readonly property var aligns: cols.map(c => alignOf(c))
-    readonly property int lastColumn: cols.length - 1
     readonly property var widths: cols.length >= 0 ? tableState.widths(width, trailing ? trailingWidth : 0) : []
     readonly property real gridWidth: {
         let w = tableState.reserved(trailing ? trailingWidth : 0)
@@ -107,15 +105,10 @@ Column {
 
     // The width of a header column in the grid, the trailing slot's with the last.
     // The last column is counted from the widths themselves: a change of columns
-    // lays the grid out as soon as they change, possibly before `lastColumn` has followed.
+    // lays the grid out as soon as they change.
     function columnWidth(l) {
         const last = widths.length - 1
         return (widths[l] || 0) + (l === last && trailing ? trailingWidth : 0)
-    }
-
-    function alignOf(col) {
-        const a = col.align || (col.numeric ? "end" : "start")
-        return a === "center" ? Text.AlignHCenter : a === "end" ? Text.AlignRight : Text.AlignLeft
     }
 
     // Toolbar: search, the caller's filters, the column chooser. Each part is

@@ -56,12 +56,6 @@ void DashTableCellItem::setSourceRow(int v) {
   readRecord();
 }
 
-void DashTableCellItem::setColumn(int v) {
-  if (v == column_) return;
-  column_ = v;
-  emit columnChanged();
-}
-
 void DashTableCellItem::setLogicalColumn(int v) {
   if (v == logicalColumn_) return;
   logicalColumn_ = v;
@@ -108,13 +102,8 @@ void DashTableCellItem::recast() {
   const qreal slotWidth = slot ? rows_->trailingWidth() : 0;
   const bool mirrored = rows_ && rows_->mirrored();
   // The slot stands at the row's end: its right, or its left right to left.
-  const qreal left = kPadding + (mirrored ? slotWidth : 0);
-  const qreal right = kPadding + (mirrored ? 0 : slotWidth);
-  if (left != leftPadding_ || right != rightPadding_) {
-    leftPadding_ = left;
-    rightPadding_ = right;
-    emit paddingChanged();
-  }
+  leftPadding_ = kPadding + (mirrored ? slotWidth : 0);
+  rightPadding_ = kPadding + (mirrored ? 0 : slotWidth);
   if (view != viewComponent_) {
     dropChild(view_, viewContext_);
     viewComponent_ = view;

@@ -34,7 +34,6 @@ class DashTableCellItem : public QQuickItem {
   Q_PROPERTY(QString columnId READ columnId WRITE setColumnId NOTIFY columnIdChanged REQUIRED)
   Q_PROPERTY(int shownRow READ shownRow WRITE setShownRow NOTIFY shownRowChanged REQUIRED)
   Q_PROPERTY(int sourceRow READ sourceRow WRITE setSourceRow NOTIFY sourceRowChanged REQUIRED)
-  Q_PROPERTY(int column READ column WRITE setColumn NOTIFY columnChanged REQUIRED)
   Q_PROPERTY(int logicalColumn READ logicalColumn WRITE setLogicalColumn NOTIFY logicalColumnChanged REQUIRED)
   // The table's state the cell reads its column facts and records from.
   Q_PROPERTY(palvo::kit::DashTableModel* rows READ rows WRITE setRows NOTIFY rowsChanged)
@@ -44,8 +43,6 @@ class DashTableCellItem : public QQuickItem {
   // without either).
   Q_PROPERTY(int row READ shownRow NOTIFY rowChanged)
   Q_PROPERTY(QJSValue record READ record NOTIFY recordChanged)
-  Q_PROPERTY(qreal leftPadding READ leftPadding NOTIFY paddingChanged)
-  Q_PROPERTY(qreal rightPadding READ rightPadding NOTIFY paddingChanged)
 
  public:
   explicit DashTableCellItem(QQuickItem* parent = nullptr);
@@ -61,16 +58,12 @@ class DashTableCellItem : public QQuickItem {
   void setShownRow(int v);
   int sourceRow() const { return sourceRow_; }
   void setSourceRow(int v);
-  int column() const { return column_; }
-  void setColumn(int v);
   int logicalColumn() const { return logicalColumn_; }
   void setLogicalColumn(int v);
   DashTableModel* rows() const { return rows_; }
   void setRows(DashTableModel* rows);
   QString text() const { return text_; }
   QJSValue record() const { return record_; }
-  qreal leftPadding() const { return leftPadding_; }
-  qreal rightPadding() const { return rightPadding_; }
 
  signals:
   void displayChanged();
@@ -78,13 +71,11 @@ class DashTableCellItem : public QQuickItem {
   void columnIdChanged();
   void shownRowChanged();
   void sourceRowChanged();
-  void columnChanged();
   void logicalColumnChanged();
   void rowsChanged();
   void textChanged();
   void rowChanged();
   void recordChanged();
-  void paddingChanged();
 
  protected:
   void componentComplete() override;
@@ -114,7 +105,6 @@ class DashTableCellItem : public QQuickItem {
   QString columnId_;
   int shownRow_ = -1;
   int sourceRow_ = -1;
-  int column_ = -1;
   int logicalColumn_ = -1;
   QPointer<DashTableModel> rows_;
   EngineParts* parts_ = nullptr;
