@@ -86,12 +86,7 @@ QQmlComponent* DashTableModel::cellView(const QString& columnId) const {
 
 Qt::Alignment DashTableModel::cellAlignment(int logicalColumn) const {
   if (logicalColumn < 0 || logicalColumn > lastColumn()) return Qt::AlignLeft;
-  const auto i = static_cast<size_t>(visible_[static_cast<size_t>(logicalColumn)]);
-  QString align = columns_[static_cast<qsizetype>(i)].toMap().value(QStringLiteral("align")).toString();
-  if (align.isEmpty()) align = parsed_[i].numeric ? QStringLiteral("end") : QStringLiteral("start");
-  return align == QLatin1String("center") ? Qt::AlignHCenter
-         : align == QLatin1String("end")  ? Qt::AlignRight
-                                          : Qt::AlignLeft;
+  return parsed_[static_cast<size_t>(visible_[static_cast<size_t>(logicalColumn)])].align;
 }
 
 double DashTableModel::cellWidth(int logicalColumn) const {
@@ -147,6 +142,12 @@ void DashTableModel::setColumns(const QVariantList& columns) {
     c.hideable = m.value(QStringLiteral("hideable")).toBool();
     c.searchable = m.value(QStringLiteral("searchable"), true).toBool();
     c.phoneRole = parsePhoneRole(m.value(QStringLiteral("phoneRole")).toString());
+    // Its text's alignment: `align`, or the end for figures.
+    QString align = m.value(QStringLiteral("align")).toString();
+    if (align.isEmpty()) align = c.numeric ? QStringLiteral("end") : QStringLiteral("start");
+    c.align = align == QLatin1String("center") ? Qt::AlignHCenter
+              : align == QLatin1String("end")  ? Qt::AlignRight
+                                               : Qt::AlignLeft;
     parsed_.push_back(c);
   }
   emit columnsChanged();

@@ -193,6 +193,7 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     bool hideable = false;
     bool searchable = false;
     PhoneRole phoneRole = PhoneRole::Auto;
+    Qt::Alignment align = Qt::AlignLeft;
   };
   void sourceRowsChanged();
   // `columns_edited`: the columns were given again (their labels may differ
