@@ -27,6 +27,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <vector>
+
 #include "palvo/app/design/icons.h"
 #include "palvo/app/kit/kit_logic.h"
 
@@ -778,6 +780,64 @@ class DashFigureCellItem : public palvo::kit::KitItem {
   QPointer<QQuickItem> mark_;
   QPointer<QQuickItem> hint_;
   QRectF arrowRect_;
+};
+
+// A table cell's name followed by its tags, wrapping onto further lines (4
+// apart, 8 between pieces) when the cell is narrow, the whole centred on the
+// cell's height and running from the cell's start. The name is in the medium
+// body face on one line, cut at `nameWidth` or the cell's width, with the
+// whole name in a hold hint while it is cut. A tag is a map: `label` (a tag
+// without one is left out); `look`: "outlined" (a divider border), "sunken"
+// (the sunken surface) or "soft" (the neutral badge's fill); `muted` (the
+// secondary text colour); `tip` (a hold hint over the pill); `name` (the
+// pill's object name). A ledger page shows dozens of these, so each is one
+// item with a text per piece and no bindings of its own.
+class DashTagsCellItem : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashTagsCell)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+  Q_PROPERTY(qreal nameWidth READ nameWidth WRITE setNameWidth NOTIFY nameWidthChanged)
+  Q_PROPERTY(QVariantList tags READ tags WRITE setTags NOTIFY tagsChanged)
+
+ public:
+  explicit DashTagsCellItem(QQuickItem* parent = nullptr);
+  QString name() const { return name_; }
+  void setName(const QString& v);
+  qreal nameWidth() const { return nameWidth_; }
+  void setNameWidth(qreal v);
+  QVariantList tags() const { return tags_; }
+  void setTags(const QVariantList& v);
+
+ signals:
+  void nameChanged();
+  void nameWidthChanged();
+  void tagsChanged();
+
+ protected:
+  void faceChanged() override { relayout(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  struct Tag {
+    QPointer<QQuickItem> box;  // the pill's own item: its name, text and hint stand on it
+    TextPart text;
+    QPointer<QQuickItem> hint;
+    QString look;
+  };
+  void layOutName(qreal room);
+  void layOutTag(Tag& tag, const QVariantMap& facts);
+  QString name_;
+  qreal nameWidth_ = 224;
+  QVariantList tags_;
+  bool inRelayout_ = false;
+  TextPart nameText_;
+  QPointer<QQuickItem> nameHint_;
+  std::vector<Tag> pieces_;
 };
 
 // A colour of a control's face that fades to its new state's colour (hover,

@@ -348,4 +348,155 @@ QSGNode* DashFigureCellItem::paintFace(QSGNode* old, QQuickWindow* win) {
   return FaceNode::update(old, win, {FacePiece::ofIcon(arrowRect_, arrow, changeColour(), palette().surface, false)});
 }
 
+DashTagsCellItem::DashTagsCellItem(QQuickItem* parent) : KitItem(parent) { setFlag(ItemHasContents, true); }
+
+void DashTagsCellItem::setName(const QString& v) {
+  if (v == name_) return;
+  name_ = v;
+  emit nameChanged();
+  relayout();
+}
+
+void DashTagsCellItem::setNameWidth(qreal v) {
+  if (v == nameWidth_) return;
+  nameWidth_ = v;
+  emit nameWidthChanged();
+  relayout();
+}
+
+void DashTagsCellItem::setTags(const QVariantList& v) {
+  if (v == tags_) return;
+  tags_ = v;
+  emit tagsChanged();
+  relayout();
+}
+
+void DashTagsCellItem::componentComplete() {
+  KitItem::componentComplete();
+  relayout();
+}
+
+void DashTagsCellItem::geometryChange(const QRectF& now, const QRectF& before) {
+  KitItem::geometryChange(now, before);
+  if (now.size() != before.size()) relayout();
+}
+
+// The name at its natural width, cut to `room`, with its hint while cut.
+void DashTagsCellItem::layOutName(qreal room) {
+  const design::Theme* t = theme();
+  nameText_.setText(name_);
+  if (t) nameText_.setFont(t->bodyMediumFont());
+  nameText_.setColor(palette().textPrimary);
+  if (!nameText_.made() && nameText_.make(this, {{"horizontalAlignment", static_cast<int>(Qt::AlignLeft)},
+                                                 {"elide", 1},  // Text.ElideRight
+                                                 {"maximumLineCount", 1}})) {
+    connect(nameText_.item(), &QQuickItem::widthChanged, this, &DashTagsCellItem::relayout);
+    connect(nameText_.item(), &QQuickItem::heightChanged, this, &DashTagsCellItem::relayout);
+  }
+  const qreal natural = nameText_.naturalWidth();
+  const qreal shown = std::max<qreal>(0, std::min({natural, nameWidth_, room}));
+  if (shown < natural) nameText_.setWidth(shown);
+  else nameText_.clearWidth();
+  // Made the first time the name is cut (most names fit); silent while it fits again.
+  const bool cut = shown > 0 && nameText_.truncated();
+  if (nameHint_) writeProperty(nameHint_, "message", cut ? name_ : QString());
+  else if (cut) nameHint_ = parts()->make(Part::HoldHint, nameText_.item(), {{"message", name_}});
+}
+
+void DashTagsCellItem::layOutTag(Tag& tag, const QVariantMap& facts) {
+  const design::Theme* t = theme();
+  const design::PalvoColors& p = palette();
+  tag.look = facts.value(QStringLiteral("look")).toString();
+  if (!tag.box) tag.box = new QQuickItem(this);
+  tag.box->setObjectName(facts.value(QStringLiteral("name")).toString());
+  tag.box->setVisible(true);
+  tag.text.setText(facts.value(QStringLiteral("label")).toString());
+  if (t) tag.text.setFont(t->smallMediumFont());
+  const bool soft = tag.look == QLatin1String("soft");
+  tag.text.setColor(facts.value(QStringLiteral("muted")).toBool() ? p.textSecondary
+                    : soft ? design::toneForeground(design::DashTone::Neutral, p)
+                           : p.textPrimary);
+  if (!tag.text.made() && tag.text.make(tag.box, {}, this)) {
+    connect(tag.text.item(), &QQuickItem::widthChanged, this, &DashTagsCellItem::relayout);
+    connect(tag.text.item(), &QQuickItem::heightChanged, this, &DashTagsCellItem::relayout);
+  }
+  const qreal w = tag.text.width() + 16;
+  const qreal h = tag.text.height() + 4;
+  tag.box->setSize(QSizeF(w, h));
+  tag.text.setPosition(QPointF(centred(w, tag.text.width()), centred(h, tag.text.height())));
+  const QString tip = facts.value(QStringLiteral("tip")).toString();
+  if (tag.hint) writeProperty(tag.hint, "message", tip);
+  else if (!tip.isEmpty()) tag.hint = parts()->make(Part::HoldHint, tag.box, {{"message", tip}});
+}
+
+void DashTagsCellItem::relayout() {
+  if (!completed() || inRelayout_ || parts() == nullptr) return;
+  inRelayout_ = true;
+  const qreal w = width();
+  layOutName(w);
+  size_t shown = 0;
+  for (const QVariant& each : tags_) {
+    const QVariantMap facts = each.toMap();
+    if (facts.value(QStringLiteral("label")).toString().isEmpty()) continue;
+    if (pieces_.size() <= shown) pieces_.emplace_back();
+    layOutTag(pieces_[shown++], facts);
+  }
+  while (pieces_.size() > shown) {
+    delete pieces_.back().box.data();  // its text and hint with it
+    pieces_.pop_back();
+  }
+  // As a wrapping row: each piece carries 4 of the 8 between pieces at its
+  // end, and goes to the next line when it would pass the cell's end.
+  struct Placed {
+    QQuickItem* item;
+    QSizeF size;
+    QPointF at;
+  };
+  std::vector<Placed> placed;
+  placed.push_back({nameText_.item(), QSizeF(nameText_.width(), nameText_.height()), {}});
+  for (Tag& tag : pieces_) placed.push_back({tag.box, tag.box->size(), {}});
+  qreal x = 0, y = 0, line = 0;
+  for (Placed& piece : placed) {
+    const qreal slot = piece.size.width() + 4;
+    if (x > 0 && x + slot > w) {
+      x = 0;
+      y += line + 4;
+      line = 0;
+    }
+    piece.at = QPointF(x, y);
+    x += slot + 4;
+    line = std::max(line, piece.size.height());
+  }
+  const qreal contentHeight = y + line;
+  setOwnImplicitHeight(contentHeight);
+  const qreal top = centred(height(), contentHeight);
+  for (const Placed& piece : placed) {
+    if (!piece.item) continue;
+    // Right to left the row runs from the cell's right end.
+    const qreal left = mirrored() ? w - piece.at.x() - piece.size.width() : piece.at.x();
+    piece.item->setPosition(QPointF(left, top + piece.at.y()));
+  }
+  update();
+  inRelayout_ = false;
+}
+
+QSGNode* DashTagsCellItem::paintFace(QSGNode* old, QQuickWindow* win) {
+  const design::PalvoColors& p = palette();
+  std::vector<design::BoxShape> boxes;
+  for (const Tag& tag : pieces_) {
+    if (!tag.box) continue;
+    const QRectF r(tag.box->position(), tag.box->size());
+    const bool outlined = tag.look == QLatin1String("outlined");
+    const QColor fill = outlined                            ? QColor(Qt::transparent)
+                        : tag.look == QLatin1String("soft") ? design::toneSoft(design::DashTone::Neutral, p)
+                                                            : p.surfaceSunken;
+    boxes.push_back(design::rectangleBox(r, r.height() / 2, fill, outlined ? 1 : 0, p.divider));
+  }
+  if (boxes.empty()) {
+    delete old;
+    return nullptr;
+  }
+  return FaceNode::update(old, win, {FacePiece::ofBoxes(QPointF(0, 0), boxes)});
+}
+
 }  // namespace palvo::kit

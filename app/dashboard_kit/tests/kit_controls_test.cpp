@@ -832,6 +832,80 @@ TEST(DashFigureCellTest, AFigureAtTheEndAndAChangeReadLeftToRightAtTheRight) {
   }
 }
 
+// A table's name-and-tags cell: the pieces in a row from the cell's start (8
+// apart), wrapping to a new line (4 below) where the next would pass the
+// cell's end; the name cut at its width with the whole name in a hint only
+// while it is cut; a tag without a label left out; each tag its own named
+// pill with its hint, in its look's colours.
+TEST(DashTagsCellTest, PiecesRunFromTheStartAndWrapTheNameCutWithItsHint) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      Column {
+        DashTagsCell {
+          objectName: "wide"; width: 600; height: 57; name: "Flat white"
+          tags: [ { label: "Large", look: "outlined" },
+                  { label: "", look: "soft", name: "unlabelled" },
+                  { label: "Star", look: "sunken", muted: true, tip: "Sells well at a good margin", name: "class-star" },
+                  { label: "Off the menu", look: "soft", name: "offMenu" } ]
+        }
+        DashTagsCell {
+          objectName: "narrow"; width: 130; height: 57; nameWidth: 90
+          name: "A very long name of a drink that cannot fit"
+          tags: [ { label: "Star", look: "sunken", name: "class-narrow" } ]
+        }
+      })"));
+    const bool rtl = QByteArray(lang) == "ar";
+    QQuickItem* wide = h.find("wide");
+    QQuickItem* name = wide->childItems().value(0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Flat white"));
+    EXPECT_EQ(wide->findChild<QQuickItem*>(QStringLiteral("unlabelled")), nullptr) << "no label, no tag";
+    EXPECT_EQ(name->findChild<QQuickItem*>(QStringLiteral("holdHint")), nullptr) << "a name that fits has no hint";
+    QQuickItem* star = wide->findChild<QQuickItem*>(QStringLiteral("class-star"));
+    QQuickItem* off = wide->findChild<QQuickItem*>(QStringLiteral("offMenu"));
+    ASSERT_TRUE(star && off);
+    const auto start = [&](QQuickItem* i) { return rtl ? wide->width() - i->x() - i->width() : i->x(); };
+    EXPECT_EQ(start(name), 0) << lang << ": from the cell's start";
+    QQuickItem* large = nullptr;
+    for (QQuickItem* c : wide->childItems())
+      if (c != name && c != star && c != off) large = c;
+    ASSERT_NE(large, nullptr);
+    EXPECT_DOUBLE_EQ(start(large), name->width() + 8) << lang;
+    EXPECT_DOUBLE_EQ(start(star), start(large) + large->width() + 8) << lang;
+    EXPECT_DOUBLE_EQ(start(off), start(star) + star->width() + 8) << lang;
+    EXPECT_EQ(star->y(), off->y()) << lang << ": one line";
+    EXPECT_NEAR(star->y() + star->height() / 2, wide->height() / 2, 2) << lang << ": centred on the cell";
+    auto* tip = star->findChild<QQuickItem*>(QStringLiteral("holdHint"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->property("message").toString(), QStringLiteral("Sells well at a good margin"));
+    EXPECT_EQ(off->findChild<QQuickItem*>(QStringLiteral("holdHint")), nullptr) << "no tip, no hint";
+    EXPECT_EQ(colorOf(star->childItems().value(0)).rgba(), h.theme()->textSecondary().rgba()) << "muted";
+    EXPECT_EQ(colorOf(large->childItems().value(0)).rgba(), h.theme()->textPrimary().rgba());
+    const QImage shot = h.harness.window()->grabWindow();
+    const auto faceOf = [&](QQuickItem* i) {
+      return shot.pixelColor(i->mapToScene(QPointF(i->width() / 2, 1)).toPoint()).rgba();
+    };
+    EXPECT_EQ(faceOf(star), h.theme()->surfaceSunken().rgba()) << lang;
+    EXPECT_EQ(faceOf(large), h.theme()->background().rgba()) << lang << ": outlined, no fill";
+
+    QQuickItem* narrow = h.find("narrow");
+    QQuickItem* cut = narrow->childItems().value(0);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_DOUBLE_EQ(cut->width(), 90) << "cut at its width";
+    auto* whole = cut->findChild<QQuickItem*>(QStringLiteral("holdHint"));
+    ASSERT_NE(whole, nullptr) << "a cut name offers the whole";
+    EXPECT_EQ(whole->property("message").toString(), QStringLiteral("A very long name of a drink that cannot fit"));
+    QQuickItem* chip = narrow->findChild<QQuickItem*>(QStringLiteral("class-narrow"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_DOUBLE_EQ(chip->y(), cut->y() + cut->height() + 4) << lang << ": wrapped to the next line";
+    EXPECT_EQ(rtl ? narrow->width() - chip->x() - chip->width() : chip->x(), 0) << lang;
+    narrow->setProperty("name", QStringLiteral("Tea"));
+    EXPECT_TRUE(whole->property("message").toString().isEmpty()) << "silent once the name fits";
+    EXPECT_DOUBLE_EQ(chip->y(), cut->y()) << lang << ": back on the name's line";
+  }
+}
+
 TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
