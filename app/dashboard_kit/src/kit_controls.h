@@ -602,6 +602,19 @@ class DashStatCardItem : public palvo::kit::KitPressable {
   QRectF arrowRect_;
 };
 
+// A pressable with no face of its own: the kit's pressable behaviour
+// (activation from a tap, Enter or Space, hover, press and focus states, the
+// intent report, the hold hint, the accessible node) around a face made of
+// its children. For pressables a page shows dozens of, such as a table's
+// chips: one item, where the templated pressable is a control of many parts.
+class DashPressAreaItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashPressArea)
+
+ public:
+  using KitPressable::KitPressable;
+};
+
 // A count or label badge; a `figure` keeps its digits left to right inside
 // Arabic text and uses the monospaced face.
 class DashBadgeItem : public palvo::kit::KitItem {

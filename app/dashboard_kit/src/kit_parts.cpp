@@ -74,6 +74,9 @@ QQuickItem* EngineParts::make(Part part, QQuickItem* owner, const PartSettings& 
   }
   if (!component->isReady()) return nullptr;
   QQmlContext* context = qmlContext(owner);
+  // An owner whose context has gone is being torn down (its delegate or page
+  // went): it has no use for a part, and none can be made in that context.
+  if (context && !context->isValid()) return nullptr;
   QObject* object = component->beginCreate(context ? context : engine_->rootContext());
   auto* item = qobject_cast<QQuickItem*>(object);
   if (item == nullptr) {

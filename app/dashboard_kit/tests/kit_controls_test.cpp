@@ -172,25 +172,34 @@ TEST(DashPressableTest, HintAndShrinkComeWithTheirSettings) {
   }
 }
 
-// The QML pressable (chips, rows, toggles) activates the same way: every
-// activation reaches onClicked and onActivated, once each.
+// The QML pressable (chips, rows, toggles) and the faceless C++ one activate
+// the same way: every activation reaches onClicked and onActivated, once
+// each, and none while disabled.
 TEST(DashPressableTest, EveryActivationReachesClickedAndActivatedOnce) {
-  KitHarness h;
-  QQuickItem* root = h.load(R"(
-    property int clicks: 0
-    property int activations: 0
-    DashPressable { objectName: "p"; x: 20; y: 20; width: 80; height: 40; background: Item {}
-                    onClicked: root.clicks++; onActivated: root.activations++ })");
-  ASSERT_TRUE(root);
-  auto* p = h.find("p");
-  auto* w = h.harness.window();
-  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40));
-  p->forceActiveFocus(Qt::TabFocusReason);
-  pressKey(w, Qt::Key_Return);
-  pressKey(w, Qt::Key_Space);
-  QMetaObject::invokeMethod(p, "activate");
-  EXPECT_EQ(root->property("clicks").toInt(), 4);
-  EXPECT_EQ(root->property("activations").toInt(), 4);
+  for (const char* type : {"DashPressable { background: Item {}", "DashPressArea {"}) {
+    KitHarness h;
+    QQuickItem* root = h.load(QString::fromLatin1(R"(
+      property int clicks: 0
+      property int activations: 0
+      )") + QString::fromLatin1(type) + R"(
+        objectName: "p"; x: 20; y: 20; width: 80; height: 40
+        onClicked: root.clicks++; onActivated: root.activations++
+        Rectangle { anchors.fill: parent; color: "teal" } })");
+    ASSERT_TRUE(root) << type;
+    auto* p = h.find("p");
+    auto* w = h.harness.window();
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40));
+    p->forceActiveFocus(Qt::TabFocusReason);
+    pressKey(w, Qt::Key_Return);
+    pressKey(w, Qt::Key_Space);
+    QMetaObject::invokeMethod(p, "activate");
+    EXPECT_EQ(root->property("clicks").toInt(), 4) << type;
+    EXPECT_EQ(root->property("activations").toInt(), 4) << type;
+    p->setEnabled(false);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40));
+    QMetaObject::invokeMethod(p, "activate");
+    EXPECT_EQ(root->property("activations").toInt(), 4) << type << ": disabled";
+  }
 }
 
 TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {

@@ -323,7 +323,7 @@ TEST(FinancialPage, ASignalsChipOpensItsCardAndADismissClosesItOnceRecorded) {
       const auto in_window = [&view](const char* name) {
         return palvo::testing::find_item(view.harness.window()->contentItem(), QString::fromLatin1(name));
       };
-      QMetaObject::invokeMethod(trigger, "clicked");
+      QMetaObject::invokeMethod(trigger, "activate");
       view.pump(8);
       QQuickItem* reason = in_window("flagReason");
       ASSERT_TRUE(shown(reason));

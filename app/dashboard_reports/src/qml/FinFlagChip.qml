@@ -41,7 +41,7 @@ Item {
         chip.card.open()
     }
 
-    DashPressable {
+    DashPressArea {
         id: trigger
         objectName: "flagTrigger"
         implicitWidth: pill.implicitWidth
