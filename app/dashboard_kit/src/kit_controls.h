@@ -225,6 +225,7 @@ class KitPressable : public palvo::kit::KitItem {
   bool semanticLabelSet_ = false;
   bool holdHintSet_ = false;
   bool tactile_ = false;
+  bool activating_ = false;  // inside activate(): its clicked is not another activation
   bool selected_ = false;
   bool expanded_ = false;
   bool announceChecked_ = false;
@@ -866,6 +867,135 @@ class FaceFade {
   QColor current_;
   int state_ = -1;
   QVariantAnimation* fade_ = nullptr;
+};
+
+// An on/off switch: a track of 36 by 20 whose thumb of 16 stands at the end
+// for on (mirrored right to left); the track's colour fades and the thumb
+// slides over 220 ms; the keyboard focus ring is around the track. Inactive
+// (disabled, or not `changeable`: nobody takes its changes) it is drawn at
+// half opacity and takes no input. `changed(newValue)` asks for the other
+// value; the page sets `value`.
+class DashSwitchItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashSwitch)
+  Q_PROPERTY(bool value READ value WRITE setValue NOTIFY valueChanged)
+  Q_PROPERTY(bool changeable READ changeable WRITE setChangeable NOTIFY changeableChanged)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(bool active READ active NOTIFY activeChanged)
+
+ public:
+  explicit DashSwitchItem(QQuickItem* parent = nullptr);
+  bool value() const { return value_; }
+  void setValue(bool v);
+  bool changeable() const { return changeable_; }
+  void setChangeable(bool v);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  bool active() const { return isEnabled() && changeable_; }
+
+ signals:
+  void valueChanged();
+  void changeableChanged();
+  void labelChanged();
+  void activeChanged();
+  void changed(bool newValue);
+
+ protected:
+  bool defaultInteractive() const override { return active(); }
+  QString defaultSemanticLabel() const override { return label_; }
+  void faceChanged() override;
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+
+ private:
+  void activeMayHaveChanged();
+  QRectF track() const;
+  qreal thumbTarget() const;
+  bool value_ = false;
+  bool changeable_ = true;
+  QString label_;
+  bool wasActive_ = true;
+  FaceFade trackFill_;
+  qreal thumbX_ = -1;   // in the track; -1 until first placed
+  qreal thumbTo_ = -1;  // where it is going
+  QVariantAnimation* slide_ = nullptr;
+};
+
+// The face of selects and date fields: a field frame (its border by the
+// first look that holds: invalid, warning, keyboard focus; a glow around it
+// while focus shows) with a text or the placeholder look, an optional
+// leading glyph and a trailing chevron, at half opacity when disabled.
+// Toolbars and forms show many, so it is one item like the buttons.
+class DashSelectTriggerItem : public palvo::kit::KitPressable {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashSelectTrigger)
+  Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+  Q_PROPERTY(bool placeholderLook READ placeholderLook WRITE setPlaceholderLook NOTIFY placeholderLookChanged)
+  Q_PROPERTY(bool invalid READ invalid WRITE setInvalid NOTIFY invalidChanged)
+  Q_PROPERTY(bool warning READ warning WRITE setWarning NOTIFY warningChanged)
+  Q_PROPERTY(QString leadingIcon READ leadingIcon WRITE setLeadingIcon NOTIFY leadingIconChanged)
+  Q_PROPERTY(QString trailingIcon READ trailingIcon WRITE setTrailingIcon NOTIFY trailingIconChanged)
+  Q_PROPERTY(bool strongLabel READ strongLabel WRITE setStrongLabel NOTIFY strongLabelChanged)
+  // Said before the label: the field's name ("Class, All classes").
+  Q_PROPERTY(QString semanticPrefix READ semanticPrefix WRITE setSemanticPrefix NOTIFY semanticPrefixChanged)
+
+ public:
+  explicit DashSelectTriggerItem(QQuickItem* parent = nullptr);
+  QString label() const { return label_; }
+  void setLabel(const QString& v);
+  bool placeholderLook() const { return placeholderLook_; }
+  void setPlaceholderLook(bool v);
+  bool invalid() const { return invalid_; }
+  void setInvalid(bool v);
+  bool warning() const { return warning_; }
+  void setWarning(bool v);
+  QString leadingIcon() const { return leadingIcon_; }
+  void setLeadingIcon(const QString& v);
+  QString trailingIcon() const { return trailingIcon_; }
+  void setTrailingIcon(const QString& v);
+  bool strongLabel() const { return strongLabel_; }
+  void setStrongLabel(bool v);
+  QString semanticPrefix() const { return semanticPrefix_; }
+  void setSemanticPrefix(const QString& v);
+
+ signals:
+  void labelChanged();
+  void placeholderLookChanged();
+  void invalidChanged();
+  void warningChanged();
+  void leadingIconChanged();
+  void trailingIconChanged();
+  void strongLabelChanged();
+  void semanticPrefixChanged();
+
+ protected:
+  QString defaultSemanticLabel() const override;
+  void faceChanged() override { relayout(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+  QSGNode* paintFace(QSGNode* old, QQuickWindow* win) override;
+
+ private slots:
+  void relayout();
+
+ private:
+  QColor borderColour(int* state) const;
+  QString label_;
+  bool placeholderLook_ = false;
+  bool invalid_ = false;
+  bool warning_ = false;
+  QString leadingIcon_;
+  QString trailingIcon_ = QStringLiteral("chevron-down");
+  bool strongLabel_ = false;
+  QString semanticPrefix_;
+  bool inRelayout_ = false;
+  TextPart text_;
+  FaceFade border_;
+  QRectF leadRect_;
+  QRectF trailRect_;
 };
 
 // What a tab and a segment share: a label in the medium body face with an

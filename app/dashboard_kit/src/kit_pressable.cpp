@@ -79,6 +79,11 @@ KitPressable::KitPressable(QQuickItem* parent) : KitItem(parent) {
   // Presses are taken even while not interactive (a loading button), so that
   // they do not reach what lies beneath; they then do nothing.
   setAcceptedMouseButtons(Qt::LeftButton);
+  // `clicked` said from outside (an assistive or scripted press) is an
+  // activation too, as it is for the QML pressable.
+  connect(this, &KitPressable::clicked, this, [this] {
+    if (!activating_ && interactive()) emit activated();
+  });
 }
 
 KitPressable::~KitPressable() = default;
@@ -262,7 +267,9 @@ void KitPressable::activate() {
     toggle();
     emit toggled();
   }
+  activating_ = true;
   emit clicked();
+  activating_ = false;
   emit activated();
 }
 

@@ -161,8 +161,11 @@ void DashTableCellItem::dropChild(QPointer<QQuickItem>& item, QPointer<QQmlConte
 }
 
 void DashTableCellItem::readRecord() {
-  if (!completed_) return;
-  const QJSValue now = wantsRecord() && rows_ ? rows_->recordAt(shownRow_) : QJSValue(QJSValue::NullValue);
+  // Read only while a view or the slot stands in the cell. One that was just
+  // dropped lives on until it is deleted, and a record gone null under it would
+  // run its bindings over nothing.
+  if (!completed_ || !wantsRecord()) return;
+  const QJSValue now = rows_ ? rows_->recordAt(shownRow_) : QJSValue(QJSValue::NullValue);
   if (now.strictlyEquals(record_)) return;
   record_ = now;
   emit recordChanged();

@@ -39,8 +39,8 @@ class DashTableCellItem : public QQuickItem {
   Q_PROPERTY(palvo::kit::DashTableModel* rows READ rows WRITE setRows NOTIFY rowsChanged)
   // The cell's own text: empty while a view draws the cell.
   Q_PROPERTY(QString text READ text NOTIFY textChanged)
-  // What views and the slot read: the shown row and its record (null
-  // without either).
+  // What views and the slot read: the shown row and its record (read while
+  // either stands in the cell; null before).
   Q_PROPERTY(int row READ shownRow NOTIFY rowChanged)
   Q_PROPERTY(QJSValue record READ record NOTIFY recordChanged)
 

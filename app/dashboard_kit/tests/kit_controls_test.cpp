@@ -173,8 +173,9 @@ TEST(DashPressableTest, HintAndShrinkComeWithTheirSettings) {
 }
 
 // The QML pressable (chips, rows, toggles) and the faceless C++ one activate
-// the same way: every activation reaches onClicked and onActivated, once
-// each, and none while disabled.
+// the same way: every activation (a click, Enter, Space, activate(), clicked
+// said from outside) reaches onClicked and onActivated, once each, and none
+// while disabled.
 TEST(DashPressableTest, EveryActivationReachesClickedAndActivatedOnce) {
   for (const char* type : {"DashPressable { background: Item {}", "DashPressArea {"}) {
     KitHarness h;
@@ -193,12 +194,14 @@ TEST(DashPressableTest, EveryActivationReachesClickedAndActivatedOnce) {
     pressKey(w, Qt::Key_Return);
     pressKey(w, Qt::Key_Space);
     QMetaObject::invokeMethod(p, "activate");
-    EXPECT_EQ(root->property("clicks").toInt(), 4) << type;
-    EXPECT_EQ(root->property("activations").toInt(), 4) << type;
+    QMetaObject::invokeMethod(p, "clicked");  // an assistive or scripted press
+    EXPECT_EQ(root->property("clicks").toInt(), 5) << type;
+    EXPECT_EQ(root->property("activations").toInt(), 5) << type;
     p->setEnabled(false);
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40));
     QMetaObject::invokeMethod(p, "activate");
-    EXPECT_EQ(root->property("activations").toInt(), 4) << type << ": disabled";
+    QMetaObject::invokeMethod(p, "clicked");
+    EXPECT_EQ(root->property("activations").toInt(), 5) << type << ": disabled";
   }
 }
 
@@ -479,6 +482,13 @@ TEST(DashTogglesTest, CheckboxMixedReportsTrueAndAnInactiveBoxIgnoresInput) {
   EXPECT_FALSE(inactive->property("activeFocusOnTab").toBool() && inactive->hasActiveFocus());
 }
 
+// A switch's pixels: its track is 36 by 20 in the middle of its 44 by 44,
+// the thumb 16 wide, 2 inside the track's start or end.
+QColor switchPixel(KitHarness& h, QQuickItem* s, qreal x, qreal y) {
+  return h.harness.window()->grabWindow().pixelColor(s->mapToScene(QPointF(4 + x, 12 + y)).toPoint());
+}
+QColor thumbAt(KitHarness& h, QQuickItem* s, bool atEnd) { return switchPixel(h, s, atEnd ? 26 : 10, 10); }
+
 TEST(DashTogglesTest, SwitchThumbFollowsTheReadingDirectionAndInactiveIsHalfOpaque) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));
@@ -487,12 +497,40 @@ TEST(DashTogglesTest, SwitchThumbFollowsTheReadingDirectionAndInactiveIsHalfOpaq
         DashSwitch { objectName: "on"; value: true }
         DashSwitch { objectName: "inactive"; value: false; changeable: false }
       })"));
-    auto* thumb = h.find("on")->findChild<QQuickItem*>(QStringLiteral("switchThumb"));
-    ASSERT_NE(thumb, nullptr);
-    const bool atRight = thumb->x() > 10;
-    EXPECT_EQ(atRight, std::string(lang) == "en") << lang;
+    QQuickItem* on = h.find("on");
+    const QColor thumb = h.theme()->onPrimary();
+    const bool rtl = std::string(lang) == "ar";
+    EXPECT_EQ(thumbAt(h, on, !rtl), thumb) << lang << ": on, the thumb at the end";
+    EXPECT_NE(thumbAt(h, on, rtl), thumb) << lang;
     EXPECT_DOUBLE_EQ(h.find("inactive")->opacity(), 0.5);
+    EXPECT_DOUBLE_EQ(on->opacity(), 1.0);
   }
+}
+
+TEST(DashTogglesTest, SwitchAsksForTheOtherValueAndAnInactiveOneForNone) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property var asked: []
+    Row {
+      DashSwitch { objectName: "on"; value: true; onChanged: (v) => root.asked = root.asked.concat([v]) }
+      DashSwitch { objectName: "fixed"; changeable: false; onChanged: (v) => root.asked = root.asked.concat(["fixed"]) }
+    })");
+  ASSERT_TRUE(root);
+  auto* w = h.harness.window();
+  QQuickItem* on = h.find("on");
+  QTest::mouseClick(w, Qt::LeftButton, {}, on->mapToScene(QPointF(22, 22)).toPoint());
+  on->forceActiveFocus(Qt::TabFocusReason);
+  pressKey(w, Qt::Key_Space);
+  QQuickItem* fixed = h.find("fixed");
+  QTest::mouseClick(w, Qt::LeftButton, {}, fixed->mapToScene(QPointF(22, 22)).toPoint());
+  QMetaObject::invokeMethod(fixed, "activate");
+  EXPECT_EQ(root->property("asked").toList(), QVariantList({false, false})) << "the page sets the value";
+  EXPECT_TRUE(on->property("value").toBool());
+  EXPECT_TRUE(on->property("checked").toBool());
+  EXPECT_EQ(on->property("semanticLabel").toString(), QString());
+  on->setProperty("label", QStringLiteral("Needs attention only"));
+  EXPECT_EQ(on->property("semanticLabel").toString(), QStringLiteral("Needs attention only"));
+  EXPECT_FALSE(fixed->property("active").toBool());
 }
 
 TEST(DashTogglesTest, OnAndOffDifferAtAGlanceInBothThemes) {
@@ -501,32 +539,24 @@ TEST(DashTogglesTest, OnAndOffDifferAtAGlanceInBothThemes) {
   const auto lightness = [](const QColor& c) { return c.toHsl().lightnessF(); };
   for (const bool dark : {false, true}) {
     KitHarness h;
+    h.theme()->setReducedMotion(true);
     ASSERT_TRUE(h.load(R"(
       Row {
         DashSwitch { objectName: "on"; value: true }
         DashSwitch { objectName: "off"; value: false }
       })"));
     h.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
-    const auto thumb = [&](const char* name) {
-      return h.find(name)->findChild<QQuickItem*>(QStringLiteral("switchThumb"))->property("color").value<QColor>();
-    };
-    const auto track = [&](const char* name) {
-      return h.find(name)->findChild<QQuickItem*>(QStringLiteral("switchThumb"))->parentItem()->property("color").value<QColor>();
-    };
+    QQuickItem* on = h.find("on");
+    QQuickItem* off = h.find("off");
+    const QColor onTrack = switchPixel(h, on, 6, 10);  // the track's start, away from the thumb
+    const QColor offTrack = switchPixel(h, off, 30, 10);
+    const QColor offThumb = thumbAt(h, off, false);
     if (dark) {
-      EXPECT_GT(lightness(track("on")) - lightness(thumb("off")), 0.25);
+      EXPECT_GT(lightness(onTrack) - lightness(offThumb), 0.25);
     } else {
-      EXPECT_GT(lightness(track("off")) - lightness(track("on")), 0.25);
+      EXPECT_GT(lightness(offTrack) - lightness(onTrack), 0.25);
     }
   }
-}
-
-// The ring is the only item carrying a corner radius property; counts the
-// shown ones under an item.
-int shownFocusRings(QQuickItem* item) {
-  int n = item->isVisible() && item->property("cornerRadius").isValid() ? 1 : 0;
-  for (auto* child : item->childItems()) n += shownFocusRings(child);
-  return n;
 }
 
 TEST(DashTogglesTest, SwitchShowsItsFocusRingOnlyWhileKeyboardFocusShows) {
@@ -538,13 +568,15 @@ TEST(DashTogglesTest, SwitchShowsItsFocusRingOnlyWhileKeyboardFocusShows) {
     })"));
   auto* first = h.find("first");
   auto* second = h.find("second");
-  EXPECT_EQ(shownFocusRings(first) + shownFocusRings(second), 0);
+  // Two pixels above the track, inside the ring's three.
+  const auto ringShown = [&](QQuickItem* s) { return switchPixel(h, s, 18, -2) != h.theme()->background(); };
+  EXPECT_FALSE(ringShown(first) || ringShown(second));
   first->forceActiveFocus(Qt::TabFocusReason);
-  EXPECT_EQ(shownFocusRings(first), 1);
-  EXPECT_EQ(shownFocusRings(second), 0);
+  EXPECT_TRUE(ringShown(first));
+  EXPECT_FALSE(ringShown(second));
   second->forceActiveFocus(Qt::TabFocusReason);
-  EXPECT_EQ(shownFocusRings(first), 0);
-  EXPECT_EQ(shownFocusRings(second), 1);
+  EXPECT_FALSE(ringShown(first));
+  EXPECT_TRUE(ringShown(second));
 }
 
 TEST(DashTogglesTest, ChoiceChipReportsEveryTapAndADisabledChipNone) {
@@ -1170,6 +1202,67 @@ TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
   EXPECT_DOUBLE_EQ(h.find("disabled")->opacity(), 0.5);
   EXPECT_EQ(h.find("disabled")->height(), 44);
   EXPECT_EQ(h.find("multi")->height(), 96);
+}
+
+// A select's trigger: its frame's border by the first look that holds, the
+// glow only while keyboard focus shows, the label (or the placeholder look)
+// between the leading glyph at the start and the chevron at the end, in
+// either language; half opaque when disabled; announced with its prefix.
+TEST(DashSelectTriggerTest, FrameLooksLabelAndGlyphsInEitherLanguage) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      Column {
+        x: 20; y: 20; spacing: 20
+        DashSelectTrigger { objectName: "plain"; width: 240; label: "Latte"; semanticPrefix: "Drink"; leadingIcon: "calendar" }
+        DashSelectTrigger { objectName: "invalid"; width: 240; label: "Pick"; placeholderLook: true; invalid: true }
+        DashSelectTrigger { objectName: "warning"; width: 240; label: "Soon"; warning: true }
+        DashSelectTrigger { objectName: "off"; width: 240; label: "Off"; enabled: false }
+      })"));
+    const bool rtl = QByteArray(lang) == "ar";
+    auto* plain = h.find("plain");
+    EXPECT_EQ(plain->height(), 44);
+    EXPECT_EQ(plain->property("semanticLabel").toString(), QStringLiteral("Drink, Latte"));
+    QQuickItem* label = plain->childItems().value(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Latte"));
+    EXPECT_EQ(colorOf(label).rgba(), h.theme()->textPrimary().rgba());
+    EXPECT_EQ(colorOf(h.find("invalid")->childItems().value(0)).rgba(), h.theme()->textMuted().rgba()) << "placeholder";
+    // The label between the glyphs: 10 + 16 + 6 from the start, 6 + 16 + 10 from the end.
+    const qreal start = rtl ? plain->width() - label->x() - label->width() : label->x();
+    EXPECT_DOUBLE_EQ(start, 32) << lang;
+    EXPECT_DOUBLE_EQ(label->width(), 240 - 32 - 32) << lang;
+    EXPECT_NEAR(label->y() + label->height() / 2, 22, 1) << lang;
+    EXPECT_DOUBLE_EQ(h.find("off")->opacity(), 0.5);
+    EXPECT_DOUBLE_EQ(plain->opacity(), 1.0);
+
+    const auto pixel = [&](QQuickItem* i, qreal x, qreal y) {
+      return h.harness.window()->grabWindow().pixelColor(i->mapToScene(QPointF(x, y)).toPoint());
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+      return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 24;
+    };
+    const QColor bg = h.theme()->background();
+    EXPECT_TRUE(near(pixel(h.find("invalid"), 120, 0), h.theme()->danger())) << lang << ": invalid, a danger border";
+    EXPECT_FALSE(near(pixel(plain, 120, 0), h.theme()->danger())) << lang;
+    // The glyphs: ink at the leading glyph's place and at the chevron's.
+    const auto inked = [&](QQuickItem* i, qreal x0) {
+      int n = 0;
+      for (int x = 0; x < 16; ++x)
+        for (int y = 14; y < 30; ++y)
+          if (!near(pixel(i, rtl ? i->width() - x0 - x - 1 : x0 + x, y), h.theme()->surface())) ++n;
+      return n;
+    };
+    EXPECT_GT(inked(plain, 10), 4) << lang << ": the leading glyph at the start";
+    EXPECT_GT(inked(plain, 240 - 10 - 16), 4) << lang << ": the chevron at the end";
+    QQuickItem* warning = h.find("warning");
+    QQuickItem* bare = warning->childItems().value(0);
+    EXPECT_DOUBLE_EQ(rtl ? warning->width() - bare->x() - bare->width() : bare->x(), 10) << lang << ": no leading glyph";
+    // The glow outside the frame only while keyboard focus shows.
+    EXPECT_TRUE(near(pixel(plain, 120, -2), bg)) << lang;
+    plain->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(near(pixel(plain, 120, -2), bg)) << lang << ": a glow while focused";
+  }
 }
 
 QStringList g_messages;
