@@ -1,9 +1,11 @@
 #pragma once
 // The kit's densest controls as C++ items: the button and icon button, the
-// stat card, the badge and the status pill. Pages hold hundreds of them, so
-// each is one item that draws its boxes, border, focus ring and glyphs as
-// scene-graph nodes (FaceNode), with a plain Text per label that it makes,
-// places and colours itself: no bindings, no loaders, no hidden items.
+// stat card, the badge and the status pill, the select trigger and the
+// switch, the table's figure and name-with-tags cells, a faceless pressable.
+// Pages hold hundreds of them, so each is one item that draws its boxes,
+// border, focus ring and glyphs as scene-graph nodes (FaceNode), with a plain
+// Text per label that it makes, places and colours itself: no bindings, no
+// loaders, no hidden items.
 //
 // KitPressable is the C++ form of DashPressable for these controls: one
 // activation (clicked, then activated) from a tap, Enter or Space (key-down,

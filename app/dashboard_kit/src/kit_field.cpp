@@ -202,7 +202,6 @@ void DashSwitchItem::setLabel(const QString& v) {
 
 void DashSwitchItem::componentComplete() {
   KitPressable::componentComplete();
-  wasActive_ = !active();
   activeMayHaveChanged();
 }
 
