@@ -1,10 +1,12 @@
 #include "table_cell.h"
 
+#include "kit_controls.h"
 #include "kit_object.h"
 #include "palvo/app/design/theme.h"
 #include "table_model.h"
 
 #include <QQmlContext>
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -47,6 +49,7 @@ void DashTableCellItem::setShownRow(int v) {
   emit shownRowChanged();
   emit rowChanged();
   readRecord();
+  showFigure();
 }
 
 void DashTableCellItem::setSourceRow(int v) {
@@ -54,6 +57,7 @@ void DashTableCellItem::setSourceRow(int v) {
   sourceRow_ = v;
   emit sourceRowChanged();
   readRecord();
+  showFigure();
 }
 
 void DashTableCellItem::setLogicalColumn(int v) {
@@ -107,6 +111,13 @@ void DashTableCellItem::recast() {
   if (view != viewComponent_) {
     dropChild(view_, viewContext_);
     viewComponent_ = view;
+  }
+  figureColumn_ = !view && rows_ && rows_->isFigure(logicalColumn_);
+  if (!figureColumn_ && figure_) {
+    QQuickItem* gone = figure_;
+    figure_ = nullptr;
+    gone->setVisible(false);
+    gone->deleteLater();
   }
   if (slot != slotComponent_) {
     dropChild(slot_, slotContext_);
@@ -178,6 +189,29 @@ void DashTableCellItem::onRowsShown() { readRecord(); }
 // that a slot that reads its record from it reads the new one.
 void DashTableCellItem::onRowsReshown() {
   if (slot_) emit rowChanged();
+  showFigure();
+}
+
+void DashTableCellItem::showFigure() {
+  if (!completed_ || !figureColumn_ || !rows_) return;
+  DashTableModel::CellFigure facts;
+  if (!rows_->cellFigure(logicalColumn_, shownRow_, facts)) return;
+  auto* figure = qobject_cast<DashFigureCellItem*>(figure_.data());
+  const bool made = figure != nullptr;
+  if (!made) {
+    figure = new DashFigureCellItem(this);
+    QQmlEngine::setContextForObject(figure, qmlContext(this));
+    static_cast<QQmlParserStatus*>(figure)->classBegin();
+    figure_ = figure;
+    placeView(figure);
+  }
+  figure->setText(display_);
+  figure->setTone(facts.tone);
+  figure->setMuted(facts.muted);
+  figure->setChangeName(facts.changeName);
+  figure->setChangeHint(facts.changeHint);
+  figure->setChange(facts.change);
+  if (!made) static_cast<QQmlParserStatus*>(figure)->componentComplete();
 }
 
 void DashTableCellItem::onPaletteChanged() {
@@ -204,9 +238,14 @@ void DashTableCellItem::layOut() {
   const qreal h = height();
   if (view_) placeView(view_);
   if (slot_) placeSlot(slot_);
-  // The column's own text, unless a view draws the cell.
+  if (figureColumn_) {
+    if (figure_) placeView(figure_);
+    showFigure();
+  }
+  // The column's own text, unless a view or a figure draws the cell.
+  const bool drawn = view_ || figureColumn_;
   QString text;
-  if (!view_) {
+  if (!drawn) {
     Kit* kit = parts_ ? parts_->kit : nullptr;
     text = numeric_ && kit ? kit->dashFigure(display_) : display_;
   }
@@ -214,7 +253,7 @@ void DashTableCellItem::layOut() {
     text_ = text;
     emit textChanged();
   }
-  if (view_ && !label_.made()) return;
+  if (drawn && !label_.made()) return;
   const design::Theme* theme = parts_ ? parts_->theme : nullptr;
   label_.setText(text_);
   if (theme) {
@@ -234,7 +273,7 @@ void DashTableCellItem::layOut() {
   }
   QQuickItem* item = label_.item();
   item->setHeight(h);
-  item->setVisible(!view_);
+  item->setVisible(!drawn);
   writeProperty(item, "leftPadding", leftPadding_);
   writeProperty(item, "rightPadding", rightPadding_);
   writeProperty(item, "horizontalAlignment", align);

@@ -8,7 +8,8 @@
 //
 // Views and slots are made in a context whose object is the cell, as a
 // Loader would make them: they read the row's `record` and the shown `row`
-// unqualified or through `parent`.
+// unqualified or through `parent`. A figure column's cell draws its text as
+// a table figure (DashFigureCell) that it makes and fills itself.
 
 #include "kit_parts.h"
 #include "table_model.h"
@@ -94,6 +95,9 @@ class DashTableCellItem : public QQuickItem {
   QQuickItem* makeChild(QQmlComponent* component, QPointer<QQmlContext>& context,
                         void (DashTableCellItem::*place)(QQuickItem*));
   void placeView(QQuickItem* view);
+  // The figure of a figure column's cell, made on first need and given the
+  // row's facts.
+  void showFigure();
   void placeSlot(QQuickItem* slot);
   static void dropChild(QPointer<QQuickItem>& item, QPointer<QQmlContext>& context);
   void readRecord();
@@ -118,6 +122,8 @@ class DashTableCellItem : public QQuickItem {
   QPointer<QQmlComponent> viewComponent_;
   QPointer<QQuickItem> view_;
   QPointer<QQmlContext> viewContext_;
+  bool figureColumn_ = false;
+  QPointer<QQuickItem> figure_;
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;
   QPointer<QQmlContext> slotContext_;

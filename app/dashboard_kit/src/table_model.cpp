@@ -84,9 +84,34 @@ QQmlComponent* DashTableModel::cellView(const QString& columnId) const {
   return qobject_cast<QQmlComponent*>(cell_views_.property(columnId).toQObject());
 }
 
+const DashTableModel::Column* DashTableModel::visibleColumn(int logicalColumn) const {
+  if (logicalColumn < 0 || logicalColumn > lastColumn()) return nullptr;
+  return &parsed_[static_cast<size_t>(visible_[static_cast<size_t>(logicalColumn)])];
+}
+
 Qt::Alignment DashTableModel::cellAlignment(int logicalColumn) const {
-  if (logicalColumn < 0 || logicalColumn > lastColumn()) return Qt::AlignLeft;
-  return parsed_[static_cast<size_t>(visible_[static_cast<size_t>(logicalColumn)])].align;
+  const Column* c = visibleColumn(logicalColumn);
+  return c ? c->align : Qt::AlignLeft;
+}
+
+bool DashTableModel::isFigure(int logicalColumn) const {
+  const Column* c = visibleColumn(logicalColumn);
+  return c && c->figure.on;
+}
+
+bool DashTableModel::cellFigure(int logicalColumn, int shownRow, CellFigure& out) const {
+  const Column* c = visibleColumn(logicalColumn);
+  if (!c || !c->figure.on) return false;
+  const int src = shownRow >= 0 && shownRow < shown_page_.count ? sourceRow(shownRow) : -1;
+  const auto value = [&](int role) {
+    return source_ && src >= 0 && role >= 0 ? source_->data(source_->index(src, 0), role) : QVariant();
+  };
+  out.tone = c->figure.tone >= 0 && value(c->figure.toneWhenRole).toBool() ? c->figure.tone : -1;
+  out.muted = c->figure.muted;
+  out.change = value(c->figure.changeRole).toInt();
+  out.changeName = value(c->figure.changeNameRole).toString();
+  out.changeHint = c->figure.changeHint;
+  return true;
 }
 
 double DashTableModel::cellWidth(int logicalColumn) const {
@@ -148,6 +173,20 @@ void DashTableModel::setColumns(const QVariantList& columns) {
     c.align = align == QLatin1String("center") ? Qt::AlignHCenter
               : align == QLatin1String("end")  ? Qt::AlignRight
                                                : Qt::AlignLeft;
+    if (m.contains(QStringLiteral("figure"))) {
+      const QVariantMap f = m.value(QStringLiteral("figure")).toMap();
+      const auto roleOf = [&](const char* key) {
+        const QString name = f.value(QLatin1String(key)).toString();
+        return name.isEmpty() ? -1 : roles.key(name.toUtf8(), -1);
+      };
+      c.figure.on = true;
+      c.figure.tone = f.value(QStringLiteral("tone"), -1).toInt();
+      c.figure.toneWhenRole = roleOf("toneWhen");
+      c.figure.muted = f.value(QStringLiteral("muted")).toBool();
+      c.figure.changeRole = roleOf("change");
+      c.figure.changeNameRole = roleOf("changeName");
+      c.figure.changeHint = f.value(QStringLiteral("changeHint")).toString();
+    }
     parsed_.push_back(c);
   }
   emit columnsChanged();

@@ -123,6 +123,22 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Qt::Alignment cellAlignment(int logicalColumn) const;
   double cellWidth(int logicalColumn) const;
   int lastColumn() const { return static_cast<int>(visible_.size()) - 1; }
+  // A column given a `figure` ({tone, toneWhen, muted, change, changeName,
+  // changeHint}; the names are the source's roles) draws its text as a
+  // table figure: in `tone` where the row's `toneWhen` holds (otherwise the
+  // plain colour, or the secondary one when `muted`), with the row's
+  // `change` and its mark's name `changeName`. Pages get the ledger's
+  // figure cells without a view of their own per cell.
+  struct CellFigure {
+    int tone = -1;
+    bool muted = false;
+    int change = 0;
+    QString changeName;
+    QString changeHint;
+  };
+  bool isFigure(int logicalColumn) const;
+  // The figure of a visible column's cell in a shown row (false: none).
+  bool cellFigure(int logicalColumn, int shownRow, CellFigure& out) const;
 
   int page() const { return shown_page_.page; }
   int pageCount() const { return shown_page_.pageCount; }
@@ -194,7 +210,17 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     bool searchable = false;
     PhoneRole phoneRole = PhoneRole::Auto;
     Qt::Alignment align = Qt::AlignLeft;
+    struct {
+      bool on = false;
+      int tone = -1;
+      int toneWhenRole = -1;
+      bool muted = false;
+      int changeRole = -1;
+      int changeNameRole = -1;
+      QString changeHint;
+    } figure;
   };
+  const Column* visibleColumn(int logicalColumn) const;
   void sourceRowsChanged();
   // `columns_edited`: the columns were given again (their labels may differ
   // though the same ones show), so the header re-reads them.

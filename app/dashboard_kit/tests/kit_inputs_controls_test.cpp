@@ -528,6 +528,71 @@ TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
 // Scrolled sideways, the grid hands a column's cells to other columns: a cell
 // given a drawn column makes that column's view, and one given a column of
 // text lets the view go and shows its text again, in both directions.
+// A figure column draws each cell as a table figure from its row's facts:
+// the tone where the row's flag holds, the change with its mark's name and
+// hint; the figures follow their rows through a sort, in either language.
+TEST(DashDataTableTest, AFigureColumnDrawsItsRowsFigures) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = new QStandardItemModel(&h.harness.engine());
+    model->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "sold"}, {Qt::UserRole + 3, "low"},
+                             {Qt::UserRole + 4, "delta"}, {Qt::UserRole + 5, "deltaKey"}});
+    for (int i = 0; i < 3; ++i) {
+      auto* it = new QStandardItem;
+      it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole + 1);
+      it->setData(QString::number(10 + i), Qt::UserRole + 2);
+      it->setData(i == 1, Qt::UserRole + 3);
+      it->setData(i == 2 ? 0 : 5 - 10 * i, Qt::UserRole + 4);
+      it->setData(QStringLiteral("delta-r%1").arg(i), Qt::UserRole + 5);
+      model->appendRow(it);
+    }
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 400; rowKeyRole: "id"
+        columns: [{id: "id", label: "Key"},
+                  {id: "sold", label: "Sold", numeric: true,
+                   figure: { tone: Theme.Warning, toneWhen: "low", change: "delta", changeName: "deltaKey",
+                             changeHint: "Against the period before" }}] })",
+                       900, 600));
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    auto* grid = findItem(h.root, "tableGrid");
+    ASSERT_NE(grid, nullptr);
+    // The figure of each shown row's sold cell, by the row's key.
+    const auto figures = [&] {
+      std::map<QString, QQuickItem*> byRow;
+      auto* state = qobject_cast<DashTableModel*>(table->property("state_").value<QObject*>());
+      for (QQuickItem* cell : grid->property("contentItem").value<QQuickItem*>()->childItems()) {
+        if (!cell->isVisible() || cell->property("columnId").toString() != "sold") continue;
+        const QVariantMap row = state->rowAt(cell->property("shownRow").toInt());
+        EXPECT_TRUE(cell->property("text").toString().isEmpty()) << "the figure draws the cell";
+        for (QQuickItem* child : cell->childItems())
+          if (child->property("change").isValid() && child->isVisible()) byRow[row.value("id").toString()] = child;
+      }
+      return byRow;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+      auto shown = figures();
+      ASSERT_EQ(shown.size(), 3u) << lang << " pass " << pass;
+      EXPECT_EQ(shown["r0"]->property("text").toString(), QStringLiteral("10"));
+      EXPECT_EQ(shown["r0"]->property("tone").toInt(), -1) << "its flag off";
+      EXPECT_EQ(shown["r1"]->property("tone").toInt(), int(design::DashTone::Warning)) << "its flag on";
+      EXPECT_EQ(shown["r1"]->property("change").toInt(), -5);
+      EXPECT_EQ(shown["r2"]->property("change").toInt(), 0);
+      QQuickItem* mark = shown["r1"]->findChild<QQuickItem*>(QStringLiteral("delta-r1"));
+      ASSERT_NE(mark, nullptr) << lang << " pass " << pass << ": the change's mark by the row's name";
+      auto* hint = mark->findChild<QQuickItem*>(QStringLiteral("holdHint"));
+      ASSERT_NE(hint, nullptr);
+      EXPECT_EQ(hint->property("message").toString(), QStringLiteral("Against the period before"));
+      // The rows the other way round: each figure follows its row.
+      auto* state = qobject_cast<DashTableModel*>(table->property("state_").value<QObject*>());
+      state->sortBy(QStringLiteral("sold"));
+      if (pass == 0) state->sortBy(QStringLiteral("sold"));  // the second press sorts from the top down
+      settle(h);
+    }
+  }
+}
+
 TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));

@@ -347,8 +347,7 @@ Flickable {
             canRetry: true
             onRetry: fin.retry()
             emptyTitle: fin.flaggedOnly ? Tr.lang.t("insights.profitability.noFlags") : Tr.lang.t("insights.profitability.noRows")
-            cellViews: ({ item: itemCell, sold: soldCell, margin: marginCell, marginPct: marginPctCell,
-                          share: shareCell, flags: flagsCell })
+            cellViews: ({ item: itemCell, flags: flagsCell })
             toolbar: Component {
                 Flow {
                     width: ledger.width
@@ -392,12 +391,17 @@ Flickable {
             }
             columns: [
                 { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 4, minWidth: 220, phoneRole: "title" },
-                { id: "sold", label: Tr.lang.t("insights.columns.sold"), numeric: true, flex: 2, minWidth: 96 },
+                // Units sold, with the change against the period before; read left to right in either language.
+                { id: "sold", label: Tr.lang.t("insights.columns.sold"), numeric: true, flex: 2, minWidth: 96,
+                  figure: { change: "soldDelta", changeName: "soldDeltaKey", changeHint: Tr.lang.t("insights.profitability.vsPrev") } },
                 { id: "revenue", label: Tr.lang.t("insights.columns.revenue"), numeric: true, flex: 3, minWidth: 150 },
                 { id: "cost", label: Tr.lang.t("insights.columns.cost"), numeric: true, flex: 3, minWidth: 150 },
-                { id: "margin", label: Tr.lang.t("insights.columns.margin"), numeric: true, flex: 3, minWidth: 150 },
-                { id: "marginPct", label: Tr.lang.t("insights.columns.marginPct"), numeric: true, flex: 2, minWidth: 90 },
-                { id: "share", label: Tr.lang.t("insights.columns.share"), numeric: true, flex: 2, minWidth: 80 },
+                { id: "margin", label: Tr.lang.t("insights.columns.margin"), numeric: true, flex: 3, minWidth: 150,
+                  figure: { tone: Theme.Danger, toneWhen: "marginNegative" } },
+                { id: "marginPct", label: Tr.lang.t("insights.columns.marginPct"), numeric: true, flex: 2, minWidth: 90,
+                  figure: { tone: Theme.Warning, toneWhen: "belowTarget" } },
+                { id: "share", label: Tr.lang.t("insights.columns.share"), numeric: true, flex: 2, minWidth: 80,
+                  figure: { muted: true } },
                 { id: "flags", label: Tr.lang.t("insights.columns.flags"), flex: 4, minWidth: 160 }
             ]
         }
@@ -408,28 +412,6 @@ Flickable {
         FinItemCell { record: parent && parent.record ? parent.record : ({}) }
     }
 
-    // A figure of the row at the cell's end.
-    Component {
-        id: marginCell
-        DashFigureCell {
-            text: parent && parent.record ? parent.record.margin || "" : ""
-            tone: parent && parent.record && parent.record.marginNegative ? Theme.Danger : -1
-        }
-    }
-    Component {
-        id: marginPctCell
-        DashFigureCell {
-            text: parent && parent.record ? parent.record.marginPct || "" : ""
-            tone: parent && parent.record && parent.record.belowTarget ? Theme.Warning : -1
-        }
-    }
-    Component {
-        id: shareCell
-        DashFigureCell {
-            text: parent && parent.record ? parent.record.share || "" : ""
-            muted: true
-        }
-    }
     // One chip per open signal of the row, wrapping.
     Component {
         id: flagsCell
@@ -452,18 +434,6 @@ Flickable {
                     }
                 }
             }
-        }
-    }
-
-    // Units sold, with the change against the period before; read left to right in either language.
-    Component {
-        id: soldCell
-        DashFigureCell {
-            readonly property var record: parent && parent.record ? parent.record : ({})
-            text: record.sold || ""
-            change: record.soldDelta || 0
-            changeName: record.soldDeltaKey || ""
-            changeHint: Tr.lang.t("insights.profitability.vsPrev")
         }
     }
 }
