@@ -29,6 +29,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <utility>
 #include <vector>
 
 #include "palvo/app/design/icons.h"
@@ -70,6 +71,8 @@ class KitItem : public QQuickItem {
   // A face is drawn only once the item is complete and in a window.
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) final;
   virtual QSGNode* paintFace(QSGNode* old, QQuickWindow* win);
+  // A glyph by name in `colour` over `rect`, mirrored with the control.
+  design::FacePiece glyphPiece(const QRectF& rect, const QString& name, const QColor& colour) const;
   // The control's own implicit size: left alone once a page set it itself.
   void setOwnImplicitWidth(qreal w);
   void setOwnImplicitHeight(qreal h);
@@ -182,9 +185,10 @@ class KitPressable : public palvo::kit::KitItem {
   virtual QString defaultHoldHint() const { return {}; }
   // Recomputes the defaults above after an input of theirs changed.
   void defaultsChanged();
-  // The keyboard focus ring outside the control: 3 pixels in the ring colour,
-  // its corners 3 wider than the control's `cornerRadius`.
-  design::FacePiece focusRing(qreal cornerRadius) const;
+  // The keyboard focus ring outside the control (or outside `around`, in
+  // the control's coordinates): 3 pixels in the ring colour (or `colour`),
+  // its corners 3 wider than `cornerRadius`.
+  design::FacePiece focusRing(qreal cornerRadius, const QRectF& around = {}, const QColor& colour = {}) const;
 
   void classBegin() override;
   void componentComplete() override;
@@ -984,7 +988,8 @@ class DashSelectTriggerItem : public palvo::kit::KitPressable {
   void relayout();
 
  private:
-  QColor borderColour(int* state) const;
+  // The first look that holds: which one it is (a change of look fades) and its border.
+  std::pair<int, QColor> borderLook() const;
   QString label_;
   bool placeholderLook_ = false;
   bool invalid_ = false;

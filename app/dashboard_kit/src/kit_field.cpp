@@ -104,13 +104,12 @@ void DashSelectTriggerItem::itemChange(ItemChange change, const ItemChangeData& 
   if (change == ItemEnabledHasChanged) setOpacity(isEnabled() ? 1 : 0.5);
 }
 
-// The first look that holds, and which one it is (a change of look fades).
-QColor DashSelectTriggerItem::borderColour(int* state) const {
+std::pair<int, QColor> DashSelectTriggerItem::borderLook() const {
   const design::PalvoColors& p = palette();
-  if (invalid_) return *state = 3, p.danger;
-  if (warning_) return *state = 2, design::withAlpha(p.warning, 0.6);
-  if (focusShown()) return *state = 1, design::mix(p.border, p.textPrimary, 0.5);
-  return *state = 0, p.border;
+  if (invalid_) return {3, p.danger};
+  if (warning_) return {2, design::withAlpha(p.warning, 0.6)};
+  if (focusShown()) return {1, design::mix(p.border, p.textPrimary, 0.5)};
+  return {0, p.border};
 }
 
 void DashSelectTriggerItem::relayout() {
@@ -118,9 +117,8 @@ void DashSelectTriggerItem::relayout() {
   inRelayout_ = true;
   const design::Theme* t = theme();
   const design::PalvoColors& p = palette();
-  int state = 0;
-  const QColor border = borderColour(&state);
-  border_.follow(this, state, border, t ? t->motion(160) : 160);
+  const auto [look, border] = borderLook();
+  border_.follow(this, look, border, t ? t->motion(160) : 160);
 
   text_.setText(label_);
   if (t) text_.setFont(strongLabel_ && !placeholderLook_ ? t->bodyMediumFont() : t->bodyFont());
@@ -152,19 +150,10 @@ QSGNode* DashSelectTriggerItem::paintFace(QSGNode* old, QQuickWindow* win) {
   std::vector<FacePiece> pieces;
   pieces.push_back(FacePiece::ofBoxes(
       QPointF(0, 0), {design::rectangleBox(QRectF(0, 0, width(), height()), 10, p.surface, 1, border_.current())}));
-  if (focusShown()) {
-    const QColor glow = invalid_ ? design::withAlpha(p.danger, 0.2) : design::ringColor(p);
-    pieces.push_back(FacePiece::ofBoxes(
-        QPointF(-3, -3),
-        {design::rectangleBox(QRectF(0, 0, width() + 6, height() + 6), 13, QColor(Qt::transparent), 3, glow)}));
-  }
-  const auto glyph = [&](const QRectF& rect, const QString& name) {
-    if (rect.isEmpty()) return;
-    pieces.push_back(FacePiece::ofIcon(rect, design::resolveIcon(name.toStdString(), mirrored()), p.textSecondary,
-                                       p.surface, mirrored()));
-  };
-  glyph(leadRect_, leadingIcon_);
-  glyph(trailRect_, trailingIcon_);
+  // The glow: the ring, in the danger colour while invalid.
+  if (focusShown()) pieces.push_back(focusRing(10, {}, invalid_ ? design::withAlpha(p.danger, 0.2) : QColor()));
+  if (!leadRect_.isEmpty()) pieces.push_back(glyphPiece(leadRect_, leadingIcon_, p.textSecondary));
+  if (!trailRect_.isEmpty()) pieces.push_back(glyphPiece(trailRect_, trailingIcon_, p.textSecondary));
   return FaceNode::update(old, win, pieces);
 }
 
@@ -276,9 +265,7 @@ QSGNode* DashSwitchItem::paintFace(QSGNode* old, QQuickWindow* win) {
       // read as "on" at a glance, so it is muted.
       FacePiece::ofBoxes(QPointF(0, 0),
                          {design::rectangleBox(thumb, 8, value_ ? p.onPrimary : dark ? p.textMuted : p.surface)})};
-  if (focusShown())
-    pieces.push_back(FacePiece::ofBoxes(
-        QPointF(0, 0), {design::rectangleBox(tr.adjusted(-3, -3, 3, 3), 13, QColor(Qt::transparent), 3, design::ringColor(p))}));
+  if (focusShown()) pieces.push_back(focusRing(10, tr));
   return FaceNode::update(old, win, pieces);
 }
 

@@ -52,6 +52,11 @@ QSGNode* KitItem::paintFace(QSGNode* old, QQuickWindow*) {
   return nullptr;
 }
 
+design::FacePiece KitItem::glyphPiece(const QRectF& rect, const QString& name, const QColor& colour) const {
+  return design::FacePiece::ofIcon(rect, design::resolveIcon(name.toStdString(), mirrored()), colour,
+                                   palette().surface, mirrored());
+}
+
 void KitItem::componentComplete() {
   QQuickItem::componentComplete();
   completed_ = true;
@@ -136,10 +141,12 @@ void KitPressable::emitChanges(const Seen& before) {
 
 void KitPressable::defaultsChanged() { emitChanges(last_); }
 
-design::FacePiece KitPressable::focusRing(qreal cornerRadius) const {
+design::FacePiece KitPressable::focusRing(qreal cornerRadius, const QRectF& around, const QColor& colour) const {
+  const QRectF r = around.isNull() ? QRectF(0, 0, width(), height()) : around;
   return design::FacePiece::ofBoxes(
-      QPointF(-3, -3), {design::rectangleBox(QRectF(0, 0, width() + 6, height() + 6), cornerRadius + 3,
-                                             QColor(Qt::transparent), 3, design::ringColor(palette()))});
+      r.topLeft() - QPointF(3, 3),
+      {design::rectangleBox(QRectF(0, 0, r.width() + 6, r.height() + 6), cornerRadius + 3, QColor(Qt::transparent), 3,
+                            colour.isValid() ? colour : design::ringColor(palette()))});
 }
 
 void KitPressable::applyInteractive() {

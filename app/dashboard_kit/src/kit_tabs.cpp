@@ -89,9 +89,7 @@ void KitLabelledPressable::relayout() {
 }
 
 void KitLabelledPressable::addGlyph(std::vector<FacePiece>& pieces, const QColor& colour) const {
-  if (glyphRect_.isEmpty()) return;
-  pieces.push_back(FacePiece::ofIcon(glyphRect_, design::resolveIcon(icon_.toStdString(), mirrored()), colour,
-                                     palette().surface, mirrored()));
+  if (!glyphRect_.isEmpty()) pieces.push_back(glyphPiece(glyphRect_, icon_, colour));
 }
 
 // --- DashTabItem ---

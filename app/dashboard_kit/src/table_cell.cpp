@@ -27,6 +27,7 @@ void DashTableCellItem::setDisplay(const QString& v) {
   emit displayChanged();
   layOut();
   readRecord();
+  showFigure();
 }
 
 void DashTableCellItem::setNumeric(bool v) {
@@ -49,7 +50,6 @@ void DashTableCellItem::setShownRow(int v) {
   emit shownRowChanged();
   emit rowChanged();
   readRecord();
-  showFigure();
 }
 
 void DashTableCellItem::setSourceRow(int v) {
@@ -113,18 +113,14 @@ void DashTableCellItem::recast() {
     viewComponent_ = view;
   }
   figureColumn_ = !view && rows_ && rows_->isFigure(logicalColumn_);
-  if (!figureColumn_ && figure_) {
-    QQuickItem* gone = figure_;
-    figure_ = nullptr;
-    gone->setVisible(false);
-    gone->deleteLater();
-  }
+  if (!figureColumn_) dropItem(figure_);
   if (slot != slotComponent_) {
     dropChild(slot_, slotContext_);
     slotComponent_ = slot;
   }
   // The record first: what is made next reads it as it is made.
   readRecord();
+  showFigure();
   if (viewComponent_ && !view_) view_ = makeChild(viewComponent_, viewContext_, &DashTableCellItem::placeView);
   if (slotComponent_ && !slot_) {
     slot_ = makeChild(slotComponent_, slotContext_, &DashTableCellItem::placeSlot);
@@ -158,14 +154,18 @@ QQuickItem* DashTableCellItem::makeChild(QQmlComponent* component, QPointer<QQml
   return item;
 }
 
+template <typename T>
+void DashTableCellItem::dropItem(QPointer<T>& item) {
+  if (!item) return;
+  QQuickItem* gone = item;
+  item = nullptr;
+  gone->setVisible(false);
+  gone->setParentItem(nullptr);
+  gone->deleteLater();
+}
+
 void DashTableCellItem::dropChild(QPointer<QQuickItem>& item, QPointer<QQmlContext>& context) {
-  if (item) {
-    QQuickItem* gone = item;
-    item = nullptr;
-    gone->setVisible(false);
-    gone->setParentItem(nullptr);
-    gone->deleteLater();
-  }
+  dropItem(item);
   // After the item: its bindings read the context until it goes.
   if (context) context->deleteLater();
   context = nullptr;
@@ -195,23 +195,21 @@ void DashTableCellItem::onRowsReshown() {
 void DashTableCellItem::showFigure() {
   if (!completed_ || !figureColumn_ || !rows_) return;
   DashTableModel::CellFigure facts;
-  if (!rows_->cellFigure(logicalColumn_, shownRow_, facts)) return;
-  auto* figure = qobject_cast<DashFigureCellItem*>(figure_.data());
-  const bool made = figure != nullptr;
+  if (!rows_->cellFigure(logicalColumn_, sourceRow_, facts)) return;
+  const bool made = figure_ != nullptr;
   if (!made) {
-    figure = new DashFigureCellItem(this);
-    QQmlEngine::setContextForObject(figure, qmlContext(this));
-    static_cast<QQmlParserStatus*>(figure)->classBegin();
-    figure_ = figure;
-    placeView(figure);
+    figure_ = new DashFigureCellItem(this);
+    QQmlEngine::setContextForObject(figure_, qmlContext(this));
+    static_cast<QQmlParserStatus*>(figure_.data())->classBegin();
+    placeView(figure_);
   }
-  figure->setText(display_);
-  figure->setTone(facts.tone);
-  figure->setMuted(facts.muted);
-  figure->setChangeName(facts.changeName);
-  figure->setChangeHint(facts.changeHint);
-  figure->setChange(facts.change);
-  if (!made) static_cast<QQmlParserStatus*>(figure)->componentComplete();
+  figure_->setText(display_);
+  figure_->setTone(facts.tone);
+  figure_->setMuted(facts.muted);
+  figure_->setChangeName(facts.changeName);
+  figure_->setChangeHint(facts.changeHint);
+  figure_->setChange(facts.change);
+  if (!made) static_cast<QQmlParserStatus*>(figure_.data())->componentComplete();
 }
 
 void DashTableCellItem::onPaletteChanged() {
@@ -238,10 +236,7 @@ void DashTableCellItem::layOut() {
   const qreal h = height();
   if (view_) placeView(view_);
   if (slot_) placeSlot(slot_);
-  if (figureColumn_) {
-    if (figure_) placeView(figure_);
-    showFigure();
-  }
+  if (figure_) placeView(figure_);
   // The column's own text, unless a view or a figure draws the cell.
   const bool drawn = view_ || figureColumn_;
   QString text;

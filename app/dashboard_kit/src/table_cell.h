@@ -26,6 +26,8 @@
 
 namespace palvo::kit {
 
+class DashFigureCellItem;
+
 class DashTableCellItem : public QQuickItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(DashTableCell)
@@ -100,6 +102,9 @@ class DashTableCellItem : public QQuickItem {
   void showFigure();
   void placeSlot(QQuickItem* slot);
   static void dropChild(QPointer<QQuickItem>& item, QPointer<QQmlContext>& context);
+  // Hides and lets go of an item the cell no longer shows.
+  template <typename T>
+  static void dropItem(QPointer<T>& item);
   void readRecord();
   void layOut();
   bool wantsRecord() const { return viewComponent_ || slotComponent_; }
@@ -123,7 +128,7 @@ class DashTableCellItem : public QQuickItem {
   QPointer<QQuickItem> view_;
   QPointer<QQmlContext> viewContext_;
   bool figureColumn_ = false;
-  QPointer<QQuickItem> figure_;
+  QPointer<DashFigureCellItem> figure_;
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;
   QPointer<QQmlContext> slotContext_;

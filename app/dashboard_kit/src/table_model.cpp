@@ -99,10 +99,10 @@ bool DashTableModel::isFigure(int logicalColumn) const {
   return c && c->figure.on;
 }
 
-bool DashTableModel::cellFigure(int logicalColumn, int shownRow, CellFigure& out) const {
+bool DashTableModel::cellFigure(int logicalColumn, int sourceRow, CellFigure& out) const {
   const Column* c = visibleColumn(logicalColumn);
   if (!c || !c->figure.on) return false;
-  const int src = shownRow >= 0 && shownRow < shown_page_.count ? sourceRow(shownRow) : -1;
+  const int src = source_ && sourceRow < source_->rowCount() ? sourceRow : -1;
   const auto value = [&](int role) {
     return source_ && src >= 0 && role >= 0 ? source_->data(source_->index(src, 0), role) : QVariant();
   };

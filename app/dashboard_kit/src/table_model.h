@@ -137,8 +137,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     QString changeHint;
   };
   bool isFigure(int logicalColumn) const;
-  // The figure of a visible column's cell in a shown row (false: none).
-  bool cellFigure(int logicalColumn, int shownRow, CellFigure& out) const;
+  // The figure of a visible column's cell for a source row (false: not a
+  // figure column).
+  bool cellFigure(int logicalColumn, int sourceRow, CellFigure& out) const;
 
   int page() const { return shown_page_.page; }
   int pageCount() const { return shown_page_.pageCount; }
