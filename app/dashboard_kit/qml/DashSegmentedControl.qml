@@ -35,28 +35,15 @@ Item {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: contentWidth > width
-        Row {
+        DashSegmentRow {
             id: segments
-            readonly property real shared: control.options.length > 0 ? track.width / control.options.length : 0
             height: track.height
-            Repeater {
-                model: control.options
-                DashSegment {
-                    required property var modelData
-                    readonly property bool current: modelData.value === control.value
-                    objectName: "segment_" + modelData.value
-                    interactive: control.enabled
-                    text: modelData.label
-                    icon: modelData.icon || ""
-                    checked: current
-                    selected: current
-                    height: 38
-                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                    width: control.expand ? segments.shared : implicitWidth
-                    onActivated: control.changed(modelData.value)
-                    onIntent: control.intent(modelData.value)
-                }
-            }
+            options: control.options
+            value: control.value
+            interactive: control.enabled
+            shareWidth: control.expand && control.options.length > 0 ? track.width / control.options.length : 0
+            onPicked: (value) => control.changed(value)
+            onIntent: (value) => control.intent(value)
         }
     }
 }

@@ -25,26 +25,14 @@ Item {
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        Row {
+        DashTabRow {
             id: row
             // Right to left, the first tab stands at the strip's right edge.
             x: strip.LayoutMirroring.enabled ? Math.max(0, strip.width - implicitWidth) : 0
-            Repeater {
-                model: strip.tabs
-                delegate: DashTab {
-                    required property var modelData
-                    required property int index
-                    objectName: "tab:" + modelData.value
-                    text: modelData.label
-                    icon: modelData.icon || ""
-                    selected: modelData.value === strip.selected
-                    enabled: modelData.enabled !== false
-                    height: 44
-                    leftPadding: index === 0 ? 0 : 12
-                    onActivated: strip.select(modelData.value)
-                    onIntent: strip.intent(modelData.value)
-                }
-            }
+            tabs: strip.tabs
+            selected: strip.selected
+            onSelect: (value) => strip.select(value)
+            onIntent: (value) => strip.intent(value)
         }
     }
     PalvoHairline {

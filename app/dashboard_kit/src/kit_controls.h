@@ -1119,4 +1119,130 @@ class DashSegmentItem : public palvo::kit::KitLabelledPressable {
   FaceFade fill_;
 };
 
+// A row of labelled pressables, one for each entry of a list, made and kept
+// by the row itself: a strip's tabs and a segmented control's segments are
+// a page's most repeated controls, and a delegate per entry costs each of
+// them a context and a dozen bindings. An entry's control is kept while the
+// list changes (another language, another selection) and told the new
+// entry; the row is as wide as its controls, which stand from its start
+// (from its right edge right to left), each centred on the row's height.
+class KitPressableRow : public palvo::kit::KitItem {
+  Q_OBJECT
+  QML_ANONYMOUS
+
+ public:
+  explicit KitPressableRow(QQuickItem* parent = nullptr);
+  // The controls in the list's order.
+  int count() const { return int(controls_.size()); }
+  KitLabelledPressable* controlAt(int i) const { return controls_[size_t(i)]; }
+
+ protected:
+  virtual KitLabelledPressable* makeControl() = 0;
+  // Tells control `i` its entry (also before the control completes).
+  virtual void showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) = 0;
+  // The control at `i` was activated or is about to be.
+  virtual void activatedAt(int i) = 0;
+  virtual void intentAt(int i) = 0;
+  // A control's width in the row (its own unless the row shares one out).
+  virtual qreal widthOf(KitLabelledPressable* control) const;
+  void setEntries(const QVariantList& entries);
+  const QVariantList& entries() const { return entries_; }
+  QVariantMap entryAt(int i) const;
+  // Tells every control its entry again (a selection or a setting changed).
+  void reshow();
+  void faceChanged() override { layOut(); }
+  void componentComplete() override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+
+ private slots:
+  void layOut();
+
+ private:
+  void rebuild();
+  int indexOf(const QObject* control) const;
+  QVariantList entries_;
+  std::vector<QPointer<KitLabelledPressable>> controls_;
+  bool inLayOut_ = false;
+};
+
+// The tabs of the kit's tab strip: `tabs` holds {value, label} entries with
+// an optional `icon` and `enabled: false`; the tab whose value is `selected`
+// is selected (none when no tab has it). Each tab is named "tab:" and its
+// value, 44 high, 12 apart. `select(value)` reports an activated tab,
+// `intent(value)` one about to be.
+class DashTabRowItem : public palvo::kit::KitPressableRow {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashTabRow)
+  Q_PROPERTY(QVariantList tabs READ tabs WRITE setTabs NOTIFY tabsChanged)
+  Q_PROPERTY(QVariant selected READ selected WRITE setSelected NOTIFY selectedChanged)
+
+ public:
+  explicit DashTabRowItem(QQuickItem* parent = nullptr) : KitPressableRow(parent) {}
+  QVariantList tabs() const { return entries(); }
+  void setTabs(const QVariantList& v);
+  QVariant selected() const { return selected_; }
+  void setSelected(const QVariant& v);
+
+ signals:
+  void tabsChanged();
+  void selectedChanged();
+  void select(const QVariant& value);
+  void intent(const QVariant& value);
+
+ protected:
+  KitLabelledPressable* makeControl() override;
+  void showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) override;
+  void activatedAt(int i) override { emit select(entryAt(i).value(QStringLiteral("value"))); }
+  void intentAt(int i) override { emit intent(entryAt(i).value(QStringLiteral("value"))); }
+
+ private:
+  QVariant selected_;
+};
+
+// The segments of the kit's segmented control: `options` holds {value,
+// label} entries with an optional `icon`; the segment whose value is `value`
+// is selected. Each segment is named "segment_" and its value, 38 high;
+// with `shareWidth` above 0 each is that wide, otherwise as wide as its
+// label. Segments take input while `interactive`. `picked(value)` reports an
+// activated segment, also the selected one; `intent(value)` one about to be.
+class DashSegmentRowItem : public palvo::kit::KitPressableRow {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(DashSegmentRow)
+  Q_PROPERTY(QVariantList options READ options WRITE setOptions NOTIFY optionsChanged)
+  Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged)
+  Q_PROPERTY(qreal shareWidth READ shareWidth WRITE setShareWidth NOTIFY shareWidthChanged)
+  Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
+
+ public:
+  explicit DashSegmentRowItem(QQuickItem* parent = nullptr) : KitPressableRow(parent) {}
+  QVariantList options() const { return entries(); }
+  void setOptions(const QVariantList& v);
+  QVariant value() const { return value_; }
+  void setValue(const QVariant& v);
+  qreal shareWidth() const { return shareWidth_; }
+  void setShareWidth(qreal v);
+  bool interactive() const { return interactive_; }
+  void setInteractive(bool v);
+
+ signals:
+  void optionsChanged();
+  void valueChanged();
+  void shareWidthChanged();
+  void interactiveChanged();
+  void picked(const QVariant& value);
+  void intent(const QVariant& value);
+
+ protected:
+  KitLabelledPressable* makeControl() override;
+  void showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) override;
+  void activatedAt(int i) override { emit picked(entryAt(i).value(QStringLiteral("value"))); }
+  void intentAt(int i) override { emit intent(entryAt(i).value(QStringLiteral("value"))); }
+  qreal widthOf(KitLabelledPressable* control) const override;
+
+ private:
+  QVariant value_;
+  qreal shareWidth_ = 0;
+  bool interactive_ = true;
+};
+
 }  // namespace palvo::kit

@@ -3,6 +3,9 @@
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -187,6 +190,195 @@ QSGNode* DashSegmentItem::paintFace(QSGNode* old, QQuickWindow* win) {
   // The glyph: on the primary colour while selected, secondary otherwise (hover leaves it).
   addGlyph(pieces, selected() ? palette().onPrimary : palette().textSecondary);
   return FaceNode::update(old, win, pieces);
+}
+
+// --- KitPressableRow ---
+
+namespace {
+
+// An entry's value as a name part: what the page's script would make of it.
+QString valueName(const QVariant& v) { return v.toString(); }
+
+// Whether an entry's value is the chosen one, as the script's strict
+// equality has it: no value is chosen while the row has none.
+bool sameValue(const QVariant& entry, const QVariant& chosen) { return chosen.isValid() && entry == chosen; }
+
+}  // namespace
+
+KitPressableRow::KitPressableRow(QQuickItem* parent) : KitItem(parent) {}
+
+QVariantMap KitPressableRow::entryAt(int i) const {
+  return i >= 0 && i < entries_.size() ? entries_.at(i).toMap() : QVariantMap();
+}
+
+qreal KitPressableRow::widthOf(KitLabelledPressable* control) const { return control->width(); }
+
+void KitPressableRow::setEntries(const QVariantList& entries) {
+  entries_ = entries;
+  if (completed()) rebuild();
+}
+
+void KitPressableRow::componentComplete() {
+  KitItem::componentComplete();
+  rebuild();
+}
+
+void KitPressableRow::geometryChange(const QRectF& now, const QRectF& before) {
+  KitItem::geometryChange(now, before);
+  if (now.size() != before.size()) layOut();
+}
+
+int KitPressableRow::indexOf(const QObject* control) const {
+  for (size_t i = 0; i < controls_.size(); ++i)
+    if (controls_[i] == control) return int(i);
+  return -1;
+}
+
+void KitPressableRow::rebuild() {
+  const int wanted = int(entries_.size());
+  for (int i = 0; i < wanted; ++i) {
+    if (i < count() && controls_[size_t(i)]) {
+      showEntry(controls_[size_t(i)], i, entries_.at(i).toMap());
+      continue;
+    }
+    KitLabelledPressable* control = makeControl();
+    QQmlEngine::setContextForObject(control, qmlContext(this));
+    static_cast<QQmlParserStatus*>(control)->classBegin();
+    showEntry(control, i, entries_.at(i).toMap());
+    static_cast<QQmlParserStatus*>(control)->componentComplete();
+    connect(control, &QQuickItem::implicitWidthChanged, this, &KitPressableRow::layOut);
+    connect(control, &QQuickItem::widthChanged, this, &KitPressableRow::layOut);
+    connect(control, &QQuickItem::heightChanged, this, &KitPressableRow::layOut);
+    connect(control, &KitPressable::activated, this, [this, control] {
+      if (const int at = indexOf(control); at >= 0) activatedAt(at);
+    });
+    connect(control, &KitPressable::intent, this, [this, control] {
+      if (const int at = indexOf(control); at >= 0) intentAt(at);
+    });
+    if (i < count())
+      controls_[size_t(i)] = control;
+    else
+      controls_.emplace_back(control);
+  }
+  // A control left over may be the one whose activation changed the list:
+  // it goes once its signal has returned.
+  while (count() > wanted) {
+    if (KitLabelledPressable* gone = controls_.back()) {
+      gone->disconnect(this);
+      gone->setVisible(false);
+      gone->setParentItem(nullptr);
+      gone->deleteLater();
+    }
+    controls_.pop_back();
+  }
+  layOut();
+}
+
+void KitPressableRow::reshow() {
+  if (!completed()) return;
+  for (int i = 0; i < count(); ++i)
+    if (controls_[size_t(i)]) showEntry(controls_[size_t(i)], i, entries_.at(i).toMap());
+}
+
+void KitPressableRow::layOut() {
+  if (!completed() || inLayOut_) return;
+  inLayOut_ = true;
+  qreal total = 0, tallest = 0;
+  for (const auto& control : controls_) {
+    if (!control) continue;
+    total += widthOf(control);
+    tallest = std::max(tallest, control->height());
+  }
+  setImplicitSize(total, tallest);
+  qreal at = 0;
+  for (const auto& control : controls_) {
+    if (!control) continue;
+    const qreal w = widthOf(control);
+    control->setPosition(QPointF(mirrored() ? width() - at - w : at, centred(height(), control->height())));
+    at += w;
+  }
+  inLayOut_ = false;
+}
+
+// --- DashTabRowItem ---
+
+void DashTabRowItem::setTabs(const QVariantList& v) {
+  if (v == entries()) return;
+  setEntries(v);
+  emit tabsChanged();
+}
+
+void DashTabRowItem::setSelected(const QVariant& v) {
+  if (v == selected_ && v.typeId() == selected_.typeId()) return;
+  selected_ = v;
+  emit selectedChanged();
+  reshow();
+}
+
+KitLabelledPressable* DashTabRowItem::makeControl() { return new DashTabItem(this); }
+
+void DashTabRowItem::showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) {
+  auto* tab = static_cast<DashTabItem*>(control);
+  const QVariant value = entry.value(QStringLiteral("value"));
+  const QVariant enabled = entry.value(QStringLiteral("enabled"));
+  tab->setObjectName(QStringLiteral("tab:") + valueName(value));
+  tab->setText(entry.value(QStringLiteral("label")).toString());
+  tab->setIcon(entry.value(QStringLiteral("icon")).toString());
+  tab->setSelected(sameValue(value, selected_));
+  tab->setEnabled(!(enabled.typeId() == QMetaType::Bool && !enabled.toBool()));
+  tab->setLeftPadding(i == 0 ? 0 : 12);
+}
+
+// --- DashSegmentRowItem ---
+
+void DashSegmentRowItem::setOptions(const QVariantList& v) {
+  if (v == entries()) return;
+  setEntries(v);
+  emit optionsChanged();
+}
+
+void DashSegmentRowItem::setValue(const QVariant& v) {
+  if (v == value_ && v.typeId() == value_.typeId()) return;
+  value_ = v;
+  emit valueChanged();
+  reshow();
+}
+
+void DashSegmentRowItem::setShareWidth(qreal v) {
+  if (v == shareWidth_) return;
+  const bool wasShared = shareWidth_ > 0;
+  shareWidth_ = v;
+  emit shareWidthChanged();
+  // Back to their own widths: each follows its label again.
+  if (wasShared && v <= 0)
+    for (int i = 0; i < count(); ++i)
+      if (KitLabelledPressable* c = controlAt(i)) c->resetWidth();
+  reshow();
+}
+
+void DashSegmentRowItem::setInteractive(bool v) {
+  if (v == interactive_) return;
+  interactive_ = v;
+  emit interactiveChanged();
+  reshow();
+}
+
+KitLabelledPressable* DashSegmentRowItem::makeControl() { return new DashSegmentItem(this); }
+
+qreal DashSegmentRowItem::widthOf(KitLabelledPressable* control) const {
+  return shareWidth_ > 0 ? shareWidth_ : control->width();
+}
+
+void DashSegmentRowItem::showEntry(KitLabelledPressable* control, int, const QVariantMap& entry) {
+  const QVariant value = entry.value(QStringLiteral("value"));
+  const bool current = sameValue(value, value_);
+  control->setObjectName(QStringLiteral("segment_") + valueName(value));
+  control->setInteractive(interactive_);
+  control->setText(entry.value(QStringLiteral("label")).toString());
+  control->setIcon(entry.value(QStringLiteral("icon")).toString());
+  control->setChecked(current);
+  control->setSelected(current);
+  if (shareWidth_ > 0) control->setWidth(shareWidth_);
 }
 
 }  // namespace palvo::kit
