@@ -2,6 +2,7 @@
 
 #include "kit_object.h"
 #include "palvo/app/design/theme.h"
+#include "palvo/app/design/typography.h"
 
 #include <QHash>
 #include <QMetaMethod>
@@ -142,6 +143,35 @@ void connectByName(QObject* sender, const char* signal, QObject* receiver, const
   QObject::connect(sender, it->second.signal, receiver, it->second.slot);
 }
 
+namespace {
+
+// Whether a text in the monospaced face is drawn the same without the
+// shaper: Latin letters, figures, punctuation and symbols have no joining
+// forms in it, and a monospaced face keeps no kerning pairs to apply. Any
+// other script (Arabic above all), combining marks and direction marks go
+// through the shaper as before.
+bool plainInMono(const QString& text) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x0300) continue;
+    if ((u >= 0x2010 && u <= 0x2027) || (u >= 0x2030 && u <= 0x205E) || (u >= 0x20A0 && u <= 0x20CF) ||
+        (u >= 0x2190 && u <= 0x22FF))
+      continue;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QFont TextPart::shownFont() const {
+  static const QString mono = QString::fromLatin1(design::kMonoFamily);
+  if (font_.family() != mono || !plainInMono(text_)) return font_;
+  QFont plain = font_;
+  plain.setStyleStrategy(QFont::StyleStrategy(font_.styleStrategy() | QFont::PreferNoShaping));
+  return plain;
+}
+
 bool TextPart::make(QQuickItem* owner, const PartSettings& fixed, const QObject* control) {
   if (item_) return true;
   EngineParts* parts = partsOf(control ? control : owner);
@@ -149,7 +179,7 @@ bool TextPart::make(QQuickItem* owner, const PartSettings& fixed, const QObject*
   PartSettings initial = fixed;
   initial.emplace_back("textFormat", 0);  // Text.PlainText: service text is never markup
   if (!text_.isEmpty()) initial.emplace_back("text", text_);
-  if (fontSet_) initial.emplace_back("font", font_);
+  if (fontSet_) initial.emplace_back("font", shownFont());
   if (colorSet_) initial.emplace_back("color", color_);
   if (width_ >= 0) initial.emplace_back("width", width_);
   item_ = parts->make(Part::Text, owner, initial);
@@ -163,7 +193,10 @@ void TextPart::destroy() {
 
 void TextPart::setText(const QString& text) {
   if (text == text_) return;
+  const QFont before = shownFont();
   text_ = text;
+  // The face first: the text is then laid out once, in the face it shows in.
+  if (item_ && fontSet_ && shownFont() != before) writeProperty(item_, "font", shownFont());
   if (item_) writeProperty(item_, "text", text);
 }
 
@@ -171,7 +204,7 @@ void TextPart::setFont(const QFont& font) {
   if (fontSet_ && font == font_) return;
   font_ = font;
   fontSet_ = true;
-  if (item_) writeProperty(item_, "font", font);
+  if (item_) writeProperty(item_, "font", shownFont());
 }
 
 void TextPart::setColor(const QColor& color) {

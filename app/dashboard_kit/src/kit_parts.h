@@ -114,6 +114,9 @@ class TextPart {
   qreal contentHeight() const;
 
  private:
+  // The face the text is drawn in: the monospaced face skips the shaper
+  // where the text needs none.
+  QFont shownFont() const;
   QPointer<QQuickItem> item_;
   QString text_;
   QFont font_;

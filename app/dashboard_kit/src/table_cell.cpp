@@ -28,6 +28,7 @@ void DashTableCellItem::setDisplay(const QString& v) {
   layOut();
   readRecord();
   showFigure();
+  showTags();
 }
 
 void DashTableCellItem::setNumeric(bool v) {
@@ -58,6 +59,7 @@ void DashTableCellItem::setSourceRow(int v) {
   emit sourceRowChanged();
   readRecord();
   showFigure();
+  showTags();
 }
 
 void DashTableCellItem::setLogicalColumn(int v) {
@@ -114,6 +116,8 @@ void DashTableCellItem::recast() {
   }
   figureColumn_ = !view && rows_ && rows_->isFigure(logicalColumn_);
   if (!figureColumn_) dropItem(figure_);
+  tagsColumn_ = !view && rows_ && rows_->isTags(logicalColumn_);
+  if (!tagsColumn_) dropItem(tags_);
   if (slot != slotComponent_) {
     dropChild(slot_, slotContext_);
     slotComponent_ = slot;
@@ -121,6 +125,7 @@ void DashTableCellItem::recast() {
   // The record first: what is made next reads it as it is made.
   readRecord();
   showFigure();
+  showTags();
   if (viewComponent_ && !view_) view_ = makeChild(viewComponent_, viewContext_, &DashTableCellItem::placeView);
   if (slotComponent_ && !slot_) {
     slot_ = makeChild(slotComponent_, slotContext_, &DashTableCellItem::placeSlot);
@@ -190,26 +195,39 @@ void DashTableCellItem::onRowsShown() { readRecord(); }
 void DashTableCellItem::onRowsReshown() {
   if (slot_) emit rowChanged();
   showFigure();
+  showTags();
+}
+
+template <typename T>
+bool DashTableCellItem::beginDrawn(QPointer<T>& item) {
+  if (item) return false;
+  item = new T(this);
+  QQmlEngine::setContextForObject(item, qmlContext(this));
+  static_cast<QQmlParserStatus*>(item.data())->classBegin();
+  placeView(item);
+  return true;
 }
 
 void DashTableCellItem::showFigure() {
   if (!completed_ || !figureColumn_ || !rows_) return;
   DashTableModel::CellFigure facts;
   if (!rows_->cellFigure(logicalColumn_, sourceRow_, facts)) return;
-  const bool made = figure_ != nullptr;
-  if (!made) {
-    figure_ = new DashFigureCellItem(this);
-    QQmlEngine::setContextForObject(figure_, qmlContext(this));
-    static_cast<QQmlParserStatus*>(figure_.data())->classBegin();
-    placeView(figure_);
-  }
+  const bool made = beginDrawn(figure_);
   figure_->setText(display_);
   figure_->setTone(facts.tone);
   figure_->setMuted(facts.muted);
   figure_->setChangeName(facts.changeName);
   figure_->setChangeHint(facts.changeHint);
   figure_->setChange(facts.change);
-  if (!made) static_cast<QQmlParserStatus*>(figure_.data())->componentComplete();
+  if (made) static_cast<QQmlParserStatus*>(figure_.data())->componentComplete();
+}
+
+void DashTableCellItem::showTags() {
+  if (!completed_ || !tagsColumn_ || !rows_) return;
+  const bool made = beginDrawn(tags_);
+  tags_->setName(display_);
+  tags_->setTags(rows_->cellTags(logicalColumn_, sourceRow_));
+  if (made) static_cast<QQmlParserStatus*>(tags_.data())->componentComplete();
 }
 
 void DashTableCellItem::onPaletteChanged() {
@@ -237,8 +255,9 @@ void DashTableCellItem::layOut() {
   if (view_) placeView(view_);
   if (slot_) placeSlot(slot_);
   if (figure_) placeView(figure_);
-  // The column's own text, unless a view or a figure draws the cell.
-  const bool drawn = view_ || figureColumn_;
+  if (tags_) placeView(tags_);
+  // The column's own text, unless a view, a figure or a tags cell draws the cell.
+  const bool drawn = view_ || figureColumn_ || tagsColumn_;
   QString text;
   if (!drawn) {
     Kit* kit = parts_ ? parts_->kit : nullptr;

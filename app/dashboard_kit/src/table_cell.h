@@ -9,7 +9,8 @@
 // Views and slots are made in a context whose object is the cell, as a
 // Loader would make them: they read the row's `record` and the shown `row`
 // unqualified or through `parent`. A figure column's cell draws its text as
-// a table figure (DashFigureCell) that it makes and fills itself.
+// a table figure (DashFigureCell) that it makes and fills itself, a tags
+// column's cell as a tags cell (DashTagsCell).
 
 #include "kit_parts.h"
 #include "table_model.h"
@@ -27,6 +28,7 @@
 namespace palvo::kit {
 
 class DashFigureCellItem;
+class DashTagsCellItem;
 
 class DashTableCellItem : public QQuickItem {
   Q_OBJECT
@@ -97,9 +99,14 @@ class DashTableCellItem : public QQuickItem {
   QQuickItem* makeChild(QQmlComponent* component, QPointer<QQmlContext>& context,
                         void (DashTableCellItem::*place)(QQuickItem*));
   void placeView(QQuickItem* view);
-  // The figure of a figure column's cell, made on first need and given the
-  // row's facts.
+  // The figure of a figure column's cell or the tags cell of a tags column,
+  // made on first need and given the row's facts.
   void showFigure();
+  void showTags();
+  // Makes `item` as what draws the cell, placed, not yet complete (false: it
+  // was there).
+  template <typename T>
+  bool beginDrawn(QPointer<T>& item);
   void placeSlot(QQuickItem* slot);
   static void dropChild(QPointer<QQuickItem>& item, QPointer<QQmlContext>& context);
   // Hides and lets go of an item the cell no longer shows.
@@ -129,6 +136,8 @@ class DashTableCellItem : public QQuickItem {
   QPointer<QQmlContext> viewContext_;
   bool figureColumn_ = false;
   QPointer<DashFigureCellItem> figure_;
+  bool tagsColumn_ = false;
+  QPointer<DashTagsCellItem> tags_;
   QPointer<QQmlComponent> slotComponent_;
   QPointer<QQuickItem> slot_;
   QPointer<QQmlContext> slotContext_;

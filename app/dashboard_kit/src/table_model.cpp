@@ -114,6 +114,17 @@ bool DashTableModel::cellFigure(int logicalColumn, int sourceRow, CellFigure& ou
   return true;
 }
 
+bool DashTableModel::isTags(int logicalColumn) const {
+  const Column* c = visibleColumn(logicalColumn);
+  return c && c->tagsRole >= 0;
+}
+
+QVariantList DashTableModel::cellTags(int logicalColumn, int sourceRow) const {
+  const Column* c = visibleColumn(logicalColumn);
+  if (!c || c->tagsRole < 0 || !source_ || sourceRow < 0 || sourceRow >= source_->rowCount()) return {};
+  return source_->data(source_->index(sourceRow, 0), c->tagsRole).toList();
+}
+
 double DashTableModel::cellWidth(int logicalColumn) const {
   if (logicalColumn < 0 || logicalColumn >= cell_widths_.size()) return 0;
   const double w = cell_widths_[logicalColumn].toDouble();
@@ -187,6 +198,8 @@ void DashTableModel::setColumns(const QVariantList& columns) {
       c.figure.changeNameRole = roleOf("changeName");
       c.figure.changeHint = f.value(QStringLiteral("changeHint")).toString();
     }
+    if (const QString tags = m.value(QStringLiteral("tags")).toString(); !tags.isEmpty())
+      c.tagsRole = roles.key(tags.toUtf8(), -1);
     parsed_.push_back(c);
   }
   emit columnsChanged();

@@ -140,6 +140,11 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   // The figure of a visible column's cell for a source row (false: not a
   // figure column).
   bool cellFigure(int logicalColumn, int sourceRow, CellFigure& out) const;
+  // A column given `tags` (the name of the source's role that holds a row's
+  // tags, each {label, look, muted, tip, name}) draws its text as the name
+  // of a tags cell (DashTagsCell) followed by the row's tags.
+  bool isTags(int logicalColumn) const;
+  QVariantList cellTags(int logicalColumn, int sourceRow) const;
 
   int page() const { return shown_page_.page; }
   int pageCount() const { return shown_page_.pageCount; }
@@ -220,6 +225,7 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
       int changeNameRole = -1;
       QString changeHint;
     } figure;
+    int tagsRole = -1;
   };
   const Column* visibleColumn(int logicalColumn) const;
   void sourceRowsChanged();

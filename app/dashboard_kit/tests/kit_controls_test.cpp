@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <cstdlib>
 #include <functional>
@@ -686,6 +687,72 @@ TEST(DashTabsTest, TheSelectedTabIsUnderlinedAndADisabledOneMuted) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return underline(b).rgb() == primary.rgb(); }, 2000)) << "faded in";
   EXPECT_TRUE(QTest::qWaitFor([&] { return underline(a).rgb() != primary.rgb(); }, 2000)) << "faded out";
   EXPECT_EQ(a->property("ink").value<QColor>(), h.theme()->textSecondary());
+}
+
+// A strip keeps its tabs while its list changes: a new label lands on the
+// same tab, tabs come and go with the list, and right to left the first tab
+// stands at the right edge with the others after it.
+TEST(DashTabsTest, AStripsTabsFollowItsListInEitherDirection) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = std::string(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    h.load(R"(
+      DashTabStrip {
+        objectName: "tabs"; width: 600
+        tabs: [{ value: "a", label: "Ledger" }, { value: "b", label: "Repricing" }]
+        selected: "b"
+      })");
+    auto* tabs = h.find("tabs");
+    QPointer<QQuickItem> a = testing::findItem(tabs, QStringLiteral("tab:a"));
+    QPointer<QQuickItem> b = testing::findItem(tabs, QStringLiteral("tab:b"));
+    ASSERT_TRUE(a && b) << lang;
+    const auto sceneX = [](QQuickItem* tab) { return tab->mapToScene(QPointF(0, 0)).x(); };
+    EXPECT_EQ(rtl, sceneX(a) > sceneX(b)) << lang << ": the first tab at the start";
+    if (rtl) {
+      EXPECT_NEAR(sceneX(a) + a->width(), tabs->mapToScene(QPointF(tabs->width(), 0)).x(), 0.5) << "at the right edge";
+    }
+    EXPECT_NEAR(std::abs(sceneX(a) - sceneX(b)), rtl ? b->width() : a->width(), 0.5) << lang << ": side by side";
+    tabs->setProperty("tabs", QVariantList{QVariantMap{{"value", "a"}, {"label", "Ledger of items"}},
+                                           QVariantMap{{"value", "b"}, {"label", "Repricing"}},
+                                           QVariantMap{{"value", "c"}, {"label", "Decisions"}}});
+    QQuickItem* c = testing::findItem(tabs, QStringLiteral("tab:c"));
+    ASSERT_TRUE(a && b && c) << lang << ": the tabs kept, one added";
+    EXPECT_EQ(a->property("text").toString(), QStringLiteral("Ledger of items"));
+    EXPECT_TRUE(b->property("selected").toBool());
+    EXPECT_FALSE(c->property("selected").toBool());
+    EXPECT_EQ(c->property("leftPadding").toReal(), 12);
+    EXPECT_NEAR(std::abs(sceneX(a) - sceneX(b)), rtl ? b->width() : a->width(), 0.5) << lang << ": the wider label moves the rest";
+    tabs->setProperty("tabs", QVariantList{QVariantMap{{"value", "c"}, {"label", "Decisions"}}});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(testing::findItem(tabs, QStringLiteral("tab:b")), nullptr) << lang << ": the tab gone with its entry";
+    ASSERT_TRUE(testing::findItem(tabs, QStringLiteral("tab:c")));
+    EXPECT_EQ(testing::findItem(tabs, QStringLiteral("tab:c"))->property("leftPadding").toReal(), 0) << "now the first";
+  }
+}
+
+// The kit lays Latin figures in the monospaced face out without the shaper;
+// that holds only while the face draws them the same either way (no kerning
+// pairs, no ligatures or contextual forms among them).
+TEST(KitTextTest, TheMonoFaceLaysPlainFiguresOutTheSameWithoutTheShaper) {
+  KitHarness h;
+  for (const QFont& face : {h.theme()->monoFont(), h.theme()->monoStrongFont()}) {
+    QFont plain = face;
+    plain.setStyleStrategy(QFont::PreferNoShaping);
+    for (const QString& text : {QStringLiteral("EGP 12,345.50"), QStringLiteral("-4.5% (+12)"),
+                               QStringLiteral("1,234 \u2192 1,300 \u2014 Jan 2026"), QStringLiteral("fi fl ffi -> => != 0x7f AVATAR Wave")}) {
+      const auto glyphs = [&](const QFont& f) {
+        QTextLayout layout(text, f);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        std::vector<std::pair<quint32, QPointF>> out;
+        for (const QGlyphRun& run : layout.glyphRuns())
+          for (int i = 0; i < run.glyphIndexes().size(); ++i) out.emplace_back(run.glyphIndexes()[i], run.positions()[i]);
+        return out;
+      };
+      EXPECT_EQ(glyphs(face), glyphs(plain)) << text.toStdString();
+    }
+  }
 }
 
 TEST(DashCardTest, OnlyATappableCardReactsAndTints) {

@@ -593,6 +593,60 @@ TEST(DashDataTableTest, AFigureColumnDrawsItsRowsFigures) {
   }
 }
 
+// A tags column draws each cell as the row's name followed by the row's own
+// tags; the cells follow their rows through a sort, and a row's new tags
+// reach the cell that shows it.
+TEST(DashDataTableTest, ATagsColumnDrawsItsRowsNameAndTags) {
+  KitHarness h(QStringLiteral("en"));
+  auto* model = new QStandardItemModel(&h.harness.engine());
+  model->setItemRoleNames({{Qt::UserRole + 1, "name"}, {Qt::UserRole + 2, "tagList"}});
+  const auto tagsOf = [](const QString& size) {
+    return QVariantList{QVariantMap{{"label", size}, {"look", "outlined"}, {"name", "size-" + size}}};
+  };
+  for (const char* name : {"Tea", "Coffee"}) {
+    auto* it = new QStandardItem;
+    it->setData(QString::fromLatin1(name), Qt::UserRole + 1);
+    it->setData(tagsOf(name == std::string("Tea") ? "S" : "L"), Qt::UserRole + 2);
+    model->appendRow(it);
+  }
+  ASSERT_TRUE(h.load(R"(
+    DashDataTable { objectName: "t"; width: 500; rowKeyRole: "name"
+      columns: [{id: "name", label: "Item", tags: "tagList"}] })",
+                     900, 600));
+  auto* table = h.find("t");
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  settle(h);
+  auto* grid = findItem(h.root, "tableGrid");
+  ASSERT_NE(grid, nullptr);
+  auto* state = qobject_cast<DashTableModel*>(table->property("state_").value<QObject*>());
+  // The tags cell of each shown row, by the name it shows.
+  const auto cells = [&] {
+    std::map<QString, QQuickItem*> byName;
+    for (QQuickItem* cell : grid->property("contentItem").value<QQuickItem*>()->childItems()) {
+      if (!cell->isVisible() || cell->property("columnId").toString() != "name") continue;
+      EXPECT_TRUE(cell->property("text").toString().isEmpty()) << "the tags cell draws the cell";
+      const QString rowName = state->rowAt(cell->property("shownRow").toInt()).value("name").toString();
+      for (QQuickItem* child : cell->childItems())
+        if (child->property("tags").isValid() && child->isVisible()) {
+          EXPECT_EQ(child->property("name").toString(), rowName);
+          byName[rowName] = child;
+        }
+    }
+    return byName;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    auto shown = cells();
+    ASSERT_EQ(shown.size(), 2u) << "pass " << pass;
+    EXPECT_NE(shown["Tea"]->findChild<QQuickItem*>(QStringLiteral("size-S")), nullptr) << "pass " << pass;
+    EXPECT_NE(shown["Coffee"]->findChild<QQuickItem*>(QStringLiteral("size-L")), nullptr) << "pass " << pass;
+    state->sortBy(QStringLiteral("name"));
+    settle(h);
+  }
+  model->item(0)->setData(tagsOf(QStringLiteral("M")), Qt::UserRole + 2);
+  settle(h);
+  EXPECT_NE(cells()["Tea"]->findChild<QQuickItem*>(QStringLiteral("size-M")), nullptr) << "the row's new tags";
+}
+
 TEST(DashDataTableTest, CellsHandedToAnotherColumnDrawItAsItsOwn) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));

@@ -27,11 +27,12 @@ namespace {
 const QList<QByteArray> kLedgerFields = {
     "key",       "item",     "size",     "classKey",       "classLabel",  "classTip", "classMuted",
     "offMenu",   "sold",     "soldDelta", "soldDeltaKey",  "revenue",     "cost",     "margin",
-    "marginPct", "share",    "flags",    "signalList",     "marginNegative", "belowTarget"};
+    "marginPct", "share",    "flags",    "signalList",     "marginNegative", "belowTarget",
+    "itemTags"};
 enum Field {
   kKey, kItem, kSize, kClassKey, kClassLabel, kClassTip, kClassMuted,
   kOffMenu, kSold, kSoldDelta, kSoldDeltaKey, kRevenue, kCost, kMargin,
-  kMarginPct, kShare, kFlags, kSignalList, kMarginNegative, kBelowTarget
+  kMarginPct, kShare, kFlags, kSignalList, kMarginNegative, kBelowTarget, kItemTags
 };
 
 std::optional<double> change_of(int64_t now, int64_t before) {
@@ -226,6 +227,19 @@ QVariant ProfitabilityModel::row_field(const api::MarginLedgerRow& row, int fiel
     }
     case kMarginNegative: return row.margin && *row.margin < 0;
     case kBelowTarget: return report_ && row.margin_pct && *row.margin_pct < report_->target_pct;
+    // What the item cell shows after the name: the size, the menu class with
+    // what it means, and a mark for an item no longer on the menu.
+    case kItemTags:
+      return QVariantList{
+          QVariantMap{{"label", row_field(row, kSize)}, {"look", "outlined"}},
+          QVariantMap{{"label", row_field(row, kClassLabel)},
+                      {"look", "sunken"},
+                      {"muted", row_field(row, kClassMuted)},
+                      {"tip", row_field(row, kClassTip)},
+                      {"name", row_field(row, kClassKey)}},
+          QVariantMap{{"label", row.on_menu ? QString() : qtext("insights.profitability.offMenu")},
+                      {"look", "soft"},
+                      {"name", "offMenu"}}};
     default: return {};
   }
 }

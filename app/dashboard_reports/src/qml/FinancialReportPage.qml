@@ -347,7 +347,7 @@ Flickable {
             canRetry: true
             onRetry: fin.retry()
             emptyTitle: fin.flaggedOnly ? Tr.lang.t("insights.profitability.noFlags") : Tr.lang.t("insights.profitability.noRows")
-            cellViews: ({ item: itemCell, flags: flagsCell })
+            cellViews: ({ flags: flagsCell })
             toolbar: Component {
                 Flow {
                     width: ledger.width
@@ -390,7 +390,9 @@ Flickable {
                 }
             }
             columns: [
-                { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 4, minWidth: 220, phoneRole: "title" },
+                // The name followed by the size, the menu class and the off-menu mark.
+                { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 4, minWidth: 220, phoneRole: "title",
+                  tags: "itemTags" },
                 // Units sold, with the change against the period before; read left to right in either language.
                 { id: "sold", label: Tr.lang.t("insights.columns.sold"), numeric: true, flex: 2, minWidth: 96,
                   figure: { change: "soldDelta", changeName: "soldDeltaKey", changeHint: Tr.lang.t("insights.profitability.vsPrev") } },
@@ -405,11 +407,6 @@ Flickable {
                 { id: "flags", label: Tr.lang.t("insights.columns.flags"), flex: 4, minWidth: 160 }
             ]
         }
-    }
-
-    Component {
-        id: itemCell
-        FinItemCell { record: parent && parent.record ? parent.record : ({}) }
     }
 
     // One chip per open signal of the row, wrapping.
