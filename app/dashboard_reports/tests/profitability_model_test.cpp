@@ -468,6 +468,15 @@ TEST(Profitability, ARowsCellsCarryItsSizeClassAndMenuMarks) {
     const QString cls = row.value("classLabel").toString();
     EXPECT_EQ(row.value("classTip").toString().isEmpty(), cls.isEmpty());
     EXPECT_EQ(row.value("classMuted").toBool(), cls == "Dog");
+    // The item cell's tags: the size, the class with its hint, the off-menu mark.
+    const QVariantList tags = row.value("itemTags").toList();
+    ASSERT_EQ(tags.size(), 3);
+    EXPECT_EQ(tags[0].toMap().value("label"), row.value("size"));
+    EXPECT_EQ(tags[1].toMap().value("label"), row.value("classLabel"));
+    EXPECT_EQ(tags[1].toMap().value("tip"), row.value("classTip"));
+    EXPECT_EQ(tags[1].toMap().value("muted"), row.value("classMuted"));
+    EXPECT_EQ(tags[1].toMap().value("name"), row.value("classKey"));
+    EXPECT_EQ(tags[2].toMap().value("label").toString().isEmpty(), !row.value("offMenu").toBool());
     for (const QVariant& v : row.value("signalList").toList()) {
       const QVariantMap s = v.toMap();
       EXPECT_EQ(s.value("key").toString(), "flag-" + key + "-" + s.value("kind").toString());
