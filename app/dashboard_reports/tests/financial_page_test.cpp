@@ -318,8 +318,7 @@ TEST(FinancialPage, ASignalsChipOpensItsCardAndADismissClosesItOnceRecorded) {
       const QVariantMap signal = row.value("signalList").toList().value(0).toMap();
       QQuickItem* chip = view.find(signal.value("key").toString().toStdString().c_str());
       ASSERT_TRUE(shown(chip));
-      auto* trigger = chip->findChild<QQuickItem*>("flagTrigger");
-      ASSERT_TRUE(trigger);
+      QQuickItem* trigger = chip;  // the chip is its own pressable
       const auto in_window = [&view](const char* name) {
         return palvo::testing::find_item(view.harness.window()->contentItem(), QString::fromLatin1(name));
       };
