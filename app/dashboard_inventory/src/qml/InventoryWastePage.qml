@@ -216,7 +216,8 @@ Item {
                     model: [record.device || "", record.refundOf || ""].filter(t => t.length > 0)
                     Text {
                         required property string modelData
-                        width: parent.width
+                        // Null while the repeater lets the line go.
+                        width: parent ? parent.width : 0
                         text: modelData
                         font: Theme.small
                         color: Theme.textMuted
