@@ -1168,7 +1168,8 @@ class KitPressableRow : public palvo::kit::KitItem {
 // The tabs of the kit's tab strip: `tabs` holds {value, label} entries with
 // an optional `icon` and `enabled: false`; the tab whose value is `selected`
 // is selected (none when no tab has it). Each tab is named "tab:" and its
-// value, 44 high, 12 apart. `select(value)` reports an activated tab,
+// value, 44 high; the labels stand 24 apart, the first flush with the
+// strip's start. `select(value)` reports an activated tab,
 // `intent(value)` one about to be.
 class DashTabRowItem : public palvo::kit::KitPressableRow {
   Q_OBJECT
@@ -1194,6 +1195,11 @@ class DashTabRowItem : public palvo::kit::KitPressableRow {
   void showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) override;
   void activatedAt(int i) override { emit select(entryAt(i).value(QStringLiteral("value"))); }
   void intentAt(int i) override { emit intent(entryAt(i).value(QStringLiteral("value"))); }
+  // Another direction moves the first tab's flush side.
+  void faceChanged() override {
+    reshow();
+    KitPressableRow::faceChanged();
+  }
 
  private:
   QVariant selected_;

@@ -326,7 +326,11 @@ void DashTabRowItem::showEntry(KitLabelledPressable* control, int i, const QVari
   tab->setIcon(entry.value(QStringLiteral("icon")).toString());
   tab->setSelected(sameValue(value, selected_));
   tab->setEnabled(!(enabled.typeId() == QMetaType::Bool && !enabled.toBool()));
-  tab->setLeftPadding(i == 0 ? 0 : 12);
+  // 12 on either side but at the strip's start, where the first label stands
+  // flush with the page's edge: its left, or its right right to left.
+  const bool first = i == 0;
+  tab->setLeftPadding(first && !mirrored() ? 0 : 12);
+  tab->setRightPadding(first && mirrored() ? 0 : 12);
 }
 
 // --- DashSegmentRowItem ---

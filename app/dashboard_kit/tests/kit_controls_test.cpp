@@ -708,9 +708,19 @@ TEST(DashTabsTest, AStripsTabsFollowItsListInEitherDirection) {
     ASSERT_TRUE(a && b) << lang;
     const auto sceneX = [](QQuickItem* tab) { return tab->mapToScene(QPointF(0, 0)).x(); };
     EXPECT_EQ(rtl, sceneX(a) > sceneX(b)) << lang << ": the first tab at the start";
-    if (rtl) {
-      EXPECT_NEAR(sceneX(a) + a->width(), tabs->mapToScene(QPointF(tabs->width(), 0)).x(), 0.5) << "at the right edge";
-    }
+    // The first label flush with the strip's start, the next 24 after it.
+    const auto labelOf = [](QQuickItem* tab) { return tab->childItems().value(0); };
+    ASSERT_TRUE(labelOf(a) && labelOf(b));
+    const auto labelStart = [&](QQuickItem* tab) {
+      QQuickItem* l = labelOf(tab);
+      return l->mapToScene(QPointF(rtl ? l->width() : 0, 0)).x();
+    };
+    const auto labelEnd = [&](QQuickItem* tab) {
+      QQuickItem* l = labelOf(tab);
+      return l->mapToScene(QPointF(rtl ? 0 : l->width(), 0)).x();
+    };
+    EXPECT_NEAR(labelStart(a), tabs->mapToScene(QPointF(rtl ? tabs->width() : 0, 0)).x(), 0.5) << lang;
+    EXPECT_NEAR(std::abs(labelStart(b) - labelEnd(a)), 24, 0.5) << lang;
     EXPECT_NEAR(std::abs(sceneX(a) - sceneX(b)), rtl ? b->width() : a->width(), 0.5) << lang << ": side by side";
     tabs->setProperty("tabs", QVariantList{QVariantMap{{"value", "a"}, {"label", "Ledger of items"}},
                                            QVariantMap{{"value", "b"}, {"label", "Repricing"}},
@@ -721,12 +731,14 @@ TEST(DashTabsTest, AStripsTabsFollowItsListInEitherDirection) {
     EXPECT_TRUE(b->property("selected").toBool());
     EXPECT_FALSE(c->property("selected").toBool());
     EXPECT_EQ(c->property("leftPadding").toReal(), 12);
+    EXPECT_EQ(c->property("rightPadding").toReal(), 12);
     EXPECT_NEAR(std::abs(sceneX(a) - sceneX(b)), rtl ? b->width() : a->width(), 0.5) << lang << ": the wider label moves the rest";
     tabs->setProperty("tabs", QVariantList{QVariantMap{{"value", "c"}, {"label", "Decisions"}}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(testing::findItem(tabs, QStringLiteral("tab:b")), nullptr) << lang << ": the tab gone with its entry";
     ASSERT_TRUE(testing::findItem(tabs, QStringLiteral("tab:c")));
-    EXPECT_EQ(testing::findItem(tabs, QStringLiteral("tab:c"))->property("leftPadding").toReal(), 0) << "now the first";
+    EXPECT_EQ(testing::findItem(tabs, QStringLiteral("tab:c"))->property(rtl ? "rightPadding" : "leftPadding").toReal(), 0)
+        << lang << ": now the first";
   }
 }
 
