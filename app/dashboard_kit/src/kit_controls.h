@@ -1137,6 +1137,7 @@ class KitPressableRow : public palvo::kit::KitItem {
   KitLabelledPressable* controlAt(int i) const { return controls_[size_t(i)]; }
 
  protected:
+  // Begins the control of a new entry (beginChild): the row completes it.
   virtual KitLabelledPressable* makeControl() = 0;
   // Tells control `i` its entry (also before the control completes).
   virtual void showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) = 0;

@@ -11,6 +11,8 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QString>
 #include <QVariantMap>
@@ -18,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-class QQmlEngine;
 class QQmlComponent;
 
 namespace palvo::design {
@@ -72,6 +73,18 @@ bool mirroredOf(QObject* mirroring);
 // fractional extent (a width shared out) keeps its fraction.
 inline qreal anchorHalf(qreal extent) { return static_cast<int>(extent) % 2 ? (extent + 1) / 2 : extent / 2; }
 inline qreal centred(qreal outer, qreal inner) { return anchorHalf(outer) - anchorHalf(inner); }
+
+// Makes a kit item of C++ as `owner`'s child in the owner's QML context,
+// begun but not complete, so that its first settings land before it lays
+// itself out; `completeChild` then completes it.
+template <typename T>
+T* beginChild(QQuickItem* owner) {
+  T* item = new T(owner);
+  QQmlEngine::setContextForObject(item, qmlContext(owner));
+  static_cast<QQmlParserStatus*>(item)->classBegin();
+  return item;
+}
+inline void completeChild(QQmlParserStatus* item) { item->componentComplete(); }
 
 // Writes a property of an object through a meta property looked up once per
 // class and name (the parts are plain Qt Quick types with fixed meta objects).

@@ -3,9 +3,6 @@
 #include "palvo/app/design/scene_paint.h"
 #include "palvo/app/design/theme.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -242,10 +239,8 @@ void KitPressableRow::rebuild() {
       continue;
     }
     KitLabelledPressable* control = makeControl();
-    QQmlEngine::setContextForObject(control, qmlContext(this));
-    static_cast<QQmlParserStatus*>(control)->classBegin();
     showEntry(control, i, entries_.at(i).toMap());
-    static_cast<QQmlParserStatus*>(control)->componentComplete();
+    completeChild(control);
     connect(control, &QQuickItem::implicitWidthChanged, this, &KitPressableRow::layOut);
     connect(control, &QQuickItem::widthChanged, this, &KitPressableRow::layOut);
     connect(control, &QQuickItem::heightChanged, this, &KitPressableRow::layOut);
@@ -315,7 +310,7 @@ void DashTabRowItem::setSelected(const QVariant& v) {
   reshow();
 }
 
-KitLabelledPressable* DashTabRowItem::makeControl() { return new DashTabItem(this); }
+KitLabelledPressable* DashTabRowItem::makeControl() { return beginChild<DashTabItem>(this); }
 
 void DashTabRowItem::showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) {
   auto* tab = static_cast<DashTabItem*>(control);
@@ -367,7 +362,7 @@ void DashSegmentRowItem::setInteractive(bool v) {
   reshow();
 }
 
-KitLabelledPressable* DashSegmentRowItem::makeControl() { return new DashSegmentItem(this); }
+KitLabelledPressable* DashSegmentRowItem::makeControl() { return beginChild<DashSegmentItem>(this); }
 
 qreal DashSegmentRowItem::widthOf(KitLabelledPressable* control) const {
   return shareWidth_ > 0 ? shareWidth_ : control->width();

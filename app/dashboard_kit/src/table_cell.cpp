@@ -201,9 +201,7 @@ void DashTableCellItem::onRowsReshown() {
 template <typename T>
 bool DashTableCellItem::beginDrawn(QPointer<T>& item) {
   if (item) return false;
-  item = new T(this);
-  QQmlEngine::setContextForObject(item, qmlContext(this));
-  static_cast<QQmlParserStatus*>(item.data())->classBegin();
+  item = beginChild<T>(this);
   placeView(item);
   return true;
 }
@@ -219,7 +217,7 @@ void DashTableCellItem::showFigure() {
   figure_->setChangeName(facts.changeName);
   figure_->setChangeHint(facts.changeHint);
   figure_->setChange(facts.change);
-  if (made) static_cast<QQmlParserStatus*>(figure_.data())->componentComplete();
+  if (made) completeChild(figure_);
 }
 
 void DashTableCellItem::showTags() {
@@ -227,7 +225,7 @@ void DashTableCellItem::showTags() {
   const bool made = beginDrawn(tags_);
   tags_->setName(display_);
   tags_->setTags(rows_->cellTags(logicalColumn_, sourceRow_));
-  if (made) static_cast<QQmlParserStatus*>(tags_.data())->componentComplete();
+  if (made) completeChild(tags_);
 }
 
 void DashTableCellItem::onPaletteChanged() {
