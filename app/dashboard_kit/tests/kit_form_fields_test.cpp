@@ -165,6 +165,29 @@ TEST(DashSegmentedControlTest, TapsReportEvenTheSelectedValueAndDisabledIgnores)
   EXPECT_EQ(testing::findItem(seg, "segment_week")->property("fill").value<QColor>().alpha(), 0) << "not hovered";
 }
 
+// Expanded, the segments share the control's width equally, in either
+// direction; no longer expanded, each is as wide as its label again.
+TEST(DashSegmentedControlTest, ExpandedSegmentsShareTheWidthAndGiveItBack) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      DashSegmentedControl { objectName: "seg"; x: 10; y: 10; width: 406; expand: true; value: "d"
+        options: [{value: "d", label: "Day"}, {value: "w", label: "A whole week"}] })"));
+    auto* seg = h.find("seg");
+    auto* day = testing::findItem(seg, "segment_d");
+    auto* week = testing::findItem(seg, "segment_w");
+    ASSERT_TRUE(day && week) << lang;
+    EXPECT_DOUBLE_EQ(day->width(), 200) << lang << ": (406 - 6) / 2";
+    EXPECT_DOUBLE_EQ(week->width(), 200) << lang;
+    const bool rtl = std::string(lang) == "ar";
+    EXPECT_EQ(rtl, day->mapToScene(QPointF(0, 0)).x() > week->mapToScene(QPointF(0, 0)).x()) << lang;
+    seg->setProperty("expand", false);
+    EXPECT_DOUBLE_EQ(day->width(), day->implicitWidth()) << lang;
+    EXPECT_DOUBLE_EQ(week->width(), week->implicitWidth()) << lang;
+    EXPECT_GT(week->width(), day->width()) << lang << ": the longer label";
+  }
+}
+
 TEST(DashCheckboxFieldTest, TheRowTogglesAndADisabledRowIsMutedAndIgnoresTaps) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
