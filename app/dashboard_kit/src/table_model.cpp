@@ -99,13 +99,15 @@ bool DashTableModel::isFigure(int logicalColumn) const {
   return c && c->figure.on;
 }
 
+QVariant DashTableModel::sourceValue(int sourceRow, int role) const {
+  if (!source_ || role < 0 || sourceRow < 0 || sourceRow >= source_->rowCount()) return {};
+  return source_->data(source_->index(sourceRow, 0), role);
+}
+
 bool DashTableModel::cellFigure(int logicalColumn, int sourceRow, CellFigure& out) const {
   const Column* c = visibleColumn(logicalColumn);
   if (!c || !c->figure.on) return false;
-  const int src = source_ && sourceRow < source_->rowCount() ? sourceRow : -1;
-  const auto value = [&](int role) {
-    return source_ && src >= 0 && role >= 0 ? source_->data(source_->index(src, 0), role) : QVariant();
-  };
+  const auto value = [&](int role) { return sourceValue(sourceRow, role); };
   out.tone = c->figure.tone >= 0 && value(c->figure.toneWhenRole).toBool() ? c->figure.tone : -1;
   out.muted = c->figure.muted;
   out.change = value(c->figure.changeRole).toInt();
@@ -121,8 +123,7 @@ bool DashTableModel::isTags(int logicalColumn) const {
 
 QVariantList DashTableModel::cellTags(int logicalColumn, int sourceRow) const {
   const Column* c = visibleColumn(logicalColumn);
-  if (!c || c->tagsRole < 0 || !source_ || sourceRow < 0 || sourceRow >= source_->rowCount()) return {};
-  return source_->data(source_->index(sourceRow, 0), c->tagsRole).toList();
+  return c ? sourceValue(sourceRow, c->tagsRole).toList() : QVariantList();
 }
 
 double DashTableModel::cellWidth(int logicalColumn) const {

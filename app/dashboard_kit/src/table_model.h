@@ -228,6 +228,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     int tagsRole = -1;
   };
   const Column* visibleColumn(int logicalColumn) const;
+  // A role's value at a source row (none outside the rows or without the role).
+  QVariant sourceValue(int sourceRow, int role) const;
   void sourceRowsChanged();
   // `columns_edited`: the columns were given again (their labels may differ
   // though the same ones show), so the header re-reads them.
