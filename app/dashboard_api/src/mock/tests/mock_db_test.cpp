@@ -1,4 +1,5 @@
 // Demo tables, queries, paging and the request accessors.
+#include "palvo/api/api_codec.h"
 #include "palvo/app/mock/mock_request.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,14 @@ TEST(MockRequest, AccessorsReadTheQueryAndBody) {
               });
             }, &reader_error), 400);
   EXPECT_EQ(reader_error, "Bad request: Json deserialize error: invalid type for `name`");
+  // A generated reader names its place as the record, then the member: the refusal names the member.
+  for (const auto& [place, said] : {std::pair{"CreateCategoryRequest.name", "name"},
+                                    std::pair{"PutEarningItems.menu_item_ids[]", "menu_item_ids"}}) {
+    EXPECT_EQ(status_of([&] { r.body_as([&](const Json&) -> int { decode_error(place, "a string", nullptr); }); },
+                        &reader_error),
+              400);
+    EXPECT_EQ(reader_error, std::string("Bad request: Json deserialize error: ") + said);
+  }
   r.body = Json(json::Array{Json(1)});
   EXPECT_TRUE(r.json().is_object());
   EXPECT_TRUE(r.json().members().empty());

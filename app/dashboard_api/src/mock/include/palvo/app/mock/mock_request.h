@@ -74,15 +74,23 @@ struct MockRequest {
   // The body as a map (an empty map for any other body).
   Json json() const;
   // Runs a record reader over json(); its ApiException becomes a 400
-  // "Bad request: Json deserialize error: <message>".
+  // "Bad request: Json deserialize error: <message>", where a generated reader's
+  // message is the member it stopped at ("name", "items").
   template <typename F>
   auto body_as(F reader) const -> decltype(reader(Json())) {
+    return read_body_value(json(), reader);
+  }
+  // The same over one value taken from the body (an element of a list body).
+  template <typename F>
+  auto read_body_value(const Json& value, F reader) const -> decltype(reader(Json())) {
     try {
-      return reader(json());
+      return reader(value);
     } catch (const ApiException& e) {
-      fail(MockResponse::bad_request("Json deserialize error: " + e.message()));
+      refuse_body(e);
     }
   }
+  // The 400 of a body that a reader refused.
+  [[noreturn]] void refuse_body(const ApiException& error) const;
   const ApiFilePart* file(const std::string& name) const;
   std::optional<std::string> org_id() const;
   std::optional<std::string> branch_header() const;
