@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace palvo::app::mock {
 
@@ -33,7 +34,12 @@ int64_t int_of(const Json& object, std::string_view key) {
   if (v == nullptr || !v->is_number()) return 0;
   if (auto i = v->as_i64()) return *i;
   const double d = v->as_double().value_or(0);
-  return std::isfinite(d) ? static_cast<int64_t>(d) : 0;
+  if (!std::isfinite(d)) return 0;
+  // Beyond the range a whole number holds (a body may send 1e300): the nearest end of it.
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (d >= kTwo63) return std::numeric_limits<int64_t>::max();
+  if (d < -kTwo63) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
 }
 
 bool is_none(const Json* v) { return v == nullptr || v->is_null(); }
