@@ -1296,18 +1296,27 @@ def demo_ops(area):
     return [o for m in area.family for o in m.operations if demo_result(o) is not None]
 
 
+def demo_body_type(op):
+    if op.body and op.body[0] == "record":
+        return op.body[1]
+    if op.body and op.body[0] == "list":
+        return f"std::vector<{op.body[1]}>"
+    return None
+
+
 def emit_demo(model, area, src_rel):
-    """Typed demo routes: one registration function per operation whose handler gets the decoded body,
-    the path ids and the query, and answers with the response record."""
+    """Typed demo routes: one registration function per operation. Its handler gets the path ids, the
+    query and the body as typed views that read the request when the handler asks, so the handler's
+    checks run in its own order, as every demo handler's do."""
     note = HEADER_NOTE.format(src=src_rel)
     ns = f"{area.name}_demo"
     h = ["#pragma once", note,
          f"// The {area.field} routes for the demo backend, typed: each function registers a handler on",
-         "// the operation's method and path. A body that does not decode is refused with 422, naming the",
-         "// field, before the handler runs.", "",
+         "// the operation's method and path. The query and the body are read when the handler asks for",
+         "// them, so its own checks (capability, lookups, organisation) come first.", "",
          f'#include "palvo/api/{area.name}_api.h"', '#include "palvo/app/mock/typed_routes.h"', "",
          "#include <functional>", "", f"namespace palvo::api::{ns} {{", "",
-         "using palvo::app::mock::Answer;", "using palvo::app::mock::Instant;",
+         "using palvo::app::mock::Answer;", "using palvo::app::mock::Body;", "using palvo::app::mock::Instant;",
          "using palvo::app::mock::MockRequest;", "using palvo::app::mock::MockServer;", ""]
     c = [note, f'#include "palvo/api/{ns}.h"', "", f"namespace palvo::api::{ns} {{", "",
          "using namespace palvo::app::mock;", ""]
@@ -1316,17 +1325,27 @@ def emit_demo(model, area, src_rel):
         args = ["MockRequest& request"] + [f"const std::string& {p.arg}" for p in op.path_params]
         if params:
             qname = demo_query_name(op)
-            h.append(f"// The query of {op.op_id}; each parameter as given, none when absent.")
+            h.append(f"// The query of {op.op_id}: each parameter read from the request when asked for, none")
+            h.append("// when absent; an unreadable one is refused there, with the framework's 400.")
             h.append(f"struct {qname} {{")
+            h.append("  const MockRequest& request;")
             for p in params:
-                ctype = p.type.name if p.type.kind == "named" else DEMO_QUERY[p.type.kind][0]
-                h.append(f"  std::optional<{ctype}> {p.arg}{{}};")
+                if p.arg == "request":
+                    raise SystemExit(f"{op.op_id}: a query parameter named 'request' clashes with the view's member")
+                n = c_str(p.name)
+                if p.type.kind == "named":
+                    h.append(f"  std::optional<{p.type.name}> {p.arg}() const {{")
+                    h.append(f"    if (auto v = request.q({n})) return {p.type.name}::from_json(*v);")
+                    h.append("    return std::nullopt;")
+                    h.append("  }")
+                else:
+                    ctype, read = DEMO_QUERY[p.type.kind]
+                    h.append(f"  std::optional<{ctype}> {p.arg}() const {{ return {read.format(n=n)}; }}")
             h += ["};", ""]
             args.append(f"const {qname}& query")
-        if op.body and op.body[0] == "record":
-            args.append(f"const {op.body[1]}& body")
-        elif op.body and op.body[0] == "list":
-            args.append(f"const std::vector<{op.body[1]}>& body")
+        body = demo_body_type(op)
+        if body:
+            args.append(f"const Body<{body}>& body")
         result = demo_result(op)
         handler = f"std::function<{result}({', '.join(args)})>"
         h.append(f"// {op.verb} {op.path} ({op.op_id})")
@@ -1334,21 +1353,12 @@ def emit_demo(model, area, src_rel):
         h.append("")
         call = ["request"] + [f"request.param({c_str(p.name)})" for p in op.path_params]
         c.append(f"void {op.method_name}(MockServer& server, {handler} handler) {{")
-        c.append(f"  server.on({c_str(op.verb)}, {c_str(op.path)}, [handler](MockRequest& request) {{")
+        c.append(f"  server.on_typed({c_str(op.op_id)}, {c_str(op.verb)}, {c_str(op.path)}, "
+                 "[handler](MockRequest& request) {")
         if params:
-            c.append(f"    {demo_query_name(op)} query;")
-            for p in params:
-                n = c_str(p.name)
-                if p.type.kind == "named":
-                    c.append(f"    if (auto v = request.q({n})) query.{p.arg} = {p.type.name}::from_json(*v);")
-                else:
-                    c.append(f"    query.{p.arg} = {DEMO_QUERY[p.type.kind][1].format(n=n)};")
-            call.append("query")
-        if op.body and op.body[0] == "record":
-            c.append(f"    const {op.body[1]} body = decode_body<{op.body[1]}>(request);")
-            call.append("body")
-        elif op.body and op.body[0] == "list":
-            c.append(f"    const std::vector<{op.body[1]}> body = decode_body_list<{op.body[1]}>(request);")
+            call.append(f"{demo_query_name(op)}{{request}}")
+        if body:
+            c.append(f"    const Body<{body}> body(request);")
             call.append("body")
         if result == "void":
             c.append(f"    handler({', '.join(call)});")

@@ -265,7 +265,8 @@ class SamplesPerArea(unittest.TestCase):
 
 
 class DemoRoutes(unittest.TestCase):
-    """Typed demo routes: the handler gets the request, the path ids, the query and the decoded body."""
+    """Typed demo routes: the handler gets the request, the path ids, and the query and the body as views
+    read when the handler asks (so its own checks come first)."""
 
     SCHEMA = HEAD + textwrap.dedent("""\
         enums:
@@ -302,20 +303,22 @@ class DemoRoutes(unittest.TestCase):
             ("void list_things(MockServer& server, std::function<Answer<std::vector<Thing>>(MockRequest& request, "
              "const ListThingsQuery& query)> handler);", header),
             ("void create_thing(MockServer& server, std::function<Answer<Thing>(MockRequest& request, "
-             "const std::string& shop_id, const NewThing& body)> handler);", header),
+             "const std::string& shop_id, const Body<NewThing>& body)> handler);", header),
             ("void create_things(MockServer& server, std::function<Answer<std::vector<Thing>>(MockRequest& request, "
-             "const std::vector<NewThing>& body)> handler);", header),
+             "const Body<std::vector<NewThing>>& body)> handler);", header),
             ("void delete_thing(MockServer& server, std::function<void(MockRequest& request, const std::string& id)> "
              "handler);", header),
-            # Every query parameter but a fixed one, as given (none when absent).
-            ("  std::optional<int64_t> page{};\n  std::optional<Kind> kind{};\n  std::optional<bool> all{};\n};",
-             header),
-            ('server.on("POST", "/shops/{shop_id}/things", [handler](MockRequest& request) {', src),
-            ("const NewThing body = decode_body<NewThing>(request);", src),
+            # Every query parameter but a fixed one, read from the request when asked for (none when absent).
+            ('  std::optional<int64_t> page() const { return request.q_int("page"); }', header),
+            ('    if (auto v = request.q("kind")) return Kind::from_json(*v);', header),
+            ('  std::optional<bool> all() const { return request.q_bool("all"); }', header),
+            # The route remembers its operation, which the route table lists.
+            ('server.on_typed("create_thing", "POST", "/shops/{shop_id}/things", [handler](MockRequest& request) {',
+             src),
+            ("const Body<NewThing> body(request);", src),
             ('return answer(handler(request, request.param("shop_id"), body));', src),
-            ('if (auto v = request.q("kind")) query.kind = Kind::from_json(*v);', src),
-            ('query.page = request.q_int("page");', src),
-            ("const std::vector<NewThing> body = decode_body_list<NewThing>(request);", src),
+            ('return answer(handler(request, ListThingsQuery{request}));', src),
+            ("const Body<std::vector<NewThing>> body(request);", src),
             ('    handler(request, request.param("id"));\n    return MockResponse::empty();', src),
         ]
         for line, text in cases:

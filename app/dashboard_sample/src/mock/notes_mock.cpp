@@ -22,16 +22,18 @@ void register_sample_notes(MockServer& server, MockDb&) {
   auto store = std::make_shared<Notes>();
   api::sample_notes_demo::list_sample_notes(
       server, [store](MockRequest& r, const api::sample_notes_demo::ListSampleNotesQuery& q) {
-        r.require_same_org(q.org_id);
+        const auto org = q.org_id();
+        r.require_same_org(org);
+        const auto search = q.search();
+        const int64_t page = std::max<int64_t>(1, q.page().value_or(1));
         std::lock_guard<std::mutex> hold(store->lock);
         std::vector<api::SampleNote> found;
         for (const auto& n : store->notes) {
-          if (q.org_id && n.org_id != *q.org_id) continue;
-          if (q.search && n.name.find(*q.search) == std::string::npos) continue;
+          if (org && n.org_id != *org) continue;
+          if (search && n.name.find(*search) == std::string::npos) continue;
           found.push_back(n);
         }
         const int64_t per_page = 20;
-        const int64_t page = std::max<int64_t>(1, q.page.value_or(1));
         api::PaginatedSampleNotes out;
         out.page = page;
         out.per_page = per_page;
@@ -42,8 +44,11 @@ void register_sample_notes(MockServer& server, MockDb&) {
         out.data.assign(found.begin() + first, found.begin() + last);
         return api::sample_notes_demo::Answer<api::PaginatedSampleNotes>(std::move(out));
       });
-  api::sample_notes_demo::create_sample_note(server, [store](MockRequest& r, const api::CreateSampleNoteRequest& body) {
-    r.require_same_org(body.org_id);
+  // The organisation is checked before the body is read (as every demo handler does).
+  api::sample_notes_demo::create_sample_note(server, [store](MockRequest& r,
+                                                             const Body<api::CreateSampleNoteRequest>& request) {
+    r.require_same_org(text_of(request.json(), "org_id"));
+    const api::CreateSampleNoteRequest& body = *request;
     if (body.name.empty()) r.bad_request("name is required");
     std::lock_guard<std::mutex> hold(store->lock);
     api::SampleNote note{.id = "note-" + std::to_string(store->next++),

@@ -144,6 +144,14 @@ void MockServer::on(const std::string& method, const std::string& tmpl, MockHand
   add(std::move(r));
 }
 
+void MockServer::on_typed(const std::string& operation, const std::string& method, const std::string& tmpl,
+                          MockHandler handler) {
+  Route r = compile(method, tmpl);
+  r.handler = std::move(handler);
+  r.operation = operation;
+  add(std::move(r));
+}
+
 void MockServer::on_not_found(const std::string& method, const std::string& tmpl, MockHandler handler) {
   Route r = compile(method, tmpl);
   r.handler = std::move(handler);
@@ -175,6 +183,14 @@ bool MockServer::handles(const std::string& method, const std::string& tmpl) con
 std::vector<std::string> MockServer::routes() const {
   std::vector<std::string> out;
   for (const auto& r : routes_) out.push_back(r.method + " " + r.tmpl);
+  return out;
+}
+
+std::vector<MockServer::TypedRoute> MockServer::typed_routes() const {
+  std::vector<TypedRoute> out;
+  for (const auto& r : routes_) {
+    if (!r.operation.empty()) out.push_back({r.method, r.tmpl, r.operation});
+  }
   return out;
 }
 

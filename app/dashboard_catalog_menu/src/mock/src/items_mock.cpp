@@ -156,10 +156,13 @@ class ItemsBackend {
   // A stored category as the service answers it.
   static api::Category category_record(const Row& row) { return api::Category::from_json(row); }
 
-  Answer<api::Category> create_category(MockRequest& r, const api::CreateCategoryRequest& body) {
+  // The organisation is tested before the body is read: a body without a text name is refused only
+  // for a persona that may create categories there.
+  Answer<api::Category> create_category(MockRequest& r, const Body<api::CreateCategoryRequest>& request) {
     r.require_cap(cap::menu_categories_create);
+    r.require_same_org(text_of(request.json(), "org_id"));
+    const api::CreateCategoryRequest& body = *request;
     const std::string& org = body.org_id;
-    r.require_same_org(org);
     auto& table = db_.table("categories");
     std::optional<int64_t> last;
     for (const Row& c : table.view()) {
@@ -201,10 +204,12 @@ class ItemsBackend {
     return MockResponse::ok(row);
   }
 
-  Answer<std::vector<api::Category>> reorder_categories(MockRequest& r, const api::ReorderCategoriesRequest& body) {
+  Answer<std::vector<api::Category>> reorder_categories(MockRequest& r,
+                                                       const Body<api::ReorderCategoriesRequest>& request) {
     r.require_cap(cap::menu_categories_edit);
+    r.require_same_org(text_of(request.json(), "org_id"));
+    const api::ReorderCategoriesRequest& body = *request;
     const std::optional<std::string> org = body.org_id;
-    r.require_same_org(org);
     const std::vector<std::string>& ids = body.ordered_ids;
     auto& table = db_.table("categories");
     std::vector<std::string> live;

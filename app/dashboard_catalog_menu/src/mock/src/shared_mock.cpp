@@ -99,7 +99,7 @@ void register_shared_menu_mocks(MockServer& server, MockDb& /*db*/) {
     return MockResponse::ok(out);
   });
   api::menu_demo::list_categories(server, [](MockRequest& r, const api::menu_demo::ListCategoriesQuery& query) {
-    const auto& org = query.org_id;
+    const auto org = query.org_id();
     r.require_same_org(org);
     QueryOptions q;
     q.filters = {{"org_id", org ? Json(*org) : Json()}};

@@ -54,10 +54,12 @@ TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
   service.stop();
 }
 
-// The category routes take their bodies as the generated request records: a
-// body that does not decode is refused with 422 naming the field, before any
-// other check; a good one answers the record the client reads back.
-TEST(MenuDemoService, CategoryBodiesDecodeAsTheirRecordsOverHttp) {
+// The category routes read their bodies as the generated request records once
+// the capability and the organisation have passed: a body naming no
+// organisation (or no object at all) is refused for the organisation, a member
+// that does not decode with the framework's 400 naming it; a good body answers
+// the record the client reads back.
+TEST(MenuDemoService, CategoryBodiesAreReadAfterTheChecksOverHttp) {
   DemoServiceOptions o;
   o.port = 0;
   DemoService service(o);
@@ -77,13 +79,13 @@ TEST(MenuDemoService, CategoryBodiesDecodeAsTheirRecordsOverHttp) {
     int status;
     std::string error;
   } cases[] = {
-      {"POST", "/categories", R"({"org_id":")" + org + R"(","name":5})", 422,
-       "Json deserialize error: CreateCategoryRequest.name: expected a string"},
-      {"POST", "/categories", R"({"name":"Juices"})", 422,
-       "Json deserialize error: CreateCategoryRequest.org_id: expected a string"},
-      {"POST", "/categories", "[1]", 422, "Json deserialize error: CreateCategoryRequest: expected an object"},
-      {"PUT", "/categories/order", R"({"org_id":")" + org + R"(","ordered_ids":[1]})", 422,
-       "Json deserialize error: ReorderCategoriesRequest.ordered_ids[]: expected a string"},
+      {"POST", "/categories", R"({"org_id":")" + org + R"(","name":5})", 400,
+       "Bad request: Json deserialize error: name"},
+      {"POST", "/categories", R"({"org_id":")" + org + R"("})", 400, "Bad request: Json deserialize error: name"},
+      {"POST", "/categories", R"({"name":"Juices"})", 403, "Forbidden: Access to this org is not allowed"},
+      {"POST", "/categories", "[1]", 403, "Forbidden: Access to this org is not allowed"},
+      {"PUT", "/categories/order", R"({"org_id":")" + org + R"(","ordered_ids":[1]})", 400,
+       "Bad request: Json deserialize error: ordered_ids"},
       {"POST", "/categories", R"({"org_id":")" + org + R"(","name":"Juices"})", 201, ""},
   };
   for (const auto& k : cases) {

@@ -30,9 +30,11 @@ struct LoyaltyScope {
   std::string org;
 };
 
-// The request check shared by the three routes.
-LoyaltyScope loyalty_gate(MockRequest& r, const std::optional<std::string>& branch_id, std::optional<Instant> from,
-                          std::optional<Instant> to) {
+// The request check shared by the three routes; the period is read after the
+// capability and scope checks.
+template <typename Query>
+LoyaltyScope loyalty_gate(MockRequest& r, const Query& q) {
+  const std::optional<std::string> branch_id = q.branch_id();
   std::string org;
   if (!branch_id) {
     const auto own = r.org_id();
@@ -45,7 +47,7 @@ LoyaltyScope loyalty_gate(MockRequest& r, const std::optional<std::string>& bran
   }
   r.require_cap(cap::loyalty_members_list, branch_id);
   if (r.persona != Persona::platform && persona_org_id(r.persona) != org)
-    r.fail(MockResponse::forbidden("Forbidden: Not your org"));
+    r.fail(MockResponse::forbidden("Not your org"));
   LoyaltyScope s;
   s.org = org;
   if (branch_id) {
@@ -60,8 +62,8 @@ LoyaltyScope loyalty_gate(MockRequest& r, const std::optional<std::string>& bran
         s.branches->push_back(id);
     }
   }
-  s.to = to.value_or(r.now());
-  s.from = from.value_or(s.to - std::chrono::hours(24 * 30));
+  s.to = q.to().value_or(r.now());
+  s.from = q.from().value_or(s.to - std::chrono::hours(24 * 30));
   if (!(s.from < s.to)) r.bad_request("`from` must be before `to`");
   return s;
 }
@@ -309,16 +311,16 @@ void register_loyalty_report_mocks(MockServer& server, MockDb& db) {
   if (!db.has_table("customers")) db.lazy_table("customers", [seed] { return seed->customers(); });
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_behavior(server, [](MockRequest& r, const demo::GetLoyaltyBehaviorQuery& q) {
-    return api::LoyaltyBehavior::from_json(loyalty_behavior_answer(*r.db, loyalty_gate(r, q.branch_id, q.from, q.to)));
+    return api::LoyaltyBehavior::from_json(loyalty_behavior_answer(*r.db, loyalty_gate(r, q)));
   });
   demo::get_loyalty_campaign_effectiveness(
       server, [](MockRequest& r, const demo::GetLoyaltyCampaignEffectivenessQuery& q) {
         return api::CampaignEffectiveness::from_json(
-            loyalty_campaigns_answer(*r.db, loyalty_gate(r, q.branch_id, q.from, q.to)));
+            loyalty_campaigns_answer(*r.db, loyalty_gate(r, q)));
       });
   demo::get_loyalty_liability_trend(server, [](MockRequest& r, const demo::GetLoyaltyLiabilityTrendQuery& q) {
-    const LoyaltyScope s = loyalty_gate(r, q.branch_id, q.from, q.to);
-    return api::LiabilityTrend::from_json(loyalty_liability_answer(*r.db, s, loyalty_scope_zone(*r.db, q.branch_id, s.org)));
+    const LoyaltyScope s = loyalty_gate(r, q);
+    return api::LiabilityTrend::from_json(loyalty_liability_answer(*r.db, s, loyalty_scope_zone(*r.db, q.branch_id(), s.org)));
   });
 }
 

@@ -96,12 +96,12 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
   api::insights_demo::menu_margin_ledger(
       server, [fin](MockRequest& r, const std::string& branch_id, const api::insights_demo::MenuMarginLedgerQuery& q) {
         r.require_cap(cap::orders_read);
-        const std::string basis = q.cost_basis.value_or("");
+        const std::string basis = q.cost_basis().value_or("");
         if (!basis.empty() && basis != "snapshot" && basis != "current")
           r.bad_request("cost_basis must be 'snapshot' or 'current', got '" + basis + "'");
         const auto branches = report_branch_ids(r, *r.db, branch_id);
         return api::MarginLedgerReport::from_json(
-            fin->ledger(*r.db, branch_id, branches, basis == "current", q.from, org_of(r), q.to));
+            fin->ledger(*r.db, branch_id, branches, basis == "current", q.from(), org_of(r), q.to()));
       });
   api::insights_demo::repricing(server, [fin](MockRequest& r, const std::string& branch_id) {
     r.require_cap(cap::orders_read);
@@ -110,12 +110,13 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
   });
   api::insights_demo::list_decisions(server, [fin](MockRequest& r, const api::insights_demo::ListDecisionsQuery& q) {
     r.require_cap(cap::orders_read);
-    const std::string org = named_org(r, q.org_id);
+    const std::string org = named_org(r, q.org_id());
     const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(50), 1, 100);
+    const std::optional<std::string> branch = q.branch_id();
     std::vector<const Row*> rows;
     for (const Row& row : fin->decisions(*r.db).view()) {
       if (text_of(row, "org_id") != org) continue;
-      if (q.branch_id && text_of(row, "branch_id") != *q.branch_id) continue;
+      if (branch && text_of(row, "branch_id") != *branch) continue;
       rows.push_back(&row);
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
@@ -129,9 +130,11 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
     return out;
   });
   api::insights_demo::create_decision(server, [fin](MockRequest& r, const api::insights_demo::CreateDecisionQuery& q,
-                                                    const api::CreateDecisionRequest& body) -> Answer<api::DecisionOut> {
+                                                    const Body<api::CreateDecisionRequest>& request)
+                                                    -> Answer<api::DecisionOut> {
     r.require_cap(cap::menu_items_edit);
-    const std::string org = named_org(r, q.org_id);
+    const std::string org = named_org(r, q.org_id());
+    const api::CreateDecisionRequest& body = *request;
     if (std::find(std::begin(kSignalKinds), std::end(kSignalKinds), body.signal_kind) == std::end(kSignalKinds))
       r.bad_request("unknown signal_kind '" + body.signal_kind + "'");
     if (std::find(std::begin(kActions), std::end(kActions), body.action) == std::end(kActions))
@@ -160,12 +163,13 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
   });
   api::insights_demo::get_margin_targets(server, [](MockRequest& r, const api::insights_demo::GetMarginTargetsQuery& q) {
     r.require_cap(cap::orders_read);
-    return api::MarginTargets::from_json(fin_targets_of(*r.db, named_org(r, q.org_id)));
+    return api::MarginTargets::from_json(fin_targets_of(*r.db, named_org(r, q.org_id())));
   });
   api::insights_demo::put_margin_target(server, [](MockRequest& r, const api::insights_demo::PutMarginTargetQuery& q,
-                                                   const api::PutTargetRequest& body) {
+                                                   const Body<api::PutTargetRequest>& request) {
     r.require_cap(cap::menu_items_edit);
-    const std::string org = named_org(r, q.org_id);
+    const std::string org = named_org(r, q.org_id());
+    const api::PutTargetRequest& body = *request;
     if (!(body.target_pct > 0 && body.target_pct < 100))
       r.bad_request("target_pct must be between 0 and 100 (exclusive)");
     fin_resolve_target(*r.db, org, std::nullopt);  // seeds the table before the first write
@@ -181,8 +185,8 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
       server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakDaysQuery& q) {
         r.require_cap(cap::orders_read);
         const auto branches = report_branch_ids(r, *r.db, branch_id);
-        const Instant to = q.to.value_or(r.now());
-        const Instant from = q.from.value_or(r.now() - std::chrono::hours(24 * 30));
+        const Instant to = q.to().value_or(r.now());
+        const Instant from = q.from().value_or(r.now() - std::chrono::hours(24 * 30));
         std::vector<api::PeakDayPoint> out;
         const Json days = fin->peak_days(*r.db, branches, from, to);
         for (const Json& p : days.items()) out.push_back(api::PeakDayPoint::from_json(p));
@@ -200,8 +204,8 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
       server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakHoursQuery& q) {
         r.require_cap(cap::orders_read);
         const auto branches = report_branch_ids(r, *r.db, branch_id);
-        const Instant to = q.to.value_or(r.now());
-        const Instant from = q.from.value_or(r.now() - std::chrono::hours(24 * 30));
+        const Instant to = q.to().value_or(r.now());
+        const Instant from = q.from().value_or(r.now() - std::chrono::hours(24 * 30));
         std::vector<api::PeakHourPoint> out;
         const Json hours = fin->peak_hours(*r.db, branches, from, to);
         for (const Json& p : hours.items()) out.push_back(api::PeakHourPoint::from_json(p));

@@ -86,7 +86,7 @@ void register_staff_pool_report_mocks(MockServer& server, MockDb& /*db*/) {
   });
   namespace demo = api::staff_pool_demo;
   demo::get_staff_pool_today(server, [](MockRequest& r, const demo::GetStaffPoolTodayQuery& q) {
-    const std::string branch = need(r, q.branch_id, "branch_id"), date = need(r, q.business_date, "business_date");
+    const std::string branch = need(r, q.branch_id(), "branch_id"), date = need(r, q.business_date(), "business_date");
     pool_check(r, branch, {date});
     int64_t used = 0;
     for (const auto& d : pool_drinks(r, branch, date, date)) used += int_of(d, "quantity");
@@ -103,14 +103,14 @@ void register_staff_pool_report_mocks(MockServer& server, MockDb& /*db*/) {
     return api::StaffPoolToday::from_json(out);
   });
   demo::list_staff_drinks(server, [](MockRequest& r, const demo::ListStaffDrinksQuery& q) {
-    const std::string branch = need(r, q.branch_id, "branch_id"), from = need(r, q.from, "from"), to = need(r, q.to, "to");
+    const std::string branch = need(r, q.branch_id(), "branch_id"), from = need(r, q.from(), "from"), to = need(r, q.to(), "to");
     pool_check(r, branch, {from, to});
     std::vector<api::StaffDrink> out;
     for (const auto& d : pool_drinks(r, branch, from, to)) out.push_back(api::StaffDrink::from_json(d));
     return out;
   });
   demo::summarize_staff_drinks(server, [](MockRequest& r, const demo::SummarizeStaffDrinksQuery& q) {
-    const std::string branch = need(r, q.branch_id, "branch_id"), from = need(r, q.from, "from"), to = need(r, q.to, "to");
+    const std::string branch = need(r, q.branch_id(), "branch_id"), from = need(r, q.from(), "from"), to = need(r, q.to(), "to");
     pool_check(r, branch, {from, to});
     int64_t drinks = 0, qty = 0, comp = 0, extras = 0, cost = 0, over = 0, mismatch = 0, unpriced = 0;
     for (const auto& d : pool_drinks(r, branch, from, to)) {

@@ -292,14 +292,14 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
       server, [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchSupplierSpendQuery& q) {
         const auto branches = branch_set(r, branch_id);
         count_report_export(r);
-        return list_of(stock_supplier_spend(r.now(), branches, q.from, q.to), api::SupplierSpendRow::from_json);
+        return list_of(stock_supplier_spend(r.now(), branches, q.from(), q.to()), api::SupplierSpendRow::from_json);
       });
   demo::org_supplier_spend(
       server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgSupplierSpendQuery& q) {
         r.require_cap(cap::purchasing_orders_read);
         r.require_same_org(org_id);
         count_report_export(r);
-        return list_of(stock_supplier_spend(r.now(), seen_branches(r, org_id), q.from, q.to),
+        return list_of(stock_supplier_spend(r.now(), seen_branches(r, org_id), q.from(), q.to()),
                        api::SupplierSpendRow::from_json);
       });
   demo::branch_material_cost_trend(
@@ -307,14 +307,14 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
       [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchMaterialCostTrendQuery& q) {
         const auto branches = branch_set(r, branch_id);
         count_report_export(r);
-        return list_of(stock_cost_trend(r.now(), branches, q.from, q.to), api::MaterialCostTrendRow::from_json);
+        return list_of(stock_cost_trend(r.now(), branches, q.from(), q.to()), api::MaterialCostTrendRow::from_json);
       });
   demo::org_material_cost_trend(
       server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgMaterialCostTrendQuery& q) {
         r.require_cap(cap::purchasing_orders_read);
         r.require_same_org(org_id);
         count_report_export(r);
-        return list_of(stock_cost_trend(r.now(), seen_branches(r, org_id), q.from, q.to),
+        return list_of(stock_cost_trend(r.now(), seen_branches(r, org_id), q.from(), q.to()),
                        api::MaterialCostTrendRow::from_json);
       });
   // The stock area's catalogue answers in the whole demo; this one serves the

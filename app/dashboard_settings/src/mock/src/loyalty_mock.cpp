@@ -107,6 +107,67 @@ void refresh_facts(MockDb& db, const std::string& org) {
 Json opt_int(const std::optional<int64_t>& v) { return v ? Json(*v) : Json(); }
 Json opt_text(const std::optional<std::string>& v) { return v ? Json(*v) : Json(); }
 
+// A member of a body the loyalty saves read by their own rules; a value of
+// the wrong kind is refused as the framework refuses an unreadable body.
+[[noreturn]] void refuse_member(const MockRequest& r, const std::string& key) {
+  r.bad_request("Json deserialize error: " + key);
+}
+// A whole number, its fraction cut toward zero; none when absent or null.
+std::optional<int64_t> whole_member(const MockRequest& r, const Json& body, const std::string& key) {
+  const Json* v = member(body, key);
+  if (is_none(v)) return std::nullopt;
+  if (!v->is_number()) refuse_member(r, key);
+  return int_of(body, key);
+}
+std::optional<std::string> text_member(const MockRequest& r, const Json& body, const std::string& key) {
+  const Json* v = member(body, key);
+  if (is_none(v)) return std::nullopt;
+  if (!v->is_string()) refuse_member(r, key);
+  return v->text();
+}
+// On only when the body holds true: left out, null or anything else is off.
+bool flag_member(const Json& body, const std::string& key) {
+  const Json* v = member(body, key);
+  return v != nullptr && v->is_bool() && v->as_bool();
+}
+
+// A programme as the save reads it from the body: every switch is on only
+// when sent as true (so a save that leaves out require_otp or
+// earn_on_discounted turns it off, whatever the defaults show), whole numbers
+// are cut toward zero and absent ones count as 0, and what is left out stays
+// out (stamp_per_line_item then keeps the scope's own value).
+api::LoyaltySettings settings_of_body(const MockRequest& r, const Json& body) {
+  api::LoyaltySettings s;
+  s.allow_negative_balance = flag_member(body, "allow_negative_balance");
+  s.balance_cap = whole_member(r, body, "balance_cap");
+  s.balance_cap_enabled = flag_member(body, "balance_cap_enabled");
+  s.birthday_enabled = flag_member(body, "birthday_enabled");
+  s.birthday_message = text_member(r, body, "birthday_message");
+  s.birthday_message_ar = text_member(r, body, "birthday_message_ar");
+  s.birthday_reward_amount = whole_member(r, body, "birthday_reward_amount");
+  s.branch_id = text_member(r, body, "branch_id");
+  s.default_reward_cost = whole_member(r, body, "default_reward_cost").value_or(0);
+  s.earn_include_tax = flag_member(body, "earn_include_tax");
+  s.earn_on_discounted = flag_member(body, "earn_on_discounted");
+  s.earn_piastres_per_point = whole_member(r, body, "earn_piastres_per_point").value_or(0);
+  s.enabled = flag_member(body, "enabled");
+  s.max_rewards_per_order = whole_member(r, body, "max_rewards_per_order");
+  s.mode = text_member(r, body, "mode").value_or("");
+  s.program_name = text_member(r, body, "program_name").value_or("");
+  s.program_name_ar = text_member(r, body, "program_name_ar");
+  s.require_otp = flag_member(body, "require_otp");
+  s.reward_any_item = flag_member(body, "reward_any_item");
+  if (const Json* v = member(body, "stamp_per_line_item"); v != nullptr && v->is_bool()) {
+    s.stamp_per_line_item = v->as_bool();
+  }
+  s.terms = text_member(r, body, "terms");
+  s.terms_ar = text_member(r, body, "terms_ar");
+  s.winback_enabled = flag_member(body, "winback_enabled");
+  s.winback_message = text_member(r, body, "winback_message");
+  s.winback_reward_amount = whole_member(r, body, "winback_reward_amount");
+  return s;
+}
+
 // The stored form of a saved programme: these keys only, in this order.
 Row stored_row(const api::LoyaltySettings& body, const std::string& org, const std::string& name, bool stamp_per_item) {
   Row row = Json::object();
@@ -157,20 +218,27 @@ std::string loyalty_scope_org(MockRequest& r, const std::optional<std::string>& 
 void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_settings(server, [](MockRequest& r, const demo::GetLoyaltySettingsQuery& q) {
-    const std::string org = loyalty_scope_org(r, q.branch_id);
+    const auto branch = q.branch_id();
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.read");
-    if (q.branch_id) r.require_branch(*q.branch_id);
-    return demo::Answer<api::LoyaltySettings>(answer(*r.db, org, q.branch_id));
+    if (branch) r.require_branch(*branch);
+    return demo::Answer<api::LoyaltySettings>(answer(*r.db, org, branch));
   });
-  demo::put_loyalty_settings(server, [](MockRequest& r, const api::LoyaltySettings& body) {
-    const std::string org = loyalty_scope_org(r, body.branch_id);
+  // The body is read member by member, after the scope, the capability and the
+  // branch are checked (settings_of_body).
+  demo::put_loyalty_settings(server, [](MockRequest& r, const Body<api::LoyaltySettings>& request) {
+    const Json sent = request.json();
+    const std::optional<std::string> scope_branch = text_of(sent, "branch_id");
+    const std::string org = loyalty_scope_org(r, scope_branch);
     r.require_cap("loyalty.use");
-    if (body.branch_id) {
-      r.require_branch(*body.branch_id);
-      if (!body.org_id.empty() && body.org_id != org) {
+    if (scope_branch) {
+      r.require_branch(*scope_branch);
+      const Json* named = member(sent, "org_id");
+      if (!is_none(named) && !(named->is_string() && (named->text().empty() || named->text() == org))) {
         throw MockHttpError(MockResponse::forbidden("Branch belongs to a different org"));
       }
     }
+    const api::LoyaltySettings body = settings_of_body(r, sent);
     auto trimmed = body.program_name;
     while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
     while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.erase(0, 1);
@@ -215,11 +283,12 @@ void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
     return demo::Answer<api::LoyaltySettings>(saved);
   });
   demo::delete_loyalty_settings(server, [](MockRequest& r, const demo::DeleteLoyaltySettingsQuery& q) {
-    const std::string org = loyalty_scope_org(r, q.branch_id);
+    const auto branch = q.branch_id();
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.use");
-    refuse_if(!q.branch_id, "branch_id is required: only a branch override may be removed");
-    r.require_branch(*q.branch_id);
-    r.db->table("loyalty_settings").remove_where([&](const Row& row) { return same_scope(row, org, q.branch_id); });
+    refuse_if(!branch, "branch_id is required: only a branch override may be removed");
+    r.require_branch(*branch);
+    r.db->table("loyalty_settings").remove_where([&](const Row& row) { return same_scope(row, org, branch); });
   });
 }
 
@@ -534,13 +603,14 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
   on_if_absent(server, "GET", "/customers", customer_list);
   namespace demo = api::loyalty_demo;
   demo::list_loyalty_members(server, [](MockRequest& r, const demo::ListLoyaltyMembersQuery& q) {
-    const std::string org = loyalty_scope_org(r, q.branch_id);
+    const auto branch = q.branch_id();
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.read");
     r.require_cap("loyalty.members.list");
-    if (q.branch_id) r.require_branch(*q.branch_id);
-    const int64_t limit = std::clamp<int64_t>(q.limit.value_or(50), 1, 200);
-    const int64_t offset = std::max<int64_t>(0, q.offset.value_or(0));
-    std::string search = loyalty_lower(q.q.value_or(""));
+    if (branch) r.require_branch(*branch);
+    const int64_t limit = std::clamp<int64_t>(q.limit().value_or(50), 1, 200);
+    const int64_t offset = std::max<int64_t>(0, q.offset().value_or(0));
+    std::string search = loyalty_lower(q.q().value_or(""));
     while (!search.empty() && std::isspace(static_cast<unsigned char>(search.back()))) search.pop_back();
     while (!search.empty() && std::isspace(static_cast<unsigned char>(search.front()))) search.erase(0, 1);
     std::vector<const Row*> rows;
@@ -558,7 +628,7 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     api::MembersPage page;
     page.total = static_cast<int64_t>(rows.size());
     for (size_t i = static_cast<size_t>(offset); i < rows.size() && static_cast<int64_t>(page.members.size()) < limit; ++i) {
-      page.members.push_back(view_of(*r.db, *rows[i], org, q.branch_id));
+      page.members.push_back(view_of(*r.db, *rows[i], org, branch));
     }
     return demo::Answer<api::MembersPage>(std::move(page));
   });
@@ -735,51 +805,73 @@ void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
   });
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_reward_items(server, [](MockRequest& r, const demo::GetLoyaltyRewardItemsQuery& q) {
-    const std::string org = loyalty_scope_org(r, q.branch_id);
+    const auto branch = q.branch_id();
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.read");
-    if (q.branch_id) r.require_branch(*q.branch_id);
+    if (branch) r.require_branch(*branch);
     // The rewards are priced in what members collect now, whatever the rows hold.
-    const std::string mode = in_force(*r.db, org, q.branch_id).mode == "visits" ? "visits" : "points";
-    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, q.branch_id, mode));
+    const std::string mode = in_force(*r.db, org, branch).mode == "visits" ? "visits" : "points";
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, branch, mode));
   });
-  demo::put_loyalty_reward_items(server, [](MockRequest& r, const api::PutRewardItems& body) {
-    const std::string org = loyalty_scope_org(r, body.branch_id);
+  // Read member by member after the scope, capability and branch checks: an
+  // item without a cost or a currency takes the programme's.
+  demo::put_loyalty_reward_items(server, [](MockRequest& r, const Body<api::PutRewardItems>& request) {
+    const Json sent = request.json();
+    const std::optional<std::string> branch = text_of(sent, "branch_id");
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.use");
-    if (body.branch_id) r.require_branch(*body.branch_id);
-    const api::LoyaltySettings settings = in_force(*r.db, org, body.branch_id);
+    if (branch) r.require_branch(*branch);
+    if (!is_none(member(sent, "branch_id")) && !branch) refuse_member(r, "branch_id");
+    const api::LoyaltySettings settings = in_force(*r.db, org, branch);
+    struct Wanted {
+      std::string menu_item_id;
+      const Json* currency;  // as sent; null or absent: the programme's mode
+      std::optional<int64_t> cost;
+    };
+    std::vector<Wanted> items;
+    if (const Json* list = member(sent, "items"); !is_none(list)) {
+      if (!list->is_array()) refuse_member(r, "items");
+      for (const Json& item : list->items()) {
+        if (!item.is_object()) refuse_member(r, "items");
+        const Json* id = member(item, "menu_item_id");
+        if (id == nullptr || !id->is_string()) refuse_member(r, "menu_item_id");
+        items.push_back({id->text(), member(item, "cost_currency"), whole_member(r, item, "cost_amount")});
+      }
+    }
     std::vector<std::string> ids;
-    for (const auto& item : body.items) ids.push_back(item.menu_item_id);
+    for (const auto& item : items) ids.push_back(item.menu_item_id);
     if (!all_offered(*r.db, org, ids)) {
       throw MockHttpError(MockResponse::bad_request("reward items must be active menu items of this org"));
     }
-    for (const auto& item : body.items) {
-      if (!item.cost_currency.empty() && item.cost_currency != "points" && item.cost_currency != "visits") {
+    for (const auto& item : items) {
+      if (!is_none(item.currency) &&
+          !(item.currency->is_string() && (item.currency->text() == "points" || item.currency->text() == "visits"))) {
         throw MockHttpError(MockResponse::bad_request("cost_currency must be 'points' or 'visits'"));
       }
-      if (item.cost_amount && *item.cost_amount <= 0) {
+      if (item.cost && *item.cost <= 0) {
         throw MockHttpError(MockResponse::bad_request("a reward must cost more than nothing"));
       }
     }
     auto& rewards = r.db->table("loyalty_reward_items");
-    rewards.remove_where([&](const Row& row) { return reward_scope(row, org, body.branch_id); });
+    rewards.remove_where([&](const Row& row) { return reward_scope(row, org, branch); });
     std::set<std::string> taken;
-    for (size_t j = 0; j < body.items.size(); ++j) {
-      const auto& item = body.items[j];
+    for (size_t j = 0; j < items.size(); ++j) {
+      const auto& item = items[j];
       // The first mention of an item wins; its place in the request stays its order.
       if (!taken.insert(item.menu_item_id).second) continue;
       Row row = Json::object();
       row.add("id", r.db->new_id("loyalty_reward_items"));
       row.add("org_id", org);
-      row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
+      row.add("branch_id", branch ? Json(*branch) : Json());
       row.add("menu_item_id", item.menu_item_id);
-      row.add("cost_currency", !item.cost_currency.empty() ? item.cost_currency
-                                                            : (settings.mode == "visits" ? "visits" : "points"));
-      row.add("cost_amount", item.cost_amount.value_or(settings.default_reward_cost));
+      row.add("cost_currency", !is_none(item.currency) ? item.currency->text()
+                                                         : std::string(settings.mode == "visits" ? "visits" : "points"));
+      row.add("cost_amount", item.cost.value_or(settings.default_reward_cost));
       row.add("sort_order", static_cast<int64_t>(j));
       rewards.put(row);
     }
     refresh_facts(*r.db, org);
-    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, body.branch_id, std::nullopt, true));
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, branch, std::nullopt, true));
   });
   on_if_absent(server, "GET", "/menu-items", [](MockRequest& r) {
     r.require_cap("menu.items.read");
@@ -834,12 +926,13 @@ void register_loyalty_earning_mocks(MockServer& server, MockDb& db) {
   seed_table_if_absent(db, "loyalty_earning_items", [] { return std::vector<Row>{}; });
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_earning_items(server, [](MockRequest& r, const demo::GetLoyaltyEarningItemsQuery& q) {
-    const std::string org = loyalty_scope_org(r, q.branch_id);
+    const auto branch = q.branch_id();
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.read");
-    api::EarningItemList out{.branch_id = q.branch_id, .inherited = false, .org_id = org};
-    out.items = earning_rows(*r.db, org, q.branch_id);
-    if (q.branch_id) {
-      r.require_branch(*q.branch_id);
+    api::EarningItemList out{.branch_id = branch, .inherited = false, .org_id = org};
+    out.items = earning_rows(*r.db, org, branch);
+    if (branch) {
+      r.require_branch(*branch);
       // A branch without a list of its own earns on the organisation's.
       if (out.items.empty()) {
         out.items = earning_rows(*r.db, org, std::nullopt);
@@ -848,29 +941,38 @@ void register_loyalty_earning_mocks(MockServer& server, MockDb& db) {
     }
     return demo::Answer<api::EarningItemList>(out);
   });
-  demo::put_loyalty_earning_items(server, [](MockRequest& r, const api::PutEarningItems& body) {
-    const std::string org = loyalty_scope_org(r, body.branch_id);
+  // Each id is taken as text, whatever kind of value was sent.
+  demo::put_loyalty_earning_items(server, [](MockRequest& r, const Body<api::PutEarningItems>& request) {
+    const Json sent = request.json();
+    const std::optional<std::string> branch = text_of(sent, "branch_id");
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.use");
-    if (body.branch_id) r.require_branch(*body.branch_id);
-    if (!all_offered(*r.db, org, body.menu_item_ids)) {
+    if (branch) r.require_branch(*branch);
+    if (!is_none(member(sent, "branch_id")) && !branch) refuse_member(r, "branch_id");
+    std::vector<std::string> ids;
+    if (const Json* list = member(sent, "menu_item_ids"); !is_none(list)) {
+      if (!list->is_array()) refuse_member(r, "menu_item_ids");
+      for (const Json& id : list->items()) ids.push_back(text_form(id));
+    }
+    if (!all_offered(*r.db, org, ids)) {
       throw MockHttpError(MockResponse::bad_request("earning items must be active menu items of this org"));
     }
     auto& table = r.db->table("loyalty_earning_items");
-    table.remove_where([&](const Row& row) { return same_scope(row, org, body.branch_id); });
+    table.remove_where([&](const Row& row) { return same_scope(row, org, branch); });
     std::set<std::string> taken;
     int64_t order = 0;
-    for (const auto& id : body.menu_item_ids) {
+    for (const auto& id : ids) {
       if (!taken.insert(id).second) continue;
       Row row = Json::object();
       row.add("id", r.db->new_id("loyalty_earning_items"));
       row.add("org_id", org);
-      row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
+      row.add("branch_id", branch ? Json(*branch) : Json());
       row.add("menu_item_id", id);
       row.add("sort_order", order++);
       table.put(row);
     }
-    api::EarningItemList out{.branch_id = body.branch_id, .inherited = false, .org_id = org};
-    out.items = earning_rows(*r.db, org, body.branch_id);
+    api::EarningItemList out{.branch_id = branch, .inherited = false, .org_id = org};
+    out.items = earning_rows(*r.db, org, branch);
     return demo::Answer<api::EarningItemList>(out);
   });
 }
@@ -883,14 +985,15 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
   namespace demo = api::loyalty_demo;
   demo::get_loyalty_analytics(server, [](MockRequest& r, const demo::GetLoyaltyAnalyticsQuery& q) {
     // The organisation is the named branch's (404 for a missing one), else the request's.
-    const std::string org = loyalty_scope_org(r, q.branch_id);
+    const auto branch = q.branch_id();
+    const std::string org = loyalty_scope_org(r, branch);
     r.require_cap("loyalty.read");
     r.require_cap("loyalty.members.list");
-    if (q.branch_id) r.require_branch(*q.branch_id);
+    if (branch) r.require_branch(*branch);
     const Instant to = r.q_date_time("to").value_or(r.db->clock.now);
     const Instant from = r.q_date_time("from").value_or(to - std::chrono::seconds(2592000));
     if (!(from < to)) throw MockHttpError(MockResponse::bad_request("`from` must be before `to`"));
-    const bool visits = in_force(*r.db, org, q.branch_id).mode == "visits";
+    const bool visits = in_force(*r.db, org, branch).mode == "visits";
     api::LoyaltyAnalytics out{.from = from, .to = to};
     std::map<std::string, api::TopReward> tally;
     int64_t units = 0, value = 0;
@@ -906,7 +1009,7 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
         value += int_of(e, "reward_value_minor");
       }
       if (!at || *at < from || *at >= to) continue;
-      if (q.branch_id && text_of(e, "branch_id") != q.branch_id) continue;
+      if (branch && text_of(e, "branch_id") != branch) continue;
       if (kind == "earn" || kind == "reverse_earn") out.earned_points += int_of(e, "points");
       if (kind == "redeem" || kind == "reverse_redeem") out.redeemed_points -= int_of(e, "points");
       if (kind == "redeem") {
@@ -929,7 +1032,7 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
         if (o.find("loyalty_redemption_refused") == nullptr) continue;
         const auto at = parse_iso(text_of(o, "created_at").value_or(""));
         if (!at || *at < from || *at >= to) continue;
-        if (q.branch_id && text_of(o, "branch_id") != q.branch_id) continue;
+        if (branch && text_of(o, "branch_id") != branch) continue;
         out.refused_redemptions += 1;
       }
     }
@@ -1159,7 +1262,7 @@ void register_loyalty_extras_mocks(MockServer& server, MockDb&) {
   demo::get_loyalty_wallet_status(server, [](MockRequest& r, const demo::GetLoyaltyWalletStatusQuery& q) {
     r.require_cap("loyalty.use");
     r.require_platform();
-    if (q.branch_id) r.require_branch(*q.branch_id);
+    if (const auto branch = q.branch_id()) r.require_branch(*branch);
     api::WalletStatus out;
     out.apns = {.configured = false, .missing = {"LOYALTY_APNS_KEY_ID", "LOYALTY_APNS_KEY_FILE"}};
     out.apple = {.configured = true};

@@ -297,6 +297,79 @@ TEST_F(LoyaltyDemo, ProgrammeScopeRowAndFacts) {
   EXPECT_EQ(int_of(*db->table("loyalty_settings").find(id), "effective_balance_cap"), 3);
 }
 
+// A save reads the programme member by member, after the capability: a
+// switch left out is off, a whole number is cut toward zero (so 0.5 is refused
+// as 0 would be and 1.9 stored as 1), and a member of the wrong kind is
+// refused as an unreadable body.
+TEST_F(LoyaltyDemo, ASaveReadsTheProgrammeMemberByMember) {
+  const LoyaltyReply seeded = call("GET", "/loyalty/settings");
+  ASSERT_EQ(seeded.status, 200) << seeded.error();
+  Json base = seeded.body;
+  set_member(base, "require_otp", true);
+  set_member(base, "earn_on_discounted", true);
+  set_member(base, "enabled", true);
+  const std::string no_permission = json::parse(MockResponse::denied("loyalty.use").body).value().find("error")->text();
+  for (const std::optional<Json>& body : {std::optional<Json>(), std::optional<Json>(Json::array()), std::optional<Json>(base)}) {
+    EXPECT_EQ(call("PUT", "/loyalty/settings", Persona::limited, body).error(), no_permission);
+  }
+
+  const auto stored = [&] {
+    return *db->table("loyalty_settings").first_where([](const Row& r) { return is_none(member(r, "branch_id")); });
+  };
+  struct Case {
+    const char* what;
+    const char* key;
+    std::optional<Json> value;  // none: the key left out
+    std::string error;          // empty: saved
+    Json kept;                  // what the stored row then holds for the key
+  };
+  const std::string zero_rate = "Bad request: earn_piastres_per_point must be greater than zero";
+  const Case cases[] = {
+      {"no require_otp", "require_otp", std::nullopt, "", Json(false)},
+      {"no earn_on_discounted", "earn_on_discounted", std::nullopt, "", Json(false)},
+      {"a switch sent as text", "enabled", Json("yes"), "", Json(false)},
+      {"half a piastre", "earn_piastres_per_point", Json(0.5), zero_rate, Json()},
+      {"none at all", "earn_piastres_per_point", Json(0), zero_rate, Json()},
+      {"left out", "earn_piastres_per_point", std::nullopt, zero_rate, Json()},
+      {"one", "earn_piastres_per_point", Json(1), "", Json(1)},
+      {"one and nine tenths", "earn_piastres_per_point", Json(1.9), "", Json(1)},
+      {"a reward cost left out", "default_reward_cost", std::nullopt,
+       "Bad request: default_reward_cost must be greater than zero", Json()},
+      {"a cap of no value", "balance_cap", Json(0.4),
+       "Bad request: A balance cap must be greater than zero \u2014 leave it empty for no cap", Json()},
+      {"no cap", "balance_cap", Json(), "", Json()},
+      {"a rate as text", "earn_piastres_per_point", Json("12"),
+       "Bad request: Json deserialize error: earn_piastres_per_point", Json()},
+      {"a name as a number", "program_name", Json(7), "Bad request: Json deserialize error: program_name", Json()},
+      {"no name", "program_name", std::nullopt, "Bad request: program_name is required", Json()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json body = base;
+    if (c.value) {
+      set_member(body, c.key, *c.value);
+    } else {
+      Json without = Json::object();
+      for (const auto& [k, v] : body.members()) {
+        if (k != c.key) without.add(k, v);
+      }
+      body = without;
+    }
+    const Row before = stored();
+    const LoyaltyReply saved = call("PUT", "/loyalty/settings", Persona::owner, body);
+    if (!c.error.empty()) {
+      EXPECT_EQ(saved.status, 400);
+      EXPECT_EQ(saved.error(), c.error);
+      EXPECT_EQ(json::write(stored()), json::write(before));  // a refused save changes nothing
+      continue;
+    }
+    ASSERT_EQ(saved.status, 200) << saved.error();
+    const Json* kept = member(stored(), c.key);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(json::write(*kept), json::write(c.kept));
+  }
+}
+
 TEST_F(LoyaltyDemo, RewardAndEarningLists) {
   // The seeded catalogue, in the programme's unit.
   const LoyaltyReply seeded = call("GET", "/loyalty/reward-items");
@@ -312,8 +385,10 @@ TEST_F(LoyaltyDemo, RewardAndEarningLists) {
   EXPECT_EQ(got, want);
 
   const std::string latte = MockSeed::menu_item_id("latte"), cookie = MockSeed::menu_item_id("cookie");
+  // An item without a unit (nullptr) or a cost leaves the key out.
   const auto item = [](const std::string& id, std::optional<int64_t> cost, const char* unit) {
-    Json j = Json::object().add("menu_item_id", id).add("cost_currency", unit);
+    Json j = Json::object().add("menu_item_id", id);
+    if (unit) j.add("cost_currency", unit);
     if (cost) j.add("cost_amount", *cost);
     return j;
   };
@@ -336,13 +411,14 @@ TEST_F(LoyaltyDemo, RewardAndEarningLists) {
                            Refusal{item(MockSeed::menu_item_id("americano"), 3, "points"),
                                    "Bad request: reward items must be active menu items of this org"},
                            Refusal{item(latte, 3, "stars"), "Bad request: cost_currency must be 'points' or 'visits'"},
+                           Refusal{item(latte, 3, ""), "Bad request: cost_currency must be 'points' or 'visits'"},
                            Refusal{item(latte, 0, "points"), "Bad request: a reward must cost more than nothing"}}) {
     EXPECT_EQ(put_rewards({c.item}).error(), c.error);
   }
   EXPECT_EQ(db->table("loyalty_reward_items").length(), stored);
 
   // The first mention wins and keeps its place; an item without a unit or cost takes the programme's.
-  const LoyaltyReply put = put_rewards({item(latte, 9, "points"), item(latte, 2, "points"), item(cookie, std::nullopt, "")});
+  const LoyaltyReply put = put_rewards({item(latte, 9, "points"), item(latte, 2, "points"), item(cookie, std::nullopt, nullptr)});
   ASSERT_EQ(put.status, 200) << put.error();
   const auto answered = put.body.find("items")->items();
   ASSERT_EQ(answered.size(), 2u);

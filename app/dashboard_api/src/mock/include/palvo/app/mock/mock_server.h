@@ -50,6 +50,13 @@ class MockServer : public ApiTransport {
     MockHandler handler;
     MockStreamHandler stream_handler;
     std::vector<Segment> segments;
+    // The API operation whose generated typed route this is; empty for a route written by hand.
+    std::string operation;
+  };
+  struct TypedRoute {
+    std::string method;
+    std::string tmpl;
+    std::string operation;
   };
 
   explicit MockServer(std::shared_ptr<MockDb> db, Persona persona = Persona::owner);
@@ -61,6 +68,10 @@ class MockServer : public ApiTransport {
 
   void on(const std::string& method, const std::string& tmpl, MockHandler handler);
   void on_stream(const std::string& method, const std::string& tmpl, MockStreamHandler handler);
+  // As on(), for the generated typed routes (palvo/api/<area>_demo.h): the route remembers its
+  // operation until a later registration of the same method and template replaces it.
+  void on_typed(const std::string& operation, const std::string& method, const std::string& tmpl,
+                MockHandler handler);
   // Registers by operation id from the operation list (see set_operations).
   void on_operation(const std::string& operation_id, MockHandler handler);
   void set_operations(std::vector<ApiOperation> operations) { operations_ = std::move(operations); }
@@ -72,6 +83,8 @@ class MockServer : public ApiTransport {
   // area's table without replacing that area's route.
   void on_not_found(const std::string& method, const std::string& tmpl, MockHandler handler);
   std::vector<std::string> routes() const;
+  // The routes that a typed registration answers now, in route order.
+  std::vector<TypedRoute> typed_routes() const;
 
   // Realtime channels: every listener of a channel receives each published event.
   static std::string realtime_channel(const std::optional<std::string>& branch_id);
