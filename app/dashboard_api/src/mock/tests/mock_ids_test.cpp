@@ -1,5 +1,6 @@
-// Demo ids, the seeded generator and the Cairo clock.
+// Demo ids, the seeded generator, the Cairo clock and the phone rule.
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/phone.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,22 @@ TEST(MockClock, IsoTextsReadTheSameOnEveryMachine) {
   if (saved) setenv("TZ", saved, 1);
   else unsetenv("TZ");
   tzset();
+}
+
+// Every writing of one number gives one text; what is no phone number gives none.
+TEST(MockPhone, OneCanonicalFormOrNone) {
+  const std::pair<std::string, std::optional<std::string>> rows[] = {
+      {"0100 123 4567", "201001234567"},
+      {"+20 (100) 123-4567", "201001234567"},
+      {"\xDB\xB0\xDB\xB1\xDB\xB0\xDB\xB0\xDB\xB1\xDB\xB2\xDB\xB3\xDB\xB4\xDB\xB5\xDB\xB6\xDB\xB7", "201001234567"},
+      {"0020 2 2735 0000", "20227350000"},
+      {"12", std::nullopt},
+      {"0111 222 333", std::nullopt},       // a mobile number one digit short
+      {"+20 150 000 00000", std::nullopt},  // and one digit long
+      {"+1 202 555 0100", "12025550100"},
+      {"tel: 0100 123 4567 (ask for the manager)", std::nullopt},  // over 32 characters
+  };
+  for (const auto& [in, want] : rows) EXPECT_EQ(phone_canonical(in), want) << in;
 }
 
 }  // namespace

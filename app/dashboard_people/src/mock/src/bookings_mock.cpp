@@ -211,7 +211,7 @@ struct Maker {
     row.add("branch_id", MockSeed::branch_id_of(a.branch));
     if (customer) row.add("customer_id", text_of(*customer, "id").value_or(""));
     row.add("guest_name", name);
-    row.add("guest_phone", customer_canonical_phone(phone).value_or(phone));
+    row.add("guest_phone", phone_canonical(phone).value_or(phone));
     row.add("locale", customer ? text_of(*customer, "locale").value_or("ar") : std::string("ar"));
     row.add("party_size", a.party);
     row.add("starts_at", iso(start));
@@ -758,7 +758,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     if (body.party_size < 1) r.bad_request("party_size must be at least 1");
     const std::string name = bk_trim(body.guest_name);
     if (name.empty()) r.bad_request("guest_name is required");
-    const auto phone = customer_canonical_phone(body.guest_phone);
+    const auto phone = phone_canonical(body.guest_phone);
     if (!phone) r.bad_request("phone number looks invalid");
     const int64_t duration = body.duration_minutes.value_or(s.default_duration_minutes);
     if (duration < 15 || duration > 600) r.bad_request("duration_minutes must be 15..600");
@@ -783,7 +783,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     h->clash(r, branch, tables, start, end, std::nullopt);
     const Row* customer = h->db->table("customers").first_where([&](const Row& c) {
       const auto p = text_of(c, "phone");
-      return p && customer_canonical_phone(*p) == phone;
+      return p && phone_canonical(*p) == phone;
     });
     const std::string notes = bk_trim(body.notes.value_or(""));
     Json row = Json::object();
@@ -872,7 +872,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     std::optional<std::string> phone;
     if (body.guest_name && bk_trim(*body.guest_name).empty()) r.bad_request("guest_name cannot be empty");
     if (body.guest_phone) {
-      phone = customer_canonical_phone(*body.guest_phone);
+      phone = phone_canonical(*body.guest_phone);
       if (!phone) r.bad_request("phone number looks invalid");
     }
     h->clash(r, branch, tables, start, end, id);

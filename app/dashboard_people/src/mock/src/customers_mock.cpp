@@ -408,13 +408,13 @@ struct People {
   // notation) refuses the phone; a phone without digits never collides.
   void phone_free(const MockRequest& r, const std::string& org_id, const std::optional<std::string>& phone,
                   const std::string& except) const {
-    const auto canonical = phone ? customer_canonical_phone(*phone) : std::nullopt;
+    const auto canonical = phone ? phone_canonical(*phone) : std::nullopt;
     if (!canonical) return;
     for (const Row& row : db->table("customers").view()) {
       const std::string id = text_of(row, "id").value_or("");
       if (id == except || text_of(row, "org_id") != std::optional<std::string>(org_id)) continue;
       const auto other = text_of(row, "phone");
-      if (other && customer_canonical_phone(*other) == canonical)
+      if (other && phone_canonical(*other) == canonical)
         r.conflict("A customer with this phone already exists (" + id + ")", std::string("CUSTOMER_PHONE_EXISTS"));
     }
   }
@@ -499,14 +499,6 @@ std::optional<std::string> customer_search_digits(std::string_view text) {
   else if (d.rfind('0', 0) == 0)
     d.erase(0, 1);
   if (d.size() < 3) return std::nullopt;
-  return d;
-}
-
-std::optional<std::string> customer_canonical_phone(std::string_view phone) {
-  std::string d = ascii_digits(phone);
-  if (d.empty()) return std::nullopt;
-  if (d.rfind("00", 0) == 0) return d.substr(2);
-  if (d.rfind('0', 0) == 0) return "20" + d.substr(1);
   return d;
 }
 
@@ -611,7 +603,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
         bool by_phone = false;
         if (digits) {
           const auto phone = text_of(row, "phone");
-          const auto canonical = phone ? customer_canonical_phone(*phone) : std::nullopt;
+          const auto canonical = phone ? phone_canonical(*phone) : std::nullopt;
           by_phone = canonical && canonical->find(*digits) != std::string::npos;
         }
         if (!by_name && !by_phone) continue;
@@ -696,7 +688,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     if (const Json* l = given("locale"); l != nullptr && l->is_string())
       locale = l->text().rfind("ar", 0) == 0 ? "ar" : "en";
     const Json* m = row.find("is_member");
-    if (m != nullptr && m->is_bool() && m->as_bool() && !(phone && customer_canonical_phone(*phone)))
+    if (m != nullptr && m->is_bool() && m->as_bool() && !(phone && phone_canonical(*phone)))
       r.bad_request("A loyalty member needs a valid phone number");
     const std::string id = text_of(row, "id").value_or("");
     h->phone_free(r, org, phone, id);

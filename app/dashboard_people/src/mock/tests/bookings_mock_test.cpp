@@ -228,6 +228,34 @@ TEST_F(BookingsDemo, CreatePicksATableAndRefusesWhatCannotFit) {
             "Bad request: That time has already passed");
 }
 
+// A guest phone that the phone rule refuses books nothing, and leaves an
+// existing booking as it was; one it accepts is kept in its canonical form.
+TEST_F(BookingsDemo, AGuestPhoneMustPassThePhoneRule) {
+  const size_t before = db->table("bookings").length();
+  for (const char* phone : {"12", "0100 123 456", "2010012345678"}) {
+    Json bad = create_body(2, "2026-10-09T17:00:00.000Z");
+    set_member(bad, "guest_phone", Json(phone));
+    const BookingReply r = call("POST", "/bookings", {}, bad);
+    EXPECT_EQ(r.status, 400) << phone;
+    EXPECT_EQ(r.error(), "Bad request: phone number looks invalid") << phone;
+  }
+  EXPECT_EQ(db->table("bookings").length(), before);
+
+  const std::string id = booking_id(6);
+  const std::string stored = json::write(*db->table("bookings").find(id));
+  Json patch = Json::object();
+  patch.add("guest_phone", "12");
+  patch.add("notes", "window seat");
+  const BookingReply refused = call("PATCH", "/bookings/" + id, {}, patch);
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.error(), "Bad request: phone number looks invalid");
+  EXPECT_EQ(json::write(*db->table("bookings").find(id)), stored);
+  set_member(patch, "guest_phone", Json("+20 111 222 3333"));
+  const BookingReply kept = call("PATCH", "/bookings/" + id, {}, patch);
+  ASSERT_EQ(kept.status, 200) << kept.error();
+  EXPECT_EQ(t(kept.body, "guest_phone"), "201112223333");
+}
+
 TEST_F(BookingsDemo, SettingsAreReadCheckedAndReplaced) {
   const BookingReply got = call("GET", "/bookings/settings", {{"branch_id", SeedIds::heliopolis()}});
   ASSERT_EQ(got.status, 200);

@@ -113,7 +113,7 @@ TEST_F(CustomersDemo, SearchDigitsReadArabicDigitsAndDropTheNationalZero) {
                {"Sara", std::nullopt},
                {"\xDB\xB1\xDB\xB2\xDB\xB3", "123"}};  // ۱۲۳
   for (const auto& c : cases) EXPECT_EQ(customer_search_digits(c.text), c.digits) << c.text;
-  EXPECT_EQ(customer_canonical_phone("0100 123 4567"), "201001234567");
+  EXPECT_EQ(phone_canonical("0100 123 4567"), "201001234567");
 }
 
 TEST_F(CustomersDemo, ListsNewestFirstWithinTheLimitAndOffset) {

@@ -123,13 +123,13 @@ Json as_read(const MockRequest& r, const Row& row) {
 std::optional<std::string> clean_phone(const MockRequest& r, const Json* value) {
   const auto text = employees_trimmed(value);
   if (!text) return std::nullopt;
-  auto canonical = team_canonical_phone(*text);
+  auto canonical = phone_canonical(*text);
   if (!canonical) r.bad_request("phone number looks invalid");
   return "+" + *canonical;
 }
 
 bool phone_taken(MockDb& db, const std::string& org, const std::string& phone, const std::string& except) {
-  const auto wanted = team_canonical_phone(phone);
+  const auto wanted = phone_canonical(phone);
   if (!wanted) return false;
   for (const Row& row : db.table("employees").view()) {
     if (text_of(row, "id") == std::optional<std::string>(except)) continue;
@@ -137,7 +137,7 @@ bool phone_taken(MockDb& db, const std::string& org, const std::string& phone, c
     if (!flag(row, "app_access") || text_of(row, "employment_status") == std::optional<std::string>("terminated"))
       continue;
     const auto p = text_of(row, "phone");
-    if (p && team_canonical_phone(*p) == wanted) return true;
+    if (p && phone_canonical(*p) == wanted) return true;
   }
   return false;
 }
@@ -312,7 +312,7 @@ MockResponse create_employee(MockRequest& r) {
     phone = clean_phone(r, member(body, "phone"));
   } else if (user) {
     if (auto p = text_of(*user, "phone")) {
-      if (auto c = team_canonical_phone(*p)) phone = "+" + *c;
+      if (auto c = phone_canonical(*p)) phone = "+" + *c;
     }
   }
   const Json* access_in = member(body, "app_access");
@@ -376,7 +376,7 @@ MockResponse put_employee(MockRequest& r) {
   const auto dept_name = department_name(r, member(body, "department_id"));
 
   const auto stored_phone = text_of(row, "phone");
-  const auto old_canonical = stored_phone ? team_canonical_phone(*stored_phone) : std::nullopt;
+  const auto old_canonical = stored_phone ? phone_canonical(*stored_phone) : std::nullopt;
   const bool old_access = flag(row, "app_access");
   std::optional<std::string> phone = stored_phone;
   std::optional<std::string> new_canonical = old_canonical;
@@ -459,39 +459,6 @@ MockResponse end_employee(MockRequest& r) {
 }
 
 }  // namespace
-
-std::optional<std::string> team_canonical_phone(const std::string& text) {
-  // Count code points: a text longer than 32 of them is no phone.
-  size_t points = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++points;
-  if (points > 32) return std::nullopt;
-  std::string digits;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= '0' && c <= '9') {
-      digits += static_cast<char>(c);
-    } else if (c == 0xD9 && i + 1 < text.size()) {
-      // Arabic-Indic digits U+0660..U+0669 are D9 A0..D9 A9 in UTF-8.
-      const unsigned char n = static_cast<unsigned char>(text[i + 1]);
-      if (n >= 0xA0 && n <= 0xA9) {
-        digits += static_cast<char>('0' + (n - 0xA0));
-        ++i;
-      }
-    }
-  }
-  if (digits.rfind("00", 0) == 0) {
-    digits = digits.substr(2);
-  } else if (digits.rfind("20", 0) != 0) {
-    if (!digits.empty() && digits[0] == '0') digits = "20" + digits.substr(1);
-    else if (digits.size() == 10 && digits[0] == '1') digits = "20" + digits;
-  }
-  if (digits.size() < 10 || digits.size() > 15) return std::nullopt;
-  if (digits.size() >= 4 && digits.rfind("201", 0) == 0 &&
-      (digits[3] == '0' || digits[3] == '1' || digits[3] == '2' || digits[3] == '5') && digits.size() != 12)
-    return std::nullopt;
-  return digits;
-}
 
 void register_employees_mocks(MockServer& server, MockDb& db) {
   load_employees_seed(db);

@@ -139,7 +139,7 @@ TEST_F(TeamDemo, PhonesReadToOneCanonicalForm) {
       {"1234567890123456", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [in, want] : rows) EXPECT_EQ(team_canonical_phone(in), want) << in;
+  for (const auto& [in, want] : rows) EXPECT_EQ(phone_canonical(in), want) << in;
 }
 
 TEST_F(TeamDemo, EmployeesListFollowsTheCallersBranches) {

@@ -11,6 +11,7 @@
 // One caller at a time, as the rest of the demo backend.
 
 #include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/phone.h"
 
 #include <optional>
 #include <string>
@@ -23,8 +24,6 @@ const std::vector<std::string>& customer_sources();
 // The digits a search looks for in phones: Arabic-Indic digits read as ASCII,
 // everything else dropped, a leading "00" or "0" dropped; none under 3 digits.
 std::optional<std::string> customer_search_digits(std::string_view text);
-// A phone as digits with the country code in place of the national "0".
-std::optional<std::string> customer_canonical_phone(std::string_view phone);
 
 // The exports' limit: a request marked as an export ("X-Palvo-Export: 1")
 // counts against its user, at most 10 in any 60 s of demo time; beyond that

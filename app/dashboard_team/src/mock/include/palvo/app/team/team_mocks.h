@@ -4,6 +4,7 @@
 // employees and departments routes and the branch update of the team setup.
 
 #include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/phone.h"
 
 #include <optional>
 #include <string>
@@ -76,8 +77,6 @@ Row* team_employee_row(MockDb& db, const std::optional<std::string>& employee_id
 std::optional<std::string> team_org_of_employee(MockDb& db, const std::optional<std::string>& employee_id);
 bool team_sees_employee(const MockRequest& request, MockDb& db, const std::optional<std::string>& employee_id);
 
-// Canonical phone digits (country code first), none for a text that is not a phone.
-std::optional<std::string> team_canonical_phone(const std::string& text);
 
 // Payroll: one computed payslip per employee on payroll for the month
 // [start, end] (dates "YYYY-MM-DD"), in name order; writes nothing.
