@@ -198,7 +198,7 @@ void load_employees_seed(MockDb& db) {
   };
   const Linkable linkable[] = {
       {"rana", "Rana Fawzy", "rana@nile-roasters.example", "+201110010101", "teller", SeedIds::heliopolis()},
-      {"tamer", "Tamer Lotfy", "tamer@nile-roasters.example", nullptr, "waiter", SeedIds::zamalek()}};
+      {"tamer-lotfy", "Tamer Lotfy", "tamer.lotfy@nile-roasters.example", nullptr, "waiter", SeedIds::zamalek()}};
   auto& users = db.table("users");
   for (const auto& l : linkable) {
     const std::string id = SeedIds::user(l.key);

@@ -165,6 +165,38 @@ TEST_F(TeamDemo, EmployeesListFollowsTheCallersBranches) {
   EXPECT_EQ(call("GET", "/staff/employees", std::nullopt, {{"search", "  yasmin "}}).body.items().size(), 1u);
 }
 
+// The two seeded accounts without an employee both stand in the linkable list,
+// each under an id of its own: a teller at Heliopolis with a phone and a
+// waiter at Zamalek without one.
+TEST_F(TeamDemo, BothSeededLinkableUsersAreListed) {
+  const Reply linkable = call("GET", "/staff/employees/linkable");
+  ASSERT_EQ(linkable.status, 200) << linkable.error();
+  struct Want {
+    std::string id;
+    const char* name;
+    const char* role;
+    std::optional<std::string> phone;
+    std::string branch;
+  };
+  const Want wants[] = {{SeedIds::user("rana"), "Rana Fawzy", "teller", "+201110010101", SeedIds::heliopolis()},
+                        {SeedIds::user("tamer-lotfy"), "Tamer Lotfy", "waiter", std::nullopt, SeedIds::zamalek()}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.name);
+    const Json* listed = nullptr;
+    for (const Json& u : linkable.body.items())
+      if (text_of(u, "user_id") == w.id) listed = &u;
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(text_of(*listed, "name"), std::optional<std::string>(w.name));
+    EXPECT_EQ(text_of(*listed, "role"), std::optional<std::string>(w.role));
+    EXPECT_EQ(text_of(*listed, "phone"), w.phone);
+    const Row* stored = db->table("users").find(w.id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(text_of(*stored, "branch_id"), w.branch);
+  }
+  EXPECT_NE(SeedIds::user("tamer-lotfy"), SeedIds::user("tamer"));
+  EXPECT_EQ(text_of(*db->table("users").find(SeedIds::user("tamer")), "name"), std::optional<std::string>("Tamer Saleh"));
+}
+
 TEST_F(TeamDemo, RefusedCreatesWriteNothing) {
   const std::string before = employees_text();
   const std::string rana = SeedIds::user("rana");
