@@ -505,8 +505,9 @@ Json OverviewFigures::delivery_sales(MockRequest& r) {
   out.add("avg_order_value", orders > 0 ? revenue / orders : 0);
   out.add("cancelled_orders", cancelled);
   out.add("channels", std::move(channels));
-  out.add("from", opt_instant(from));
-  out.add("to", opt_instant(to));
+  // A report without a window names no bounds.
+  if (from) out.add("from", iso(*from));
+  if (to) out.add("to", iso(*to));
   out.add("total_delivery_fees", fees);
   out.add("total_goods_revenue", revenue - fees);
   out.add("total_orders", orders);

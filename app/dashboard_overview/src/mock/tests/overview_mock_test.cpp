@@ -85,6 +85,12 @@ TEST_F(Overview, EmptyWindowGivesZeros) {
   const Json delivery = ok(branch_path(SeedIds::zamalek(), "/delivery-sales"), window);
   ASSERT_EQ(delivery.find("channels")->items().size(), 4u);
   for (const auto& c : delivery.find("channels")->items()) EXPECT_EQ(c.find("orders")->as_i64(), 0);
+  EXPECT_EQ(delivery.find("from")->text(), "2020-01-01T00:00:00.000Z");
+  EXPECT_EQ(delivery.find("to")->text(), "2020-01-02T00:00:00.000Z");
+  // Without a window the report names no bounds at all, not empty ones.
+  const Json open = ok(branch_path(SeedIds::zamalek(), "/delivery-sales"));
+  EXPECT_EQ(open.find("from"), nullptr);
+  EXPECT_EQ(open.find("to"), nullptr);
 }
 
 TEST_F(Overview, CountsWindowsVoidsAndPaymentSplits) {
