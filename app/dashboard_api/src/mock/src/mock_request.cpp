@@ -182,8 +182,12 @@ void MockRequest::require_any_cap(const std::vector<std::string>& keys,
   if (branch_id) require_branch(*branch_id);
 }
 
-void MockRequest::require_branch(const std::string& branch_id) const {
+void MockRequest::require_branch_pin(const std::string& branch_id) const {
   if (!persona_sees_branch(persona, branch_id)) fail(MockResponse::forbidden("Not assigned to this branch"));
+}
+
+void MockRequest::require_branch(const std::string& branch_id) const {
+  require_branch_pin(branch_id);
   if (persona == Persona::platform) return;
   // Seeing every branch means every branch of the persona's own organisation.
   std::optional<std::string> branch_org;

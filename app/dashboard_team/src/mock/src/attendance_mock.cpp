@@ -274,7 +274,9 @@ void register_attendance_mocks(MockServer& server, MockDb& /*db*/) {
     // A day that is not on the calendar is refused, never rolled into the next month.
     if (!is_date(*date) || payroll::date_of_day(payroll::day_number(*date)) != *date)
       r.bad_request("business_date is not a calendar date");
-    r.require_cap(cap::hr_attendance_create, branch_id);
+    // The pin here; a branch of another organisation is refused below, once the body has been read.
+    r.require_cap(cap::hr_attendance_create);
+    r.require_branch_pin(*branch_id);
     MockDb& db = *r.db;
     const Row* person = team_employee_row(db, employee_id);
     if (person == nullptr || text_of(*person, "org_id") != r.org_id()) r.not_found("Employee not found");

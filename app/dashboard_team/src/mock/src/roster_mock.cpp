@@ -799,7 +799,9 @@ struct Roster {
 
 std::string branch_of(const MockRequest& r, const char* capability, const std::optional<std::string>& branch_id) {
   if (!branch_id || branch_id->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
-  r.require_cap(capability, *branch_id);
+  r.require_cap(capability);
+  r.require_branch_pin(*branch_id);
+  // Another organisation's branch is not found, whoever asks.
   if (team_org_of_branch(*r.db, *branch_id) != r.org_id()) r.not_found("Branch not found");
   return *branch_id;
 }

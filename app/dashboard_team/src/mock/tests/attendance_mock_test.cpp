@@ -217,6 +217,10 @@ TEST_F(AttendanceDemo, AManualRecordIsRefusedBeforeAnythingIsWritten) {
   set_member(derived, "status", "derived");
   Json stranger = manual("2026-11-19", std::nullopt, std::nullopt, std::nullopt);
   set_member(stranger, "employee_id", "nobody");
+  Json foreign_branch = manual("2026-11-19", std::nullopt, std::nullopt, std::nullopt);
+  set_member(foreign_branch, "branch_id", SeedIds::bakehouse_branches().front());
+  Json no_branch = manual("2026-11-19", std::nullopt, std::nullopt, std::nullopt);
+  set_member(no_branch, "branch_id", "nowhere");
   const std::vector<Case> cases = {
       {"no date", no_date, 422, "Json deserialize error: missing field", ""},
       {"a day not on the calendar", manual("2026-02-30", std::nullopt, std::nullopt, std::nullopt), 400,
@@ -232,6 +236,9 @@ TEST_F(AttendanceDemo, AManualRecordIsRefusedBeforeAnythingIsWritten) {
        "Bad request: Check-out is before check-in", ""},
       {"out without in", manual("2026-11-19", std::nullopt, std::nullopt, at(11, 19, 9, 0)), 400,
        "Bad request: A check-out needs a check-in", ""},
+      {"a branch of another organisation", foreign_branch, 403,
+       "Forbidden: That branch belongs to a different organization", ""},
+      {"a branch that does not exist", no_branch, 404, "Not found: Branch not found", ""},
       {"covered shift", manual("2026-11-17", std::string("day"), at(11, 17, 9, 0), std::nullopt), 409,
        "Coverer is covering this shift. A manager ends or rejects the cover first.", "SHIFT_COVERED"},
       {"derived is not a status here", derived, 400,
@@ -253,10 +260,14 @@ TEST_F(AttendanceDemo, AManualRecordIsRefusedBeforeAnythingIsWritten) {
   const Reply paid = call("POST", "/staff/attendance", manual("2026-11-21", std::nullopt, std::nullopt, std::nullopt));
   EXPECT_EQ(paid.status, 409);
   EXPECT_TRUE(member(*member(paid.body, "vars"), "paid")->as_bool());
-  // Another business cannot write here.
+  // Another business cannot write here: this person is not one of its employees.
   EXPECT_EQ(call("POST", "/staff/attendance", manual("2026-11-19", std::nullopt, std::nullopt, std::nullopt), {}, Persona::kelmoOnly)
-                .status,
-            403);
+                .error(),
+            "Not found: Employee not found");
+  // A manager pinned to another branch is refused at the pin.
+  Json maadi = manual("2026-11-19", std::nullopt, std::nullopt, std::nullopt);
+  set_member(maadi, "branch_id", SeedIds::maadi());
+  EXPECT_EQ(call("POST", "/staff/attendance", maadi, {}, Persona::manager).error(), "Forbidden: Not assigned to this branch");
 }
 
 TEST_F(AttendanceDemo, CorrectionsKeepWhatWasNotChanged) {

@@ -216,8 +216,17 @@ TEST_F(RosterDemo, RefusalsOfTheRead) {
     EXPECT_EQ(r.status, c.status) << c.query << " " << r.error();
     EXPECT_EQ(r.code(), c.code) << c.query;
   }
-  // Another organisation's branch is not this persona's to read.
-  EXPECT_EQ(roster("2026-10-03", "2026-10-09", SeedIds::bakehouse_branches().front()).status, 403);
+  // Another organisation's branch is not found, as one that does not exist; a
+  // persona pinned to another branch of its own organisation is refused at the pin.
+  for (const std::string& other : {SeedIds::bakehouse_branches().front(), std::string("nowhere")}) {
+    const Reply r = roster("2026-10-03", "2026-10-09", other);
+    EXPECT_EQ(r.status, 404) << other;
+    EXPECT_EQ(r.error(), "Not found: Branch not found") << other;
+  }
+  EXPECT_EQ(call("GET", "/staff/roster?branch_id=" + SeedIds::maadi() + "&from=2026-10-03&to=2026-10-09", std::nullopt,
+                 Persona::manager)
+                .error(),
+            "Forbidden: Not assigned to this branch");
 }
 
 TEST_F(RosterDemo, PublishingAnyDateOfAWeekPublishesThatWeek) {

@@ -103,6 +103,11 @@ struct MockRequest {
   // The persona sees the branch and, when the branch is a known one, it belongs
   // to the persona's organisation (the platform persona sees every branch).
   void require_branch(const std::string& branch_id) const;
+  // The persona's branch pin alone (403 "Not assigned to this branch" for a
+  // persona pinned elsewhere; an unpinned persona passes any id): for the
+  // handlers that refuse another organisation's branch with an answer of their
+  // own, which they give next.
+  void require_branch_pin(const std::string& branch_id) const;
   void require_platform() const;
   void require_same_org(const std::optional<std::string>& org_id) const;
   [[noreturn]] void fail(MockResponse response) const;
