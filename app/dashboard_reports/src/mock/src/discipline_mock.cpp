@@ -188,8 +188,7 @@ void register_discipline_mocks(MockServer& server, MockDb& db) {
     if (!org) r.bad_request("Pick an organisation first");
     const auto branch = r.q("branch_id");
     r.require_cap(cap::hr_attendance_read, branch);
-    if (r.persona != Persona::platform && persona_org_id(r.persona) != org)
-      r.fail(MockResponse::forbidden("Not your org"));
+    report_require_org(r, org);
     std::optional<std::vector<std::string>> branches;
     if (branch) {
       r.require_branch(*branch);

@@ -128,7 +128,17 @@ std::optional<int64_t> fin_unit_cost(const std::string& menu_item_id, const std:
 }
 
 const std::vector<Sku>& fin_catalog_skus() {
-  return home_catalog();
+  // The double Turkish coffee is no longer on the menu: the ledger shows it
+  // only when it sold, and repricing leaves it out.
+  static const std::vector<Sku> skus = [] {
+    std::vector<Sku> out;
+    const Sku off_menu{MockSeed::menu_item_id("turkish"), "Double"};
+    for (const auto& sku : home_catalog()) {
+      if (sku != off_menu) out.push_back(sku);
+    }
+    return out;
+  }();
+  return skus;
 }
 
 double streak_pct(const std::vector<int64_t>& p) {
@@ -151,6 +161,11 @@ std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& d
       request.fail(MockResponse::forbidden("Branch belongs to a different org"));
   }
   return report_branches(request, db, branch_id);
+}
+
+void report_require_org(const MockRequest& request, const std::optional<std::string>& org_id) {
+  if (request.persona != Persona::platform && persona_org_id(request.persona) != org_id)
+    request.fail(MockResponse::forbidden("Not your org"));
 }
 
 std::pair<double, std::string> fin_resolve_target(MockDb& db, const std::string& org_id,

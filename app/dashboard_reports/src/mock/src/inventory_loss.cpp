@@ -255,11 +255,6 @@ std::vector<std::string> loss_org_branch_ids(MockDb& db, const std::string& org_
   return out;
 }
 
-void loss_require_org(const MockRequest& r, const std::string& org_id) {
-  if (r.persona != Persona::platform && persona_org_id(r.persona) != std::optional<std::string>(org_id))
-    r.fail(MockResponse::forbidden("Not your org"));
-}
-
 }  // namespace
 
 Json inventory_waste_report(Instant seed_now, const std::vector<std::string>& branches, std::optional<Instant> from,
@@ -412,7 +407,7 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   const auto branch_scope = [](MockRequest& r) { return report_branch_ids(r, *r.db, r.param("branch_id")); };
   const auto org_scope = [](MockRequest& r) {
     const std::string org = r.param("org_id");
-    loss_require_org(r, org);
+    report_require_org(r, org);
     return loss_org_branch_ids(*r.db, org);
   };
   const auto read = [](auto scope, Report report) {
@@ -454,7 +449,7 @@ void register_inventory_report_mocks(MockServer& server, MockDb& /*db*/) {
   server.on("GET", "/reports/orgs/{org_id}/po-lead-time", [](MockRequest& r) {
     r.require_cap(cap::purchasing_orders_read);
     const std::string org = r.param("org_id");
-    loss_require_org(r, org);
+    report_require_org(r, org);
     std::vector<std::string> branches;
     if (org == SeedIds::cafe_org()) {
       for (const auto& b : loss_org_branch_ids(*r.db, org)) {

@@ -46,8 +46,7 @@ LoyaltyScope loyalty_gate(MockRequest& r, const Query& q) {
     org = text_of(*b, "org_id").value_or("");
   }
   r.require_cap(cap::loyalty_members_list, branch_id);
-  if (r.persona != Persona::platform && persona_org_id(r.persona) != org)
-    r.fail(MockResponse::forbidden("Not your org"));
+  report_require_org(r, org);
   LoyaltyScope s;
   s.org = org;
   if (branch_id) {

@@ -602,8 +602,7 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
     r.require_cap(cap::orders_read);
     throttle->check(r);
     const std::string& org_id = r.param("org_id");
-    if (r.persona != Persona::platform && persona_org_id(r.persona) != org_id)
-      r.fail(MockResponse::forbidden("Not your org"));
+    report_require_org(r, org_id);
     const auto from = r.q_date_time("from");
     const auto to = r.q_date_time("to");
     std::vector<Json> rows;

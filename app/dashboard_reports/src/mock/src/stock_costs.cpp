@@ -256,7 +256,8 @@ Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std
     row.add("current_supplier_id", supplier_id(i.supplier));
     row.add("current_supplier_name", report_supplier(i.supplier).name);
     row.add("ingredient_name", i.name);
-    row.add("org_ingredient_id", stock_ingredient_id(i.key));
+    // The report seed's own id: the trend reads the seeded deliveries, not the stock catalogue.
+    row.add("org_ingredient_id", mock_uuid("reports:ingredient:" + std::string(i.key)));
     row.add("pct_increase", pct);
     row.add("streak_length", streak);
     rows.emplace_back(pct, std::move(row));
@@ -280,7 +281,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   });
   demo::org_inventory_valuation(server, [](MockRequest& r, const std::string& org_id) {
     r.require_cap(cap::inventory_read);
-    r.require_same_org(org_id);
+    report_require_org(r, org_id);
     return api::InventoryValuationReport::from_json(stock_valuation(org_seed_branches(org_id)));
   });
   // The pinned persona's own branch only; the all-branches id is checked branch by branch.
@@ -297,7 +298,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   demo::org_supplier_spend(
       server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgSupplierSpendQuery& q) {
         r.require_cap(cap::purchasing_orders_read);
-        r.require_same_org(org_id);
+        report_require_org(r, org_id);
         count_report_export(r);
         return list_of(stock_supplier_spend(r.now(), seen_branches(r, org_id), q.from(), q.to()),
                        api::SupplierSpendRow::from_json);
@@ -312,7 +313,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   demo::org_material_cost_trend(
       server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgMaterialCostTrendQuery& q) {
         r.require_cap(cap::purchasing_orders_read);
-        r.require_same_org(org_id);
+        report_require_org(r, org_id);
         count_report_export(r);
         return list_of(stock_cost_trend(r.now(), seen_branches(r, org_id), q.from(), q.to()),
                        api::MaterialCostTrendRow::from_json);
@@ -322,7 +323,7 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   if (!server.handles("GET", "/inventory/orgs/{org_id}/catalog")) {
     server.on("GET", "/inventory/orgs/{org_id}/catalog", [](MockRequest& r) {
       r.require_cap(cap::inventory_read);
-      r.require_same_org(r.param("org_id"));
+      report_require_org(r, r.param("org_id"));
       return MockResponse::ok(stock_catalog(r.param("org_id")));
     });
   }

@@ -131,6 +131,33 @@ TEST_F(Financial, ALedgerWithoutAPeriodHasNoRemovalsAndNoPreviousWindow) {
   EXPECT_EQ(ledger.find("from"), nullptr);
 }
 
+// The double Turkish coffee left the menu: the ledger lists it only in a
+// period it sold in, marked off the menu and never asked to be removed or given
+// a recipe, and repricing does not consider it (56 sizes, not the menu's 57).
+TEST_F(Financial, TheSizeOffTheMenuShowsOnlyWhenItSold) {
+  const Json month = ok(ledger_path(kAll), window());
+  const Json* sold = row_of(month, "turkish", "Double");
+  ASSERT_NE(sold, nullptr);
+  EXPECT_GT(sold->find("quantity_sold")->as_i64().value_or(0), 0);
+  EXPECT_FALSE(sold->find("on_menu")->as_bool());
+  EXPECT_FALSE(flagged(sold, "removal_candidate"));
+  EXPECT_FALSE(flagged(sold, "recipe_incomplete"));
+  EXPECT_TRUE(row_of(month, "turkish", "Single")->find("on_menu")->as_bool());
+
+  const Json quiet = ok(ledger_path(kAll), {{"from", "2020-01-01T00:00:00Z"}, {"to", "2020-01-31T00:00:00Z"}});
+  EXPECT_EQ(row_of(quiet, "turkish", "Double"), nullptr);
+  const Json* single = row_of(quiet, "turkish", "Single");
+  ASSERT_NE(single, nullptr);
+  EXPECT_TRUE(flagged(single, "removal_candidate"));
+
+  const Json repricing = ok("/insights/branches/" + kAll + "/repricing");
+  EXPECT_EQ(repricing.find("skus_considered")->as_i64(), 56);
+  for (const Json& s : repricing.find("suggestions")->items()) {
+    EXPECT_FALSE(s.find("menu_item_id")->text() == MockSeed::menu_item_id("turkish") &&
+                 s.find("size_label")->text() == "Double");
+  }
+}
+
 TEST_F(Financial, TargetsResolveByBranchThenOrganisationThenDefault) {
   const std::string org = SeedIds::cafe_org();
   const Json targets = ok("/insights/margin-target", {{"org_id", org}});

@@ -149,6 +149,28 @@ TEST_F(StockCosts, TheCostTrendListsRunsOfMoreThanTwoRisesWithACheaperOfferOnlyW
   EXPECT_NE(std::find(names.begin(), names.end(), "Avocados"), names.end());
   // Two rises are not a trend: the matcha's two steps never show.
   EXPECT_EQ(std::find(names.begin(), names.end(), "Matcha powder"), names.end());
+  // Each ingredient goes by the report seed's own id.
+  for (const Json& row : trend.items()) {
+    const std::string name = row.find("ingredient_name")->text();
+    const std::string key = name == "Whole milk" ? "whole_milk" : name == "Avocados" ? "avocados" : "";
+    if (!key.empty()) {
+      EXPECT_EQ(row.find("org_ingredient_id")->text(), mock_uuid("reports:ingredient:" + key)) << name;
+    }
+  }
+}
+
+// The organisation forms read the persona's own organisation only; the
+// platform persona reads any (the second organisation has no deliveries).
+TEST_F(StockCosts, AnotherOrganisationsFiguresAreNotYours) {
+  const std::string other = SeedIds::bakehouse_org();
+  for (const char* what : {"/supplier-spend", "/material-cost-trend", "/inventory-valuation"}) {
+    SCOPED_TRACE(what);
+    const MockResponse refused = call("/reports/orgs/" + other + what, month());
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_EQ(refused.body, R"({"error":"Forbidden: Not your org"})");
+    EXPECT_EQ(call("/reports/orgs/" + other + what, month(), Persona::platform).status, 200);
+  }
+  EXPECT_TRUE(ok("/reports/orgs/" + other + "/supplier-spend", month(), Persona::platform).items().empty());
 }
 
 TEST_F(StockCosts, TheCatalogueNamesEachIngredientsCategory) {

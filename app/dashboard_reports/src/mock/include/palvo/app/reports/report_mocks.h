@@ -80,6 +80,9 @@ class FinancialFigures {
 // every persona but the platform's, and only then a branch the persona is not
 // assigned to; the all-branches id covers the live branches the persona sees.
 std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id);
+// An organisation-wide report: the platform persona reads any organisation,
+// every other persona only its own (else 403 "Not your org").
+void report_require_org(const MockRequest& request, const std::optional<std::string>& org_id);
 
 // The financial routes on the server, reading `db`.
 void register_financial_mocks(MockServer& server, MockDb& db);
