@@ -263,35 +263,18 @@ std::vector<Row> bundle_sales() {
   return out;
 }
 
-// A date query: required, "YYYY-MM-DD" and a real calendar day.
-std::string bundle_date(MockRequest& r, const char* name) {
-  const auto v = r.q(name);
-  if (!v) r.bad_request(std::string("Query deserialize error: missing field `") + name + "`");
-  static const std::regex shape(R"(^\d{4}-\d{2}-\d{2}$)");
-  bool ok = std::regex_match(*v, shape);
-  if (ok) {
-    using namespace std::chrono;
-    const year_month_day ymd{year{std::stoi(v->substr(0, 4))}, month{static_cast<unsigned>(std::stoi(v->substr(5, 2)))},
-                             day{static_cast<unsigned>(std::stoi(v->substr(8, 2)))}};
-    ok = ymd.ok();
-  }
-  if (!ok) r.bad_request("Query deserialize error: input contains invalid characters");
-  return *v;
-}
-
 struct BundleScope {
   std::vector<std::string> branches;
   std::string from, to;
 };
 
 BundleScope bundle_scope(MockRequest& r) {
-  static const std::regex uuid(R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$)");
   const auto branch = r.q("branch_id");
-  if (branch && !std::regex_match(*branch, uuid)) r.bad_request("Query deserialize error: UUID parsing failed");
+  if (branch && !report_uuid_form(*branch)) r.bad_request("Query deserialize error: UUID parsing failed");
   r.require_cap(cap::reports_bundles);
   BundleScope s;
-  s.from = bundle_date(r, "from");
-  s.to = bundle_date(r, "to");
+  s.from = *report_date_param(r, "from", true);
+  s.to = *report_date_param(r, "to", true);
   if (s.to < s.from) r.bad_request("`to` is before `from`");
   if (!branch || *branch == kBundleAllBranches) {
     for (const auto& b : SeedIds::cafe_branches()) {
@@ -299,12 +282,7 @@ BundleScope bundle_scope(MockRequest& r) {
     }
     return s;
   }
-  const auto& cafe = SeedIds::cafe_branches();
-  if (std::find(cafe.begin(), cafe.end(), *branch) == cafe.end()) {
-    const auto& bake = SeedIds::bakehouse_branches();
-    if (std::find(bake.begin(), bake.end(), *branch) == bake.end()) r.not_found("Branch not found");
-    r.require_same_org(SeedIds::bakehouse_org());
-  }
+  report_known_branch(r, *branch);
   r.require_branch(*branch);
   s.branches = {*branch};
   return s;
@@ -328,6 +306,37 @@ std::string bundle_margin(int64_t revenue, int64_t cost) {
 }
 
 }  // namespace
+
+bool report_uuid_form(const std::string& text) {
+  static const std::regex uuid(R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$)");
+  return std::regex_match(text, uuid);
+}
+
+void report_known_branch(const MockRequest& r, const std::string& branch_id) {
+  const auto& cafe = SeedIds::cafe_branches();
+  if (std::find(cafe.begin(), cafe.end(), branch_id) != cafe.end()) return;
+  const auto& bake = SeedIds::bakehouse_branches();
+  if (std::find(bake.begin(), bake.end(), branch_id) == bake.end()) r.not_found("Branch not found");
+  r.require_same_org(SeedIds::bakehouse_org());
+}
+
+std::optional<std::string> report_date_param(const MockRequest& r, const std::string& name, bool required) {
+  const auto v = r.q(name);
+  if (!v) {
+    if (required) r.bad_request("Query deserialize error: missing field `" + name + "`");
+    return std::nullopt;
+  }
+  static const std::regex shape(R"(^\d{4}-\d{2}-\d{2}$)");
+  bool ok = std::regex_match(*v, shape);
+  if (ok) {
+    using namespace std::chrono;
+    const year_month_day ymd{year{std::stoi(v->substr(0, 4))}, month{static_cast<unsigned>(std::stoi(v->substr(5, 2)))},
+                             day{static_cast<unsigned>(std::stoi(v->substr(8, 2)))}};
+    ok = ymd.ok();
+  }
+  if (!ok) r.bad_request("Query deserialize error: input contains invalid characters");
+  return v;
+}
 
 Json bundles_report_json(MockDb& db, const std::vector<std::string>& branches, const std::string& from,
                          const std::optional<std::string>& kind, const std::string& to) {

@@ -1,60 +1,95 @@
-// The staff pool report's demo: a branch's daily allowance of free staff
-// drinks and the drinks recorded against it, from the seeded staff drink
-// history (1 September to 8 October 2026).
+// The staff pool reads' demo: a branch's daily allowance of free staff drinks
+// under the settings in force, and the drinks recorded against it, from the
+// seeded staff drink history (1 September to 8 October 2026) in the
+// "staff_drinks" table.
 #include "palvo/api/orders_api.h"
 #include "palvo/api/staff_pool_demo.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
+#include "palvo/app/settings/setup_mocks.h"
 #include "palvo/capabilities.h"
 
+#include <algorithm>
 #include <map>
-#include <regex>
 
 namespace palvo::app::mock {
 
 namespace {
 
-// The allowance each seed branch records against (the organisation's 3 elsewhere).
-int64_t pool_allowance(const std::string& branch) {
-  const auto& b = SeedIds::cafe_branches();
-  static const int64_t allowances[] = {4, 3, 3, 5};
-  for (size_t i = 0; i < b.size() && i < 4; ++i) {
-    if (b[i] == branch) return allowances[i];
+// The settings in force at a branch of an organisation: the branch's own row,
+// else the organisation's shown for the branch, else a pool that is off.
+Json effective_pool_settings(MockDb& db, const std::string& org, const std::string& branch) {
+  const Row* own = nullptr;
+  const Row* org_row = nullptr;
+  for (const Row& row : db.table("staff_pool_settings").view()) {
+    if (text_of(row, "org_id") != org) continue;
+    const Json* b = member(row, "branch_id");
+    if (own == nullptr && b != nullptr && b->is_string() && b->text() == branch) own = &row;
+    if (org_row == nullptr && is_none(b)) org_row = &row;
   }
-  return 3;
+  if (own != nullptr) return *own;
+  if (org_row != nullptr) {
+    Json shown = *org_row;
+    set_member(shown, "branch_id", Json(branch));
+    return shown;
+  }
+  Json off = Json::object();
+  off.add("org_id", org);
+  off.add("branch_id", branch);
+  off.add("enabled", false);
+  off.add("daily_allowance", 0);
+  off.add("eligible_item_ids", Json::array());
+  return off;
 }
 
-// The branch's drinks of the days [from, to] recorded by now, newest first.
-std::vector<Json> pool_drinks(MockRequest& r, const std::string& branch, const std::string& from, const std::string& to) {
-  std::vector<Json> out;
-  for (const Row& d : staff_drink_history().drinks) {
-    if (text_of(d, "branch_id") != branch) continue;
-    const std::string date = text_of(d, "business_date").value_or("");
-    if (date < from || date > to) continue;
-    if (parse_iso(text_of(d, "recorded_at").value_or("")).value_or(r.now()) > r.now()) continue;
-    out.push_back(d);
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Json& a, const Json& b) {
-    return text_of(a, "recorded_at").value_or("") > text_of(b, "recorded_at").value_or("");
-  });
+// The query's branch: present, of the UUID form, a branch of the report seed,
+// and one the persona may use the pool of.
+std::string pool_branch(MockRequest& r, const std::optional<std::string>& branch) {
+  if (!branch) r.bad_request("Query deserialize error: missing field `branch_id`");
+  if (!report_uuid_form(*branch)) r.bad_request("Query deserialize error: UUID parsing failed");
+  report_known_branch(r, *branch);
+  r.require_cap(cap::orders_staff_drink_record, *branch);
+  return *branch;
+}
+
+// Today on the demo's business clock.
+std::string pool_today(const MockRequest& r) { return MockClock::cairo_date(r.now()); }
+
+struct PoolRange {
+  std::string from, to;
+};
+PoolRange pool_range(MockRequest& r) {
+  PoolRange out{report_date_param(r, "from").value_or(pool_today(r)), report_date_param(r, "to").value_or(pool_today(r))};
+  if (out.to < out.from) r.bad_request("The end of the range comes before its start");
   return out;
 }
 
-std::string need(MockRequest& r, const std::optional<std::string>& v, const char* name) {
-  if (!v || v->empty()) r.bad_request(std::string("Query deserialize error: missing field `") + name + "`");
-  return *v;
+bool truthy(const Row& row, const char* key) {
+  const Json* v = member(row, key);
+  return v != nullptr && v->is_bool() && v->as_bool();
 }
 
-void pool_check(MockRequest& r, const std::string& branch, std::initializer_list<std::string> dates) {
-  r.require_cap(cap::orders_staff_drink_record, branch);
-  r.require_branch(branch);
-  static const std::regex date(R"(^\d{4}-\d{2}-\d{2}$)");
-  for (const auto& d : dates)
-    if (!std::regex_match(d, date)) r.bad_request("Query deserialize error: dates are YYYY-MM-DD");
-  if (dates.size() == 2 && *(dates.end() - 1) < *dates.begin())
-    r.bad_request("`to` is before `from`", std::string("RANGE_BACKWARDS"));
+// The branch's drinks of the days [from, to], the latest day first, within a
+// day the latest recorded first.
+std::vector<const Row*> pool_drinks(MockDb& db, const std::string& branch, const PoolRange& range, bool overspent_only) {
+  std::vector<const Row*> out;
+  for (const Row& d : db.table("staff_drinks").view()) {
+    if (text_of(d, "branch_id") != branch) continue;
+    const std::string date = text_of(d, "business_date").value_or("");
+    if (date < range.from || date > range.to) continue;
+    if (overspent_only && !truthy(d, "overspent")) continue;
+    out.push_back(&d);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Row* a, const Row* b) {
+    const auto da = text_of(*a, "business_date").value_or(""), db_ = text_of(*b, "business_date").value_or("");
+    if (da != db_) return da > db_;
+    const auto ra = text_of(*a, "recorded_at").value_or(""), rb = text_of(*b, "recorded_at").value_or("");
+    if (ra != rb) return ra > rb;
+    return text_of(*a, "id").value_or("") < text_of(*b, "id").value_or("");
+  });
+  return out;
 }
 
 // The history's order of an id, when it was made by `now`; none otherwise.
@@ -72,7 +107,10 @@ const Row* drink_order(const std::string& id, Instant now) {
 
 }  // namespace
 
-void register_staff_pool_report_mocks(MockServer& server, MockDb& /*db*/) {
+void register_staff_pool_report_mocks(MockServer& server, MockDb& db) {
+  if (!db.has_table("staff_drinks")) db.lazy_table("staff_drinks", [] { return staff_drink_history().drinks; });
+  // The settings demo keeps the same rows; whichever area comes first seeds them.
+  if (!db.has_table("staff_pool_settings")) db.lazy_table("staff_pool_settings", [] { return staff_pool_seed_rows(); });
   // The staff drinks' orders stay out of the orders table (every sales report
   // would count them), so reading one by id is answered here once the orders
   // route has not found it: the drink list's "View order" opens it.
@@ -86,53 +124,61 @@ void register_staff_pool_report_mocks(MockServer& server, MockDb& /*db*/) {
   });
   namespace demo = api::staff_pool_demo;
   demo::get_staff_pool_today(server, [](MockRequest& r, const demo::GetStaffPoolTodayQuery& q) {
-    const std::string branch = need(r, q.branch_id(), "branch_id"), date = need(r, q.business_date(), "business_date");
-    pool_check(r, branch, {date});
+    const std::string branch = pool_branch(r, q.branch_id());
+    const std::string date = report_date_param(r, "business_date").value_or(pool_today(r));
+    // The pool's settings are the first organisation's: the seeded drinks are its branches'.
+    const Json settings = effective_pool_settings(*r.db, SeedIds::cafe_org(), branch);
+    const Json* listed = member(settings, "eligible_item_ids");
+    const Json eligible = listed != nullptr && listed->is_array() ? *listed : Json::array();
     int64_t used = 0;
-    for (const auto& d : pool_drinks(r, branch, date, date)) used += int_of(d, "quantity");
+    for (const Row& d : r.db->table("staff_drinks").view()) {
+      if (text_of(d, "branch_id") == branch && text_of(d, "business_date") == date) used += int_of(d, "quantity");
+    }
+    used = std::max<int64_t>(0, used);
+    const int64_t allowance = std::max<int64_t>(0, int_of(settings, "daily_allowance"));
     Json out = Json::object();
-    const int64_t allowance = pool_allowance(branch);
-    out.add("allowance", allowance);
     out.add("branch_id", branch);
     out.add("business_date", date);
-    out.add("eligible_item_ids", Json::array());
-    out.add("enabled", true);
-    out.add("over", std::max<int64_t>(0, used - allowance));
-    out.add("remaining", std::max<int64_t>(0, allowance - used));
+    out.add("enabled", truthy(settings, "enabled") && !eligible.items().empty());
+    out.add("allowance", allowance);
     out.add("used", used);
+    out.add("remaining", std::max<int64_t>(0, allowance - used));
+    out.add("over", std::max<int64_t>(0, used - allowance));
+    out.add("eligible_item_ids", eligible);
     return api::StaffPoolToday::from_json(out);
   });
   demo::list_staff_drinks(server, [](MockRequest& r, const demo::ListStaffDrinksQuery& q) {
-    const std::string branch = need(r, q.branch_id(), "branch_id"), from = need(r, q.from(), "from"), to = need(r, q.to(), "to");
-    pool_check(r, branch, {from, to});
+    const std::string branch = pool_branch(r, q.branch_id());
+    const PoolRange range = pool_range(r);
     std::vector<api::StaffDrink> out;
-    for (const auto& d : pool_drinks(r, branch, from, to)) out.push_back(api::StaffDrink::from_json(d));
+    for (const Row* d : pool_drinks(*r.db, branch, range, q.overspent_only().value_or(false)))
+      out.push_back(api::StaffDrink::from_json(*d));
     return out;
   });
   demo::summarize_staff_drinks(server, [](MockRequest& r, const demo::SummarizeStaffDrinksQuery& q) {
-    const std::string branch = need(r, q.branch_id(), "branch_id"), from = need(r, q.from(), "from"), to = need(r, q.to(), "to");
-    pool_check(r, branch, {from, to});
+    const std::string branch = pool_branch(r, q.branch_id());
+    const PoolRange range = pool_range(r);
     int64_t drinks = 0, qty = 0, comp = 0, extras = 0, cost = 0, over = 0, mismatch = 0, unpriced = 0;
-    for (const auto& d : pool_drinks(r, branch, from, to)) {
+    for (const Row* d : pool_drinks(*r.db, branch, range, q.overspent_only().value_or(false))) {
       ++drinks;
-      qty += int_of(d, "quantity");
-      cost += int_of(d, "cost_minor");
-      if (is_none(member(d, "comp_minor"))) ++unpriced;
-      comp += int_of(d, "comp_minor");
-      extras += int_of(d, "extras_minor");
-      over += member(d, "overspent")->as_bool() ? 1 : 0;
-      if (!is_none(member(d, "comp_minor")) && !is_none(member(d, "comp_minor_reported")) &&
-          int_of(d, "comp_minor") != int_of(d, "comp_minor_reported"))
-        ++mismatch;
+      qty += int_of(*d, "quantity");
+      cost += int_of(*d, "cost_minor");
+      comp += int_of(*d, "comp_minor");
+      extras += int_of(*d, "extras_minor");
+      over += truthy(*d, "overspent") ? 1 : 0;
+      const Json* c = member(*d, "comp_minor");
+      const Json* reported = member(*d, "comp_minor_reported");
+      if (is_none(c)) ++unpriced;
+      if (!is_none(reported) && (is_none(c) || json::write(*reported) != json::write(*c))) ++mismatch;
     }
     Json out = Json::object();
-    out.add("comp_minor", comp);
-    out.add("comp_mismatches", mismatch);
-    out.add("cost_minor", cost);
     out.add("drinks", drinks);
-    out.add("extras_minor", extras);
-    out.add("overspent", over);
     out.add("quantity", qty);
+    out.add("overspent", over);
+    out.add("comp_minor", comp);
+    out.add("extras_minor", extras);
+    out.add("cost_minor", cost);
+    out.add("comp_mismatches", mismatch);
     out.add("unpriced", unpriced);
     return api::StaffDrinksSummary::from_json(out);
   });

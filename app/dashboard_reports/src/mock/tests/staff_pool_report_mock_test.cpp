@@ -1,6 +1,7 @@
 // The staff pool report's demo routes: today's pool in step with the drinks
 // of the day, the summary in step with the drinks, and refusals.
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 
@@ -117,6 +118,126 @@ TEST_F(StaffPoolReport, ADrinksOrderIsReadByItsId) {
   EXPECT_EQ(call("/orders/00000000-0000-0000-0000-00000000beef", {}).status, 404);
   ApiRequest as_no_orders{"GET", "/orders/" + id, {}, std::nullopt, {}, {}};
   EXPECT_EQ(server->dispatch(as_no_orders, Persona::noOrders).status, 403);
+}
+
+// Today's pool follows the settings saved for the branch, else the
+// organisation's, else a pool that is off; the day is the demo clock's day
+// unless one is named.
+TEST_F(StaffPoolReport, TodaysPoolFollowsTheSavedSettings) {
+  const auto today = [this](const std::string& branch, std::vector<std::pair<std::string, std::string>> more = {}) {
+    more.emplace_back("branch_id", branch);
+    const MockResponse r = call("/staff-pool/today", more);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return json::parse(r.body).value();
+  };
+  struct Want {
+    std::string branch;
+    int64_t allowance, used, remaining, over;
+    bool enabled;
+  };
+  // Maadi has no row of its own and takes the organisation's 3; New Cairo's own row is off.
+  const Want wants[] = {{SeedIds::heliopolis(), 4, 5, 0, 1, true},
+                        {SeedIds::maadi(), 3, 2, 1, 0, true},
+                        {SeedIds::new_cairo(), 3, 0, 3, 0, false},
+                        {SeedIds::zamalek(), 5, 3, 2, 0, true}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.branch);
+    const Json pool = today(w.branch);
+    EXPECT_EQ(text_of(pool, "business_date"), std::optional<std::string>("2026-10-08"));
+    EXPECT_EQ(int_of(pool, "allowance"), w.allowance);
+    EXPECT_EQ(int_of(pool, "used"), w.used);
+    EXPECT_EQ(int_of(pool, "remaining"), w.remaining);
+    EXPECT_EQ(int_of(pool, "over"), w.over);
+    EXPECT_EQ(pool.find("enabled")->as_bool(), w.enabled);
+    EXPECT_EQ(pool.find("eligible_item_ids")->items().size(), 8u);
+  }
+  // A named day reads that day's drinks.
+  const Json earlier = today(SeedIds::new_cairo(), {{"business_date", "2026-09-30"}});
+  EXPECT_GT(int_of(earlier, "used"), 0);
+
+  // Heliopolis's own row goes: it takes the organisation's again. An enabled
+  // pool without eligible drinks is off; with no rows at all the pool is off.
+  auto& settings = db->table("staff_pool_settings");
+  settings.remove_where([](const Row& row) { return text_of(row, "branch_id") == SeedIds::heliopolis(); });
+  EXPECT_EQ(int_of(today(SeedIds::heliopolis()), "allowance"), 3);
+  for (Row& row : settings.rows()) set_member(row, "eligible_item_ids", Json::array());
+  settings.reindex();
+  EXPECT_FALSE(today(SeedIds::maadi()).find("enabled")->as_bool());
+  settings.remove_where([](const Row&) { return true; });
+  const Json none = today(SeedIds::maadi());
+  EXPECT_EQ(int_of(none, "allowance"), 0);
+  EXPECT_EQ(int_of(none, "over"), 2);
+  EXPECT_FALSE(none.find("enabled")->as_bool());
+}
+
+// The list and its summary cover today when no days are named, and only the
+// drinks over the allowance when asked.
+TEST_F(StaffPoolReport, TheDrinksDefaultToTodayAndCanKeepToTheOverspent) {
+  const std::string helio = SeedIds::heliopolis();
+  const Json todays = json::parse(call("/staff-pool/drinks", {{"branch_id", helio}}).body).value();
+  ASSERT_EQ(todays.items().size(), 5u);
+  for (const Json& d : todays.items()) EXPECT_EQ(text_of(d, "business_date"), std::optional<std::string>("2026-10-08"));
+  const std::vector<std::pair<std::string, std::string>> month = {
+      {"branch_id", helio}, {"from", "2026-09-01"}, {"to", "2026-10-08"}};
+  auto with = [](std::vector<std::pair<std::string, std::string>> q, const char* k, const char* v) {
+    q.emplace_back(k, v);
+    return q;
+  };
+  const Json all = json::parse(call("/staff-pool/drinks", month).body).value();
+  const Json over = json::parse(call("/staff-pool/drinks", with(month, "overspent_only", "1")).body).value();
+  ASSERT_FALSE(over.items().empty());
+  EXPECT_LT(over.items().size(), all.items().size());
+  for (const Json& d : over.items()) EXPECT_TRUE(d.find("overspent")->as_bool());
+  const Json sum = json::parse(call("/staff-pool/drinks/summary", with(month, "overspent_only", "true")).body).value();
+  EXPECT_EQ(int_of(sum, "drinks"), static_cast<int64_t>(over.items().size()));
+  EXPECT_EQ(int_of(sum, "overspent"), int_of(sum, "drinks"));
+  // Latest day first, then the latest recorded.
+  for (size_t i = 1; i < all.items().size(); ++i) {
+    const Json& a = all.items()[i - 1];
+    const Json& b = all.items()[i];
+    EXPECT_GE(text_of(a, "business_date"), text_of(b, "business_date"));
+    if (text_of(a, "business_date") == text_of(b, "business_date")) {
+      EXPECT_GE(text_of(a, "recorded_at"), text_of(b, "recorded_at"));
+    }
+  }
+}
+
+TEST_F(StaffPoolReport, RefusalsNameWhatIsWrong) {
+  Json stranger = Json::object();
+  stranger.add("id", mock_uuid("branch:somewhere-else"));
+  stranger.add("org_id", SeedIds::cafe_org());
+  stranger.add("name", "Somewhere else");
+  db->table("branches").put(stranger);
+  const std::string helio = SeedIds::heliopolis();
+  struct Case {
+    const char* path;
+    std::vector<std::pair<std::string, std::string>> query;
+    int status;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"/staff-pool/today", {}, 400, "Bad request: Query deserialize error: missing field `branch_id`"},
+      {"/staff-pool/today", {{"branch_id", "heliopolis"}}, 400, "Bad request: Query deserialize error: UUID parsing failed"},
+      {"/staff-pool/drinks", {{"branch_id", mock_uuid("nowhere")}}, 404, "Not found: Branch not found"},
+      {"/staff-pool/drinks/summary", {{"branch_id", mock_uuid("branch:somewhere-else")}}, 404,
+       "Not found: Branch not found"},
+      {"/staff-pool/today", {{"branch_id", helio}, {"business_date", "2026-02-30"}}, 400,
+       "Bad request: Query deserialize error: input contains invalid characters"},
+      {"/staff-pool/drinks", {{"branch_id", helio}, {"from", "2026-9-30"}}, 400,
+       "Bad request: Query deserialize error: input contains invalid characters"},
+      {"/staff-pool/drinks", {{"branch_id", helio}, {"from", "2026-10-08"}, {"to", "2026-10-01"}}, 400,
+       "Bad request: The end of the range comes before its start"},
+      {"/staff-pool/drinks/summary", {{"branch_id", helio}, {"to", "2026-10-01"}}, 400,
+       "Bad request: The end of the range comes before its start"},
+      {"/staff-pool/today", {{"branch_id", SeedIds::bakehouse_branches().front()}}, 403,
+       "Forbidden: Access to this org is not allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.error);
+    const MockResponse r = call(c.path, c.query);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(text_of(json::parse(r.body).value(), "error"), std::optional<std::string>(c.error));
+  }
 }
 
 TEST_F(StaffPoolReport, BadDatesAndAMissingBranchAreRefused) {

@@ -98,6 +98,8 @@ Row seed_row(const std::string& key, std::optional<std::string> branch, bool ena
   return row;
 }
 
+}  // namespace
+
 std::vector<Row> staff_pool_seed_rows() {
   const auto& b = seed_branches();
   return {seed_row("cafe", std::nullopt, true, 3),
@@ -105,8 +107,6 @@ std::vector<Row> staff_pool_seed_rows() {
           seed_row(b[3].key, MockSeed::branch_id_of(b[3].key), true, 5),
           seed_row(b[2].key, MockSeed::branch_id_of(b[2].key), false, 3)};
 }
-
-}  // namespace
 
 void register_staff_pool_settings_mocks(MockServer& server, MockDb& db) {
   seed_table_if_absent(db, "staff_pool_settings", [] { return staff_pool_seed_rows(); });

@@ -318,7 +318,9 @@ struct StaffDrinkHistory {
   std::vector<Row> drinks, orders;
 };
 const StaffDrinkHistory& staff_drink_history();
-// The staff pool report's allowance of today and the staff drinks of a branch over a period.
+// The staff pool reads: a branch's pool of a day under the settings in force
+// (the branch's own row, else the organisation's, else none), and the staff
+// drinks of a branch over days (today when no day is named) with their summary.
 void register_staff_pool_report_mocks(MockServer& server, MockDb& db);
 
 // The bundles report over the seeded sales in "reports_bundle_sales": per
@@ -331,6 +333,14 @@ std::optional<Json> bundles_mix_json(MockDb& db, const std::vector<std::string>&
                                      const std::string& combo_id, const std::string& to);
 // Its routes, with the sales seeded once on first use.
 void register_bundles_report_mocks(MockServer& server, MockDb& db);
+// What the bundles report and the staff pool reads ask of a query: an id of
+// the hyphenated UUID form; a branch of the report seed (the first
+// organisation's four; the second's two for that organisation only, else 403;
+// any other 404 "Branch not found"); and a date "YYYY-MM-DD" that is a day of
+// the calendar (else 400), none when absent unless required (400 naming it).
+bool report_uuid_form(const std::string& text);
+void report_known_branch(const MockRequest& r, const std::string& branch_id);
+std::optional<std::string> report_date_param(const MockRequest& r, const std::string& name, bool required = false);
 
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
