@@ -123,6 +123,17 @@ Period this_month(const TaliraTurn& t) {
   std::sscanf(MockClock::cairo_date(t.now).c_str(), "%d-%d-%d", &y, &m, &d);
   return {MockClock::from_cairo(y, m, 1), t.now, "this_month"};
 }
+// The name of the Cairo month an instant falls in.
+std::string month_name(Instant at, bool ar) {
+  static const char* const en[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+  static const char* const arabic[] = {"يناير", "فبراير", "مارس",  "أبريل", "مايو",  "يونيو",
+                                       "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
+  int y = 0, m = 0, d = 0;
+  std::sscanf(MockClock::cairo_date(at).c_str(), "%d-%d-%d", &y, &m, &d);
+  const auto i = static_cast<size_t>(std::clamp(m, 1, 12) - 1);
+  return ar ? arabic[i] : en[i];
+}
 Period last_month(const TaliraTurn& t) {
   int y = 0, m = 0, d = 0;
   std::sscanf(MockClock::cairo_date(t.now).c_str(), "%d-%d-%d", &y, &m, &d);
@@ -359,9 +370,10 @@ class TaliraDemo final : public TaliraScript {
       rows.push(r);
     }
     TaliraPlan plan;
-    const std::string month = t.ar() ? "سبتمبر" : "September";
+    // The month the answer covers: the one before the month of the question.
+    const std::string month = month_name(p.from, t.ar());
     if (keys.empty()) {
-      plan.text = t.ar() ? "لم تُسجَّل مبيعات في سبتمبر." : "Nothing was sold in September.";
+      plan.text = t.ar() ? "لم تُسجَّل مبيعات في " + month + "." : "Nothing was sold in " + month + ".";
     } else {
       const auto& a = keys[0];
       plan.text = t.ar() ? "تصدّر " + name_of(a) + " مبيعات " + month + " بإيراد " + money(t, agg[a].second) + " من " +
@@ -880,13 +892,13 @@ class TaliraDemo final : public TaliraScript {
   std::string caller(const MockRequest& r) const {
     r.require_cap(cap::reports_read);
     if (r.persona == Persona::platform || !persona_org_id(r.persona))
-      r.fail(MockResponse::forbidden("Forbidden: AI analytics requires an organization-scoped account"));
+      r.fail(MockResponse::forbidden("AI analytics requires an organization-scoped account"));
     return persona_user_id(r.persona);
   }
 
   Row& owned(const MockRequest& r, const std::string& id, const std::string& user) {
     Row* row = db_.table("ai_conversations").find(id);
-    if (row == nullptr || text_of(*row, "user_id") != std::optional<std::string>(user)) r.not_found("Conversation");
+    if (row == nullptr || text_of(*row, "user_id") != std::optional<std::string>(user)) r.not_found("Conversation not found");
     return *row;
   }
 

@@ -2,6 +2,7 @@
 // streamed answer's frames and the turn stored with its answer, the
 // seeded conversations and the conversation routes' refusals.
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 
@@ -76,6 +77,43 @@ TEST_F(TaliraDemoTest, ThePlannerTriesItsKeywordGroupsInOrder) {
   EXPECT_EQ(top3.find("results")->items()[0].find("rows")->items().size(), 3u);
 }
 
+// The periods are counted from the service's own now: asked on 28 December,
+// last month is November, and the answer names it in either language;
+// today's sales are the sales of that day.
+TEST(TaliraPeriods, CountFromTheServicesNow) {
+  const Instant now = utc(2026, 12, 28, 9, 30);
+  // The demo service's database: its seed's history ends at the service's now.
+  auto db = std::make_shared<MockDb>(MockClock(now), std::make_shared<const MockSeed>(now));
+  MockServer server(db);
+  register_core_mocks(server, *db);
+  register_reports_demo(server, *db);
+  MockDb& december = *db;
+  const Json top = talira_plan_json(december, "What were my top 5 products last month?", "en", Persona::owner);
+  ASSERT_EQ(text_of(top, "kind"), "answer");
+  const Json& block = top.find("results")->items()[0];
+  EXPECT_EQ(text_of(block, "period_from"), "2026-10-31T22:00:00.000Z");  // 1 November, Cairo midnight
+  EXPECT_EQ(text_of(block, "period_to"), "2026-11-30T21:59:59.999Z");
+  ASSERT_EQ(block.find("rows")->items().size(), 5u);
+  const std::string text = text_of(top, "text").value_or("");
+  EXPECT_NE(text.find(" led November with "), std::string::npos) << text;
+  EXPECT_EQ(text.find("September"), std::string::npos) << text;
+  const Json ar = talira_plan_json(december, "ما أكثر 5 أصناف مبيعًا الشهر الماضي؟", "ar", Persona::owner);
+  EXPECT_NE(text_of(ar, "text").value_or("").find(" مبيعات نوفمبر "), std::string::npos) << text_of(ar, "text").value_or("");
+
+  const Json sales = talira_plan_json(december, "Sales last week by branch", "en", Persona::owner);
+  const Json& today = sales.find("results")->items()[0];
+  EXPECT_EQ(text_of(today, "preset_id"), "sales_today");
+  EXPECT_EQ(text_of(today, "period_from"), "2026-12-27T22:00:00.000Z");
+  EXPECT_EQ(text_of(today, "period_to"), iso(now));
+  EXPECT_EQ(text_of(sales, "text").value_or("").rfind("Today so far: ", 0), 0u);
+
+}
+
+TEST_F(TaliraDemoTest, TheMonthBeforeTheSeedsOwnClockIsSeptember) {
+  const std::string text = text_of(talira_plan_json(*db, "top 5 products", "en", Persona::owner), "text").value_or("");
+  EXPECT_NE(text.find(" led September "), std::string::npos) << text;
+}
+
 TEST_F(TaliraDemoTest, ANamedBranchScopesTheAnswerAndAnUnknownPlaceIsNamed) {
   const Json maadi = talira_plan_json(*db, "compare MAADI sales", "en", Persona::owner);
   const Json scope = *maadi.find("results")->items()[0].find("scope");
@@ -134,8 +172,19 @@ TEST_F(TaliraDemoTest, SeededConversationsRenameDeleteAndRefusals) {
                         Case{"POST", "/ai/chat", no_question, 400}}) {
     EXPECT_EQ(call(c.method, c.path, c.body).status, c.status) << c.method << " " << c.path;
   }
-  // The manager's seeded conversation is not the owner's.
+  // The manager's seeded conversation is not the owner's: to the owner it is not found.
   EXPECT_EQ(call("GET", "/ai/conversations", std::nullopt, Persona::manager).status, 200);
+  const std::string managers = mock_uuid("talira:conversation:" + std::string(seed_branches()[3].key) + "-prep");
+  for (const std::string& id : {first, managers}) {
+    const MockResponse gone = call("GET", "/ai/conversations/" + id);
+    EXPECT_EQ(gone.status, 404) << id;
+    EXPECT_EQ(gone.body, R"({"error":"Not found: Conversation not found"})") << id;
+  }
+  EXPECT_EQ(call("GET", "/ai/conversations/" + managers, std::nullopt, Persona::manager).status, 200);
+  // The platform's staff belong to no organisation: the chat is not theirs.
+  const MockResponse platform = call("GET", "/ai/conversations", std::nullopt, Persona::platform);
+  EXPECT_EQ(platform.status, 403);
+  EXPECT_EQ(platform.body, R"({"error":"Forbidden: AI analytics requires an organization-scoped account"})");
 }
 
 }  // namespace
