@@ -373,7 +373,7 @@ void register_kitchen_mocks(MockServer& server, MockDb& db) {
     const auto body = r.body_as([](const Json& j) { return api::SetRoutingModeRequest::from_json(j); });
     branch_access(r, body.branch_id);
     if (body.mode && *body.mode != "kds" && *body.mode != "till" && *body.mode != "both" && *body.mode != "off") {
-      r.bad_request("Unknown routing mode");
+      r.bad_request("mode must be kds, till, both, or off");
     }
     MockTable& modes = r.db->table("kitchen_routing_modes");
     modes.remove_where([&](const Row& x) { return text_of(x, "branch_id") == body.branch_id; });

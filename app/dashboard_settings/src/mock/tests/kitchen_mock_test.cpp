@@ -117,6 +117,12 @@ TEST_F(KitchenDemo, RoutingModeAndRoutes) {
   set.add("branch_id", first);
   set.add("mode", Json());
   EXPECT_EQ(text_of(call("PUT", "/kitchen/routing-mode", set).body, "effective"), "kds");
+  // A mode outside the four is refused, and the branch keeps its own.
+  set_member(set, "mode", Json("printer"));
+  const KitchenReply odd = call("PUT", "/kitchen/routing-mode", set);
+  EXPECT_EQ(odd.status, 400);
+  EXPECT_EQ(odd.error(), "Bad request: mode must be kds, till, both, or off");
+  EXPECT_EQ(text_of(call("GET", "/kitchen/routing-mode", std::nullopt, first).body, "effective"), "kds");
 
   Json route = Json::object();
   route.add("branch_id", first);
