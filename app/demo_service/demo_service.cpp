@@ -202,71 +202,106 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
     std::lock_guard lock(dispatch_mutex_);
     const auto* route = server_->match(request.method, request.path, nullptr);
     if (route != nullptr && route->stream_handler) {
-      // A streamed answer (the chat's): its frames, as the server produces
-      // them while it is listened to, go out as one event-stream body. A
-      // refusal before the first frame is an ordinary error reply.
+      // A streamed answer (the chat's). It is opened here, so a refusal before
+      // the first frame is an ordinary error reply, and listened to once the
+      // reply has begun: each frame goes out as its own event the moment the
+      // stream makes it, so the stream makes its next frame only once the one
+      // before has been handed to the client (what it makes after its client
+      // has gone is dropped, and the stream is cancelled once it returns). A
+      // stream that stays open (a test holding
+      // an answer mid-way) keeps the connection with a heartbeat, sending what
+      // it makes later, until the client leaves or the service stops.
       MockResponse refusal;
       auto stream = server_->open_stream(request, *persona, &refusal);
       if (!stream) {
         reply(res, refusal);
         return;
       }
-      std::string body;
-      bool failed = false, ended = false;
-      auto sub = stream->listen([&body](const std::string& text) { body += "data: " + text + "\n\n"; },
-                                [&failed](std::exception_ptr) { failed = true; },
-                                [&ended] { ended = true; });
-      if (!failed && !ended) {
-        // A stream that stays open (a test holding an answer mid-way): what
-        // it has produced goes out at once, then the connection stays open
-        // with a heartbeat until the client leaves or the service stops, and
-        // the stream is cancelled then, as a listener that went away.
-        struct Held {
-          Subscription sub;
-          std::string body;
-          Stream<std::string> source;  // kept alive: a cancel reaches only a stream that still exists
-          bool sent = false;
-        };
-        auto held = std::make_shared<Held>(Held{sub, std::move(body), *stream});
-        res.set_header("Cache-Control", "no-cache");
-        res.set_chunked_content_provider(
-            "text/event-stream",
-            [this, held](size_t, httplib::DataSink& sink) {
-              if (!held->sent) {
-                held->sent = true;
-                const std::string out = held->body.empty() ? ": connected\n\n" : held->body;
-                return sink.write(out.data(), out.size());
-              }
-              {
-                std::unique_lock quiet(log_mutex_);
-                log_cv_.wait_for(quiet, options_.heartbeat, [this] { return stopping_; });
-                if (stopping_) {
-                  sink.done();
-                  return false;
-                }
-              }
-              const std::string beat = ": heartbeat\n\n";
-              if (!sink.write(beat.data(), beat.size())) return false;
-              return sink.is_writable();
-            },
-            [this, held](bool) {
-              std::lock_guard dispatch(dispatch_mutex_);
-              held->sub.cancel();
-            });
-        return;
-      }
-      sub.cancel();
-      if (failed && body.empty()) {
-        reply(res, MockResponse::error(500, "Internal error: the stream failed"));
-        return;
-      }
       res.set_header("Cache-Control", "no-cache");
-      res.set_content(body, "text/event-stream");
+      auto live = std::make_shared<LiveStream>();
+      live->source = *stream;
+      res.set_chunked_content_provider(
+          "text/event-stream",
+          [this, live](size_t, httplib::DataSink& sink) { return send_stream(live, sink); },
+          [this, live](bool) {
+            std::lock_guard dispatch(dispatch_mutex_);
+            live->sub.cancel();
+          });
       return;
     }
     answer = server_->dispatch(request, *persona);
   }
   reply(res, answer);
+}
+
+bool DemoService::send_stream(const std::shared_ptr<LiveStream>& stream, httplib::DataSink& sink) {
+  LiveStream& live = *stream;
+  if (!live.listened) {
+    live.listened = true;
+    std::lock_guard dispatch(dispatch_mutex_);
+    // While the first listen runs, the stream's frames are written as they
+    // come; any it makes later wait for the heartbeat loop below.
+    live.writing = &sink;
+    const std::weak_ptr<LiveStream> weak = stream;
+    live.sub = live.source.listen(
+        [weak](const std::string& text) {
+          const auto l = weak.lock();
+          if (!l) return;
+          const std::string event = "data: " + text + "\n\n";
+          if (l->writing == nullptr) {
+            l->later.push_back(event);
+          } else if (!l->gone) {
+            l->gone = !l->writing->write(event.data(), event.size());
+            l->wrote = l->wrote || !l->gone;
+          }
+        },
+        [weak](std::exception_ptr) {
+          if (const auto l = weak.lock()) l->failed = true;
+        },
+        [weak] {
+          if (const auto l = weak.lock()) l->ended = true;
+        });
+    live.writing = nullptr;
+    if (live.gone) {
+      live.sub.cancel();
+      return false;
+    }
+    // A stream that failed before its first frame has no answer to give: the
+    // connection ends, and the client reads a broken stream.
+    if (live.failed && !live.wrote) return false;
+    if (live.ended || live.failed) {
+      sink.done();
+      return true;
+    }
+    if (!live.wrote) {
+      const std::string hello = ": connected\n\n";
+      return sink.write(hello.data(), hello.size());
+    }
+    return true;
+  }
+  {
+    std::unique_lock quiet(log_mutex_);
+    log_cv_.wait_for(quiet, options_.heartbeat, [this] { return stopping_; });
+    if (stopping_) {
+      sink.done();
+      return false;
+    }
+  }
+  std::string out;
+  bool over = false;
+  {
+    std::lock_guard dispatch(dispatch_mutex_);
+    for (const auto& e : live.later) out += e;
+    live.later.clear();
+    over = live.ended || live.failed;
+  }
+  if (out.empty()) out = ": heartbeat\n\n";
+  if (!sink.write(out.data(), out.size())) return false;
+  if (over) {
+    sink.done();
+    return true;
+  }
+  return sink.is_writable();
 }
 
 void DemoService::record(const std::string& channel, const std::string& event_text) {

@@ -1,5 +1,6 @@
 // The demo service over real HTTP on 127.0.0.1: sign-in, bad input, the body
-// cap, and realtime events with ids, resumption and heartbeats.
+// cap, realtime events with ids, resumption and heartbeats, and streamed
+// answers sent frame by frame.
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <regex>
 
 namespace palvo::app::mock {
@@ -181,6 +185,85 @@ TEST(DemoService, RealtimeEventsResumeAndBeat) {
   auto refused = other.Get(("/realtime/stream?" + query).c_str());
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 403);
+  service.stop();
+}
+
+// A streamed answer goes out frame by frame: the stream makes its second frame
+// only once the client holds the first (here it waits to see that), and the
+// chat's answer arrives as one event per frame, its turn stored.
+TEST(DemoService, AStreamedAnswerGoesOutFrameByFrame) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  const std::string token = login(c, "mona@nile-roasters.example", service.access_code());
+  ASSERT_FALSE(token.empty());
+
+  struct Seen {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool client_has_first = false;
+    bool first_was_out_before_second = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  service.with_server([seen](MockServer& s) {
+    s.on_stream("POST", "/test/paced", [seen](MockRequest&) {
+      StreamController<std::string> out;
+      out.set_on_listen([out, seen] {
+        out.add(R"({"event":"first"})");
+        {
+          std::unique_lock lock(seen->mutex);
+          seen->first_was_out_before_second =
+              seen->changed.wait_for(lock, std::chrono::seconds(20), [&] { return seen->client_has_first; });
+        }
+        out.add(R"({"event":"second"})");
+        out.close();
+      });
+      return out.stream();
+    });
+  });
+  const auto post_stream = [&](const std::string& path, const std::string& body) {
+    httplib::Request req;
+    req.method = "POST";
+    req.path = path;
+    req.body = body;
+    req.headers = {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}};
+    auto text = std::make_shared<std::string>();
+    req.content_receiver = [text, seen](const char* data, size_t n, uint64_t, uint64_t) {
+      text->append(data, n);
+      if (text->find(R"("first")") != std::string::npos) {
+        std::lock_guard lock(seen->mutex);
+        seen->client_has_first = true;
+        seen->changed.notify_all();
+      }
+      return true;
+    };
+    httplib::Client client(service.base_url());
+    client.set_read_timeout(30, 0);
+    const auto res = client.send(req);
+    EXPECT_TRUE(res);
+    if (res) {
+      EXPECT_EQ(res->status, 200);
+    }
+    return *text;
+  };
+
+  const std::string paced = post_stream("/test/paced", "{}");
+  EXPECT_TRUE(seen->first_was_out_before_second);
+  EXPECT_EQ(paced, "data: {\"event\":\"first\"}\n\ndata: {\"event\":\"second\"}\n\n");
+
+  const std::string chat = post_stream("/ai/chat/stream", R"({"question":"sales today","locale":"en"})");
+  std::vector<std::string> events;
+  std::string id;
+  for (size_t at = chat.find("data: "); at != std::string::npos; at = chat.find("data: ", at + 1)) {
+    const Json frame = json::parse(chat.substr(at + 6, chat.find("\n\n", at) - at - 6)).value();
+    events.push_back(text_of(frame, "event").value_or(""));
+    if (const Json* response = frame.find("response")) id = text_of(*response, "conversation_id").value_or("");
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "thinking", "querying", "result", "answer"}));
+  c.set_bearer_token_auth(token);
+  const auto stored = c.Get(("/ai/conversations/" + id).c_str());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(int_of(json::parse(stored->body).value(), "turn_count"), 1);
   service.stop();
 }
 

@@ -29,6 +29,7 @@
 
 namespace httplib {
 class Server;
+class DataSink;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -78,7 +79,19 @@ class DemoService {
     std::string data;
   };
 
+  // A streamed answer on its way to one client (its members guarded by dispatch_mutex_).
+  struct LiveStream {
+    Stream<std::string> source;  // kept alive: a cancel reaches only a stream that still exists
+    Subscription sub;
+    std::deque<std::string> later;  // events made after the first listen, not sent yet
+    httplib::DataSink* writing = nullptr;  // the client's, while the first listen runs
+    bool listened = false, wrote = false, gone = false, ended = false, failed = false;
+  };
+
   void install_routes();
+  // One turn of a streamed reply: the first listens and writes what the stream
+  // makes then; later ones wait a heartbeat and send what came meanwhile.
+  bool send_stream(const std::shared_ptr<LiveStream>& live, httplib::DataSink& sink);
   void handle_login(const httplib::Request& req, httplib::Response& res);
   void handle_stream(const httplib::Request& req, httplib::Response& res);
   void handle_api(const httplib::Request& req, httplib::Response& res);
