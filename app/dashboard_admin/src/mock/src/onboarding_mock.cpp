@@ -191,6 +191,8 @@ void register_onboarding_mocks(MockServer& server, MockDb& db) {
     r.db->table("org_onboarding").put(row);
     return MockResponse::ok(onboarding_status(*r.db, org));
   });
+  // Last: the onboarding's menu dialogs, where no other area answers them.
+  register_editor_fallbacks(server, db);
 }
 
 }  // namespace palvo::app::mock

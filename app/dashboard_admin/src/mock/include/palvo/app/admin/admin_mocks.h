@@ -54,6 +54,10 @@ Json addon_item_rows(MockDb& db);
 // patch is such a change and passed its checks; false leaves the usual rule.
 bool onboarding_identity_patch(const MockRequest& request, const std::string& org_id);
 void register_onboarding_mocks(MockServer& server, MockDb& db);
+// The onboarding's own menu dialogs: the menu item, size, size recipe, group,
+// option, category, payment method and ingredient routes they use, each
+// installed only when no route of the same method and path is registered yet.
+void register_editor_fallbacks(MockServer& server, MockDb& db);
 // The whole administration demo, seed first.
 void register_admin_mocks(MockServer& server, MockDb& db);
 
