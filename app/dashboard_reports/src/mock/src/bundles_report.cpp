@@ -322,7 +322,7 @@ void report_known_branch(const MockRequest& r, const std::string& branch_id) {
 
 std::optional<std::string> report_date_param(const MockRequest& r, const std::string& name, bool required) {
   const auto v = r.q(name);
-  if (!v) {
+  if (!v || v->empty()) {  // an empty value names no day
     if (required) r.bad_request("Query deserialize error: missing field `" + name + "`");
     return std::nullopt;
   }

@@ -47,7 +47,7 @@ Json effective_pool_settings(MockDb& db, const std::string& org, const std::stri
 // The query's branch: present, of the UUID form, a branch of the report seed,
 // and one the persona may use the pool of.
 std::string pool_branch(MockRequest& r, const std::optional<std::string>& branch) {
-  if (!branch) r.bad_request("Query deserialize error: missing field `branch_id`");
+  if (!branch || branch->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
   if (!report_uuid_form(*branch)) r.bad_request("Query deserialize error: UUID parsing failed");
   report_known_branch(r, *branch);
   r.require_cap(cap::orders_staff_drink_record, *branch);

@@ -217,6 +217,7 @@ TEST_F(StaffPoolReport, RefusalsNameWhatIsWrong) {
   };
   const std::vector<Case> cases = {
       {"/staff-pool/today", {}, 400, "Bad request: Query deserialize error: missing field `branch_id`"},
+      {"/staff-pool/drinks", {{"branch_id", ""}}, 400, "Bad request: Query deserialize error: missing field `branch_id`"},
       {"/staff-pool/today", {{"branch_id", "heliopolis"}}, 400, "Bad request: Query deserialize error: UUID parsing failed"},
       {"/staff-pool/drinks", {{"branch_id", mock_uuid("nowhere")}}, 404, "Not found: Branch not found"},
       {"/staff-pool/drinks/summary", {{"branch_id", mock_uuid("branch:somewhere-else")}}, 404,

@@ -337,7 +337,7 @@ void register_bundles_report_mocks(MockServer& server, MockDb& db);
 // the hyphenated UUID form; a branch of the report seed (the first
 // organisation's four; the second's two for that organisation only, else 403;
 // any other 404 "Branch not found"); and a date "YYYY-MM-DD" that is a day of
-// the calendar (else 400), none when absent unless required (400 naming it).
+// the calendar (else 400), none when absent or empty unless required (400 naming it).
 bool report_uuid_form(const std::string& text);
 void report_known_branch(const MockRequest& r, const std::string& branch_id);
 std::optional<std::string> report_date_param(const MockRequest& r, const std::string& name, bool required = false);
