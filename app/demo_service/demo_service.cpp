@@ -67,6 +67,10 @@ DemoService::DemoService(DemoServiceOptions options)
 
 DemoService::~DemoService() { stop(); }
 
+void DemoService::follow_clock() {
+  if (options_.clock) db_->clock.now = options_.clock();
+}
+
 std::string DemoService::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 bool DemoService::start() {
@@ -166,6 +170,7 @@ void DemoService::handle_login(const httplib::Request& req, httplib::Response& r
   Json answer;
   {
     std::lock_guard lock(dispatch_mutex_);
+    follow_clock();
     answer = login_response(*db_, *persona, token);
   }
   reply(res, MockResponse::ok(answer));
@@ -200,6 +205,7 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
   MockResponse answer;
   {
     std::lock_guard lock(dispatch_mutex_);
+    follow_clock();
     const auto* route = server_->match(request.method, request.path, nullptr);
     if (route != nullptr && route->stream_handler) {
       // A streamed answer (the chat's). It is opened here, so a refusal before

@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
   // The seeded month ends now, so a new user sees figures for "today" and the
   // last thirty days on the first sign-in.
   options.now = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+  // Time goes on while the service runs, as it does for the dashboard: a slot
+  // or a booking that has passed by the dashboard's clock has passed here too.
+  options.clock = [] { return std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now()); };
 
   DemoService service(options);
   if (!service.start()) {

@@ -640,6 +640,9 @@ TEST(AdminBranchBuilder, FromATemplateToASavedVersion) {
   ASSERT_FALSE(s.model->versions().isEmpty());
   EXPECT_EQ(s.model->versions()[0].toMap()["version"].toInt(), 1);
   EXPECT_TRUE(s.model->versions()[0].toMap()["current"].toBool());
+  // Saved at 07:00 UTC, which is 10:00 in Cairo: today's stamp is the clock alone.
+  EXPECT_TRUE(s.model->versions()[0].toMap()["subtitle"].toString().startsWith("10:00 AM"))
+      << s.model->versions()[0].toMap()["subtitle"].toString().toStdString();
 
   // A setup code for the saved till's slot, shown once; another piece drops it.
   const std::string till = layout::piece_key(layout::PieceKind::device, s.model->plan()->devices[0].id);
@@ -1581,6 +1584,16 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       s.view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + tag + ".png"));
+      // The saved versions, when the branch has any, with their saving times.
+      if (s.model->saved()) {
+        QObject* history = s.view.root->findChild<QObject*>("bb-history-menu");
+        ASSERT_TRUE(history);
+        QMetaObject::invokeMethod(history, "open");
+        s.view.pump();
+        EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-history-" + tag + ".png"));
+        QMetaObject::invokeMethod(history, "close");
+        s.view.pump();
+      }
       s.model->setEditing(true);
       const std::pair<const char*, std::string> pieces[] = {
           {"device", layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))},

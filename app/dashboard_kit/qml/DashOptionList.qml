@@ -83,6 +83,10 @@ FocusScope {
             id: entry
             required property var modelData
             required property int index
+            // The option itself, as the owner gave it: the view hands its
+            // delegates copies, and a copy of a value that is an object (a
+            // filter's "All") equals nothing the owner holds.
+            readonly property var value: list.filtered[index] ? list.filtered[index].value : undefined
             width: rows.width
             readonly property bool heading: (modelData.group || "").length > 0 && (index === 0 || (list.filtered[index - 1].group || "") !== modelData.group)
             Text {
@@ -99,7 +103,7 @@ FocusScope {
                 id: row
                 objectName: "option" + entry.index
                 readonly property bool usable: entry.modelData.enabled !== false
-                readonly property bool isSelected: entry.modelData.value === list.selectedValue
+                readonly property bool isSelected: entry.value === list.selectedValue
                 x: 4
                 width: parent.width - 8
                 implicitHeight: 40
@@ -108,8 +112,8 @@ FocusScope {
                 semanticLabel: entry.modelData.label
                 focusPolicy: Qt.NoFocus
                 opacity: usable ? 1 : 0.5
-                onActivated: list.picked(entry.modelData.value)
-                onIntent: list.intent(entry.modelData.value)
+                onActivated: list.picked(entry.value)
+                onIntent: list.intent(entry.value)
                 background: Rectangle {
                     radius: 8
                     color: entry.index === list.active || row.hot ? Theme.primaryShade2 : Theme.transparent

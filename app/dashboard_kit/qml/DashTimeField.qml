@@ -42,7 +42,7 @@ Column {
     function openList() {
         if (pop.opened) return
         pop.open()
-        const target = current.length > 0 ? current : KitLogic.nearestSlot(defaultMinutes >= 0 ? defaultMinutes : new Date().getHours() * 60 + new Date().getMinutes())
+        const target = current.length > 0 ? current : KitLogic.nearestSlot(defaultMinutes >= 0 ? defaultMinutes : KitLogic.nowMinutes())
         const i = slots_.indexOf(target)
         if (i >= 0) slotList.contentY = Math.max(0, Math.min(i * 40 - 96, slotList.contentHeight - slotList.height))
     }

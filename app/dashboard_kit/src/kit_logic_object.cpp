@@ -6,6 +6,8 @@
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/kit/kit_overlay.h"
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/scaffold/app_services.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQuickImageProvider>
 #include <QFileInfo>
+#include <QTime>
 
 #include <cmath>
 
@@ -70,7 +73,29 @@ QStringList KitLogic::quarterSlots() const { return timeofday::quarterSlots(); }
 QString KitLogic::nearestSlot(int minutes) const { return timeofday::nearestSlot(minutes); }
 int KitLogic::minutesOf(const QString& t) const { return timeofday::minutesOf(t).value_or(-1); }
 
-QString KitLogic::today() const { return ymd(QDate::currentDate()); }
+KitLogic::KitLogic(app::AppServices* services, QObject* parent) : QObject(parent), services_(services) {}
+
+KitLogic* KitLogic::create(QQmlEngine* engine, QJSEngine*) { return new KitLogic(app::AppServices::of(engine)); }
+
+QString KitLogic::today() const {
+  const std::string day = app::business_today(services_ ? services_->container().get() : nullptr);
+  if (!day.empty()) return QString::fromStdString(day);
+  // The kit on its own, with no business: the computer's calendar.
+  return ymd(QDate::currentDate());
+}
+
+int KitLogic::nowMinutes() const {
+  if (app::Container* c = services_ ? services_->container().get() : nullptr) {
+    try {
+      const app::WallClock w = c->read(app::formatProvider).cairo_now();
+      return w.hour * 60 + w.minute;
+    } catch (const std::exception&) {
+    }
+  }
+  // The kit on its own, with no business: the computer's clock.
+  const QTime t = QTime::currentTime();
+  return t.hour() * 60 + t.minute();
+}
 QString KitLogic::parseYmd(const QString& t) const { return dayText(day(t)); }
 QString KitLogic::formatDate(const QString& d, const QString& language) const {
   return kit::formatDate(day(d), isArabic(language));
@@ -95,8 +120,8 @@ QVariantList KitLogic::monthGrid(const QString& month, const QString& todayText,
                                  const QString& anchor, const QString& other, bool disableAfterToday,
                                  bool disableBeforeToday) const {
   CalendarQuery q;
-  q.month = day(month).value_or(QDate::currentDate());
-  q.today = day(todayText).value_or(QDate::currentDate());
+  q.today = day(todayText).value_or(*day(today()));
+  q.month = day(month).value_or(q.today);
   q.selected = day(selected);
   q.rangeAnchor = day(anchor);
   q.rangeOther = day(other);
@@ -128,7 +153,7 @@ QVariantMap KitLogic::quickRange(const QString& key, int payStartDay, const QStr
   for (const auto& [name, range] : kNames) {
     if (key != QLatin1String(name)) continue;
     const auto r =
-        kit::quickRange(range, payStartDay, day(todayText).value_or(QDate::currentDate()), standardCalendarRules());
+        kit::quickRange(range, payStartDay, day(todayText).value_or(*day(today())), standardCalendarRules());
     m[QStringLiteral("start")] = ymd(r.first);
     m[QStringLiteral("end")] = ymd(r.second);
   }

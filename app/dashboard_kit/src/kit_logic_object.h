@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QPointer>
 #include <QUrl>
 #include <QObject>
 #include <QString>
@@ -18,6 +19,13 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+class QQmlEngine;
+class QJSEngine;
+
+namespace palvo::app {
+class AppServices;
+}
+
 namespace palvo::kit {
 
 class KitLogic : public QObject {
@@ -26,7 +34,8 @@ class KitLogic : public QObject {
   QML_SINGLETON
 
  public:
-  explicit KitLogic(QObject* parent = nullptr) : QObject(parent) {}
+  explicit KitLogic(app::AppServices* services = nullptr, QObject* parent = nullptr);
+  static KitLogic* create(QQmlEngine* engine, QJSEngine* js);
 
   // Numbers: {kind: "value"|"empty"|"invalid", value, message (a kit key), outOfRange}.
   Q_INVOKABLE QVariantMap readNumber(const QString& text, double min, bool hasMax, double max, int places,
@@ -44,8 +53,11 @@ class KitLogic : public QObject {
   Q_INVOKABLE QStringList quarterSlots() const;
   Q_INVOKABLE QString nearestSlot(int minutes) const;
   Q_INVOKABLE int minutesOf(const QString& text) const;  // -1 when none
+  // Minutes after midnight now, on the business's clock.
+  Q_INVOKABLE int nowMinutes() const;
 
   // Calendar days travel to QML as "yyyy-mm-dd" texts ("" for none).
+  // The business day today (the business time zone's calendar).
   Q_INVOKABLE QString today() const;
   Q_INVOKABLE QString parseYmd(const QString& text) const;  // canonical text, "" when not a day
   Q_INVOKABLE QString formatDate(const QString& day, const QString& language) const;
@@ -100,6 +112,10 @@ class KitLogic : public QObject {
   Q_INVOKABLE QVariantMap checkImageFile(const QUrl& url, double maxBytes) const;
   // The Content-Disposition header of a multipart file part.
   Q_INVOKABLE QString contentDisposition(const QString& fieldName, const QString& fileName) const;
+
+ private:
+  // The application's services; none for the kit on its own (its tests and gallery).
+  QPointer<app::AppServices> services_;
 };
 
 }  // namespace palvo::kit

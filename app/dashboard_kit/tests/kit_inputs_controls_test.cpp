@@ -1528,6 +1528,63 @@ TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
   EXPECT_FALSE(menu->property("visible").toBool());
 }
 
+// A list page keeps its filter as text ("" for none) and binds the select to
+// it. Picked with the pointer, as a person picks, "All" gives the filter
+// back, and its row is the one ticked; the same holds for an option whose
+// value is itself an object.
+TEST(DashFiltersTest, PickingAllWithThePointerClearsTheFilter) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string status: ""
+    property int reports: 0
+    property var size: null
+    readonly property var large: ({ ml: 400 })
+    DashFilterSelect { objectName: "f"; x: 10; y: 10; label: "Status"; allLabel: "All statuses"
+                       filterOptions: [{value: "completed", label: "Completed"}, {value: "voided", label: "Voided"}]
+                       filterValue: root.status || undefined
+                       onFilterChanged: (v) => { root.reports++; root.status = v === undefined ? "" : v } }
+    DashSelect { objectName: "s"; x: 300; y: 10; width: 200; value: root.size
+                 options: [{value: root.large, label: "Large"}]
+                 onChanged: (v) => root.size = v })",
+                     800, 600));
+  auto* f = h.find("f");
+  auto pick = [&](QQuickItem* select, int row) {
+    click(h, select->findChild<QQuickItem*>("selectTrigger"));
+    auto* popover = select->property("popover").value<QObject*>();
+    ASSERT_NE(popover, nullptr);
+    auto* list = popover->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(list, nullptr);
+    settle(h);
+    click(h, palvo::testing::find_item(list, QStringLiteral("option%1").arg(row)));
+    EXPECT_FALSE(popover->property("visible").toBool());
+  };
+  auto ticked = [&](QQuickItem* select, int row) {
+    auto* list = select->property("popover").value<QObject*>()->property("contentItem").value<QQuickItem*>();
+    return palvo::testing::find_item(list, QStringLiteral("option%1").arg(row))->property("isSelected").toBool();
+  };
+  auto label = [&](QQuickItem* select) {
+    return select->findChild<QQuickItem*>("selectTrigger")->property("label").toString();
+  };
+  EXPECT_EQ(label(f), "All statuses");
+  pick(f, 2);
+  EXPECT_EQ(h.root->property("status").toString(), "voided");
+  EXPECT_EQ(label(f), "Voided");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    pick(f, 0);
+    EXPECT_EQ(h.root->property("status").toString(), "") << "attempt " << attempt;
+    EXPECT_EQ(label(f), "All statuses");
+    EXPECT_TRUE(ticked(f, 0));
+    EXPECT_FALSE(ticked(f, 2));
+  }
+  // "All" while nothing is filtered reports nothing.
+  EXPECT_EQ(h.root->property("reports").toInt(), 2);
+
+  auto* s = h.find("s");
+  pick(s, 0);
+  EXPECT_EQ(label(s), "Large");
+  EXPECT_TRUE(ticked(s, 0));
+}
+
 TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

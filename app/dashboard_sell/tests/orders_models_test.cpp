@@ -293,14 +293,19 @@ TEST(OrdersExport, FileNamesAndSlugs) {
   struct Case {
     const char* branch;
     const char* preset;
+    const char* to;
     const char* want;
   };
-  for (const Case& c : {Case{"Main Branch", "till_handoff", "till-handoff-main-branch-2025-03-31_to_2025-04-30"},
-                        Case{"", "custom", "custom-branch-2025-03-31_to_2025-04-30"},
-                        Case{"مصر الجديدة", "custom", "custom--2025-03-31_to_2025-04-30"},
-                        Case{"  Zamalek / Nile ", "accountant_daily", "accountant-daily-zamalek-nile-2025-03-31_to_2025-04-30"}}) {
+  for (const Case& c :
+       {Case{"Main Branch", "till_handoff", "2025-04-30", "till-handoff-main-branch-2025-04-01_to_2025-04-30"},
+        Case{"", "custom", "2025-04-30", "custom-branch-2025-04-01_to_2025-04-30"},
+        Case{"مصر الجديدة", "custom", "2025-04-30", "custom--2025-04-01_to_2025-04-30"},
+        Case{"  Zamalek / Nile ", "accountant_daily", "2025-04-30",
+             "accountant-daily-zamalek-nile-2025-04-01_to_2025-04-30"},
+        // One day is named once.
+        Case{"Main Branch", "accountant_daily", "2025-04-01", "accountant-daily-main-branch-2025-04-01"}}) {
     SCOPED_TRACE(c.branch);
-    EXPECT_EQ(export_file_name(c.branch, "2025-03-31T22:00:00.000Z", c.preset, "2025-04-30T21:59:59.999Z"), c.want);
+    EXPECT_EQ(export_file_name(c.branch, "2025-04-01", c.preset, c.to), c.want);
   }
 }
 
@@ -416,6 +421,38 @@ TEST(OrdersExport, RunReportsItsOutcomeAndClosesThePanel) {
   EXPECT_EQ(generating.count(), 1);
   EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
   EXPECT_FALSE(m->busy());
+}
+
+// "Yesterday" in Cairo just after midnight on 8 Oct is the whole of 7 Oct
+// there, which in UTC starts on the evening of the 6th: the panel, the
+// suggested name and every sheet's line of filters all name the 7th, and the
+// saved file's stamp is the business day of the export (still the 7th in UTC).
+TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  w.container->override_value(businessTimeZoneProvider, std::string("Africa/Cairo"));
+  w.clock.set_now(unix_ms(app::testing::at("2026-10-07T21:20:00Z")));  // 00:20 in Cairo (UTC+3)
+  w.container->notifier(scopeProvider).set_preset("yesterday");
+  auto workbooks = std::make_shared<OrdersRunWorkbooks>();
+  auto files = std::make_shared<OrdersRunFiles>();
+  w.container->override_with(exporterProvider, [workbooks, files](Ref& ref) {
+    return std::make_shared<DashExporter>(workbooks, files, ref.watch(formatProvider), ref.watch(tProvider),
+                                          now_of(ref.clock()));
+  });
+  auto m = w.make<OrdersExportModel>();
+  w.settle();
+  ASSERT_EQ(w.container->read(periodRangeProvider).from, "2026-10-06T21:00:00.000Z");
+  EXPECT_EQ(m->summary()[1].toMap().value("value").toString().toStdString(),
+            "\u2066\u206807 Oct 2026\u2069 \u2192 \u206807 Oct 2026\u2069\u2069");
+  EXPECT_TRUE(m->suggestedName().endsWith("-heliopolis-2026-10-07")) << m->suggestedName().toStdString();
+  m->run();
+  w.settle();
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  for (const auto& sheet : workbooks->built[0].sheets) {
+    EXPECT_NE(sheet.subtitle.find("07 Oct 2026 \u2192 07 Oct 2026"), std::string::npos) << sheet.subtitle;
+  }
+  ASSERT_EQ(files->saved.size(), 1u);
+  EXPECT_EQ(files->saved[0], m->suggestedName().toStdString() + "-2026-10-08.xlsx");
 }
 
 TEST(OrdersExport, WorkbookHoldsTheChosenSheetsInOrder) {

@@ -45,9 +45,7 @@ TEST(CredentialRules, SlugUsernameAndPassphrase) {
   EXPECT_EQ(basic_auth_header("user", "pass"), "Basic dXNlcjpwYXNz");
   EXPECT_EQ(analytics_url("https://api.example.com//"),
             "https://api.example.com/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD");
-  // The file's date is the UTC date.
-  const QDateTime late = QDateTime(QDate(2026, 10, 7), QTime(23, 30), Qt::UTC);
-  EXPECT_EQ(handoff_filename("تحليلات", late), "palvo-credentials-partner-2026-10-07.zip");
+  EXPECT_EQ(handoff_filename("تحليلات", "2026-10-08"), "palvo-credentials-partner-2026-10-08.zip");
 }
 
 // Reads one WinZip AES entry back: checks the password check value and the
@@ -232,6 +230,9 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   p.dialog->setLabel(" Café Reports ");
   p.dialog->setBranchChoice(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   EXPECT_TRUE(p.dialog->username().startsWith("cafe-reports-"));
+  // Issued at 23:30 UTC on 7 Oct: already the 8th in Cairo, the day the file is named by.
+  p.w.container->override_value(businessTimeZoneProvider, std::string("Africa/Cairo"));
+  p.w.clock.set_now(unix_ms(app::testing::at("2026-10-07T23:30:00Z")));
   p.dialog->save();
   p.view.pump();
   EXPECT_EQ(p.page->allCount(), 4);
@@ -241,6 +242,7 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   EXPECT_EQ(p.handoff->status(), "ready");
   ASSERT_EQ(p.w.files->saved.size(), 1u);
   EXPECT_TRUE(p.w.files->saved[0].name.starts_with("palvo-credentials-cafe-reports-"));
+  EXPECT_TRUE(p.w.files->saved[0].name.ends_with("-2026-10-08.zip")) << p.w.files->saved[0].name;
   EXPECT_EQ(p.w.files->saved[0].mime, "application/zip");
   const auto entries = read_zip(p.w.files->saved[0].bytes.toStdString(), p.handoff->passphrase().toStdString());
   ASSERT_EQ(entries.size(), 2u);

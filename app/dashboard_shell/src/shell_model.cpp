@@ -81,6 +81,8 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
 
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
+  // The saved time follows the language and the business zone.
+  keep(c.listen(formatProvider, guarded([this](const DashFormat&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
   keep(c.listen(canPickBranchProvider, guarded([this](bool) { update_scope(); })));
   // Another organisation: its branch list loads (the picker's placeholder
@@ -378,9 +380,16 @@ void ShellModel::toggleSidebar() {
 void ShellModel::update_offline() {
   const auto state = container()->read(offlineProvider);
   const bool offline = state.shown_saved_at_ms.has_value();
-  const QString saved =
-      offline ? QDateTime::fromMSecsSinceEpoch(*state.shown_saved_at_ms).toLocalTime().toString(QStringLiteral("HH:mm"))
-              : QString();
+  // When the answers on show were saved, in the business's time and the
+  // user's language (the clock alone today).
+  QString saved;
+  if (offline) {
+    try {
+      saved = QString::fromStdString(
+          container()->read(formatProvider).fmt_stamp(LooseValue(from_unix_ms(*state.shown_saved_at_ms))));
+    } catch (const std::exception&) {
+    }
+  }
   if (offline == offline_ && saved == saved_at_) return;
   offline_ = offline;
   saved_at_ = saved;

@@ -1,5 +1,6 @@
 #include "shell_services.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/app_services.h"
@@ -7,19 +8,26 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/route_prefetch.h"
 
-#include <QDateTime>
-#include <QTimeZone>
-
 namespace palvo::app::shell {
 
-std::string copyright_year(int64_t now_ms, const std::string& language) {
-  const QTimeZone cairo("Africa/Cairo");
-  const QDateTime t = QDateTime::fromMSecsSinceEpoch(now_ms, cairo.isValid() ? cairo : QTimeZone::utc());
-  const std::string year = std::to_string(t.date().year());
+std::string copyright_year(const ZoneRules& rules, int64_t now_ms, const std::string& language) {
+  const std::string year = std::to_string(in_zone(rules, from_unix_ms(now_ms), kFallbackZone).year);
   if (!language.starts_with("ar")) return year;
   QString arabic;
   for (char c : year) arabic.append(QChar(static_cast<char16_t>(c + 1584)));
   return arabic.toStdString();
+}
+
+QString copyright_line(Container* container, const std::string& language) {
+  if (container != nullptr) {
+    try {
+      const auto rules = container->read(zoneRulesProvider);
+      const std::string year = copyright_year(*rules, container->clock().now_ms(), language);
+      return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(year));
+    } catch (const std::exception&) {
+    }
+  }
+  return QStringLiteral("© Palvo");
 }
 
 ShellServices::ShellServices(AppServices* services, QObject* parent) : QObject(parent), services_(services) {
@@ -75,9 +83,7 @@ QString ShellServices::language() const {
 }
 
 QString ShellServices::copyrightLine() const {
-  const int64_t now = services_ && services_->container() ? services_->container()->clock().now_ms()
-                                                          : QDateTime::currentMSecsSinceEpoch();
-  return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(copyright_year(now, language().toStdString())));
+  return copyright_line(services_ ? services_->container().get() : nullptr, language().toStdString());
 }
 
 void ShellServices::setThemePref(const QString& pref) {

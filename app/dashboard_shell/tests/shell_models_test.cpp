@@ -16,6 +16,7 @@
 #include "palvo/qml_register/palvo_dashboard_overview.h"
 #include "palvo/qml_register/palvo_dashboard_shell.h"
 #include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
@@ -212,9 +213,10 @@ TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
 
 TEST(Copyright, FollowsCairosCalendarAndTheLanguagesDigits) {
   // 2026-12-31T22:30:00Z is already 2027 in Cairo.
-  EXPECT_EQ(copyright_year(1798756200000, "en"), "2027");
-  EXPECT_EQ(copyright_year(1798756200000, "ar"), "\u0662\u0660\u0662\u0667");
-  EXPECT_EQ(copyright_year(1767225600000, "en"), "2026");
+  const auto rules = app::testing::native_rules();
+  EXPECT_EQ(copyright_year(*rules, 1798756200000, "en"), "2027");
+  EXPECT_EQ(copyright_year(*rules, 1798756200000, "ar"), "\u0662\u0660\u0662\u0667");
+  EXPECT_EQ(copyright_year(*rules, 1767225600000, "en"), "2026");
 }
 
 const char* const kComparison = R"({"branches":[

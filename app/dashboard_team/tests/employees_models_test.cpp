@@ -358,12 +358,12 @@ TEST(EmployeeFields, FirstPayOfANewHire) {
     std::string expected;
   };
   const std::vector<Case> cases{
-      {1, "3100", "2026-10-11", false, "First pay: 2100 for 2026-10-11 to 2026-10-31."},
-      {25, "3100", "2026-10-10", false, "First pay: 1550 for 2026-10-10 to 2026-10-24."},
+      {1, "3100", "2026-10-11", false, "First pay: EGP 2,100.00 for 11 Oct 2026 to 31 Oct 2026."},
+      {25, "3100", "2026-10-10", false, "First pay: EGP 1,550.00 for 10 Oct 2026 to 24 Oct 2026."},
       {1, "3100", "2026-10", false, ""},
       {1, "", "2026-10-11", false, ""},
       {1, "3100", "2025-01-11", true, ""},
-      {1, "3100", "2025-01-11", false, "to 2025-01-31."},
+      {1, "3100", "2025-01-11", false, "to 31 Jan 2025."},
   };
   for (const auto& c : cases) {
     TeamWorld w;

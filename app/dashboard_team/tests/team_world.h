@@ -1,9 +1,11 @@
 #pragma once
 // The team screens' world for the tests: a container whose transport is the
 // demo service's own server with the team handlers, the area's real text
-// tables, a recording notice sink and the native rules started.
+// tables, a recording notice sink and the native rules started (the time
+// rules too: business days are the business zone's, as in the program).
 
 #include "palvo/app/bridge/bridge.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -17,6 +19,7 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 
 #include <QObject>
 #include <QString>
@@ -71,6 +74,7 @@ struct TeamWorld {
     });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.notifier(localeProvider).set(lang);
     clock.run_pending();
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -264,6 +265,51 @@ TEST(DemoService, AStreamedAnswerGoesOutFrameByFrame) {
   const auto stored = c.Get(("/ai/conversations/" + id).c_str());
   ASSERT_TRUE(stored);
   EXPECT_EQ(int_of(json::parse(stored->body).value(), "turn_count"), 1);
+  service.stop();
+}
+
+// Time goes on while the service runs: at 12:20 in Cairo a 90-minute slot
+// that began at 10:30 has ended and a booking for it is refused; an hour
+// later the 11:00 one has too.
+TEST(DemoService, NowFollowsTheClockWhileItRuns) {
+  // Microseconds since the epoch, read on the service's threads.
+  std::atomic<int64_t> now_us{0};
+  auto at = [](const char* iso) { return parse_iso(iso)->time_since_epoch().count(); };
+  now_us = at("2026-10-08T09:20:00Z");  // 12:20 in Cairo (summer time, UTC+3)
+  DemoServiceOptions o = options();
+  o.clock = [&now_us] { return Instant(std::chrono::microseconds(now_us.load())); };
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  c.set_bearer_token_auth(login(c, "mona@nile-roasters.example", service.access_code()));
+  auto offered = [&](const std::string& start) {
+    auto res = c.Get(("/bookings/availability?branch_id=" + SeedIds::heliopolis() + "&date=2026-10-08&party_size=2").c_str());
+    EXPECT_TRUE(res && res->status == 200);
+    if (!res || res->status != 200) return false;
+    const Json answer = json::parse(res->body).value();
+    for (const Json& slot : answer.find("slots")->items()) {
+      if (text_of(slot, "starts_at") == std::optional<std::string>(start)) return slot.find("available")->as_bool();
+    }
+    ADD_FAILURE() << "no slot at " << start;
+    return false;
+  };
+  EXPECT_FALSE(offered("2026-10-08T07:30:00.000Z"));  // 10:30, ended at 12:00
+  EXPECT_TRUE(offered("2026-10-08T08:00:00.000Z"));   // 11:00, until 12:30
+
+  Json booking = Json::object();
+  booking.add("branch_id", SeedIds::heliopolis());
+  booking.add("guest_name", "Salma");
+  booking.add("guest_phone", "01012345678");
+  booking.add("party_size", 2);
+  booking.add("starts_at", "2026-10-08T07:30:00.000Z");
+  auto late = c.Post("/bookings", json::write(booking), "application/json");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->status, 400);
+  EXPECT_EQ(error_of(late), "Bad request: That time has already passed");
+
+  now_us = at("2026-10-08T10:20:00Z");  // 13:20 in Cairo
+  EXPECT_FALSE(offered("2026-10-08T08:00:00.000Z"));
+  EXPECT_TRUE(offered("2026-10-08T09:00:00.000Z"));  // 12:00, until 13:30
   service.stop();
 }
 

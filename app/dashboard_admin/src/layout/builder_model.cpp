@@ -9,9 +9,6 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 
-#include <QDateTime>
-#include <QTimeZone>
-
 #include <algorithm>
 #include <tuple>
 
@@ -48,11 +45,6 @@ std::string registered_kind(const std::string& slot_kind) { return slot_kind == 
 
 std::string display_name(const api::PlanRegisteredDevice& d) {
   return d.label && !d.label->empty() ? *d.label : d.code;
-}
-
-QString saved_stamp(api::DateTime t) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString("yyyy-MM-dd HH:mm");
 }
 
 const char* kind_key(const std::string& kind) {
@@ -146,7 +138,8 @@ void BranchBuilderModel::reload() {
         return a;
       }());
       if (ver.version == current) title += " · " + qtext("builder.current");
-      QStringList sub{saved_stamp(ver.saved_at)};
+      // When it was saved, in the business's time and the user's language.
+      QStringList sub{to_q(container()->read(formatProvider).fmt_stamp(ver.saved_at, now_))};
       if (ver.saved_by_name && !ver.saved_by_name->empty()) sub << to_q(*ver.saved_by_name);
       versions_.push_back(QVariantMap{{"version", static_cast<int>(ver.version)},
                                       {"title", title},

@@ -11,6 +11,15 @@ DashFormat::NowFn now_of(const Clock& clock) {
   return [c] { return from_unix_ms(c->now_ms()); };
 }
 
+std::string business_today(Container* container) {
+  if (container == nullptr) return {};
+  try {
+    return container->read(formatProvider).today();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider(
     "zoneRulesProvider",
     Provider<std::shared_ptr<const ZoneRules>>::must_override("zoneRulesProvider must be overridden at boot"));

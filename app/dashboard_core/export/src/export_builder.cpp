@@ -476,7 +476,8 @@ Instant DashExporter::now() const {
 }
 
 std::string DashExporter::stamp() const {
-  return iso_string(now()).substr(0, 10);
+  // The business day of the export, as the period's days in a name are.
+  return format_.fmt_day_key(LooseValue(now()));
 }
 
 SheetSpec DashExporter::sheet_spec(const ExcelSheet& sheet, const std::optional<std::string>& subtitle) const {

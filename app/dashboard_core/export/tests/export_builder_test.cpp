@@ -86,6 +86,18 @@ TEST_F(ExporterTest, WorkbookExportSavesUnderTheStampedName) {
   EXPECT_EQ(outcome.message(Translator(strings, "ar")), "تم تصدير صفين");
 }
 
+// The stamp is the business day of the export: late on 5 Mar in UTC it is
+// already the 6th in Cairo.
+TEST_F(ExporterTest, TheStampIsTheBusinessDay) {
+  now = palvo::app::testing::at("2026-03-05T22:30:00Z");
+  DashExporter cairo{exports, files, format.copy_with("Africa/Cairo"), t, [this] { return now; }};
+  ASSERT_EQ(cairo.export_to_excel(menu()).get().kind, ExportOutcome::Kind::Done);
+  ASSERT_EQ(cairo.export_to_csv(menu()).get().kind, ExportOutcome::Kind::Done);
+  ASSERT_EQ(files->saves.size(), 2u);
+  EXPECT_EQ(files->saves[0].name, "Palvo-Menu-2026-03-06.xlsx");
+  EXPECT_EQ(files->saves[1].name, "Palvo-Menu-2026-03-06.csv");
+}
+
 TEST_F(ExporterTest, CancelledSaveIsNotAnnouncedAsExported) {
   files->cancel = true;
   for (const auto& outcome : {exporter.export_to_excel(menu()).get(), exporter.export_to_csv(menu()).get()}) {

@@ -285,6 +285,16 @@ std::string DashFormat::fmt_elapsed_ms(int64_t ms) const {
   return ar ? rtl(text) : text;
 }
 
+std::string DashFormat::fmt_day_key(const LooseValue& v) const {
+  const auto t = instant(v);
+  if (!t) return "";
+  return day_key(in_zone(*rules_, *t, time_zone_));
+}
+
+std::string DashFormat::today() const {
+  return day_key(in_zone(*rules_, now(), time_zone_));
+}
+
 BusinessDate DashFormat::cairo_parts(const LooseValue& v) const {
   auto t = parse_js_date(v);
   if (!t) invalid_time();

@@ -165,6 +165,30 @@ TEST_F(FormatTest, BusinessDatesAndDayBoundaries) {
   EXPECT_EQ(cairo.cairo_now().hour, 14);
 }
 
+// The day a file name or a date field names is the zone's wall-clock day:
+// the last two hours of a UTC day are already the next day in Cairo (winter,
+// UTC+2), and a period's last millisecond stays on its own day.
+TEST_F(FormatTest, DayKeysAreTheZonesWallClockDays) {
+  const DashFormat cairo = en.copy_with("Africa/Cairo");
+  struct Case {
+    const char* at;
+    const char* utc;
+    const char* cairo;
+  };
+  for (const Case& c : {Case{"2026-12-26T22:00:00.000Z", "2026-12-26", "2026-12-27"},
+                        Case{"2026-12-27T21:59:59.999Z", "2026-12-27", "2026-12-27"},
+                        Case{"2026-12-27T22:00:00.000Z", "2026-12-27", "2026-12-28"},
+                        Case{"2026-07-31T21:30:00.000Z", "2026-07-31", "2026-08-01"}}) {
+    EXPECT_EQ(en.fmt_day_key(std::string(c.at)), c.utc) << c.at;
+    EXPECT_EQ(cairo.fmt_day_key(std::string(c.at)), c.cairo) << c.at;
+  }
+  EXPECT_EQ(cairo.fmt_day_key(std::string("")), "");
+  EXPECT_THROW(cairo.fmt_day_key(std::string("soon")), std::range_error);
+  now_ = at("2026-12-27T22:20:00Z");
+  EXPECT_EQ(en.today(), "2026-12-27");
+  EXPECT_EQ(cairo.today(), "2026-12-28");
+}
+
 TEST(FormatFunctions, Conversions) {
   auto rules = native_rules();
   EXPECT_EQ(to_excel_date_serial(*rules, at("1970-01-01T00:00:00Z"), "UTC"), 25569);

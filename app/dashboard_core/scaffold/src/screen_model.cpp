@@ -138,10 +138,24 @@ void ScreenModel::drop_reads() {
 }
 
 void ScreenModel::refresh_reads() {
-  if (!attached() || reloading_) return;
+  if (!attached()) return;
+  // Asked again while the reads are being made (a first answer made the
+  // screen drop a filter its data does not have): the reads just made are
+  // for what the screen held before, so they are made once more when this
+  // pass ends. A few passes at most, so a screen that asks on every pass
+  // cannot keep the loop going.
+  if (reloading_) {
+    reload_again_ = true;
+    return;
+  }
   reloading_ = true;
-  drop_reads();
-  reload();
+  for (int pass = 0; pass < 4; ++pass) {
+    reload_again_ = false;
+    drop_reads();
+    reload();
+    if (!reload_again_) break;
+  }
+  reload_again_ = false;
   reloading_ = false;
   update_status();
 }

@@ -267,6 +267,31 @@ TEST(ListScreenModel, SearchAndFiltersGoBackToTheFirstPageAndAreRememberedPerOrg
   }
 }
 
+// A list that lets go of a filter its data does not have, from an answer
+// that comes while its reads are being made (a cached one): the reads are
+// made again for the list as it now stands, not left on the dropped filter.
+class GroupedThings : public ListScreenModel {
+ public:
+  GroupedThings() : ListScreenModel("", {{"group", ""}}, {"id"}, "id") {}
+  std::vector<std::string> read_for;
+  void reload() override {
+    read_for.push_back(filter_value("group").value_or("-"));
+    if (filter_value("group") == std::optional<std::string>("gone")) drop_filter("group");
+  }
+};
+
+TEST(ListScreenModel, AFilterDroppedWhileItsReadsAreMadeIsReadAgainWithout) {
+  Rig rig;
+  GroupedThings list;
+  list.attach(rig.c);
+  list.setFilter("group", "gone");
+  EXPECT_EQ(list.filter("group"), "");
+  EXPECT_EQ(list.read_for, (std::vector<std::string>{"-", "gone", "-"}));
+  // Choosing the same "All" again changes nothing.
+  list.setFilter("group", "");
+  EXPECT_EQ(list.read_for.size(), 3u);
+}
+
 class ThingForm : public FormModel {
  public:
   using FormModel::FormModel;

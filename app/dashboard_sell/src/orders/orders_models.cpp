@@ -1289,10 +1289,15 @@ std::string export_slug(std::string_view text) {
   return out;
 }
 
-std::string export_file_name(const std::string& branch_name, const std::string& from, const std::string& preset,
-                             const std::string& to) {
+std::string export_file_name(const std::string& branch_name, const std::string& from_day, const std::string& preset,
+                             const std::string& to_day) {
   const std::string branch = branch_name.empty() ? std::string("branch") : export_slug(branch_name);
-  return export_slug(preset) + "-" + branch + "-" + from.substr(0, 10) + "_to_" + to.substr(0, 10);
+  const std::string days = from_day == to_day ? from_day : from_day + "_to_" + to_day;
+  return export_slug(preset) + "-" + branch + "-" + days;
+}
+
+std::string export_period_dates(const DashFormat& format, const PeriodRange& period) {
+  return format.fmt_date(LooseValue(period.from)) + " \xE2\x86\x92 " + format.fmt_date(LooseValue(period.to));
 }
 
 namespace {
@@ -1411,7 +1416,14 @@ std::optional<std::string> OrdersExportModel::effective(const char* key) const {
 QString OrdersExportModel::suggestedName() const {
   if (!container()) return {};
   const PeriodRange period = container()->read(periodRangeProvider);
-  return q(export_file_name(branch_name(), period.from, preset_, period.to));
+  // The period's first and last business days, as the sheets' line of filters names them.
+  try {
+    const DashFormat& format = container()->read(formatProvider);
+    return q(export_file_name(branch_name(), format.fmt_day_key(LooseValue(period.from)), preset_,
+                              format.fmt_day_key(LooseValue(period.to))));
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 QVariantList OrdersExportModel::summary() const {
@@ -1419,9 +1431,15 @@ QVariantList OrdersExportModel::summary() const {
   if (!container()) return out;
   const PeriodRange period = container()->read(periodRangeProvider);
   const std::string name = branch_name();
-  // The dates read left to right in both languages.
-  const std::string dates = "\xE2\x80\xAA" + period.from.substr(0, 10) + " \xE2\x86\x92 " + period.to.substr(0, 10) +
-                            "\xE2\x80\xAC";
+  // The days as every sheet's line of filters names them, first to last left
+  // to right in both languages, each date whole in its own language's order.
+  std::string dates = "\xE2\x80\x94";
+  try {
+    const DashFormat& format = container()->read(formatProvider);
+    dates = ltr(isolate(format.fmt_date(LooseValue(period.from))) + " \xE2\x86\x92 " +
+                isolate(format.fmt_date(LooseValue(period.to))));
+  } catch (const std::exception&) {
+  }
   const auto payment = effective("payment");
   const auto status = effective("status");
   // A method shows through its words when it has them, else as the service
@@ -1468,9 +1486,7 @@ void OrdersExportModel::run() {
   std::string meta;
   {
     const DashFormat& format = container()->read(formatProvider);
-    meta = text("sell.export.branch") + ": " + branch_name() + " \xC2\xB7 " +
-           format.fmt_date(LooseValue(instant_of(period.from))) + " \xE2\x86\x92 " +
-           format.fmt_date(LooseValue(instant_of(period.to)));
+    meta = text("sell.export.branch") + ": " + branch_name() + " \xC2\xB7 " + export_period_dates(format, period);
     if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "sell.payments.", *pay);
     if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "sell.orderStatus.", *st);
   }

@@ -12,6 +12,8 @@
 #include "palvo/api/orders_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/format/dash_format.h"
+#include "palvo/app/format/period.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
@@ -86,9 +88,12 @@ const std::vector<ExportPreset>& export_presets();
 const std::vector<std::string>& export_grains();
 // Lower case, every run of other characters than a-z and 0-9 one "-", no "-" at either end.
 std::string export_slug(std::string_view text);
-// "<preset>-<branch>-<from date>_to_<to date>"; the branch is "branch" without a name.
-std::string export_file_name(const std::string& branch_name, const std::string& from, const std::string& preset,
-                             const std::string& to);
+// "<preset>-<branch>-<first day>_to_<last day>" of the period's business days
+// ("YYYY-MM-DD"), one day written once; the branch is "branch" without a name.
+std::string export_file_name(const std::string& branch_name, const std::string& from_day, const std::string& preset,
+                             const std::string& to_day);
+// "27 Dec 2026 → 28 Dec 2026": the period's first and last business days in the format's zone and language.
+std::string export_period_dates(const DashFormat& format, const PeriodRange& period);
 
 // The payment methods the filter offers, in order.
 const std::vector<std::string>& order_payment_methods();

@@ -420,13 +420,15 @@ void HandoffDialogModel::build() {
   try {
     if (passphrase_.empty()) throw InsecureRandomError();
     const auto& c = handoff_->credential;
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(container()->clock().now_ms(), Qt::UTC);
+    const int64_t now_ms = container()->clock().now_ms();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(now_ms);
     HandoffInput in{c.name, c.username, c.secret, c.branch_name, now, handoff_->rotated, PALVO_API_BASE_URL};
     std::vector<HandoffFile> files = build_handoff_files(in);
     wipe(in.password);
     archive_ = encrypted_handoff_zip(files, passphrase_, now);
     for (auto& f : files) wipe(f.text);
-    file_name_ = handoff_filename(c.username, now);
+    file_name_ =
+        handoff_filename(c.username, container()->read(formatProvider).fmt_day_key(LooseValue(from_unix_ms(now_ms))));
   } catch (const InsecureRandomError&) {
     status_ = "failed";
     failure_ = qtext("integrations.handoff.noSecureRandom");

@@ -165,10 +165,10 @@ std::string analytics_url(const std::string& api_base) {
   return base + "/integrations/analytics/orders?from=YYYY-MM-DD&to=YYYY-MM-DD";
 }
 
-std::string handoff_filename(const std::string& username, const QDateTime& issued) {
+std::string handoff_filename(const std::string& username, const std::string& issued_day) {
   std::string slug = credential_slug(username);
   if (slug.empty()) slug = "partner";
-  return "palvo-credentials-" + slug + "-" + issued.toUTC().toString("yyyy-MM-dd").toStdString() + ".zip";
+  return "palvo-credentials-" + slug + "-" + issued_day + ".zip";
 }
 
 std::vector<HandoffFile> build_handoff_files(const HandoffInput& in) {

@@ -36,7 +36,7 @@ std::string analytics_url(const std::string& api_base);
 
 struct HandoffInput {
   std::string name, username, password, branch;
-  QDateTime issued;  // UTC
+  QDateTime issued;
   bool rotated = false;
   std::string api_base;
 };
@@ -45,8 +45,8 @@ struct HandoffFile {
 };
 // README.txt, then credentials.txt.
 std::vector<HandoffFile> build_handoff_files(const HandoffInput& in);
-// "palvo-credentials-<slug>-<UTC date>.zip".
-std::string handoff_filename(const std::string& username, const QDateTime& issued);
+// "palvo-credentials-<slug>-<day>.zip", the day the business day of the issue ("YYYY-MM-DD").
+std::string handoff_filename(const std::string& username, const std::string& issued_day);
 // The zip archive: every entry deflated, then encrypted with WinZip AES-256 (AE-1) under the passphrase.
 QByteArray encrypted_handoff_zip(const std::vector<HandoffFile>& files, const std::string& passphrase,
                                  const QDateTime& made);

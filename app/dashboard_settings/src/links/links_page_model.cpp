@@ -370,8 +370,7 @@ QString LinksPageModel::signatureUrl() const {
 }
 
 QString LinksPageModel::copyrightLine() const {
-  const int64_t now = attached() ? container()->clock().now_ms() : QDateTime::currentMSecsSinceEpoch();
-  return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(shell::copyright_year(now, lang())));
+  return shell::copyright_line(attached() ? container() : nullptr, lang());
 }
 
 QString LinksPageModel::privacyUrl() const { return QString::fromUtf8(shell::PublicLinks::kPrivacy); }

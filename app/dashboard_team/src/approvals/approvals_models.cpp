@@ -385,16 +385,7 @@ ApprovalsPageModel::ApprovalsPageModel(QObject* parent) : ScreenModel(parent) {
 
 std::string ApprovalsPageModel::today_iso() const {
   if (today_override_) return *today_override_;
-  try {
-    if (container() != nullptr) {
-      const WallClock w = container()->read(formatProvider).cairo_now();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-      return buf;
-    }
-  } catch (const std::exception&) {
-  }
-  return QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString();
+  return business_today(container());
 }
 
 PendingWords ApprovalsPageModel::words() const {
@@ -409,7 +400,7 @@ PendingWords ApprovalsPageModel::words() const {
   w.date = [f](const std::string& d) { return f ? f->fmt_date(LooseValue(d)) : d; };
   w.time = [f](const std::optional<DateTime>& t) {
     if (!t) return std::string("—");
-    return f ? f->fmt_time(LooseValue(*t)) : iso_string(*t).substr(11, 5);
+    return f ? f->fmt_time(LooseValue(*t)) : std::string("—");
   };
   w.money = [f](int64_t p) { return f ? f->fmt_money(static_cast<double>(p)) : std::to_string(p); };
   w.wire_time = [f](const std::string& t) {

@@ -48,16 +48,7 @@ std::string error_message(const std::exception_ptr& error, Container* c) { retur
 
 std::string AttendanceBase::today_iso() const {
   if (today_override_) return *today_override_;
-  try {
-    if (container() != nullptr) {
-      const WallClock w = container()->read(formatProvider).cairo_now();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-      return buf;
-    }
-  } catch (const std::exception&) {
-  }
-  return QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString();
+  return business_today(container());
 }
 
 std::string AttendanceBase::active_zone() const {
@@ -93,7 +84,8 @@ std::string AttendanceBase::fmt_date_time(const std::optional<DateTime>& at, con
     if (container() != nullptr) return container()->read(formatProvider).fmt_date_time(LooseValue(*at), zone);
   } catch (const std::exception&) {
   }
-  return iso_string(*at);
+  // Without the time rules there is no business time to show.
+  return "—";
 }
 
 std::string AttendanceBase::fmt_time(const std::optional<DateTime>& at, const std::string& zone) const {
@@ -102,7 +94,7 @@ std::string AttendanceBase::fmt_time(const std::optional<DateTime>& at, const st
     if (container() != nullptr) return container()->read(formatProvider).fmt_time(LooseValue(*at), zone);
   } catch (const std::exception&) {
   }
-  return iso_string(*at).substr(11, 5);
+  return "";
 }
 
 std::string AttendanceBase::fmt_date(const std::string& date) const {

@@ -218,14 +218,9 @@ QString SalaryCalculatorModel::firstPayText() const {
   }
   if (!pay) return {};
   if (hide_ended_) {
-    // Today's date in UTC from the application clock.
-    const auto days = std::chrono::floor<std::chrono::days>(
-        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(container()->clock().now_ms())));
-    const std::chrono::year_month_day ymd(days);
-    char today[16];
-    std::snprintf(today, sizeof today, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                  static_cast<unsigned>(ymd.day()));
-    if (pay->end_date < today) return {};
+    // A pay period that ended before the business day today is past.
+    const std::string today = business_today(container());
+    if (!today.empty() && pay->end_date < today) return {};
   }
   std::string from = pay->start_date, to = pay->end_date, amount = egp_text(pay->prorated_piastres);
   try {

@@ -2,6 +2,7 @@
 #include "shared/team_strings.h"
 
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -171,12 +172,12 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
   if (e.device_model) {
     device = *e.device_model;
     if (e.device_since) {
-      const auto day = std::chrono::floor<std::chrono::days>(*e.device_since);
-      const std::chrono::year_month_day ymd(day);
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                    static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-      device += "\n" + text("staff.deviceSince", Json::object().add("date", std::string(buf)));
+      std::string since = "—";
+      try {
+        if (container() != nullptr) since = container()->read(formatProvider).fmt_date(LooseValue(*e.device_since));
+      } catch (const std::exception&) {
+      }
+      device += "\n" + text("staff.deviceSince", Json::object().add("date", since));
     }
   }
   std::string salary = "—";

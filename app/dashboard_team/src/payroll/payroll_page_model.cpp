@@ -350,26 +350,7 @@ std::string PayrollPageModel::date_text(const std::string& date) const {
   return date;
 }
 
-std::string PayrollPageModel::today() const {
-  try {
-    if (container() != nullptr) {
-      const WallClock w = container()->read(formatProvider).cairo_now();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-      return buf;
-    }
-  } catch (const std::exception&) {
-  }
-  // Without the zone rules: the application clock at Cairo's standard offset.
-  if (container() == nullptr) return {};
-  const auto at = std::chrono::sys_time<std::chrono::milliseconds>(
-      std::chrono::milliseconds(container()->clock().now_ms()) + std::chrono::hours(2));
-  const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(at)};
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                static_cast<unsigned>(ymd.day()));
-  return buf;
-}
+std::string PayrollPageModel::today() const { return business_today(container()); }
 
 std::string PayrollPageModel::month_label(const std::string& start, const std::string& end) const {
   if (payroll::is_whole_month(start, end)) {
@@ -637,14 +618,7 @@ QVariantList PayrollPageModel::people() const {
 }
 
 QString PayrollPageModel::approveBody() const {
-  std::string today;
-  try {
-    const WallClock w = container()->read(formatProvider).cairo_now();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-    today = buf;
-  } catch (const std::exception&) {
-  }
+  const std::string today = PayrollPageModel::today();
   std::string body = text("kelmoOps.approveTotals", Json::object()
                                                         .add("people", shown_.totals.people)
                                                         .add("net", money(shown_.totals.net))) +

@@ -1,5 +1,6 @@
 #include "new_request_model.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/setup.h"
@@ -20,16 +21,7 @@ NewRequestDialogModel::NewRequestDialogModel(QObject* parent) : ScreenModel(pare
 
 std::string NewRequestDialogModel::today_iso() const {
   if (today_override_) return *today_override_;
-  try {
-    if (container() != nullptr) {
-      const WallClock w = container()->read(formatProvider).cairo_now();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-      return buf;
-    }
-  } catch (const std::exception&) {
-  }
-  return QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString();
+  return business_today(container());
 }
 
 void NewRequestDialogModel::reload() {

@@ -183,13 +183,6 @@ QVariantList PreferencesModel::log() const {
   for (const auto& c : *log_) {
     const std::string who = c.source == "manager" ? text("kelmo.prefsChangedBy", Json::object().add("name", c.changed_by_name.value_or("")))
                                                    : text("kelmo.prefsChangedByEmployee");
-    // The UTC calendar date of the change.
-    const auto days = std::chrono::floor<std::chrono::days>(c.created_at);
-    const std::chrono::year_month_day ymd{days};
-    char day_buf[16];
-    std::snprintf(day_buf, sizeof day_buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                  static_cast<unsigned>(ymd.day()));
-    const std::string day = day_buf;
     std::vector<std::string> parts{text(pref_key(c.pref_time))};
     std::string names;
     for (int64_t d : c.cant_work_days)
@@ -198,7 +191,9 @@ QVariantList PreferencesModel::log() const {
     if (c.note && !c.note->empty()) parts.push_back(*c.note);
     std::string line;
     for (const auto& p : parts) line += (line.empty() ? "" : " \u00b7 ") + p;
-    out.append(QVariantMap{{"who", q(who)}, {"when", q(format ? format->fmt_date(day) : day)}, {"line", q(line)}});
+    // The business day of the change.
+    const std::string when = format ? format->fmt_date(LooseValue(c.created_at)) : std::string("—");
+    out.append(QVariantMap{{"who", q(who)}, {"when", q(when)}, {"line", q(line)}});
   }
   return out;
 }

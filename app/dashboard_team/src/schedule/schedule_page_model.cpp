@@ -104,17 +104,7 @@ SchedulePageModel::SchedulePageModel(QObject* parent) : ScreenModel(parent), row
 
 std::string SchedulePageModel::today_iso() const {
   if (today_override_) return *today_override_;
-  try {
-    if (container() != nullptr) {
-      const WallClock w = container()->read(formatProvider).cairo_now();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-      return buf;
-    }
-  } catch (const std::exception&) {
-  }
-  // Without the zone rules (never in the program) the day in UTC.
-  return QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString();
+  return business_today(container());
 }
 
 std::string SchedulePageModel::fmt_date(const std::string& date) const {

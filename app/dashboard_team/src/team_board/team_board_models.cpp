@@ -172,8 +172,8 @@ QVariantList TeamBoardModel::flagRows() const {
   const bool may_edit = can("hr.attendance.edit");
   for (const auto& f : open_flags()) {
     const FlagMeta meta = flag_meta(f.kind);
-    std::string when = iso_string(f.detected_at);
-    if (container() != nullptr) when = container()->read(formatProvider).fmt_date_time(LooseValue(f.detected_at));
+    const std::string when =
+        container() != nullptr ? container()->read(formatProvider).fmt_date_time(LooseValue(f.detected_at)) : "—";
     std::string subtitle = when;
     if (f.minutes_away != 0) subtitle += " · " + text("kelmo.minutesAway", board_args({{"m", Json(f.minutes_away)}}));
     out.append(QVariantMap{{"id", bq(f.id)},
@@ -198,7 +198,7 @@ std::string TeamBoardModel::fmt_time(const std::optional<DateTime>& at) const {
     if (presence_ && presence_->timezone) zone = presence_->timezone;
     return container()->read(formatProvider).fmt_time(LooseValue(*at), zone);
   }
-  return iso_string(*at).substr(11, 5);
+  return "";
 }
 
 QString TeamBoardModel::presenceTitle() const {

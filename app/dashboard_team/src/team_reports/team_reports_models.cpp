@@ -57,16 +57,7 @@ StaffReportsModel::StaffReportsModel(QObject* parent)
 
 std::string StaffReportsModel::today_iso() const {
   if (today_override_) return *today_override_;
-  try {
-    if (container() != nullptr) {
-      const WallClock w = container()->read(formatProvider).cairo_now();
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-      return buf;
-    }
-  } catch (const std::exception&) {
-  }
-  return QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate).toStdString();
+  return business_today(container());
 }
 
 std::pair<std::string, std::string> StaffReportsModel::range() const {

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,9 @@ struct DemoServiceOptions {
   int port = 8787;  // 0: a free port
   // The demo's instant: the seed's thirty days end here and handlers read it as "now".
   Instant now = MockClock::default_now();
+  // When set, the handlers' "now" follows it from then on (read at every
+  // request), as the program's own clock does; else it stays at `now`.
+  std::function<Instant()> clock;
   // Empty: a random code is made.
   std::string access_code;
   std::chrono::milliseconds heartbeat{15000};
@@ -98,6 +102,8 @@ class DemoService {
   std::optional<Persona> authenticate(const httplib::Request& req, httplib::Response& res);
   // requires: dispatch_mutex_ held
   void log_channel(const std::string& channel);
+  // Moves the demo's "now" on to the clock's (requires: dispatch_mutex_ held).
+  void follow_clock();
   void record(const std::string& channel, const std::string& event_text);
 
   DemoServiceOptions options_;

@@ -27,4 +27,9 @@ extern Provider<std::shared_ptr<DashExporter>> exporterProvider;
 // The instant source of a clock, for DashFormat and the exporter.
 DashFormat::NowFn now_of(const Clock& clock);
 
+// The business day today ("YYYY-MM-DD" in the business time zone, by the
+// container's clock); "" without a container or time rules (a test that
+// installs none).
+std::string business_today(Container* container);
+
 }  // namespace palvo::app

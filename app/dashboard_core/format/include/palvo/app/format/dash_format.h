@@ -75,6 +75,12 @@ class DashFormat {
   std::string fmt_period_named(const LooseValue& v, const std::string& granularity) const;
   std::string fmt_duration(const LooseValue& start, const LooseValue& end = std::monostate{}) const;
   std::string fmt_elapsed_ms(int64_t ms) const;
+  // The wall-clock day of v in the zone, "YYYY-MM-DD": the business day that
+  // a file name, a date field or a day list names. "" for no value; throws on
+  // unreadable values as fmt_date does.
+  std::string fmt_day_key(const LooseValue& v) const;
+  // The business day of now.
+  std::string today() const;
 
   BusinessDate cairo_parts(const LooseValue& v) const;
   WallClock cairo_now() const;

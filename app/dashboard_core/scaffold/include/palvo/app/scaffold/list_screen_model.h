@@ -71,6 +71,8 @@ class ListScreenModel : public ScreenModel {
   std::optional<std::string> filter_value(const std::string& name) const;
   // Clears a filter whose value the data no longer has (a deleted category).
   void drop_filter(const std::string& name);
+  // The list's filters: names, values when unset, allowed values.
+  const std::vector<ListFilter>& filter_specs() const { return specs_; }
 
  signals:
   void queryChanged();

@@ -222,6 +222,7 @@ class ScreenModel : public ViewModel {
   int writes_in_flight_ = 0;
   FailureWords failure_words_ = nullptr;
   bool reloading_ = false;
+  bool reload_again_ = false;
 };
 
 }  // namespace palvo::app
