@@ -46,11 +46,14 @@ DashPopover {
             id: list
             x: 4; y: 4
             width: parent.width - 8
+            // By count: an owner that gives the items again on a choice made
+            // with the menu kept open (a column shown) keeps the rows, and the
+            // focus on the one chosen.
             Repeater {
-                model: menu.shownOnce ? menu.items : []
+                model: menu.shownOnce ? menu.items.length : 0
                 delegate: Loader {
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: menu.items[index] || ({ divider: true })
                     width: list.width
                     sourceComponent: modelData.divider ? dividerRow : itemRow
                     Component {

@@ -218,6 +218,39 @@ TEST(KitPopupFieldsTest, EscapeEnterAndTabInARowItsOwnerMakesAgainOnEachChange) 
   }
 }
 
+// A menu kept open (a table's columns) whose owner gives its items again on
+// each choice keeps its rows: the row chosen keeps the focus, and Enter again
+// takes the choice back.
+TEST(KitPopupFieldsTest, AMenuKeptOpenKeepsTheRowChosenWhenItsItemsComeAgain) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var shown: ["Name"]
+    DashButton { objectName: "field"; x: 10; y: 10; text: "Columns"; onActivated: menu.open()
+      DashMenu { id: menu
+                 items: ["Name", "Price"].map(c => ({ label: c, checked: root.shown.indexOf(c) >= 0, keepOpen: true }))
+                 onTriggered: (i) => { const c = ["Name", "Price"][i]
+                                       root.shown = root.shown.indexOf(c) >= 0 ? root.shown.filter(x => x !== c) : root.shown.concat([c]) } } })"));
+  QQuickWindow* w = h.harness.window();
+  QQuickItem* button = findItem(h.root, "field");
+  turn();
+  (void)w->grabWindow();
+  QTest::mouseClick(w, Qt::LeftButton, {}, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+  ASSERT_TRUE(wait_for([&] { return panel_shown(w); }));
+  QTest::keyClick(w, Qt::Key_Tab);
+  QTest::keyClick(w, Qt::Key_Tab);
+  ASSERT_TRUE(focus_is(w, "menuItem1"));
+  QQuickItem* row = w->activeFocusItem();
+  QTest::keyClick(w, Qt::Key_Return);
+  turn();
+  EXPECT_EQ(h.root->property("shown").toStringList(), (QStringList{"Name", "Price"}));
+  EXPECT_EQ(w->activeFocusItem(), row) << "the row chosen stays, with the focus";
+  EXPECT_TRUE(row->property("checked").toBool());
+  QTest::keyClick(w, Qt::Key_Return);
+  turn();
+  EXPECT_EQ(h.root->property("shown").toStringList(), QStringList{"Name"});
+  EXPECT_TRUE(panel_shown(w));
+}
+
 // One line holds no tab character: Tab and Shift+Tab move to the next and the
 // previous field; a box of several lines keeps its tabs.
 TEST(KitPopupFieldsTest, TabLeavesAOneLineBox) {
