@@ -13,6 +13,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/workbook/reader.h"
+#include "palvo/testing/wait.h"
 #include "palvo/workbook/writer.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@
 #include <set>
 #include <tuple>
 
+#include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -1036,6 +1040,129 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   view.pump(10);
   EXPECT_GT(frame->property("contentY").toReal(), 100) << "the third slot's name is brought into view";
   EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-refused-light-en.png"));
+}
+
+// A sale window's fields in the combo editor and in the deal dialog, with the
+// panels animated as in the program: Enter, Tab and Escape in the hours, a
+// day picked from each calendar, a branch from its list, then "Clear dates".
+// Each change reaches the form, the card and its fields stay (the one typed
+// in keeps the focus), and nothing is logged.
+TEST(SaleWindowsEditor, HoursDatesAndBranchFromTheKeyboardInEitherHost) {
+  struct Host {
+    const char* name;
+    const char* qml;
+  };
+  const Host hosts[] = {
+      {"combo editor", "ComboEditorPage { anchors.fill: parent; comboId: \"new\" }"},
+      {"deal dialog", "Item { anchors.fill: parent; DealDialog { dealId: \"new\" } }"},
+  };
+  for (const Host& host : hosts) {
+    SCOPED_TRACE(host.name);
+    OffersWorld w;
+    OffersView view(w);
+    view.theme()->setReducedMotion(false);
+    QStringList logged;
+    QObject::connect(&view.harness.engine(), &QQmlEngine::warnings, [&](const QList<QQmlError>& errors) {
+      for (const QQmlError& e : errors) logged << e.toString();
+    });
+    ASSERT_TRUE(view.load_page(host.qml, 1280, 2400));
+    QQuickWindow* win = view.harness.window();
+    if (auto* dialog = view.root->findChild<QObject*>("dealDialog")) QMetaObject::invokeMethod(dialog, "open");
+    // The dialog stands in the window's overlay layer, beside the page.
+    auto find = [&](const char* name) { return palvo::testing::find_item(win->contentItem(), QString::fromLatin1(name)); };
+    QObject* form = view.root->findChild<ComboEditorModel*>();
+    if (!form) form = view.root->findChild<DealDialogModel*>();
+    ASSERT_TRUE(form);
+    auto row = [&] { return form->property("windowRows").toList().value(0).toMap(); };
+    auto turn = [&] {
+      view.pump(1);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    auto press = [&](QQuickItem* item) {
+      ASSERT_TRUE(item);
+      turn();
+      (void)win->grabWindow();
+      QTest::mouseClick(win, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    auto focused_in = [&](QQuickItem* item) {
+      for (QQuickItem* i = win->activeFocusItem(); i; i = i->parentItem())
+        if (i == item) return true;
+      return false;
+    };
+    auto type = [&](const char* text) {
+      QTest::keyClick(win, Qt::Key_A, Qt::ControlModifier);
+      for (const char* c = text; *c; ++c) QTest::keyClick(win, *c);
+    };
+    const auto wait = [&](const std::function<bool()>& done) {
+      return palvo::testing::wait_until([&] {
+        turn();
+        return done();
+      });
+    };
+
+    press(find("addWindow"));
+    ASSERT_TRUE(wait([&] { return find("windowEnds0") != nullptr; }));
+    QQuickItem* starts = find("windowStarts0");
+    QQuickItem* ends = find("windowEnds0");
+    ASSERT_TRUE(starts && ends);
+    QQuickItem* ends_box = text_box(ends);
+    QObject* popover = ends->property("popover").value<QObject*>();
+
+    // Enter: "11 pm" becomes the end; the field that held the list stays.
+    ends_box->forceActiveFocus();
+    type("11 pm");
+    QTest::keyClick(win, Qt::Key_Return);
+    EXPECT_TRUE(wait([&] { return row().value("endsAt").toString() == "23:00"; }));
+    EXPECT_EQ(find("windowEnds0"), ends);
+    EXPECT_TRUE(focused_in(ends)) << "the field typed in keeps the focus";
+    // Escape closes the list, a second one puts the end back in the box.
+    type("10 pm");
+    QTest::keyClick(win, Qt::Key_Escape);
+    EXPECT_TRUE(wait([&] { return popover && !popover->property("visible").toBool(); }));
+    QTest::keyClick(win, Qt::Key_Escape);
+    EXPECT_EQ(ends_box->property("text").toString(), "11:00 PM");
+    // Tab out of the start hands "9 am" over and reaches the end's box.
+    text_box(starts)->forceActiveFocus();
+    type("9 am");
+    QTest::keyClick(win, Qt::Key_Tab);
+    EXPECT_TRUE(wait([&] { return row().value("startsAt").toString() == "09:00"; }));
+    EXPECT_TRUE(focused_in(ends));
+
+    // Each date from its calendar with Enter (the cursor stands on today).
+    for (const char* name : {"windowFrom0", "windowTo0"}) {
+      QQuickItem* date = find(name);
+      ASSERT_TRUE(date);
+      press(date->findChild<QQuickItem*>("dateTrigger"));
+      QObject* calendar = date->property("popover").value<QObject*>();
+      ASSERT_TRUE(wait([&] { return calendar->property("opened").toBool(); })) << name;
+      QTest::keyClick(win, Qt::Key_Return);
+      EXPECT_TRUE(wait([&] { return !calendar->property("visible").toBool(); })) << name;
+      EXPECT_EQ(find(name), date);
+    }
+    const QString today = find("windowFrom0")->property("today").toString();
+    EXPECT_EQ(row().value("validFrom").toString(), today);
+    EXPECT_EQ(row().value("validTo").toString(), today);
+
+    // The branch: the first after "All branches".
+    QQuickItem* branch = find("windowBranch0");
+    press(branch->findChild<QQuickItem*>("selectTrigger"));
+    QObject* select = branch->property("select").value<QObject*>();
+    ASSERT_TRUE(wait([&] {
+      auto* list = select->property("popover").value<QObject*>();
+      return list && list->property("opened").toBool();
+    }));
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}) QTest::keyClick(win, k);
+    const QString first = form->property("branchOptions").toList().value(0).toMap().value("value").toString();
+    EXPECT_TRUE(wait([&] { return row().value("branchId").toString() == first; }));
+
+    // "Clear dates" clears both.
+    press(find("windowClearDates0"));
+    EXPECT_TRUE(wait([&] { return row().value("validFrom").toString().isEmpty(); }));
+    EXPECT_TRUE(row().value("validTo").toString().isEmpty());
+    EXPECT_EQ(row().value("endsAt").toString(), "23:00");
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('\n').toStdString();
+    EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/sale-window-" + QString::fromLatin1(host.name).replace(' ', '-') + "-light-en.png"));
+  }
 }
 
 // The price check's rows are worded again in the language chosen with the

@@ -21,7 +21,7 @@ Column {
     spacing: 4
     width: 240
 
-    function pick(day) { pop.close(); changed(day) }
+    function pick(day) { pop.closeThen(() => changed(day)) }
 
     DashSelectTrigger {
         id: trigger

@@ -58,7 +58,7 @@ Item {
                         text: modelData.label
                         size: Kit.Compact
                         variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
-                        onActivated: { pop.close(); picker.presetChosen(modelData.key) }
+                        onActivated: { const key = modelData.key; pop.closeThen(() => picker.presetChosen(key)) }
                     }
                 }
             }
@@ -109,7 +109,10 @@ Item {
                     text: Kit.lang.text("datePicker.apply")
                     size: Kit.Compact
                     enabled: picker.start.length > 0
-                    onActivated: { pop.close(); picker.rangeChosen(picker.start, picker.end.length > 0 ? picker.end : picker.start) }
+                    onActivated: {
+                        const s = picker.start, e = picker.end.length > 0 ? picker.end : picker.start
+                        pop.closeThen(() => picker.rangeChosen(s, e))
+                    }
                 }
             }
         }

@@ -7,7 +7,8 @@ import Palvo.Kit
 //   {label, icon, hint, danger, enabled (default true), checked (present:
 //    a check item), keepOpen, divider}
 // Choosing an enabled row flips a check item's mark (kept by the menu while it
-// is open), closes the menu unless `keepOpen`, then reports `triggered(index)`.
+// is open), closes the menu unless `keepOpen`, then reports `triggered(index)`
+// (once the menu is closed).
 // The user's intent on an enabled row (the pointer resting on it 90 ms, the
 // pointer going down, keyboard focus) is reported as `intended(index)`, so a
 // screen can read ahead what choosing it would show.
@@ -33,8 +34,8 @@ DashPopover {
         const item = items[i]
         if (item.enabled === false || item.divider) return
         if (item.checked !== undefined) { const c = Object.assign({}, checks); c[i] = !c[i]; checks = c }
-        if (!item.keepOpen) close()
-        triggered(i)
+        if (item.keepOpen) triggered(i)
+        else closeThen(() => triggered(i))
     }
 
     contentItem: Flickable {
@@ -45,11 +46,14 @@ DashPopover {
             id: list
             x: 4; y: 4
             width: parent.width - 8
+            // By count: an owner that gives the items again on a choice made
+            // with the menu kept open (a column shown) keeps the rows, and the
+            // focus on the one chosen.
             Repeater {
-                model: menu.shownOnce ? menu.items : []
+                model: menu.shownOnce ? menu.items.length : 0
                 delegate: Loader {
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: menu.items[index] || ({ divider: true })
                     width: list.width
                     sourceComponent: modelData.divider ? dividerRow : itemRow
                     Component {

@@ -17,6 +17,24 @@ T.Popup {
     property real maxHeight: 0            // 0: no limit of its own
     property bool autofocus: true
     readonly property var place: placeNow()
+    // What closeThen() runs once the panel is closed (the last one asked).
+    property var afterClose: null
+
+    // Closes the panel and then runs `done`: a pick or a commit reaches the
+    // owner only after the key or press that made it and the panel's exit
+    // have finished, so an owner that makes its rows again on the change (and
+    // with them the field that holds this panel) never takes the panel away
+    // in the middle of its exit. A panel already shut runs `done` at once.
+    function closeThen(done) {
+        if (!visible) { done(); return }
+        afterClose = done
+        close()
+    }
+    onClosed: {
+        const done = afterClose
+        afterClose = null
+        if (done) done()
+    }
 
     function placeNow() {
         if (!anchor || !anchor.Window.window) return { x: 0, y: 0, width: panelWidth, heightLimit: 120 }
@@ -41,7 +59,14 @@ T.Popup {
     implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0
     padding: 0
     clip: true
-    onOpened: if (autofocus && contentItem) contentItem.forceActiveFocus()
+    // The content takes the focus unless a part of it marked to hold it (a
+    // calendar, a search box) has it already.
+    onOpened: if (autofocus && contentItem && !holdsFocus()) contentItem.forceActiveFocus()
+    function holdsFocus() {
+        for (let i = contentItem ? contentItem.Window.activeFocusItem : null; i; i = i.parent)
+            if (i === contentItem) return true
+        return false
+    }
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(160) } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(120) } }
     background: Rectangle {

@@ -62,7 +62,7 @@ Item {
                 searchable: select.searchable
                 searchHint: select.searchHint
                 emptyText: select.emptyText
-                onPicked: (v) => { select.popover.close(); if (v !== select.value) select.changed(v) }
+                onPicked: (v) => select.popover.closeThen(() => { if (v !== select.value) select.changed(v) })
                 onIntent: (v) => select.intent(v)
             }
             onAboutToShow: { optionList.query = ""; optionList.active = -1 }

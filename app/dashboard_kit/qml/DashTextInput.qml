@@ -119,6 +119,18 @@ DashFieldShell {
             if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
             box.submitted(text)
         }
+        // One line holds no tab: Tab and Shift+Tab go to the next and the
+        // previous field, as everywhere else on the page.
+        Keys.onTabPressed: (event) => {
+            if (box.multiLine) { event.accepted = false; return }
+            const next = field.nextItemInFocusChain(true)
+            if (next && next !== field) next.forceActiveFocus(Qt.TabFocusReason)
+        }
+        Keys.onBacktabPressed: (event) => {
+            if (box.multiLine) { event.accepted = false; return }
+            const previous = field.nextItemInFocusChain(false)
+            if (previous && previous !== field) previous.forceActiveFocus(Qt.BacktabFocusReason)
+        }
         Keys.onEnterPressed: (event) => {
             if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
             box.submitted(text)

@@ -60,10 +60,10 @@ Column {
         selectAllOnFocus: true
         trailingItem: field.allowClear && field.current.length > 0 && field.enabled ? clearTime : null
         onEdited: (t) => { field.typed = t; field.unreadable = ""; field.openList() }
-        onSubmitted: { field.settle(); pop.close() }
-        onFocusShown: (f) => { if (!f) field.settle() }
+        onSubmitted: pop.closeThen(() => field.settle())
+        onFocusShown: (f) => { if (!f) pop.closeThen(() => field.settle()) }
         Keys.onDownPressed: field.openList()
-        Keys.onEscapePressed: (event) => { if (pop.opened) pop.close(); else field.typed = null; event.accepted = true }
+        Keys.onEscapePressed: (event) => { if (pop.visible) pop.close(); else field.typed = null; event.accepted = true }
         TapHandler { onTapped: if (field.enabled) field.openList() }
     }
     Component {
@@ -113,7 +113,7 @@ Column {
                 selected: modelData === field.current
                 semanticLabel: KitLogic.twelveHour(modelData, Kit.language)
                 focusPolicy: Qt.NoFocus
-                onActivated: { field.commit(modelData); pop.close() }
+                onActivated: { const t = modelData; pop.closeThen(() => field.commit(t)) }
                 background: Rectangle { radius: 8; color: slotRow.hot || slotRow.modelData === field.typedTime ? Theme.primaryShade2 : Theme.transparent }
                 contentItem: Item {
                     readonly property string note: field.slotNote ? (field.slotNote(slotRow.modelData) || "") : ""

@@ -139,7 +139,11 @@ void KitPressable::emitChanges(const Seen& before) {
   }
 }
 
-void KitPressable::defaultsChanged() { emitChanges(last_); }
+void KitPressable::defaultsChanged() {
+  // A copy: emitChanges() writes last_ before comparing with what it was.
+  const Seen before = last_;
+  emitChanges(before);
+}
 
 design::FacePiece KitPressable::focusRing(qreal cornerRadius, const QRectF& around, const QColor& colour) const {
   const QRectF r = around.isNull() ? QRectF(0, 0, width(), height()) : around;

@@ -48,6 +48,28 @@ TEST(DashButtonTest, ADisabledPrimaryButtonIsGreyAndIgnoresClicksEnterAndSpace) 
   EXPECT_FALSE(b->hasActiveFocus());
 }
 
+// A button made disabled (a Save before any change) that is then enabled
+// joins the Tab order, takes hover and says it is interactive; disabled
+// again, it leaves them.
+TEST(DashButtonTest, AButtonEnabledAfterItWasMadeIsReachedByTab) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property bool ready: false
+    Column {
+      DashButton { objectName: "first"; text: "Back" }
+      DashButton { objectName: "save"; text: "Save"; enabled: root.ready }
+    })"));
+  auto* first = h.find("first");
+  auto* save = h.find("save");
+  for (const bool ready : {true, false}) {
+    h.root->setProperty("ready", ready);
+    EXPECT_EQ(save->property("interactive").toBool(), ready);
+    EXPECT_EQ(save->activeFocusOnTab(), ready);
+    EXPECT_EQ(save->acceptHoverEvents(), ready);
+    EXPECT_EQ(first->nextItemInFocusChain(true) == save, ready);
+  }
+}
+
 TEST(DashButtonTest, ClicksEnterAndEverySpaceRepeatActivate) {
   KitHarness h;
   QQuickItem* root = h.load(R"(

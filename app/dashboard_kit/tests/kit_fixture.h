@@ -38,6 +38,21 @@ inline void collect(QtMsgType type, const QMessageLogContext&, const QString& me
   if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
 }
 
+// Fails the test on any QML warning raised while it is alive.
+struct NoWarnings {
+  QtMessageHandler previous;
+  NoWarnings() {
+    g_warnings.clear();
+    previous = qInstallMessageHandler(collect);
+  }
+  ~NoWarnings() {
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+  }
+  NoWarnings(const NoWarnings&) = delete;
+  NoWarnings& operator=(const NoWarnings&) = delete;
+};
+
 class KitHarness {
  public:
   explicit KitHarness(const QString& language = QStringLiteral("en"), bool dark = false) {

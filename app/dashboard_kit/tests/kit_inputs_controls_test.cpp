@@ -25,21 +25,7 @@ namespace {
 
 using testing::KitHarness;
 
-using testing::collect;
-using testing::g_warnings;
-
-// Fails the test on any QML warning raised while it is alive.
-struct NoWarnings {
-  QtMessageHandler previous;
-  NoWarnings() {
-    g_warnings.clear();
-    previous = qInstallMessageHandler(collect);
-  }
-  ~NoWarnings() {
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
-  }
-};
+using testing::NoWarnings;
 
 void type(QQuickWindow* w, const QString& text) {
   for (QChar c : text) {

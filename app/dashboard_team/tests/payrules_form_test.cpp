@@ -366,6 +366,20 @@ TEST(RulesPageModel, BusinessRulesEditSaveAndConfirm) {
   EXPECT_EQ(p.asked, 0);
 
   p.model.discard();
+  // An end that does not read is refused, not taken for "no limit"; an empty
+  // one is no limit.
+  p.model.setTier(0, "to", std::nan(""));
+  EXPECT_EQ(p.model.errors().value("tiers").toString().toStdString(), p.model.text("staff.tierNotANumber"));
+  p.model.setTier(0, "to", QVariant());
+  EXPECT_FALSE(p.model.values().tiers[0].to.has_value());
+  // An amount that does not read is kept unread and refused, in either kind.
+  for (const char* kind : {"minutes", "piastres"}) {
+    p.model.setTier(0, "kind", kind);
+    p.model.setTier(0, "amount", std::nan(""));
+    EXPECT_TRUE(std::isnan(p.model.values().tiers[0].value)) << kind;
+    EXPECT_EQ(p.model.errors().value("tiers").toString().toStdString(), p.model.text("staff.tierNegativeValue")) << kind;
+  }
+  p.model.discard();
   EXPECT_FALSE(p.model.dirty());
   p.model.setKelmo("overtime_day_multiplier", 1.5);
   p.model.setTier(0, "kind", "piastres");

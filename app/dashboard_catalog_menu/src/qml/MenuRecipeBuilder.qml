@@ -109,10 +109,12 @@ Column {
             Flow {
                 width: parent.width
                 spacing: 8
+                // By count, as the sections below.
                 Repeater {
-                    model: builder.factorFields
+                    model: builder.factorFields.length
                     delegate: Column {
-                        required property var modelData
+                        required property int index
+                        readonly property var modelData: builder.factorFields[index] || ({ label: "", labelText: "", factor: "" })
                         width: 112
                         spacing: 4
                         Text { width: parent.width; text: modelData.labelText; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText; Accessible.ignored: true }
@@ -140,11 +142,14 @@ Column {
             }
         }
     }
+    // By count, the sections and their rows: a typed quantity changes the
+    // values shown, not the rows, so the field typed in (and its focus) stays.
     Repeater {
-        model: builder.sections
+        model: builder.sections.length
         delegate: Rectangle {
             id: section
-            required property var modelData
+            required property int index
+            readonly property var modelData: builder.sections[index] || ({ index: 0, label: "", labelText: "", rows: [], incomplete: false })
             objectName: "recipe-size-" + modelData.index
             width: root.width
             height: sectionBody.implicitHeight + 24
@@ -196,10 +201,11 @@ Column {
                     width: parent.width
                     spacing: root.phone ? 8 : 4
                     Repeater {
-                        model: section.modelData.rows
+                        model: section.modelData.rows.length
                         delegate: Column {
                             id: line
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: section.modelData.rows[index] || ({ id: "", quantity: "", name: "", unit: "", ingredientId: "" })
                             objectName: "recipe-row-" + modelData.id
                             readonly property bool hasCost: modelData.cost !== undefined && modelData.cost !== null
                             width: sectionBody.width

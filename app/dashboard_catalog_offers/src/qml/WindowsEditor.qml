@@ -10,6 +10,10 @@ Column {
     id: windowsEditor
     property var form
     property bool canEdit: false
+    // What a card reads while the list has just lost its window (the card
+    // goes with the count a moment later).
+    readonly property var blankRow: ({ days: [], weekdays: 0, startsAt: "", endsAt: "", validFrom: "", validTo: "", branchId: "",
+                                       crossesMidnight: false, daysError: "", hoursError: "", datesError: "" })
     spacing: 12
 
     Rectangle {
@@ -26,12 +30,14 @@ Column {
             Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.alwaysHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
         }
     }
+    // By count: a change to a window changes its card's values, not the
+    // number of cards, so the fields (their focus and open lists) stay.
     Repeater {
-        model: windowsEditor.form.windowRows
+        model: windowsEditor.form.windowRows.length
         delegate: Rectangle {
             id: card
-            required property var modelData
             required property int index
+            readonly property var modelData: windowsEditor.form.windowRows[index] || windowsEditor.blankRow
             width: windowsEditor.width
             height: cardBody.implicitHeight + 24
             radius: 16; color: Theme.transparent; border.width: 1; border.color: Theme.divider
@@ -67,7 +73,7 @@ Column {
                             objectName: "windowDay" + card.index + "_" + index
                             enabled: windowsEditor.canEdit
                             text: Tr.lang.t("combos.windows.day." + modelData)
-                            isSelected: card.modelData.days[index]
+                            isSelected: card.modelData.days[index] === true
                             onChosen: windowsEditor.form.setWindowField(card.index, "day", index)
                         }
                     }
@@ -84,6 +90,7 @@ Column {
                     width: parent.width
                     spacing: 12
                     DashTimeField {
+                        objectName: "windowStarts" + card.index
                         width: (parent.width - 12) / 2
                         enabled: windowsEditor.canEdit
                         label: Tr.lang.t("combos.windows.from")
@@ -93,6 +100,7 @@ Column {
                         onChanged: (t) => windowsEditor.form.setWindowField(card.index, "startsAt", t)
                     }
                     DashTimeField {
+                        objectName: "windowEnds" + card.index
                         width: (parent.width - 12) / 2
                         enabled: windowsEditor.canEdit
                         label: Tr.lang.t("combos.windows.to")
@@ -116,6 +124,7 @@ Column {
                     width: parent.width
                     spacing: 12
                     DashDateField {
+                        objectName: "windowFrom" + card.index
                         width: (parent.width - 12) / 2
                         enabled: windowsEditor.canEdit
                         placeholder: Tr.lang.t("combos.windows.fromDate")
@@ -124,6 +133,7 @@ Column {
                         onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validFrom", day)
                     }
                     DashDateField {
+                        objectName: "windowTo" + card.index
                         width: (parent.width - 12) / 2
                         enabled: windowsEditor.canEdit
                         placeholder: Tr.lang.t("combos.windows.toDate")
@@ -135,13 +145,19 @@ Column {
                 }
                 Text { visible: card.modelData.datesError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
                 DashButton {
+                    objectName: "windowClearDates" + card.index
                     anchors.left: parent.left
                     visible: windowsEditor.canEdit && (card.modelData.validFrom.length > 0 || card.modelData.validTo.length > 0)
                     variant: Kit.Ghost; size: Kit.Compact
                     text: Tr.lang.t("combos.windows.clearDates")
-                    onClicked: { windowsEditor.form.setWindowField(card.index, "validFrom", ""); windowsEditor.form.setWindowField(card.index, "validTo", "") }
+                    onClicked: {
+                        const form = windowsEditor.form, i = card.index
+                        form.setWindowField(i, "validFrom", "")
+                        form.setWindowField(i, "validTo", "")
+                    }
                 }
                 DashSelectField {
+                    objectName: "windowBranch" + card.index
                     anchors.left: parent.left
                     width: Math.min(320, parent.width)
                     enabled: windowsEditor.canEdit
@@ -154,6 +170,7 @@ Column {
         }
     }
     DashButton {
+        objectName: "addWindow"
         anchors.left: parent.left
         visible: windowsEditor.canEdit
         variant: Kit.Outline; size: Kit.Compact

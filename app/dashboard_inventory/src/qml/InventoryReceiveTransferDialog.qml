@@ -24,11 +24,15 @@ DashDialog {
         spacing: 12
         Text { width: 592; text: Tr.lang.t("inventory.transfers.receiveTitle", "", { ref: form.transfer.reference || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
         Text { width: 592; text: Tr.lang.t("inventory.transfers.receiveHint", "", { from: form.transfer.source || "" }); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
+        // By count: a typed quantity or note changes its line's values, not
+        // the lines, so the box typed in (and its focus) stays.
         Repeater {
-            model: form.lines
+            model: form.lines.length
             delegate: Column {
                 id: line
-                required property var modelData
+                required property int index
+                readonly property var modelData: form.lines[index] || ({ id: "", name: "", sent: "", quantity: "", note: "",
+                                                                         short: false, shortBy: "", over: false, needsNote: false, invalid: false })
                 width: 592
                 spacing: 6
                 Item {

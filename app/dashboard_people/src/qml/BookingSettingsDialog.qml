@@ -91,11 +91,14 @@ DashDialog {
                     Column {
                         id: hoursColumn
                         width: parent.width
+                        // By count: a typed time changes its day's values,
+                        // not the days, so the box typed in (and its focus) stays.
                         Repeater {
-                            model: form.hours
+                            model: form.hours.length
                             delegate: Item {
                                 id: hourRow
-                                required property var modelData
+                                required property int index
+                                readonly property var modelData: form.hours[index] || ({ dow: index, name: "", open: false, opens: "", closes: "" })
                                 objectName: "settings-hours-" + modelData.dow
                                 width: hoursColumn.width
                                 height: 52

@@ -121,12 +121,16 @@ DashDialog {
                         font: Theme.bodyStrong; color: Theme.textPrimary
                         textFormat: Text.PlainText
                     }
+                    // By count: a declared amount or note changes its
+                    // method's values, not the methods, so the field typed
+                    // in (and its focus) stays.
                     Repeater {
-                        model: form.methods
+                        model: form.methods.length
                         delegate: Rectangle {
                             id: card
-                            required property var modelData
                             required property int index
+                            readonly property var modelData: form.methods[index]
+                                || ({ method: "", label: "", expected: "", status: "", amount: "", amountError: "", note: "", invalid: false })
                             readonly property bool disagreed: modelData.status === "disagreed"
                             objectName: "reconcile-row-" + modelData.method
                             width: formBody.width

@@ -168,13 +168,15 @@ SettingsShell {
                         Column {
                             id: rows
                             width: parent.width
+                            // By count: typing an own link's title or address
+                            // changes its row's values, not the rows.
                             Repeater {
-                                model: links.items
+                                model: links.items.length
                                 delegate: LinksItemRow {
-                                    required property var modelData
                                     required property int index
                                     width: rows.width
-                                    item: modelData
+                                    item: links.items[index] || ({ key: "", kind: "", custom: false, title: "", subtitle: "", on: false, blocked: false,
+                                                                   titleEn: "", titleAr: "", url: "", urlInvalid: false, first: true, last: true })
                                     row: index
                                     model: links
                                     editable: page.editable
@@ -227,11 +229,14 @@ SettingsShell {
                         Column {
                             id: branchRows
                             width: parent.width
+                            // By count, as the buttons above: a typed maps link
+                            // changes its branch's values, not the rows.
                             Repeater {
-                                model: links.branches
+                                model: links.branches.length
                                 delegate: Column {
-                                    required property var modelData
                                     required property int index
+                                    readonly property var modelData: links.branches[index]
+                                        || ({ id: "", name: "", address: "", visible: false, mapsUrl: "", mapsInvalid: false })
                                     width: branchRows.width
                                     Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
                                     Item {

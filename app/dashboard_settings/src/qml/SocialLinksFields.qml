@@ -10,10 +10,13 @@ Column {
     signal edited(string key, string text)
     signal submitted()
     spacing: 12
+    // By count: a typed character changes a field's value, not the number of
+    // fields, so the field typed in (and its focus) stays.
     Repeater {
-        model: fields.fields
+        model: fields.fields.length
         delegate: DashTextField {
-            required property var modelData
+            required property int index
+            readonly property var modelData: fields.fields[index] || ({ key: "", label: "", value: "", example: "", valid: true })
             objectName: "social-" + modelData.key
             width: fields.width
             label: modelData.label

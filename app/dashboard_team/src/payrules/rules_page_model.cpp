@@ -388,22 +388,27 @@ void RulesPageModel::setTier(int index, const QString& field, const QVariant& va
   RulesValues v = values_;
   RuleTier& t = v.tiers[static_cast<size_t>(index)];
   const auto n = number_of(value);
+  // Something typed that does not read (the box reports NaN), not an empty box.
+  const bool unread = !n && value.isValid() && !value.isNull();
   if (field == QStringLiteral("from")) {
     t.from = n.value_or(kNaN);
   } else if (field == QStringLiteral("to")) {
-    t.to = n;
+    t.to = unread ? std::optional<double>(kNaN) : n;
   } else if (field == QStringLiteral("kind")) {
     const TierKind kind = kind_from_wire(value.toString().toStdString());
     if (kind == t.kind) return;
     t.kind = kind;
     t.value = starting_value(kind);
   } else if (field == QStringLiteral("amount")) {
+    // An amount that does not read stays unread (refused on saving, with its
+    // message), as a start or an end does: read as 0 it would replace what
+    // the person is typing with "0".
     if (t.kind == TierKind::piastres) {
       // Typed pounds to whole piastres, exactly as written (two decimals at most).
       const auto pounds = n ? read_pounds(js_number(*n)) : std::nullopt;
-      t.value = !n ? 0 : !std::isfinite(*n) ? kNaN : pounds ? static_cast<double>(*pounds) : (*n == 0 ? 0 : kNaN);
+      t.value = !n || !std::isfinite(*n) ? kNaN : pounds ? static_cast<double>(*pounds) : (*n == 0 ? 0 : kNaN);
     } else {
-      t.value = n.value_or(0);
+      t.value = n.value_or(kNaN);
     }
   } else {
     return;

@@ -32,11 +32,14 @@ Column {
         textFormat: Text.PlainText
     }
 
+    // By count: a pasted link or a typed radius changes the branches'
+    // values, not the branches, so the field typed in (and its focus) stays.
     Repeater {
-        model: pinStep.wizard.branches
+        model: pinStep.wizard.branches.length
         delegate: Rectangle {
             id: card
-            required property var modelData
+            required property int index
+            readonly property var modelData: pinStep.wizard.branches[index] || ({ id: "", name: "", pinned: false, radius: "" })
             readonly property bool open: pinStep.wizard.openBranch === modelData.id
             objectName: "setup-pin-" + modelData.id
             width: pinStep.width

@@ -20,7 +20,7 @@ Column {
 
     HireDateModel { id: card; today: field.today; month: field.hasDate ? field.value.substring(0, 10) : field.today }
 
-    function pick(day) { pop.close(); changed(day) }
+    function pick(day) { pop.closeThen(() => changed(day)) }
 
     DashSelectTrigger {
         id: trigger

@@ -255,7 +255,10 @@ Rectangle {
                                                             id: pick
                                                             anchors.fill: parent
                                                             hoverEnabled: true
-                                                            onClicked: { postMenu.close(); grid.vm.postOpen(openCell.modelData.date, modelData.id) }
+                                                            onClicked: {
+                                                                const date = openCell.modelData.date, shift = modelData.id
+                                                                postMenu.closeThen(() => grid.vm.postOpen(date, shift))
+                                                            }
                                                         }
                                                     }
                                                 }

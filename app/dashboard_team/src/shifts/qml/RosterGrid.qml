@@ -204,7 +204,12 @@ Column {
                                                             activeFocusOnTab: true
                                                             Accessible.role: Accessible.MenuItem
                                                             Accessible.name: modelData.name + " " + modelData.times
-                                                            function choose() { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, entry.modelData.id) }
+                                                            // The change goes to the roster once the menu is closed: it
+                                                            // makes the grid's cells (and this menu) anew.
+                                                            function choose() {
+                                                                const person = personRow.modelData.id, day = cellBox.modelData.day, shift = entry.modelData.id
+                                                                menu.closeThen(() => roster.setCell(person, day, shift))
+                                                            }
                                                             Keys.onSpacePressed: choose()
                                                             Keys.onReturnPressed: choose()
                                                             Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 28 - times.implicitWidth; elide: Text.ElideRight; text: entry.modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
@@ -226,15 +231,19 @@ Column {
                                                         activeFocusOnTab: cellBox.modelData.canClear
                                                         Accessible.role: Accessible.MenuItem
                                                         Accessible.name: Tr.lang.t("staff.clearCell")
-                                                        Keys.onSpacePressed: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, "") }
-                                                        Keys.onReturnPressed: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, "") }
+                                                        function clearCell() {
+                                                            const person = personRow.modelData.id, day = cellBox.modelData.day
+                                                            menu.closeThen(() => roster.setCell(person, day, ""))
+                                                        }
+                                                        Keys.onSpacePressed: clearCell()
+                                                        Keys.onReturnPressed: clearCell()
                                                         Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
                                                         MouseArea {
                                                             id: clear
                                                             anchors.fill: parent
                                                             hoverEnabled: true
                                                             enabled: cellBox.modelData.canClear
-                                                            onClicked: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, "") }
+                                                            onClicked: parent.clearCell()
                                                         }
                                                     }
                                                 }

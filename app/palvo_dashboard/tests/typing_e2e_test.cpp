@@ -1,0 +1,500 @@
+// Typing keeps the focus, everywhere: the real program offscreen against the
+// local demo service, signed in as the owner of the first demo business, in
+// one language a case. It opens every page of the route table in that one
+// boot, and on each the dialogs and rows its add buttons open; in every text
+// field it finds it types a few characters with real key presses, and each
+// field must keep the focus and hold what was typed (or, for a field that
+// filters what it takes, what the table below says it keeps).
+
+#include "palvo/app/catalog_offers/offers_mocks.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/scaffold/leave_guards.h"
+#include "palvo/app/scaffold/view_model.h"
+#include "palvo/app/shell/routes.h"
+
+#include "running_app.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+namespace {
+
+constexpr const char* kOwner = "mona@nile-roasters.example";
+// Typed into every field: a digit, a letter, a digit, so that a field that
+// takes only figures still keeps some of it.
+constexpr const char* kTyped = "4a2";
+
+// The fields that filter what is typed, by the input they declare, with what
+// they keep of kTyped. A field of figures that takes the letter and shows its
+// message instead (the kit's number box) holds all of it.
+struct Filtering {
+  Qt::InputMethodHint declares;
+  const char* keeps;
+  const char* why;
+};
+const std::vector<Filtering>& filtering_fields() {
+  static const std::vector<Filtering> table = {
+      {Qt::ImhDigitsOnly, "42", "whole numbers (a party, minutes, a PIN, a port) drop what is not a digit"},
+      {Qt::ImhFormattedNumbersOnly, "42", "amounts and quantities drop what is not a figure or a decimal mark"},
+  };
+  return table;
+}
+
+// Fields the walk must type in (by a holder's objectName or its start): those
+// that lost the focus at every key before, so that a walk that stops
+// reaching them fails rather than passing on fewer fields.
+const std::vector<const char*>& must_reach() {
+  static const std::vector<const char*> table = {
+      "social-talabat", "social-website", "social-whatsapp", "social-tiktok",  // brand and links pages
+      "recipe-qty-",                                                          // the new item's recipe
+      "hours-open",                                                           // a branch's booking hours
+      "bookingOpen-",                                                         // the booking rules' hours
+      "windowEnds",                                                           // a combo's sale window
+  };
+  return table;
+}
+
+// The dialogs a page opens from buttons other than its add buttons, by the
+// objectNames of what to press.
+struct Opener {
+  const char* route;
+  std::vector<std::string> steps;
+};
+const std::vector<Opener>& openers() {
+  static const std::vector<Opener> table = {
+      {"/bookings", {"bookings-settings"}},
+      {"/settings/bookings", {"pick:bookingBranch", "bookingEditRules"}},
+      {"/settings/payment-methods", {"pm-edit-"}},
+      {"/settings/loyalty", {"loyaltySignUpShow"}},
+      {"/settings/links", {"linksQr"}},
+      {"/menu/bases", {"baseEdit-"}},
+      {"/menu/packaging", {"ruleEdit-"}},
+      {"/staff/employees", {"employeesDepartments"}},
+      {"/staff/employees", {"employeesImport"}},
+      {"/staff/shifts", {"shift-edit-"}},
+      {"/staff/team", {"team-pay-line"}},
+      {"/staff/team", {"team-expense"}},
+      {"/staff/schedule", {"prefs-of-"}},
+      {"/branches", {"branch-edit-"}},
+      {"/access/users", {"user-branches-"}},
+      {"/access/roles", {"role-rename"}},
+      {"/access/roles", {"limits-"}},
+  };
+  return table;
+}
+
+// A turn of the event loop as the running program takes it: what was posted,
+// and the deletions asked for.
+void turn(int times = 3) {
+  for (int i = 0; i < times; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  return palvo::testing::wait_until(
+      [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return done();
+      },
+      limit);
+}
+
+QString kit_type(const QObject* o) {
+  QString name = QString::fromLatin1(o->metaObject()->className());
+  const int cut = name.indexOf(QLatin1String("_QML"));
+  return cut >= 0 ? name.left(cut) : name;
+}
+
+void each_item(QQuickItem* item, const std::function<void(QQuickItem*)>& f) {
+  if (!item) return;
+  f(item);
+  for (QQuickItem* child : item->childItems()) each_item(child, f);
+}
+
+bool shown(QQuickItem* i) { return i && i->isVisible() && i->window() != nullptr; }
+
+// Still loading: a skeleton or a spinner on screen.
+bool loading(QQuickItem* under) {
+  bool found = false;
+  each_item(under, [&](QQuickItem* i) {
+    if (found || !i->isVisible()) return;
+    const QString t = kit_type(i);
+    found = t.startsWith(QLatin1String("DashSkeleton")) || t.startsWith(QLatin1String("DashListSkeletonRow")) ||
+            t.contains(QLatin1String("Spinner"));
+  });
+  return found;
+}
+
+bool editable(QQuickItem* i) {
+  if (!i->inherits("QQuickTextEdit") && !i->inherits("QQuickTextInput")) return false;
+  return shown(i) && i->isEnabled() && !i->property("readOnly").toBool() && i->width() > 0 && i->height() > 0;
+}
+
+// What a report names a field by: its holders' names and kit types, nearest first.
+struct Holders {
+  QStringList names;  // objectNames and kit types, nearest first
+  QString label;
+};
+Holders holders_of(QQuickItem* field) {
+  Holders h;
+  for (QQuickItem* i = field->parentItem(); i; i = i->parentItem()) {
+    if (!i->objectName().isEmpty()) h.names << i->objectName();
+    const QString t = kit_type(i);
+    if (t.startsWith(QLatin1String("Dash"))) h.names << t;
+    if (h.label.isEmpty()) {
+      for (const char* p : {"semanticLabel", "label", "placeholder"}) {
+        const QVariant v = i->property(p);
+        if (v.typeId() == QMetaType::QString && !v.toString().isEmpty()) {
+          h.label = v.toString();
+          break;
+        }
+      }
+    }
+    if (h.names.size() >= 6) break;
+  }
+  return h;
+}
+
+// What the field may hold once kTyped is typed in.
+QStringList expected_for(QQuickItem* field) {
+  QStringList kept{QString::fromLatin1(kTyped)};
+  const int hints = field->property("inputMethodHints").toInt();
+  for (const Filtering& f : filtering_fields())
+    if (hints & f.declares) kept << QString::fromLatin1(f.keeps);
+  return kept;
+}
+
+QString text_of(QQuickItem* field) { return field->property("text").toString(); }
+
+struct Walk {
+  explicit Walk(testing::RunningApp& running) : app(running) {}
+  testing::RunningApp& app;
+  std::vector<QPointer<QQuickItem>> typed_in;  // every field is typed in once
+  QStringList faults;
+  QStringList reached;  // the dialogs opened
+  QStringList holders;  // the holders' names of every field typed in
+  int fields = 0;
+
+  QQuickWindow* window() const { return app.harness.window(); }
+
+  // The frame's own view-models (sidebar, top bar), made before the walk:
+  // what a page shows is read by the page's.
+  std::vector<QPointer<ViewModel>> frame_models;
+
+  std::vector<ViewModel*> page_models() const {
+    QList<ViewModel*> all = app.root->findChildren<ViewModel*>();
+    all += window()->findChildren<ViewModel*>();
+    std::vector<ViewModel*> out;
+    for (ViewModel* m : all)
+      if (std::find(frame_models.begin(), frame_models.end(), m) == frame_models.end()) out.push_back(m);
+    return out;
+  }
+
+  // What is shown has its data: no view-model of the page reading and no
+  // skeleton or spinner under `under` (bounded: a page that never settles is
+  // typed in as it stands).
+  void settle(QQuickItem* under) {
+    const auto busy = [&] {
+      for (ViewModel* m : page_models())
+        if (m->loading()) return true;
+      return loading(under);
+    };
+    turn();
+    wait_for([&] { return !busy(); }, std::chrono::seconds(5));
+    turn();
+  }
+
+  std::vector<QPointer<QQuickItem>> fields_under(QQuickItem* under) {
+    std::vector<QPointer<QQuickItem>> out;
+    each_item(under, [&](QQuickItem* i) {
+      if (editable(i) && std::find(typed_in.begin(), typed_in.end(), i) == typed_in.end()) out.emplace_back(i);
+    });
+    return out;
+  }
+
+  // Types kTyped into the field (everything in it chosen first, as a person
+  // replacing a value does) and checks what happened.
+  void type_into(QQuickItem* target, const QString& where) {
+    QPointer<QQuickItem> field = target;
+    typed_in.emplace_back(target);
+    if (!editable(field)) return;
+    const Holders h = holders_of(field);
+    const QString name = where + " › " + h.names.mid(0, 3).join('/') + (h.label.isEmpty() ? "" : " «" + h.label + "»");
+    field->forceActiveFocus(Qt::TabFocusReason);
+    turn();
+    if (!field || !field->hasActiveFocus()) return;  // a field that does not take the focus here
+    ++fields;
+    holders += h.names;
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    turn();
+    for (const char* c = kTyped; *c; ++c) {
+      if (!field) break;
+      QTest::keyClick(window(), *c);
+      turn();
+    }
+    turn();
+    if (!field) {
+      faults << name + ": the field was made anew while typed in";
+      return;
+    }
+    const QStringList expected = expected_for(field);
+    if (!field->hasActiveFocus()) {
+      QQuickItem* now = window()->activeFocusItem();
+      faults << name + ": lost the focus (to " + (now ? kit_type(now) + "/" + now->objectName() : QString("nothing")) +
+                    "), holds \"" + text_of(field) + "\"";
+    } else if (!expected.contains(text_of(field))) {
+      faults << name + ": holds \"" + text_of(field) + "\", not \"" + expected.join("\" or \"") + "\"";
+    }
+  }
+
+  void type_everywhere(QQuickItem* under, const QString& where) {
+    for (const auto& f : fields_under(under))
+      if (f) type_into(f, where);
+  }
+
+  // The dialog or panel on top, if any: the last visible popup of the overlay layer.
+  QQuickItem* top_popup() const {
+    QQuickItem* top = nullptr;
+    for (QQuickItem* layer : window()->contentItem()->childItems()) {
+      if (QByteArray(layer->metaObject()->className()) != "QQuickOverlay") continue;
+      for (QQuickItem* p : layer->childItems())
+        if (p->isVisible() && p->inherits("QQuickPopupItem")) top = p;
+    }
+    return top;
+  }
+
+  // Escape, as a person leaves a dialog, until `below` is on top again (the
+  // dialog a nested one was opened from, or none); one that stays (it asks
+  // first) is closed.
+  void close_popups(QQuickItem* below = nullptr) {
+    const auto done = [&] { return top_popup() == below; };
+    for (int i = 0; i < 3 && !done(); ++i) {
+      QTest::keyClick(window(), Qt::Key_Escape);
+      wait_for(done, std::chrono::seconds(2));
+    }
+    if (done() || below) return;
+    QList<QObject*> all = window()->findChildren<QObject*>();
+    all += app.root->findChildren<QObject*>();
+    for (QObject* o : all)
+      if (o->inherits("QQuickPopup") && o->property("visible").toBool()) QMetaObject::invokeMethod(o, "close");
+    wait_for(done, std::chrono::seconds(2));
+  }
+
+  // The add buttons ("New …", "Add …") shown under `under`: a kit button
+  // whose glyph is a plus sign (plus, plus-circle, user-round-plus, …), or a
+  // pressable that shows one.
+  std::vector<QPointer<QQuickItem>> add_buttons(QQuickItem* under) {
+    std::vector<QPointer<QQuickItem>> out;
+    each_item(under, [&](QQuickItem* i) {
+      if (!shown(i) || !i->isEnabled()) return;
+      if (i->inherits("palvo::kit::DashButtonItem")) {
+        auto* icon = i->property("icon").value<QObject*>();
+        if (icon && icon->property("name").toString().contains(QLatin1String("plus"))) out.emplace_back(i);
+      } else if (kit_type(i) != QLatin1String("DashStepButton") && i->metaObject()->indexOfSignal("activated()") >= 0 &&
+                 i->property("interactive").toBool()) {
+        bool plus = false;
+        each_item(i, [&](QQuickItem* glyph) {
+          plus = plus || (shown(glyph) && kit_type(glyph) == QLatin1String("DashIcon") &&
+                          glyph->property("name").toString() == QLatin1String("plus"));
+        });
+        if (plus) out.emplace_back(i);
+      }
+    });
+    return out;
+  }
+
+  QString button_name(QQuickItem* b) const {
+    const QString text = b->property("text").toString();
+    return text.isEmpty() ? b->property("label").toString() : text;
+  }
+
+  // Presses a button as a person does and types in what it brings: the
+  // fields of a dialog it opens (whose own add buttons are pressed too, one
+  // level down), which is then closed, or the rows it adds in place. False
+  // when the press led to another page (the route table's walk covers it).
+  bool press(QQuickItem* button, QQuickItem* under, const QString& where, int depth) {
+    const QString path = app.shell()->path();
+    QQuickItem* before = top_popup();
+    const QString in = where + " › " + button_name(button);
+    QMetaObject::invokeMethod(button, "clicked");
+    turn();
+    if (app.shell()->path() != path) {
+      reached << in + " (goes to " + app.shell()->path() + ")";
+      return false;
+    }
+    QQuickItem* dialog = top_popup();
+    if (dialog && dialog != before) {
+      reached << in;
+      settle(dialog);
+      type_everywhere(dialog, in);
+      if (depth == 0) press_add_buttons(dialog, in, depth + 1);
+      close_popups(before);
+    } else {
+      settle(under);
+      type_everywhere(under, in);
+    }
+    return true;
+  }
+
+  // Each add button once (by its name and label: a press may make the
+  // others anew, so they are looked for again after each).
+  void press_add_buttons(QQuickItem* under, const QString& where, int depth) {
+    QStringList pressed;
+    for (;;) {
+      QQuickItem* next = nullptr;
+      for (const auto& button : add_buttons(under)) {
+        if (button && !pressed.contains(button->objectName() + '|' + button_name(button))) {
+          next = button;
+          break;
+        }
+      }
+      if (!next) return;
+      pressed << next->objectName() + '|' + button_name(next);
+      if (!press(next, under, where, depth)) return;
+    }
+  }
+
+  // The first shown item under the window whose objectName starts with `prefix`.
+  QQuickItem* named(const QString& prefix) const {
+    QQuickItem* hit = nullptr;
+    each_item(window()->contentItem(), [&](QQuickItem* i) {
+      if (!hit && shown(i) && i->objectName().startsWith(prefix)) hit = i;
+    });
+    return hit;
+  }
+
+  // A page's own way to a dialog its add buttons do not open: the items to
+  // press in turn ("pick:" chooses the first option of a select from the
+  // keyboard first).
+  void open_by(const std::vector<std::string>& steps, const QString& where) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const QString step = QString::fromStdString(steps[i]);
+      if (step.startsWith(QLatin1String("pick:"))) {
+        QQuickItem* field = named(step.mid(5));
+        QObject* select = field ? field->property("select").value<QObject*>() : nullptr;
+        if (!select) {
+          faults << where + ": no select " + step.mid(5);
+          return;
+        }
+        QMetaObject::invokeMethod(select, "openList");
+        turn();
+        QTest::keyClick(window(), Qt::Key_Down);
+        QTest::keyClick(window(), Qt::Key_Return);
+        wait_for([&] { return top_popup() == nullptr; });
+        turn();
+        continue;
+      }
+      QQuickItem* button = nullptr;
+      wait_for([&] {
+        button = named(step);
+        return button && button->isEnabled();
+      });
+      if (!button || !button->isEnabled()) {
+        faults << where + ": no " + step + " to press";
+        return;
+      }
+      if (i + 1 < steps.size()) {
+        QMetaObject::invokeMethod(button, "clicked");
+        turn();
+      } else {
+        press(button, app.root, where, 0);
+      }
+    }
+  }
+
+  void clear_leave_guards() {
+    for (QObject* o : app.root->findChildren<QObject*>())
+      if (auto* guard = qobject_cast<LeaveGuard*>(o)) guard->setDirty(false);
+  }
+
+  void page(const std::string& location) {
+    close_popups();
+    clear_leave_guards();
+    const QString where = QString::fromStdString(location);
+    app.shell()->navigate(where);
+    if (!wait_for([&] { return app.shell()->location() == where || app.shell()->path() == where; })) {
+      faults << where + ": not reached (at " + app.shell()->location() + ")";
+      return;
+    }
+    settle(app.root);
+    type_everywhere(app.root, where);
+    press_add_buttons(app.root, where, 0);
+    for (const Opener& o : openers()) {
+      if (app.shell()->path() != where) break;
+      if (where == QLatin1String(o.route)) open_by(o.steps, where);
+    }
+  }
+};
+
+// The route table's pages, with an id of the demo's own where a page needs one.
+std::vector<std::string> locations() {
+  std::vector<std::string> out;
+  for (const auto& [path, route] : shell::flatten_routes(shell::dash_areas())) {
+    if (path == "/login") continue;
+    if (path == "/menu/items/:itemId") {
+      out.push_back("/menu/items/" + mock::MockSeed::menu_item_id("latte"));
+    } else if (path == "/menu/combos/:comboId") {
+      out.push_back("/menu/combos/new");
+      out.push_back("/menu/combos/" + mock::OffersSeed::combo_id("coffee-cookie"));
+    } else {
+      out.push_back(path);
+    }
+  }
+  return out;
+}
+
+void walk_in(const std::string& language) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), [&](BootDeps& deps) {
+    deps.preferred_languages = [language] { return std::vector<std::string>{language}; };
+    deps.locale_name = [language] { return language == "ar" ? std::string("ar_EG") : std::string("en_US"); };
+  }));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+
+  // A branch in scope: the pages of one branch (bookings, floor, tills) show
+  // their fields rather than asking for one.
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+
+  Walk walk(app);
+  for (ViewModel* m : app.root->findChildren<ViewModel*>()) walk.frame_models.emplace_back(m);
+  for (const std::string& location : locations()) walk.page(location);
+  std::cout << "fields typed in: " << walk.fields << "\n";
+  for (const QString& d : walk.reached) std::cout << "reached: " << d.toStdString() << "\n";
+  EXPECT_TRUE(walk.faults.isEmpty()) << walk.faults.join('\n').toStdString();
+  for (const char* name : must_reach()) {
+    EXPECT_TRUE(std::any_of(walk.holders.begin(), walk.holders.end(),
+                            [&](const QString& h) { return h.startsWith(QLatin1String(name)); }))
+        << "no field of " << name << " was typed in";
+  }
+}
+
+TEST(TypingEndToEnd, EveryFieldOfEveryPageKeepsTheFocusInEnglish) { walk_in("en"); }
+TEST(TypingEndToEnd, EveryFieldOfEveryPageKeepsTheFocusInArabic) { walk_in("ar"); }
+
+}  // namespace
+}  // namespace palvo::app
