@@ -1,4 +1,5 @@
 #include "palvo/api/api_codec.h"
+#include "palvo/utf8.h"
 
 #include <cmath>
 
@@ -6,19 +7,10 @@ namespace palvo::app {
 
 namespace {
 size_t utf8_chars(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
+  return utf8::length(s);
 }
 std::string utf8_prefix(std::string_view s, size_t chars) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (n == chars) return std::string(s.substr(0, i));
-      ++n;
-    }
-  }
-  return std::string(s);
+  return std::string(utf8::cut(s, chars));
 }
 }  // namespace
 

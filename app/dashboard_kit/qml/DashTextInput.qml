@@ -105,7 +105,8 @@ DashFieldShell {
             if (syncing) return
             let t = text
             if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
-            if (t.length > box.maxLength) t = t.substring(0, box.maxLength)
+            // The limit counts characters; a text of no more UTF-16 units has no more of those.
+            if (t.length > box.maxLength) t = KitLogic.cutText(t, box.maxLength)
             if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
             if (t !== box.value) box.edited(t)
         }

@@ -1,5 +1,6 @@
 #include "palvo/app/kit/kit_forms.h"
 
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include <algorithm>
@@ -68,8 +69,8 @@ std::optional<int64_t> moneyCommit(const QString& text) {
 PastedRows parsePasted(const QString& input) {
   PastedRows out;
   QString text = input;
-  if (text.size() > kMaxPasteTextChars) {
-    text.truncate(kMaxPasteTextChars);
+  if (app::char_count(text) > kMaxPasteTextChars) {
+    text = app::cut_chars(text, kMaxPasteTextChars);
     out.refusal = QStringLiteral("grid.pasteTextTooLong");
   }
   text.remove(u'\r');
@@ -89,8 +90,8 @@ PastedRows parsePasted(const QString& input) {
     QStringList cells;
     for (const auto& cell : line.split(sep)) {
       QString c = cell.trimmed();
-      if (c.size() > kMaxPasteCellChars) {
-        c.truncate(kMaxPasteCellChars);
+      if (app::char_count(c) > kMaxPasteCellChars) {
+        c = app::cut_chars(c, kMaxPasteCellChars);
         cut = true;
       }
       cells << c;

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/kit/kit_overlay.h"
@@ -262,6 +263,18 @@ QString KitLogic::ruleTile(const QColor& colour, int height) const {
 
 QString KitLogic::dotTile(const QColor& colour, int phase) const {
   return tileAddress(this, QStringLiteral("dots"), colour, dotPhase(phase));
+}
+
+int KitLogic::charCount(const QString& text) const {
+  return static_cast<int>(app::char_count(text));
+}
+
+QString KitLogic::cutText(const QString& text, int maxChars) const {
+  return app::cut_chars(text, maxChars);
+}
+
+QString KitLogic::firstCharacter(const QString& text) const {
+  return app::first_character(text);
 }
 
 QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {

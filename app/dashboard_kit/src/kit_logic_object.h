@@ -90,6 +90,13 @@ class KitLogic : public QObject {
   // in, taken modulo 4), for an Image with fillMode Image.Tile laid from its left.
   Q_INVOKABLE QString dotTile(const QColor& colour, int phase) const;
 
+  // Text counted and cut by characters (code points), never splitting a
+  // character or the marks on it: JavaScript's length and substring count
+  // UTF-16 units and cut an emoji in two.
+  Q_INVOKABLE int charCount(const QString& text) const;
+  Q_INVOKABLE QString cutText(const QString& text, int maxChars) const;
+  Q_INVOKABLE QString firstCharacter(const QString& text) const;
+
   // Forms.
   Q_INVOKABLE QString text(const QString& language, const QString& key, const QVariantMap& args = {}) const;
   Q_INVOKABLE QString moneyEditText(double piastres) const;

@@ -82,6 +82,10 @@ TEST(LegalSheets, AuditSheetsByKindAndTheTaxSheet) {
   ASSERT_EQ(money.size(), 2u);
   EXPECT_EQ(money[0].name.size(), 31u);
   EXPECT_EQ(money[0].subtitle->size(), 40u);
+  // An Arabic title is cut after 31 letters, not 31 bytes (which end inside the sixteenth).
+  std::string arabic;
+  for (int i = 0; i < 6; ++i) arabic += "مبيعات ";
+  EXPECT_EQ(audit_sheets(AuditAmount::money, "Refunds", arabic, r, t, has)[0].name, "مبيعات مبيعات مبيعات مبيعات مبي");
   EXPECT_EQ(money[0].row_count(), 0u);
   EXPECT_EQ(money[1].row_count(), 1u);
   ASSERT_EQ(money[0].stats.size(), 2u);

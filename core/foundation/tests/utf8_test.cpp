@@ -57,4 +57,81 @@ TEST(Utf8, AMalformedByteIsFoundWhereverItStandsInLongText) {
   }
 }
 
+TEST(Utf8, LengthCountsCharactersAndUtf16Units) {
+  struct Case {
+    std::string text;
+    size_t chars, units;
+  };
+  const Case cases[] = {
+      {"", 0, 0},
+      {"Sales", 5, 5},
+      {"مبيعات", 6, 6},   // two bytes a letter, one character each
+      {"☕ قهوة", 6, 6},   // three bytes, one unit
+      {"😀x", 2, 3},       // beyond U+FFFF: one character, two units
+      {"e\u0301", 2, 2},  // a letter and its mark are two code points
+      {"\xff"
+       "a\xc3",
+       3, 3},  // malformed bytes count one each
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(palvo::utf8::length(c.text), c.chars) << c.text;
+    EXPECT_EQ(palvo::utf8::utf16_length(c.text), c.units) << c.text;
+  }
+}
+
+TEST(Utf8, CutsKeepWholeCharactersWithTheirMarks) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string chars;  // cut counting characters
+    std::string units;  // cut counting UTF-16 units
+  };
+  // A byte limit keeps whole characters too (a file name's limit is in bytes).
+  EXPECT_EQ(palvo::utf8::cut_bytes("مبيعات", 5), "مب");
+  EXPECT_EQ(palvo::utf8::cut_bytes("café", 4), "caf");
+  EXPECT_EQ(palvo::utf8::cut_bytes("plain", 9), "plain");
+  const std::string arabic31 = "تقرير المخزون حسب الفرع والشهر ";  // 31 characters
+  const Case cases[] = {
+      {"Inventory", 31, "Inventory", "Inventory"},
+      {"abcdef", 3, "abc", "abc"},
+      {"abc", 0, "", ""},
+      // Arabic letters are never cut in half (31 bytes would end mid-letter).
+      {arabic31 + "الحالي", 31, arabic31, arabic31},
+      {"مبيعات", 3, "مبي", "مبي"},
+      // A letter keeps its marks: shadda and fatha stay on the letter, or the letter goes too.
+      {"مُحَمَّد", 2, "مُ", "مُ"},
+      {"مُحَمَّد", 3, "مُ", "مُ"},
+      {"مُحَمَّد", 4, "مُحَ", "مُحَ"},
+      {"cafe\u0301s", 4, "caf", "caf"},
+      {"cafe\u0301s", 5, "cafe\u0301", "cafe\u0301"},
+      // An emoji is one character but two UTF-16 units; it is never split.
+      {"ab😀c", 3, "ab😀", "ab"},
+      {"ab😀c", 4, "ab😀c", "ab😀"},
+      // A skin tone, a joined family and a flag stay whole.
+      {"hi👍🏽", 3, "hi", "hi"},
+      {"a👨‍👩‍👧b", 4, "a", "a"},
+      {"a👨‍👩‍👧b", 6, "a👨‍👩‍👧", "a"},
+      {"a🇪🇬🇸🇦", 2, "a", "a"},
+      {"a🇪🇬🇸🇦", 3, "a🇪🇬", "a"},
+      {"a🇪🇬🇸🇦", 5, "a🇪🇬🇸🇦", "a🇪🇬"},
+      // A variation selector stays on its symbol.
+      {"a☕\uFE0F", 2, "a", "a"},
+      // Malformed bytes are cut between, never inside, the good ones.
+      {"\xff\xc3\xa9x", 2, "\xff\xc3\xa9", "\xff\xc3\xa9"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(palvo::utf8::cut(c.text, c.limit), c.chars) << c.text << " at " << c.limit;
+    EXPECT_EQ(palvo::utf8::cut_utf16(c.text, c.limit), c.units) << c.text << " at " << c.limit;
+    EXPECT_TRUE(!palvo::utf8::is_valid(c.text) || palvo::utf8::is_valid(palvo::utf8::cut(c.text, c.limit)));
+  }
+}
+
+TEST(Utf8, FirstCharacterTakesItsMarksAlong) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},         {"Mona", "M"},      {"منى", "م"}, {"مُنى", "مُ"}, {"e\u0301tude", "e\u0301"},
+      {"😀 smile", "😀"}, {"🇪🇬 Cairo", "🇪🇬"},
+  };
+  for (const auto& [text, first] : cases) EXPECT_EQ(palvo::utf8::first_character(text), first) << text;
+}
+
 }  // namespace

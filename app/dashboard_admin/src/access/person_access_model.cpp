@@ -1,6 +1,7 @@
 #include "access/person_access_model.h"
 #include "shared/admin_helpers.h"
 
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -53,7 +54,7 @@ void PersonAccessModel::setScope(const QString& branch) {
 }
 
 void PersonAccessModel::setReason(const QString& text) {
-  reason_ = text.left(200).toStdString();
+  reason_ = cut_chars(text, 200).toStdString();
   emit subjectChanged();
 }
 

@@ -4,6 +4,7 @@
 
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/utf8.h"
 
 #include <regex>
 
@@ -11,9 +12,7 @@ namespace palvo::app::admin {
 
 namespace {
 size_t code_points(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
+  return utf8::length(s);
 }
 }  // namespace
 

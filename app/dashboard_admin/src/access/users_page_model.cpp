@@ -4,6 +4,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/brand.h"
@@ -23,7 +24,7 @@ QString qstr(const std::string& s) { return QString::fromStdString(s); }
 std::string initials(const std::string& name) {
   const QStringList words = qstr(name).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
   QString out;
-  for (int i = 0; i < words.size() && i < 2; ++i) out += words[i].left(1).toUpper();
+  for (int i = 0; i < words.size() && i < 2; ++i) out += first_character(words[i]).toUpper();
   return out.toStdString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/admin_helpers.h"
 
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -314,7 +315,7 @@ void DeviceDialogModel::reload() {
 }
 
 void DeviceDialogModel::setCode(const QString& text) {
-  code_ = text.toUpper().left(6).toStdString();
+  code_ = cut_chars(text.toUpper(), 6).toStdString();
   mark_edited();
   // Once the check has shown a problem, the field checks itself again as it is edited.
   if (!errorKey("code").isEmpty()) set_error("code", device_code_valid(code_) ? "" : "devices.codeInvalid");
@@ -364,7 +365,7 @@ void IssueCodeModel::start() {
 }
 
 void IssueCodeModel::setLabel(const QString& text) {
-  label_ = text.left(120).toStdString();
+  label_ = cut_chars(text, 120).toStdString();
   emit formChanged();
 }
 

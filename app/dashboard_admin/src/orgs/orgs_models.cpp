@@ -7,6 +7,7 @@
 
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
@@ -100,7 +101,7 @@ void OrgsPageModel::reload() {
                       {"name", name},
                       {"slug", qo(o.slug.value_or(""))},
                       {"logoUrl", qo(o.logo_url.value_or(""))},
-                      {"initials", (name.size() > 2 ? name.left(2) : name).toUpper()},
+                      {"initials", cut_chars(name, 2).toUpper()},
                       {"currency", qo(o.currency_code)},
                       {"taxText", qo(format_rate(o.tax_rate))},
                       // Searched and sorted as the plain fraction ("0.14").

@@ -7,6 +7,8 @@ import Palvo.Design
 Rectangle {
     id: tile
     property string name
+    // The name's first two characters as the model cut them (whole letters).
+    property string initials
     property string logoUrl
     readonly property string shownUrl: logoUrl.trim()
     width: 32; height: 32; radius: 8
@@ -16,7 +18,7 @@ Rectangle {
     Text {
         visible: logo.status !== Image.Ready
         anchors.centerIn: parent
-        text: (tile.name.length > 2 ? tile.name.substring(0, 2) : tile.name).toUpperCase()
+        text: tile.initials
         font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
     }
     Image {

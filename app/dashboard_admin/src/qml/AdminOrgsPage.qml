@@ -137,6 +137,7 @@ Flickable {
                 x: Tr.rightToLeft ? orgName.width - width : 0
                 anchors.verticalCenter: parent.verticalCenter
                 name: record ? record.name : ""
+                initials: record ? record.initials : ""
                 logoUrl: record ? record.logoUrl : ""
             }
             Column {

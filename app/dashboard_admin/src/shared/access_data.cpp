@@ -4,6 +4,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/utf8.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -94,13 +95,7 @@ std::string trimmed(const std::string& s) {
 }
 
 size_t utf16_units(const std::string& s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) == 0x80) continue;
-    n += (c & 0xF8) == 0xF0 ? 2 : 1;
-  }
-  return n;
+  return utf8::utf16_length(s);
 }
 }  // namespace
 

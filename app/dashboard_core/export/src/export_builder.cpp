@@ -1,6 +1,7 @@
 #include "palvo/app/export/export_builder.h"
 
 #include "palvo/app/format/number.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/text.h"
 
 #include <QDebug>
@@ -407,12 +408,8 @@ std::string clean_sheet_name(const std::string& name) {
   QString cleaned = QString::fromStdString(name);
   for (QChar c : {QChar(':'), QChar('\\'), QChar('/'), QChar('?'), QChar('*'), QChar('['), QChar(']')})
     cleaned.remove(c);
-  if (cleaned.size() >= 32) {
-    qsizetype cut = 31;
-    if (cleaned[cut - 1].isHighSurrogate()) --cut;  // never split a character
-    cleaned = cleaned.left(cut);
-  }
-  return cleaned.toStdString();
+  // Spreadsheet programs count the limit in UTF-16 units; whole characters only.
+  return cut_utf16(cleaned, 31).toStdString();
 }
 
 std::string column_letter(size_t index) {

@@ -2,6 +2,7 @@
 
 #include "palvo/app/platform.h"
 #include "palvo/text.h"
+#include "palvo/utf8.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -179,7 +180,7 @@ Future<std::optional<std::string>> save_data_uri(FileGateway& files, const std::
   const qsizetype comma = text.indexOf(',');
   if (!text.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0) {
     return Future<std::optional<std::string>>::failed_with(
-        std::invalid_argument("not a data: URI: " + uri.substr(0, 200)));
+        std::invalid_argument("not a data: URI: " + std::string(utf8::cut(uri, 200))));
   }
   const QString meta = text.mid(5, comma - 5);
   const QByteArray data = text.mid(comma + 1).toUtf8();

@@ -99,5 +99,49 @@ TEST(WorkbookRoundTrip, TheNativeWriterTakesOurSpecification) {
   EXPECT_EQ(sheets[0].rows[header + 3][1].as_double(), 32.5);
 }
 
+// Sheet names cut to the spreadsheet's 31 units keep whole characters: an
+// Arabic tab never ends in half a letter, a letter keeps its marks and an
+// emoji is never split.
+TEST(WorkbookRoundTrip, LongSheetNamesAreCutBetweenCharacters) {
+  auto gateway = std::make_shared<CoreExportGateway>(native_xlsx(), [](const std::optional<std::string>&) {
+    return Future<std::optional<QByteArray>>::ready(std::nullopt);
+  });
+  auto files = std::make_shared<testing::RecordingFileGateway>();
+  const Instant now = palvo::app::testing::at("2026-03-05T09:30:00Z");
+  DashFormat format(palvo::app::testing::native_rules(), "ar", "Africa/Cairo", "EGP", [now] { return now; });
+  auto strings = std::make_shared<Strings>(std::map<std::string, StringTable>{});
+  DashExporter exporter(gateway, files, format, Translator(strings, "ar"), [now] { return now; });
+
+  struct Case {
+    std::string name, shown;
+  };
+  const std::string thirty = "تقرير المخزون حسب الفرع والشهر";  // 30 letters and spaces
+  const Case cases[] = {
+      {thirty + "ة الحالية", thirty + "ة"},
+      // The 31st letter carries a shadda and a fatha: it goes whole or not at all.
+      {thirty + "مَّ", thirty},
+      // An emoji takes two of the 31 units: it does not fit after 30.
+      {thirty + "😀", thirty},
+      {"مبيعات", "مبيعات"},
+  };
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Stock";
+  const std::vector<ExcelColumn<Sale>> columns = {
+      {"Item", [](const Sale& s) { return LooseValue(s.item); }, ExcelColumnType::Text, 30.0, false}};
+  for (const auto& c : cases)
+    config.sheets.push_back(ExcelSheet::of<Sale>(c.name, c.name, columns, {{"Tea", 0, "", true}}));
+
+  const ExportOutcome outcome = exporter.export_to_excel(config).get();
+  ASSERT_EQ(outcome.kind, ExportOutcome::Kind::Done);
+  ASSERT_EQ(files->saves.size(), 1u);
+  const auto sheets = gateway->read_xlsx(files->saves[0].bytes).get();
+  ASSERT_EQ(sheets.size(), std::size(cases));
+  EXPECT_EQ(sheets[0].name, cases[0].shown);
+  EXPECT_EQ(sheets[1].name, cases[1].shown);
+  // Cut alike, the third is told apart by a number after its first 29 letters.
+  EXPECT_EQ(sheets[2].name, thirty.substr(0, thirty.size() - std::string("ر").size()) + " 2");
+  EXPECT_EQ(sheets[3].name, cases[3].shown);
+}
+
 }  // namespace
 }  // namespace palvo::app

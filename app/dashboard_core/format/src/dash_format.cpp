@@ -1,4 +1,5 @@
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/format/text_cut.h"
 
 #include <QString>
 #include <QStringList>
@@ -348,9 +349,7 @@ std::string initials(const std::string& name) {
   const QStringList parts = QString::fromStdString(name).simplified().split(' ', Qt::SkipEmptyParts);
   QString out;
   for (qsizetype i = 0; i < parts.size() && i < 2; ++i) {
-    const QString& p = parts[i];
-    const qsizetype width = p.size() >= 2 && p[0].isHighSurrogate() ? 2 : 1;
-    out += p.left(width).toUpper();
+    out += first_character(parts[i]).toUpper();
   }
   return out.toStdString();
 }

@@ -1,6 +1,7 @@
 #include "floor_canvas.h"
 
 #include "palvo/app/design/icons.h"
+#include "palvo/app/format/text_cut.h"
 
 #include <QCursor>
 #include <QFont>
@@ -487,8 +488,8 @@ std::optional<std::string> chip_text_for(const std::optional<std::string>& ticke
   if (!text && tone != TableTone::dirty) text = booking;
   if (!text) return std::nullopt;
   const QString q = QString::fromStdString(*text);
-  if (q.size() <= chars) return text;
-  return (q.left(chars - 1) + QString::fromUtf8("\xE2\x80\xA6")).toStdString();
+  if (char_count(q) <= chars) return text;
+  return (cut_chars(q, chars - 1) + QString::fromUtf8("\xE2\x80\xA6")).toStdString();
 }
 
 void paint_floor(QPainter& p, double width, double height, const FloorPaintInput& in) {

@@ -8,6 +8,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/capabilities.h"
+#include "palvo/utf8.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -781,7 +782,7 @@ QString FloorPageModel::addTable(const QString& label, const QString& seatsText,
   const std::string l = label.trimmed().toStdString();
   if (l.empty()) return QStringLiteral("label");
   if (!seats) return QStringLiteral("seats");
-  if (l.size() > kMaxLabelLength) return QStringLiteral("label");
+  if (utf8::length(l) > kMaxLabelLength) return QStringLiteral("label");
   if (!canAdd() || !hasBranch() || busy()) return QStringLiteral("busy");
   const std::string sh = shape == "circle" ? "circle" : "rect";
   const std::optional<std::string> section =
@@ -867,7 +868,7 @@ void FloorPageModel::patch(const std::string& id, const api::UpdateFloorTableReq
 void FloorPageModel::patchLabel(const QString& id, const QString& label) {
   const std::string l = label.trimmed().toStdString();
   const api::FloorTable* t = table(id.toStdString());
-  if (l.empty() || !t || l == t->label || l.size() > kMaxLabelLength) return;
+  if (l.empty() || !t || l == t->label || utf8::length(l) > kMaxLabelLength) return;
   api::UpdateFloorTableRequest r;
   r.label = l;
   patch(t->id, r);

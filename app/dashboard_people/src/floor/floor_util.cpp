@@ -1,6 +1,7 @@
 #include "floor_util.h"
 
 #include "palvo/json.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <chrono>
@@ -252,7 +253,7 @@ ClipboardRead parse_clipboard(const std::string& text) {
         !std::isfinite(t.rot))
       return refuse("size");
     t.rot = normalize_angle(t.rot);
-    if (t.label.size() > kMaxLabelLength) return refuse("label");
+    if (utf8::length(t.label) > kMaxLabelLength) return refuse("label");
     out.tables.push_back(std::move(t));
   }
   if (out.tables.empty()) out.floor = false;

@@ -1,6 +1,7 @@
 #include "points_adjust_model.h"
 
 #include "palvo/api/loyalty_api.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/sell/error_text.h"
 #include "palvo/app/services/scope.h"
 
@@ -85,7 +86,7 @@ void PointsAdjustModel::setAmount(const QString& t) {
 }
 
 void PointsAdjustModel::setReason(const QString& t) {
-  reason_ = t.left(500);
+  reason_ = cut_chars(t, 500);
   reason_error_.clear();
   emit formChanged();
 }

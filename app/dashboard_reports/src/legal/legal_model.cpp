@@ -170,7 +170,7 @@ std::vector<ExcelSheet> audit_sheets(AuditAmount kind, const std::string& tab_la
     std::string label;
   };
   using T = ExcelColumnType;
-  const auto cut = [](const std::string& s) { return s.size() > 31 ? s.substr(0, 31) : s; };
+  const auto cut = [](const std::string& s) { return report_sheet_name(s); };
   std::vector<ExcelColumn<Row>> columns = {
       {t("reports.legal.colLabel"), [](const Row& r) { return LooseValue(r.label); }, T::Text, 28.0, false},
       {t("reports.legal.eventCount"), [](const Row& r) { return LooseValue(r.count); }, T::Integer, 12.0, true}};
@@ -229,7 +229,7 @@ ExcelSheet tax_sheet(const LegalText& t, const std::string& rate_note, const std
       {t("reports.legal.taxColFigure"), [&t](const F& f) { return LooseValue(t(f.label_key)); }, ExcelColumnType::Text,
        24.0, false},
       {t("reports.legal.colAmount"), [](const F& f) { return LooseValue(f.value); }, ExcelColumnType::Money, 16.0, false}};
-  return ExcelSheet::of(title.size() > 31 ? title.substr(0, 31) : title, title, columns, figures, {}, false, rate_note);
+  return ExcelSheet::of(report_sheet_name(title), title, columns, figures, {}, false, rate_note);
 }
 
 LegalReportModel::LegalReportModel(QObject* parent) : ScreenModel(parent) {}

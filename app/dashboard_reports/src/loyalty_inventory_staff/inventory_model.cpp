@@ -140,7 +140,7 @@ ExcelSheet inventory_export_sheet(const InvSheetData& data, bool branch_mode, co
   const std::string subtitle = text(branch_mode ? "inventory.reports.branch" : "inventory.reports.org");
   const std::string ingredient = text("inventory.reports.ingredient"), reason = text("inventory.reports.reason"),
                     qty = text("inventory.reports.qty"), unit = text("inventory.catalog.unit");
-  const auto cut = [](std::string s) { return s.size() > 31 ? s.substr(0, 31) : s; };
+  const auto cut = [](const std::string& s) { return report_sheet_name(s); };
   if (tab == "consumption") {
     using R = api::ConsumptionRow;
     const std::string title = text("inventory.reports.consumption");
@@ -205,7 +205,7 @@ ExcelSheet low_stock_sheet(const std::vector<api::LowStockRow>& rows, bool org_m
   columns.push_back({text("inventory.catalog.supplier"),
                      [](const R& r) { return LooseValue(r.supplier_name.value_or("")); }, T::Text, 20.0, false});
   std::string title = text("reports.operations.tabs.lowStock");
-  return ExcelSheet::of(title.size() > 31 ? title.substr(0, 31) : title, title, columns, rows);
+  return ExcelSheet::of(report_sheet_name(title), title, columns, rows);
 }
 
 InventoryReportsModel::InventoryReportsModel(QObject* parent)

@@ -3,6 +3,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/utf8.h"
 #include "shared/report_notices.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
@@ -11,6 +12,10 @@
 #include <optional>
 
 namespace palvo::app::reports {
+
+std::string report_sheet_name(std::string_view title) {
+  return std::string(utf8::cut(title, 31));
+}
 
 void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::function<void(bool)> busy) {
   Container* c = screen.container();

@@ -11,8 +11,14 @@
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace palvo::app::reports {
+
+// A sheet's name from its translated title: its first 31 characters, whole
+// (an Arabic title never ends in half a letter).
+std::string report_sheet_name(std::string_view title);
 
 // `busy` is the page's export-in-progress flag: set before the export starts,
 // cleared when it ends (whatever the outcome), and only while the page exists.

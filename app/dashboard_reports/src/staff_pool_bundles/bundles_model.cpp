@@ -226,9 +226,9 @@ ExcelConfig BundlesReportModel::export_config() const {
   const std::string name = t(combo ? "reports.bundles.combos" : "reports.bundles.deals");
   ExcelConfig config;
   config.file_base_name = safe_file_name("Palvo-Bundles-" + std::string(combo ? "Combos" : "Deals") + "-" + from_ + "_" + to_);
-  config.sheets = {ExcelSheet::of(name.size() > 31 ? name.substr(0, 31) : name, t("reports.bundles.title"), columns,
-                                  report_ ? report_->rows : std::vector<R>{}, {}, true,
-                                  text("reports.bundles.period", Json::object().add("from", day(from_)).add("to", day(to_))))};
+  config.sheets = {ExcelSheet::of(
+      report_sheet_name(name), t("reports.bundles.title"), columns, report_ ? report_->rows : std::vector<R>{}, {},
+      true, text("reports.bundles.period", Json::object().add("from", day(from_)).add("to", day(to_))))};
   return config;
 }
 

@@ -277,7 +277,7 @@ ExcelSheet tills_export_sheet(const std::vector<api::TillSessionRow>& rows,
        20.0, false},
       {h("status"), [text](const R& r) { return LooseValue(text(till_status_key(r))); }, T::Text, 14.0, false}};
   const std::string title = text("reports.tills.title");
-  const std::string name = title.size() > 31 ? title.substr(0, 31) : title;
+  const std::string name = report_sheet_name(title);
   return ExcelSheet::of(name, title, columns, rows);
 }
 

@@ -1,5 +1,6 @@
 #include "appearance_model.h"
 
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
@@ -20,7 +21,7 @@ std::string initials(const std::string& name) {
   std::istringstream words(name);
   std::string word, out;
   for (int n = 0; n < 2 && words >> word; ++n) {
-    const QString first = QString::fromStdString(word).left(1).toUpper();
+    const QString first = first_character(QString::fromStdString(word)).toUpper();
     out += first.toStdString();
   }
   return out;

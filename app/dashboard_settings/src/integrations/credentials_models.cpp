@@ -4,6 +4,7 @@
 #include "integrations/handoff.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/routes.h"
 #include "palvo/app/services/prefetch.h"
@@ -304,7 +305,9 @@ void CredentialDialogModel::regenerate() {
 
 bool CredentialDialogModel::check() {
   const QString label = QString::fromStdString(label_).trimmed();
-  set_error("label", label.isEmpty() ? "common.requiredField" : label.size() > 120 ? "integrations.labelTooLong" : "");
+  set_error("label", label.isEmpty()           ? "common.requiredField"
+                     : char_count(label) > 120 ? "integrations.labelTooLong"
+                                               : "");
   set_error("branch", branch_choice_.empty() ? "integrations.branchRequired" : "");
   return !has_errors();
 }

@@ -1,5 +1,6 @@
 #include "links/links_page_model.h"
 
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/settings/settings_providers.h"
 #include "palvo/app/settings/settings_rules.h"
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QTextBoundaryFinder>
 
 namespace palvo::app::settings {
 
@@ -405,9 +405,7 @@ QVariantMap LinksPageModel::preview() const {
   QString monogram;
   if (!name.empty()) {
     const QString n = q(name);
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, n);
-    const qsizetype end = f.toNextBoundary();
-    monogram = n.left(end > 0 ? end : 1).toUpper();
+    monogram = first_character(n).toUpper();
   }
   std::string about = arabic ? links_trimmed(p.tagline_ar) : std::string();
   if (about.empty()) about = links_trimmed(p.tagline_en);

@@ -1,5 +1,6 @@
 #include "links/links_rules.h"
 
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/settings/settings_rules.h"
 
 #include <QRandomGenerator>
@@ -95,8 +96,7 @@ QString code_unit_limit(const QString& old_value, const QString& new_value, int 
   if (new_value.size() <= limit) return new_value;
   if (new_value.size() < old_value.size()) return new_value;
   if (old_value.size() >= limit) return old_value;
-  const int cut = new_value.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
-  return new_value.left(cut);
+  return cut_utf16(new_value, limit);
 }
 
 std::string uuid_v4() {

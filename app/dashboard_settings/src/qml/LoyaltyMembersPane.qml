@@ -697,7 +697,7 @@ Column {
                 minLines: 2; maxLines: 4
                 value: form.note
                 errorText: form.noteRefusal.length > 0 ? form.noteRefusal : adjust.err(form.noteError)
-                onChanged: (t) => form.note = t.length > 500 ? t.slice(0, 500) : t
+                onChanged: (t) => form.note = t.length > 500 ? KitLogic.cutText(t, 500) : t
             }
             Row {
                 spacing: 8

@@ -1,6 +1,7 @@
 #include "qr_models.h"
 
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/settings/settings_rules.h"
 
@@ -54,7 +55,7 @@ const Kind* kind_of(const std::string& value) {
 // "" when valid; the key of the refusal otherwise.
 QString check_place(const QString& value, int max) {
   if (value.isEmpty()) return "common.requiredField";
-  if (value.size() > max) return "common.atMostChars";
+  if (char_count(value) > max) return "common.atMostChars";
   return {};
 }
 

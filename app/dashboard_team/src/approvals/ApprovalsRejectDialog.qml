@@ -16,7 +16,7 @@ TeamDialogFrame {
     readonly property string problem: {
         const t = note.trim()
         if (item.needsReason && t.length === 0) return Tr.lang.t("staff.reasonRequired")
-        if (t.length > 500) return Tr.lang.t("staff.noteTooLong")
+        if (KitLogic.charCount(t) > 500) return Tr.lang.t("staff.noteTooLong")
         return ""
     }
     signal submitted(string key, string note)

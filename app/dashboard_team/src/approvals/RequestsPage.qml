@@ -207,7 +207,7 @@ DashPageScaffold {
         readonly property string problem: {
             const t = note.trim()
             if (cancelling && row.noteRequired && t.length === 0) return Tr.lang.t("staff.reasonRequired")
-            if (t.length > 500) return Tr.lang.t("staff.noteTooLong")
+            if (KitLogic.charCount(t) > 500) return Tr.lang.t("staff.noteTooLong")
             return ""
         }
         function ask(r, cancel) { row = r; cancelling = cancel; note = ""; tried = false; open() }

@@ -3,6 +3,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
@@ -13,6 +14,7 @@
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 #include "../attendance/attendance_data.h"
+#include "palvo/utf8.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -968,7 +970,7 @@ QString ApproveWithPayModel::ruleLine() const {
 
 QString ApproveWithPayModel::noteError() const {
   if (!tried_) return {};
-  return QString::fromStdString(note_).size() > 500 ? qtext("staff.noteTooLong") : QString();
+  return utf8::length(note_) > 500 ? qtext("staff.noteTooLong") : QString();
 }
 
 void ApproveWithPayModel::setPaid(bool on) {
@@ -1286,7 +1288,7 @@ void RequestsPageModel::reject(const QString& id, const QString& note) {
 
 QString RequestsPageModel::cancelProblem(const QString& id, const QString& note) const {
   const QString trimmed = note.trimmed();
-  if (trimmed.size() > 500) return qtext("staff.noteTooLong");
+  if (char_count(trimmed) > 500) return qtext("staff.noteTooLong");
   const auto& all = list();
   const auto it = std::find_if(all.begin(), all.end(), [&](const api::StaffRequest& r) { return q(r.id) == id; });
   const bool mine = it != all.end() && row_of(*it).value("mine").toBool();

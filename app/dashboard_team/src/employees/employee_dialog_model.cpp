@@ -6,6 +6,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_reads.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 
@@ -16,10 +17,7 @@ namespace {
 constexpr const char* kNone = "__none__";
 
 size_t points(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return utf8::length(s);
 }
 
 std::optional<std::string> some(const std::string& s) {

@@ -11,6 +11,7 @@
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 
@@ -23,10 +24,7 @@ namespace {
 std::optional<std::string> canonical_phone_of(const std::string& text) { return rules::phone_canonical(text); }
 
 size_t code_points(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return utf8::length(s);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "palvo/utf8.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,10 +19,7 @@ namespace palvo::app::team {
 namespace {
 
 size_t import_code_points(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+  return utf8::length(s);
 }
 
 std::string import_lower(std::string s) {

@@ -2,6 +2,7 @@
 
 #include "palvo/app/services/words.h"
 #include "palvo/app/team/team_text.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -492,12 +493,8 @@ std::string safe_file_name(const std::string& name, const std::string& fallback)
   }
   while (!out.empty() && (out[0] == '.' || out[0] == ' ')) out.erase(0, 1);
   while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
-  // At most 80 bytes, never cutting a character of several bytes in two.
-  if (out.size() > 80) {
-    size_t cut = 80;
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
-    out.resize(cut);
-  }
+  // At most 80 bytes, never cutting a character (or the marks on it) in two.
+  out = std::string(utf8::cut_bytes(out, 80));
   return out.empty() ? fallback : out;
 }
 

@@ -1,6 +1,7 @@
 #include "payslip_pdf.h"
 
 #include "palvo/app/design/typography.h"
+#include "palvo/utf8.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -138,11 +139,7 @@ std::string payslip_file_name(const std::string& employee, const std::optional<s
     }
   }
   // A long name is cut between letters.
-  if (name.size() > 80) {
-    size_t cut = 80;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
+  name = std::string(utf8::cut_bytes(name, 80));
   std::string joined = "payslip";
   if (period_start) {
     std::string date;

@@ -7,6 +7,7 @@
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "palvo/utf8.h"
 
 #include <QString>
 
@@ -113,7 +114,7 @@ QVariantList PreferencesModel::days() const {
 }
 
 QString PreferencesModel::noteError() const {
-  if (!tried_ || QString::fromStdString(note_).size() <= 300) return {};
+  if (!tried_ || utf8::length(note_) <= 300) return {};
   return qtext("kelmo.errNoteLong");
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "palvo/text.h"
+#include "palvo/utf8.h"
 
 namespace palvo::ids {
 
@@ -53,9 +54,7 @@ std::string digits(std::string_view text) {
 }
 
 std::optional<std::string> canonical(std::string_view text) {
-  size_t chars = 0;
-  for_each_code_point(text, [&](uint32_t) { ++chars; });
-  if (chars > 32) return std::nullopt;
+  if (utf8::length(text) > 32) return std::nullopt;
   const std::string d = digits(text);
   if (d.size() < 2) return std::nullopt;
   std::string candidate;

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "image.h"
+#include "palvo/utf8.h"
 #include "utf8.h"
 
 namespace palvo::workbook {
@@ -502,20 +503,10 @@ bool white_space(char32_t c) {
   return loc != static_cast<locale_t>(nullptr) && iswspace_l(static_cast<wint_t>(c), loc);
 }
 
-size_t utf16_units(char32_t c) {
-  return c > 0xFFFF ? 2 : 1;
-}
-
-// The longest prefix of `cps` that fits in `limit` UTF-16 units.
+// The longest prefix of `cps` that fits in `limit` UTF-16 units, in whole
+// characters (a letter keeps the marks on it).
 std::u32string prefix_units(const std::u32string& cps, size_t limit) {
-  std::u32string out;
-  size_t units = 0;
-  for (char32_t c : cps) {
-    if (units + utf16_units(c) > limit) break;
-    units += utf16_units(c);
-    out += c;
-  }
-  return out;
+  return detail::decode_utf8(palvo::utf8::cut_utf16(detail::encode_utf8(cps), limit));
 }
 
 std::u32string folded(const std::u32string& s) {

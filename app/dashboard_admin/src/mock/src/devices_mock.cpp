@@ -4,6 +4,7 @@
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <random>
@@ -211,14 +212,7 @@ Json code_out(const Row& row, Instant now) {
 }
 
 std::string first_code_points(const std::string& s, size_t n) {
-  size_t count = 0;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (count == n) return s.substr(0, i);
-      ++count;
-    }
-  }
-  return s;
+  return std::string(utf8::cut(s, n));
 }
 
 std::string devices_trim(const std::string& s) {

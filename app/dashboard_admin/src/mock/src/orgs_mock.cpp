@@ -3,6 +3,7 @@
 #include "palvo/api/orgs_api.h"
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/utf8.h"
 
 #include <set>
 
@@ -25,9 +26,7 @@ std::string trim(const std::string& s) {
 }
 
 size_t code_points(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
+  return utf8::length(s);
 }
 
 // The row as an organisation record: without its retirement mark, and with the

@@ -5,6 +5,7 @@
 #include "palvo/api/menu_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/capabilities.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,7 @@ namespace {
 using namespace menu_rows;
 
 size_t code_points(std::string_view s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
+  return utf8::length(s);
 }
 
 class BasesBackend {

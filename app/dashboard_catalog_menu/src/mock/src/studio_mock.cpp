@@ -5,6 +5,7 @@
 #include "palvo/api/recipes_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/capabilities.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -700,14 +701,7 @@ class StudioBackend {
   }
 
   // ---- Preparation steps ----------------------------------------------------------------------------
-  static size_t utf16_length(std::string_view s) {
-    size_t n = 0;
-    for (unsigned char c : s) {
-      if ((c & 0xC0) == 0x80) continue;
-      n += c >= 0xF0 ? 2 : 1;
-    }
-    return n;
-  }
+  static size_t utf16_length(std::string_view s) { return utf8::utf16_length(s); }
 
   MockResponse step_presets(MockRequest& r) {
     r.require_cap(cap::recipes_read);

@@ -2,6 +2,7 @@
 // ingredients and par levels, waste and the inventory settings.
 #include "inv_views.h"
 #include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -906,9 +907,7 @@ void register_waste(MockServer& server) {
 // ---- inventory settings ----------------------------------------------------------------------------------
 
 size_t code_points(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
+  return utf8::length(s);
 }
 
 std::optional<std::string> category_slug(const std::string& name) {

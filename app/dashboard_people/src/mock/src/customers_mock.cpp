@@ -11,6 +11,7 @@
 #include "palvo/app/people/sell_seed.h"
 #include "palvo/app/people/people_mocks.h"
 #include "palvo/capabilities.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,16 +79,7 @@ Instant last_seen(const Json& row) {
 
 // The first `units` UTF-16 code units of the text, whole characters only.
 std::string cut_utf16(const std::string& text, size_t units) {
-  size_t used = 0, i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    const size_t need = len == 4 ? 2 : 1;
-    if (used + need > units) break;
-    used += need;
-    i += len;
-  }
-  return text.substr(0, std::min(i, text.size()));
+  return std::string(utf8::cut_utf16(text, units));
 }
 
 std::string text_value(const MockRequest& r, const Json* v, const char* field) {

@@ -9,6 +9,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 #include "palvo/capabilities.h"
+#include "palvo/utf8.h"
 #include "report_seed.h"
 
 #include <algorithm>
@@ -28,19 +29,10 @@ std::string lower(std::string s) {
 }
 bool has(const std::string& text, const std::string& word) { return text.find(word) != std::string::npos; }
 size_t code_points(const std::string& s) {
-  size_t n = 0;
-  for (const unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
+  return utf8::length(s);
 }
 std::string first_code_points(const std::string& s, size_t n) {
-  size_t count = 0, i = 0;
-  for (; i < s.size(); ++i) {
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      if (count == n) break;
-      ++count;
-    }
-  }
-  return s.substr(0, i);
+  return std::string(utf8::cut(s, n));
 }
 std::string trim(const std::string& s) {
   const auto a = s.find_first_not_of(" \t\r\n");

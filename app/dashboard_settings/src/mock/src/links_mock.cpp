@@ -5,6 +5,7 @@
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/settings/setup_mocks.h"
+#include "palvo/utf8.h"
 
 #include <QString>
 #include <QUrl>
@@ -51,9 +52,7 @@ std::string trim(std::string s) {
 
 // Code points, not bytes: the limits are counted as the reader sees them.
 size_t code_points(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
-  return n;
+  return utf8::length(s);
 }
 
 std::optional<std::string> clean(const Json* v) {

@@ -9,6 +9,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
+#include "palvo/utf8.h"
 
 #include <algorithm>
 #include <chrono>
@@ -1237,8 +1238,7 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     std::string note = text_of(body, "note").value_or("");
     const auto a = note.find_first_not_of(" \t\r\n");
     note = a == std::string::npos ? std::string() : note.substr(a, note.find_last_not_of(" \t\r\n") - a + 1);
-    const auto letters = std::count_if(note.begin(), note.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    if (letters > 300) r.bad_request("The note is at most 300 characters.");
+    if (utf8::length(note) > 300) r.bad_request("The note is at most 300 characters.");
     Json list = Json::array();
     for (int64_t d : days) list.push(d);
     const std::string now = iso(r.now());

@@ -1,0 +1,611 @@
+// The rules every text of the program keeps, read from the checkout's
+// sources (PALVO_SOURCE_DIR) of App, the native core and the host; test
+// folders and the tests-only sample area are left out.
+//
+// - Text is cut by characters. A text's start is never taken by bytes or
+//   UTF-16 units (`substr(0, n)`, `left(n)`, `truncate(n)`, JavaScript's
+//   `substring(0, n)`...), which ends an Arabic name in half a letter or an
+//   emoji in half a pair: the cut goes through the one helper, palvo/utf8.h
+//   (palvo/app/format/text_cut.h for a QString, KitLogic.cutText in QML). No
+//   hand-made walk over UTF-8 bytes counts or cuts beside it.
+//
+// A use that keeps a rule in a way the test cannot see is reviewed below,
+// with why; an entry that no longer matches anything fails too, so the lists
+// stay what they say.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path source_dir() {
+  const char* dir = std::getenv("PALVO_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path(PALVO_SOURCE_DIR_FALLBACK);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+enum class Lang { Cpp, Qml };
+
+// The source with its comments blanked and its string literals' contents
+// replaced by '_' (the quotes kept), so a pattern never matches inside either
+// and offsets and lines stay where they were.
+std::string code_only(const std::string& text, Lang lang) {
+  std::string out = text;
+  const size_t n = text.size();
+  const auto blank = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < n; ++k)
+      if (out[k] != '\n') out[k] = ' ';
+  };
+  const auto fill = [&](size_t from, size_t to) {
+    for (size_t k = from; k < to && k < n; ++k)
+      if (out[k] != '\n') out[k] = '_';
+  };
+  char last = 0;  // the last character of code, for telling a regular expression from a division
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+      const size_t end = text.find('\n', i);
+      blank(i, end == std::string::npos ? n : end);
+      i = end == std::string::npos ? n : end;
+      continue;
+    }
+    if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      const size_t stop = end == std::string::npos ? n : end + 2;
+      blank(i, stop);
+      i = stop;
+      continue;
+    }
+    if (lang == Lang::Cpp && c == 'R' && i + 1 < n && text[i + 1] == '"' &&
+        (i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_'))) {
+      const size_t open = text.find('(', i + 2);
+      if (open != std::string::npos) {
+        const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+        const size_t end = text.find(close, open);
+        const size_t stop = end == std::string::npos ? n : end + close.size();
+        fill(i + 2, stop - 1);
+        i = stop;
+        last = '"';
+        continue;
+      }
+    }
+    const bool digit_separator =
+        c == '\'' && lang == Lang::Cpp && i > 0 && std::isxdigit(static_cast<unsigned char>(text[i - 1])) != 0;
+    const bool regex =
+        lang == Lang::Qml && c == '/' && std::string_view("(,=:[!&|?{};").find(last) != std::string_view::npos;
+    if ((c == '"' || (c == '\'' && !digit_separator) || (lang == Lang::Qml && c == '`') || regex)) {
+      size_t k = i + 1;
+      bool in_class = false;
+      while (k < n && (text[k] != c || (regex && in_class))) {
+        if (text[k] == '\\')
+          ++k;
+        else if (regex && text[k] == '[')
+          in_class = true;
+        else if (regex && text[k] == ']')
+          in_class = false;
+        else if (text[k] == '\n' && c != '`')
+          break;  // an unclosed quote ends with its line
+        ++k;
+      }
+      fill(i + 1, k);
+      i = k + 1;
+      last = '"';
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(c))) last = c;
+    ++i;
+  }
+  return out;
+}
+
+struct Source {
+  std::string file;  // relative to the checkout
+  std::string text;  // as written
+  std::string code;  // code_only of the text
+};
+
+// Every file under the roots with one of the extensions; test folders and
+// the tests-only sample area left out.
+const std::vector<Source>& sources(Lang lang) {
+  static std::map<Lang, std::vector<Source>> cache;
+  auto& out = cache[lang];
+  if (!out.empty()) return out;
+  const std::set<std::string> extensions =
+      lang == Lang::Cpp ? std::set<std::string>{".cpp", ".h"} : std::set<std::string>{".qml", ".js"};
+  for (const char* root : {"app", "core", "host"}) {
+    const fs::path top = source_dir() / root;
+    for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string name = it->path().filename().string();
+      if (it->is_directory() && (name == "tests" || name == "dashboard_sample")) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (!it->is_regular_file() || !extensions.contains(it->path().extension().string())) continue;
+      std::string text = read_file(it->path());
+      std::string code = code_only(text, lang);
+      out.push_back({fs::relative(it->path(), source_dir()).generic_string(), std::move(text), std::move(code)});
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const Source& a, const Source& b) { return a.file < b.file; });
+  return out;
+}
+
+int line_of(const std::string& text, size_t pos) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+}
+
+std::string squeezed(std::string_view s) {
+  std::string out;
+  bool space = false;
+  for (const char c : s) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    out += c;
+  }
+  return out;
+}
+
+bool word_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The arguments of the call whose "(" is just before `open`, split at the
+// top-level commas, and where the call ends (just past its ")").
+struct Call {
+  std::vector<std::string> args;
+  size_t end = 0;
+};
+Call call_at(const std::string& code, size_t open) {
+  Call call;
+  std::string current;
+  int depth = 0;
+  for (size_t i = open; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) {
+        call.args.push_back(squeezed(current));
+        call.end = i + 1;
+        break;
+      }
+      --depth;
+    }
+    if (c == ',' && depth == 0) {
+      call.args.push_back(squeezed(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  if (call.args.size() == 1 && call.args[0].empty()) call.args.clear();
+  return call;
+}
+
+// Where the expression whose member is called at `dot` begins: names, "::",
+// ".", "->", "*" and whole bracketed parts, read backwards.
+size_t receiver_start(const std::string& code, size_t dot) {
+  size_t i = dot;
+  while (i > 0) {
+    const char c = code[i - 1];
+    if (word_char(c) || c == '.' || c == ':' || c == '"') {
+      --i;
+    } else if (c == '>' && i >= 2 && code[i - 2] == '-') {
+      i -= 2;
+    } else if (c == ')' || c == ']') {
+      const char open = c == ')' ? '(' : '[';
+      int depth = 0;
+      size_t k = i - 1;
+      for (;; --k) {
+        if (code[k] == c) ++depth;
+        if (code[k] == open && --depth == 0) break;
+        if (k == 0) return 0;
+      }
+      i = k;
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
+std::string_view trimmed_end(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+bool ends_with_any(std::string_view s, std::initializer_list<std::string_view> ends) {
+  return std::any_of(ends.begin(), ends.end(), [&](std::string_view e) { return s.ends_with(e); });
+}
+
+bool starts_with_any(std::string_view s, std::initializer_list<std::string_view> starts) {
+  return std::any_of(starts.begin(), starts.end(), [&](std::string_view e) { return s.starts_with(e); });
+}
+
+// Every place `name(` is called in `code` with `name` a whole word; the
+// offset of the name.
+std::vector<size_t> calls_of(const std::string& code, std::string_view name) {
+  std::vector<size_t> out;
+  for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+    if (at > 0 && word_char(code[at - 1])) continue;
+    size_t k = at + name.size();
+    while (k < code.size() && code[k] == ' ') ++k;
+    if (k < code.size() && code[k] == '(') out.push_back(at);
+  }
+  return out;
+}
+
+// A reviewed use: the file, the use as written (white space squeezed) and why
+// it keeps the rule.
+struct Reviewed {
+  const char* file;
+  const char* use;
+  const char* why;
+};
+
+// Uses the rule refuses that no reviewed entry names, and reviewed entries
+// that match nothing any more.
+struct Verdict {
+  std::vector<std::string> refused;
+  std::vector<std::string> stale;
+};
+
+Verdict judge(const std::vector<std::pair<std::string, std::string>>& found_at, const std::vector<std::string>& where,
+              const std::vector<Reviewed>& reviewed) {
+  Verdict v;
+  std::vector<bool> used(reviewed.size(), false);
+  for (size_t i = 0; i < found_at.size(); ++i) {
+    bool ok = false;
+    for (size_t r = 0; r < reviewed.size(); ++r) {
+      if (found_at[i].first == reviewed[r].file && found_at[i].second == reviewed[r].use) {
+        ok = true;
+        used[r] = true;
+      }
+    }
+    if (!ok) v.refused.push_back(where[i] + ": " + found_at[i].second);
+  }
+  for (size_t r = 0; r < reviewed.size(); ++r) {
+    if (!used[r]) v.stale.push_back(std::string(reviewed[r].file) + ": " + reviewed[r].use);
+  }
+  return v;
+}
+
+std::string listed(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += "\n  " + l;
+  return out;
+}
+
+// ---- Text is cut by characters ----------------------------------------------
+
+constexpr std::string_view kSearches[] = {
+    "find",    "rfind",       "find_first_of", "find_last_of", "find_first_not_of", "find_last_not_of",
+    "indexOf", "lastIndexOf", "npos",          "search"};
+
+bool mentions_search(std::string_view s) {
+  for (const auto name : kSearches) {
+    for (size_t at = s.find(name); at != std::string_view::npos; at = s.find(name, at + 1)) {
+      const bool start = at == 0 || !word_char(s[at - 1]);
+      const bool end = at + name.size() >= s.size() || !word_char(s[at + name.size()]);
+      if (start && end) return true;
+    }
+  }
+  return false;
+}
+
+std::set<std::string> words_of(std::string_view s) {
+  std::set<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    if (word_char(s[i]) && !std::isdigit(static_cast<unsigned char>(s[i]))) {
+      size_t k = i;
+      while (k < s.size() && word_char(s[k])) ++k;
+      out.insert(std::string(s.substr(i, k - i)));
+      i = k;
+    } else {
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Names given the result of a search in this source ("const auto at =
+// s.find(':')"): a cut at such a place falls between two characters, since a
+// UTF-8 (or UTF-16) sequence never holds the start of another.
+std::set<std::string> searched_names(const std::string& code, Lang lang) {
+  std::set<std::string> out;
+  // C++ and JavaScript give a name its value with "="; a QML property with ":".
+  const char* gives = lang == Lang::Qml ? "=:" : "=";
+  for (const auto name : kSearches) {
+    for (const size_t at : calls_of(code, name)) {
+      size_t start = code.find_last_of(";{}", at);
+      start = start == std::string::npos ? 0 : start + 1;
+      const std::string statement = code.substr(start, at - start);
+      // The names on the left of a single "=" (or a "," of several declarations).
+      for (size_t eq = statement.find_first_of(gives); eq != std::string::npos;
+           eq = statement.find_first_of(gives, eq + 1)) {
+        if ((eq + 1 < statement.size() && (statement[eq + 1] == '=' || statement[eq + 1] == ':')) ||
+            (eq > 0 && std::string_view("=!<>:").find(statement[eq - 1]) != std::string_view::npos))
+          continue;
+        size_t k = eq;
+        while (k > 0 && std::isspace(static_cast<unsigned char>(statement[k - 1]))) --k;
+        size_t b = k;
+        while (b > 0 && word_char(statement[b - 1])) --b;
+        if (b < k) out.insert(statement.substr(b, k - b));
+      }
+    }
+  }
+  return out;
+}
+
+struct Cut {
+  std::string file, where, use;
+};
+
+// The calls that take a text's start or end by a count of bytes or UTF-16
+// units: substr(0, n), mid(0, n), sliced(0, n), left(n), first(n),
+// truncate(n), chopped(n), chop(n), right(n), last(n); for QML substring(0,
+// n), substr(0, n) and slice(0, n). A cut at a searched place, a cut that is
+// only compared or read as a number shows no text and passes.
+std::vector<Cut> cuts(Lang lang) {
+  const std::vector<std::string_view> two_args = lang == Lang::Cpp
+                                                     ? std::vector<std::string_view>{"substr", "mid", "sliced"}
+                                                     : std::vector<std::string_view>{"substring", "substr", "slice"};
+  const std::vector<std::string_view> one_arg =
+      lang == Lang::Cpp ? std::vector<std::string_view>{"left", "first", "truncate", "chopped", "chop", "right", "last"}
+                        : std::vector<std::string_view>{};
+  std::vector<Cut> out;
+  for (const auto& src : sources(lang)) {
+    const std::string& code = src.code;
+    const std::set<std::string> searched = searched_names(code, lang);
+    const auto scan = [&](std::string_view name, bool two) {
+      for (const size_t at : calls_of(code, name)) {
+        if (at == 0 || (code[at - 1] != '.' && !(code[at - 1] == '>' && at >= 2 && code[at - 2] == '-'))) continue;
+        const size_t dot = code[at - 1] == '.' ? at - 1 : at - 2;
+        const Call call = call_at(code, code.find('(', at) + 1);
+        std::string length;
+        if (two) {
+          if (call.args.size() != 2 || call.args[0] != "0") continue;
+          length = call.args[1];
+        } else {
+          if (call.args.size() != 1) continue;
+          length = call.args[0];
+        }
+        const std::set<std::string> names = words_of(length);
+        if (mentions_search(length) ||
+            std::any_of(names.begin(), names.end(), [&](const std::string& w) { return searched.contains(w); }))
+          continue;
+        const size_t start = receiver_start(code, dot);
+        const std::string_view before = trimmed_end(std::string_view(code).substr(0, start));
+        std::string_view after = std::string_view(code).substr(call.end);
+        while (!after.empty() && std::isspace(static_cast<unsigned char>(after.front()))) after.remove_prefix(1);
+        // Compared with a prefix or read as a number: nothing of it is shown.
+        if (starts_with_any(after, {"==", "!=", ".toInt(", ".toUInt(", ".toLongLong(", ".toDouble("}) ||
+            ends_with_any(before, {"==", "!=", "stoi(", "stol(", "stoll(", "stoul(", "stod(", "atoi(", "parseInt("}))
+          continue;
+        const std::string use = squeezed(std::string_view(code).substr(start, call.end - start));
+        out.push_back({src.file, src.file + ":" + std::to_string(line_of(code, at)), use});
+      }
+    };
+    for (const auto name : two_args) scan(name, true);
+    for (const auto name : one_arg) scan(name, false);
+  }
+  return out;
+}
+
+// Fixed-width parts of texts that are ASCII by their format: the cut cannot
+// fall inside a character, and no person's text is cut.
+constexpr const char* kWireDate = "the date part (yyyy-mm-dd) of an ASCII wire date or date-time";
+constexpr const char* kWireMonth = "the year or year-month of an ASCII wire date";
+constexpr const char* kWireTime = "hours and minutes (HH:mm) of an ASCII wire time of day";
+constexpr const char* kShortId = "the first characters of an ASCII identifier, shown as its short reference";
+constexpr const char* kHex = "a group of hexadecimal digits";
+constexpr const char* kDigits = "ASCII digits of a number being written or read";
+constexpr const char* kAsciiCode = "a code made of ASCII letters and digits only";
+
+const std::vector<Reviewed>& reviewed_cuts() {
+  static const std::vector<Reviewed> list = {
+      {"app/bridge/src/wire.cpp", "held_.first(reinterpret_cast<const void*>(static_cast<uintptr_t>(held_.second)))",
+       "calls the function held in a pair's first member; no text"},
+      {"app/dashboard_admin/src/devices/devices_model.cpp", "code.substr(0, 4)", kAsciiCode},
+      {"app/dashboard_admin/src/mock/src/roles_mock.cpp", "id.substr(0, 6)", kShortId},
+      {"app/dashboard_catalog_menu/src/mock/src/menu_seed.cpp", "digest.substr(0, 8)", kHex},
+      {"app/dashboard_catalog_offers/src/mock/src/combos_mock.cpp", "t->substr(0, 5)", kWireTime},
+      {"app/dashboard_catalog_offers/src/mock/src/deals_mock.cpp", "t->substr(0, 5)", kWireTime},
+      {"app/dashboard_kit/src/kit_forms.cpp", "lines.mid(0, kMaxPasteRows)", "the first rows of a list of lines"},
+      {"app/dashboard_team/src/mock/src/request_filing_mock.cpp", "t->substr(0, 5)", kWireTime},
+      {"app/dashboard_team/src/mock/src/team_scope.cpp", "created->substr(0, 10)", kWireDate},
+      {"app/dashboard_team/src/payroll/payroll_page_model.cpp", "day.substr(0, 7)", kWireMonth},
+      {"core/palvo-core/http/src/http_client.cpp", "url.substr(0, 8)", "compared with \"https://\", ASCII case folded"},
+      {"app/dashboard_catalog_menu/src/shared/menu_text.cpp", "text.substr(0, n)",
+       "the digits of a number literal read so far (n counts ASCII digits, signs and points)"},
+      {"app/dashboard_core/export/src/export_builder.cpp", "iso_string(now()).substr(0, 10)", kWireDate},
+      {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(keep))", kDigits},
+      {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(exponent))", kDigits},
+      {"app/dashboard_core/format/src/number.cpp", "d.digits.substr(0, static_cast<size_t>(n))", kDigits},
+      {"app/dashboard_core/format/src/number.cpp", "d.digits.substr(0, 1)", kDigits},
+      {"app/dashboard_core/format/src/zone.cpp", "m[7].str().substr(0, 6)", "up to six digits of a second's fraction"},
+      {"app/dashboard_core/i18n/src/translator.cpp", "prefix.substr(0, prefix.size() - 1)",
+       "drops the \".\" that ends a key prefix"},
+      {"app/dashboard_inventory/src/mock/src/inv_handlers.cpp", "out.substr(0, 64)",
+       "a slug made of a-z, 0-9 and \"_\" only"},
+      {"app/dashboard_inventory/src/shared/stock_rules.cpp", "id.substr(0, id.size() / 2)", kShortId},
+      {"app/dashboard_inventory/src/shared/stock_rules.cpp", "id.substr(0, 8)", kShortId},
+      {"app/dashboard_inventory/src/stock/purchasing_models.cpp", "id.substr(0, std::min<size_t>(8, id.size()))",
+       kShortId},
+      {"app/dashboard_kit/src/kit_forms.cpp", "text.chop(1)", "drops the ASCII \"0\" just checked at its end"},
+      {"app/dashboard_kit/src/kit_forms.cpp", "bytes.left(16)", "the first bytes of a file, for its type; no text"},
+      {"app/dashboard_kit/src/kit_inputs.cpp", "s.chop(1)", "drops the ASCII point a pattern just found at its end"},
+      {"app/dashboard_people/src/customers_models.cpp", "id.substr(0, 8)", kShortId},
+      {"app/dashboard_people/src/customers_models.cpp", "out.chop(1)", "drops the ASCII \"?\" just checked at its end"},
+      {"app/dashboard_reports/src/legal/legal_model.cpp",
+       "e.order_id.substr(0, std::min<size_t>(8, e.order_id.size()))", kShortId},
+      {"app/dashboard_reports/src/loyalty_inventory_staff/discipline_model.cpp",
+       "iso.substr(0, std::min<size_t>(10, iso.size()))", kWireDate},
+      {"app/dashboard_reports/src/operations/ops_sheets.cpp", "o.id.substr(0, 8)", kShortId},
+      {"app/dashboard_reports/src/staff_pool_bundles/bundles_model.cpp",
+       "iso.substr(0, std::min<size_t>(10, iso.size()))", kWireDate},
+      {"app/dashboard_reports/src/staff_pool_bundles/staff_pool_model.cpp",
+       "iso.substr(0, std::min<size_t>(10, iso.size()))", kWireDate},
+      {"app/dashboard_reports/src/talira/talira_blocks.cpp", "text.substr(0, std::min<size_t>(10, text.size()))",
+       kWireDate},
+      {"app/dashboard_sell/src/mock/src/orders_mock.cpp", "id.substr(0, 6)", kShortId},
+      {"app/dashboard_sell/src/orders/orders_models.cpp", "from.substr(0, 10)", kWireDate},
+      {"app/dashboard_sell/src/orders/orders_models.cpp", "to.substr(0, 10)", kWireDate},
+      {"app/dashboard_sell/src/orders/orders_models.cpp", "period.from.substr(0, 10)", kWireDate},
+      {"app/dashboard_sell/src/orders/orders_models.cpp", "period.to.substr(0, 10)", kWireDate},
+      {"app/dashboard_settings/src/delivery/delivery_models.cpp", "t->substr(0, 5)", kWireTime},
+      {"app/dashboard_settings/src/integrations/handoff.cpp", "folded.left(40)",
+       "a slug made of a-z, 0-9 and \"-\" only by the step before"},
+      {"app/dashboard_team/src/approvals/approvals_models.cpp", "t.substr(0, 5)", kWireTime},
+      {"app/dashboard_team/src/attendance/attendance_data.cpp", "time.substr(0, 5)", kWireTime},
+      {"app/dashboard_team/src/payroll/payroll_logic.cpp", "today.substr(0, 7)", kWireMonth},
+      {"app/dashboard_team/src/payroll/payroll_logic.cpp", "period->end_date.substr(0, 7)", kWireMonth},
+      {"app/dashboard_team/src/payroll/payroll_logic.cpp", "month.substr(0, 7)", kWireMonth},
+      {"app/dashboard_team/src/payrules/rules_form.cpp", "time.substr(0, 5)", kWireTime},
+      {"app/dashboard_team/src/payrules/rules_page_model.cpp", "t.substr(0, 5)", kWireTime},
+      {"app/dashboard_team/src/mock/src/payroll_mock.cpp", "end.substr(0, 4)", kWireMonth},
+      {"app/dashboard_team/src/schedule/day_editor_model.cpp", "t.substr(0, std::min<size_t>(5, t.size()))", kWireTime},
+      {"app/dashboard_team/src/schedule/day_editor_model.cpp", "date.left(10)", kWireDate},
+      {"app/dashboard_team/src/schedule/schedule_data.cpp", "date.substr(0, std::min<size_t>(8, date.size()))",
+       "the year-month and dash of an ASCII wire date"},
+      {"app/dashboard_team/src/schedule/schedule_data.cpp", "t.substr(0, std::min<size_t>(5, t.size()))", kWireTime},
+      {"app/dashboard_team/src/schedule/schedule_page_model.cpp", "t.substr(0, std::min<size_t>(5, t.size()))",
+       kWireTime},
+      {"app/dashboard_team/src/schedule/schedule_page_model.cpp", "date.left(10)", kWireDate},
+      {"app/dashboard_team/src/setup/setup_wizard_model.cpp", "t.substr(0, 5)", kWireTime},
+      {"app/dashboard_team/src/setup/team_setup.cpp", "t.substr(0, 5)", kWireTime},
+      {"app/dashboard_team/src/shifts/shift_form.cpp", "text.substr(0, 5)", kWireTime},
+      {"app/demo_service/demo_service.cpp", "raw.substr(0, 4)", "a group of an ASCII access code"},
+      {"core/bridge/surface/src/ops_dashboard.cpp", "hex.substr(0, 8)", kHex},
+      {"core/domain/records/src/call_frame.cpp", "iso.substr(0, 10)", kWireDate},
+      {"core/foundation/src/text.cpp", "hex.substr(0, 8)", kHex},
+      {"core/palvo-core/http/src/derive.cpp", "std::string_view(text).substr(0, 10)", kWireDate},
+      {"core/palvo-core/ledger/src/local.cpp", "t.substr(0, 19)", "the date and time of an ASCII wire date-time"},
+      {"core/palvo-core/ledger/src/local.cpp", "frac.substr(0, keep)", "digits of a second's fraction"},
+      {"core/palvo-core/queue/src/drain.cpp", "std::string_view(key).substr(0, key.size() - 1)",
+       "drops the ASCII \"*\" that ends a key pattern"},
+      {"core/palvo-core/queue/src/envelope.cpp", "hex.substr(0, 8)", kHex},
+      {"core/palvo-core/sync/src/assets.cpp", "header.substr(0, 100)",
+       "a tar header's name field, 100 bytes wide by the format, read as text after"},
+      {"core/palvo-core/sync/src/realtime.cpp",
+       "chunk.substr(0, kMaxErrorBody - std::min(kMaxErrorBody, error_body.size()))",
+       "the first 64 KiB of a refused stream's error body, for a diagnostic line; never shown"},
+      {"core/palvo-core/workbook/src/writer.cpp", "side.substr(0, digit)",
+       "the ASCII column letters before a row number"},
+  };
+  return list;
+}
+
+const std::vector<Reviewed>& reviewed_qml_cuts() {
+  static const std::vector<Reviewed> list = {
+      {"app/dashboard_reports/src/qml/OpsTableSheet.qml", "sheet.figures.slice(0, 2)", "a list of figures, not a text"},
+      {"app/dashboard_reports/src/qml/StaffDisciplinePage.qml", "departments.heights.slice(0, count)",
+       "a list of heights, not a text"},
+      {"app/dashboard_reports/src/qml/TillSalesTab.qml", "model.ranking.slice(0, 20)", "a list of rows, not a text"},
+      {"app/dashboard_sell/src/qml/TillReportPanel.qml", "report.sections.slice(0, 1)",
+       "a list of sections, not a text"},
+      {"app/dashboard_team/src/attendance/AttendanceDateTimeField.qml", "(value.split(\"_\")[1] || \"\").slice(0, 5)",
+       kWireTime},
+      {"app/dashboard_team/src/qml/TeamDateField.qml", "field.value.substring(0, 10)", kWireDate},
+  };
+  return list;
+}
+
+TEST(TextRules, TextIsCutByCharactersThroughTheOneHelper) {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::string> where;
+  for (const auto& c : cuts(Lang::Cpp)) {
+    found.emplace_back(c.file, c.use);
+    where.push_back(c.where);
+  }
+  // The walk reached the code it guards: the helper's own cut is found.
+  ASSERT_TRUE(std::any_of(found.begin(), found.end(), [](const auto& f) {
+    return f.first == "core/foundation/src/utf8.cpp";
+  })) << "the helper's own cuts were not seen";
+  // The helper itself cuts only at the places it has found between characters.
+  std::vector<std::pair<std::string, std::string>> outside;
+  std::vector<std::string> outside_where;
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (found[i].first == "core/foundation/src/utf8.cpp") continue;
+    outside.push_back(found[i]);
+    outside_where.push_back(where[i]);
+  }
+  const Verdict v = judge(outside, outside_where, reviewed_cuts());
+  EXPECT_TRUE(v.refused.empty()) << "cut by bytes or UTF-16 units; cut through palvo/utf8.h or text_cut.h, or review:"
+                                 << listed(v.refused);
+  EXPECT_TRUE(v.stale.empty()) << "reviewed cuts that are no longer there:" << listed(v.stale);
+}
+
+TEST(TextRules, QmlCutsTextThroughTheKit) {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::string> where;
+  for (const auto& c : cuts(Lang::Qml)) {
+    found.emplace_back(c.file, c.use);
+    where.push_back(c.where);
+  }
+  const Verdict v = judge(found, where, reviewed_qml_cuts());
+  EXPECT_TRUE(v.refused.empty()) << "JavaScript counts UTF-16 units: cut with KitLogic.cutText, or review:"
+                                 << listed(v.refused);
+  EXPECT_TRUE(v.stale.empty()) << "reviewed cuts that are no longer there:" << listed(v.stale);
+}
+
+// A byte-by-byte walk over UTF-8 ("(c & 0xC0) != 0x80") outside the helper is
+// a counter or a cut of its own; the readers that decode code points to look
+// at them are reviewed.
+TEST(TextRules, NoHandMadeUtf8WalkBesideTheHelper) {
+  const std::vector<Reviewed> reviewed = {
+      {"app/dashboard_api/src/api_model.cpp", "", "decodes a reply's text to replace malformed sequences"},
+      {"app/dashboard_admin/src/mock/src/roles_mock.cpp", "",
+       "turns each non-ASCII character of a name into \"_\" of a role key, as the demo's rule says"},
+      {"core/domain/ids/src/ids.cpp", "", "decodes code points to find the digits of a phone number"},
+      {"core/domain/rules/src/rules_common.cpp", "", "decodes code points to trim Unicode white space"},
+      {"core/foundation/src/json.cpp", "", "the JSON reader's own decoding of strings"},
+      {"core/foundation/src/utf8.cpp", "", "the helper itself"},
+      {"core/palvo-core/http/src/derive.cpp", "", "refuses a date whose tenth byte continues a character"},
+      {"core/palvo-core/ledger/src/ledger.cpp", "", "keeps a date's ten ASCII bytes only when they end a character"},
+      {"core/palvo-core/workbook/src/utf8.cpp", "", "the workbook readers' decoding to code points"},
+      {"core/palvo-core/workbook/src/writer.cpp", "", "drops a colour's alpha only on a character boundary"},
+  };
+  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::string> where;
+  for (const auto& src : sources(Lang::Cpp)) {
+    std::string lower = src.code;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::set<std::string> seen;
+    for (const char* walk : {"0xc0) != 0x80", "0xc0) == 0x80"}) {
+      for (size_t at = lower.find(walk); at != std::string::npos; at = lower.find(walk, at + 1)) {
+        if (!seen.insert(src.file).second) continue;
+        found.emplace_back(src.file, "");
+        where.push_back(src.file + ":" + std::to_string(line_of(src.code, at)));
+      }
+    }
+  }
+  const Verdict v = judge(found, where, reviewed);
+  EXPECT_TRUE(v.refused.empty()) << "count and cut with palvo/utf8.h:" << listed(v.refused);
+  EXPECT_TRUE(v.stale.empty()) << "reviewed walks that are no longer there:" << listed(v.stale);
+}
+
+}  // namespace
