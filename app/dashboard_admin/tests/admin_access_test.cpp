@@ -165,6 +165,49 @@ TEST(RolesPage, ShowsTheFirstManagerRoleAndSwitchesCapabilities) {
   EXPECT_EQ(page->policy().size(), 15);
 }
 
+// A limit comes back as it was typed at every size the field takes, so
+// saving the role again keeps it: never six digits ("12345.7") nor an
+// exponent ("1.23457e+06") that the reader would refuse and drop.
+TEST(RolesPage, LimitsOfEverySizeReadBackAsTypedAndSurviveASecondSave) {
+  World w;
+  auto page = w.make<RolesPageModel>();
+  page->setSelectedId(QString::fromStdString(mock::AdminSeed::role_id("teller")));
+  struct Case {
+    const char* kind;
+    const char* typed;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"max_amount", "0.01", "0.01"},
+      {"max_amount", "0.10", "0.1"},
+      {"max_amount", "99.99", "99.99"},
+      {"max_amount", "12345.67", "12345.67"},
+      {"max_amount", "999999.99", "999999.99"},
+      {"max_amount", "1234567.89", "1234567.89"},
+      {"max_amount", "1000000", "1000000"},
+      {"max_amount", "99999999999.99", "99999999999.99"},
+      {"max_age_minutes", "1", "1"},
+      {"max_age_minutes", "1440", "1440"},
+      {"max_age_minutes", "1234567", "1234567"},
+  };
+  const char* key = "refunds.create";
+  for (const auto& c : cases) {
+    if (c.kind == std::string("max_age_minutes")) key = "orders.void";
+    page->saveLimits(key, {{c.kind, c.typed}});
+    w.settle();
+    const QVariantMap draft = page->limitsDraft(key);
+    EXPECT_EQ(draft.value(c.kind).toString(), c.shown) << c.typed;
+    // The dialog opened again and saved untouched sends the same limit.
+    page->saveLimits(key, draft);
+    w.settle();
+    EXPECT_EQ(page->limitsDraft(key).value(c.kind).toString(), c.shown) << c.typed;
+    EXPECT_TRUE(row_of(page->groups(), key).value("limited").toBool()) << c.typed;
+  }
+  EXPECT_EQ(limit_text("max_amount", 123456789), "1234567.89");
+  EXPECT_EQ(limit_text("max_amount", 1234567), "12345.67");
+  EXPECT_EQ(limit_text("max_percent", 1250), "12.5");
+}
+
 TEST(RolesPage, ARefusedGrantLeavesTheSwitchAsTheServiceHasIt) {
   World w;
   auto page = w.make<RolesPageModel>();

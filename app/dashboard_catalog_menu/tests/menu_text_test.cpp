@@ -43,8 +43,8 @@ TEST(MenuNumbers, NumberTexts) {
     double n;
     const char* want;
   };
-  for (const Case& c : {Case{3.0, "3"}, Case{0.1, "0.1"}, Case{1e21, "1e+21"}, Case{1e-7, "1e-7"}, Case{-0.0, "0"},
-                        Case{0.25, "0.25"}, Case{std::numeric_limits<double>::quiet_NaN(), "NaN"}}) {
+  for (const Case& c : {Case{3.0, "3"}, Case{0.1, "0.1"}, Case{1e21, "1000000000000000000000"}, Case{1e-7, "0.0000001"},
+                        Case{-0.0, "0"}, Case{0.25, "0.25"}, Case{std::numeric_limits<double>::quiet_NaN(), "NaN"}}) {
     EXPECT_EQ(js_number_text(c.n), c.want) << c.want;
   }
   EXPECT_EQ(fmt_qty(0.1234), "0.123");

@@ -16,7 +16,8 @@ Item {
     property string editedText
     readonly property bool editable: field.editable !== false
     readonly property string initialText: field.type === "money" && typeof fieldValue === "number" ? KitLogic.moneyEditText(fieldValue)
-                                        : fieldValue === undefined || fieldValue === null ? "" : String(fieldValue)
+                                        : fieldValue === undefined || fieldValue === null ? ""
+                                        : typeof fieldValue === "number" ? KitLogic.numberText(fieldValue) : String(fieldValue)
     signal committed(var change)
     implicitHeight: field.type === "boolean" || field.type === "select" ? 44 : editing ? 44 : Math.max(32, displayLoader.implicitHeight + 8)
     implicitWidth: 200

@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 
+#include "palvo/app/format/number.h"
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
@@ -275,6 +276,10 @@ QString KitLogic::cutText(const QString& text, int maxChars) const {
 
 QString KitLogic::firstCharacter(const QString& text) const {
   return app::first_character(text);
+}
+
+QString KitLogic::numberText(double value) const {
+  return QString::fromStdString(app::plain_decimal(value));
 }
 
 QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {

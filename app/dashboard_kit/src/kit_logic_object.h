@@ -96,6 +96,9 @@ class KitLogic : public QObject {
   Q_INVOKABLE int charCount(const QString& text) const;
   Q_INVOKABLE QString cutText(const QString& text, int maxChars) const;
   Q_INVOKABLE QString firstCharacter(const QString& text) const;
+  // A number as the exact plain text an edit field or a request takes (never
+  // "1e-7" as JavaScript writes it); "" for not-a-number and the infinities.
+  Q_INVOKABLE QString numberText(double value) const;
 
   // Forms.
   Q_INVOKABLE QString text(const QString& language, const QString& key, const QVariantMap& args = {}) const;

@@ -1,4 +1,5 @@
 #include "palvo/app/kit/kit_text.h"
+#include "palvo/app/format/number.h"
 
 #include <QChar>
 #include <QString>
@@ -129,11 +130,7 @@ const std::map<std::string, const KitStringRow*, std::less<>>& index() {
 std::string textOf(const TextValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
-  const double d = std::get<double>(v);
-  if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<int64_t>(d));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", d);
-  return buf;
+  return app::js_number_text(std::get<double>(v));
 }
 
 const std::string kMinus = "\u2212";

@@ -8,6 +8,9 @@
 //   emoji in half a pair: the cut goes through the one helper, palvo/utf8.h
 //   (palvo/app/format/text_cut.h for a QString, KitLogic.cutText in QML). No
 //   hand-made walk over UTF-8 bytes counts or cuts beside it.
+// - Numbers are written exactly. No floating value goes through a stream's
+//   `<<`, `std::to_string`, `QString::number` or `QString::arg` with their
+//   six digits, nor a printf "%g": 1,234,567.89 would read "1.23457e+06".
 //
 // A use that keeps a rule in a way the test cannot see is reviewed below,
 // with why; an entry that no longer matches anything fails too, so the lists
@@ -444,8 +447,6 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_core/export/src/export_builder.cpp", "iso_string(now()).substr(0, 10)", kWireDate},
       {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(keep))", kDigits},
       {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(exponent))", kDigits},
-      {"app/dashboard_core/format/src/number.cpp", "d.digits.substr(0, static_cast<size_t>(n))", kDigits},
-      {"app/dashboard_core/format/src/number.cpp", "d.digits.substr(0, 1)", kDigits},
       {"app/dashboard_core/format/src/zone.cpp", "m[7].str().substr(0, 6)", "up to six digits of a second's fraction"},
       {"app/dashboard_core/i18n/src/translator.cpp", "prefix.substr(0, prefix.size() - 1)",
        "drops the \".\" that ends a key prefix"},
@@ -606,6 +607,307 @@ TEST(TextRules, NoHandMadeUtf8WalkBesideTheHelper) {
   const Verdict v = judge(found, where, reviewed);
   EXPECT_TRUE(v.refused.empty()) << "count and cut with palvo/utf8.h:" << listed(v.refused);
   EXPECT_TRUE(v.stale.empty()) << "reviewed walks that are no longer there:" << listed(v.stale);
+}
+
+// ---- Numbers are written exactly ---------------------------------------------
+
+bool digit(char c) {
+  return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// A literal such as 0.5, .5, 1e-6 or 2.f (not 12 nor a name with digits).
+bool has_floating_literal(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!digit(s[i]) && !(s[i] == '.' && i + 1 < s.size() && digit(s[i + 1]))) continue;
+    if (i > 0 && (word_char(s[i - 1]) || s[i - 1] == '.')) {
+      while (i < s.size() && (word_char(s[i]) || s[i] == '.')) ++i;
+      continue;
+    }
+    size_t k = i;
+    bool floating = false;
+    if (s[k] == '0' && k + 1 < s.size() && (s[k + 1] == 'x' || s[k + 1] == 'X')) {
+      while (k < s.size() && word_char(s[k])) ++k;
+      i = k;
+      continue;
+    }
+    while (k < s.size() && (digit(s[k]) || s[k] == '\'')) ++k;
+    if (k < s.size() && s[k] == '.') {
+      floating = true;
+      ++k;
+      while (k < s.size() && digit(s[k])) ++k;
+    }
+    if (k < s.size() && (s[k] == 'e' || s[k] == 'E') && k + 1 < s.size() &&
+        (digit(s[k + 1]) || ((s[k + 1] == '-' || s[k + 1] == '+') && k + 2 < s.size() && digit(s[k + 2]))))
+      floating = true;
+    if (floating) return true;
+    i = k;
+  }
+  return false;
+}
+
+// The names declared in `code` with one of the types ("double x", "const
+// float& y", "std::optional<double> z").
+std::set<std::string> declared(const std::string& code, std::initializer_list<std::string_view> types) {
+  std::set<std::string> out;
+  for (const auto type : types) {
+    for (size_t at = code.find(type); at != std::string::npos; at = code.find(type, at + 1)) {
+      if ((at > 0 && word_char(code[at - 1])) || (at + type.size() < code.size() && word_char(code[at + type.size()])))
+        continue;
+      size_t k = at + type.size();
+      while (k < code.size() &&
+             (std::isspace(static_cast<unsigned char>(code[k])) || code[k] == '>' || code[k] == '&' || code[k] == '*'))
+        ++k;
+      size_t e = k;
+      while (e < code.size() && word_char(code[e])) ++e;
+      if (e == k) continue;
+      size_t after = e;
+      while (after < code.size() && code[after] == ' ') ++after;
+      // A declaration, not a function's return type.
+      if (after < code.size() && code[after] == '(') continue;
+      out.insert(code.substr(k, e - k));
+    }
+  }
+  return out;
+}
+
+const std::initializer_list<std::string_view> kFloating = {"double", "float"};
+const std::initializer_list<std::string_view> kIntegral = {"int",       "int64_t", "int32_t",  "uint64_t",  "uint32_t",
+                                                           "size_t",    "long",    "qint64",   "qsizetype", "unsigned",
+                                                           "qlonglong", "int16_t", "uint16_t", "uint8_t",   "char"};
+
+// Names of members declared floating in some header of the program and
+// integral in none.
+const std::set<std::string>& floating_members() {
+  static const std::set<std::string> names = [] {
+    std::set<std::string> f, i;
+    for (const auto& src : sources(Lang::Cpp)) {
+      if (!src.file.ends_with(".h")) continue;
+      f.merge(declared(src.code, kFloating));
+      i.merge(declared(src.code, kIntegral));
+    }
+    std::set<std::string> out;
+    std::set_difference(f.begin(), f.end(), i.begin(), i.end(), std::inserter(out, out.end()));
+    return out;
+  }();
+  return names;
+}
+
+// Whether an argument is a floating value as far as its text shows: a
+// floating literal, a floating cast or a call that gives one, or a name
+// declared floating (here, or as a member in a header) and not integral.
+bool floating_value(std::string_view arg, const std::set<std::string>& locals) {
+  const std::string a = squeezed(arg);
+  if (a.empty()) return false;
+  if (starts_with_any(
+          a, {"static_cast<int", "static_cast<long", "static_cast<unsigned", "static_cast<size_t", "static_cast<qint",
+              "static_cast<qsizetype", "static_cast<uint", "std::llround(", "std::lround(", "llround(", "lround("}))
+    return false;
+  if (a.ends_with(".size()") || a.ends_with(".count()") || a.ends_with(".length()")) return false;
+  if (has_floating_literal(a)) return true;
+  for (const std::string_view call :
+       {"static_cast<double>", "static_cast<float>", "double(", "std::round(", "std::floor(", "std::ceil(",
+        "std::trunc(", "std::fabs(", "std::pow(", "std::sqrt(", "std::fmod(", "std::hypot(", "std::log", "std::exp(",
+        "toDouble(", "as_double(", "toFloat("}) {
+    if (a.find(call) != std::string::npos) return true;
+  }
+  // A name, maybe through "*", "->", "." and value()/value_or(...).
+  std::string name = a;
+  if (name.starts_with("*")) name.erase(0, 1);
+  for (const std::string_view tail : {".value()", "->value()"}) {
+    if (name.ends_with(tail)) name.erase(name.size() - tail.size());
+  }
+  if (const size_t v = name.find(".value_or("); v != std::string::npos && name.ends_with(")")) name.erase(v);
+  if (!std::all_of(name.begin(), name.end(), [](char c) { return word_char(c) || c == '.' || c == '>' || c == '-'; }))
+    return false;
+  const size_t cut = std::max(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1,
+                              name.rfind("->") == std::string::npos ? 0 : name.rfind("->") + 2);
+  const std::string last = name.substr(cut);
+  if (cut == 0) return locals.contains(last);
+  return floating_members().contains(last);
+}
+
+// The string streams a source writes into, by name.
+std::set<std::string> string_streams(const std::string& code) {
+  std::set<std::string> out;
+  for (const std::string_view type : {"std::ostringstream", "std::stringstream", "QTextStream"}) {
+    for (size_t at = code.find(type); at != std::string::npos; at = code.find(type, at + 1)) {
+      size_t k = at + type.size();
+      while (k < code.size() && code[k] == ' ') ++k;
+      size_t e = k;
+      while (e < code.size() && word_char(code[e])) ++e;
+      if (e > k) out.insert(code.substr(k, e - k));
+    }
+  }
+  return out;
+}
+
+// The operands of a "<<" chain that starts after `from`, up to its ";".
+std::vector<std::string> shifted(const std::string& code, size_t from) {
+  std::vector<std::string> out;
+  const size_t end = code.find(';', from);
+  const std::string chain = code.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  int depth = 0;
+  std::string current;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    const char c = chain[i];
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') --depth;
+    if (depth == 0 && c == '<' && i + 1 < chain.size() && chain[i + 1] == '<') {
+      if (!squeezed(current).empty()) out.push_back(squeezed(current));
+      current.clear();
+      ++i;
+      continue;
+    }
+    current += c;
+  }
+  if (!squeezed(current).empty()) out.push_back(squeezed(current));
+  return out;
+}
+
+// The printf conversions of a format literal that write a floating value in
+// a form of their own choosing: %g, %e and %a in any precision, %f without one.
+bool loose_float_conversion(std::string_view literal) {
+  for (size_t i = 0; i < literal.size(); ++i) {
+    if (literal[i] != '%') continue;
+    size_t k = i + 1;
+    if (k < literal.size() && literal[k] == '%') {
+      i = k;
+      continue;
+    }
+    while (k < literal.size() && std::string_view("-+ #0").find(literal[k]) != std::string_view::npos) ++k;
+    while (k < literal.size() && (digit(literal[k]) || literal[k] == '*')) ++k;
+    bool precision = false;
+    if (k < literal.size() && literal[k] == '.') {
+      precision = true;
+      ++k;
+      while (k < literal.size() && (digit(literal[k]) || literal[k] == '*')) ++k;
+    }
+    while (k < literal.size() && std::string_view("hlLqjzt").find(literal[k]) != std::string_view::npos) ++k;
+    if (k >= literal.size()) break;
+    const char conv = literal[k];
+    if (std::string_view("gGeEaA").find(conv) != std::string_view::npos) return true;
+    if ((conv == 'f' || conv == 'F') && !precision) return true;
+    i = k;
+  }
+  return false;
+}
+
+struct NumberUse {
+  std::string file, where, use;
+};
+
+std::vector<NumberUse> loose_numbers() {
+  std::vector<NumberUse> out;
+  for (const auto& src : sources(Lang::Cpp)) {
+    const std::string& code = src.code;
+    std::set<std::string> locals = declared(code, kFloating);
+    for (const auto& n : declared(code, kIntegral)) locals.erase(n);
+    const auto add = [&](size_t at, size_t end) {
+      out.push_back({src.file, src.file + ":" + std::to_string(line_of(code, at)),
+                     squeezed(std::string_view(code).substr(at, end - at))});
+    };
+    for (const size_t at : calls_of(code, "to_string")) {
+      const Call call = call_at(code, code.find('(', at) + 1);
+      if (call.args.size() == 1 && floating_value(call.args[0], locals)) add(at, call.end);
+    }
+    for (const size_t at : calls_of(code, "number")) {
+      if (at < 9 || code.compare(at - 9, 9, "QString::") != 0) continue;
+      const size_t open = code.find('(', at) + 1;
+      const Call call = call_at(code, open);
+      // No format (six significant digits), or one that may write an exponent.
+      const Call raw = call_at(src.text, open);
+      const bool loose =
+          call.args.size() == 1 ||
+          (raw.args.size() >= 2 && std::set<std::string>{"'g'", "'G'", "'e'", "'E'"}.contains(raw.args[1]));
+      if (loose && !call.args.empty() && floating_value(call.args[0], locals)) add(at - 9, call.end);
+    }
+    for (const size_t at : calls_of(code, "arg")) {
+      if (at == 0 || code[at - 1] != '.') continue;
+      const Call call = call_at(code, code.find('(', at) + 1);
+      if (!call.args.empty() && call.args.size() <= 2 && floating_value(call.args[0], locals)) add(at - 1, call.end);
+    }
+    for (const auto& stream : string_streams(code)) {
+      for (size_t at = code.find(stream); at != std::string::npos; at = code.find(stream, at + 1)) {
+        if ((at > 0 && word_char(code[at - 1])) || word_char(code[at + stream.size()])) continue;
+        size_t k = at + stream.size();
+        while (k < code.size() && code[k] == ' ') ++k;
+        if (code.compare(k, 2, "<<") != 0) continue;
+        for (const auto& operand : shifted(code, k)) {
+          if (floating_value(operand, locals)) {
+            out.push_back({src.file, src.file + ":" + std::to_string(line_of(code, at)), stream + " << " + operand});
+          }
+        }
+      }
+    }
+    for (const std::string_view printf : {"snprintf", "sprintf", "printf", "fprintf"}) {
+      for (const size_t at : calls_of(code, printf)) {
+        const size_t open = code.find('(', at) + 1;
+        const size_t quote = code.find('"', open);
+        const size_t close = quote == std::string::npos ? quote : code.find('"', quote + 1);
+        if (close == std::string::npos || code.find(';', open) < quote) continue;
+        if (loose_float_conversion(std::string_view(src.text).substr(quote + 1, close - quote - 1))) {
+          out.push_back({src.file, src.file + ":" + std::to_string(line_of(code, at)),
+                         std::string(printf) + " \"" + src.text.substr(quote + 1, close - quote - 1) + "\""});
+        }
+      }
+    }
+  }
+  return out;
+}
+
+const std::vector<Reviewed>& reviewed_numbers() {
+  static const std::vector<Reviewed> list = {
+      {"app/dashboard_core/export/src/export_builder.cpp", "to_string(x)",
+       "the int64_t alternative of a cell, in a branch of its own (the double one goes through js_number_text)"},
+      {"app/dashboard_inventory/src/mock/src/inv_purchasing.cpp", "to_string(v)",
+       "the fallback of a std::to_chars into a buffer wide enough for every value it is given"},
+      {"app/dashboard_kit/src/kit_charts.cpp", "snprintf \"%.12g\"",
+       "rounds an axis step to twelve digits through text read back at once; never shown"},
+      {"app/dashboard_reports/src/operations/ops_data.cpp", "snprintf \"%.12g\"",
+       "rounds an axis step to twelve digits through text read back at once; never shown"},
+      {"app/dashboard_sell/src/orders/orders_models.cpp", "to_string(x)",
+       "the fallback of a std::to_chars into a buffer wide enough for every coordinate"},
+      {"app/dashboard_sell/src/shared/booking_status.cpp", "out << r.left", "a rectangle printed for a test's message"},
+      {"app/dashboard_sell/src/shared/booking_status.cpp", "out << r.top", "a rectangle printed for a test's message"},
+      {"app/dashboard_settings/src/delivery/delivery_models.cpp", "QString::number(z.fee)",
+       "a fee in integer piastres (the record's int64_t), shown only without a formatter"},
+      {"app/dashboard_team/src/shared/team_text.cpp", "snprintf \"%.15g\"",
+       "cuts a product's float noise to fifteen digits before rounding to piastres; never shown"},
+      {"app/design_system/src/glyphs.cpp", "QString::number(v, '_', QLocale::FloatingPointShortest)",
+       "the shortest digits of a glyph's path numbers, read by the path parser; never shown"},
+  };
+  return list;
+}
+
+TEST(TextRules, NumbersAreWrittenExactly) {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::string> where;
+  for (const auto& n : loose_numbers()) {
+    found.emplace_back(n.file, n.use);
+    where.push_back(n.where);
+  }
+  const Verdict v = judge(found, where, reviewed_numbers());
+  EXPECT_TRUE(v.refused.empty()) << "a floating value in six digits or an exponent; write it with plain_decimal "
+                                    "(palvo/app/format/number.h), or review:"
+                                 << listed(v.refused);
+  EXPECT_TRUE(v.stale.empty()) << "reviewed number texts that are no longer there:" << listed(v.stale);
+}
+
+// The reader itself: what it takes for floating and what not.
+TEST(TextRules, TheNumberReaderTellsFloatingFromIntegral) {
+  const std::set<std::string> locals = {"ratio"};
+  for (const char* floating :
+       {"0.5", "x * 1e-6", "static_cast<double>(n) / 100", "ratio", "*ratio", "ratio.value_or(0)", "std::round(x)"}) {
+    EXPECT_TRUE(floating_value(floating, locals)) << floating;
+  }
+  for (const char* integral :
+       {"n", "12", "rows.size()", "static_cast<int64_t>(ratio)", "std::llround(x * 100)", "v1", "0x1F", "1'000"}) {
+    EXPECT_FALSE(floating_value(integral, locals)) << integral;
+  }
+  EXPECT_TRUE(loose_float_conversion("%g"));
+  EXPECT_TRUE(loose_float_conversion("%.*g"));
+  EXPECT_TRUE(loose_float_conversion("x=%f"));
+  EXPECT_FALSE(loose_float_conversion("%.2f %d %s 100%%"));
 }
 
 }  // namespace

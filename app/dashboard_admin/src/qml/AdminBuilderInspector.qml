@@ -798,13 +798,15 @@ Rectangle {
         property string placeholder
         property int textDirection: Kit.NoDirection
         property bool mono: false
-        property string _text: value === undefined || value === null ? "" : String(value)
+        // A number goes into the box as its exact digits (JavaScript would write 1e-7).
+        function _textOf(v) { return v === undefined || v === null ? "" : typeof v === "number" ? KitLogic.numberText(v) : String(v) }
+        property string _text: _textOf(value)
         property var _committed: null
         readonly property alias editor: cfBox
         signal commit(string text)
-        function _reset() { _text = value === undefined || value === null ? "" : String(value); _committed = null }
+        function _reset() { _text = _textOf(value); _committed = null }
         function _commit() {
-            const current = value === undefined || value === null ? "" : String(value)
+            const current = _textOf(value)
             if (_text === current) return
             if (_committed !== null && _text === _committed) return
             _committed = _text

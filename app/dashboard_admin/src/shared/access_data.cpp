@@ -1,5 +1,6 @@
 #include "access_data.h"
 
+#include "palvo/app/format/number.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -8,7 +9,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include <QVariantList>
 
@@ -150,11 +150,8 @@ std::optional<int64_t> limit_from_draft(const std::string& kind, const std::stri
 }
 
 std::string limit_text(const std::string& kind, int64_t stored) {
-  const int scale = limit_scale(kind);
-  if (stored % scale == 0) return std::to_string(stored / scale);
-  std::ostringstream out;
-  out << static_cast<double>(stored) / scale;
-  return out.str();
+  // Exact from the stored integer: 1234567.89 stays that, never "1.23457e+06".
+  return scaled_decimal(stored, limit_scale(kind) == 100 ? 2 : 0);
 }
 
 QVariantMap limits_draft(const CapabilityMeta& meta, const std::optional<api::LimitsView>& limits,

@@ -3,6 +3,7 @@
 #include "palvo/api/api_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/format/number.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
@@ -169,17 +170,7 @@ double percent_to_fraction(double percent) {
 }
 
 std::string js_number(double value) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value < 0 ? "-Infinity" : "Infinity");
-  if (value == 0) return "0";
-  std::array<char, 64> buf{};
-  // Shortest round-trip form; plain notation keeps "0.005" rather than "5e-03".
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general);
-  std::string text(buf.data(), r.ptr);
-  if (text.find('e') != std::string::npos && std::fabs(value) >= 1e-6 && std::fabs(value) < 1e21) {
-    const auto f = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed);
-    text.assign(buf.data(), f.ptr);
-  }
-  return text;
+  return js_number_text(value);
 }
 
 std::string format_rate(std::optional<double> rate) { return js_number(fraction_to_percent(rate)) + "%"; }

@@ -1,5 +1,6 @@
 #include "palvo/app/catalog_menu/menu_text.h"
 
+#include "palvo/app/format/number.h"
 #include "palvo/app/services/words.h"
 
 #include <charconv>
@@ -101,31 +102,10 @@ std::string js_number_text(int64_t n) {
   return std::to_string(n);
 }
 
+// Quantities go back into edit fields as text: plain digits only, which the
+// number readers take ("1e-7" they refuse).
 std::string js_number_text(double n) {
-  if (std::isnan(n)) return "NaN";
-  if (std::isinf(n)) return n > 0 ? "Infinity" : "-Infinity";
-  if (n == 0) return "0";
-  if (n == std::trunc(n) && std::fabs(n) < 1e21) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed, 0);
-    return std::string(buf, end);
-  }
-  const double a = std::fabs(n);
-  char buf[64];
-  if (a >= 1e-6 && a < 1e21) {
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::fixed);
-    return std::string(buf, end);
-  }
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n, std::chars_format::scientific);
-  std::string s(buf, end);
-  // "1e+21" and "1e-07" -> "1e-7", as a script engine writes them.
-  const auto e = s.find('e');
-  std::string mantissa = s.substr(0, e);
-  std::string exponent = s.substr(e + 1);
-  const char sign = exponent.front();
-  exponent.erase(0, 1);
-  while (exponent.size() > 1 && exponent.front() == '0') exponent.erase(0, 1);
-  return mantissa + "e" + (sign == '-' ? "-" : "+") + exponent;
+  return app::js_number_text(n);
 }
 
 std::string fmt_qty(double q) {

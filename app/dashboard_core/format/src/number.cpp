@@ -212,22 +212,35 @@ std::string icu_compact(double x) {
   return sign_text(locale, x, rounded, SignDisplay::Auto) + rounded.render(0) + suffix;
 }
 
+std::string plain_decimal(double x) {
+  if (!std::isfinite(x)) return "";
+  const Dec d = Dec::of(x);
+  if (d.is_zero()) return "0";
+  std::string digits = d.render(0);
+  digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+  return x < 0 ? "-" + digits : digits;
+}
+
+std::string scaled_decimal(int64_t value, int places) {
+  const bool negative = value < 0;
+  // The magnitude as unsigned: the lowest int64 has no positive counterpart.
+  const uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits = std::to_string(magnitude);
+  places = std::max(places, 0);
+  if (places > 0) {
+    if (digits.size() <= static_cast<size_t>(places))
+      digits.insert(0, static_cast<size_t>(places) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<size_t>(places), ".");
+    while (digits.back() == '0') digits.pop_back();
+    if (digits.back() == '.') digits.pop_back();
+  }
+  return negative && magnitude != 0 ? "-" + digits : digits;
+}
+
 std::string js_number_text(double x) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
-  if (x == 0) return "0";
-  const Dec d = Dec::of(x);
-  const std::string sign = x < 0 ? "-" : "";
-  const int k = static_cast<int>(d.digits.size());
-  const int n = d.exponent;
-  if (k <= n && n <= 21) return sign + d.digits + std::string(static_cast<size_t>(n - k), '0');
-  if (0 < n && n <= 21)
-    return sign + d.digits.substr(0, static_cast<size_t>(n)) + "." + d.digits.substr(static_cast<size_t>(n));
-  if (-6 < n && n <= 0) return sign + "0." + std::string(static_cast<size_t>(-n), '0') + d.digits;
-  const int e = n - 1;
-  const std::string exp = std::string(e < 0 ? "-" : "+") + std::to_string(std::abs(e));
-  if (k == 1) return sign + d.digits + "e" + exp;
-  return sign + d.digits.substr(0, 1) + "." + d.digits.substr(1) + "e" + exp;
+  return plain_decimal(x);
 }
 
 }  // namespace palvo::app

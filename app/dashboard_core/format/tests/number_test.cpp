@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <tuple>
 
 namespace palvo::app {
 namespace {
@@ -84,16 +86,59 @@ TEST(SpecialNumbers, NotANumberAndInfinities) {
   EXPECT_EQ(icu_compact(nan), "NaN");
 }
 
-TEST(JsNumberText, WritesNumbersAsAScriptEngineDoes) {
+TEST(JsNumberText, WritesNumbersInPlainDigitsAndNamesTheOddOnes) {
   EXPECT_EQ(js_number_text(3.0), "3");
   EXPECT_EQ(js_number_text(-0.0), "0");
   EXPECT_EQ(js_number_text(2.5), "2.5");
   EXPECT_EQ(js_number_text(12.5), "12.5");
-  EXPECT_EQ(js_number_text(1e21), "1e+21");
-  EXPECT_EQ(js_number_text(1.5e-7), "1.5e-7");
+  // Never an exponent: the number readers take plain digits only.
+  EXPECT_EQ(js_number_text(1e21), "1000000000000000000000");
+  EXPECT_EQ(js_number_text(1.5e-7), "0.00000015");
   EXPECT_EQ(js_number_text(0.000001), "0.000001");
   EXPECT_EQ(js_number_text(-1234.25), "-1234.25");
   EXPECT_EQ(js_number_text(std::numeric_limits<double>::infinity()), "Infinity");
+}
+
+// Numbers written as text read back as the same number: no six-digit
+// rounding, no exponent, at every size a field may hold.
+TEST(PlainDecimal, WritesTheExactShortestDigits) {
+  const std::pair<double, const char*> doubles[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {0.000001, "0.000001"},
+      {1e-7, "0.0000001"},
+      {0.1, "0.1"},
+      {0.125, "0.125"},
+      {12345.67, "12345.67"},
+      {1234567.89, "1234567.89"},
+      {-1234567.89, "-1234567.89"},
+      {99999999999.99, "99999999999.99"},
+      {1e15, "1000000000000000"},
+      {1e21, "1000000000000000000000"},
+  };
+  for (const auto& [x, text] : doubles) {
+    EXPECT_EQ(plain_decimal(x), text);
+    EXPECT_EQ(std::stod(plain_decimal(x)), x) << text;
+  }
+  EXPECT_EQ(plain_decimal(std::numeric_limits<double>::quiet_NaN()), "");
+  EXPECT_EQ(plain_decimal(std::numeric_limits<double>::infinity()), "");
+
+  const std::tuple<int64_t, int, const char*> scaled[] = {
+      {0, 2, "0"},
+      {1, 2, "0.01"},
+      {10, 2, "0.1"},
+      {1250, 2, "12.5"},
+      {1500, 2, "15"},
+      {1234567, 2, "12345.67"},
+      {123456789, 2, "1234567.89"},
+      {-5, 2, "-0.05"},
+      {9999999999999, 2, "99999999999.99"},
+      {std::numeric_limits<int64_t>::max(), 2, "92233720368547758.07"},
+      {std::numeric_limits<int64_t>::min(), 2, "-92233720368547758.08"},
+      {45, 0, "45"},
+      {1005, 3, "1.005"},
+  };
+  for (const auto& [value, places, text] : scaled) EXPECT_EQ(scaled_decimal(value, places), text) << value;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "shared/stock_rules.h"
+#include "palvo/app/format/number.h"
 
 #include <algorithm>
 #include <charconv>
@@ -93,18 +94,7 @@ std::optional<double> pounds_to_piastres(std::string_view text) {
 }
 
 std::string number_text(double v) {
-  if (v == 0) return "0";
-  if (std::fabs(v) < 1e21 && v == std::trunc(v)) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-  }
-  char buf[64];
-  for (int p = 1; p <= 17; ++p) {
-    std::snprintf(buf, sizeof buf, "%.*g", p, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
+  return js_number_text(v);
 }
 
 std::string cost_text(const std::optional<double>& piastres) {

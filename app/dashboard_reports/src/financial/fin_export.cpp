@@ -1,4 +1,5 @@
 #include "financial/fin_export.h"
+#include "palvo/app/format/number.h"
 
 #include <array>
 #include <cmath>
@@ -43,18 +44,7 @@ double signal_param(const api::Signal& signal, const std::string& key) {
 }
 
 std::string js_num(double value) {
-  if (std::isfinite(value) && value == std::nearbyint(value) && std::fabs(value) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", value);
-    return std::string(buf) == "-0" ? "0" : buf;
-  }
-  // The fewest digits that read back as the same number.
-  for (int digits = 1; digits <= 17; ++digits) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
-    if (std::strtod(buf, nullptr) == value) return buf;
-  }
-  return std::to_string(value);
+  return js_number_text(value);
 }
 
 std::string signal_reason(const api::Signal& signal, const DashFormat& format, const TextArgsFn& text) {

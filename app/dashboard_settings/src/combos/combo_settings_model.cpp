@@ -1,6 +1,7 @@
 #include "combos/combo_settings_model.h"
 #include "shared/settings_text.h"
 
+#include "palvo/app/format/number.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -71,14 +72,7 @@ std::string rate_to_percent(const std::optional<std::string>& rate) {
   const auto v = combo_settings_number_of(*rate);
   if (!v) return {};
   const double percent = half_away(*v * 10000) / 100;
-  if (percent == std::floor(percent)) return std::to_string(static_cast<int64_t>(percent));
-  // The shortest text that reads back as the same number.
-  for (int digits = 1; digits <= 17; ++digits) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*g", digits, percent);
-    if (std::stod(text) == percent) return text;
-  }
-  return std::to_string(percent);
+  return plain_decimal(percent);
 }
 
 std::optional<std::string> percent_to_rate(const std::string& percent) {

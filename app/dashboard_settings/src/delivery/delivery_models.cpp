@@ -2,6 +2,7 @@
 #include "shared/settings_text.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/number.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -353,7 +354,9 @@ void DeliveryZonesModel::rebuild() {
     const auto& [n, z] = numbered[i];
     const QString label = qtext("delivery.zoneWord") + " " + QString::number(n);
     const double km = static_cast<double>(z.max_road_distance_meters) / 1000.0;
-    const QString km_text = format ? qs(format->fmt_number(km, {.min_dp = std::nullopt, .max_dp = 1, .sign = SignDisplay::Auto})) : QString::number(km);
+    const QString km_text =
+        format ? qs(format->fmt_number(km, {.min_dp = std::nullopt, .max_dp = 1, .sign = SignDisplay::Auto}))
+               : QString::fromStdString(plain_decimal(km));
     // A stored name other than the zone's number is shown beside it.
     const QString name = qs(z.name) == label ? QString() : qs(z.name);
     rows.push_back({{"id", qs(z.id)},

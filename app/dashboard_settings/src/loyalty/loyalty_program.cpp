@@ -1,9 +1,9 @@
 #include "loyalty_program.h"
+#include "palvo/app/format/number.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <regex>
-#include <sstream>
 
 namespace palvo::app::settings {
 
@@ -61,11 +61,7 @@ ProgramValues ProgramValues::set(const std::string& key, Value value) const {
 }
 
 std::string piastres_as_pounds(int64_t p) {
-  if (((p % 100) + 100) % 100 == 0) return std::to_string(p / 100);
-  std::ostringstream s;
-  s.precision(15);
-  s << static_cast<double>(p) / 100.0;
-  return s.str();
+  return scaled_decimal(p, 2);
 }
 
 ProgramValues program_from_wire(const api::LoyaltySettings& s) {

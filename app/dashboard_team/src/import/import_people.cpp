@@ -1,6 +1,7 @@
 #include "import_people.h"
 
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/format/number.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/team/team_text.h"
@@ -98,12 +99,8 @@ std::string cell_text(const palvo::json::Value& cell) {
       std::snprintf(buf, sizeof buf, "%.0f", v);
       return buf;
     }
-    // The shortest text that reads back as the same number.
-    for (int digits = 1; digits <= 17; ++digits) {
-      char buf[40];
-      std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-      if (std::strtod(buf, nullptr) == v) return buf;
-    }
+    // The shortest text that reads back as the same number, never an exponent.
+    if (std::isfinite(v)) return plain_decimal(v);
   }
   return palvo::json::write(cell);
 }

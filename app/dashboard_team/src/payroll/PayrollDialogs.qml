@@ -200,7 +200,7 @@ Item {
             value: KitLogic.parseNumber(payLine.amount)
             min: 0; max: 100; step: 0.5; steppers: true; allowEmpty: true
             error: payLine.percent ? (payLine.problems.amount || "") : ""
-            onChanged: (value) => payLine.amount = value === undefined || isNaN(value) ? "" : String(value)
+            onChanged: (value) => payLine.amount = value === undefined || isNaN(value) ? "" : KitLogic.numberText(value)
             onSubmitted: payLine.save()
         }
         DashTextField { objectName: "payLineAmount"; visible: !payLine.percent; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; error: payLine.percent ? "" : (payLine.problems.amount || ""); onChanged: (text) => payLine.amount = text; onSubmitted: payLine.save() }

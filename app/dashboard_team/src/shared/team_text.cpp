@@ -1,6 +1,7 @@
 #include "palvo/app/team/team_text.h"
 
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/format/number.h"
 #include "palvo/json.h"
 
 #include <chrono>
@@ -283,12 +284,7 @@ int64_t egp_to_piastres(double amount) {
 }
 
 std::string js_number(double value) {
-  if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e21) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", value == 0 ? 0.0 : value);
-    return buf;
-  }
-  return palvo::json::write(Json(value));
+  return js_number_text(value);
 }
 
 std::string egp_text(int64_t piastres) { return js_number(static_cast<double>(piastres) / 100.0); }

@@ -2,6 +2,7 @@
 // branch overrides, their checks, and the effective rules of a branch.
 
 #include "palvo/api/staff_api.h"
+#include "palvo/app/format/number.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/capabilities.h"
 #include "payroll_guards.h"
@@ -101,9 +102,7 @@ std::optional<std::string> tier_refusal(const Json& list) {
 }
 
 std::string number_text(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
-  return buf;
+  return js_number_text(v);
 }
 
 void setting_refusal(const MockRequest& r, const Json& body) {

@@ -5,6 +5,7 @@
 // language only decides whether signs carry a left-to-right mark and how
 // not-a-number is spelt. Pure functions; safe on any thread.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,9 +52,20 @@ std::string icu_percent(std::string_view locale, double ratio);
 // A short magnitude with "K", "M", "B" or "T" and at most one fraction digit.
 std::string icu_compact(double x);
 
-// The text a script engine gives for a number: "NaN", "Infinity", whole values
-// below 1e21 as integers ("3" for 3.0, "0" for -0.0), otherwise the shortest
-// round-trip form ("2.5", "1e-7", "1e+21").
+// A number written exactly, for a value shown in an edit field, stored or
+// sent as text: the shortest digits that read back as the same double, in
+// plain notation (never "1e-06" nor "1.23457e+06"), without grouping, "-"
+// before a negative value and "0" for either zero. Not-a-number and the
+// infinities have no such text: "".
+std::string plain_decimal(double x);
+// An integer count of 10^-places units written as its exact decimal: 1234567
+// at 2 places is "12345.67", 1250 is "12.5", 1200 is "12"; places 0 is the
+// integer itself.
+std::string scaled_decimal(int64_t value, int places);
+
+// A number as text where not-a-number and the infinities may come: "NaN",
+// "Infinity" and "-Infinity" for those, otherwise plain_decimal ("3" for 3.0,
+// "0" for -0.0, "2.5", "0.00000015", never an exponent the readers refuse).
 std::string js_number_text(double x);
 
 }  // namespace palvo::app
