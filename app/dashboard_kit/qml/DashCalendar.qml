@@ -106,6 +106,7 @@ FocusScope {
                     Text {
                         anchors.centerIn: parent
                         text: cell.modelData.number
+                        textFormat: Text.PlainText
                         font: Theme.font("smallMedium", -1, cell.modelData.selected ? 600 : -1)
                         color: cell.modelData.disabled ? Theme.alpha(Theme.textMuted, 0.4) : cell.modelData.selected ? Theme.onPrimary : Theme.textPrimary
                     }

@@ -154,6 +154,7 @@ DashFieldShell {
         visible: box.obscure
         y: field.topPadding
         text: "•".repeat(field.length)
+        textFormat: Text.PlainText
         font: field.font
         color: Theme.textPrimary
     }

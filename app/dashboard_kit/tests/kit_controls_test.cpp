@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -1529,6 +1530,33 @@ TEST(RememberedScrollTest, APageComesBackWhereItWasLeft) {
   EXPECT_EQ(body->property("contentY").toDouble(), 300.0);
   body->setProperty("contentY", 500.0);
   EXPECT_EQ(std::any_cast<double>(memory->bucket_for("/orders")->values.at(kPageScrollKey)), 500.0);
+}
+
+// A label from outside that looks like markup is shown as written: every
+// text the kit's C++ controls make reads its text as plain text.
+TEST(DashDisplayTest, LabelsThatLookLikeMarkupAreShownAsWritten) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    Column {
+      DashButton { objectName: "button"; text: "<b>T9</b>" }
+      DashBadge { objectName: "badge"; label: "<b>T9</b>" }
+      DashStatusPill { objectName: "pill"; label: "<b>T9</b>" }
+      DashStatCard { objectName: "card"; width: 240; label: "<b>T9</b>"; value: 5 }
+    })");
+  ASSERT_TRUE(root);
+  for (const char* name : {"button", "badge", "pill", "card"}) {
+    std::vector<QQuickItem*> texts;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (item->inherits("QQuickText")) texts.push_back(item);
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(h.find(name));
+    const bool shown_as_written = std::any_of(texts.begin(), texts.end(), [](QQuickItem* t) {
+      return t->property("text").toString() == QStringLiteral("<b>T9</b>");
+    });
+    EXPECT_TRUE(shown_as_written) << name;
+    for (QQuickItem* t : texts) EXPECT_EQ(t->property("textFormat").toInt(), 0) << name;  // Text.PlainText
+  }
 }
 
 }  // namespace

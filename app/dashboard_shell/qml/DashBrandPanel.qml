@@ -187,6 +187,7 @@ Rectangle {
                     objectName: "brandCopyright"
                     anchors.left: parent.left
                     text: ShellServices.copyrightLine
+                    textFormat: Text.PlainText
                     font: Theme.small
                     color: Theme.chromeMuted
                 }

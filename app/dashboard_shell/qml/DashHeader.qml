@@ -29,6 +29,7 @@ Rectangle {
         objectName: "pageTitle"
         anchors { left: sidebarToggle.right; leftMargin: 8; verticalCenter: parent.verticalCenter; right: tools.left; rightMargin: 16 }
         text: header.shell.view === ShellModel.NotFound ? "" : Tr.lang.t(header.shell.titleKey)
+        textFormat: Text.PlainText
         font: Theme.paneTitle
         color: Theme.textPrimary
         elide: Text.ElideRight

@@ -21,6 +21,7 @@ Row {
         contentItem: Text {
             id: linkText
             text: link.label
+            textFormat: Text.PlainText
             font.family: Theme.small.family
             font.pixelSize: Theme.small.pixelSize
             font.weight: Theme.small.weight

@@ -46,6 +46,7 @@ DashPressable {
             visible: !row.rail
             anchors { verticalCenter: parent.verticalCenter; left: glyph.right; leftMargin: 12; right: chevronIcon.left; rightMargin: 8 }
             text: row.label
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font: row.active ? Theme.smallStrong : Theme.smallMedium
             color: row.active ? Theme.chromeText : Theme.chromeMuted

@@ -114,6 +114,7 @@ Rectangle {
                         height: 24
                         verticalAlignment: Text.AlignVCenter
                         text: Tr.lang.t(modelData.labelKey).toUpperCase()
+                        textFormat: Text.PlainText
                         font: Theme.meta
                         color: Theme.chromeMuted
                     }

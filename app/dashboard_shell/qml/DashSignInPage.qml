@@ -158,6 +158,7 @@ Rectangle {
                     visible: !page.brandShown
                     Layout.fillWidth: true
                     text: ShellServices.copyrightLine
+                    textFormat: Text.PlainText
                     font: Theme.small
                     color: Theme.textMuted
                     horizontalAlignment: Text.AlignHCenter

@@ -11,6 +11,9 @@
 // - Numbers are written exactly. No floating value goes through a stream's
 //   `<<`, `std::to_string`, `QString::number` or `QString::arg` with their
 //   six digits, nor a printf "%g": 1,234,567.89 would read "1.23457e+06".
+// - Text from outside is plain. A QML Text, Label or TextEdit that shows
+//   anything but a translated literal says `textFormat: Text.PlainText` (Qt
+//   reads a text that looks like markup as rich text otherwise).
 //
 // A use that keeps a rule in a way the test cannot see is reviewed below,
 // with why; an entry that no longer matches anything fails too, so the lists
@@ -515,7 +518,7 @@ const std::vector<Reviewed>& reviewed_cuts() {
        "chunk.substr(0, kMaxErrorBody - std::min(kMaxErrorBody, error_body.size()))",
        "the first 64 KiB of a refused stream's error body, for a diagnostic line; never shown"},
       {"core/palvo-core/workbook/src/writer.cpp", "side.substr(0, digit)",
-       "the ASCII column letters before a row number"},
+       "the part of a formula's cell reference before its row number, read as ASCII column letters or refused"},
   };
   return list;
 }
@@ -908,6 +911,204 @@ TEST(TextRules, TheNumberReaderTellsFloatingFromIntegral) {
   EXPECT_TRUE(loose_float_conversion("%.*g"));
   EXPECT_TRUE(loose_float_conversion("x=%f"));
   EXPECT_FALSE(loose_float_conversion("%.2f %d %s 100%%"));
+}
+
+// ---- Text from outside is plain -----------------------------------------------
+
+// A text binding that is a translated literal or a plain literal (or a choice
+// between such): the program's own words, never markup from outside.
+bool translated_literal(std::string e) {
+  e = squeezed(e);
+  while (e.size() >= 2 && e.front() == '(' && e.back() == ')') {
+    // Only when the parentheses enclose the whole.
+    int depth = 0;
+    bool whole = true;
+    for (size_t i = 0; i + 1 < e.size(); ++i) {
+      if (e[i] == '(') ++depth;
+      if (e[i] == ')' && --depth == 0) whole = false;
+    }
+    if (!whole) break;
+    e = squeezed(e.substr(1, e.size() - 2));
+  }
+  const auto quoted = [](std::string_view s) {
+    return s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front() &&
+           std::all_of(s.begin() + 1, s.end() - 1, [](char c) { return c == '_'; });
+  };
+  if (quoted(e)) return true;
+  // A translation of a literal key (or of a choice between such), with no
+  // default text and nothing filled in.
+  for (const std::string_view call : {"Tr.lang.t(", "Kit.lang.text("}) {
+    if (!e.starts_with(call) || !e.ends_with(")")) continue;
+    const Call c = call_at(e, call.size());
+    if (c.end != e.size() || c.args.empty()) continue;
+    const bool bare = (c.args.size() < 2 || c.args[1] == "\"\"") && (c.args.size() < 3 || c.args[2] == "{}");
+    if (bare && c.args.size() <= 3 && translated_literal(c.args[0])) return true;
+  }
+  // condition ? a : b
+  int depth = 0;
+  for (size_t i = 0; i < e.size(); ++i) {
+    const char c = e[i];
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') --depth;
+    if (depth == 0 && c == '?' && (i + 1 >= e.size() || (e[i + 1] != '?' && e[i + 1] != '.'))) {
+      int nested = 0, d = 0;
+      for (size_t k = i + 1; k < e.size(); ++k) {
+        const char ck = e[k];
+        if (ck == '(' || ck == '[' || ck == '{') ++d;
+        if (ck == ')' || ck == ']' || ck == '}') --d;
+        if (d != 0) continue;
+        if (ck == '?') ++nested;
+        if (ck == ':') {
+          if (nested-- > 0) continue;
+          return translated_literal(e.substr(i + 1, k - i - 1)) && translated_literal(e.substr(k + 1));
+        }
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
+struct TextElement {
+  std::string file, where, type;
+  bool root = false;
+  std::optional<std::string> text;    // the text binding
+  std::optional<std::string> format;  // the textFormat binding
+};
+
+// The value bound to `name` at the element's own level (nested elements and
+// blocks blanked as "{}"), up to the end of its line or its ";".
+std::optional<std::string> binding(const std::string& own, std::string_view name) {
+  for (size_t at = own.find(name); at != std::string::npos; at = own.find(name, at + 1)) {
+    if (at > 0 && (word_char(own[at - 1]) || own[at - 1] == '.')) continue;
+    size_t k = at + name.size();
+    while (k < own.size() && own[k] == ' ') ++k;
+    if (k >= own.size() || own[k] != ':') continue;
+    // The statement starts a line or follows "{" or ";".
+    size_t b = at;
+    while (b > 0 && (own[b - 1] == ' ' || own[b - 1] == '\t')) --b;
+    if (b > 0 && own[b - 1] != '\n' && own[b - 1] != ';' && own[b - 1] != '{') continue;
+    std::string value;
+    int depth = 0;
+    for (size_t i = k + 1; i < own.size(); ++i) {
+      const char c = own[i];
+      if (c == '(' || c == '[') ++depth;
+      if (c == ')' || c == ']') --depth;
+      if (depth <= 0 && (c == '\n' || c == ';')) break;
+      value += c;
+    }
+    value = squeezed(value);
+    // An expression that goes on to the next line is no literal.
+    if (!value.empty() && std::string_view("+?:(,&|").find(value.back()) != std::string_view::npos) value += " …";
+    return value;
+  }
+  return std::nullopt;
+}
+
+std::vector<TextElement> text_elements() {
+  std::vector<TextElement> out;
+  for (const auto& src : sources(Lang::Qml)) {
+    if (!src.file.ends_with(".qml")) continue;
+    const std::string& code = src.code;
+    size_t first_element = std::string::npos;
+    for (size_t i = 0; i < code.size(); ++i) {
+      if (code[i] != '{') continue;
+      // The type before the brace: a name, maybe qualified by an import's alias.
+      size_t e = i;
+      while (e > 0 && code[e - 1] == ' ') --e;
+      size_t b = e;
+      while (b > 0 && (word_char(code[b - 1]) || code[b - 1] == '.')) --b;
+      const std::string type = code.substr(b, e - b);
+      if (type.empty() || !std::isupper(static_cast<unsigned char>(type[0]))) continue;
+      if (first_element == std::string::npos) first_element = i;
+      const std::string base = type.substr(type.rfind('.') == std::string::npos ? 0 : type.rfind('.') + 1);
+      if (base != "Text" && base != "Label" && base != "TextEdit" && base != "TextArea") continue;
+      // The element's own level: its nested elements and blocks as "{}".
+      std::string own;
+      int depth = 0;
+      for (size_t k = i + 1; k < code.size(); ++k) {
+        const char c = code[k];
+        if (c == '{') {
+          if (depth++ == 0) own += "{}";
+          continue;
+        }
+        if (c == '}') {
+          if (depth-- == 0) break;
+          continue;
+        }
+        if (depth == 0) own += c;
+      }
+      TextElement t;
+      t.file = src.file;
+      t.where = src.file + ":" + std::to_string(line_of(code, i));
+      t.type = type;
+      t.root = i == first_element;
+      t.text = binding(own, "text");
+      t.format = binding(own, "textFormat");
+      out.push_back(std::move(t));
+    }
+  }
+  return out;
+}
+
+bool plain(const std::optional<std::string>& format) {
+  return format && (*format == "Text.PlainText" || *format == "TextEdit.PlainText" || *format == "Label.PlainText");
+}
+
+// Texts shown as rich or styled text on purpose: the program writes the
+// markup itself and escapes what it puts in from outside.
+const std::vector<Reviewed>& reviewed_rich_texts() {
+  static const std::vector<Reviewed> list = {
+      {"app/dashboard_settings/src/qml/LoyaltyMembersPane.qml", "textFormat: known ? Text.StyledText : Text.PlainText",
+       "sets the figures of a balance in the monospaced face; the balance text is escaped first"},
+      {"app/dashboard_team/src/payrules/RulesPage.qml", "textFormat: Text.StyledText",
+       "bolds the docked part of the preview; both texts are escaped first"},
+      {"app/dashboard_team/src/schedule/SchedulePage.qml", "textFormat: Text.StyledText",
+       "bolds the title of a hint made of two translated texts"},
+  };
+  return list;
+}
+
+TEST(TextRules, TextFromOutsideIsShownAsPlainText) {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::string> where;
+  size_t seen = 0;
+  for (const auto& t : text_elements()) {
+    ++seen;
+    if (plain(t.format)) continue;
+    std::string use;
+    if (t.format) {
+      use = "textFormat: " + *t.format;
+    } else if (t.root) {
+      use = t.type + " as the root of a component";
+    } else if (t.text && !translated_literal(*t.text)) {
+      use = "text: " + *t.text;
+    } else {
+      continue;
+    }
+    found.emplace_back(t.file, use);
+    where.push_back(t.where);
+  }
+  ASSERT_GT(seen, 0u);
+  const Verdict v = judge(found, where, reviewed_rich_texts());
+  EXPECT_TRUE(v.refused.empty()) << "shown as rich text if it looks like markup: add textFormat: Text.PlainText, "
+                                    "or review:"
+                                 << listed(v.refused);
+  EXPECT_TRUE(v.stale.empty()) << "reviewed rich texts that are no longer there:" << listed(v.stale);
+}
+
+TEST(TextRules, TheQmlReaderTellsTranslatedLiteralsFromTheRest) {
+  for (const char* literal :
+       {"\"__\"", "''", "Tr.lang.t(\"____\")", "Kit.lang.text(\"___\")", "Tr.lang.t(a ? \"__\" : \"___\")",
+        "Tr.lang.t(\"__\", \"\", {})", "form.editing ? Tr.lang.t(\"__\") : Tr.lang.t(\"___\")",
+        "(a ? \"_\" : b ? \"_\" : \"\")"}) {
+    EXPECT_TRUE(translated_literal(literal)) << literal;
+  }
+  for (const char* bound : {"modelData.label", "Tr.lang.t(modelData.key)", "Tr.lang.t(\"__\", { name: person.name })",
+                            "Tr.lang.t(\"__\") + \" \" + row.name", "a ? \"_\" : row.name", "{}",
+                            "Tr.lang.t(\"__\", \"\", {}, count)", "Tr.lang.t(\"__\" + key)"}) {
+    EXPECT_FALSE(translated_literal(bound)) << bound;
+  }
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ DashDialog {
                                 visible: !parent.parent.done
                                 anchors.centerIn: parent
                                 text: Kit.lang.number(parent.parent.index + 1)
+                                textFormat: Text.PlainText
                                 font: Theme.smallStrong
                                 color: parent.parent.current ? Theme.onPrimary : Theme.textSecondary
                             }

@@ -51,6 +51,7 @@ DashCard {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
+                textFormat: Text.PlainText
                 font: Theme.small; color: Theme.textMuted
             }
             MenuPriceInput {

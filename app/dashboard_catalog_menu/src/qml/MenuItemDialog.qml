@@ -286,6 +286,7 @@ MenuDialogFrame {
                 visible: form.sizesError.length > 0
                 width: content.width - 48
                 text: form.sizesError.length > 0 ? Tr.lang.t(form.sizesError) : ""
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.small; color: Theme.errorText
             }

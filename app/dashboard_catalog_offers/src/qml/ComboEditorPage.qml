@@ -278,6 +278,7 @@ Item {
                         visible: editor.econState === "failed" && editor.econError.length > 0
                         width: parent.width; wrapMode: Text.Wrap
                         text: editor.econError
+                        textFormat: Text.PlainText
                         font: Theme.small; color: Theme.textSecondary
                     }
                     Repeater {
@@ -290,7 +291,7 @@ Item {
                             required property var modelData
                             width: parent.width
                             height: Math.max(label.implicitHeight, figure.implicitHeight) + 12
-                            Text { id: label; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; font: Theme.body; color: Theme.textSecondary }
+                            Text { id: label; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                             Column {
                                 id: figure
                                 anchors.right: parent.right
@@ -299,11 +300,12 @@ Item {
                                     anchors.right: parent.right
                                     horizontalAlignment: Text.AlignRight
                                     text: Kit.lang.dashFigure(modelData.value)
+                                    textFormat: Text.PlainText
                                     font: Theme.mono
                                     color: modelData.tone === "warning" ? Theme.toneForeground(Theme.Warning)
                                          : modelData.tone === "success" ? Theme.toneForeground(Theme.Success) : Theme.textPrimary
                                 }
-                                Text { anchors.right: parent.right; visible: modelData.note.length > 0; text: modelData.note; font: Theme.small; color: Theme.textSecondary }
+                                Text { anchors.right: parent.right; visible: modelData.note.length > 0; text: modelData.note; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                             }
                         }
                     }
@@ -315,7 +317,7 @@ Item {
                             height: warn.implicitHeight + 20
                             radius: 8
                             color: Theme.toneSoft(Theme.Warning)
-                            Text { id: warn; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.toneForeground(Theme.Warning) }
+                            Text { id: warn; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText }
                         }
                     }
                     Text {
@@ -361,6 +363,7 @@ Item {
                 elide: Text.ElideRight
                 text: editor.dirty ? Tr.lang.t("combos.editor.unsaved")
                     : editor.isNew ? Tr.lang.t("combos.notSavedYet") : Tr.lang.t("combos.allSaved")
+                textFormat: Text.PlainText
                 font: Theme.small; color: Theme.textSecondary
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
@@ -389,8 +392,8 @@ Item {
         property string title
         property string description
         spacing: 4
-        Text { width: parent.width; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; elide: Text.ElideRight }
-        Text { visible: parent.description.length > 0; width: Math.min(parent.width, 640); text: parent.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap }
+        Text { width: parent.width; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; elide: Text.ElideRight; textFormat: Text.PlainText }
+        Text { visible: parent.description.length > 0; width: Math.min(parent.width, 640); text: parent.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
     }
     // A card leading to another page: its label, a hint line and the forward arrow.
     component LinkRow: DashCard {
@@ -409,8 +412,8 @@ Item {
                 id: texts
                 width: parent.width - 28
                 spacing: 2
-                Text { width: parent.width; text: link.label; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight }
-                Text { width: parent.width; text: link.hint; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight }
+                Text { width: parent.width; text: link.label; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                Text { width: parent.width; text: link.hint; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
             }
             DashIcon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: Kit.lang.arrowForward(); size: 16; color: Theme.textSecondary }
         }

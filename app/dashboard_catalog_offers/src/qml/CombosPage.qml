@@ -213,6 +213,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Kit.lang.dashFigure(marginBox.rec.margin || "")
+                    textFormat: Text.PlainText
                     font: Theme.mono; color: Theme.textPrimary
                 }
             }

@@ -136,6 +136,7 @@ DashDialog {
                         x: 12; y: 10
                         width: parent.width - 24
                         text: form.rulePreview
+                        textFormat: Text.PlainText
                         font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -148,6 +149,7 @@ DashDialog {
                 DashSectionHeader { width: parent.width; title: Tr.lang.t("deals.fields.pool") }
                 PoolEditor { width: parent.width; form: form; label: Tr.lang.t("deals.fields.pool") }
                 Text {
+                    textFormat: Text.PlainText
                     visible: form.poolError.length > 0
                     width: parent.width; text: form.poolError
                     font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
@@ -172,6 +174,7 @@ DashDialog {
                     width: parent.width; form: form; reward: true; label: Tr.lang.t("deals.fields.rewardPool")
                 }
                 Text {
+                    textFormat: Text.PlainText
                     visible: form.rewardError.length > 0
                     width: parent.width; text: form.rewardError
                     font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
@@ -228,6 +231,7 @@ DashDialog {
                                     width: parent.width - 196
                                     horizontalAlignment: Text.AlignLeft
                                     text: modelData.name; elide: Text.ElideRight
+                                    textFormat: Text.PlainText
                                     font: Theme.body; color: Theme.textPrimary
                                 }
                                 DashSelect {

@@ -84,6 +84,7 @@ Column {
                     visible: row.modelData.error.length > 0
                     width: parent.width
                     text: row.modelData.error
+                    textFormat: Text.PlainText
                     font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
                     Accessible.role: Accessible.AlertMessage
                 }

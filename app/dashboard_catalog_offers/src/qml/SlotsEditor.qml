@@ -42,8 +42,8 @@ Column {
                         id: titleColumn
                         anchors.left: parent.left
                         width: parent.width - cardButtons.width - 8
-                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
-                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.picks; font: Theme.small; color: Theme.textMuted }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading; textFormat: Text.PlainText }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.picks; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     Row {
                         id: cardButtons
@@ -101,7 +101,7 @@ Column {
                         }
                     }
                 }
-                Text { visible: card.modelData.countError.length > 0; width: parent.width; text: card.modelData.countError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
+                Text { visible: card.modelData.countError.length > 0; width: parent.width; text: card.modelData.countError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { visible: card.modelData.optional; width: parent.width; text: Tr.lang.t("combos.slots.optionalHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.slots.choices"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Repeater {
@@ -165,6 +165,7 @@ Column {
                                 visible: text.length > 0
                                 width: parent.width
                                 text: [choiceRow.modelData.targetError || "", choiceRow.modelData.surchargeError || ""].filter(t => t.length > 0).join(" · ")
+                                textFormat: Text.PlainText
                                 font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
                             }
                             Row {
@@ -231,7 +232,7 @@ Column {
                         }
                     }
                 }
-                Text { visible: card.modelData.choicesError.length > 0; width: parent.width; text: card.modelData.choicesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
+                Text { visible: card.modelData.choicesError.length > 0; width: parent.width; text: card.modelData.choicesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Row {
                     anchors.left: parent.left
                     visible: slotsEditor.editor.canEdit
@@ -268,7 +269,7 @@ Column {
             }
         }
     }
-    Text { visible: slotsEditor.editor.slotListError.length > 0; width: parent.width; text: slotsEditor.editor.slotListError; font: Theme.small; color: Theme.toneForeground(Theme.Danger) }
+    Text { visible: slotsEditor.editor.slotListError.length > 0; width: parent.width; text: slotsEditor.editor.slotListError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); textFormat: Text.PlainText }
     DashButton {
         objectName: "slotAdd"
         anchors.left: parent.left

@@ -84,7 +84,7 @@ Column {
                         onClicked: windowsEditor.form.setWindowField(card.index, "weekdays", card.modelData.weekdays === 127 ? 0 : 127)
                     }
                 }
-                Text { visible: card.modelData.daysError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.daysError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
+                Text { visible: card.modelData.daysError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.daysError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.hours"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Row {
                     width: parent.width
@@ -116,6 +116,7 @@ Column {
                     width: parent.width; horizontalAlignment: Text.AlignLeft
                     text: card.modelData.hoursError.length > 0 ? card.modelData.hoursError
                           : (card.modelData.crossesMidnight ? Tr.lang.t("combos.windows.crossesMidnight") : "")
+                    textFormat: Text.PlainText
                     font: Theme.small
                     color: card.modelData.hoursError.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textSecondary
                 }
@@ -143,7 +144,7 @@ Column {
                         onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validTo", day)
                     }
                 }
-                Text { visible: card.modelData.datesError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
+                Text { visible: card.modelData.datesError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
                 DashButton {
                     objectName: "windowClearDates" + card.index
                     anchors.left: parent.left

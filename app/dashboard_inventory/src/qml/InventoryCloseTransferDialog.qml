@@ -36,6 +36,7 @@ DashDialog {
             text: dialog.declining ? Tr.lang.t("inventory.transfers.declineHint", "", { to: dialog.transfer.destination || "" })
                 : dialog.transfer.status === "dispatched" ? Tr.lang.t("inventory.transfers.cancelInTransitHint", "", { from: dialog.transfer.source || "" })
                 : Tr.lang.t("inventory.transfers.cancelHint")
+            textFormat: Text.PlainText
         }
         DashFormField {
             width: 472

@@ -77,7 +77,7 @@ DashCard {
                     height: Math.max(titleText.implicitHeight, 24)
                     Text { id: titleText; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.stocktakes.openCount"); font: Theme.bodyStrong; color: Theme.textPrimary }
                     DashStatusPill { anchors.verticalCenter: parent.verticalCenter; compact: true; label: Tr.lang.t("inventory.stocktakes.st_in_progress"); tone: Theme.Accent }
-                    Text { anchors.verticalCenter: parent.verticalCenter; visible: counter.startedTime.length > 0; text: Kit.lang.dashFigure(counter.startedTime); font: Theme.small; color: Theme.textMuted }
+                    Text { anchors.verticalCenter: parent.verticalCenter; visible: counter.startedTime.length > 0; text: Kit.lang.dashFigure(counter.startedTime); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text {
                         objectName: "count-saving"
                         anchors.verticalCenter: parent.verticalCenter
@@ -86,6 +86,7 @@ DashCard {
                               : counter.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: counter.invalidCount }, counter.invalidCount)
                               : counter.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
                               : Tr.lang.t("inventory.stocktakes.saved")
+                        textFormat: Text.PlainText
                         font: Theme.small
                         color: counter.invalidCount > 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textMuted
                     }
@@ -100,6 +101,7 @@ DashCard {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: Kit.lang.dashFigure(Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.lang.number(counter.countedCount), total: Kit.lang.number(counter.totalCount) }))
+                        textFormat: Text.PlainText
                         font: Theme.mono; color: Theme.textMuted
                     }
                 }
@@ -123,6 +125,7 @@ DashCard {
                         id: newHint
                         width: parent.width - 22
                         text: Tr.lang.t("inventory.stocktakes.newHereHint", "", { count: counter.newCount }, counter.newCount)
+                        textFormat: Text.PlainText
                         font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap
                     }
                 }
@@ -494,6 +497,7 @@ DashCard {
                                 anchors.verticalCenter: parent.verticalCenter
                                 readonly property real v: counter.netValue
                                 text: Tr.lang.t("inventory.stocktakes.netValue") + " " + Kit.lang.dashFigure((v > 0 ? "+" : "") + Kit.lang.money(v))
+                                textFormat: Text.PlainText
                                 font: Theme.monoStrong
                                 color: v > 0 ? Theme.colors.toneForeground(Theme.Success) : v < 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary
                             }
@@ -502,6 +506,7 @@ DashCard {
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: counter.missingReasons.length > 0
                                 text: Tr.lang.t("inventory.stocktakes.needReasons", "", { count: counter.missingReasons.length }, counter.missingReasons.length)
+                                textFormat: Text.PlainText
                                 font: Theme.small
                                 color: Theme.colors.toneForeground(Theme.Warning)
                             }

@@ -59,10 +59,10 @@ DashSidePanel {
                         Row {
                             spacing: 8
                             anchors.left: parent.left
-                            Text { text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary }
+                            Text { text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                             DashBadge { visible: (form.shown.category || "").length > 0; label: form.shown.category || ""; anchors.verticalCenter: parent.verticalCenter }
                         }
-                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: form.shown.subtitle || ""; font: Theme.small; color: Theme.textMuted }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: form.shown.subtitle || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }
                     DashIconButton {
                         anchors.right: parent.right
@@ -83,11 +83,11 @@ DashSidePanel {
                     Row {
                         spacing: 6
                         anchors.left: parent.left
-                        Text { text: form.shown.onHand || ""; font: Theme.statFigure(28); color: form.shown.belowZero ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary }
-                        Text { text: form.shown.unit || ""; font: Theme.body; color: Theme.textMuted; anchors.baseline: parent.children[0].baseline }
+                        Text { text: form.shown.onHand || ""; font: Theme.statFigure(28); color: form.shown.belowZero ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { text: form.shown.unit || ""; font: Theme.body; color: Theme.textMuted; anchors.baseline: parent.children[0].baseline; textFormat: Text.PlainText }
                     }
                     DashStatusPill { visible: !!form.shown.belowZero; compact: true; tone: Theme.Danger; label: Tr.lang.t("inventory.catalog.belowZero") }
-                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: form.shown.countLine || ""; font: Theme.small; color: Theme.textMuted }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: form.shown.countLine || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Item { width: 1; height: 4 }
                     DashButton {
                         objectName: "ingredient-drawer-count"
@@ -167,16 +167,16 @@ DashSidePanel {
                                     id: moveStart
                                     anchors.left: parent.left
                                     width: parent.width - 140
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.type; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.when; font: Theme.small; color: Theme.textMuted }
-                                    Text { visible: move.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.type; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.when; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    Text { visible: move.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                                 }
                                 Column {
                                     id: moveEnd
                                     anchors.right: parent.right
                                     width: 132
-                                    Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger) }
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font: Theme.small; color: Theme.textMuted }
+                                    Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger); textFormat: Text.PlainText }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                 }
                                 Rectangle { visible: move.index < form.movements.length - 1; anchors.bottom: parent.bottom; anchors.bottomMargin: 4; width: parent.width; height: 1; color: Theme.divider }
                             }

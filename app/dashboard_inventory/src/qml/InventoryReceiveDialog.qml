@@ -122,7 +122,7 @@ DashDialog {
                                 anchors.leftMargin: 16
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
-                                Text { text: receipt.modelData.when; font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: receipt.modelData.when; font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                                 DashStatusPill {
                                     visible: receipt.modelData.isReturn
                                     compact: true
@@ -139,6 +139,7 @@ DashDialog {
                                 horizontalAlignment: Text.AlignRight
                                 elide: Text.ElideRight
                                 text: receipt.modelData.by
+                                textFormat: Text.PlainText
                                 font: Theme.body
                                 color: Theme.textMuted
                             }
@@ -158,10 +159,10 @@ DashDialog {
                                     width: parent.width - 32
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 16
-                                    Text { width: parent.width - 3 * 112 - 48; horizontalAlignment: Text.AlignLeft; text: receiptLine.modelData.name; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.quantity; font: Theme.mono; color: Theme.textPrimary }
-                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.cost; font: Theme.mono; color: Theme.textPrimary }
-                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.unitCost; font: Theme.mono; color: Theme.textMuted }
+                                    Text { width: parent.width - 3 * 112 - 48; horizontalAlignment: Text.AlignLeft; text: receiptLine.modelData.name; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.quantity; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.cost; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.unitCost; font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText }
                                 }
                             }
                         }

@@ -41,7 +41,7 @@ DashDialog {
                     Column {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: line.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary }
+                        Text { text: line.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                         Text { text: Tr.lang.t("inventory.transfers.sentQty", "", { qty: line.modelData.sent }); font: Theme.small; color: Theme.textMuted }
                     }
                     DashTextInput {

@@ -119,12 +119,12 @@ DashDialog {
                             Column {
                                 width: table.width - 44 - 80 * 3 - 96 - 40
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight }
-                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.par || ""; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.par || ""; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
                             }
-                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.onHand || ""; font: Theme.body; color: Theme.textPrimary }
-                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.coming || ""; font: Theme.body; color: Theme.textMuted }
-                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.available || ""; font: Theme.body; color: Theme.textPrimary }
+                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.onHand || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.coming || ""; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.available || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                             DashTextInput {
                                 objectName: "replenish-qty-" + rowItem.row.id
                                 width: 96

@@ -94,6 +94,7 @@ DashDialog {
                         horizontalAlignment: Text.AlignLeft
                         elide: Text.ElideRight
                         text: picked.modelData.name
+                        textFormat: Text.PlainText
                         font: Theme.body
                         color: Theme.textPrimary
                     }

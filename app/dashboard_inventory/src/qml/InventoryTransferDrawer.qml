@@ -60,7 +60,7 @@ DashSidePanel {
                         spacing: 12
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
-                        Text { text: drawer.shown.reference || ""; font: Theme.paneTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: drawer.shown.reference || ""; font: Theme.paneTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                         DashStatusPill {
                             objectName: "transfer-drawer-status"
                             anchors.verticalCenter: parent.verticalCenter
@@ -83,6 +83,7 @@ DashSidePanel {
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignLeft
                     text: drawer.shown.route || ""
+                    textFormat: Text.PlainText
                     font: Theme.body; color: Theme.textMuted
                 }
                 Column {
@@ -96,7 +97,7 @@ DashSidePanel {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
                             Text { width: parent.width - (drawer.shown.showReceived ? 208 : 104); text: Tr.lang.t("inventory.transfers.ingredient"); font: Theme.smallStrong; color: Theme.textMuted }
-                            Text { width: 96; horizontalAlignment: Text.AlignRight; text: drawer.shown.qtyHeader || ""; font: Theme.smallStrong; color: Theme.textMuted }
+                            Text { width: 96; horizontalAlignment: Text.AlignRight; text: drawer.shown.qtyHeader || ""; font: Theme.smallStrong; color: Theme.textMuted; textFormat: Text.PlainText }
                             Text { visible: !!drawer.shown.showReceived; width: 96; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.receivedColumn"); font: Theme.smallStrong; color: Theme.textMuted }
                         }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
@@ -117,21 +118,22 @@ DashSidePanel {
                                 Column {
                                     id: lineName
                                     width: parent.width - (drawer.shown.showReceived ? 208 : 104)
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap }
-                                    Text { visible: lineRow.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Text { visible: lineRow.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                                 }
-                                Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.sent; font: Theme.body; color: Theme.textPrimary }
+                                Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.sent; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 Column {
                                     id: lineFigures
                                     visible: !!drawer.shown.showReceived
                                     width: 96
-                                    Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.received; font: Theme.body; color: Theme.textPrimary }
+                                    Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.received; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                                     Text {
                                         objectName: "transfer-line-diff-" + lineRow.modelData.id
                                         visible: lineRow.modelData.diff.length > 0
                                         width: 96
                                         horizontalAlignment: Text.AlignRight
                                         text: lineRow.modelData.diff
+                                        textFormat: Text.PlainText
                                         font: Theme.small
                                         color: Theme.mix(Theme.toneForeground(lineRow.modelData.diffTone === "danger" ? Theme.Danger : Theme.Warning), Theme.textPrimary, 0.5)
                                     }
@@ -148,7 +150,7 @@ DashSidePanel {
                     height: transitText.implicitHeight + 24
                     radius: 12
                     color: Theme.toneSoft(drawer.shown.transitLoss ? Theme.Danger : Theme.Success)
-                    Text { id: transitText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.transit || ""; font: Theme.body; color: Theme.textPrimary }
+                    Text { id: transitText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.transit || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                 }
                 Column {
                     objectName: "transfer-note"
@@ -156,7 +158,7 @@ DashSidePanel {
                     width: parent.width
                     spacing: 4
                     Text { text: Tr.lang.t("inventory.transfers.note"); font: Theme.smallStrong; color: Theme.textMuted }
-                    Text { width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.note || ""; font: Theme.body; color: Theme.textPrimary }
+                    Text { width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.note || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                 }
                 Column {
                     width: parent.width
@@ -169,8 +171,8 @@ DashSidePanel {
                             objectName: "transfer-stamp-" + modelData.id
                             width: body.width
                             spacing: 12
-                            Text { id: stampLabel; text: stampRow.modelData.label; font: Theme.body; color: Theme.textMuted }
-                            Text { width: parent.width - stampLabel.width - 12; horizontalAlignment: Text.AlignRight; elide: Text.ElideRight; text: stampRow.modelData.text; font: Theme.body; color: Theme.textPrimary }
+                            Text { id: stampLabel; text: stampRow.modelData.label; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { width: parent.width - stampLabel.width - 12; horizontalAlignment: Text.AlignRight; elide: Text.ElideRight; text: stampRow.modelData.text; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                         }
                     }
                 }

@@ -208,6 +208,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: record.from || ""
+                    textFormat: Text.PlainText
                     font: Theme.body
                     color: Theme.textPrimary
                     elide: Text.ElideRight
@@ -218,6 +219,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: record.to || ""
+                    textFormat: Text.PlainText
                     font: Theme.body
                     color: Theme.textPrimary
                     elide: Text.ElideRight

@@ -28,6 +28,7 @@ Item {
             Text {
                 id: addedText
                 text: Tr.lang.t("onboarding.steps." + line.stepKey + ".added", "", { count: Kit.lang.number(line.count) }, line.count)
+                textFormat: Text.PlainText
                 font: Theme.bodyMedium; color: Theme.toneForeground(Theme.Success)
             }
         }

@@ -18,6 +18,7 @@ Rectangle {
         wrapMode: Text.Wrap
         horizontalAlignment: note.warn ? Text.AlignLeft : Text.AlignHCenter
         text: note.text
+        textFormat: Text.PlainText
         font: Theme.body
         color: note.warn ? Theme.toneForeground(Theme.Warning) : Theme.textSecondary
     }

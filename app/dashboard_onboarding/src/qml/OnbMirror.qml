@@ -59,6 +59,7 @@ DashCard {
                         width: parent.width
                         elide: Text.ElideRight
                         text: mirror.model && mirror.model.orgName.length > 0 ? mirror.model.orgName : Tr.lang.t("onboarding.mirror.yourCafe")
+                        textFormat: Text.PlainText
                         font: Theme.bodyStrong; color: Theme.textPrimary
                     }
                     Text { text: Tr.lang.t("onboarding.mirror.dashboard"); font: Theme.meta; color: Theme.textMuted }
@@ -129,10 +130,12 @@ DashCard {
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: Tr.lang.t(tile.spec.labelKey)
+                                textFormat: Text.PlainText
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             Text {
                                 text: tile.spec.live ? Kit.lang.number(tile.spec.count) : "—"
+                                textFormat: Text.PlainText
                                 font: Theme.statFigure(20)
                                 color: tile.spec.live ? Theme.textPrimary : Theme.textMuted
                             }
@@ -197,6 +200,7 @@ DashCard {
                         Text {
                             objectName: "onbCoveragePct"
                             text: Kit.lang.number(mirror.model ? mirror.model.coveragePercent : 0) + "%"
+                            textFormat: Text.PlainText
                             font: Theme.statFigure(18); color: Theme.textPrimary
                         }
                     }

@@ -27,6 +27,7 @@ Column {
                 bottomPadding: 4
                 leftPadding: 8
                 text: Tr.lang.t("onboarding.stages." + entry.row.stage).toUpperCase()
+                textFormat: Text.PlainText
                 font: Theme.meta; color: Theme.textMuted
             }
             DashPressable {
@@ -78,6 +79,7 @@ Column {
                                     width: Math.min(implicitWidth, parent.width - (chip.visible ? chip.width + 6 : 0))
                                     elide: Text.ElideRight
                                     text: Tr.lang.t("onboarding.steps." + entry.row.key + ".title")
+                                    textFormat: Text.PlainText
                                     font: entry.row.current || entry.row.done ? Theme.bodyMedium : Theme.body
                                     color: entry.row.current || entry.row.done ? Theme.textPrimary : Theme.textSecondary
                                 }
@@ -94,6 +96,7 @@ Column {
                             Text {
                                 visible: entry.row.countLine
                                 text: Tr.lang.t("onboarding.countAdded", "", { count: Kit.lang.number(entry.row.count) }, entry.row.count)
+                                textFormat: Text.PlainText
                                 font: Theme.meta; color: Theme.textMuted
                             }
                         }

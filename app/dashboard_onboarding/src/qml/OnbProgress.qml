@@ -25,6 +25,7 @@ Column {
             objectName: "onbCheer"
             anchors.right: parent.right
             text: bar.cheerKey.length > 0 ? Tr.lang.t(bar.cheerKey) : ""
+            textFormat: Text.PlainText
             font: Theme.bodyMedium; color: Theme.accent
         }
     }

@@ -52,6 +52,7 @@ T.Popup {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
+                    textFormat: Text.PlainText
                     font: Theme.paneTitle; color: Theme.textPrimary
                 }
                 Text {

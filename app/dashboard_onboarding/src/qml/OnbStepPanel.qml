@@ -27,6 +27,7 @@ DashCard {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: Tr.lang.t("onboarding.steps." + panel.key + ".title")
+                textFormat: Text.PlainText
                 font: Theme.font("paneTitle", Theme.paneTitle.pixelSize + 2)
                 color: Theme.textPrimary
                 Accessible.role: Accessible.Heading
@@ -35,6 +36,7 @@ DashCard {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: Tr.lang.t("onboarding.steps." + panel.key + ".desc")
+                textFormat: Text.PlainText
                 font: Theme.body; color: Theme.textSecondary
             }
         }
@@ -139,6 +141,7 @@ DashCard {
                                 anchors.verticalCenter: parent.verticalCenter
                                 elide: Text.ElideRight
                                 text: itemRow.item ? itemRow.item.name : ""
+                                textFormat: Text.PlainText
                                 font: Theme.body; color: Theme.textPrimary
                             }
                             DashButton {

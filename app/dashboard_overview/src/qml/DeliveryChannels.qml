@@ -88,6 +88,7 @@ Column {
                             Text {
                                 anchors.right: parent.right
                                 text: channelCard.modelData.share
+                                textFormat: Text.PlainText
                                 font: Theme.mono; color: Theme.textSecondary
                             }
                         }
@@ -109,10 +110,12 @@ Column {
                             spacing: 12
                             Text {
                                 text: Tr.lang.t("delivery.deliveredOrders") + " " + Kit.lang.dashFigure(Kit.lang.number(channelCard.modelData.orders))
+                                textFormat: Text.PlainText
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             Text {
                                 text: Tr.lang.t("delivery.fees") + " " + Kit.lang.money(channelCard.modelData.fees)
+                                textFormat: Text.PlainText
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             DashStatusPill {

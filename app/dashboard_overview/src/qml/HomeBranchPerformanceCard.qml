@@ -48,6 +48,7 @@ DashChartCard {
                         width: 24
                         horizontalAlignment: Text.AlignRight
                         text: Kit.lang.number(rowReveal.index + 1)
+                        textFormat: Text.PlainText
                         font: Theme.mono; color: Theme.textSecondary
                     }
                     Column {
@@ -65,6 +66,7 @@ DashChartCard {
                             Text {
                                 id: count
                                 text: Kit.lang.dashFigure(Kit.lang.number(rowReveal.modelData.orders)) + " " + Tr.lang.t("dashboard.ordersWord")
+                                textFormat: Text.PlainText
                                 font: Theme.mono; color: Theme.textSecondary
                             }
                         }

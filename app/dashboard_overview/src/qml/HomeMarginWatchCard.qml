@@ -24,6 +24,7 @@ DashChartCard {
         Text {
             width: parent.width
             text: list.heading
+            textFormat: Text.PlainText
             font: Theme.meta; color: Theme.textSecondary
             Accessible.role: Accessible.Heading
         }
@@ -69,6 +70,7 @@ DashChartCard {
                             id: figure
                             anchors.right: parent.right
                             text: row.modelData.margin !== undefined ? Kit.lang.money(row.modelData.margin) : "—"
+                            textFormat: Text.PlainText
                             font: Theme.mono; color: Theme.textPrimary
                         }
                     }
@@ -110,11 +112,13 @@ DashChartCard {
             Text {
                 objectName: "homeMarginFigure"
                 text: Kit.lang.money(card.state.marginKnown || 0)
+                textFormat: Text.PlainText
                 font: Theme.statFigure(24); color: Theme.textPrimary
             }
             Text {
                 visible: card.state.marginPct !== undefined
                 text: card.state.marginPct !== undefined ? Kit.lang.percent(card.state.marginPct) : ""
+                textFormat: Text.PlainText
                 font: Theme.mono; color: Theme.textSecondary
                 height: parent.children[0].height; verticalAlignment: Text.AlignBottom
             }
@@ -130,6 +134,7 @@ DashChartCard {
                 Text {
                     anchors.bottom: parent.bottom
                     text: card.state.change !== undefined ? Kit.lang.percent(card.state.change) : ""
+                    textFormat: Text.PlainText
                     font: Theme.mono; color: parent.tint
                 }
             }
@@ -141,11 +146,13 @@ DashChartCard {
             Text {
                 visible: (card.state.openSignals || 0) > 0
                 text: Tr.lang.t("insights.watch.openSignals", "", { count: card.state.openSignals || 0 }, card.state.openSignals || 0)
+                textFormat: Text.PlainText
                 font: Theme.small; color: Theme.textSecondary
             }
             Text {
                 visible: (card.state.costUnknown || 0) > 0
                 text: Tr.lang.t("insights.watch.costUnknown", "", { count: card.state.costUnknown || 0 }, card.state.costUnknown || 0)
+                textFormat: Text.PlainText
                 font: Theme.small; color: Theme.textSecondary
             }
         }

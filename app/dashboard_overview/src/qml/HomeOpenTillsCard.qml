@@ -38,6 +38,7 @@ Item {
                     Text {
                         objectName: "homeOpenTillsCount"
                         text: Kit.lang.number(card.rows.length)
+                        textFormat: Text.PlainText
                         font: Theme.mono; color: Theme.textSecondary
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -95,7 +96,7 @@ Item {
                                 compact: true; tone: Theme.Warning
                                 label: Tr.lang.t("tills.flagged")
                             }
-                            Text { text: modelData.since; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: modelData.since; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                         }
                     }
                 }

@@ -135,6 +135,7 @@ DashDialog {
                             Text {
                                 anchors.centerIn: parent
                                 text: slot.modelData.time
+                                textFormat: Text.PlainText
                                 font: Theme.mono
                                 color: slot.modelData.selected ? Theme.onPrimary
                                      : slot.modelData.full ? Theme.alpha(Theme.textMuted, 0.6) : Theme.textPrimary
@@ -171,6 +172,7 @@ DashDialog {
                         height: 32
                         verticalAlignment: Text.AlignVCenter
                         text: form.chosenText
+                        textFormat: Text.PlainText
                         font: Theme.small; color: Theme.textSecondary
                     }
                 }
@@ -289,8 +291,8 @@ DashDialog {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 6
                                     DashCheckboxFace { anchors.verticalCenter: parent.verticalCenter; on: tick.modelData.ticked }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.label; font: Theme.body; color: Theme.textPrimary }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.seats; font: Theme.small; color: Theme.textMuted }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.label; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; text: tick.modelData.seats; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                 }
                             }
                         }

@@ -119,6 +119,7 @@ DashDialog {
                                         width: 96; elide: Text.ElideRight
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: hourRow.modelData.name; font: Theme.body; color: Theme.textPrimary
+                                        textFormat: Text.PlainText
                                     }
                                     Text {
                                         visible: !hourRow.modelData.open
@@ -217,7 +218,7 @@ DashDialog {
                                 id: chipRow
                                 x: 8; anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
-                                Text { anchors.verticalCenter: parent.verticalCenter; text: modelData; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textPrimary }
+                                Text { anchors.verticalCenter: parent.verticalCenter; text: modelData; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textPrimary; textFormat: Text.PlainText }
                                 DashIconButton {
                                     anchors.verticalCenter: parent.verticalCenter
                                     icon.name: "x"; iconSize: 12; variant: Kit.Ghost

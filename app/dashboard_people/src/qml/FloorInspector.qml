@@ -26,6 +26,7 @@ Column {
         width: parent.width
         wrapMode: Text.Wrap
         text: info.hint || ""
+        textFormat: Text.PlainText
         font: Theme.meta; color: Theme.textMuted
     }
 
@@ -41,7 +42,7 @@ Column {
             text: info.title || ""
             font: Theme.bodyStrong; color: Theme.textPrimary
         }
-        Text { id: seatsTotal; text: info.seatsTotal || ""; font: Theme.meta; color: Theme.textMuted }
+        Text { id: seatsTotal; text: info.seatsTotal || ""; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
     }
     Text {
         visible: info.kind === "many"
@@ -133,10 +134,11 @@ Column {
         objectName: "floor-geometry"
         visible: inspector.one
         text: info.geometry || ""
+        textFormat: Text.PlainText
         font: Theme.mono; color: Theme.textSecondary
         LayoutMirroring.enabled: false
     }
-    Text { visible: inspector.one; text: info.section || ""; font: Theme.meta; color: Theme.textMuted }
+    Text { visible: inspector.one; text: info.section || ""; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
 
     // Rotation, for one or several tables.
     Row {
@@ -161,6 +163,7 @@ Column {
             objectName: "floor-angle"
             anchors.verticalCenter: parent.verticalCenter
             text: info.rotation || ""
+            textFormat: Text.PlainText
             font: Theme.mono; color: Theme.textPrimary
             LayoutMirroring.enabled: false
         }
@@ -224,8 +227,8 @@ Column {
                     Column {
                         x: 8; y: 6
                         width: parent.width - 16
-                        Text { text: modelData.label; font: Theme.meta; color: Theme.textMuted; elide: Text.ElideRight; width: parent.width }
-                        Text { text: modelData.value; font: Theme.monoStrong; color: Theme.textPrimary; fontSizeMode: Text.HorizontalFit; width: parent.width }
+                        Text { text: modelData.label; font: Theme.meta; color: Theme.textMuted; elide: Text.ElideRight; width: parent.width; textFormat: Text.PlainText }
+                        Text { text: modelData.value; font: Theme.monoStrong; color: Theme.textPrimary; fontSizeMode: Text.HorizontalFit; width: parent.width; textFormat: Text.PlainText }
                     }
                 }
             }
@@ -258,7 +261,7 @@ Column {
                             onClicked: inspector.openCustomer(modelData.customerId)
                         }
                     }
-                    Text { text: modelData.meta; font: Theme.meta; color: Theme.textMuted }
+                    Text { text: modelData.meta; font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
                 }
                 Item {
                     id: endSlot
@@ -266,7 +269,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     width: modelData.amount !== undefined ? amount.implicitWidth : pill.width
                     height: 24
-                    Text { id: amount; visible: modelData.amount !== undefined; anchors.verticalCenter: parent.verticalCenter; text: modelData.amount || ""; font: Theme.mono; color: Theme.textPrimary }
+                    Text { id: amount; visible: modelData.amount !== undefined; anchors.verticalCenter: parent.verticalCenter; text: modelData.amount || ""; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
                     DashStatusPill { id: pill; visible: modelData.amount === undefined; compact: true; label: modelData.pill || ""; tone: modelData.pillTone || 0 }
                 }
             }

@@ -339,7 +339,7 @@ DashPageScaffold {
                                                     color: Theme.alpha(parent.tone, 0.18)
                                                     border.width: 2; border.color: parent.tone
                                                 }
-                                                Text { text: modelData.label; font: Theme.small; color: Theme.textMuted }
+                                                Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                             }
                                         }
                                     }
@@ -350,7 +350,7 @@ DashPageScaffold {
                                     radius: 8
                                     color: Theme.alpha(Theme.surface, 0.95)
                                     border.color: Theme.divider
-                                    Text { id: capacity; x: 10; y: 6; text: floor.capacityText; font: Theme.small; color: Theme.textMuted }
+                                    Text { id: capacity; x: 10; y: 6; text: floor.capacityText; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                 }
                             }
                         }

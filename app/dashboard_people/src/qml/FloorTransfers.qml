@@ -60,7 +60,7 @@ Column {
                     DashIcon { name: card.modelData.toIcon; size: 12; color: Theme.textPrimary }
                     Text { textFormat: Text.PlainText; text: card.modelData.to; font: Theme.smallMedium; color: Theme.textPrimary }
                     DashIcon { name: "timer"; size: 12; color: Theme.textMuted }
-                    Text { text: card.modelData.waited; font: Theme.meta; color: Theme.textMuted; Accessible.description: Tr.lang.t("people.floor.waitingFor") }
+                    Text { text: card.modelData.waited; font: Theme.meta; color: Theme.textMuted; Accessible.description: Tr.lang.t("people.floor.waitingFor"); textFormat: Text.PlainText }
                 }
                 Text {
                     visible: card.modelData.note.length > 0

@@ -46,6 +46,7 @@ DashDialog {
                 width: parent.width - 48
                 wrapMode: Text.Wrap
                 text: Tr.lang.t("people.loyalty.leave." + modelData)
+                textFormat: Text.PlainText
                 font: Theme.body; color: Theme.textSecondary
             }
         }

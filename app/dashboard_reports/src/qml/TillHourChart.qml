@@ -29,7 +29,7 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: summary
 
-    Text { id: zeroLabel; visible: false; text: chart.hours.length > 0 ? chart.hours[0].label : ""; font: Theme.small }
+    Text { id: zeroLabel; visible: false; text: chart.hours.length > 0 ? chart.hours[0].label : ""; font: Theme.small; textFormat: Text.PlainText }
 
     // Grid lines and value labels, one every step.
     Repeater {

@@ -337,8 +337,8 @@ DashSidePanel {
                                 }
                                 Column {
                                     width: parent.width - 30
-                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textSecondary }
-                                    Text { visible: modelData.time.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.time; font: Theme.font("mono", 12); color: Theme.textSecondary }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
+                                    Text { visible: modelData.time.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: modelData.time; font: Theme.font("mono", 12); color: Theme.textSecondary; textFormat: Text.PlainText }
                                 }
                             }
                         }
@@ -452,6 +452,7 @@ DashSidePanel {
                 id: comboTotal
                 anchors.right: parent.right
                 text: row.total || ""
+                textFormat: Text.PlainText
                 font: Theme.font("monoMedium", 14); color: Theme.textPrimary
             }
         }

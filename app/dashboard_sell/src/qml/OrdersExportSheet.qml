@@ -55,7 +55,7 @@ DashSidePanel {
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("sell.export.subtitle"); font: Theme.small; color: Theme.textMuted }
             }
 
-            Text { text: Tr.lang.t("sell.export.presetsTitle").toUpperCase(); font: Theme.meta; color: Theme.textSecondary }
+            Text { text: Tr.lang.t("sell.export.presetsTitle").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
             Grid {
                 width: parent.width
                 columns: panel.perRow
@@ -131,7 +131,7 @@ DashSidePanel {
                 objectName: "export-snapshot"
                 width: parent.width
                 spacing: 8
-                Text { text: Tr.lang.t("sell.export.filtersSummary").toUpperCase(); font: Theme.meta; color: Theme.textSecondary }
+                Text { text: Tr.lang.t("sell.export.filtersSummary").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
                 Grid {
                     width: parent.width
                     columns: 2
@@ -141,7 +141,7 @@ DashSidePanel {
                         delegate: Column {
                             required property var modelData
                             width: (body.width - 16) / 2
-                            Text { text: modelData.label; font: Theme.small; color: Theme.textMuted }
+                            Text { text: modelData.label; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                             Text { width: parent.width; text: modelData.value; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                         }
                     }
@@ -172,6 +172,7 @@ DashSidePanel {
                     width: parent.roomy ? parent.width - buttons.width : parent.width
                     wrapMode: Text.Wrap
                     text: Tr.lang.t("sell.export.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
+                    textFormat: Text.PlainText
                     font: Theme.small; color: Theme.textMuted
                 }
                 Row {

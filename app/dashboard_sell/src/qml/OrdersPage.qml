@@ -108,16 +108,18 @@ DashPageScaffold {
                                 DashIcon { name: channelCard.modelData.channel === "in_mall" ? "store" : "truck"; anchors.verticalCenter: parent.verticalCenter }
                                 Text { text: channelCard.modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                             }
-                            Text { text: Kit.lang.money(channelCard.modelData.revenue); font: Theme.statFigure(24); color: Theme.textPrimary }
+                            Text { text: Kit.lang.money(channelCard.modelData.revenue); font: Theme.statFigure(24); color: Theme.textPrimary; textFormat: Text.PlainText }
                             Flow {
                                 width: parent.width
                                 spacing: 12
                                 Text {
                                     text: Tr.lang.t("sell.orders.deliveredOrders") + " " + Kit.lang.number(channelCard.modelData.orders)
+                                    textFormat: Text.PlainText
                                     font: Theme.meta; color: Theme.textSecondary
                                 }
                                 Text {
                                     text: Tr.lang.t("sell.orders.deliveryFees") + " " + Kit.lang.money(channelCard.modelData.fees)
+                                    textFormat: Text.PlainText
                                     font: Theme.meta; color: Theme.textSecondary
                                 }
                                 DashStatusPill {
@@ -378,6 +380,7 @@ DashPageScaffold {
                     id: countText
                     anchors.centerIn: parent
                     text: Kit.lang.number(orders.excluded.length)
+                    textFormat: Text.PlainText
                     font: Theme.small
                     color: Theme.onPrimary
                 }

@@ -112,8 +112,8 @@ DashSidePanel {
                                     Text { visible: check.modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.note; font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                     Text { visible: check.modelData.changed.length > 0; width: parent.width; wrapMode: Text.Wrap; text: check.modelData.changed; font: Theme.small; color: Theme.warning; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                 }
-                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.system); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight }
-                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.declared); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight }
+                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.system); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
+                                Text { visible: !checks.stacked; width: 110; text: Kit.lang.dashFigure(check.modelData.declared); font: Theme.font("mono", 14); color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
                                 Item {
                                     width: checks.stacked ? 120 : 110
                                     height: pill.height
@@ -139,6 +139,7 @@ DashSidePanel {
                     visible: report.spotViews.state === "error"
                     width: parent.width; wrapMode: Text.Wrap
                     text: report.spotViews.error || ""
+                    textFormat: Text.PlainText
                     font: Theme.small; color: Theme.textMuted
                     Accessible.role: Accessible.AlertMessage
                 }
@@ -236,6 +237,7 @@ DashSidePanel {
                         Text {
                             visible: card.modelData.title.length > 0
                             text: card.modelData.title
+                            textFormat: Text.PlainText
                             font: Theme.bodyStrong; color: Theme.textPrimary
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
@@ -289,7 +291,7 @@ DashSidePanel {
                                     spacing: 6
                                     DashIcon { name: "alert-triangle"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
                                     Text { text: Tr.lang.t("sell.report.openingEdited"); font: Theme.small; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { text: card.modelData.edited ? Kit.lang.dashFigure(card.modelData.edited.diff || "") : ""; font: Theme.font("mono", 12); color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: card.modelData.edited ? Kit.lang.dashFigure(card.modelData.edited.diff || "") : ""; font: Theme.font("mono", 12); color: Theme.warning; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                                 }
                                 Text {
                                     visible: card.modelData.edited !== undefined && (card.modelData.edited.reason || "").length > 0
@@ -310,11 +312,13 @@ DashSidePanel {
                             Text {
                                 anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
                                 text: parent.visible ? card.modelData.discrepancy.label : ""
+                                textFormat: Text.PlainText
                                 font: Theme.bodyStrong; color: parent.tint
                             }
                             Text {
                                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                                 text: parent.visible ? Kit.lang.dashFigure(card.modelData.discrepancy.value) : ""
+                                textFormat: Text.PlainText
                                 font: Theme.font("monoStrong", 14); color: parent.tint
                             }
                         }

@@ -158,7 +158,7 @@ DashPageScaffold {
                                         model: openRow.modelData.badges
                                         delegate: DashStatusPill { required property var modelData; anchors.verticalCenter: parent.verticalCenter; compact: true; label: modelData.label; tone: modelData.tone; icon: modelData.icon }
                                     }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: openRow.modelData.value; font: Theme.font("mono", 14); color: Theme.textPrimary }
+                                    Text { anchors.verticalCenter: parent.verticalCenter; text: openRow.modelData.value; font: Theme.font("mono", 14); color: Theme.textPrimary; textFormat: Text.PlainText }
                                 }
                             }
                         }
@@ -349,6 +349,7 @@ DashPageScaffold {
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: Text.AlignRight
                 text: Kit.lang.dashFigure(record.discrepancy || "")
+                textFormat: Text.PlainText
                 font: parent.loud ? Theme.font("monoStrong", 14) : Theme.font("mono", 14)
                 color: parent.loud ? Theme.danger : Theme.textSecondary
             }

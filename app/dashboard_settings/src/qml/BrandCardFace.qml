@@ -86,6 +86,7 @@ Rectangle {
                 spacing: 8
                 Text {
                     text: Kit.lang.number(face.count)
+                    textFormat: Text.PlainText
                     font: Theme.statFigure(56); color: face.fg
                 }
                 Text {

@@ -44,6 +44,7 @@ Item {
                 visible: !parent.done
                 anchors.centerIn: parent
                 text: Kit.lang.number(parent.index + 1)
+                textFormat: Text.PlainText
                 font: Theme.font("bodyStrong", 13)
                 color: stamps.muted
             }

@@ -339,7 +339,7 @@ DashPageScaffold {
                                     DashStatusPill { compact: true; label: modelData.capLabel; tone: modelData.withinCap ? Theme.Success : Theme.Warning }
                                     Text { visible: modelData.capFigures.length > 0; text: modelData.capFigures; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                                 }
-                                Text { visible: modelData.remaining.length > 0; text: modelData.remaining; font: Theme.mono; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { visible: modelData.remaining.length > 0; text: modelData.remaining; font: Theme.mono; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                                 DashStatusPill {
                                     anchors.verticalCenter: parent.verticalCenter
                                     compact: true
@@ -439,7 +439,7 @@ DashPageScaffold {
                         trailing: Component {
                             Row {
                                 spacing: 8
-                                Text { text: modelData.net; font: Theme.mono; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: modelData.net; font: Theme.mono; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                                 DashStatusPill { compact: true; label: modelData.phaseLabel; tone: modelData.phase === "approved" ? Theme.Info : modelData.phase === "paid" ? Theme.Success : Theme.Neutral }
                             }
                         }

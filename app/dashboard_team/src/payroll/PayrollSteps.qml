@@ -45,6 +45,7 @@ Rectangle {
                             anchors.centerIn: parent
                             visible: modelData.state !== "done"
                             text: modelData.number
+                            textFormat: Text.PlainText
                             font: Theme.smallStrong
                             color: modelData.state === "current" ? Theme.onPrimary : Theme.textSecondary
                         }

@@ -42,6 +42,7 @@ DashCard {
                 objectName: "rules-kelmo-hint"
                 width: parent.width; wrapMode: Text.Wrap
                 text: (card.k.overtime_mode === "off" ? Tr.lang.t("kelmo.setupOtOff") + " " : "") + Tr.lang.t("kelmo.rulesHintRates")
+                textFormat: Text.PlainText
                 font: Theme.body; color: Theme.textMuted
             }
         }
@@ -160,8 +161,8 @@ DashCard {
                         Column {
                             width: parent.width
                             spacing: 2
-                            Text { width: parent.width; wrapMode: Text.Wrap; text: tile.label; font: Theme.bodyMedium; color: Theme.textPrimary }
-                            Text { width: parent.width; wrapMode: Text.Wrap; text: tile.hint; font: Theme.small; color: Theme.textMuted }
+                            Text { width: parent.width; wrapMode: Text.Wrap; text: tile.label; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { width: parent.width; wrapMode: Text.Wrap; text: tile.hint; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                         }
                     }
                 }
@@ -191,7 +192,7 @@ DashCard {
                     required property var modelData
                     width: parent.cell
                     spacing: 4
-                    Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary }
+                    Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                     DashNumberInput {
                         objectName: "rules-kelmo-" + modelData.name
                         width: parent.width
@@ -238,7 +239,7 @@ DashCard {
             required property var modelData
             width: parent ? parent.cell : 0
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary }
+            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
             DashNumberInput {
                 objectName: "rules-kelmo-" + modelData.name
                 width: parent.width

@@ -288,6 +288,7 @@ DashPageScaffold {
                         visible: rules.errors.tiers !== undefined
                         width: parent.width; wrapMode: Text.Wrap
                         text: rules.errors.tiers !== undefined ? rules.errors.tiers : ""
+                        textFormat: Text.PlainText
                         font: Theme.body; color: Theme.errorText
                         // Read out when it appears or changes.
                         Accessible.role: Accessible.AlertMessage
@@ -417,10 +418,12 @@ DashPageScaffold {
                                         x: 12; anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width / 2
                                         text: modelData.label; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted
+                                        textFormat: Text.PlainText
                                     }
                                     Text {
                                         anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
                                         text: modelData.value; font: Theme.font("monoMedium", Theme.bodyMedium.pixelSize); color: Theme.textPrimary
+                                        textFormat: Text.PlainText
                                     }
                                 }
                             }
@@ -506,6 +509,7 @@ DashPageScaffold {
                 visible: rules.errors.kelmo !== undefined
                 width: parent.width; wrapMode: Text.Wrap
                 text: rules.errors.kelmo !== undefined ? rules.errors.kelmo : ""
+                textFormat: Text.PlainText
                 font: Theme.body; color: Theme.errorText
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
@@ -532,6 +536,7 @@ DashPageScaffold {
                     anchors.left: parent.left; anchors.leftMargin: 16; anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - buttons.width - 48; elide: Text.ElideRight
                     text: rules.status
+                    textFormat: Text.PlainText
                     Accessible.role: Accessible.StaticText
                     font: rules.statusTone === "muted" ? Theme.body : Theme.bodyMedium
                     color: rules.statusTone === "error" ? Theme.errorText : rules.statusTone === "muted" ? Theme.textMuted : Theme.textPrimary
@@ -648,9 +653,9 @@ DashPageScaffold {
             width: parent.width
             spacing: 8
             DashIcon { visible: head.icon !== ""; name: head.icon; size: 18; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
-            Text { width: parent.width - (head.icon !== "" ? 26 : 0); wrapMode: Text.Wrap; text: head.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text { width: parent.width - (head.icon !== "" ? 26 : 0); wrapMode: Text.Wrap; text: head.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; textFormat: Text.PlainText }
         }
-        Text { visible: head.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: head.hint; font: Theme.body; color: Theme.textMuted }
+        Text { visible: head.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: head.hint; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
     }
 
     // Cells cut into rows of `cols`, each an equal share of the width (a short
@@ -718,7 +723,7 @@ DashPageScaffold {
         // A note that shows up (read only, first setup) is read out.
         Accessible.role: Accessible.AlertMessage
         Accessible.name: text
-        Text { id: noteText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; text: parent.text; font: Theme.body; color: Theme.textPrimary }
+        Text { id: noteText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; text: parent.text; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
     }
 
     component RulesLabeled: Column {
@@ -726,8 +731,8 @@ DashPageScaffold {
         property string error
         default property alias control: slot.data
         spacing: 4
-        Text { width: parent.width; text: parent.label; font: Theme.smallStrong; color: Theme.textPrimary }
+        Text { width: parent.width; text: parent.label; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
         Item { id: slot; width: parent.width; height: childrenRect.height }
-        Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText; Accessible.role: Accessible.AlertMessage; Accessible.name: text }
+        Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText; Accessible.role: Accessible.AlertMessage; Accessible.name: text; textFormat: Text.PlainText }
     }
 }

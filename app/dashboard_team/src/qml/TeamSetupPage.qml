@@ -109,6 +109,7 @@ DashPageScaffold {
                                     visible: !modelData.done
                                     anchors.centerIn: parent
                                     text: modelData.number
+                                    textFormat: Text.PlainText
                                     font: Theme.small
                                     color: modelData.current ? Theme.onAccent : Theme.textPrimary
                                 }
