@@ -447,7 +447,6 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"core/palvo-core/http/src/http_client.cpp", "url.substr(0, 8)", "compared with \"https://\", ASCII case folded"},
       {"app/dashboard_catalog_menu/src/shared/menu_text.cpp", "text.substr(0, n)",
        "the digits of a number literal read so far (n counts ASCII digits, signs and points)"},
-      {"app/dashboard_core/export/src/export_builder.cpp", "iso_string(now()).substr(0, 10)", kWireDate},
       {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(keep))", kDigits},
       {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(exponent))", kDigits},
       {"app/dashboard_core/format/src/zone.cpp", "m[7].str().substr(0, 6)", "up to six digits of a second's fraction"},
@@ -476,10 +475,6 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_reports/src/talira/talira_blocks.cpp", "text.substr(0, std::min<size_t>(10, text.size()))",
        kWireDate},
       {"app/dashboard_sell/src/mock/src/orders_mock.cpp", "id.substr(0, 6)", kShortId},
-      {"app/dashboard_sell/src/orders/orders_models.cpp", "from.substr(0, 10)", kWireDate},
-      {"app/dashboard_sell/src/orders/orders_models.cpp", "to.substr(0, 10)", kWireDate},
-      {"app/dashboard_sell/src/orders/orders_models.cpp", "period.from.substr(0, 10)", kWireDate},
-      {"app/dashboard_sell/src/orders/orders_models.cpp", "period.to.substr(0, 10)", kWireDate},
       {"app/dashboard_settings/src/delivery/delivery_models.cpp", "t->substr(0, 5)", kWireTime},
       {"app/dashboard_settings/src/integrations/handoff.cpp", "folded.left(40)",
        "a slug made of a-z, 0-9 and \"-\" only by the step before"},
@@ -582,6 +577,7 @@ TEST(TextRules, QmlCutsTextThroughTheKit) {
 TEST(TextRules, NoHandMadeUtf8WalkBesideTheHelper) {
   const std::vector<Reviewed> reviewed = {
       {"app/dashboard_api/src/api_model.cpp", "", "decodes a reply's text to replace malformed sequences"},
+      {"app/dashboard_api/src/mock/src/phone.cpp", "", "decodes code points to find the digits of a phone number"},
       {"app/dashboard_admin/src/mock/src/roles_mock.cpp", "",
        "turns each non-ASCII character of a name into \"_\" of a role key, as the demo's rule says"},
       {"core/domain/ids/src/ids.cpp", "", "decodes code points to find the digits of a phone number"},

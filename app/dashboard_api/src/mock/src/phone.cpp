@@ -1,4 +1,5 @@
 #include "palvo/app/mock/phone.h"
+#include "palvo/utf8.h"
 
 #include <cstdint>
 
@@ -29,15 +30,13 @@ void each_code_point(std::string_view s, F&& f) {
 }  // namespace
 
 std::optional<std::string> phone_canonical(std::string_view text) {
-  size_t chars = 0;
+  if (utf8::length(text) > 32) return std::nullopt;
   std::string d;
   each_code_point(text, [&](uint32_t cp) {
-    ++chars;
     if (cp >= '0' && cp <= '9') d.push_back(static_cast<char>(cp));
     else if (cp >= 0x0660 && cp <= 0x0669) d.push_back(static_cast<char>('0' + (cp - 0x0660)));
     else if (cp >= 0x06F0 && cp <= 0x06F9) d.push_back(static_cast<char>('0' + (cp - 0x06F0)));
   });
-  if (chars > 32) return std::nullopt;
   if (d.starts_with("00")) d.erase(0, 2);
   else if (d.starts_with("0")) d = "20" + d.substr(1);
   else if (d.size() == 10 && d.starts_with("1")) d = "20" + d;
