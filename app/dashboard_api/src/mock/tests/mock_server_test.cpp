@@ -227,7 +227,7 @@ TEST(MockServer, RealtimeStreamInProcess) {
   // A branch the persona does not see is refused before a channel opens.
   req.query.set("branch_id", {SeedIds::maadi()});
   std::exception_ptr error;
-  s.stream(req).listen([](const std::string&) {}, [&](std::exception_ptr e) { error = e; });
+  auto refused = s.stream(req).listen([](const std::string&) {}, [&](std::exception_ptr e) { error = e; });
   ASSERT_TRUE(error);
   EXPECT_EQ(as_api_exception(error)->status(), 403);
 }

@@ -37,7 +37,8 @@ class TaliraDemoTest : public ::testing::Test {
     if (conversation) body.add("conversation_id", *conversation);
     auto s = server->stream(ApiRequest{"POST", "/ai/chat/stream", {}, body, {}, {}});
     std::vector<std::string> frames;
-    s.listen([&](const std::string& f) { frames.push_back(f); });
+    // The demo's answer is made as it is listened to, all of it at once.
+    auto sub = s.listen([&](const std::string& f) { frames.push_back(f); });
     return frames;
   }
   std::shared_ptr<MockDb> db;

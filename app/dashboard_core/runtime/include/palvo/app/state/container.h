@@ -661,8 +661,12 @@ Subscription Container::listen_element(Element& e, std::function<void(const type
     if (!ep->error() && ep->value().has_value()) on_change(std::any_cast<const typename P::Value&>(ep->value()));
   });
   if (fire_now && !e.error()) on_change(std::any_cast<const typename P::Value&>(e.value()));
+  // The element's flag turns false when it is disposed or the container ends:
+  // a subscription dropped after that touches neither.
   auto alive = e.alive_flag();
-  return Subscription([this, ep, alive, id] { remove_listener(ep, alive, id); });
+  return Subscription([container = this, ep, alive, id] {
+    if (*alive) container->remove_listener(ep, alive, id);
+  });
 }
 
 template <typename P>

@@ -3,31 +3,50 @@
 // events and one end. Events added before anyone listens are buffered and
 // delivered, in order, when the listener comes. Not thread-safe by design.
 
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace palvo::app {
 
-// A cancellable listen. Cancelling twice, or after the end, changes nothing.
-class Subscription {
+// One listen: cancel() ends it, and so does the end of its last handle, so a
+// listener never outlives what holds its subscription. Copies share the one
+// listen (the last to go cancels it); a handle moved from, or made empty,
+// cancels nothing. Cancelling twice, after the end, or once the source (a
+// container, a stream, a broadcast) is gone changes nothing, and a listener
+// may cancel or drop its own subscription while it runs. To listen for as
+// long as something lives, that something holds the subscription.
+class [[nodiscard("a subscription that is not kept stops listening at once")]] Subscription {
  public:
   Subscription() = default;
-  explicit Subscription(std::function<void()> cancel)
-      : cancel_(std::make_shared<std::function<void()>>(std::move(cancel))) {}
+  explicit Subscription(std::function<void()> cancel) : listen_(std::make_shared<Listen>(std::move(cancel))) {}
   void cancel() {
-    if (!cancel_ || !*cancel_) return;
-    auto f = std::move(*cancel_);
-    *cancel_ = nullptr;
-    f();
+    // Held while the cancel runs: it may drop this very handle.
+    if (auto held = listen_) held->end();
   }
-  explicit operator bool() const { return cancel_ && *cancel_; }
+  explicit operator bool() const { return listen_ && listen_->cancel; }
 
  private:
-  std::shared_ptr<std::function<void()>> cancel_;
+  struct Listen {
+    explicit Listen(std::function<void()> f) : cancel(std::move(f)) {}
+    Listen(const Listen&) = delete;
+    Listen& operator=(const Listen&) = delete;
+    ~Listen() { end(); }
+    void end() {
+      if (!cancel) return;
+      auto f = std::move(cancel);
+      cancel = nullptr;
+      f();
+    }
+    std::function<void()> cancel;
+  };
+  std::shared_ptr<Listen> listen_;
 };
 
 template <typename T>
