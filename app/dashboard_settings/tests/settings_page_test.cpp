@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QPointer>
 #include <QDir>
 
 #include <functional>
@@ -156,6 +157,40 @@ TEST(SettingsPages, AppearanceFollowsThePreferences) {
   EXPECT_EQ(w.container->read(localeProvider), "ar");
   EXPECT_FALSE(model->openDocument("file:///etc/passwd"));
   EXPECT_TRUE(model->openDocument(model->documents().first().toMap().value("url").toString()));
+}
+
+// Signing out and in again after the appearance page was closed: the page's
+// model is gone, and so are its listens of the theme and of the session.
+TEST(SettingsPages, TheAppearancePageOnceClosedHearsNoThemeChangeSignOutOrSignIn) {
+  SettingsWorld w;
+  SettingsView view(w);
+  Container& c = *w.container;
+  const auto listeners = [&c] {
+    const Element* theme = c.find(themePrefProvider);
+    const Element* session = c.find(currentSessionProvider);
+    return std::make_pair(theme ? theme->listener_count() : 0, session ? session->listener_count() : 0);
+  };
+  // Opened and closed once before: what the page reads once and keeps (the
+  // permissions, the formats) counts among the listeners from then on.
+  ASSERT_TRUE(view.open("AppearancePage", "/settings"));
+  ASSERT_TRUE(view.load_qml(SettingsView::surface("", "Item {}"), 1280, 900, 2));
+  const auto without_page = listeners();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(view.open("AppearancePage", "/settings"));
+    QPointer<AppearanceModel> model = view.model<AppearanceModel>();
+    ASSERT_TRUE(model);
+    EXPECT_NE(listeners(), without_page);
+    ASSERT_TRUE(view.load_qml(SettingsView::surface("", "Item {}"), 1280, 900, 2));
+    EXPECT_FALSE(model);
+    EXPECT_EQ(listeners(), without_page);
+    (void)c.notifier(themePrefProvider).set(round == 0 ? "dark" : "light");
+    (void)c.notifier(sessionProvider).sign_out();
+    view.pump(2);
+    EXPECT_FALSE(c.read(currentSessionProvider));
+    (void)c.notifier(sessionProvider).sign_in("mona@beans.example", "secret");
+    view.pump(2);
+    EXPECT_TRUE(c.read(currentSessionProvider));
+  }
 }
 
 TEST(SettingsPages, ScreenshotsInBothThemesAndLanguages) {

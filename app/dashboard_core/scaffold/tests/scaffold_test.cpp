@@ -5,9 +5,13 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/preferences.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/session.h"
+#include "palvo/testing/app/fakes.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/testing/qml_harness.h"
 
@@ -172,6 +176,66 @@ TEST(ViewModelTest, AViewModelMadeBeforeTheBootFinishedAttachesWhenTheContainerA
   services->setContainer(make_container(clock));
   EXPECT_TRUE(vm->attached());
   EXPECT_EQ(vm->language(), "en");
+}
+
+// A screen of the signed-in account and the theme, holding its listens the
+// ways screens do: handed to keep(), in a member of its own and in a list of
+// its own. What it hears is noted through the screen itself, so that a call
+// after it is gone is a use after free (and is seen even without a sanitizer).
+class AccountScreen : public ScreenModel {
+ public:
+  explicit AccountScreen(std::shared_ptr<std::vector<std::string>> heard) : heard_(std::move(heard)) {}
+
+ protected:
+  void attached_once(Container& c) override {
+    keep(c.listen(themePrefProvider, [this](const std::string& theme) { note("theme " + theme); }));
+    session_ = c.listen(currentSessionProvider, [this](const std::optional<SessionInfo>& s) {
+      note(s ? "signed in " + s->user.name : "signed out");
+    });
+    more_.push_back(c.listen(themePrefProvider, [this](const std::string& theme) { note("again " + theme); }));
+  }
+
+ private:
+  void note(const std::string& what) { heard_->push_back(what); }
+  std::shared_ptr<std::vector<std::string>> heard_;
+  Subscription session_;
+  std::vector<Subscription> more_;
+};
+
+TEST(ViewModelTest, AScreenClosedHearsNoLaterThemeChangeSignOutOrSignIn) {
+  ManualClock clock;
+  auto container = make_container(clock);
+  auto gateway = std::make_shared<testing::FakeGateway>();
+  gateway->stored = testing::user("mona");
+  container->override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+  container->override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+  const auto listeners = [&] {
+    return std::make_pair(container->find(themePrefProvider)->listener_count(),
+                          container->find(currentSessionProvider)->listener_count());
+  };
+  auto heard = std::make_shared<std::vector<std::string>>();
+  // One screen opened and closed before: what the bases read once (the
+  // permissions, the words) stays, and counts among the listeners here.
+  AccountScreen(heard).attach(container);
+  const auto before = listeners();
+
+  auto screen = std::make_unique<AccountScreen>(heard);
+  screen->attach(container);
+  (void)container->notifier(themePrefProvider).set("dark");
+  EXPECT_EQ(*heard, (std::vector<std::string>{"theme dark", "again dark"}));
+
+  // The page closes: every listen it made goes with it, however it held them.
+  screen.reset();
+  EXPECT_EQ(listeners(), before);
+  heard->clear();
+  (void)container->notifier(themePrefProvider).set("light");
+  (void)container->notifier(sessionProvider).sign_out();
+  clock.run_pending();
+  EXPECT_FALSE(container->read(currentSessionProvider));
+  (void)container->notifier(sessionProvider).sign_in("sara@example.com", "secret");
+  clock.run_pending();
+  EXPECT_TRUE(container->read(currentSessionProvider));
+  EXPECT_TRUE(heard->empty());
 }
 
 // ---- List model -------------------------------------------------------------------------------

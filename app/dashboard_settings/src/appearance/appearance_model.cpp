@@ -30,14 +30,14 @@ std::string initials(const std::string& name) {
 AppearanceModel::AppearanceModel(QObject* parent) : ScreenModel(parent) {}
 
 void AppearanceModel::attached_once(Container& container) {
-  subscriptions_.push_back(container.listen(
+  keep(container.listen(
       themePrefProvider,
       [this](const std::string& pref) {
         theme_ = QString::fromStdString(pref == "light" || pref == "dark" ? pref : "system");
         emit preferencesChanged();
       },
       true));
-  subscriptions_.push_back(container.listen(
+  keep(container.listen(
       currentSessionProvider,
       [this](const std::optional<SessionInfo>& session) {
         signed_in_ = session.has_value();

@@ -46,7 +46,6 @@ class AppearanceModel : public ScreenModel {
   void attached_once(Container& container) override;
 
  private:
-  std::vector<Subscription> subscriptions_;
   QString theme_ = "system";
   bool signed_in_ = false;
   QString name_, email_, role_;

@@ -6,7 +6,10 @@
 // (componentComplete); a test or a C++ owner calls attach() instead. Nothing
 // global is reached in a constructor. On attach the subclass subscribes to the
 // providers it needs in onAttached(), handing every subscription to keep();
-// all of them are cancelled when the view-model goes.
+// all of them are cancelled when the view-model goes. A subscription the
+// subclass holds itself (one it replaces as its subject changes) is a member:
+// it ends with the view-model too, as every subscription ends with its last
+// handle.
 //
 // Asynchronous continuations (a save, a refetch) must only touch the
 // view-model while it still exists: guard() gives a token whose alive() turns
