@@ -496,15 +496,17 @@ void BranchDialogModel::save() {
     const bool warehouse = kind_ == "warehouse";
     steps.push_back({"create",
                      [this, create, warehouse] {
-                       return api().branches().create_branch(create).then([this, warehouse](const api::Branch& b) {
-                         // A branch is finished by its till settings; remembered so a
-                         // failed second step does not make a second branch.
-                         if (!warehouse) {
+                       // A branch is finished by its till settings; remembered so a
+                       // failed second step does not make a second branch (while the
+                       // dialog is still open: the answer may come after it closed).
+                       auto remember = [this, g = guard(), warehouse](const api::Branch& b) {
+                         if (!warehouse && g.alive()) {
                            created_id_ = b.id;
                            created_kind_ = b.kind.wire();
                          }
                          return Done{};
-                       });
+                       };
+                       return api().branches().create_branch(create).then(remember);
                      },
                      {api::branches_prefixes::branches}});
     if (!warehouse) {

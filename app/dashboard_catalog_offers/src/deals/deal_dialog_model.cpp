@@ -251,9 +251,12 @@ void DealDialogModel::save() {
                    [this, body] {
                      auto& menu = api().menu();
                      auto call = isNew() ? menu.create_deal(body) : menu.update_deal(body, id_);
-                     return call.then([this](const api::DealRule& saved) {
-                       id_ = saved.id;
-                       sort_ = saved.sort;
+                     // The answer may come after the dialog closed.
+                     return call.then([this, g = guard()](const api::DealRule& saved) {
+                       if (g.alive()) {
+                         id_ = saved.id;
+                         sort_ = saved.sort;
+                       }
                        return Done{};
                      });
                    },

@@ -237,8 +237,9 @@ void QuickAddModel::save() {
   }
   run_steps({{"create",
               [this, create] {
-                return create().then([this](const std::string& id) {
-                  created_id_ = id;
+                // The answer may come after the dialog closed.
+                return create().then([this, g = guard()](const std::string& id) {
+                  if (g.alive()) created_id_ = id;
                   return Done{};
                 });
               },
