@@ -203,7 +203,7 @@ std::optional<int64_t> float_piastres(const std::string& text) {
 bool BranchDialogModel::platform() const { return container() && container()->read(authzProvider).platform(); }
 
 void BranchDialogModel::seed(const api::Branch* b) {
-  branch_ = b ? std::optional<api::Branch>(*b) : std::nullopt;
+  record_ = b ? std::optional<api::Branch>(*b) : std::nullopt;
   if (b) kind_ = b->kind.wire();
   name_ = b ? b->name : "";
   phone_ = b ? b->phone.value_or("") : "";
@@ -331,7 +331,7 @@ void BranchDialogModel::reload_follow() {
       }
       return;
     }
-    if (edited() || (branch_ && row->to_json() == branch_->to_json())) return;
+    if (edited() || (record_ && row->to_json() == record_->to_json())) return;
     seed(row);
     emit formChanged();
   });
@@ -392,11 +392,11 @@ BranchDialogModel::Tax BranchDialogModel::tax() const {
     return t;
   }
   // Anyone else sends the stored terms back as they are.
-  if (branch_) {
-    t.rate = branch_->tax_rate;
-    t.charge = branch_->service_charge_rate;
-    t.inclusive = branch_->tax_inclusive;
-    t.taxable = branch_->service_charge_taxable;
+  if (record_) {
+    t.rate = record_->tax_rate;
+    t.charge = record_->service_charge_rate;
+    t.inclusive = record_->tax_inclusive;
+    t.taxable = record_->service_charge_taxable;
   }
   return t;
 }
@@ -448,12 +448,12 @@ api::UpdateBranchRequest BranchDialogModel::full_update() const {
   // An emptied text clears what the branch had; an empty one stays absent.
   const auto blank = [this](const std::string& typed, const std::optional<std::string>& stored) -> std::optional<std::string> {
     if (!typed.empty()) return typed;
-    if (branch_ && stored && !stored->empty()) return std::string();
+    if (record_ && stored && !stored->empty()) return std::string();
     return std::nullopt;
   };
   u.name = name_;
-  u.address = blank(address_, branch_ ? branch_->address : std::nullopt);
-  u.phone = blank(phone_, branch_ ? branch_->phone : std::nullopt);
+  u.address = blank(address_, record_ ? record_->address : std::nullopt);
+  u.phone = blank(phone_, record_ ? record_->phone : std::nullopt);
   u.timezone = timezone_;
   put_printer(u.printer_brand, u.printer_ip, u.printer_port);
   u.latitude = number_of(latitude_);
@@ -466,8 +466,8 @@ api::UpdateBranchRequest BranchDialogModel::full_update() const {
   u.service_charge_taxable = t.taxable;
   u.old_bill_hours = whole(number_of(old_bill_hours_));
   u.standard_float = float_piastres(standard_float_);
-  if (branch_) u.is_active = active_;
-  const std::string stored_kind = branch_ ? branch_->kind.wire() : created_kind_;
+  if (record_) u.is_active = active_;
+  const std::string stored_kind = record_ ? record_->kind.wire() : created_kind_;
   if (kind_ != stored_kind) u.kind = api::BranchKind::from_json(kind_);
   u.explicit_nulls = {"address",  "phone",        "printer_brand",       "printer_ip",           "printer_port",
                       "latitude", "longitude",    "geo_radius_meters",   "tax_rate",             "tax_inclusive",
@@ -483,7 +483,7 @@ void BranchDialogModel::save() {
   std::vector<Step> steps;
   if (editing() || !created_id_.empty()) {
     // Editing, or finishing a branch an earlier attempt created.
-    const std::string id = editing() ? branch_->id : created_id_;
+    const std::string id = editing() ? record_->id : created_id_;
     const api::UpdateBranchRequest update = full_update();
     steps.push_back({"update",
                      [this, update, id] {

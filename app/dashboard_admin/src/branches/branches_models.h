@@ -137,8 +137,8 @@ class BranchDialogModel : public FormModel {
   Q_INVOKABLE void save();
   bool check();
 
-  bool editing() const { return branch_.has_value(); }
-  QString storedKind() const { return branch_ ? QString::fromStdString(branch_->kind.wire()) : QString(); }
+  bool editing() const { return record_.has_value(); }
+  QString storedKind() const { return record_ ? QString::fromStdString(record_->kind.wire()) : QString(); }
   QString kind() const { return QString::fromStdString(kind_); }
   void setKind(const QString& v);
 #define PALVO_TEXT_FIELD(Get, Set, member)                 \
@@ -206,7 +206,7 @@ class BranchDialogModel : public FormModel {
   void put_printer(std::optional<api::PrinterBrand>& brand, std::optional<std::string>& ip,
                    std::optional<int64_t>& port) const;
 
-  std::optional<api::Branch> branch_;
+  std::optional<api::Branch> record_;
   std::string start_id_, created_id_, created_kind_;
   std::string kind_ = "branch";
   std::string name_, phone_, address_, timezone_ = "Africa/Cairo", old_bill_hours_ = "3", standard_float_;

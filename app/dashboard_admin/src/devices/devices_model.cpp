@@ -288,7 +288,7 @@ void DevicesPageModel::revokeCode(const QString& id) {
 
 void DeviceDialogModel::start(const QVariantMap& device) {
   id_ = device.value("id").toString().toStdString();
-  branch_ = device.value("branchId").toString().toStdString();
+  device_branch_ = device.value("branchId").toString().toStdString();
   code_ = device.value("code").toString().toStdString();
   label_ = device.value("label").toString().toStdString();
   retired_ = device.value("retired").toBool();
@@ -299,9 +299,9 @@ void DeviceDialogModel::start(const QVariantMap& device) {
 }
 
 void DeviceDialogModel::reload() {
-  if (branch_.empty() || id_.empty()) return;
+  if (device_branch_.empty() || id_.empty()) return;
   // The live record, until the user changes something.
-  follow(branchDevicesProvider, branch_, [this](const AsyncValue<std::vector<api::Device>>& v) {
+  follow(branchDevicesProvider, device_branch_, [this](const AsyncValue<std::vector<api::Device>>& v) {
     if (!v.has_value() || edited()) return;
     for (const auto& d : *v.value) {
       if (d.id != id_) continue;

@@ -182,7 +182,7 @@ class DeviceDialogModel : public FormModel {
   void reload() override;
 
  private:
-  std::string id_, branch_, code_, label_;
+  std::string id_, device_branch_, code_, label_;
   bool retired_ = false;
 };
 

@@ -82,7 +82,7 @@ PurchasingModel::PurchasingModel(QObject* parent)
 
 std::string PurchasingModel::orders_key() const {
   return (branch().empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch()) + "|" +
-         (status_ == "all" ? std::string() : status_);
+         (status_filter_ == "all" ? std::string() : status_filter_);
 }
 
 QString PurchasingModel::shownView() const {
@@ -102,15 +102,18 @@ void PurchasingModel::setView(const QString& v) {
 void PurchasingModel::setStatusFilter(const QString& v) {
   std::string next = v.toStdString();
   if (std::find(order_statuses().begin(), order_statuses().end(), next) == order_statuses().end()) next = "all";
-  if (next == status_) return;
-  status_ = next;
+  if (next == status_filter_) return;
+  status_filter_ = next;
   remember();
   emit viewChanged();
   refresh_reads();
 }
 
 void PurchasingModel::remember() {
-  if (attached()) container()->read(dashListMemoryProvider)->remember("inventory.purchasing", {{"view", view_}, {"status", status_}});
+  if (attached()) {
+    container()->read(dashListMemoryProvider)
+        ->remember("inventory.purchasing", {{"view", view_}, {"status", status_filter_}});
+  }
 }
 
 void PurchasingModel::show_reorder(const std::vector<api::ReorderSuggestion>& groups) {
@@ -186,7 +189,8 @@ void PurchasingModel::reload() {
     const std::string v = memo.string("view").value_or("orders");
     view_ = v == "suppliers" || v == "reorder" ? v : "orders";
     const std::string st = memo.string("status").value_or("all");
-    status_ = std::find(order_statuses().begin(), order_statuses().end(), st) != order_statuses().end() ? st : "all";
+    const bool known = std::find(order_statuses().begin(), order_statuses().end(), st) != order_statuses().end();
+    status_filter_ = known ? st : "all";
     emit viewChanged();
   }
   rows_.setRows({});

@@ -70,7 +70,7 @@ class PurchasingModel : public ScreenModel {
   // The view shown: the reorder view needs a branch, and shows the orders without one.
   QString shownView() const;
   // "all" or one purchase order status.
-  QString statusFilter() const { return QString::fromStdString(status_); }
+  QString statusFilter() const { return QString::fromStdString(status_filter_); }
   void setStatusFilter(const QString& v);
   // Whether the shown view's workbook would hold a row.
   bool canExport() const;
@@ -119,7 +119,7 @@ class PurchasingModel : public ScreenModel {
   std::vector<api::PurchaseOrder> orders_;
   std::vector<api::Supplier> suppliers_;
   std::string view_ = "orders";
-  std::string status_ = "all";
+  std::string status_filter_ = "all";
   bool exporting_ = false;
 };
 

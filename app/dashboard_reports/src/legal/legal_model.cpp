@@ -303,7 +303,7 @@ void LegalReportModel::reload() {
   tax_.reset();
   audit_.reset();
   failed_ = false;
-  reloading_ = false;
+  refetching_ = false;
   const std::string q = query();
   awaiting_ = !q.empty();
   show();
@@ -312,7 +312,7 @@ void LegalReportModel::reload() {
   const auto state = [this](const auto& v) {
     awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
     failed_ = v.has_error() && !v.retrying;
-    reloading_ = v.is_loading();
+    refetching_ = v.is_loading();
   };
   if (t == "tax") {
     watch(legalTaxProvider, q, [this, state](const AsyncValue<api::TaxReport>& v) {

@@ -90,7 +90,7 @@ class LegalReportModel : public ScreenModel {
   QString periodText() const;
   bool awaitingFirst() const { return awaiting_; }
   bool failed() const { return failed_; }
-  bool reloading() const { return reloading_; }
+  bool reloading() const { return refetching_; }
   QVariantList figures() const { return figures_; }
   bool hasTax() const { return tax_ && has_tax(*tax_); }
   QString rateNote() const;
@@ -119,7 +119,7 @@ class LegalReportModel : public ScreenModel {
   void show();
   bool has_text(const std::string& key) const;
   std::string tab_ = "tax";
-  bool awaiting_ = false, failed_ = false, reloading_ = false, exporting_ = false;
+  bool awaiting_ = false, failed_ = false, refetching_ = false, exporting_ = false;
   std::optional<api::TaxReport> tax_;
   std::optional<api::AuditReport> audit_;
   QVariantList figures_, cards_;

@@ -82,7 +82,7 @@ void StaffDisciplineModel::reload() {
 void StaffDisciplineModel::take(const AsyncValue<api::DisciplineReport>& v) {
   awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
   failed_first_ = v.has_error() && !v.has_value() && !v.is_loading();
-  reloading_ = v.is_loading();
+  refetching_ = v.is_loading();
   if (v.has_value() && !v.is_loading() && !v.has_error()) loaded_at_ = container()->clock().now_ms();
   // A failed refresh keeps the shown report and says so, once per failure.
   if (v.has_error() && v.has_value() && !v.is_loading() && !v.retrying && v.error != last_error_) refresh_failed(v.error);

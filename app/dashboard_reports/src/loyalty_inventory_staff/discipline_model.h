@@ -47,7 +47,7 @@ class StaffDisciplineModel : public ScreenModel {
   QVariantList groups() const { return groups_; }
   bool awaitingFirst() const { return awaiting_; }
   bool failedFirst() const { return failed_first_; }
-  bool reloading() const { return reloading_; }
+  bool reloading() const { return refetching_; }
   std::string key() const;
 
   Q_INVOKABLE void retry();
@@ -72,7 +72,7 @@ class StaffDisciplineModel : public ScreenModel {
   // replaces that kind's notice on screen.
   void refresh_failed(const std::exception_ptr& error);
   QVariantList groups_;
-  bool awaiting_ = true, failed_first_ = false, reloading_ = false;
+  bool awaiting_ = true, failed_first_ = false, refetching_ = false;
   // The failure last seen, so that the same one reported again says nothing.
   std::exception_ptr last_error_;
   std::map<std::string, int> failure_notices_;

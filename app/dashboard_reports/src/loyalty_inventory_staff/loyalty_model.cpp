@@ -140,7 +140,7 @@ template <typename V>
 void LoyaltyReportModel::take_state(const V& v) {
   awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
   failed_ = v.has_error() && !v.retrying;
-  reloading_ = v.is_loading();
+  refetching_ = v.is_loading();
 }
 
 void LoyaltyReportModel::reload() {
@@ -148,7 +148,7 @@ void LoyaltyReportModel::reload() {
   const std::string k = key();
   awaiting_ = !k.empty();
   failed_ = false;
-  reloading_ = false;
+  refetching_ = false;
   unit_ = "points";
   show_behavior(std::nullopt);
   show_campaigns(std::nullopt);

@@ -54,7 +54,7 @@ class LoyaltyReportModel : public ScreenModel {
   QString periodText() const;
   bool awaitingFirst() const { return awaiting_; }
   bool failed() const { return failed_; }
-  bool reloading() const { return reloading_; }
+  bool reloading() const { return refetching_; }
   QVariantList cards() const { return cards_; }
   QVariantList campaigns() const { return campaigns_; }
   QString liabilityHint() const;
@@ -85,7 +85,7 @@ class LoyaltyReportModel : public ScreenModel {
   void show_liability(const std::optional<api::LiabilityTrend>& t);
 
   std::string tab_ = "overview";
-  bool awaiting_ = false, failed_ = false, reloading_ = false;
+  bool awaiting_ = false, failed_ = false, refetching_ = false;
   QVariantList cards_, campaigns_, bars_, ticks_;
   std::string unit_ = "points";
   LiabilityAxis axis_;

@@ -139,7 +139,7 @@ void OpsOrderSheetModel::setOrderId(const QString& id) {
 void OpsOrderSheetModel::clear() {
   title_ = qtext("orders.order");
   subtitle_ = qtext("common.loading");
-  status_ = status_text_ = channel_ = QString();
+  order_status_ = status_text_ = channel_ = QString();
   lines_ = summary_ = QVariantList();
 }
 
@@ -177,7 +177,7 @@ void OpsOrderSheetModel::show(const api::OrderFull& o) {
   const auto money = [&f](int64_t v) { return sheet_text(f.fmt_money(static_cast<double>(v))); };
   title_ = sheet_text(o.order_ref ? *o.order_ref : "#" + (o.display_number ? *o.display_number : std::to_string(o.order_number)));
   subtitle_ = sheet_text(f.fmt_date_time_full(o.created_at));
-  status_ = sheet_text(o.status);
+  order_status_ = sheet_text(o.status);
   const std::string status_key = "orderStatus." + o.status;
   status_text_ = tr.exists(status_key) ? qtext(status_key) : sheet_text(o.status);
   channel_ = sheet_text(channel_label(words, o.order_type));

@@ -107,7 +107,7 @@ class OpsOrderSheetModel : public ScreenModel {
   bool retrying() const { return retrying_; }
   QString title() const { return title_; }
   QString subtitle() const { return subtitle_; }
-  QString status() const { return status_; }
+  QString status() const { return order_status_; }
   QString statusText() const { return status_text_; }
   QString channel() const { return channel_; }
   QVariantList lines() const { return lines_; }
@@ -127,7 +127,7 @@ class OpsOrderSheetModel : public ScreenModel {
   std::string id_;
   QString state_ = "loading", failure_;
   bool retrying_ = false;
-  QString title_, subtitle_, status_, status_text_, channel_;
+  QString title_, subtitle_, order_status_, status_text_, channel_;
   QVariantList lines_, summary_;
 };
 

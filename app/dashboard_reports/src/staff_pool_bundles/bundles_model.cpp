@@ -131,7 +131,7 @@ void BundlesReportModel::reload() {
   report_.reset();
   rows_.setRows({});
   failure_.clear();
-  reloading_ = false;
+  refetching_ = false;
   // Nothing is asked for without an organisation or the capability.
   awaiting_ = !org().empty() && allowed();
   emit reportChanged();
@@ -139,7 +139,7 @@ void BundlesReportModel::reload() {
   watch(bundlesReportProvider, key(kind_), [this](const AsyncValue<api::BundlesReport>& v) {
     awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
     failure_ = v.has_error() && !v.retrying ? error_text(v.error) : QString();
-    reloading_ = v.is_loading();
+    refetching_ = v.is_loading();
     report_ = v.value;
     const DashFormat fmt = container()->read(formatProvider);
     const auto money = [&fmt](int64_t x) { return fmt.fmt_money(static_cast<double>(x)); };

@@ -56,7 +56,7 @@ class BundlesReportModel : public ScreenModel {
   int count() const { return report_ ? static_cast<int>(report_->rows.size()) : 0; }
   bool awaitingFirst() const { return awaiting_; }
   QString failure() const { return failure_; }
-  bool reloading() const { return reloading_; }
+  bool reloading() const { return refetching_; }
   QVariantList strip() const;
   bool exporting() const { return exporting_; }
   QString mixName() const { return mix_name_; }
@@ -94,7 +94,7 @@ class BundlesReportModel : public ScreenModel {
   std::string from_, to_;
   std::optional<api::BundlesReport> report_;
   RecordListModel rows_;
-  bool awaiting_ = false, reloading_ = false, exporting_ = false;
+  bool awaiting_ = false, refetching_ = false, exporting_ = false;
   QString failure_;
   std::string mix_key_;
   QString mix_name_, mix_failure_;

@@ -60,7 +60,7 @@ void StaffDrinkOrderModel::setOrderId(const QString& id) {
 }
 
 void StaffDrinkOrderModel::clear() {
-  title_ = subtitle_ = status_text_ = status_ = void_reason_ = cogs_text_ = profit_text_ = QString();
+  title_ = subtitle_ = status_text_ = order_status_ = void_reason_ = cogs_text_ = profit_text_ = QString();
   details_ = payments_ = lines_ = totals_ = QVariantList();
 }
 
@@ -105,7 +105,7 @@ void StaffDrinkOrderModel::show(const api::OrderFull& o) {
                           : "#" + (o.display_number ? *o.display_number : std::to_string(o.order_number)));
   subtitle_ = dq(f.fmt_date_time_full(o.created_at));
   status_text_ = dq(known("orderStatus." + o.status, o.status));
-  status_ = dq(o.status);
+  order_status_ = dq(o.status);
   const bool voided = o.status == "voided";
   if (voided && o.void_reason) void_reason_ = dq(known("orders.voidReasons." + *o.void_reason, *o.void_reason));
 

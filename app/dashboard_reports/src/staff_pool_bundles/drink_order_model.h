@@ -60,7 +60,7 @@ class StaffDrinkOrderModel : public ScreenModel {
   QString title() const { return title_; }
   QString subtitle() const { return subtitle_; }
   QString statusText() const { return status_text_; }
-  QString status() const { return status_; }
+  QString status() const { return order_status_; }
   QString voidReason() const { return void_reason_; }
   QVariantList details() const { return details_; }
   QVariantList payments() const { return payments_; }
@@ -83,7 +83,7 @@ class StaffDrinkOrderModel : public ScreenModel {
   std::string order_id_;
   QString state_ = "loading", failure_;
   bool retrying_ = false;
-  QString title_, subtitle_, status_text_, status_, void_reason_, cogs_text_, profit_text_;
+  QString title_, subtitle_, status_text_, order_status_, void_reason_, cogs_text_, profit_text_;
   QVariantList details_, payments_, lines_, totals_;
 };
 

@@ -736,7 +736,7 @@ void OrderSheetModel::setOrderId(const QString& id) {
 }
 
 bool OrderSheetModel::canVoid() const {
-  return status_ == "completed" && can(cap::orders_void);
+  return order_status_ == "completed" && can(cap::orders_void);
 }
 
 bool OrderSheetModel::may_view_customers() const {
@@ -999,7 +999,7 @@ void OrderSheetModel::show() {
   auto money = [&](int64_t p) { return q(format.fmt_money(static_cast<double>(p))); };
   const std::string language = lang();
   const OrderRewards rewards = order_rewards(o);
-  status_ = o.status;
+  order_status_ = o.status;
   const std::string tone = (o.status == "voided" || o.status == "cancelled" || o.status == "rejected" ||
                             o.status == "refunded")
                                ? "danger"

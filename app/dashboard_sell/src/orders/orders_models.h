@@ -266,7 +266,7 @@ class OrderSheetModel : public ScreenModel {
   IngredientCosts costs_;
   QVariantMap timeline_;
   std::string id_;
-  std::string status_;
+  std::string order_status_;
   QVariantMap order_;
   QVariantList lines_;
   QVariantList totals_;

@@ -383,7 +383,7 @@ void HandoffDialogModel::forget() {
   handoff_.reset();
   saves_ = 0;
   copied_ = false;
-  status_ = "building";
+  handoff_status_ = "building";
   failure_.clear();
 }
 
@@ -417,7 +417,7 @@ void HandoffDialogModel::take() {
 
 void HandoffDialogModel::build() {
   if (!handoff_) return;
-  status_ = "building";
+  handoff_status_ = "building";
   failure_.clear();
   emit handoffChanged();
   try {
@@ -433,30 +433,30 @@ void HandoffDialogModel::build() {
     file_name_ =
         handoff_filename(c.username, container()->read(formatProvider).fmt_day_key(LooseValue(from_unix_ms(now_ms))));
   } catch (const InsecureRandomError&) {
-    status_ = "failed";
+    handoff_status_ = "failed";
     failure_ = qtext("integrations.handoff.noSecureRandom");
     emit handoffChanged();
     return;
   } catch (const std::exception& e) {
-    status_ = "failed";
+    handoff_status_ = "failed";
     failure_ = qs(e.what());
     emit handoffChanged();
     return;
   }
   auto files = container()->read(fileGatewayProvider);
   if (!files) {
-    status_ = "ready";
+    handoff_status_ = "ready";
     emit handoffChanged();
     return;
   }
   files->save_bytes(archive_, file_name_, "application/zip")
       .on_complete(guarded([this](const Future<std::optional<std::string>>& f) {
         if (f.has_error()) {
-          status_ = "failed";
+          handoff_status_ = "failed";
           failure_ = error_text(f.error());
         } else {
           if (f.get()) ++saves_;
-          status_ = "ready";
+          handoff_status_ = "ready";
         }
         emit handoffChanged();
       }));
@@ -478,7 +478,7 @@ void HandoffDialogModel::downloadAgain() {
 }
 
 void HandoffDialogModel::copy() {
-  if (status_ != "ready" || passphrase_.empty()) return;
+  if (handoff_status_ != "ready" || passphrase_.empty()) return;
   QClipboard* clipboard = QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
   if (clipboard == nullptr) {
     notify(NoticeKind::Error, qtext("integrations.handoff.copyFailed"));

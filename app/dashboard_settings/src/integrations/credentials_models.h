@@ -156,7 +156,7 @@ class HandoffDialogModel : public ScreenModel {
   bool pending() const { return handoff_ != nullptr; }
   bool rotated() const { return handoff_ && handoff_->rotated; }
   QString credentialName() const;
-  QString status() const { return QString::fromStdString(status_); }
+  QString status() const { return QString::fromStdString(handoff_status_); }
   QString failure() const { return failure_; }
   QString passphrase() const { return QString::fromStdString(passphrase_); }
   int saves() const { return saves_; }
@@ -183,7 +183,7 @@ class HandoffDialogModel : public ScreenModel {
   std::shared_ptr<HandoffBox> box_;
   int token_ = -1;
   std::shared_ptr<PendingHandoff> handoff_;
-  std::string status_ = "building", passphrase_, file_name_;
+  std::string handoff_status_ = "building", passphrase_, file_name_;
   QString failure_;
   QByteArray archive_;
   int saves_ = 0;

@@ -29,8 +29,8 @@ bool WhatsappPageModel::platform() const {
 }
 
 QString WhatsappPageModel::qrImage() const {
-  if (!status_ || !status_->has_qr || !status_->qr_image) return {};
-  return QString::fromStdString(*status_->qr_image);
+  if (!whatsapp_status_ || !whatsapp_status_->has_qr || !whatsapp_status_->qr_image) return {};
+  return QString::fromStdString(*whatsapp_status_->qr_image);
 }
 
 void WhatsappPageModel::reload() {
@@ -40,7 +40,7 @@ void WhatsappPageModel::reload() {
   if (!platform()) return;
   watch(whatsappStatusProvider, std::string(), [this](const AsyncValue<api::WhatsappStatus>& v) {
     if (v.has_value() && !v.has_error()) {
-      status_ = *v.value;
+      whatsapp_status_ = *v.value;
       emit statusChanged();
     }
   });
@@ -69,7 +69,7 @@ void WhatsappPageModel::act(bool& flag, std::function<Future<api::WhatsappStatus
   emit actionsChanged();
   auto done = [this, &flag](const api::WhatsappStatus& s) {
     flag = false;
-    status_ = s;
+    whatsapp_status_ = s;
     emit actionsChanged();
     emit statusChanged();
   };

@@ -34,12 +34,14 @@ class WhatsappPageModel : public ScreenModel {
   explicit WhatsappPageModel(QObject* parent = nullptr);
 
   bool platform() const;
-  bool hasStatus() const { return status_.has_value(); }
-  bool configured() const { return status_ && status_->configured; }
-  bool reachable() const { return status_ && status_->reachable; }
-  bool loggedIn() const { return status_ && status_->logged_in; }
-  bool paused() const { return status_ && status_->paused; }
-  QString session() const { return status_ ? QString::fromStdString(status_->session) : QStringLiteral("—"); }
+  bool hasStatus() const { return whatsapp_status_.has_value(); }
+  bool configured() const { return whatsapp_status_ && whatsapp_status_->configured; }
+  bool reachable() const { return whatsapp_status_ && whatsapp_status_->reachable; }
+  bool loggedIn() const { return whatsapp_status_ && whatsapp_status_->logged_in; }
+  bool paused() const { return whatsapp_status_ && whatsapp_status_->paused; }
+  QString session() const {
+    return whatsapp_status_ ? QString::fromStdString(whatsapp_status_->session) : QStringLiteral("—");
+  }
   QString qrImage() const;
   bool pairing() const { return pairing_; }
   bool unlinking() const { return unlinking_; }
@@ -61,7 +63,7 @@ class WhatsappPageModel : public ScreenModel {
 
  private:
   void act(bool& flag, std::function<Future<api::WhatsappStatus>(api::DashboardApi&)> call);
-  std::optional<api::WhatsappStatus> status_;
+  std::optional<api::WhatsappStatus> whatsapp_status_;
   bool pairing_ = false, unlinking_ = false, pausing_ = false;
   QTimer poll_;
   QElapsedTimer hidden_;

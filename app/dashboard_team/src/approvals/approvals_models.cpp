@@ -1078,7 +1078,7 @@ const std::vector<api::StaffRequest>& RequestsPageModel::list() const {
 
 void RequestsPageModel::scope_changed(bool organisation) {
   if (organisation) {
-    status_ = "pending";
+    status_filter_ = "pending";
     kind_.clear();
     restored_ = false;
   }
@@ -1087,7 +1087,7 @@ void RequestsPageModel::scope_changed(bool organisation) {
 void RequestsPageModel::remember() const {
   if (container() == nullptr) return;
   MemoValues values;
-  values["status"] = status_;
+  values["status"] = status_filter_;
   values["kind"] = kind_;
   container()->read(dashListMemoryProvider)->remember(kRequestsMemory, values);
 }
@@ -1099,8 +1099,8 @@ void RequestsPageModel::reload() {
   if (!restored_) {
     restored_ = true;
     const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kRequestsMemory);
-    status_ = memo.string("status").value_or("pending");
-    if (status_.empty()) status_ = "pending";
+    status_filter_ = memo.string("status").value_or("pending");
+    if (status_filter_.empty()) status_filter_ = "pending";
     kind_ = memo.string("kind").value_or("");
   }
   follow(currentSessionUserIdProvider, std::string(), [this](const std::optional<std::string>& id) {
@@ -1122,7 +1122,8 @@ void RequestsPageModel::reload() {
     emit listChanged();
   };
   const std::optional<std::string> kind = kind_.empty() ? std::nullopt : std::optional<std::string>(kind_);
-  const std::optional<std::string> status = status_ == "__all__" ? std::nullopt : std::optional<std::string>(status_);
+  const std::optional<std::string> status =
+      status_filter_ == "__all__" ? std::nullopt : std::optional<std::string>(status_filter_);
   // The unfiltered pending list is the approvals queue's own read.
   if (status == std::optional<std::string>("pending") && !kind) watch(approvalsRequestsProvider, std::string(), on_list);
   else watch(requestsListProvider, RequestsKey{kind, status}, on_list);
@@ -1138,8 +1139,8 @@ std::set<std::string> RequestsPageModel::my_ids() const {
 
 void RequestsPageModel::setStatus(const QString& s) {
   const std::string v = s.toStdString();
-  if (v == status_ || v.empty()) return;
-  status_ = v;
+  if (v == status_filter_ || v.empty()) return;
+  status_filter_ = v;
   remember();
   refresh_reads();
   emit listChanged();
@@ -1155,7 +1156,7 @@ void RequestsPageModel::setKind(const QString& k) {
 }
 
 void RequestsPageModel::showPending() {
-  status_ = "pending";
+  status_filter_ = "pending";
   kind_.clear();
   remember();
   refresh_reads();
@@ -1181,7 +1182,7 @@ QVariantList RequestsPageModel::kindOptions() const {
 
 QString RequestsPageModel::state() const {
   if (!list_) return load_error_.isEmpty() ? "loading" : "error";
-  if (list_->empty()) return status_ == "pending" && kind_.empty() ? "noPending" : "empty";
+  if (list_->empty()) return status_filter_ == "pending" && kind_.empty() ? "noPending" : "empty";
   return "list";
 }
 

@@ -188,7 +188,7 @@ class RequestsPageModel : public ScreenModel {
   // Files a request for an employee (the new-request dialog).
   bool canFile() const { return can("hr.leave.create"); }
   explicit RequestsPageModel(QObject* parent = nullptr);
-  QString status() const { return QString::fromStdString(status_); }
+  QString status() const { return QString::fromStdString(status_filter_); }
   void setStatus(const QString& s);
   QString kind() const { return QString::fromStdString(kind_); }
   void setKind(const QString& k);
@@ -241,7 +241,7 @@ class RequestsPageModel : public ScreenModel {
   void decide(const std::string& id, api::RequestDecision d, const char* notice);
   std::set<std::string> my_ids() const;
 
-  std::string status_ = "pending", kind_;
+  std::string status_filter_ = "pending", kind_;
   bool restored_ = false;
   std::optional<std::vector<api::StaffRequest>> list_;
   std::optional<std::vector<api::Employee>> employees_;

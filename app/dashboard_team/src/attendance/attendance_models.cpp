@@ -143,14 +143,14 @@ AttendanceKey AttendancePageModel::key_with(const std::string& from, const std::
   return AttendanceKey{branch().empty() ? std::nullopt : std::optional<std::string>(branch()), person, from, status, to};
 }
 
-AttendanceKey AttendancePageModel::key() const { return key_with(from_, to_, person_, status_); }
+AttendanceKey AttendancePageModel::key() const { return key_with(from_, to_, person_, status_filter_); }
 
 void AttendancePageModel::remember() const {
   if (container() == nullptr) return;
   MemoValues values;
   values["from"] = from_;
   values["to"] = to_;
-  values["status"] = status_.value_or("");
+  values["status"] = status_filter_.value_or("");
   values["person"] = person_.value_or("");
   container()->read(dashListMemoryProvider)->remember(kAttendanceMemoryKey, values);
 }
@@ -160,7 +160,7 @@ void AttendancePageModel::scope_changed(bool organisation) {
   if (organisation) {
     from_.clear();
     to_.clear();
-    status_.reset();
+    status_filter_.reset();
     person_.reset();
     restored_ = false;
   }
@@ -184,7 +184,7 @@ void AttendancePageModel::reload() {
     const std::string today = today_iso();
     from_ = text_or_none("from").value_or(add_days(today, -6));
     to_ = text_or_none("to").value_or(today);
-    status_ = text_or_none("status");
+    status_filter_ = text_or_none("status");
     person_ = text_or_none("person");
     remember();
   }
@@ -335,8 +335,8 @@ void AttendancePageModel::setPerson(const QString& id) {
 
 void AttendancePageModel::setStatus(const QString& status) {
   const auto s = opt(status);
-  if (s == status_) return;
-  status_ = s;
+  if (s == status_filter_) return;
+  status_filter_ = s;
   remember();
   emit filtersChanged();
   refresh_reads();
@@ -346,7 +346,7 @@ void AttendancePageModel::warm(const QString& from, const QString& to, const QSt
   if (container() == nullptr) return;
   const auto k = key_with(from.isEmpty() ? from_ : from.toStdString(), to.isEmpty() ? to_ : to.toStdString(),
                           person.isEmpty() ? person_ : (person == "__all__" ? std::nullopt : opt(person)),
-                          status.isEmpty() ? status_ : (status == "__all__" ? std::nullopt : opt(status)));
+                          status.isEmpty() ? status_filter_ : (status == "__all__" ? std::nullopt : opt(status)));
   prefetch(*container(), attendanceListProvider, k);
   prefetch(*container(), attendanceSummaryProvider, k);
 }
@@ -457,7 +457,7 @@ void AttendanceAddDialogModel::openFor(const QString& branchId) {
   dialog_branch_ = opt(branchId);
   person_.clear();
   date_ = today_iso();
-  status_ = "__derived__";
+  record_status_ = "__derived__";
   shift_ = "__none__";
   branch_choice_.clear();
   in_.clear();
@@ -552,8 +552,8 @@ QVariantMap AttendanceAddDialogModel::problems() const {
 }
 
 QVariantMap AttendanceAddDialogModel::values() const {
-  return QVariantMap{{"person", q(person_)}, {"date", q(date_)},     {"status", q(status_)}, {"shift", q(shift_)},
-                     {"branch", q(branch_choice_)}, {"in", q(in_)}, {"out", q(out_)},       {"reason", q(reason_)}};
+  return QVariantMap{{"person", q(person_)}, {"date", q(date_)}, {"status", q(record_status_)}, {"shift", q(shift_)},
+                     {"in", q(in_)},         {"out", q(out_)},   {"branch", q(branch_choice_)}, {"reason", q(reason_)}};
 }
 
 QVariantList AttendanceAddDialogModel::personOptions() const {
@@ -605,7 +605,7 @@ void AttendanceAddDialogModel::set(const QString& field, const QString& value) {
     form_error_.clear();
   } else if (f == "date") {
     date_ = v;
-  } else if (f == "status") status_ = v;
+  } else if (f == "status") record_status_ = v;
   else if (f == "shift") shift_ = v;
   else if (f == "in") in_ = v;
   else if (f == "out") out_ = v;
@@ -628,7 +628,7 @@ api::ManualRecordRequest AttendanceAddDialogModel::body() const {
   }
   b.employee_id = person_;
   b.reason = trim(reason_);
-  if (status_ != "__derived__") b.status = status_;
+  if (record_status_ != "__derived__") b.status = record_status_;
   if (shift_ != "__none__") b.work_shift_id = shift_;
   b.explicit_nulls = {"check_in_at", "check_out_at", "status", "work_shift_id"};
   return b;
@@ -687,7 +687,7 @@ void AttendanceCorrectDialogModel::open_record(const api::AttendanceRecord& reco
   seed_.reset();
   in_.clear();
   out_.clear();
-  status_ = "present";
+  record_status_ = "present";
   reason_.clear();
   edited_ = tried_ = false;
   take_record(record);
@@ -703,7 +703,7 @@ void AttendanceCorrectDialogModel::take_record(const api::AttendanceRecord& r) {
   if (!edited_ && (!seed_ || !(*seed_ == fresh))) {
     in_ = fresh.in;
     out_ = fresh.out;
-    status_ = fresh.status;
+    record_status_ = fresh.status;
   }
   if (!edited_ || !seed_) seed_ = fresh;
 }
@@ -733,7 +733,7 @@ QString AttendanceCorrectDialogModel::subtitle() const {
 }
 
 QVariantMap AttendanceCorrectDialogModel::values() const {
-  return QVariantMap{{"in", q(in_)}, {"out", q(out_)}, {"status", q(status_)}, {"reason", q(reason_)}};
+  return QVariantMap{{"in", q(in_)}, {"out", q(out_)}, {"status", q(record_status_)}, {"reason", q(reason_)}};
 }
 
 QVariantList AttendanceCorrectDialogModel::statusOptions() const {
@@ -777,7 +777,7 @@ void AttendanceCorrectDialogModel::set(const QString& field, const QString& valu
   const std::string v = value.toStdString();
   if (f == "in") in_ = v;
   else if (f == "out") out_ = v;
-  else if (f == "status") status_ = v;
+  else if (f == "status") record_status_ = v;
   else if (f == "reason") reason_ = v;
   edited_ = true;
   emit formChanged();
@@ -792,7 +792,7 @@ api::CorrectRecordRequest AttendanceCorrectDialogModel::body() const {
   if (r && in_ != seed.in) b.check_in_at = from_zoned_input(*r, in_, zone);
   if (r && out_ != seed.out) b.check_out_at = from_zoned_input(*r, out_, zone);
   b.reason = trim(reason_);
-  if (status_ != seed.status) b.status = status_;
+  if (record_status_ != seed.status) b.status = record_status_;
   b.explicit_nulls = {"check_in_at", "check_out_at", "status"};
   return b;
 }

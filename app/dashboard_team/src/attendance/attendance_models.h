@@ -69,7 +69,7 @@ class AttendancePageModel : public AttendanceBase {
   explicit AttendancePageModel(QObject* parent = nullptr);
   QString from() const { return QString::fromStdString(from_); }
   QString to() const { return QString::fromStdString(to_); }
-  QString status() const { return QString::fromStdString(status_.value_or("")); }
+  QString status() const { return QString::fromStdString(status_filter_.value_or("")); }
   QString person() const { return QString::fromStdString(person_.value_or("")); }
   QString today() const { return QString::fromStdString(today_iso()); }
   int periodStartDay() const;
@@ -122,7 +122,7 @@ class AttendancePageModel : public AttendanceBase {
 
   RecordListModel* rows_;
   std::string from_, to_;
-  std::optional<std::string> status_, person_;
+  std::optional<std::string> status_filter_, person_;
   bool restored_ = false;
   std::optional<std::vector<api::AttendanceRecord>> list_;
   std::optional<std::vector<api::AttendanceSummary>> summary_;
@@ -197,7 +197,7 @@ class AttendanceAddDialogModel : public AttendanceBase {
   void follow_near();
 
   std::optional<std::string> dialog_branch_;
-  std::string person_, date_, status_ = "__derived__", shift_ = "__none__", branch_choice_, in_, out_, reason_;
+  std::string person_, date_, record_status_ = "__derived__", shift_ = "__none__", branch_choice_, in_, out_, reason_;
   bool tried_ = false, saving_ = false;
   std::string form_error_;
   std::optional<std::vector<api::Employee>> people_;
@@ -264,7 +264,7 @@ class AttendanceCorrectDialogModel : public AttendanceBase {
   std::optional<AttendanceKey> key_;
   std::optional<std::vector<api::AttendanceRecord>> list_;
   std::optional<Seed> seed_;
-  std::string in_, out_, status_ = "present", reason_;
+  std::string in_, out_, record_status_ = "present", reason_;
   bool edited_ = false, tried_ = false, saving_ = false;
 };
 
