@@ -308,8 +308,9 @@ class ThingForm : public FormModel {
       steps.push_back({"basics", [this] { return call("basics:" + *created); }, {"/things"}});
     } else {
       steps.push_back({"create", [this] {
-                         return call("create").then([this](const Done&) {
-                           created = "t1";
+                         // The answer may come after the form closed.
+                         return call("create").then([this, g = guard()](const Done&) {
+                           if (g.alive()) created = "t1";
                            return Done{};
                          });
                        },
