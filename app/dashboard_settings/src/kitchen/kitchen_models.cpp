@@ -616,7 +616,8 @@ void StationDialogModel::reload() {
     if (!v.has_value() || FormModel::edited() || saving()) return;
     for (const auto& s : *v.value) {
       if (s.id != id_) continue;
-      const Json* at = s.to_json().find("updated_at");
+      const Json whole = s.to_json();  // kept: `at` points into it
+      const Json* at = whole.find("updated_at");
       const std::string stamp = json::write(at ? *at : Json());
       if (stamp == filled_at_) return;
       fill({{"id", qs(s.id)},
