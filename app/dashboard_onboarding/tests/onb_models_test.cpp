@@ -720,7 +720,9 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
             std::string::npos);
 }
 
-TEST(QuickAdd, WritesNeedTheirCapability) {
+TEST(QuickAdd, WritesAreTheServicesToRefuseInWords) {
+  // Someone without the rights is not stopped here: each write goes out, the
+  // service refuses it, and the refusal is said; nothing is created.
   OnbWorld w("en", mock::Persona::limited);
   w.org = mock::SeedIds::cafe_org();
   for (const char* kind : {"categories", "ingredients", "payment_methods", "branch"}) {
@@ -730,20 +732,31 @@ TEST(QuickAdd, WritesNeedTheirCapability) {
     form->setName("Anything");
     form->setIdentifier("anything");
     w.settle();
-    EXPECT_FALSE(form->canSave());
-    const size_t sent = w.requests->sent.size();
+    EXPECT_TRUE(form->canSave());
+    QSignalSpy saved(form.get(), &QuickAddModel::saved);
+    const size_t sent = w.requests->sent.size(), errors = w.notices->count(NoticeKind::Error);
     form->save();
     w.settle();
-    for (size_t i = sent; i < w.requests->sent.size(); ++i) EXPECT_EQ(w.requests->sent[i].first, "GET");
+    bool wrote = false;
+    for (size_t i = sent; i < w.requests->sent.size(); ++i) wrote = wrote || w.requests->sent[i].first == "POST";
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(w.notices->count(NoticeKind::Error), errors + 1);
+    EXPECT_EQ(saved.size(), 0);
   }
   auto item = w.make<menu::ItemDialogModel>();
   item->setName("Anything");
   w.settle();
   EXPECT_FALSE(item->canSave());
-  auto page = w.make<OnboardingPageModel>();
-  EXPECT_FALSE(page->canAdd("categories"));
+  // The organisation's identity: sent and refused the same way.
   auto identity = w.make<OrgIdentityModel>();
-  EXPECT_FALSE(identity->canEdit());
+  QSignalSpy moved_on(identity.get(), &OrgIdentityModel::saved);
+  const size_t errors = w.notices->count(NoticeKind::Error);
+  identity->setName("Someone else's café");
+  identity->save();
+  w.settle();
+  EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + w.org), 1u);
+  EXPECT_EQ(w.notices->count(NoticeKind::Error), errors + 1);
+  EXPECT_EQ(moved_on.size(), 0);
 }
 
 TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
@@ -755,19 +768,30 @@ TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
   EXPECT_EQ(form->currency(), "EGP");
   QSignalSpy saved(form.get(), &OrgIdentityModel::saved);
 
-  // A name of blanks sends only the currency.
+  // A name of blanks is refused at its field: nothing is sent and nothing says "saved".
+  const std::string patch = "/orgs/" + w.org;
   form->setName("   ");
   form->setCurrency("USD");
   form->save();
   w.settle();
-  ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
-  const std::string patch = "/orgs/" + w.org;
-  EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD"})");
+  EXPECT_EQ(saved.size(), 0);
+  EXPECT_EQ(form->nameError(), "This field is required");
+  EXPECT_EQ(w.requests->count("PATCH", patch), 0u);
+  EXPECT_EQ(w.notices->count(NoticeKind::Success), 0u);
+  // Saving without touching the name sends the organisation's own name with the currency.
+  form->setName(form->name());
+  EXPECT_TRUE(form->nameError().isEmpty()) << "typing clears the message";
+  auto untouched = w.make<OrgIdentityModel>();
+  untouched->setCurrency("USD");
+  untouched->save();
+  w.settle();
+  const std::string own = json::write(Json(mock::text_of(w.db->table("orgs").get(w.org), "name").value_or("")));
+  EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD","name":)" + own + "}");
 
   form->setName("  Crumb & Co  ");
   form->save();
   w.settle();
-  ASSERT_EQ(saved.size(), 2);
+  ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD","name":"Crumb & Co"})");
   EXPECT_EQ(mock::text_of(w.db->table("orgs").get(w.org), "name"), "Crumb & Co");
   EXPECT_EQ(w.notices->count(NoticeKind::Success), 2u);
