@@ -12,10 +12,9 @@
 #include "merge/merge_model.h"
 #include "people_harness.h"
 
-#include "palvo/app/export/gateways.h"
-#include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/testing/app/action_guard.h"
+#include "palvo/testing/app/kept_files.h"
 
 #include <gtest/gtest.h>
 
@@ -26,32 +25,9 @@ namespace actions_guard {
 using namespace palvo::app::testing;
 using people::testing::PeopleWorld;
 
-// Keeps what an export saves instead of asking where.
-class KeptFiles final : public FileGateway {
- public:
-  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name, const std::string&) override {
-    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + name));
-  }
-  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
-  Future<Done> print_pdf(const QByteArray&, const std::string&) override { return Future<Done>::ready(Done{}); }
-};
-
-// Writes every workbook as a stub (the native writer is not part of this test program).
-class StubWorkbooks final : public ExportGateway {
- public:
-  Future<QByteArray> build_xlsx(const WorkbookSpec&) override { return Future<QByteArray>::ready(QByteArray("PK")); }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
-    return Future<std::vector<SheetData>>::ready({});
-  }
-};
-
 GuardWorld people_world(const std::string& without) {
   auto w = std::make_shared<PeopleWorld>();
-  w->container->override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(std::make_shared<KeptFiles>()));
-  w->container->override_value(exportGatewayProvider, std::shared_ptr<ExportGateway>(std::make_shared<StubWorkbooks>()));
+  keep_files(*w->container);
   guard_capabilities(*w->container, mock::persona_capability_list(mock::Persona::owner), without,
                      mock::persona_user_id(mock::Persona::owner));
   auto counts = guard_count(*w->container, w->server, w->notices);

@@ -144,6 +144,9 @@ struct GuardAction {
   std::function<void(QObject&, GuardWorld&)> prepare{};
   // The arguments taken from the prepared view-model (a listed record's id), in place of `args`.
   std::function<QVariantList(QObject&, GuardWorld&)> args_from{};
+  // In place of `enabled`, when the screen offers the control through a list
+  // (a row's menu): whether it is offered; it must not be without the capability.
+  std::function<bool(QObject&, GuardWorld&)> offered{};
 };
 
 // The `role` of row `at` of the view-model's list property `list`: a list
@@ -383,6 +386,10 @@ inline void check_actions(const std::vector<GuardClass>& table, const GuardWorld
       }
       if (a.prepare) a.prepare(*vm, world);
       world.settle();
+      if (a.offered) {
+        EXPECT_FALSE(a.offered(*vm, world)) << "it is offered to a user the action is refused";
+        continue;
+      }
       if (!a.enabled.empty()) {
         const QVariant enabled = read_path(*vm, a.enabled);
         EXPECT_TRUE(enabled.isValid()) << cls << " has no property " << a.enabled;
