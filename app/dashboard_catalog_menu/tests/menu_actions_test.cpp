@@ -77,8 +77,7 @@ struct MenuWorld {
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(std::make_shared<Counted>(server, sent)));
     c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(std::make_shared<Counter>(notices)));
     MyAuthz a;
-    a.capabilities = mock::persona_capability_list(mock::Persona::owner);
-    std::erase(a.capabilities, without);
+    a.capabilities = guard_without(mock::persona_capability_list(mock::Persona::owner), without);
     a.user_id = "u1";
     c->override_value(authzProvider, Authz::from(a));
     c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {

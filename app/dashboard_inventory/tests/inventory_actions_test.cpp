@@ -27,9 +27,7 @@ using namespace palvo::app::testing;
 using inventory::testing::StockWorld;
 
 GuardWorld stock_world(const std::string& without) {
-  std::vector<std::string> caps = mock::persona_capability_list(mock::Persona::owner);
-  std::erase(caps, without);
-  auto w = std::make_shared<StockWorld>(caps);
+  auto w = std::make_shared<StockWorld>(guard_without(mock::persona_capability_list(mock::Persona::owner), without));
   GuardWorld g;
   g.keep = w;
   g.settle = [w] { w->settle(); };

@@ -27,6 +27,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,10 @@ using settings::testing::SettingsWorld;
 SettingsWorld& world_of(GuardWorld& g) { return *static_cast<SettingsWorld*>(g.keep.get()); }
 
 GuardWorld settings_world(const std::string& without) {
-  auto w = std::make_shared<SettingsWorld>("en", "org_admin",
-                                           without.empty() ? std::vector<std::string>{} : std::vector<std::string>{without});
+  std::vector<std::string> left_out;
+  std::istringstream words(without);
+  for (std::string word; words >> word;) left_out.push_back(word);
+  auto w = std::make_shared<SettingsWorld>("en", "org_admin", left_out);
   w->container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[0]);
   w->clock.run_pending();
   GuardWorld g;

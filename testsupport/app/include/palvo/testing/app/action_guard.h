@@ -99,13 +99,20 @@ inline std::shared_ptr<GuardCounters> guard_count(Container& c, std::shared_ptr<
   return n;
 }
 
+// `capabilities` but those `without` names (space separated: a control that
+// any of several rights opens is refused only without all of them).
+inline std::vector<std::string> guard_without(std::vector<std::string> capabilities, const std::string& without) {
+  std::istringstream words(without);
+  for (std::string w; words >> w;) std::erase(capabilities, w);
+  return capabilities;
+}
+
 // The session's capabilities become `capabilities` but `without` (an area
 // whose harness signs in as a demo persona).
 inline void guard_capabilities(Container& c, std::vector<std::string> capabilities, const std::string& without,
                                const std::string& user_id = "u1") {
   MyAuthz a;
-  std::erase(capabilities, without);
-  a.capabilities = std::move(capabilities);
+  a.capabilities = guard_without(std::move(capabilities), without);
   a.user_id = user_id;
   c.override_value(authzProvider, Authz::from(a));
   c.invalidate(authzProvider);
@@ -130,7 +137,8 @@ inline GuardStep guard_call(std::string method, QVariantList args = {}) { return
 
 struct GuardAction {
   std::string method;
-  // The capability the action's write needs ("" when it needs none).
+  // The capability the action's write needs ("" when it needs none; several,
+  // space separated, when any of them opens the control).
   std::string capability;
   QVariantList args{};
   // The view-model's property that enables the action's control, when the
