@@ -304,6 +304,33 @@ TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
   EXPECT_TRUE(w.notices->seen.back().second.contains("payment_methods")) << w.notices->seen.back().second.toStdString();
 }
 
+TEST(OnboardingPage, GoLiveWithoutTheRightToChangeTheSettingsIsTheServicesToAllow) {
+  // Before, the button did nothing for this user; now the finish is sent and
+  // the service's answer decides (the demo lets the business's own admin finish).
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
+  ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
+    f.setIdentifier("cash");
+    f.setName("Cash");
+  }));
+  ASSERT_TRUE(add_item(w, "Brownie", "30"));
+  page->refreshStatus();
+  w.settle();
+  ASSERT_TRUE(page->canComplete());
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(kNewOrgAdmin);
+  for (const auto& c : mock::persona_capability_list(kNewOrgAdmin))
+    if (c != "org.settings.edit") a.capabilities.push_back(c);
+  w.container->override_value(authzProvider, Authz::from(a));
+  w.container->invalidate(authzProvider);
+  w.settle();
+  page->finish();
+  w.settle();
+  EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 1u);
+  EXPECT_TRUE(page->celebrating() || w.notices->count(NoticeKind::Error) > 0) << "the answer is shown either way";
+}
+
 // The menu items step's dialog (the menu's own): an item with two sizes and a
 // recipe for each. The item is created once: when a size's recipe fails, the
 // next save resumes with the item and sizes already made (never a second
