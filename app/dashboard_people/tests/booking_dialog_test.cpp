@@ -157,6 +157,34 @@ TEST(BookingDialog, HandPickedTablesAndTheServicesRefusal) {
   EXPECT_EQ(done.count(), 1);
 }
 
+TEST(BookingDialog, WithoutTheRightToBookTheServiceRefusesInWords) {
+  // The dialog checks no right of its own (before, its button did nothing
+  // without "bookings.create"): the booking goes out and the refusal is said.
+  DialogWorld w;
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::owner);
+  for (const auto& c : mock::persona_capability_list(mock::Persona::owner))
+    if (c != "bookings.create") a.capabilities.push_back(c);
+  w.container->override_value(authzProvider, Authz::from(a));
+  w.container->invalidate(authzProvider);
+  auto m = w.dialog("");
+  m->setName("Omar");
+  m->setPhone("01001110099");
+  m->setParty("2");
+  w.settle();
+  m->chooseSlot("2026-10-09T17:00:00.000Z");
+  w.server->persona = mock::Persona::limited;  // the service knows this user may not book
+  const size_t bookings = w.db->table("bookings").length();
+  QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_FALSE(m->formError().isEmpty());
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+  EXPECT_EQ(w.db->table("bookings").length(), bookings);
+  EXPECT_EQ(m->name(), "Omar") << "the form keeps every value";
+}
+
 TEST(BookingDialog, AnEditSavesAndAnUntouchedFormFollowsTheService) {
   DialogWorld w;
   auto m = w.dialog(seeded_id(6), "2026-10-08");
