@@ -78,19 +78,8 @@ struct AdminWorld {
 
 GuardWorld admin_world(const std::string& without) {
   auto w = std::make_shared<AdminWorld>(without);
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] { w->settle(); };
-  g.attach = [w](ViewModel& vm) {
-    auto& screen = static_cast<ScreenModel&>(vm);
-    screen.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-    screen.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
-    screen.attach(w->c);
-    w->settle();
-  };
-  g.requests = [w] { return w->counts->sent; };
-  g.notices = [w] { return w->counts->notices; };
-  return g;
+  return guard_world(w, w->c, w->counts, [w] { w->settle(); },
+                     guard_pin(mock::SeedIds::cafe_org(), mock::SeedIds::zamalek()));
 }
 
 GuardAction kept(const char* method, const char* capability, const char* enabled) {

@@ -43,43 +43,18 @@ namespace actions_guard {
 
 using namespace palvo::app::testing;
 
-// The menu demo, with every write and every notice counted.
+// The menu demo for a user who holds the owner's capabilities but `without`.
 struct MenuWorld {
   ManualClock clock;
   std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
-  size_t sent = 0, notices = 0;
-
-  class Counted final : public ApiTransport {
-   public:
-    Counted(std::shared_ptr<ApiTransport> inner, size_t& sent) : inner_(std::move(inner)), sent_(sent) {}
-    Future<ApiResponse> send(const ApiRequest& r) override {
-      if (r.method != "GET") ++sent_;
-      return inner_->send(r);
-    }
-    Stream<std::string> stream(const ApiRequest& r) override { return inner_->stream(r); }
-
-   private:
-    std::shared_ptr<ApiTransport> inner_;
-    size_t& sent_;
-  };
-  struct Counter final : NoticeSink {
-    explicit Counter(size_t& n) : n_(n) {}
-    void notice(NoticeKind, const QString&) override { ++n_; }
-    size_t& n_;
-  };
 
   explicit MenuWorld(const std::string& without) {
     if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     mock::register_core_mocks(*server, *db);
     mock::register_catalog_menu_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(std::make_shared<Counted>(server, sent)));
-    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(std::make_shared<Counter>(notices)));
-    MyAuthz a;
-    a.capabilities = guard_without(mock::persona_capability_list(mock::Persona::owner), without);
-    a.user_id = "u1";
-    c->override_value(authzProvider, Authz::from(a));
+    guard_capabilities(*c, mock::persona_capability_list(mock::Persona::owner), without);
     c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(Translator(testing::menu_strings(), ref.watch(testing::harnessLanguageProvider)));
     });
@@ -91,19 +66,9 @@ struct MenuWorld {
 
 GuardWorld menu_world(const std::string& without) {
   auto w = std::make_shared<MenuWorld>(without);
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] { w->settle(); };
-  g.attach = [w](ViewModel& vm) {
-    auto& screen = static_cast<ScreenModel&>(vm);
-    screen.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-    screen.setBranchId(QString::fromStdString(mock::MockSeed::branch_id_of("zamalek")));
-    screen.attach(w->c);
-    w->settle();
-  };
-  g.requests = [w] { return w->sent; };
-  g.notices = [w] { return w->notices; };
-  return g;
+  auto counts = guard_count(*w->c, w->server, nullptr);
+  return guard_world(w, w->c, counts, [w] { w->settle(); },
+                     guard_pin(mock::SeedIds::cafe_org(), mock::MockSeed::branch_id_of("zamalek")));
 }
 
 QString item(const char* key) { return QString::fromStdString(mock::MenuSeedIds::item(key)); }

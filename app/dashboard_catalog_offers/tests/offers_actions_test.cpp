@@ -25,16 +25,7 @@ GuardWorld offers_world(const std::string& without) {
   auto w = std::make_shared<OffersWorld>();
   guard_capabilities(*w->container, mock::persona_capability_list(mock::Persona::owner), without);
   auto counts = guard_count(*w->container, w->server, w->notices);
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] { w->settle(); };
-  g.attach = [w](ViewModel& vm) {
-    vm.attach(w->container);
-    w->settle();
-  };
-  g.requests = [counts] { return counts->sent; };
-  g.notices = [counts] { return counts->notices; };
-  return g;
+  return guard_world(w, w->container, counts, [w] { w->settle(); });
 }
 
 std::vector<GuardClass> offers_table() {

@@ -28,22 +28,8 @@ using inventory::testing::StockWorld;
 
 GuardWorld stock_world(const std::string& without) {
   auto w = std::make_shared<StockWorld>(guard_without(mock::persona_capability_list(mock::Persona::owner), without));
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] { w->settle(); };
-  g.attach = [w](ViewModel& vm) {
-    auto& screen = static_cast<ScreenModel&>(vm);
-    screen.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-    screen.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
-    screen.attach(w->c);
-    w->settle();
-  };
-  g.requests = [w] {
-    return static_cast<size_t>(std::count_if(w->transport->sent.begin(), w->transport->sent.end(),
-                                             [](const auto& r) { return r.method != "GET"; }));
-  };
-  g.notices = [w] { return w->notices->seen.size(); };
-  return g;
+  auto counts = guard_count(*w->c, w->transport, w->notices);
+  return guard_world(w, w->c, counts, [w] { w->settle(); }, guard_pin(mock::SeedIds::cafe_org(), mock::SeedIds::zamalek()));
 }
 
 QString ing(const char* key) { return QString::fromStdString(mock::InvIds::ingredient(key)); }

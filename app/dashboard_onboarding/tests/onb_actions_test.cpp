@@ -28,17 +28,7 @@ GuardWorld onb_world(const std::string& without) {
   guard_capabilities(*w->container, mock::persona_capability_list(kNewOrgAdmin), without,
                      mock::persona_user_id(kNewOrgAdmin));
   auto counts = guard_count(*w->container, w->requests, w->notices);
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] { w->settle(); };
-  g.attach = [w](ViewModel& vm) {
-    static_cast<ScreenModel&>(vm).setOrgId(QString::fromStdString(w->org));
-    vm.attach(w->container);
-    w->settle();
-  };
-  g.requests = [counts] { return counts->sent; };
-  g.notices = [counts] { return counts->notices; };
-  return g;
+  return guard_world(w, w->container, counts, [w] { w->settle(); }, guard_pin(w->org));
 }
 
 std::vector<GuardClass> onb_table() {

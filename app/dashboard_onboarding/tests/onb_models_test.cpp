@@ -278,9 +278,8 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   (void)status;
 }
 
-TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
-  OnbWorld w;
-  auto page = w.make<OnboardingPageModel>();
+// A category, a payment method and an item: what going live needs.
+void fill_first_steps(OnbWorld& w, OnboardingPageModel& page) {
   ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
   ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
     f.setIdentifier("cash");
@@ -288,9 +287,15 @@ TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
   }));
   ASSERT_TRUE(add_item(w, "Brownie", "30"));
   // The step reads the status again when the item dialog closes.
-  page->refreshStatus();
+  page.refreshStatus();
   w.settle();
-  ASSERT_TRUE(page->canComplete());
+  ASSERT_TRUE(page.canComplete());
+}
+
+TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_NO_FATAL_FAILURE(fill_first_steps(w, *page));
   // Meanwhile the only payment method goes away at the service.
   w.db->table("payment_methods").remove_where([&](const mock::Row& r) {
     return mock::text_of(r, "org_id") == std::optional<std::string>(w.org);
@@ -309,15 +314,7 @@ TEST(OnboardingPage, GoLiveWithoutTheRightToChangeTheSettingsIsTheServicesToAllo
   // the service's answer decides (the demo lets the business's own admin finish).
   OnbWorld w;
   auto page = w.make<OnboardingPageModel>();
-  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
-  ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
-    f.setIdentifier("cash");
-    f.setName("Cash");
-  }));
-  ASSERT_TRUE(add_item(w, "Brownie", "30"));
-  page->refreshStatus();
-  w.settle();
-  ASSERT_TRUE(page->canComplete());
+  ASSERT_NO_FATAL_FAILURE(fill_first_steps(w, *page));
   MyAuthz a;
   a.user_id = mock::persona_user_id(kNewOrgAdmin);
   for (const auto& c : mock::persona_capability_list(kNewOrgAdmin))

@@ -32,16 +32,7 @@ GuardWorld people_world(const std::string& without) {
                      mock::persona_user_id(mock::Persona::owner));
   auto counts = guard_count(*w->container, w->server, w->notices);
   w->branch(mock::SeedIds::heliopolis());
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] { w->settle(); };
-  g.attach = [w](ViewModel& vm) {
-    vm.attach(w->container);
-    w->settle();
-  };
-  g.requests = [counts] { return counts->sent; };
-  g.notices = [counts] { return counts->notices; };
-  return g;
+  return guard_world(w, w->container, counts, [w] { w->settle(); });
 }
 
 // The first of the shown day's bookings that is still to come.

@@ -48,18 +48,9 @@ GuardWorld reports_world(const std::string& without) {
   guard_capabilities(*w->container, mock::persona_capability_list(mock::Persona::owner), without,
                      mock::persona_user_id(mock::Persona::owner));
   auto counts = guard_count(*w->container, w->transport, nullptr);
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] {
+  return guard_world(w, w->container, counts, [w] {
     for (int i = 0; i < 6; ++i) w->clock.run_pending();
-  };
-  g.attach = [w, settle = g.settle](ViewModel& vm) {
-    vm.attach(w->container);
-    settle();
-  };
-  g.requests = [counts] { return counts->sent; };
-  g.notices = [counts] { return counts->notices; };
-  return g;
+  });
 }
 
 // The first flagged row of the profitability ledger and its first signal.

@@ -143,17 +143,7 @@ TEST(SampleArea, EveryActionActsOrSaysWhy) {
   const auto worlds = [](const std::string&) {
     auto d = std::make_shared<Demo>();
     auto counts = guard_count(*d->c, d->server, d->notices);
-    GuardWorld g;
-    g.keep = d;
-    g.settle = [d] { d->settle(); };
-    g.attach = [d](ViewModel& vm) {
-      static_cast<ScreenModel&>(vm).setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
-      vm.attach(d->c);
-      d->settle();
-    };
-    g.requests = [counts] { return counts->sent; };
-    g.notices = [counts] { return counts->notices; };
-    return g;
+    return guard_world(d, d->c, counts, [d] { d->settle(); }, guard_pin(mock::SeedIds::cafe_org()));
   };
   check_actions(table, worlds, PALVO_AREA_QMLTYPES, PALVO_QML_DIR);
 }

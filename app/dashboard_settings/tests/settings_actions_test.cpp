@@ -47,21 +47,10 @@ GuardWorld settings_world(const std::string& without) {
   auto w = std::make_shared<SettingsWorld>("en", "org_admin", left_out);
   w->container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[0]);
   w->clock.run_pending();
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] {
+  auto counts = guard_count(*w->container, w->requests, w->notices);
+  return guard_world(w, w->container, counts, [w] {
     for (int i = 0; i < 6; ++i) w->clock.run_pending();
-  };
-  g.attach = [w, settle = g.settle](ViewModel& vm) {
-    vm.attach(w->container);
-    settle();
-  };
-  g.requests = [w] {
-    return static_cast<size_t>(std::count_if(w->requests->sent.begin(), w->requests->sent.end(),
-                                             [](const auto& r) { return r.first != "GET"; }));
-  };
-  g.notices = [w] { return w->notices->seen.size(); };
-  return g;
+  });
 }
 
 // The id of a loyalty member of the first demo organisation.

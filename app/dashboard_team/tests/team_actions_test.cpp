@@ -47,16 +47,7 @@ GuardWorld team_world(const std::string& without) {
   auto counts = guard_count(*w->container, w->server, w->notices);
   w->container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
   w->settle();
-  GuardWorld g;
-  g.keep = w;
-  g.settle = [w] { w->settle(); };
-  g.attach = [w](ViewModel& vm) {
-    vm.attach(w->container);
-    w->settle();
-  };
-  g.requests = [counts] { return counts->sent; };
-  g.notices = [counts] { return counts->notices; };
-  return g;
+  return guard_world(w, w->container, counts, [w] { w->settle(); });
 }
 
 GuardAction kept(const char* method, const char* capability, const char* enabled) {

@@ -18,6 +18,7 @@
 // errorOf, a list's filters) are the bases' and are not listed per area.
 
 #include "palvo/app/scaffold/notices.h"
+#include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -116,6 +117,33 @@ inline void guard_capabilities(Container& c, std::vector<std::string> capabiliti
   a.user_id = user_id;
   c.override_value(authzProvider, Authz::from(a));
   c.invalidate(authzProvider);
+}
+
+// The GuardWorld of an area's harness over container `c`: `settle` runs its
+// clock, `pin` puts a screen where the area's tests put it (an organisation,
+// a branch) before it is attached, `counts` are guard_count()'s.
+inline GuardWorld guard_world(std::shared_ptr<void> harness, std::shared_ptr<Container> c,
+                              std::shared_ptr<GuardCounters> counts, std::function<void()> settle,
+                              std::function<void(ScreenModel&)> pin = {}) {
+  GuardWorld g;
+  g.keep = std::move(harness);
+  g.settle = settle;
+  g.attach = [c, settle, pin](ViewModel& vm) {
+    if (auto* screen = qobject_cast<ScreenModel*>(&vm); screen && pin) pin(*screen);
+    vm.attach(c);
+    settle();
+  };
+  g.requests = [counts] { return counts->sent; };
+  g.notices = [counts] { return counts->notices; };
+  return g;
+}
+
+// Pins a screen to an organisation and, unless empty, a branch.
+inline std::function<void(ScreenModel&)> guard_pin(std::string org, std::string branch = {}) {
+  return [org = std::move(org), branch = std::move(branch)](ScreenModel& s) {
+    s.setOrgId(QString::fromStdString(org));
+    if (!branch.empty()) s.setBranchId(QString::fromStdString(branch));
+  };
 }
 
 // The world of a user who holds the area's capabilities except `without`
