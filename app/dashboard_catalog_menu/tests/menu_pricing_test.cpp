@@ -292,6 +292,7 @@ TEST_F(PricingPageTest, WithoutTheRightToEditTheSaveIsSentAndItsRefusalSaid) {
   h.c->override_value(authzProvider, Authz::from(a));
   service.refuse = {"s-s|outside"};
   auto m = open_latte();
+  ASSERT_FALSE(m->can("menu.items.edit"));
   QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);
   m->setPrice("s-s|channel:outside", "19");
   m->save();

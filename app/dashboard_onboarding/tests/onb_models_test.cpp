@@ -313,15 +313,16 @@ TEST(OnboardingPage, GoLiveWithoutTheRightToChangeTheSettingsIsTheServicesToAllo
   // Before, the button did nothing for this user; now the finish is sent and
   // the service's answer decides (the demo lets the business's own admin finish).
   OnbWorld w;
-  auto page = w.make<OnboardingPageModel>();
-  ASSERT_NO_FATAL_FAILURE(fill_first_steps(w, *page));
+  // The permissions without the settings right, before anything reads them.
+  ASSERT_FALSE(w.container->exists(authzProvider));
   MyAuthz a;
   a.user_id = mock::persona_user_id(kNewOrgAdmin);
   for (const auto& c : mock::persona_capability_list(kNewOrgAdmin))
     if (c != "org.settings.edit") a.capabilities.push_back(c);
   w.container->override_value(authzProvider, Authz::from(a));
-  w.container->invalidate(authzProvider);
-  w.settle();
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_FALSE(page->can("org.settings.edit"));
+  ASSERT_NO_FATAL_FAILURE(fill_first_steps(w, *page));
   page->finish();
   w.settle();
   EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 1u);

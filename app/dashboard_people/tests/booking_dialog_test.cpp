@@ -159,21 +159,16 @@ TEST(BookingDialog, HandPickedTablesAndTheServicesRefusal) {
 
 TEST(BookingDialog, WithoutTheRightToBookTheServiceRefusesInWords) {
   // The dialog checks no right of its own (before, its button did nothing
-  // without "bookings.create"): the booking goes out and the refusal is said.
+  // without "bookings.create"): the booking goes out, and the service, which
+  // knows this user may not book, refuses it in words.
   DialogWorld w;
-  MyAuthz a;
-  a.user_id = mock::persona_user_id(mock::Persona::owner);
-  for (const auto& c : mock::persona_capability_list(mock::Persona::owner))
-    if (c != "bookings.create") a.capabilities.push_back(c);
-  w.container->override_value(authzProvider, Authz::from(a));
-  w.container->invalidate(authzProvider);
   auto m = w.dialog("");
   m->setName("Omar");
   m->setPhone("01001110099");
   m->setParty("2");
   w.settle();
   m->chooseSlot("2026-10-09T17:00:00.000Z");
-  w.server->persona = mock::Persona::limited;  // the service knows this user may not book
+  w.server->persona = mock::Persona::limited;
   const size_t bookings = w.db->table("bookings").length();
   QSignalSpy done(m.get(), &BookingDialogModel::done);
   m->submit();

@@ -47,8 +47,12 @@ GuardWorld settings_world(const std::string& without) {
   auto w = std::make_shared<SettingsWorld>("en", "org_admin", left_out);
   w->container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[0]);
   w->clock.run_pending();
-  auto counts = guard_count(*w->container, w->requests, w->notices);
-  return guard_world(w, w->container, counts, [w] {
+  // The harness records from its start what went out and what was said.
+  auto writes = [w] {
+    return static_cast<size_t>(std::count_if(w->requests->sent.begin(), w->requests->sent.end(),
+                                             [](const auto& r) { return r.first != "GET"; }));
+  };
+  return guard_world(w, w->container, writes, [w] { return w->notices->seen.size(); }, [w] {
     for (int i = 0; i < 6; ++i) w->clock.run_pending();
   });
 }

@@ -59,9 +59,10 @@ struct GuardCounters {
   size_t sent = 0, notices = 0;  // writes (every request but a GET) and notices
 };
 
-// Counts every request and notice of a container from now on: its transport
-// and notice sink become counting ones around `transport` and `sink` (the
-// area's demo and its own recorder; a null sink keeps none).
+// Counts every write and notice of a container: its transport and notice
+// sink become counting ones around `transport` and `sink` (the area's demo and
+// its own recorder; a null sink keeps none). Called before the container
+// first reads either.
 inline std::shared_ptr<GuardCounters> guard_count(Container& c, std::shared_ptr<ApiTransport> transport,
                                                   std::shared_ptr<NoticeSink> sink) {
   class CountedTransport final : public ApiTransport {
@@ -91,12 +92,13 @@ inline std::shared_ptr<GuardCounters> guard_count(Container& c, std::shared_ptr<
     std::shared_ptr<NoticeSink> inner_;
     std::shared_ptr<GuardCounters> n_;
   };
+  // An element keeps the builder it was made with: counting must start before
+  // anything read the transport or the sink, or it would see nothing.
+  EXPECT_FALSE(c.exists(transportProvider)) << "guard_count after the transport was read: nothing would be counted";
+  EXPECT_FALSE(c.exists(noticeSinkProvider)) << "guard_count after the notice sink was read: nothing would be counted";
   auto n = std::make_shared<GuardCounters>();
   c.override_value(transportProvider, std::shared_ptr<ApiTransport>(std::make_shared<CountedTransport>(transport, n)));
   c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(std::make_shared<CountedNotices>(sink, n)));
-  // Whatever read them already reads them again.
-  c.invalidate(transportProvider);
-  c.invalidate(noticeSinkProvider);
   return n;
 }
 
@@ -109,14 +111,16 @@ inline std::vector<std::string> guard_without(std::vector<std::string> capabilit
 }
 
 // The session's capabilities become `capabilities` but `without` (an area
-// whose harness signs in as a demo persona).
+// whose harness signs in as a demo persona). Called before the container first
+// reads the permissions.
 inline void guard_capabilities(Container& c, std::vector<std::string> capabilities, const std::string& without,
                                const std::string& user_id = "u1") {
+  // An element keeps the builder it was made with: this must come first.
+  EXPECT_FALSE(c.exists(authzProvider)) << "guard_capabilities after the permissions were read: nothing would change";
   MyAuthz a;
   a.capabilities = guard_without(std::move(capabilities), without);
   a.user_id = user_id;
   c.override_value(authzProvider, Authz::from(a));
-  c.invalidate(authzProvider);
 }
 
 // The GuardWorld of an area's harness over container `c`: `settle` runs its
@@ -135,6 +139,18 @@ inline GuardWorld guard_world(std::shared_ptr<void> harness, std::shared_ptr<Con
   };
   g.requests = [counts] { return counts->sent; };
   g.notices = [counts] { return counts->notices; };
+  return g;
+}
+
+// The same over a harness that records its own writes and notices from the
+// start (one whose container already read its transport and sink).
+inline GuardWorld guard_world(std::shared_ptr<void> harness, std::shared_ptr<Container> c,
+                              std::function<size_t()> writes, std::function<size_t()> notices,
+                              std::function<void()> settle, std::function<void(ScreenModel&)> pin = {}) {
+  GuardWorld g = guard_world(std::move(harness), std::move(c), std::make_shared<GuardCounters>(), std::move(settle),
+                             std::move(pin));
+  g.requests = std::move(writes);
+  g.notices = std::move(notices);
   return g;
 }
 
@@ -438,8 +454,11 @@ inline void check_actions(const std::vector<GuardClass>& table, const GuardWorld
       EXPECT_TRUE(invoke(*vm, a.method, args)) << "could not call it with the row's arguments";
       world.settle();
       const bool shown = !a.shows.empty() && read_path(*vm, a.shows) != before;
+      QStringList shown_args;
+      for (const auto& v : args) shown_args << v.toString();
       EXPECT_TRUE(world.requests() > sent || world.notices() > posted || shown)
-          << "it sent nothing, said nothing and showed nothing";
+          << "it sent nothing, said nothing and showed nothing (called with: "
+          << shown_args.join(", ").toStdString() << ")";
     }
   }
 }
