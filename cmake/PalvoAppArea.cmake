@@ -147,6 +147,12 @@ void register_${ARG_NAME}() {
     if(TARGET ${ARG_NAME}_test)
       # An area's tests see its private headers.
       target_include_directories(${ARG_NAME}_test PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/src")
+      # The module's type description (the actions guard reads which view-models it registers).
+      if(ARG_QML_URI)
+        target_compile_definitions(${ARG_NAME}_test PRIVATE
+          PALVO_AREA_QMLTYPES="${PROJECT_BINARY_DIR}/qml/${uri_path}/${ARG_NAME}.qmltypes"
+          PALVO_QML_DIR="${PROJECT_BINARY_DIR}/qml")
+      endif()
     endif()
   endif()
 endfunction()

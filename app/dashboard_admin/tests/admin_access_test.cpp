@@ -224,6 +224,82 @@ TEST(RolesPage, ARefusedGrantLeavesTheSwitchAsTheServiceHasIt) {
   EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"access.roleDeleted"}));
 }
 
+// Hands every request to the demo, holding the grant writes until the test lets them go.
+class HeldGrants final : public ApiTransport {
+ public:
+  explicit HeldGrants(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& r) override {
+    if (r.method != "PUT" || !r.path.ends_with("/grants")) return inner_->send(r);
+    held.emplace_back(Promise<ApiResponse>(), r);
+    return held.back().first.future();
+  }
+  Stream<std::string> stream(const ApiRequest& r) override { return inner_->stream(r); }
+  // The capability of each held write, in the order they went out.
+  std::vector<std::string> capabilities() const {
+    std::vector<std::string> out;
+    for (const auto& [p, r] : held) out.push_back(r.body ? r.body->find("capability")->text() : "");
+    return out;
+  }
+  void release(size_t at) {
+    auto [promise, request] = std::move(held[at]);
+    held.erase(held.begin() + static_cast<std::ptrdiff_t>(at));
+    promise.complete_from(inner_->send(request));
+  }
+  std::vector<std::pair<Promise<ApiResponse>, ApiRequest>> held;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
+TEST(RolesPage, GrantsOfTwoCapabilitiesGoOutSideBySideAndOneCapabilitysSecondWaits) {
+  World w;
+  auto grants = std::make_shared<HeldGrants>(w.server);
+  w.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(grants));
+  auto page = w.make<RolesPageModel>();
+  page->setSelectedId(QString::fromStdString(mock::AdminSeed::role_id("teller")));
+  const auto granted = [&](const QString& key) { return row_of(page->groups(), key).value("granted").toBool(); };
+  const auto locked = [&](const QString& key) { return row_of(page->groups(), key).value("locked").toBool(); };
+  // Another capability a cashier does not hold, beside "reports.read".
+  QString other;
+  for (const auto& g : page->groups()) {
+    for (const auto& r : g.toMap().value("rows").toList()) {
+      const QVariantMap row = r.toMap();
+      if (other.isEmpty() && !row.value("granted").toBool() && !row.value("core").toBool() &&
+          row.value("key").toString() != "reports.read")
+        other = row.value("key").toString();
+    }
+  }
+  ASSERT_FALSE(other.isEmpty());
+  ASSERT_FALSE(granted("reports.read"));
+
+  // The second switch while the first one's write runs: both writes are out.
+  page->setGrant("reports.read", true);
+  page->setGrant(other, true);
+  w.settle();
+  EXPECT_EQ(grants->capabilities(), (std::vector<std::string>{"reports.read", other.toStdString()}));
+  EXPECT_TRUE(locked("reports.read"));
+  EXPECT_TRUE(locked(other));
+  // A second change of the same capability waits for its first to come back.
+  page->saveLimits("reports.read", {});
+  w.settle();
+  EXPECT_EQ(grants->held.size(), 2u);
+
+  grants->release(1);  // the other capability comes back first
+  w.settle();
+  EXPECT_TRUE(granted(other));
+  EXPECT_FALSE(locked(other));
+  EXPECT_TRUE(locked("reports.read")) << "its write is still out";
+  grants->release(0);
+  w.settle();
+  EXPECT_EQ(grants->capabilities(), (std::vector<std::string>{"reports.read"})) << "the waiting change went out";
+  EXPECT_TRUE(locked("reports.read"));
+  grants->release(0);
+  w.settle();
+  EXPECT_TRUE(granted("reports.read"));
+  EXPECT_FALSE(locked("reports.read"));
+  EXPECT_TRUE(w.notices->seen.empty()) << "grants are shown by their switches, not by toasts";
+}
+
 TEST(RolesPage, TheAskManagerChoiceIsWrittenOneChangeACapabilityAtATime) {
   World w;
   std::vector<std::string> bodies;

@@ -1,6 +1,7 @@
 // The roles page loaded offscreen over the administration demo, with
 // screenshots of the page and the role dialog in both themes and languages.
 #include "access/roles_page_model.h"
+#include "access/user_dialog_model.h"
 #include "branches/branches_models.h"
 #include "layout/builder_canvas.h"
 #include "layout/builder_model.h"
@@ -1661,6 +1662,47 @@ TEST(AdminBranchBuilder, SetupPickerScreenshots) {
     BuilderScreen s("maadi", lang, empty_maadi);
     ASSERT_TRUE(s.model && s.model->empty());
     EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-setup-" + QString::fromStdString(lang) + ".png"));
+  }
+}
+
+// A new account refused for what was typed says why at each field (the fields
+// read their messages once before, so Create seemed to do nothing).
+TEST(AdminUserDialogPage, ARefusedAccountSaysWhyAtItsFields) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    AdminWorld w(lang);
+    AdminView view(w);
+    ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin",
+                                             "DashOverlayMirroring {} AdminUserDialog { objectName: \"userDialog\" }"),
+                          1280, 900));
+    QObject* dialog = view.root->findChild<QObject*>("userDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump();
+    auto* form = dialog->findChild<UserDialogModel*>();
+    ASSERT_TRUE(form);
+    const auto error_at = [&](const char* input) {
+      QQuickItem* item = palvo::testing::find_item(view.harness.window()->contentItem(), input);
+      while (item && !item->property("error").isValid()) item = item->parentItem();
+      return item ? item->property("error").toString() : QStringLiteral("<no field>");
+    };
+    EXPECT_TRUE(error_at("user-name").isEmpty());
+    form->setRole("org_admin");
+    form->setPin("12");
+    form->setEmail("bademail");
+    form->setPassword("x");
+    form->save();
+    view.pump();
+    for (const char* input : {"user-name", "user-pin", "user-email", "user-password"}) {
+      EXPECT_FALSE(error_at(input).isEmpty()) << input;
+    }
+    form->setName("Youssef Adel");
+    view.pump();
+    EXPECT_EQ(error_at("user-name"), form->errorOf("name")) << "the message follows the form";
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/user-dialog-refused-light-" + lang + ".png"));
+    view.theme()->setMode(design::Theme::Mode::Dark);
+    view.pump();
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/user-dialog-refused-dark-" + lang + ".png"));
   }
 }
 

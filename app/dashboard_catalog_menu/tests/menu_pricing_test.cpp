@@ -281,6 +281,28 @@ TEST_F(PricingPageTest, AFailedCellKeepsItsTypedValueAndShowsTheFailure) {
   EXPECT_NE(writes[0].find(R"("price":1900)"), std::string::npos);
 }
 
+// Every cell is editable for whoever reaches the page, so its Save is sent
+// for a user without "menu.items.edit" too: the service decides, and its
+// refusal is said (before, the press did nothing).
+TEST_F(PricingPageTest, WithoutTheRightToEditTheSaveIsSentAndItsRefusalSaid) {
+  MyAuthz a;
+  a.user_id = "u1";
+  for (const auto& c : testing::kAllMenuCaps)
+    if (c != "menu.items.edit") a.capabilities.push_back(c);
+  h.c->override_value(authzProvider, Authz::from(a));
+  service.refuse = {"s-s|outside"};
+  auto m = open_latte();
+  ASSERT_FALSE(m->can("menu.items.edit"));
+  QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);
+  m->setPrice("s-s|channel:outside", "19");
+  m->save();
+  h.settle();
+  ASSERT_EQ(h.writes().size(), 1u);
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
+  EXPECT_EQ(m->dirtyCount(), 1) << "the typed price stays for another try";
+}
+
 // The prices are stored even when the page is left before the answers come:
 // the reads are refreshed and the closing message still shows.
 TEST_F(PricingPageTest, ASaveFinishedAfterLeavingStillRefreshesAndReports) {

@@ -996,6 +996,46 @@ QQuickItem* text_box(QQuickItem* field) {
   return input;
 }
 
+// A refused deal says why at its fields: the messages follow the form (before,
+// the fields read their errors once and stayed empty, so Create did nothing
+// that could be seen), in both languages.
+TEST(DealDialogPage, ARefusedDealSaysWhyAtItsFields) {
+  for (const char* lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    OffersWorld w(mock::Persona::owner, lang);
+    OffersView view(w);
+    ASSERT_TRUE(view.load_page("DealDialog { dealId: \"new\" }", 1280, 900));
+    QObject* dialog = view.root->findChild<QObject*>("dealDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    view.pump();
+    auto* form = view.root->findChild<DealDialogModel*>();
+    ASSERT_TRUE(form);
+    // The dialog stands in the window's overlay, outside the page.
+    QQuickItem* qty = palvo::testing::find_item(view.harness.window()->contentItem(), "deal_qty");
+    ASSERT_TRUE(qty);
+    QQuickItem* field = qty->parentItem();
+    while (field && !field->property("error").isValid()) field = field->parentItem();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->property("error").toString().isEmpty());
+    form->setName("Two for one");
+    form->setQty("0");
+    form->save();
+    view.pump();
+    EXPECT_EQ(field->property("error").toString(), form->fieldError("qty"));
+    EXPECT_FALSE(field->property("error").toString().isEmpty()) << "\"Number of items\" 0 is refused in words";
+    form->setQty("3");
+    view.pump();
+    EXPECT_TRUE(field->property("error").toString().isEmpty()) << "the message follows the edit";
+    form->setQty("0");
+    view.pump();
+    EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-refused-light-" + lang + ".png"));
+    view.theme()->setMode(design::Theme::Mode::Dark);
+    view.pump();
+    EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-refused-dark-" + lang + ".png"));
+  }
+}
+
 // Typing into a slot keeps its field (the cards are not rebuilt by the value
 // typed); the size part shows for an item in two sizes; a refused save brings
 // the first field in error (here in the third slot) into view.

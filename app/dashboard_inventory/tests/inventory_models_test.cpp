@@ -361,6 +361,36 @@ TEST(CountEditor, FinalizingWithNoCountGoesStraightToTheFinalize) {
   EXPECT_TRUE(writes.front().ends_with("/finalize")) << writes.front();
 }
 
+TEST(CountEditor, AnUnreadableCountOfARowNoLongerListedDoesNotHoldTheFinalize) {
+  StockWorld w;
+  auto list = w.make<StocktakesModel>();
+  list->start("");
+  w.settle();
+  const std::string id = list->openId().toStdString();
+  auto e = w.make<CountEditorModel>();
+  e->setStocktakeId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_GT(e->rows()->count(), 1);
+  const QString gone = e->rows()->get(0).value("id").toString();
+  e->setCount(gone, "abc");
+  EXPECT_EQ(e->invalidCount(), 1);
+  // The service takes that ingredient off the stocktake; the editor reads it again.
+  w.db->table("stocktake_items").remove_where([&](const mock::Row& r) {
+    return mock::text_of(r, "stocktake_id") == std::optional<std::string>(id) &&
+           mock::text_of(r, "org_ingredient_id") == std::optional<std::string>(gone.toStdString());
+  });
+  w.c->invalidate(stocktakeProvider, id);
+  w.settle();
+  ASSERT_EQ(e->rows()->indexOfId(gone), -1);
+  EXPECT_EQ(e->invalidCount(), 0) << "no row is left to mend it in";
+  const size_t out = w.transport->sent.size();
+  e->finalize();
+  w.settle();
+  bool finalized = false;
+  for (size_t i = out; i < w.transport->sent.size(); ++i) finalized = finalized || w.transport->sent[i].path.ends_with("/finalize");
+  EXPECT_TRUE(finalized);
+}
+
 TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   StockWorld w;
   auto e = editor(w);
@@ -940,6 +970,55 @@ TEST(IngredientDialog, ANewIngredientWithANewCategoryAndBranchLevels) {
   EXPECT_EQ(with_levels, 2);
 }
 
+// Levels that cannot be stored are said under their branch before anything is
+// created: a minimum above the maximum, or a level that is no number.
+TEST(IngredientDialog, LevelsThatCannotBeStoredAreSaidBeforeTheIngredientIsMade) {
+  testing::StockWorld w;
+  auto form = w.make<IngredientDialogModel>();
+  form->setName("Rose Water");
+  ASSERT_GE(form->branchPars().size(), 2);
+  const QString first = form->branchPars()[0].toMap().value("id").toString();
+  const QString second = form->branchPars()[1].toMap().value("id").toString();
+  const auto error_of = [&](const QString& branch) {
+    for (const auto& p : form->branchPars()) {
+      if (p.toMap().value("id") == branch) return p.toMap().value("error").toString();
+    }
+    return QStringLiteral("<no row>");
+  };
+  const auto made = [&] {
+    return w.db->table("org_ingredients").where([](const mock::Row& r) { return mock::text_of(r, "name") == "Rose Water"; }).size();
+  };
+  const struct {
+    const char* min;
+    const char* max;
+    const char* error;  // "" when the levels go out
+  } cases[] = {{"500", "200", "The minimum is above the maximum."},
+               {"1.2.3", "", "\"1.2.3\" isn't a number"},
+               {"200", "200", ""}};
+  bool saved_once = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.min) + " / " + c.max);
+    form->setPar(first, "min", c.min);
+    form->setPar(first, "max", c.max);
+    // Nothing is said before a save; after a refused one the message follows the edits.
+    if (!saved_once) {
+      EXPECT_TRUE(error_of(first).isEmpty());
+    }
+    saved_once = true;
+    if (*c.error == '\0') break;
+    form->save();
+    w.settle();
+    EXPECT_EQ(error_of(first).toStdString(), c.error);
+    EXPECT_TRUE(error_of(second).isEmpty());
+    EXPECT_EQ(made(), 0u) << "the ingredient is not made without its levels";
+    EXPECT_TRUE(form->canSave()) << "the dialog waits for the levels to be mended";
+  }
+  EXPECT_TRUE(error_of(first).isEmpty()) << "the message goes with the mend";
+  form->save();
+  w.settle();
+  EXPECT_EQ(made(), 1u);
+}
+
 // A unit change goes alone; a new cost follows it in a request of its own.
 TEST(IngredientDialog, AUnitChangeThenItsNewCost) {
   testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
@@ -1008,6 +1087,35 @@ TEST(InventorySettings, RenameACategory) {
   s->startRename(QString::fromStdString(mock::InvIds::category("milk")));
   EXPECT_EQ(s->renameName(), "Milk");
   EXPECT_EQ(mock::text_of(w.db->table("ingredient_categories").get(bakery.toStdString()), "name"), "Pastry");
+}
+
+// Adding and deleting categories is the service's to refuse: a user it
+// refuses is told so, and nothing changes.
+TEST(InventorySettings, CategoryWritesTheServiceRefusesAreSaid) {
+  testing::StockWorld w({"inventory.read"}, mock::Persona::limited);
+  auto s = w.make<InventorySettingsModel>();
+  const size_t categories = w.db->table("ingredient_categories").length();
+  const auto writes = [&] {
+    size_t n = 0;
+    for (const auto& r : w.transport->sent) n += r.method != "GET" ? 1 : 0;
+    return n;
+  };
+  const size_t before = writes();
+  s->addCategory("Spices");
+  w.settle();
+  s->deleteCategory(QString::fromStdString(mock::InvIds::category("bakery")),
+                    QString::fromStdString(mock::InvIds::category("general")));
+  w.settle();
+  s->setThreshold("7");
+  s->saveThreshold();
+  w.settle();
+  EXPECT_EQ(writes(), before + 3) << "each write goes out";
+  size_t errors = 0;
+  for (const auto& [kind, text] : w.notices->seen) errors += kind == NoticeKind::Error ? 1 : 0;
+  EXPECT_EQ(errors, 3u) << "each refusal is said";
+  EXPECT_EQ(w.db->table("ingredient_categories").length(), categories);
+  EXPECT_FALSE(s->adding()) << "the add button is back for another try";
+  EXPECT_FALSE(s->canAdjust()) << "the packaging switch stays the adjuster's";
 }
 
 TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {

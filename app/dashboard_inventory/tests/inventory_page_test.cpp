@@ -513,6 +513,22 @@ TEST(StockPage, NewIngredientDialogWithBranchLevels) {
     ASSERT_TRUE(pars);
     EXPECT_TRUE(pars->isVisible());
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-new-" + lang + ".png"));
+    // Levels refused on save: said under their branch, in both themes.
+    form->setAdvanced(false);
+    form->setName("Rose Water");
+    const QString first = form->branchPars()[0].toMap().value("id").toString();
+    form->setPar(first, "min", "500");
+    form->setPar(first, "max", "200");
+    form->save();
+    view.pump(10);
+    QQuickItem* problem = palvo::testing::find_item(view.harness.window()->contentItem(), "ingredient-par-error-" + first);
+    ASSERT_TRUE(problem);
+    EXPECT_TRUE(problem->isVisible());
+    EXPECT_FALSE(problem->property("text").toString().isEmpty());
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-levels-refused-light-" + lang + ".png"));
+    view.theme()->setMode(design::Theme::Mode::Dark);
+    view.pump(10);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-levels-refused-dark-" + lang + ".png"));
   }
 }
 

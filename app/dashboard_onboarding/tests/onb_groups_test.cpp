@@ -56,7 +56,6 @@ std::string last_error(const OnbWorld& w) {
 TEST(OnbGroupEditor, ChecksShowAfterTheFirstSaveAndFollowEveryEdit) {
   OnbWorld w;
   auto form = w.make<OnbGroupEditorModel>();
-  ASSERT_TRUE(form->canEdit());
   form->addOption();
   form->setOptionField(0, "price", "-1");  // cleaning drops the minus sign
   EXPECT_EQ(form->draft().options[0].price, "1");
@@ -357,14 +356,20 @@ TEST(OnbAddon, CreatesTheAddonInItsGroupAndTheStepCountsIt) {
             R"({"is_active":true,"name":"Caramel","name_translations":{"ar":"كراميل"},"price":750})");
   EXPECT_EQ(addons_count(w), before + 1);
 
-  // Without "menu.items.edit" nothing is offered and nothing is sent.
+  // Without "menu.items.edit" no new group is offered beside the select; a
+  // group saved all the same goes out and the service's refusal is said.
   OnbWorld limited("en", mock::Persona::limited);
   limited.org = mock::SeedIds::cafe_org();
   auto denied = limited.make<OnbAddonModel>();
-  EXPECT_FALSE(denied->canSave());
   EXPECT_FALSE(denied->canNewGroup());
   auto denied_editor = limited.make<OnbGroupEditorModel>();
-  EXPECT_FALSE(denied_editor->canEdit());
+  QSignalSpy denied_saved(denied_editor.get(), &OnbGroupEditorModel::saved);
+  const size_t errors = limited.notices->count(NoticeKind::Error);
+  denied_editor->setName("Toppings");
+  denied_editor->save();
+  limited.settle();
+  EXPECT_EQ(denied_saved.size(), 0);
+  EXPECT_EQ(limited.notices->count(NoticeKind::Error), errors + 1);
 }
 
 // The item studio scales one column of its recipe grid by a factor.

@@ -278,9 +278,8 @@ TEST(OnboardingPage, EachStepsFormCreatesWhatItCountsThenTheOrganisationOpens) {
   (void)status;
 }
 
-TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
-  OnbWorld w;
-  auto page = w.make<OnboardingPageModel>();
+// A category, a payment method and an item: what going live needs.
+void fill_first_steps(OnbWorld& w, OnboardingPageModel& page) {
   ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
   ASSERT_TRUE(add(w, "payment_methods", [](QuickAddModel& f) {
     f.setIdentifier("cash");
@@ -288,9 +287,15 @@ TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
   }));
   ASSERT_TRUE(add_item(w, "Brownie", "30"));
   // The step reads the status again when the item dialog closes.
-  page->refreshStatus();
+  page.refreshStatus();
   w.settle();
-  ASSERT_TRUE(page->canComplete());
+  ASSERT_TRUE(page.canComplete());
+}
+
+TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
+  OnbWorld w;
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_NO_FATAL_FAILURE(fill_first_steps(w, *page));
   // Meanwhile the only payment method goes away at the service.
   w.db->table("payment_methods").remove_where([&](const mock::Row& r) {
     return mock::text_of(r, "org_id") == std::optional<std::string>(w.org);
@@ -302,6 +307,26 @@ TEST(OnboardingPage, AFinishTheServiceRefusesKeepsTheUserOnTheStep) {
   EXPECT_FALSE(page->celebrating());
   EXPECT_EQ(w.notices->count(NoticeKind::Error), errors + 1);
   EXPECT_TRUE(w.notices->seen.back().second.contains("payment_methods")) << w.notices->seen.back().second.toStdString();
+}
+
+TEST(OnboardingPage, GoLiveWithoutTheRightToChangeTheSettingsIsTheServicesToAllow) {
+  // Before, the button did nothing for this user; now the finish is sent and
+  // the service's answer decides (the demo lets the business's own admin finish).
+  OnbWorld w;
+  // The permissions without the settings right, before anything reads them.
+  ASSERT_FALSE(w.container->exists(authzProvider));
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(kNewOrgAdmin);
+  for (const auto& c : mock::persona_capability_list(kNewOrgAdmin))
+    if (c != "org.settings.edit") a.capabilities.push_back(c);
+  w.container->override_value(authzProvider, Authz::from(a));
+  auto page = w.make<OnboardingPageModel>();
+  ASSERT_FALSE(page->can("org.settings.edit"));
+  ASSERT_NO_FATAL_FAILURE(fill_first_steps(w, *page));
+  page->finish();
+  w.settle();
+  EXPECT_EQ(w.requests->count("POST", status_path(w).toStdString() + "/complete"), 1u);
+  EXPECT_TRUE(page->celebrating() || w.notices->count(NoticeKind::Error) > 0) << "the answer is shown either way";
 }
 
 // The menu items step's dialog (the menu's own): an item with two sizes and a
@@ -720,7 +745,9 @@ TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
             std::string::npos);
 }
 
-TEST(QuickAdd, WritesNeedTheirCapability) {
+TEST(QuickAdd, WritesAreTheServicesToRefuseInWords) {
+  // Someone without the rights is not stopped here: each write goes out, the
+  // service refuses it, and the refusal is said; nothing is created.
   OnbWorld w("en", mock::Persona::limited);
   w.org = mock::SeedIds::cafe_org();
   for (const char* kind : {"categories", "ingredients", "payment_methods", "branch"}) {
@@ -730,20 +757,31 @@ TEST(QuickAdd, WritesNeedTheirCapability) {
     form->setName("Anything");
     form->setIdentifier("anything");
     w.settle();
-    EXPECT_FALSE(form->canSave());
-    const size_t sent = w.requests->sent.size();
+    EXPECT_TRUE(form->canSave());
+    QSignalSpy saved(form.get(), &QuickAddModel::saved);
+    const size_t sent = w.requests->sent.size(), errors = w.notices->count(NoticeKind::Error);
     form->save();
     w.settle();
-    for (size_t i = sent; i < w.requests->sent.size(); ++i) EXPECT_EQ(w.requests->sent[i].first, "GET");
+    bool wrote = false;
+    for (size_t i = sent; i < w.requests->sent.size(); ++i) wrote = wrote || w.requests->sent[i].first == "POST";
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(w.notices->count(NoticeKind::Error), errors + 1);
+    EXPECT_EQ(saved.size(), 0);
   }
   auto item = w.make<menu::ItemDialogModel>();
   item->setName("Anything");
   w.settle();
   EXPECT_FALSE(item->canSave());
-  auto page = w.make<OnboardingPageModel>();
-  EXPECT_FALSE(page->canAdd("categories"));
+  // The organisation's identity: sent and refused the same way.
   auto identity = w.make<OrgIdentityModel>();
-  EXPECT_FALSE(identity->canEdit());
+  QSignalSpy moved_on(identity.get(), &OrgIdentityModel::saved);
+  const size_t errors = w.notices->count(NoticeKind::Error);
+  identity->setName("Someone else's café");
+  identity->save();
+  w.settle();
+  EXPECT_EQ(w.requests->count("PATCH", "/orgs/" + w.org), 1u);
+  EXPECT_EQ(w.notices->count(NoticeKind::Error), errors + 1);
+  EXPECT_EQ(moved_on.size(), 0);
 }
 
 TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
@@ -755,19 +793,30 @@ TEST(OrgIdentity, SavesTheNameAndCurrencyThenMovesOn) {
   EXPECT_EQ(form->currency(), "EGP");
   QSignalSpy saved(form.get(), &OrgIdentityModel::saved);
 
-  // A name of blanks sends only the currency.
+  // A name of blanks is refused at its field: nothing is sent and nothing says "saved".
+  const std::string patch = "/orgs/" + w.org;
   form->setName("   ");
   form->setCurrency("USD");
   form->save();
   w.settle();
-  ASSERT_EQ(saved.size(), 1) << (w.notices->seen.empty() ? std::string() : w.notices->seen.back().second.toStdString());
-  const std::string patch = "/orgs/" + w.org;
-  EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD"})");
+  EXPECT_EQ(saved.size(), 0);
+  EXPECT_EQ(form->nameError(), "This field is required");
+  EXPECT_EQ(w.requests->count("PATCH", patch), 0u);
+  EXPECT_EQ(w.notices->count(NoticeKind::Success), 0u);
+  // Saving without touching the name sends the organisation's own name with the currency.
+  form->setName(form->name());
+  EXPECT_TRUE(form->nameError().isEmpty()) << "typing clears the message";
+  auto untouched = w.make<OrgIdentityModel>();
+  untouched->setCurrency("USD");
+  untouched->save();
+  w.settle();
+  const std::string own = json::write(Json(mock::text_of(w.db->table("orgs").get(w.org), "name").value_or("")));
+  EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD","name":)" + own + "}");
 
   form->setName("  Crumb & Co  ");
   form->save();
   w.settle();
-  ASSERT_EQ(saved.size(), 2);
+  ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(w.requests->last_body("PATCH", patch), R"({"currency_code":"USD","name":"Crumb & Co"})");
   EXPECT_EQ(mock::text_of(w.db->table("orgs").get(w.org), "name"), "Crumb & Co");
   EXPECT_EQ(w.notices->count(NoticeKind::Success), 2u);

@@ -157,6 +157,29 @@ TEST(BookingDialog, HandPickedTablesAndTheServicesRefusal) {
   EXPECT_EQ(done.count(), 1);
 }
 
+TEST(BookingDialog, WithoutTheRightToBookTheServiceRefusesInWords) {
+  // The dialog checks no right of its own (before, its button did nothing
+  // without "bookings.create"): the booking goes out, and the service, which
+  // knows this user may not book, refuses it in words.
+  DialogWorld w;
+  auto m = w.dialog("");
+  m->setName("Omar");
+  m->setPhone("01001110099");
+  m->setParty("2");
+  w.settle();
+  m->chooseSlot("2026-10-09T17:00:00.000Z");
+  w.server->persona = mock::Persona::limited;
+  const size_t bookings = w.db->table("bookings").length();
+  QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_FALSE(m->formError().isEmpty());
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+  EXPECT_EQ(w.db->table("bookings").length(), bookings);
+  EXPECT_EQ(m->name(), "Omar") << "the form keeps every value";
+}
+
 TEST(BookingDialog, AnEditSavesAndAnUntouchedFormFollowsTheService) {
   DialogWorld w;
   auto m = w.dialog(seeded_id(6), "2026-10-08");

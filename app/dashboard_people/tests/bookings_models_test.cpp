@@ -164,16 +164,16 @@ TEST(BookingsPage, ActionsWriteRefreshAndReport) {
   EXPECT_EQ(m->stats()[3].toMap().value("tone").toInt(), 4);  // danger at the first no-show
 }
 
-TEST(BookingsPage, WithoutTheRightToEditNothingIsSent) {
+TEST(BookingsPage, WithoutTheRightToEditTheServiceRefusesInWords) {
   PeopleWorld w(mock::Persona::limited);
   w.branch(mock::SeedIds::heliopolis());
   auto m = w.make<BookingsPageModel>();
-  EXPECT_FALSE(m->canEdit());
   const size_t before = w.invalidations.size();
   m->seat(booking_id(3));
   w.settle();
   EXPECT_EQ(w.invalidations.size(), before);
   EXPECT_FALSE(w.notices->has(NoticeKind::Success));
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error)) << "the refusal is said, not swallowed";
 }
 
 TEST(BookingsPage, TheTimelineHasALaneForEveryActiveTable) {

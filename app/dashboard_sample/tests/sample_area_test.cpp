@@ -18,6 +18,9 @@
 #include "palvo/app/shell/route_prefetch.h"
 #include "palvo/app/shell/routes.h"
 
+#include "palvo/qml_register/palvo_dashboard_sample.h"
+#include "palvo/testing/app/action_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -123,6 +126,26 @@ TEST(SampleArea, TheDemoRouteRefusesAnotherOrganisationsNotes) {
   });
   d.settle();
   EXPECT_EQ(status, 403);
+}
+
+// Every action of the sample's view-models acts or says why: the note's save
+// goes out (it needs no capability), and a note without a name is refused at
+// its field.
+TEST(SampleArea, EveryActionActsOrSaysWhy) {
+  using namespace palvo::app::testing;
+  palvo::qml::register_palvo_dashboard_sample();
+  const std::vector<GuardClass> table = {
+      guard_class<NotesListModel>("", ""),
+      guard_class<NoteDialogModel>("", "",
+                                   {{.method = "save", .capability = "", .before = {guard_set("name", "Morning prep")}},
+                                    {.method = "save", .capability = "", .shows = "errors"}}),
+  };
+  const auto worlds = [](const std::string&) {
+    auto d = std::make_shared<Demo>();
+    auto counts = guard_count(*d->c, d->server, d->notices);
+    return guard_world(d, d->c, counts, [d] { d->settle(); }, guard_pin(mock::SeedIds::cafe_org()));
+  };
+  check_actions(table, worlds, PALVO_AREA_QMLTYPES, PALVO_QML_DIR);
 }
 
 }  // namespace

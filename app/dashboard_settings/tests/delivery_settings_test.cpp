@@ -270,6 +270,23 @@ TEST(DeliveryZonesPage, NumberedByDistanceAndTheDialog) {
   EXPECT_EQ(z.page->total(), 3);
 }
 
+TEST(DeliveryZonesPage, WritesTheServiceRefusesAreSaid) {
+  // The page checks no right of its own (before, save and delete did nothing
+  // for a user without the delivery rights): both go out and are refused in words.
+  ZonesPage z;
+  ASSERT_TRUE(z.page && z.dialog);
+  z.w.server->persona = mock::Persona::limited;
+  const size_t zones = z.w.db->table("delivery_zones").length();
+  const size_t errors = z.w.notices->errors();
+  z.dialog->start({});
+  z.dialog->save();
+  z.view.pump();
+  z.page->remove(z.page->rows()->get(0).value("id").toString());
+  z.view.pump();
+  EXPECT_EQ(z.w.notices->errors(), errors + 2);
+  EXPECT_EQ(z.w.db->table("delivery_zones").length(), zones);
+}
+
 TEST(DeliveryZonesPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

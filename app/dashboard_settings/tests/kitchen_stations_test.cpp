@@ -137,7 +137,7 @@ TEST(KitchenStationsPage, RoutingModeAndNoBranch) {
     EXPECT_TRUE(k.view.find("kitchenPickBranch")->isVisible());
   }
   {
-    // Someone who may not set up the kitchen sends nothing.
+    // Someone who may not set up the kitchen is refused by the service, in words: nothing changes.
     SettingsWorld w("en", "waiter");
     w.server->persona = mock::Persona::limited;
     const std::string branch = mock::SeedIds::cafe_branches()[0];
@@ -147,9 +147,12 @@ TEST(KitchenStationsPage, RoutingModeAndNoBranch) {
     view.pump();
     auto* page = view.model<KitchenStationsPageModel>();
     ASSERT_TRUE(page);
+    const size_t errors = w.notices->errors();
+    // No branch stays in scope for the waiter (the page asks for one): there is no mode bar to press.
     page->setMode("off");
     page->remove(QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[0].key, "bar")));
     view.pump();
+    EXPECT_EQ(w.notices->errors(), errors + 1) << "the refused delete is said";
     EXPECT_EQ(mock::kitchen_effective_mode(*w.db, branch), "both");
     EXPECT_NE(w.db->table("kitchen_stations").first_where([](const Row& r) { return mock::is_none(mock::member(r, "deleted_at")) &&
                                                                                      mock::text_of(r, "name") == "Bar"; }),

@@ -125,7 +125,7 @@ struct Address {
 
 QObject* dialog_of(SettingsView& view) { return view.root->findChild<QObject*>("paymentMethodDialog"); }
 
-TEST(PaymentMethodsPage, TheAddressOpensTheDialogOnlyForSomeoneWhoMayWrite) {
+TEST(PaymentMethodsPage, TheAddressOpensTheDialogForAnyoneAndTheServiceDecidesTheWrite) {
   {
     SettingsWorld w;
     Address at(w, "/settings/payment-methods?branchId=x&edit=new");
@@ -152,7 +152,8 @@ TEST(PaymentMethodsPage, TheAddressOpensTheDialogOnlyForSomeoneWhoMayWrite) {
     EXPECT_FALSE(dialog->property("opened").toBool());
   }
   {
-    // A waiter may read but not write: the address opens no editor and the switch sends nothing.
+    // A waiter may not write, and the service says so: the address opens the
+    // editor as for anyone, and its save is sent and refused in words.
     SettingsWorld w("en", "waiter");
     w.server->persona = mock::Persona::limited;
     Address at(w, "/settings/payment-methods?edit=new");
@@ -161,11 +162,21 @@ TEST(PaymentMethodsPage, TheAddressOpensTheDialogOnlyForSomeoneWhoMayWrite) {
     view.pump();
     auto* page = view.model<PaymentMethodsPageModel>();
     ASSERT_TRUE(page);
-    EXPECT_FALSE(page->canCreate());
-    EXPECT_TRUE(page->editing().isEmpty());
-    page->toggle(QString::fromStdString(mock::PmSeed::method_id("cash")));
+    EXPECT_EQ(page->editing(), "new");
+    QObject* dialog = dialog_of(view);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    auto* form = dialog->findChild<PaymentMethodDialogModel*>();
+    ASSERT_TRUE(form);
+    form->setName("gift_voucher");
+    form->setLabelEn("Gift voucher");
+    const size_t errors = w.notices->errors();
+    form->save();
     view.pump();
-    EXPECT_TRUE(w.db->table("payment_methods").find(mock::PmSeed::method_id("cash"))->find("is_active")->as_bool());
+    EXPECT_EQ(w.requests->count("POST", "/payment-methods"), 1u);
+    EXPECT_EQ(w.notices->errors(), errors + 1);
+    EXPECT_EQ(w.db->table("payment_methods").first_where([](const Row& r) { return mock::text_of(r, "name") == "gift_voucher"; }),
+              nullptr);
   }
 }
 

@@ -417,6 +417,45 @@ TEST(AddEmployee, ChecksEveryEntryAndShowsOnlyTouchedOnes) {
   EXPECT_EQ(form->problems().count("user"), 1u);
 }
 
+TEST(AddEmployee, TheNeedsLineNamesEveryEntryThatHoldsAddBack) {
+  // Add stays disabled while anything is wrong, so the line under it must say
+  // what, whatever the entry (before, a bad salary or a long name emptied it).
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  form->setName("Salma Fathy");
+  form->setPhone("01001234567");
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  if (!form->ready()) form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  ASSERT_TRUE(form->ready()) << form->needs().toStdString();
+  struct Case {
+    const char* what;
+    std::function<void(AddEmployeeModel&)> edit, undo;
+    const char* need;
+  };
+  const std::vector<Case> cases{
+      {"a salary that is no number", [](auto& f) { f.setSalary("12a.5-50"); }, [](auto& f) { f.setSalary(""); },
+       "Still needed: a salary written as a number"},
+      {"a name of 130 characters", [](auto& f) { f.setName(QString(130, 'a')); },
+       [](auto& f) { f.setName("Salma Fathy"); }, "Still needed: a shorter name"},
+      {"a job title of 121 characters", [](auto& f) { f.setJobTitle(QString(121, 'b')); },
+       [](auto& f) { f.setJobTitle(""); }, "Still needed: a shorter job title"},
+  };
+  for (const auto& c : cases) {
+    c.edit(*form);
+    EXPECT_FALSE(form->ready()) << c.what;
+    EXPECT_EQ(form->needs().toStdString(), c.need) << c.what;
+    c.undo(*form);
+  }
+  // Pressed all the same (Enter in a field): nothing is sent and every problem shows at its control.
+  auto fresh = attached<AddEmployeeModel>(w);
+  const size_t people = w.db->table("employees").length();
+  fresh->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("employees").length(), people);
+  EXPECT_EQ(fresh->shownProblems().value("name").toString(), "Write their name");
+  EXPECT_EQ(fresh->shownProblems().value("branches").toString(), "Pick at least one branch");
+}
+
 TEST(AddEmployee, SendsWhatTheDialogNamesAndAddsThePerson) {
   TeamWorld w;
   auto form = attached<AddEmployeeModel>(w);
@@ -500,8 +539,18 @@ TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   EXPECT_EQ(d->values().value("department").toString().toStdString(), mock::TeamSeedIds::department("cafe", "bar"));
   d->set("status", "terminated");
   EXPECT_EQ(d->problemOf("terminationDate"), "");  // nothing shown before the first save
+  EXPECT_TRUE(d->shownProblems().isEmpty());
   d->save();
   EXPECT_EQ(d->problemOf("terminationDate"), "Pick their last day");
+  // What the fields bind to: every problem, once a save was tried.
+  const QString name = d->values().value("name").toString(), salary = d->values().value("salary").toString();
+  d->set("name", "  ");
+  d->set("salary", "abc");
+  EXPECT_EQ(d->shownProblems().value("terminationDate").toString(), "Pick their last day");
+  EXPECT_EQ(d->shownProblems().value("name").toString(), "Write their name");
+  EXPECT_EQ(d->shownProblems().value("salary").toString(), "Write the salary as a number above zero");
+  d->set("name", name);
+  d->set("salary", salary);
   d->set("status", "active");
   d->set("department", "__none__");
   d->set("jobTitle", "Head barista");

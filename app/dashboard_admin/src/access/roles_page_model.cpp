@@ -5,6 +5,13 @@ namespace palvo::app::admin {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
+// One write of `key` fewer under way.
+void settle_grant(std::map<std::string, int>& in_flight, const std::string& key, int n) {
+  auto it = in_flight.find(key);
+  if (it == in_flight.end()) return;
+  it->second -= n;
+  if (it->second <= 0) in_flight.erase(it);
+}
 }  // namespace
 
 RolesPageModel::RolesPageModel(QObject* parent)
@@ -54,8 +61,12 @@ void RolesPageModel::reload() {
   watch(accessRolesProvider, org(), [this](const AsyncValue<std::vector<api::RoleView>>& v) {
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;
+    roles_refreshing_ = v.is_loading();
     // Once the roles were read again the service's answer is shown.
-    if (!v.is_loading()) in_flight_.clear();
+    if (!v.is_loading()) {
+      for (const auto& [key, n] : written_) settle_grant(in_flight_, key, n);
+      written_.clear();
+    }
     rebuild();
   });
   if (canManage()) {
@@ -84,7 +95,7 @@ QVariantMap RolesPageModel::capability_row(const CapabilityMeta& meta, const api
   }
   const auto holds = role_holds(keys, role.kind);
   const bool granted = std::find(holds.begin(), holds.end(), meta.key) != holds.end();
-  const bool locked = !(canManage() && role.editable) || in_flight_ == meta.key;
+  const bool locked = !(canManage() && role.editable) || in_flight_.contains(meta.key);
   return {{"key", q(meta.key)},
           {"label", q(meta.label(lang()))},
           {"hint", q(meta.hint(lang()))},
@@ -142,15 +153,29 @@ void RolesPageModel::rebuild_policy() {
 
 void RolesPageModel::write_grant(const std::string& key, bool granted, std::optional<api::LimitsView> limits) {
   const auto* role = current();
-  if (!role || !canManage() || !role->editable || !in_flight_.empty()) return;
-  in_flight_ = key;
+  if (!role || !canManage() || !role->editable) return;
+  ++in_flight_[key];
   rebuild();
   const std::string id = role->id;
   api::SetGrantRequest body{.capability = key, .granted = granted, .limits = std::move(limits), .explicit_nulls = {}};
-  write<api::RoleView>(
-      [body, id](api::DashboardApi& a) { return a.authz().set_role_grant(body, id); },
-      {api::authz_prefixes::authz_roles}, {}, WriteNotice::none(), [this](std::exception_ptr) {
-        in_flight_.clear();
+  // Grants of different capabilities go out side by side; a second change of
+  // the same one waits for the first to come back.
+  write_in_turn<api::RoleView>(
+      id + "|" + key, [body, id](api::DashboardApi& a) { return a.authz().set_role_grant(body, id); },
+      {api::authz_prefixes::authz_roles},
+      [this, key](const api::RoleView&) {
+        // Unlocked once the roles were read again: now, when that read came
+        // back already, else with its answer.
+        if (roles_refreshing_) {
+          ++written_[key];
+        } else {
+          settle_grant(in_flight_, key, 1);
+          rebuild();
+        }
+      },
+      WriteNotice::none(),
+      [this, key](std::exception_ptr) {
+        settle_grant(in_flight_, key, 1);
         rebuild();
       });
 }

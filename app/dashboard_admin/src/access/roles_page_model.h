@@ -14,6 +14,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <map>
+
 namespace palvo::app::admin {
 
 class RolesPageModel : public ScreenModel {
@@ -104,7 +106,11 @@ class RolesPageModel : public ScreenModel {
   std::vector<api::RoleView> list_;
   std::vector<api::PolicyEntry> policy_entries_;
   std::string selected_;
-  std::string in_flight_;
+  // The capabilities whose grant writes are under way (a count each), and
+  // those whose write came back and wait for the roles to be read again.
+  std::map<std::string, int> in_flight_;
+  std::map<std::string, int> written_;
+  bool roles_refreshing_ = false;
   // The capability whose policy change is under way, and whether its write came back.
   std::string policy_busy_;
   bool policy_written_ = false;

@@ -131,6 +131,9 @@ std::string UserDialogModel::problem(const std::string& field) const {
 
 bool UserDialogModel::check() {
   for (const char* field : {"name", "role", "pin", "email", "password"}) set_error(field, problem(field));
+  // A new account needs an organisation: the platform's choice, else the one in scope.
+  const bool no_org = !editing() && (orgChoice() ? chosen_org_.empty() && org().empty() : org().empty());
+  set_error("org", no_org ? "common.requiredField" : "");
   return !has_errors();
 }
 
@@ -157,7 +160,6 @@ void UserDialogModel::save() {
   if (!editing()) {
     // The platform's choice, else the organisation in scope.
     const std::string org_id = orgChoice() && !chosen_org_.empty() ? chosen_org_ : org();
-    if (org_id.empty()) return;
     api::CreateUserRequest body;
     body.name = name_;
     body.role = api::UserRole::from_json(role_);

@@ -345,8 +345,9 @@ api::UpdateDeviceRequest DeviceDialogModel::request() const {
 }
 
 void DeviceDialogModel::save() {
-  // The service changes a device only for those who may change the branch.
-  if (busy() || !attached() || !can("branches.edit")) return;
+  // Sent for whoever reaches the dialog: the service changes a device only
+  // for those who may change the branch, and its refusal is said.
+  if (busy() || !attached()) return;
   set_error("code", device_code_valid(code_) ? "" : "devices.codeInvalid");
   if (has_errors()) return;
   const api::UpdateDeviceRequest body = request();
@@ -385,7 +386,7 @@ api::CreateActivationCodeRequest IssueCodeModel::request() const {
 }
 
 void IssueCodeModel::issue() {
-  if (busy() || !attached() || branch().empty() || !can("branches.edit")) return;
+  if (busy() || !attached() || branch().empty()) return;
   const api::CreateActivationCodeRequest body = request();
   write<api::ActivationCode>(
       [body](api::DashboardApi& a) { return a.devices().create_code(body); }, kCodesChanged,

@@ -44,7 +44,7 @@ T.Popup {
         DashFormField {
             width: parent.width - 48
             label: Tr.lang.t("access.nameEn")
-            error: form.errorOf("nameEn")
+            error: form.errors["nameEn"] || ""
             DashTextInput {
                 objectName: "role-name-en"
                 width: parent.width
@@ -57,7 +57,7 @@ T.Popup {
         DashFormField {
             width: parent.width - 48
             label: Tr.lang.t("access.nameAr")
-            error: form.errorOf("nameAr")
+            error: form.errors["nameAr"] || ""
             DashTextInput {
                 objectName: "role-name-ar"
                 width: parent.width

@@ -41,7 +41,7 @@ T.Popup {
         DashFormField {
             width: parent.inner
             label: Tr.lang.t("users.fullName")
-            error: form.errorOf("name")
+            error: form.errors["name"] || ""
             DashTextInput { objectName: "user-name"; width: parent.width; value: form.name; onEdited: (t) => form.name = t; onSubmitted: form.save() }
         }
         Row {
@@ -50,7 +50,7 @@ T.Popup {
             DashFormField {
                 width: (parent.width - 12) / 2
                 label: Tr.lang.t("users.role")
-                error: form.errorOf("role")
+                error: form.errors["role"] || ""
                 DashSelect { objectName: "user-role"; width: parent.width; options: form.roleOptions; value: form.role; onChanged: (v) => form.role = v }
             }
             // The platform creating an account picks its organisation beside the role.
@@ -58,6 +58,7 @@ T.Popup {
                 visible: form.orgChoice
                 width: (parent.width - 12) / 2
                 label: Tr.lang.t("users.org")
+                error: form.errors["org"] || ""
                 DashSelect { objectName: "user-org"; width: parent.width; options: form.orgOptions; value: form.chosenOrg; onChanged: (v) => form.chosenOrg = v }
             }
             DashFormField {
@@ -76,7 +77,7 @@ T.Popup {
         DashFormField {
             width: parent.inner
             label: form.tillRole ? Tr.lang.t("users.pin6") : Tr.lang.t("users.pinOptional")
-            error: form.errorOf("pin")
+            error: form.errors["pin"] || ""
             Row {
                 width: parent.width
                 spacing: 8
@@ -102,13 +103,13 @@ T.Popup {
             DashFormField {
                 width: (parent.width - 12) / 2
                 label: form.tillRole ? Tr.lang.t("users.emailOptional") : Tr.lang.t("auth.email")
-                error: form.errorOf("email")
+                error: form.errors["email"] || ""
                 DashTextInput { objectName: "user-email"; width: parent.width; value: form.email; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; onEdited: (t) => form.email = t; onSubmitted: form.save() }
             }
             DashFormField {
                 width: (parent.width - 12) / 2
                 label: form.tillRole ? Tr.lang.t("users.passwordOptional") : Tr.lang.t("auth.password")
-                error: form.errorOf("password")
+                error: form.errors["password"] || ""
                 DashTextInput { objectName: "user-password"; width: parent.width; value: form.password; obscure: true; textDirection: Kit.LeftToRight; placeholder: form.editing ? Tr.lang.t("users.leaveBlank") : ""; onEdited: (t) => form.password = t; onSubmitted: form.save() }
             }
         }

@@ -432,7 +432,7 @@ void PricingPageModel::discard() {
 }
 
 void PricingPageModel::save() {
-  if (saving_ || branch().empty() || !attached() || !can(caps::kItemsEdit)) return;
+  if (saving_ || branch().empty() || !attached()) return;
   std::vector<PendingCell> pending;
   for (const auto& id : item_order_) {
     const auto& [name, targets] = item_targets_.at(id);

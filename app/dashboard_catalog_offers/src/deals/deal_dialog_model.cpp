@@ -159,6 +159,14 @@ QString DealDialogModel::fieldError(const QString& field) const {
   return {};
 }
 
+QVariantMap DealDialogModel::fieldErrors() const {
+  QVariantMap out;
+  for (const char* f : {"name", "qty", "price", "getQty", "getPercent", "maxPerOrder"}) {
+    if (const QString e = fieldError(f); !e.isEmpty()) out.insert(f, e);
+  }
+  return out;
+}
+
 QString DealDialogModel::rulePreview() const {
   if (!attached()) return {};
   api::DealRule r;

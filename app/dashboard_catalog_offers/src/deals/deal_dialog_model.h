@@ -45,6 +45,8 @@ class DealDialogModel : public FormModel {
   Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY optionsChanged)
   // The rule as the till will apply it ("2 for EGP 90.00").
   Q_PROPERTY(QString rulePreview READ rulePreview NOTIFY formChanged)
+  // The fields' error texts by field (as fieldError), for bindings that follow every change.
+  Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY formChanged)
 
  public:
   explicit DealDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
@@ -86,6 +88,7 @@ class DealDialogModel : public FormModel {
 
   // The error text of one field ("name", "qty", "price", "getQty", "getPercent", "maxPerOrder").
   Q_INVOKABLE QString fieldError(const QString& field) const;
+  QVariantMap fieldErrors() const;
   // The pool editor: `reward` picks the reward pool.
   Q_INVOKABLE void addEntry(bool reward, const QString& target);
   Q_INVOKABLE void removeEntry(bool reward, int index);

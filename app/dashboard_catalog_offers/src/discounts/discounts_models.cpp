@@ -299,7 +299,6 @@ void DiscountDialogModel::save() {
     emit formChanged();
     return;
   }
-  if (!can(isNew() ? "discounts.create" : "discounts.edit")) return;
   const double value = discount_wire_value(dtype_, value_);
   std::optional<Json> translations;
   if (!name_ar_.empty()) {

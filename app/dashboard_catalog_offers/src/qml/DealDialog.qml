@@ -54,7 +54,7 @@ DashDialog {
                 DashFormField {
                     width: body.half
                     label: Tr.lang.t("deals.fields.name")
-                    error: form.fieldError("name")
+                    error: form.fieldErrors.name || ""
                     DashTextInput {
                         objectName: "dealName"
                         width: parent.width
@@ -110,7 +110,7 @@ DashDialog {
                             width: body.third
                             label: Tr.lang.t(modelData.label)
                             hint: modelData.hint ? Tr.lang.t(modelData.hint) : ""
-                            error: form.fieldError(modelData.f)
+                            error: form.fieldErrors[modelData.f] || ""
                             DashTextInput {
                                 objectName: "deal_" + modelData.f
                                 width: parent.width
@@ -185,7 +185,7 @@ DashDialog {
                 width: body.wide ? Math.min(192, body.inner) : body.inner
                 label: Tr.lang.t("deals.fields.maxPerOrder")
                 hint: Tr.lang.t("deals.fields.maxHint")
-                error: form.fieldError("maxPerOrder")
+                error: form.fieldErrors.maxPerOrder || ""
                 DashTextInput {
                     objectName: "deal_maxPerOrder"
                     width: parent.width

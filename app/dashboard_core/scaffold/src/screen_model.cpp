@@ -253,6 +253,26 @@ std::function<void(std::exception_ptr)> ScreenModel::write_done(Invalidates inva
   };
 }
 
+void ScreenModel::WriteTurns::take(const std::string& record, std::function<void()> send) {
+  auto& queue = queues_[record];
+  queue.push_back(std::move(send));
+  if (queue.size() > 1) return;  // its turn comes when the one before it finished
+  auto first = queue.front();  // a copy: an answer that comes at once ends the queue's entry
+  first();
+}
+
+void ScreenModel::WriteTurns::finished(const std::string& record) {
+  auto it = queues_.find(record);
+  if (it == queues_.end()) return;
+  it->second.pop_front();
+  if (it->second.empty()) {
+    queues_.erase(it);
+    return;
+  }
+  auto next = it->second.front();
+  next();
+}
+
 void ScreenModel::begin_write() {
   if (++writes_in_flight_ == 1) emit busyChanged();
 }

@@ -118,6 +118,16 @@ class ThingScreen : public ScreenModel {
     write<int>(std::move(call), {"/things"}, std::move(then));
   }
   using ScreenModel::write;
+  using ScreenModel::write_in_turn;
+};
+
+// A transport nothing reaches: the test's requests answer from its promises.
+class NoTransport final : public ApiTransport {
+ public:
+  Future<ApiResponse> send(const ApiRequest&) override {
+    return Future<ApiResponse>::failed(std::make_exception_ptr(std::logic_error("no transport in this test")));
+  }
+  Stream<std::string> stream(const ApiRequest&) override { return StreamController<std::string>().stream(); }
 };
 
 TEST(ScreenModel, WriteInvalidatesReportsAndThenRunsTheScreensContinuation) {
@@ -162,6 +172,52 @@ TEST(ScreenModel, AWriteThatOutlivesItsScreenStillInvalidatesAndReports) {
   EXPECT_EQ(rig.invalidated, (std::vector<std::vector<std::string>>{{"/things"}}));
   EXPECT_EQ(rig.sink->seen.size(), 1u);
   EXPECT_FALSE(touched);
+}
+
+TEST(ScreenModel, WritesOfOneRecordGoOutInTurnAndWritesOfOthersSideBySide) {
+  Rig rig;
+  rig.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(std::make_shared<NoTransport>()));
+  auto screen = std::make_unique<ThingScreen>();
+  screen->attach(rig.c);
+  std::vector<std::string> sent;
+  std::map<std::string, Promise<int>> answers;
+  const auto request = [&](const std::string& what) {
+    return std::function<Future<int>(api::DashboardApi&)>([&sent, &answers, what](api::DashboardApi&) {
+      sent.push_back(what);
+      return answers[what].future();
+    });
+  };
+  std::vector<int> continued;
+  const auto then = [&](const int& v) { continued.push_back(v); };
+  screen->write_in_turn<int>("grant:a", request("a1"), {"/things"}, then);
+  screen->write_in_turn<int>("grant:b", request("b1"), {"/things"}, then);
+  screen->write_in_turn<int>("grant:a", request("a2"), {"/things"}, then);
+  EXPECT_EQ(sent, (std::vector<std::string>{"a1", "b1"})) << "the second change of a waits for its first";
+  EXPECT_TRUE(screen->busy());
+
+  answers["b1"].complete(1);
+  EXPECT_EQ(sent, (std::vector<std::string>{"a1", "b1"})) << "another record's answer does not release a";
+  // A refused write is reported, and the record's next write goes out after it.
+  answers["a1"].fail(std::make_exception_ptr(ApiException(403, std::string("forbidden"), "Not allowed")));
+  EXPECT_EQ(sent, (std::vector<std::string>{"a1", "b1", "a2"}));
+  answers["a2"].complete(2);
+  EXPECT_EQ(continued, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(screen->busy());
+
+  // The screen closes while a write is out and another waits: the waiting one
+  // still goes out, and both are reported, without touching the screen.
+  screen->write_in_turn<int>("grant:a", request("a3"), {"/things"}, then);
+  screen->write_in_turn<int>("grant:a", request("a4"), {"/things"}, then);
+  screen.reset();
+  answers["a3"].complete(3);
+  EXPECT_EQ(sent.back(), "a4");
+  answers["a4"].complete(4);
+  EXPECT_EQ(continued, (std::vector<int>{1, 2}));
+  std::vector<NoticeKind> kinds;
+  for (const auto& [kind, text] : rig.sink->seen) kinds.push_back(kind);
+  EXPECT_EQ(kinds, (std::vector<NoticeKind>{NoticeKind::Success, NoticeKind::Error, NoticeKind::Success,
+                                            NoticeKind::Success, NoticeKind::Success}));
+  EXPECT_EQ(rig.invalidated.size(), 4u) << "each write that went through invalidated what it changed";
 }
 
 TEST(ScreenModel, ARequestThatThrowsWhileMadeIsAFailedWrite) {

@@ -223,11 +223,12 @@ DashDialog {
                             id: parRow
                             required property int index
                             readonly property var branch: form.branchPars[index] || ({})
+                            readonly property string problem: branch.error || ""
                             width: pars.width
-                            height: 40
+                            height: 40 + (problem.length > 0 ? parProblem.implicitHeight + 4 : 0)
                             Text {
                                 anchors.left: parent.left
-                                anchors.verticalCenter: parent.verticalCenter
+                                y: (40 - height) / 2
                                 width: parent.width - 96 * 2 - 8 - 12
                                 // At the reading start, whatever the name's own direction.
                                 horizontalAlignment: Text.AlignLeft
@@ -240,11 +241,12 @@ DashDialog {
                             }
                             Row {
                                 anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
+                                y: (40 - height) / 2
                                 spacing: 8
                                 NumberInput {
                                     objectName: "ingredient-par-min-" + (parRow.branch.id || "")
                                     width: 96
+                                    invalid: parRow.problem.length > 0
                                     placeholder: "—"
                                     semanticLabel: (parRow.branch.name || "") + " · " + Tr.lang.t("inventory.catalog.parMin")
                                     value: parRow.branch.min || ""
@@ -253,11 +255,27 @@ DashDialog {
                                 NumberInput {
                                     objectName: "ingredient-par-max-" + (parRow.branch.id || "")
                                     width: 96
+                                    invalid: parRow.problem.length > 0
                                     placeholder: "—"
                                     semanticLabel: (parRow.branch.name || "") + " · " + Tr.lang.t("inventory.catalog.parMax")
                                     value: parRow.branch.max || ""
                                     onEdited: (text) => form.setPar(parRow.branch.id, "max", text)
                                 }
+                            }
+                            // Why the save was refused for this branch's levels.
+                            Text {
+                                id: parProblem
+                                objectName: "ingredient-par-error-" + (parRow.branch.id || "")
+                                visible: parRow.problem.length > 0
+                                y: 44
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: parRow.problem
+                                font: Theme.small
+                                color: Theme.toneForeground(Theme.Danger)
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                Accessible.role: Accessible.AlertMessage
                             }
                         }
                     }

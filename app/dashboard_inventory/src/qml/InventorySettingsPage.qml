@@ -86,7 +86,6 @@ Item {
                         DashButton {
                             objectName: "inv-settings-save"
                             anchors.bottom: parent.bottom
-                            visible: settings.canAdjust
                             enabled: !settings.settingsPending && settings.threshold.length > 0
                             loading: settings.busy
                             text: Kit.lang.text("common.save")
@@ -239,13 +238,23 @@ Item {
                                             textFormat: Text.PlainText
                                             TapHandler { enabled: settings.canAdjust; onTapped: settings.setPackaging(cat.id, !cat.packaging) }
                                         }
-                                        DashSwitch {
-                                            objectName: "inv-category-packaging-" + cat.id
+                                        Item {
                                             anchors.verticalCenter: parent.verticalCenter
-                                            label: Tr.lang.t("inventory.settings.packagingAria", "", { name: cat.name })
-                                            value: cat.packaging
-                                            enabled: settings.canAdjust
-                                            onChanged: (newValue) => settings.setPackaging(cat.id, newValue)
+                                            width: packaging.implicitWidth
+                                            height: packaging.implicitHeight
+                                            DashSwitch {
+                                                id: packaging
+                                                objectName: "inv-category-packaging-" + cat.id
+                                                label: Tr.lang.t("inventory.settings.packagingAria", "", { name: cat.name })
+                                                value: cat.packaging
+                                                enabled: settings.canAdjust
+                                                onChanged: (newValue) => settings.setPackaging(cat.id, newValue)
+                                            }
+                                            // Over the disabled switch: why it does not move.
+                                            PalvoHoldHint {
+                                                objectName: "inv-category-packaging-hint-" + cat.id
+                                                message: settings.canAdjust ? "" : Tr.lang.t("inventory.settings.packagingNoRight")
+                                            }
                                         }
                                         DashIconButton {
                                             objectName: "inv-category-edit-" + cat.id

@@ -2,6 +2,7 @@
 
 #include "shared/inventory_providers.h"
 
+#include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/scope.h"
 
 namespace palvo::app::inventory {
@@ -74,10 +75,12 @@ QVariantList IngredientDialogModel::branchPars() const {
   if (item_) return out;
   for (const auto& [id, name] : branches_) {
     const auto it = pars_.find(id);
+    const QString problem = pars_checked_ && it != pars_.end() ? par_problem(it->second) : QString();
     out.push_back(QVariantMap{{"id", dq(id)},
                               {"name", dq(name)},
                               {"min", dq(it == pars_.end() ? "" : it->second.first)},
-                              {"max", dq(it == pars_.end() ? "" : it->second.second)}});
+                              {"max", dq(it == pars_.end() ? "" : it->second.second)},
+                              {"error", problem}});
   }
   return out;
 }
@@ -175,8 +178,8 @@ QStringList IngredientDialogModel::invalidFields() const {
 
 bool IngredientDialogModel::canSave() const {
   if (category_ == kNewCategory && blank(new_category_)) return false;
-  return !blank(name_) && invalidFields().isEmpty() && !busy() && !saving_ &&
-         can(editing() ? "inventory.adjust" : "inventory.items.create");
+  // The service decides who may create or change an ingredient; its refusal shows as a toast.
+  return !blank(name_) && invalidFields().isEmpty() && !busy() && !saving_;
 }
 
 api::UpdateCatalogItemRequest IngredientDialogModel::update_request() const {
@@ -220,8 +223,30 @@ api::UpdateCatalogItemRequest IngredientDialogModel::update_for(const api::OrgIn
 // Saving runs in steps: a new category, the ingredient, a new ingredient's
 // reorder levels branch by branch. A failure stops the run and keeps what was
 // created, so the next press goes on from there without duplicates.
+QString IngredientDialogModel::par_problem(const std::pair<std::string, std::string>& typed) const {
+  std::optional<double> levels[2];
+  const std::string* texts[2] = {&typed.first, &typed.second};
+  for (int i = 0; i < 2; ++i) {
+    if (blank(*texts[i])) continue;
+    levels[i] = parse_decimal(*texts[i], true);  // a negative level is the service's to refuse
+    if (!levels[i]) return s(kit::kitText(lang(), "inputs.notANumber", {{"text", trimmed_text(*texts[i])}}));
+  }
+  if (levels[0] && levels[1] && *levels[0] > *levels[1]) return qtext("inventory.catalog.parMinAboveMax");
+  return {};
+}
+
 void IngredientDialogModel::save() {
   if (!canSave()) return;
+  // Levels that cannot be stored are said under their branch before anything
+  // is created: the ingredient is not made without the levels typed for it.
+  if (!item_) {
+    for (const auto& [branch, typed] : pars_) {
+      if (par_problem(typed).isEmpty()) continue;
+      pars_checked_ = true;
+      emit formChanged();
+      return;
+    }
+  }
   saving_ = true;
   emit formChanged();
   run_category();
@@ -306,7 +331,7 @@ void IngredientDialogModel::run_pars(size_t from) {
   for (size_t i = from; i < branches_.size(); ++i) {
     const auto it = pars_.find(branches_[i].first);
     if (it == pars_.end()) continue;
-    const auto level = [](const std::string& t) { return blank(t) ? std::nullopt : parse_decimal(t); };
+    const auto level = [](const std::string& t) { return blank(t) ? std::nullopt : parse_decimal(t, true); };
     api::SetParRequest body;
     body.par_min = level(it->second.first);
     body.par_max = level(it->second.second);

@@ -120,6 +120,10 @@ class IngredientDialogModel : public ScreenModel {
   void run_pars(size_t from);
   void finish();
   void failed(std::exception_ptr error);
+  // What is wrong with one branch's typed levels, as the text shown under
+  // them ("" when they can be sent): a level that is not a number, or a
+  // minimum above the maximum.
+  QString par_problem(const std::pair<std::string, std::string>& typed) const;
 
   std::string wanted_id_;
   std::optional<api::OrgIngredient> item_;
@@ -128,6 +132,7 @@ class IngredientDialogModel : public ScreenModel {
   std::string seeded_cost_;
   std::string new_category_, description_;
   bool advanced_ = false, saving_ = false;
+  bool pars_checked_ = false;  // a save was refused for the levels: their problems show until mended
   std::map<std::string, std::pair<std::string, std::string>> pars_;  // branch -> (min, max) as typed
   std::vector<std::pair<std::string, std::string>> branches_;        // active branches: id, name
   std::vector<api::IngredientCategory> category_rows_;

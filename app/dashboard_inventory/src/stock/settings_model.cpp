@@ -70,7 +70,6 @@ void InventorySettingsModel::setThreshold(const QString& text) {
 }
 
 void InventorySettingsModel::saveThreshold() {
-  if (!canAdjust()) return;
   const QString shown = threshold().trimmed();
   if (shown.isEmpty()) return;
   // The kit's reader and texts, so this field says what every number field says.
@@ -143,7 +142,7 @@ void InventorySettingsModel::saveRename() {
 
 void InventorySettingsModel::addCategory(const QString& name) {
   const std::string n = name.trimmed().toStdString();
-  if (n.empty() || adding_ || !can("inventory.items.create")) return;
+  if (n.empty() || adding_) return;
   adding_ = true;
   emit settingsChanged();
   api::CreateIngredientCategoryRequest body{.name = n};
@@ -174,7 +173,7 @@ void InventorySettingsModel::setPackaging(const QString& id, bool packaging) {
 }
 
 void InventorySettingsModel::deleteCategory(const QString& id, const QString& reassignTo) {
-  if (!can("inventory.items.delete")) return;
+  // Sent for every user: the service decides, and its refusal shows as a toast.
   const std::string org_id = org(), cid = id.toStdString();
   std::optional<std::string> target;
   if (!reassignTo.isEmpty()) target = reassignTo.toStdString();

@@ -72,9 +72,6 @@ void OnbAddonModel::setIsActive(bool v) {
   edit();
 }
 
-bool OnbAddonModel::canSave() const {
-  return can(onb_addon_detail::kAddonCap);
-}
 bool OnbAddonModel::canNewGroup() const {
   return can(onb_addon_detail::kAddonCap);
 }
@@ -105,7 +102,7 @@ void OnbAddonModel::groupCreated(const QString& id) {
 }
 
 void OnbAddonModel::save() {
-  if (saving() || !canSave() || !attached() || org().empty()) return;
+  if (saving() || !attached() || org().empty()) return;
   submitted_ = true;
   recheck();
   emit formChanged();

@@ -24,7 +24,6 @@ class OnbAddonModel : public FormModel {
   Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY formChanged)
   // The add-on groups {value, label}, in the service's order.
   Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
-  Q_PROPERTY(bool canSave READ canSave NOTIFY permissionsChanged)
   // May open the group editor.
   Q_PROPERTY(bool canNewGroup READ canNewGroup NOTIFY permissionsChanged)
 
@@ -48,7 +47,6 @@ class OnbAddonModel : public FormModel {
   bool isActive() const { return is_active_; }
   void setIsActive(bool v);
   QVariantList groups() const { return groups_; }
-  bool canSave() const;
   bool canNewGroup() const;
 
   // The group editor made a group: the list reads again and the new group is chosen.

@@ -14,8 +14,6 @@ namespace palvo::app::onboarding {
 
 namespace onb_group_detail {
 
-constexpr const char* kEditCap = "menu.items.edit";
-
 QString qs(const std::string& s) {
   return QString::fromStdString(s);
 }
@@ -49,13 +47,8 @@ menu::GroupMessages OnbGroupEditorModel::message_keys() {
   return m;
 }
 
-bool OnbGroupEditorModel::canEdit() const {
-  return can(kEditCap);
-}
-
 template <typename F>
 void OnbGroupEditorModel::edit(F change) {
-  if (!canEdit()) return;
   mark_edited();
   change(draft_);
   recheck();
@@ -373,7 +366,7 @@ void OnbGroupEditorModel::recheck() {
 // ---- Save ---------------------------------------------------------------------------------------
 
 void OnbGroupEditorModel::save() {
-  if (saving() || !canEdit() || !attached() || org().empty()) return;
+  if (saving() || !attached() || org().empty()) return;
   submitted_ = true;
   recheck();
   emit draftChanged();

@@ -30,7 +30,6 @@ namespace palvo::app::onboarding {
 class OnbGroupEditorModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY draftChanged)
   Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY draftChanged)
   // "none", "adds" or "swaps".
@@ -56,7 +55,6 @@ class OnbGroupEditorModel : public FormModel {
   // The texts of the checks (text keys).
   static menu::GroupMessages message_keys();
 
-  bool canEdit() const;
   QString name() const { return QString::fromStdString(draft_.name); }
   void setName(const QString& v);
   QString nameAr() const { return QString::fromStdString(draft_.name_ar); }

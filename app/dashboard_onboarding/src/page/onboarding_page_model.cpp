@@ -195,7 +195,6 @@ void OnboardingPageModel::skip() {
 
 void OnboardingPageModel::finish() {
   if (finishing_ || celebrating_ || !canComplete() || org().empty()) return;
-  if (!can("org.settings.edit")) return;
   finishing_ = true;
   emit changed();
   const std::string org_id = org();
@@ -255,24 +254,6 @@ void OnboardingPageModel::warmHome() {
 QVariantMap OnboardingPageModel::item_price_messages() {
   return {{"notANumber", QStringLiteral("onboarding.form.notANumber")},
           {"priceMin", QStringLiteral("onboarding.form.priceMin")}};
-}
-
-std::string OnboardingPageModel::add_capability(const std::string& step_key) {
-  if (step_key == "org_profile") return "org.settings.edit";
-  if (step_key == "branch") return "branches.create";
-  if (step_key == "payment_methods") return "payment_methods.create";
-  if (step_key == "ingredients") return "inventory.items.create";
-  if (step_key == "categories") return "menu.categories.create";
-  if (step_key == "menu_items") return "menu.items.create";
-  if (step_key == "recipes") return "menu.items.edit";
-  if (step_key == "addons") return "menu.items.edit";
-  if (step_key == "team") return "staff.users.create";
-  return {};
-}
-
-bool OnboardingPageModel::canAdd(const QString& stepKey) const {
-  const std::string cap = add_capability(stepKey.toStdString());
-  return !cap.empty() && can(cap);
 }
 
 }  // namespace palvo::app::onboarding

@@ -118,11 +118,6 @@ class OnboardingPageModel : public ScreenModel {
   Q_INVOKABLE void warm(const QString& stepKey, bool form = false);
   // Warms the home page, where skipping leads (the route's own warm-up).
   Q_INVOKABLE void warmHome();
-  // The user may add what a step holds (its create capability).
-  Q_INVOKABLE bool canAdd(const QString& stepKey) const;
-
-  // The capability that adds what a step holds ("" for none).
-  static std::string add_capability(const std::string& step_key);
   // How long the celebration shows before the page leaves for home.
   static constexpr int kCelebrationMs = 1800;
 

@@ -15,6 +15,7 @@ QString OrgIdentityModel::name() const { return QString::fromStdString(name_ ? *
 
 void OrgIdentityModel::setName(const QString& v) {
   name_ = v.toStdString();
+  name_error_.clear();
   emit formChanged();
 }
 
@@ -28,8 +29,6 @@ void OrgIdentityModel::setCurrency(const QString& v) {
   emit formChanged();
 }
 
-bool OrgIdentityModel::canEdit() const { return can("org.settings.edit"); }
-
 void OrgIdentityModel::reload() {
   if (org().empty()) return;
   follow(onbOrgProvider, org(), [this](const AsyncValue<api::Org>& v) {
@@ -42,10 +41,18 @@ void OrgIdentityModel::reload() {
 }
 
 void OrgIdentityModel::save() {
-  if (saving_ || org().empty() || !canEdit()) return;
+  if (saving_ || org().empty()) return;
+  // A café needs a name: a blank one is refused here rather than saved as
+  // "identity saved" while the old name stays.
+  const std::string n = trim_blanks(name().toStdString());
+  if (n.empty()) {
+    name_error_ = qtext("common.requiredField");
+    emit formChanged();
+    return;
+  }
   api::UpdateOrgRequest body;
   body.currency_code = currency().toStdString();
-  if (const std::string n = trim_blanks(name().toStdString()); !n.empty()) body.name = n;
+  body.name = n;
   const std::string org_id = org();
   saving_ = true;
   emit savingChanged();
@@ -74,7 +81,7 @@ std::optional<std::string> OrgIdentityModel::picture_type(const std::string& b) 
 }
 
 bool OrgIdentityModel::upload_logo(const std::string& file_name, std::string bytes) {
-  if (org().empty() || !canEdit() || uploading_) return false;
+  if (org().empty() || uploading_) return false;
   upload_error_.clear();
   if (static_cast<qint64>(bytes.size()) > kLogoMaxBytes) {
     upload_error_ = qtext("onboarding.steps.org_profile.tooLarge");

@@ -21,7 +21,8 @@ class OrgIdentityModel : public ScreenModel {
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool uploading READ uploading NOTIFY savingChanged)
   Q_PROPERTY(QString uploadError READ uploadError NOTIFY formChanged)
-  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  // Why the save was refused for the name ("" when it was not).
+  Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
 
  public:
   explicit OrgIdentityModel(QObject* parent = nullptr) : ScreenModel(parent) {}
@@ -37,9 +38,9 @@ class OrgIdentityModel : public ScreenModel {
   QString uploadError() const { return upload_error_; }
   // The picture type of a file's first bytes, or none.
   static std::optional<std::string> picture_type(const std::string& bytes);
-  bool canEdit() const;
+  QString nameError() const { return name_error_; }
 
-  // Sends the name (trimmed; left out when blank) and the currency (always).
+  // Sends the trimmed name and the currency; a blank name is refused at its field.
   Q_INVOKABLE void save();
   // Asks the file picker for a logo and sends it.
   Q_INVOKABLE void pickLogo();
@@ -62,7 +63,7 @@ class OrgIdentityModel : public ScreenModel {
   std::optional<std::string> name_, currency_;
   std::string org_name_, org_currency_, org_logo_;
   bool saving_ = false, uploading_ = false;
-  QString upload_error_;
+  QString upload_error_, name_error_;
 };
 
 }  // namespace palvo::app::onboarding

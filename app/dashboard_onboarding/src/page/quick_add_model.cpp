@@ -44,14 +44,6 @@ std::string QuickAddModel::identifier_of(const std::string& typed) {
   return out;
 }
 
-std::string QuickAddModel::capability_of(const std::string& kind) {
-  if (kind == "branch") return "branches.create";
-  if (kind == "payment_methods") return "payment_methods.create";
-  if (kind == "ingredients") return "inventory.items.create";
-  if (kind == "categories") return "menu.categories.create";
-  return {};
-}
-
 void QuickAddModel::edit() {
   mark_edited();
   clear_errors();
@@ -145,7 +137,7 @@ void QuickAddModel::setColor(const QString& v) {
 }
 
 bool QuickAddModel::canSave() const {
-  if (!can(capability_of(kind_))) return false;
+  // Who may add what is the service's to decide: its refusal shows as a toast.
   if (kind_ == "ingredients") return !trim_blanks(name_).empty();
   return true;
 }
@@ -178,7 +170,6 @@ void QuickAddModel::reload() {
 
 void QuickAddModel::save() {
   if (saving() || !attached() || org().empty()) return;
-  if (!can(capability_of(kind_))) return;
   const std::string org_id = org();
   const std::string name = trim_blanks(name_);
   std::function<Future<std::string>()> create;

@@ -78,8 +78,6 @@ class QuickAddModel : public FormModel {
 
   // The payment method identifier of a typed text: lower case, every other character "_".
   static std::string identifier_of(const std::string& typed);
-  // The capability that creates a kind ("" for an unknown kind).
-  static std::string capability_of(const std::string& kind);
 
   Q_INVOKABLE void save();
 

@@ -53,7 +53,7 @@ Column {
     }
     DashButton {
         objectName: "onbAdd"
-        visible: body.hasForm && body.model.canAdd(body.stepKey)
+        visible: body.hasForm
         variant: body.count < 1 ? Kit.Primary : Kit.Outline
         icon.name: "plus"
         text: Tr.lang.t("onboarding.steps." + body.stepKey + (body.count < 1 ? ".cta" : ".addAnother"))

@@ -109,7 +109,6 @@ DashDialog {
                     objectName: "addon-save"
                     text: Tr.lang.t("common.save")
                     loading: form.saving
-                    enabled: form.canSave
                     onClicked: form.save()
                 }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }

@@ -230,7 +230,6 @@ DashDialog {
                         objectName: "grp-save"
                         text: Tr.lang.t("common.save")
                         loading: editor.saving
-                        enabled: editor.canEdit
                         onClicked: editor.save()
                     }
                     DashButton {

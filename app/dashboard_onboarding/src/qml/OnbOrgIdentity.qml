@@ -28,7 +28,6 @@ Column {
             imageUrl: org.logoUrl
             hint: Tr.lang.t("onboarding.steps.org_profile.logoHint")
             maxBytes: 5242880
-            enabled: org.canEdit
             uploading: org.uploading
             error: org.uploadError
             onPickRequested: org.pickLogo()
@@ -52,6 +51,7 @@ Column {
             label: Tr.lang.t("onboarding.steps.org_profile.name")
             placeholder: Tr.lang.t("onboarding.steps.org_profile.namePh")
             value: org.name
+            errorText: org.nameError
             onChanged: (text) => org.name = text
             onSubmitted: org.save()
         }
@@ -66,7 +66,6 @@ Column {
     }
     DashButton {
         objectName: "onbOrgSave"
-        visible: org.canEdit
         text: Tr.lang.t("onboarding.steps.org_profile.save")
         loading: org.saving
         onClicked: org.save()

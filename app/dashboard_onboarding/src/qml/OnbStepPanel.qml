@@ -147,7 +147,6 @@ DashCard {
                             DashButton {
                                 id: addFor
                                 objectName: "onbRecipeFor-" + itemRow.index
-                                visible: panel.model.canAdd("recipes")
                                 anchors.right: parent.right
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter

@@ -387,7 +387,6 @@ void BookingDialogModel::submit() {
   };
   auto then = [this](const api::BookingView&) { emit done(); };
   if (!editing_) {
-    if (!can(cap::bookings_create)) return;
     api::CreateBookingRequest r;
     r.branch_id = branch();
     r.duration_minutes = duration;
@@ -404,7 +403,6 @@ void BookingDialogModel::submit() {
     write<api::BookingView>([r](api::DashboardApi& a) { return a.bookings().create_booking(r); }, booking_prefixes(),
                             then, WriteNotice{"people.bookings.created", Json::object()}, failed);
   } else {
-    if (!can(cap::bookings_edit)) return;
     api::UpdateBookingRequest r;
     r.duration_minutes = duration;
     r.force = force_;

@@ -41,7 +41,7 @@ QStringList BookingSettingsModel::numberKeys() const {
 }
 
 bool BookingSettingsModel::canSave() const {
-  return working_.has_value() && !busy() && can(cap::bookings_edit);
+  return working_.has_value() && !busy();
 }
 
 QString BookingSettingsModel::today() const {

@@ -108,14 +108,6 @@ BookingsPageModel::BookingsPageModel(QObject* parent)
 
 BookingsPageModel::~BookingsPageModel() = default;
 
-bool BookingsPageModel::canCreate() const {
-  return can(cap::bookings_create);
-}
-
-bool BookingsPageModel::canEdit() const {
-  return can(cap::bookings_edit);
-}
-
 Instant BookingsPageModel::now() const {
   if (now_) return *now_;
   return container() ? container()->read(formatProvider).now() : Instant{};
@@ -462,7 +454,7 @@ QVariantList BookingsPageModel::actionsFor(const QString& id) const {
   if (!b) return out;
   auto item = [&](const char* action, const std::string& key, const char* icon, bool danger = false) {
     return QVariantMap{{"action", action}, {"label", qtext(key)}, {"icon", icon}, {"danger", danger},
-                       {"enabled", canEdit()}};
+                       {"enabled", true}};
   };
   if (!is_active_booking(b->status)) {
     out.push_back(QVariantMap{{"action", ""}, {"label", qstr(sell::booking_status_label(*this, b->status))}, {"enabled", false}});
@@ -480,7 +472,8 @@ QVariantList BookingsPageModel::actionsFor(const QString& id) const {
 void BookingsPageModel::act(const QString& id,
                             const std::function<Future<api::BookingView>(api::DashboardApi&, const std::string&)>& call,
                             const std::string& done_key) {
-  if (!container() || !canEdit() || id.isEmpty()) return;
+  // Sent for anyone who reaches the page: the service decides, and its refusal shows as a toast.
+  if (!container() || id.isEmpty()) return;
   const std::string s = id.toStdString();
   write<api::BookingView>([call, s](api::DashboardApi& a) { return call(a, s); }, booking_prefixes(), {},
                           WriteNotice{done_key, Json::object()});

@@ -59,8 +59,6 @@ class BookingsPageModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
-  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   // A guest who is a customer links to their sheet for users who may view customers.
   Q_PROPERTY(bool canViewCustomers READ canViewCustomers NOTIFY permissionsChanged)
   Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dayChanged)
@@ -87,8 +85,6 @@ class BookingsPageModel : public ScreenModel {
   ~BookingsPageModel() override;
 
   bool hasBranch() const { return !branch().empty(); }
-  bool canCreate() const;
-  bool canEdit() const;
   bool canViewCustomers() const { return can("customers.view"); }
   QString date() const { return QString::fromStdString(date_); }
   void setDate(const QString& date);

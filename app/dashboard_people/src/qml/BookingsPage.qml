@@ -47,7 +47,6 @@ DashPageScaffold {
     // The booking dialog: a new booking on the shown day, or the booking given.
     function openDialog(id) {
         if (!bookings.hasBranch || bookingDialog.opened) return
-        if (id.length === 0 ? !bookings.canCreate : !bookings.canEdit) return
         bookingDialog.show(id, bookings.date)
     }
     BookingDialog { id: bookingDialog }
@@ -68,7 +67,6 @@ DashPageScaffold {
             }
             DashButton {
                 objectName: "bookings-settings"
-                visible: bookings.canEdit
                 variant: Kit.Outline
                 icon.name: "settings-2"
                 text: Tr.lang.t("people.bookings.settings")
@@ -77,7 +75,6 @@ DashPageScaffold {
             }
             DashButton {
                 objectName: "bookings-new"
-                visible: bookings.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("people.bookings.new")
                 onHoveredChanged: if (hovered) bookings.warmNew()

@@ -21,7 +21,7 @@ Popup {
         DashFormField {
             width: parent.width
             label: Tr.lang.t("sample.name")
-            error: form.errorOf("name")
+            error: form.errors["name"] || ""
             DashTextInput { objectName: "sampleName"; width: parent.width; value: form.name; onEdited: (text) => form.name = text }
         }
         DashFormField {

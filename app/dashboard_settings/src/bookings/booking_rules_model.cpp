@@ -203,7 +203,7 @@ void BookingRulesModel::removeBlackout(const QString& ymd) {
 }
 
 void BookingRulesModel::save() {
-  if (saving() || !working_ || branch().empty() || !can("bookings.edit")) return;
+  if (saving() || !working_ || branch().empty()) return;
   api::BookingSettings body = *working_;
   body.branch_id = branch();
   // The three rules that may be off are always sent, as null when off.

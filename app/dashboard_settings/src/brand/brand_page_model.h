@@ -23,7 +23,6 @@ class BrandPageModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(bool hasOrg READ hasOrg NOTIFY brandChanged)
   Q_PROPERTY(bool hasBrand READ hasBrand NOTIFY brandChanged)
-  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY brandChanged)
   Q_PROPERTY(QString cardImageUrl READ cardImageUrl NOTIFY brandChanged)
   Q_PROPERTY(QVariantList addresses READ addresses NOTIFY brandChanged)
@@ -45,7 +44,6 @@ class BrandPageModel : public ScreenModel {
 
   bool hasOrg() const { return !org().empty(); }
   bool hasBrand() const { return brand_.has_value(); }
-  bool canEdit() const { return can("org.settings.edit"); }
   QString logoUrl() const;
   QString cardImageUrl() const;
   QVariantList addresses() const;

@@ -389,7 +389,7 @@ QVariantMap DeliveryZonesModel::zone(const QString& id) const {
 QString DeliveryZonesModel::zoneName(const QString& id) const { return zone(id).value("name").toString(); }
 
 void DeliveryZonesModel::remove(const QString& qid) {
-  if (branch().empty() || !can("delivery.settings.delete")) return;
+  if (branch().empty()) return;
   const std::string id = qid.toStdString(), b = branch();
   write<Done>([b, id](api::DashboardApi& a) { return a.delivery().delete_zone(b, id); }, {kZonesPath}, {},
               WriteNotice{"delivery.zoneDeleted"});
@@ -503,7 +503,6 @@ void ZoneDialogModel::save() {
   emit formChanged();
   if (!ok) return;
   const bool created = isNew();
-  if (!can(created ? "delivery.settings.create" : "delivery.settings.edit")) return;
   const QString trimmed = QString::fromStdString(name_).trimmed();
   api::ZoneInput in{.branch_id = branch(),
                     .fee = round_half_away(fee_.value_or(0) * 100),

@@ -164,14 +164,14 @@ QVariantMap KitchenStationsPageModel::station(const QString& id) const {
 QString KitchenStationsPageModel::stationName(const QString& id) const { return station(id).value("name").toString(); }
 
 void KitchenStationsPageModel::remove(const QString& qid) {
-  if (!can("kitchen.stations.delete")) return;
+  // Sent for every user: a refusal of the service comes back as its toast.
   const std::string id = qid.toStdString();
   write<Done>([id](api::DashboardApi& a) { return a.kitchen().delete_station(id); }, stations_changed(), {},
               WriteNotice{"kitchen.stationDeleted"});
 }
 
 void KitchenStationsPageModel::setMode(const QString& value) {
-  if (branch().empty() || !can("kitchen.stations.edit")) return;
+  if (branch().empty()) return;
   api::SetRoutingModeRequest body{.branch_id = branch()};
   if (value != "auto") body.mode = value.toStdString();
   // "auto" is sent as an explicit null: the service then decides the mode itself.
@@ -431,7 +431,7 @@ QVariantList KitchenRoutingModel::items() const {
 }
 
 void KitchenRoutingModel::setItemRoute(const QString& item, const QString& station) {
-  if (branch().empty() || item.isEmpty() || station.isEmpty() || !can("kitchen.stations.edit")) return;
+  if (branch().empty() || item.isEmpty() || station.isEmpty()) return;
   const std::string b = branch(), i = item.toStdString(), s = station.toStdString();
   if (s == "__none__") {
     write<Done>([b, i](api::DashboardApi& a) { return a.kitchen().delete_item_route(b, i); }, routing_changed(), {},
@@ -468,7 +468,7 @@ QVariantList KitchenRoutingModel::categories() const {
 }
 
 void KitchenRoutingModel::setRoute(const QString& category, const QString& station) {
-  if (branch().empty() || category.isEmpty() || station.isEmpty() || !can("kitchen.stations.edit")) return;
+  if (branch().empty() || category.isEmpty() || station.isEmpty()) return;
   const std::string b = branch(), c = category.toStdString(), s = station.toStdString();
   // The select itself shows the new route once the routes are read again: no toast.
   if (s == "__none__") {
@@ -686,7 +686,6 @@ void StationDialogModel::save() {
   check();
   emit formChanged();
   if (has_errors() || branch().empty()) return;
-  if (!can(isNew() ? "kitchen.stations.create" : "kitchen.stations.edit")) return;
   const StationPrinter printer = station_printer(brand_, address_, port_);
   const std::string name = QString::fromStdString(name_).trimmed().toStdString();
   const bool created = isNew();

@@ -281,7 +281,7 @@ void LinksPageModel::setSocial(const QString& key, const QString& text) {
 }
 
 bool LinksPageModel::save() {
-  if (saving_ || !settings_ || org().empty() || !canEdit()) return false;
+  if (saving_ || !settings_ || org().empty()) return false;
   for (const auto& [k, v] : social_) {
     if (!social_link_valid(v)) return false;  // the field shows its own message
   }

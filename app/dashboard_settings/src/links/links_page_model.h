@@ -21,7 +21,6 @@ class LinksPageModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(bool hasOrg READ hasOrg NOTIFY scopeChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY draftChanged)
-  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(QString publicUrl READ publicUrl NOTIFY draftChanged)
   Q_PROPERTY(bool hasCoverImage READ hasCoverImage NOTIFY draftChanged)
   Q_PROPERTY(QVariantList items READ items NOTIFY draftChanged)
@@ -51,7 +50,6 @@ class LinksPageModel : public ScreenModel {
 
   bool hasOrg() const { return !org().empty(); }
   bool loaded() const { return settings_.has_value(); }
-  bool canEdit() const { return can("org.settings.edit"); }
   QString publicUrl() const;
   bool hasCoverImage() const { return settings_ && settings_->card_image_url.has_value(); }
   QVariantList items() const;

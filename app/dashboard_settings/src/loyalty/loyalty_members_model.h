@@ -281,9 +281,12 @@ class WalletPassModel : public ScreenModel {
   Q_PROPERTY(QVariantMap report READ report NOTIFY passChanged)
   Q_PROPERTY(QString refreshError READ refreshError NOTIFY passChanged)
   Q_PROPERTY(bool running READ running NOTIFY passChanged)
+  // Whether the signed-in person may read and push passes (platform staff only).
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
   explicit WalletPassModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  bool allowed() const;
   QString memberId() const { return id_; }
   QString memberName() const { return name_; }
   bool storedLoading() const { return stored_loading_; }
@@ -301,7 +304,6 @@ class WalletPassModel : public ScreenModel {
   void passChanged();
 
  private:
-  bool allowed() const;
   QString id_, name_;
   // Answers for a member the dialog no longer shows are dropped.
   int generation_ = 0;

@@ -33,8 +33,6 @@ PaymentMethodsPageModel::PaymentMethodsPageModel(QObject* parent)
                       {"id", "name", "label", "system", "color", "glyph", "cash", "typeText", "visible", "partnersText", "active",
                        "statusText"},
                       "id", parent) {
-  // Rights arrive after the address: what the address may open is decided again.
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { sync_edit(); });
   connect(this, &ScreenModel::scopeChanged, this, [this] { sync_edit(); });
 }
 
@@ -118,10 +116,11 @@ const api::OrgPaymentMethod* PaymentMethodsPageModel::find(const std::string& id
 void PaymentMethodsPageModel::sync_edit() {
   const auto edit = Location::parse(location_).param("edit").value_or("");
   std::string next;
-  // The address opens an editor only for someone who may make that write.
-  if (!org().empty() && edit == "new" && canCreate()) {
+  // The address opens the editor for anyone who reaches the page: the service
+  // decides on the save, and its refusal shows as the dialog's toast.
+  if (!org().empty() && edit == "new") {
     next = edit;
-  } else if (!org().empty() && !edit.empty() && edit != "new" && canEdit() && find(edit)) {
+  } else if (!org().empty() && !edit.empty() && edit != "new" && find(edit)) {
     next = edit;
   }
   if (next == editing_) return;
@@ -152,7 +151,7 @@ void PaymentMethodsPageModel::dialogClosed() {
 void PaymentMethodsPageModel::toggle(const QString& qid) {
   const std::string id = qid.toStdString();
   const auto* m = find(id);
-  if (!m || !canEdit()) return;
+  if (!m) return;
   const bool active = m->is_active;
   write<api::OrgPaymentMethod>(
       [id, active](api::DashboardApi& a) {
@@ -334,7 +333,6 @@ void PaymentMethodDialogModel::save() {
   emit formChanged();
   if (has_errors()) return;
   const bool created = !locked();
-  if (!can(created ? "payment_methods.create" : "payment_methods.edit")) return;
   OrderedMap<std::string> labels;
   labels.set("en", label_en_);
   labels.set("ar", label_ar_);
@@ -519,7 +517,7 @@ void PmAvailabilityModel::toggleChoice(const QString& key, const QString& method
 }
 
 void PmAvailabilityModel::save(const QString& qkey) {
-  if (!availability_ || busy() || !can("payment_methods.edit")) return;
+  if (!availability_ || busy()) return;
   const std::string key = qkey.toStdString();
   Editor& e = editor(key);
   e.attempted = true;

@@ -29,8 +29,6 @@ class PaymentMethodsPageModel : public ListScreenModel {
   // The dialog to show: "new", the id of a listed method, or "".
   Q_PROPERTY(QString editing READ editing NOTIFY editingChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
-  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
 
  public:
   explicit PaymentMethodsPageModel(QObject* parent = nullptr);
@@ -43,8 +41,6 @@ class PaymentMethodsPageModel : public ListScreenModel {
   bool hasOrg() const { return !org().empty(); }
   QString editing() const { return QString::fromStdString(editing_); }
   bool exporting() const { return exporting_; }
-  bool canCreate() const { return can("payment_methods.create"); }
-  bool canEdit() const { return can("payment_methods.edit"); }
 
   // Puts "edit" into the address ("" removes it); the address opens the dialog.
   Q_INVOKABLE void setEdit(const QString& value);

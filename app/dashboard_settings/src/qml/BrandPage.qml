@@ -47,7 +47,7 @@ SettingsShell {
                     square: true
                     imageUrl: brand.logoUrl
                     hint: Tr.lang.t("settings.logoHint")
-                    enabled: brand.hasOrg && brand.canEdit
+                    enabled: brand.hasOrg
                     uploading: brand.uploading === "logo"
                     error: brand.logoError.startsWith("uploader.") ? Kit.lang.text(brand.logoError) : brand.logoError
                     onPickRequested: brand.choosePicture("logo")
@@ -72,7 +72,7 @@ SettingsShell {
                     width: 200
                     square: true
                     imageUrl: brand.cardImageUrl
-                    enabled: brand.hasOrg && brand.canEdit
+                    enabled: brand.hasOrg
                     uploading: brand.uploading === "image"
                     error: brand.cardImageError.startsWith("uploader.") ? Kit.lang.text(brand.cardImageError) : brand.cardImageError
                     onPickRequested: brand.choosePicture("image")
@@ -100,14 +100,13 @@ SettingsShell {
                     SocialLinksFields {
                         width: parent.width
                         fields: brand.socialFields
-                        enabled: brand.canEdit && !brand.busy
+                        enabled: !brand.busy
                         onEdited: (key, text) => brand.setSocial(key, text)
                         onSubmitted: brand.saveSocial()
                     }
                     DashButton {
                         anchors.left: parent.left
                         objectName: "saveSocial"
-                        visible: brand.canEdit
                         text: Tr.lang.t("common.save")
                         enabled: brand.socialEdited && brand.socialValid
                         loading: brand.busy

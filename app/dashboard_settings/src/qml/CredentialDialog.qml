@@ -41,7 +41,7 @@ DashDialog {
             description: Tr.lang.t("integrations.labelHint")
             placeholder: Tr.lang.t("integrations.labelPlaceholder")
             value: form.label
-            errorText: form.errorOf("label")
+            errorText: form.errors["label"] || ""
             onChanged: (text) => form.label = text
             onSubmitted: form.save()
         }
@@ -51,7 +51,7 @@ DashDialog {
             label: Tr.lang.t("integrations.branch")
             description: Tr.lang.t("integrations.branchHint")
             placeholder: Tr.lang.t("integrations.branchPlaceholder")
-            errorText: form.errorOf("branch")
+            errorText: form.errors["branch"] || ""
             value: form.branch
             options: form.branches
             onChanged: (v) => form.branch = v

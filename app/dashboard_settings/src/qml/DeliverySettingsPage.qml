@@ -113,7 +113,7 @@ SettingsShell {
                             visible: !card.row.hasFee
                             width: body.half
                             label: Tr.lang.t("delivery.maxRoadDistance")
-                            error: form.errorOf("distance")
+                            error: form.errors["distance"] || ""
                             value: form.distance
                             min: 0; step: 1; decimals: 0
                             onChanged: (v) => form.setDistance(v)
@@ -179,7 +179,7 @@ SettingsShell {
                 width: Math.min(parent.width, 320)
                 label: Tr.lang.t("delivery.prepTime")
                 description: Tr.lang.t("delivery.prepTimeHint")
-                error: form.errorOf("prep")
+                error: form.errors["prep"] || ""
                 value: form.prepTime
                 min: 0; step: 1; decimals: 0
                 onChanged: (v) => form.setPrepTime(v)

@@ -9,7 +9,6 @@ Column {
     property var item: ({})
     property int row: 0
     property var model: null
-    property bool editable: true
     property bool divider: false
     objectName: "linkRow-" + (item.key || "")
 
@@ -29,8 +28,8 @@ Column {
                     id: moves
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("links.editor.up"); enabled: block.editable && !block.item.first; onClicked: block.model.move(block.row, -1) }
-                    DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("links.editor.down"); enabled: block.editable && !block.item.last; onClicked: block.model.move(block.row, 1) }
+                    DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("links.editor.up"); enabled: !block.item.first; onClicked: block.model.move(block.row, -1) }
+                    DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("links.editor.down"); enabled: !block.item.last; onClicked: block.model.move(block.row, 1) }
                 }
                 Column {
                     id: labels
@@ -49,13 +48,12 @@ Column {
                         visible: block.item.custom
                         icon.name: "trash-2"
                         label: Tr.lang.t("links.editor.remove")
-                        enabled: block.editable
                         onClicked: block.model.removeItem(block.row)
                     }
                     DashSwitch {
                         anchors.verticalCenter: parent.verticalCenter
                         value: block.item.on
-                        enabled: block.editable && !block.item.blocked
+                        enabled: !block.item.blocked
                         label: Tr.lang.t("links.editor.show", "", { name: block.item.title })
                         onChanged: (v) => block.model.setItemVisible(block.row, v)
                     }
@@ -73,7 +71,6 @@ Column {
                     value: block.item.titleEn
                     textDirection: Kit.LeftToRight
                     maxLength: 60
-                    enabled: block.editable
                     onChanged: (t) => block.model.setItemTitleEn(block.row, t)
                     onSubmitted: block.model.save()
                 }
@@ -83,7 +80,6 @@ Column {
                     value: block.item.titleAr
                     textDirection: Kit.RightToLeft
                     maxLength: 60
-                    enabled: block.editable
                     onChanged: (t) => block.model.setItemTitleAr(block.row, t)
                     onSubmitted: block.model.save()
                 }
@@ -94,7 +90,6 @@ Column {
                     value: block.item.url
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhUrlCharactersOnly
-                    enabled: block.editable
                     errorText: block.item.urlInvalid ? Tr.lang.t("settings.linkHttps") : ""
                     onChanged: (t) => block.model.setItemUrl(block.row, t)
                     onSubmitted: block.model.save()

@@ -21,7 +21,6 @@ SettingsShell {
     QrPreviewDialog { id: qrDialog; code: links.qrCode; heading: Tr.lang.t("links.editor.qrTitle") }
 
     readonly property bool beside: page.width >= 1280
-    readonly property bool editable: links.canEdit
 
     DashEmptyState {
         visible: !links.hasOrg
@@ -65,7 +64,6 @@ SettingsShell {
             DashButton {
                 anchors.right: parent.right
                 objectName: "saveLinks"
-                visible: page.editable
                 text: Tr.lang.t("common.save")
                 icon.name: "check"
                 enabled: !links.saving
@@ -128,7 +126,6 @@ SettingsShell {
                         label: Tr.lang.t("links.editor.taglineEn")
                         value: links.taglineEn
                         textDirection: Kit.LeftToRight
-                        enabled: page.editable
                         onChanged: (t) => links.setTaglineEn(t)
                         onSubmitted: links.save()
                     }
@@ -138,7 +135,6 @@ SettingsShell {
                         label: Tr.lang.t("links.editor.taglineAr")
                         value: links.taglineAr
                         textDirection: Kit.RightToLeft
-                        enabled: page.editable
                         onChanged: (t) => links.setTaglineAr(t)
                         onSubmitted: links.save()
                     }
@@ -148,7 +144,6 @@ SettingsShell {
                         title: Tr.lang.t("links.editor.cover")
                         description: Tr.lang.t(links.hasCoverImage ? "links.editor.coverHint" : "links.editor.coverNone")
                         value: links.showCover
-                        enabled: page.editable
                         onChanged: (v) => links.setShowCover(v)
                     }
                 }
@@ -179,7 +174,6 @@ SettingsShell {
                                                                    titleEn: "", titleAr: "", url: "", urlInvalid: false, first: true, last: true })
                                     row: index
                                     model: links
-                                    editable: page.editable
                                     divider: index > 0
                                 }
                             }
@@ -187,7 +181,6 @@ SettingsShell {
                     }
                     DashButton {
                         objectName: "addLink"
-                        visible: page.editable
                         variant: Kit.Outline
                         text: Tr.lang.t("links.editor.addLink")
                         icon.name: "plus"
@@ -201,7 +194,6 @@ SettingsShell {
                 SocialLinksFields {
                     width: parent.width
                     fields: links.socialFields
-                    enabled: page.editable
                     onEdited: (key, text) => links.setSocial(key, text)
                     onSubmitted: links.save()
                 }
@@ -218,7 +210,6 @@ SettingsShell {
                         title: Tr.lang.t("links.editor.visit")
                         description: Tr.lang.t("links.editor.visitHint")
                         value: links.showBranches
-                        enabled: page.editable
                         onChanged: (v) => links.setShowBranches(v)
                     }
                     Rectangle {
@@ -262,7 +253,6 @@ SettingsShell {
                                                     anchors.right: parent.right
                                                     anchors.verticalCenter: parent.verticalCenter
                                                     value: modelData.visible
-                                                    enabled: page.editable
                                                     label: Tr.lang.t("links.editor.show", "", { name: modelData.name })
                                                     onChanged: (v) => links.setBranchVisible(index, v)
                                                 }
@@ -274,7 +264,7 @@ SettingsShell {
                                                 value: modelData.mapsUrl
                                                 textDirection: Kit.LeftToRight
                                                 inputMethodHints: Qt.ImhUrlCharactersOnly
-                                                enabled: page.editable && modelData.visible
+                                                enabled: modelData.visible
                                                 errorText: modelData.mapsInvalid ? Tr.lang.t("settings.linkHttps") : ""
                                                 onChanged: (t) => links.setBranchMaps(index, t)
                                                 onSubmitted: links.save()

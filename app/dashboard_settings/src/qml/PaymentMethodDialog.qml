@@ -41,7 +41,7 @@ DashDialog {
             width: parent.inner
             label: Tr.lang.t("settings.pm.id")
             description: form.locked ? Tr.lang.t("settings.pm.idLocked") : Tr.lang.t("settings.pm.idHint")
-            error: form.errorOf("name")
+            error: form.errors["name"] || ""
             DashTextInput {
                 objectName: "pm-id"
                 width: parent.width
@@ -60,7 +60,7 @@ DashDialog {
             DashFormField {
                 width: parent.parent.half
                 label: Tr.lang.t("settings.pm.labelEn")
-                error: form.errorOf("labelEn")
+                error: form.errors["labelEn"] || ""
                 DashTextInput {
                     objectName: "pm-label-en"
                     width: parent.width

@@ -58,7 +58,6 @@ SettingsShell {
                 }
                 DashButton {
                     objectName: "pm-add"
-                    visible: methods.canCreate
                     icon.name: "plus"
                     text: Tr.lang.t("common.add")
                     onClicked: methods.setEdit("new")
@@ -98,7 +97,7 @@ SettingsShell {
                 serverPage: methods.page
                 serverPageCount: methods.pageCount
                 pageSize: 10
-                rowsPressable: methods.canEdit
+                rowsPressable: true
                 hideColumnsMenu: true
                 rowLabel: (record) => record.label
                 loading: !methods.loaded && methods.status !== ViewModel.Error
@@ -115,7 +114,7 @@ SettingsShell {
                 ]
                 trailingWidth: 48
                 trailing: rowActions
-                onRowTapped: (row, record) => { if (methods.canEdit) methods.setEdit(record.id) }
+                onRowTapped: (row, record) => methods.setEdit(record.id)
                 onPageRequested: (p) => methods.page = p
                 onRetry: methods.retry()
             }
@@ -136,7 +135,6 @@ SettingsShell {
             layoutDirection: Qt.RightToLeft
             DashIconButton {
                 objectName: "pm-edit-" + (cells.record ? (cells.record.id || "") : "")
-                visible: methods.canEdit
                 anchors.verticalCenter: parent.verticalCenter
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
@@ -235,7 +233,6 @@ SettingsShell {
                 DashSwitch {
                     objectName: "pm-active-" + (activeBox.record ? (activeBox.record.id || "") : "")
                     anchors.verticalCenter: parent.verticalCenter
-                    changeable: methods.canEdit
                     value: !!activeBox.record && activeBox.record.active === true
                     label: activeBox.record ? (activeBox.record.label || "") : ""
                     onChanged: if (activeBox.record) methods.toggle(activeBox.record.id)
@@ -257,7 +254,8 @@ SettingsShell {
         target: methods
         function onEditingChanged() { page.followAddress() }
     }
-    Component.onCompleted: followAddress()
+    // After the frame: the dialog opens once the page is in its window.
+    Component.onCompleted: Qt.callLater(followAddress)
     function followAddress() {
         if (methods.editing.length > 0 && !dialog.opened) {
             dialog.methodId = methods.editing

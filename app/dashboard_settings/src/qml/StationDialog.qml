@@ -38,7 +38,7 @@ DashDialog {
         DashFormField {
             width: parent.inner
             label: Tr.lang.t("kitchen.stationName")
-            error: form.errorOf("name")
+            error: form.errors["name"] || ""
             DashTextInput {
                 objectName: "stationName"
                 width: parent.width
@@ -91,7 +91,7 @@ DashDialog {
                     DashFormField {
                         width: (parent.width - 12) / 2
                         label: Tr.lang.t("branches.printerPort")
-                        error: form.errorOf("port")
+                        error: form.errors["port"] || ""
                         DashTextInput {
                             objectName: "stationPort"
                             width: parent.width

@@ -180,6 +180,13 @@ QString EmployeeDialogModel::problemOf(const QString& field) const {
   return it == p.end() ? QString() : QString::fromStdString(it->second);
 }
 
+QVariantMap EmployeeDialogModel::shownProblems() const {
+  QVariantMap out;
+  if (!show_errors_) return out;
+  for (const auto& [field, message] : problems()) out.insert(QString::fromStdString(field), QString::fromStdString(message));
+  return out;
+}
+
 api::PutEmployeeRequest EmployeeDialogModel::request() const {
   auto at = [this](const char* k) {
     auto it = v_.find(k);

@@ -29,6 +29,7 @@ class EmployeeDialogModel : public FormModel {
   Q_PROPERTY(QVariantList departmentOptions READ departmentOptions NOTIFY optionsChanged)
   Q_PROPERTY(bool canEditPay READ canEditPay NOTIFY permissionsChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY formChanged)
+  Q_PROPERTY(QVariantMap shownProblems READ shownProblems NOTIFY formChanged)
 
  public:
   explicit EmployeeDialogModel(QObject* parent = nullptr);
@@ -47,6 +48,8 @@ class EmployeeDialogModel : public FormModel {
   Q_INVOKABLE void toggleBranch(const QString& id);
   // The message of a field, once "save" was pressed.
   Q_INVOKABLE QString problemOf(const QString& field) const;
+  // Field -> message of every problem, once a save was tried (as problemOf).
+  QVariantMap shownProblems() const;
   // The question to ask before saving, when the save signs a paired phone out
   // (a new number, or the staff app turned off); "" when there is none.
   Q_INVOKABLE QString signOutQuestion() const;

@@ -395,15 +395,27 @@ QString AddEmployeeModel::problemOf(const QString& field) const {
   return it == p.end() ? QString() : q(it->second);
 }
 
+QVariantMap AddEmployeeModel::shownProblems() const {
+  QVariantMap out;
+  for (const auto& [field, message] : problems()) {
+    if (touched_.count(field)) out.insert(q(field), q(message));
+  }
+  return out;
+}
+
 QString AddEmployeeModel::needs() const {
   if (saving()) return {};
+  // Every problem that keeps the form from being sent is named here, so a
+  // disabled Add always says what it waits for.
+  const auto p = problems();
   std::vector<std::string> what;
   const std::string phone = trim(phone_);
-  if (kind_ == "linked" && user_id_.empty()) what.push_back(text("kelmo.needPerson"));
-  if (kind_ != "linked" && trim(name_).empty()) what.push_back(text("kelmo.needName"));
-  if (needs_phone() && phone.empty()) what.push_back(text("kelmo.needPhone"));
-  if (!phone.empty() && !canonical_phone_of(phone)) what.push_back(text("kelmo.needGoodPhone"));
-  if (branch_ids_.empty()) what.push_back(text("kelmo.needBranch"));
+  if (p.count("user")) what.push_back(text("kelmo.needPerson"));
+  if (p.count("name")) what.push_back(text(trim(name_).empty() ? "kelmo.needName" : "kelmo.needShorterName"));
+  if (p.count("phone")) what.push_back(text(phone.empty() ? "kelmo.needPhone" : "kelmo.needGoodPhone"));
+  if (p.count("branches")) what.push_back(text("kelmo.needBranch"));
+  if (p.count("jobTitle")) what.push_back(text("kelmo.needShorterJobTitle"));
+  if (p.count("salary")) what.push_back(text("kelmo.needGoodSalary"));
   if (what.empty()) return {};
   std::string joined;
   for (const auto& w : what) joined += (joined.empty() ? "" : text("common.listSeparator")) + w;
@@ -443,7 +455,13 @@ api::CreateEmployeeRequest AddEmployeeModel::request() const {
 }
 
 void AddEmployeeModel::save() {
-  if (saving() || !attached() || !problems().empty()) return;
+  if (saving() || !attached()) return;
+  if (const auto p = problems(); !p.empty()) {
+    // Refused: every problem shows at its control.
+    for (const auto& [field, message] : p) touched_.insert(field);
+    emit formChanged();
+    return;
+  }
   const auto body = request();
   auto words = words_in(container());
   const bool app = body.app_access;

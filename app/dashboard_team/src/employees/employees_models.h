@@ -147,6 +147,8 @@ class AddEmployeeModel : public FormModel {
   Q_PROPERTY(bool canSetPay READ canSetPay NOTIFY permissionsChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY formChanged)
   Q_PROPERTY(QString needs READ needs NOTIFY formChanged)
+  // Field -> message of the problems shown (those of the controls changed), as problemOf.
+  Q_PROPERTY(QVariantMap shownProblems READ shownProblems NOTIFY formChanged)
   Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY optionsChanged)
   Q_PROPERTY(QVariantList userOptions READ userOptions NOTIFY optionsChanged)
 
@@ -179,6 +181,7 @@ class AddEmployeeModel : public FormModel {
   QVariantList userOptions() const;
   // A problem's message, shown once its control was changed.
   Q_INVOKABLE QString problemOf(const QString& field) const;
+  QVariantMap shownProblems() const;
   Q_INVOKABLE void save();
 
   // Field key -> translated message, for every entry that stops a save.

@@ -56,7 +56,7 @@ TeamDialogFrame {
                 placeholder: Tr.lang.t("kelmo.pickUser")
                 options: form.userOptions
                 value: form.userId.length > 0 ? form.userId : undefined
-                errorText: form.problemOf("user")
+                errorText: (form.shownProblems["user"] || "")
                 description: form.userOptions.length === 0 ? Tr.lang.t("kelmo.noLinkable") : ""
                 onChanged: (value) => form.userId = value
             }
@@ -66,7 +66,7 @@ TeamDialogFrame {
                 width: content.inner
                 label: Tr.lang.t("staff.name")
                 value: form.name
-                errorText: form.problemOf("name")
+                errorText: (form.shownProblems["name"] || "")
                 onChanged: (text) => form.name = text
             }
             TeamPhoneField {
@@ -74,7 +74,7 @@ TeamDialogFrame {
                 width: content.inner
                 label: Tr.lang.t("kelmo.whatsapp")
                 value: form.phone
-                formError: form.problemOf("phone")
+                formError: (form.shownProblems["phone"] || "")
                 note: form.kind === "manual" ? Tr.lang.t("kelmo.phoneOptional") : ""
                 onChanged: (text) => form.phone = text
             }
@@ -89,7 +89,7 @@ TeamDialogFrame {
                 objectName: "addEmployeeBranches"
                 width: content.inner
                 label: Tr.lang.t("kelmo.branches")
-                error: form.problemOf("branches")
+                error: (form.shownProblems["branches"] || "")
                 Flow {
                     width: parent.width
                     spacing: 8
@@ -112,7 +112,7 @@ TeamDialogFrame {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("kelmo.jobTitle")
                     value: form.jobTitle
-                    errorText: form.problemOf("jobTitle")
+                    errorText: (form.shownProblems["jobTitle"] || "")
                     onChanged: (text) => form.jobTitle = text
                 }
                 DashFormField {
@@ -134,7 +134,7 @@ TeamDialogFrame {
                 label: Tr.lang.t("kelmo.salaryEgp")
                 value: form.salary
                 hireDate: form.hireDate
-                error: form.problemOf("salary")
+                error: (form.shownProblems["salary"] || "")
                 note: form.salary.trim().length === 0 ? Tr.lang.t("kelmo.salaryEmptyHint") : ""
                 onChanged: (text) => form.salary = text
             }

@@ -47,7 +47,7 @@ TeamDialogFrame {
                     width: content.half
                     label: Tr.lang.t("staff.name")
                     value: form.values.name || ""
-                    errorText: form.problemOf("name")
+                    errorText: (form.shownProblems["name"] || "")
                     onChanged: (text) => form.set("name", text)
                 }
                 TeamPhoneField {
@@ -55,7 +55,7 @@ TeamDialogFrame {
                     width: content.half
                     label: Tr.lang.t("kelmo.whatsapp")
                     value: form.values.phone || ""
-                    formError: form.problemOf("phone")
+                    formError: (form.shownProblems["phone"] || "")
                     onChanged: (text) => form.set("phone", text)
                 }
                 DashCheckboxField {
@@ -67,7 +67,7 @@ TeamDialogFrame {
                 DashFormField {
                     width: content.inner
                     label: Tr.lang.t("kelmo.branches")
-                    error: form.problemOf("branches")
+                    error: (form.shownProblems["branches"] || "")
                     Flow {
                         width: parent.width
                         spacing: 8
@@ -82,8 +82,8 @@ TeamDialogFrame {
                         }
                     }
                 }
-                DashTextField { width: content.half; label: Tr.lang.t("kelmo.jobTitle"); value: form.values.jobTitle || ""; errorText: form.problemOf("jobTitle"); onChanged: (text) => form.set("jobTitle", text) }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.employeeCode"); placeholder: "EMP-001"; value: form.values.employeeCode || ""; errorText: form.problemOf("employeeCode"); onChanged: (text) => form.set("employeeCode", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("kelmo.jobTitle"); value: form.values.jobTitle || ""; errorText: (form.shownProblems["jobTitle"] || ""); onChanged: (text) => form.set("jobTitle", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.employeeCode"); placeholder: "EMP-001"; value: form.values.employeeCode || ""; errorText: (form.shownProblems["employeeCode"] || ""); onChanged: (text) => form.set("employeeCode", text) }
                 DashSelectField {
                     objectName: "employeeDepartment"
                     width: content.half
@@ -111,7 +111,7 @@ TeamDialogFrame {
                     visible: form.values.status === "terminated"
                     width: content.half
                     label: Tr.lang.t("staff.terminationDate")
-                    error: form.problemOf("terminationDate")
+                    error: (form.shownProblems["terminationDate"] || "")
                     DashDateField { width: parent.width; value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
                 }
                 TeamSalaryCalculator {
@@ -122,7 +122,7 @@ TeamDialogFrame {
                     value: form.values.salary || ""
                     hireDate: form.values.hireDate || ""
                     hideEndedFirstPay: true
-                    error: form.problemOf("salary")
+                    error: (form.shownProblems["salary"] || "")
                     onChanged: (text) => form.set("salary", text)
                 }
                 DashSelectField {
@@ -145,13 +145,13 @@ TeamDialogFrame {
                     label: form.values.payMethod === "bank" ? Tr.lang.t("kelmo.iban") : Tr.lang.t("kelmo.walletNumber")
                     value: form.values.payAccount || ""
                     textDirection: Kit.LeftToRight
-                    errorText: form.problemOf("payAccount")
+                    errorText: (form.shownProblems["payAccount"] || "")
                     onChanged: (text) => form.set("payAccount", text)
                 }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.nationalId"); value: form.values.nationalId || ""; textDirection: Kit.LeftToRight; errorText: form.problemOf("nationalId"); onChanged: (text) => form.set("nationalId", text) }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyName"); value: form.values.emergencyName || ""; errorText: form.problemOf("emergencyName"); onChanged: (text) => form.set("emergencyName", text) }
-                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; textDirection: Kit.LeftToRight; errorText: form.problemOf("emergencyPhone"); onChanged: (text) => form.set("emergencyPhone", text) }
-                DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; errorText: form.problemOf("notes"); onChanged: (text) => form.set("notes", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.nationalId"); value: form.values.nationalId || ""; textDirection: Kit.LeftToRight; errorText: (form.shownProblems["nationalId"] || ""); onChanged: (text) => form.set("nationalId", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyName"); value: form.values.emergencyName || ""; errorText: (form.shownProblems["emergencyName"] || ""); onChanged: (text) => form.set("emergencyName", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; textDirection: Kit.LeftToRight; errorText: (form.shownProblems["emergencyPhone"] || ""); onChanged: (text) => form.set("emergencyPhone", text) }
+                DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; errorText: (form.shownProblems["notes"] || ""); onChanged: (text) => form.set("notes", text) }
             }
             Row {
                 spacing: 8

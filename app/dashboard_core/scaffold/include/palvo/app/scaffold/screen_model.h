@@ -24,8 +24,10 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -195,6 +197,40 @@ class ScreenModel : public ViewModel {
     write<T>(std::move(call), std::move(invalidates), std::move(then), std::move(notice), std::move(failed));
   }
 
+  // As write(), for one record (`record` names it): writes of different
+  // records go out side by side; a record's write made while its previous one
+  // is still running waits for it, and is then sent, also when the screen has
+  // closed meanwhile (so `request` must hold what it sends, not read the screen).
+  template <typename T>
+  void write_in_turn(const std::string& record, std::function<Future<T>(api::DashboardApi&)> request,
+                     Invalidates invalidates, std::function<void(const T&)> then = {},
+                     WriteNotice notice = WriteNotice(), std::function<void(std::exception_ptr)> failed = {}) {
+    auto done = write_done(std::move(invalidates), std::move(notice));
+    begin_write();
+    std::shared_ptr<WriteTurns> turns = turns_;
+    turns->take(record, [this, g = guard(), turns, record, api = api_ptr(), request = std::move(request), done,
+                         then = std::move(then), failed = std::move(failed)] {
+      Future<T> call;
+      try {
+        call = request(*api);
+      } catch (...) {
+        call = Future<T>::failed(std::current_exception());
+      }
+      call.on_complete([this, g, turns, record, done, then, failed](const Future<T>& f) {
+        done(f.has_error() ? f.error() : nullptr);
+        if (g.alive()) {
+          end_write();
+          if (f.has_error()) {
+            if (failed) failed(f.error());
+          } else if (then) {
+            then(f.get());
+          }
+        }
+        turns->finished(record);
+      });
+    });
+  }
+
   // What a write does once its request finished, whether or not the screen is
   // still shown: invalidate on success, then report. Captures no screen.
   std::function<void(std::exception_ptr)> write_done(Invalidates invalidates, WriteNotice notice) const;
@@ -208,6 +244,18 @@ class ScreenModel : public ViewModel {
     bool loading = true;
     std::exception_ptr error;
   };
+  // The writes of write_in_turn() by record: the first of each record's queue
+  // is running, the others wait for it. Shared with the writes themselves, so
+  // that a waiting write still goes out after the screen closed.
+  class WriteTurns {
+   public:
+    void take(const std::string& record, std::function<void()> send);
+    void finished(const std::string& record);
+
+   private:
+    std::map<std::string, std::deque<std::function<void()>>> queues_;
+  };
+
   void note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading);
   void update_status();
   void follow_scope(Container& c);
@@ -223,6 +271,7 @@ class ScreenModel : public ViewModel {
   FailureWords failure_words_ = nullptr;
   bool reloading_ = false;
   bool reload_again_ = false;
+  std::shared_ptr<WriteTurns> turns_ = std::make_shared<WriteTurns>();
 };
 
 }  // namespace palvo::app

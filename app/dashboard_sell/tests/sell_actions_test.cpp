@@ -1,0 +1,77 @@
+// Every action of the orders and tills screens, run over the sales demo for a
+// user who lacks the action's capability, acts or says why: its request goes
+// out and the service's refusal is shown, or its control is disabled or left
+// out of the row's menu by the right the screen checks.
+#include "orders/orders_models.h"
+#include "sell_harness.h"
+#include "tills/tills_models.h"
+
+#include "palvo/app/mock/personas.h"
+#include "palvo/testing/app/action_guard.h"
+#include "palvo/testing/app/kept_files.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::sell {
+// Its own namespace: the area's tests build as one unit.
+namespace actions_guard {
+
+using namespace palvo::app::testing;
+using sell::testing::SellWorld;
+
+GuardWorld sell_world(const std::string& without) {
+  auto w = std::make_shared<SellWorld>();
+  keep_files(*w->container);
+  guard_capabilities(*w->container, mock::persona_capability_list(mock::Persona::owner), without,
+                     mock::persona_user_id(mock::Persona::owner));
+  auto counts = guard_count(*w->container, w->server, w->notices);
+  w->branch(mock::SeedIds::heliopolis());
+  return guard_world(w, w->container, counts, [w] { w->settle(); });
+}
+
+// Whether any listed till's menu offers `action`.
+std::function<bool(QObject&, GuardWorld&)> till_menu_offers(const char* action) {
+  return [action](QObject& vm, GuardWorld&) {
+    for (int i = 0;; ++i) {
+      const QVariant id = guard_row(vm, "rows", "id", i);
+      if (!id.isValid()) return false;
+      QVariantList menu;
+      QMetaObject::invokeMethod(&vm, "rowMenu", Q_RETURN_ARG(QVariantList, menu), Q_ARG(QString, id.toString()));
+      for (const auto& entry : menu) {
+        if (entry.toMap().value("action") == action) return true;
+      }
+    }
+  };
+}
+
+std::vector<GuardClass> sell_table() {
+  return {
+      guard_class<CashMovementModel>("", "", {{.method = "submit", .capability = "till.operate", .enabled = "allowed"}}),
+      guard_class<CloseTillModel>("", "setMethodStatus setMethodAmount setMethodNote retry",
+                                  {{.method = "submit", .capability = "till.operate", .enabled = "allowed"}}),
+      guard_class<OpenTillModel>("", "restart", {{.method = "submit", .capability = "till.open", .enabled = "allowed"}}),
+      guard_class<OrderSheetModel>("directionOf", "openCustomer warmCustomer"),
+      guard_class<OrdersExportModel>("", "setFilters toggleGrain", {{.method = "run", .capability = "", .shows = "running"}}),
+      guard_class<OrdersPageModel>(
+          "locationWith queryOf",
+          "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmOrder warmExport "
+          "retry",
+          {{.method = "exportTo", .capability = "", .args = {QString("/tmp"), QString("orders.xlsx")}}}),
+      guard_class<TillReportModel>("", "retry warm"),
+      guard_class<TillsPageModel>(
+          "rowMenu followAddress locationWith", "retryOpenNow warmReport warmClose warmFilter retry",
+          {{.method = "exportTo", .capability = "", .args = {QString("tills.xlsx")}},
+           // A till's menu offers these only to those who may.
+           {.method = "forceClose", .capability = "till.force_close", .offered = till_menu_offers("forceClose")},
+           {.method = "remove", .capability = "till.delete", .offered = till_menu_offers("delete")}}),
+      guard_class<VoidDialogModel>("reasons", "", {{.method = "submit", .capability = "orders.void", .enabled = "allowed"}}),
+  };
+}
+
+TEST(SellActions, EveryActionActsOrSaysWhy) {
+  palvo::qml::register_palvo_dashboard_sell();
+  check_actions(sell_table(), sell_world, PALVO_AREA_QMLTYPES, PALVO_QML_DIR);
+}
+
+}  // namespace actions_guard
+}  // namespace palvo::app::sell
