@@ -1,0 +1,170 @@
+// Every page of the route table, walked in the real program offscreen against
+// the local demo service, as each kind of person who signs in: the owner, a
+// cashier kept to one branch, the platform's own staff (no organisation in
+// scope) and an owner whose onboarding is not finished; in English, then in
+// Arabic after switching the language. A route that names a record is opened
+// with an id no record has. On every page and every tab of it: each wait ends
+// (data, an empty state or a failure, within a bound), no text on screen is a
+// raw translation key, and the program logs no warning. One boot per person
+// walks every page the person is let into, in both languages.
+
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/services/scope.h"
+
+#include "page_walk.h"
+#include "running_app.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace palvo::app {
+namespace {
+
+using testing::LoggedWarnings;
+using testing::PageWalk;
+
+// The texts of a raw key's shape that a person is meant to read.
+std::vector<testing::AllowedKeyShape> allowed_key_shapes() {
+  return {
+      // The program's version on the appearance page ("v1.0.0").
+      {QRegularExpression(QStringLiteral("^v[0-9]+(\\.[0-9]+)+$")), QString()},
+      // The access review shows a flag's capability as the flag carries it
+      // when it has no detail to name it by ("orders.void").
+      {QRegularExpression(QStringLiteral(".")), QStringLiteral("flagCapabilityAsSent")},
+  };
+}
+
+std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings) {
+  return {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
+          testing::logs_no_warning(warnings)};
+}
+
+std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
+
+// The demo service with its history ending now, on a free port.
+std::unique_ptr<mock::DemoService> start_demo() {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  auto service = std::make_unique<mock::DemoService>(options);
+  if (!service->start()) return nullptr;
+  return service;
+}
+
+// Boots (in English) and shows the sign-in page.
+bool boot(testing::RunningApp& app, const mock::DemoService& service) {
+  return app.boot(service.base_url()) && app.wait([&] { return app.find("signInPage") != nullptr; });
+}
+
+// Signs in and waits for the first page the person is taken to.
+bool sign_in_as(testing::RunningApp& app, const mock::DemoService& service, mock::Persona persona) {
+  app.sign_in(email_of(persona), service.access_code());
+  return app.wait([&] {
+    const auto view = app.shell()->view();
+    return (view == shell::ShellModel::View::Page || view == shell::ShellModel::View::OutsideShell) &&
+           app.control(QStringLiteral("pageHost")) != nullptr;
+  });
+}
+
+void report(const PageWalk& walk, const std::string& label) {
+  std::cout << "[walk] " << label << ": " << walk.stops() << " stops in " << walk.seconds() << " s" << std::endl;
+}
+
+// Walks every page the signed-in person is let into, in the language shown.
+void walk_all(testing::RunningApp& app, const std::string& label, const std::vector<testing::WalkCheck>& checks) {
+  PageWalk walk(app, label);
+  walk.walk(walk.reachable_locations(), checks);
+  report(walk, label);
+}
+
+// Walks in English, switches to Arabic (as the language toggle does) and walks again.
+void walk_both_languages(testing::RunningApp& app, const std::string& name, const std::vector<testing::WalkCheck>& checks) {
+  walk_all(app, name + "/en", checks);
+  (void)app.container->notifier(localeProvider).set("ar");
+  ASSERT_TRUE(app.wait([&] { return app.container->read(localeProvider) == "ar"; }));
+  walk_all(app, name + "/ar", checks);
+}
+
+struct Walker {
+  const char* name;
+  mock::Persona persona;
+};
+
+std::string walker_name(const ::testing::TestParamInfo<Walker>& walker) { return walker.param.name; }
+
+class EveryPage : public ::testing::TestWithParam<Walker> {};
+
+TEST_P(EveryPage, EndsItsWaitsAndShowsNoRawKeyNorWarningInEitherLanguage) {
+  const Walker& who = GetParam();
+  LoggedWarnings warnings;
+  auto service = start_demo();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(boot(app, *service));
+  ASSERT_TRUE(sign_in_as(app, *service, who.persona)) << app.shell()->location().toStdString();
+  walk_both_languages(app, who.name, guards(warnings));
+}
+
+// The owner has a walk of its own below.
+INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
+                         ::testing::Values(Walker{"cashier", mock::Persona::limited},
+                                           Walker{"platform", mock::Persona::platform},
+                                           Walker{"onboarding", mock::Persona::kelmoOnly}),
+                         walker_name);
+
+// The owner's walk, and what a person does after closing the pages: another
+// theme (the Arabic walk is in the dark), the other language, and signing
+// out and in as one person after another. The pages' view-models are gone by
+// then, so nothing they listened to may still reach them.
+TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
+  LoggedWarnings warnings;
+  auto service = start_demo();
+  ASSERT_TRUE(service);
+  testing::RunningApp app;
+  ASSERT_TRUE(boot(app, *service));
+  ASSERT_TRUE(sign_in_as(app, *service, mock::Persona::owner)) << app.shell()->location().toStdString();
+  const auto checks = guards(warnings);
+  walk_all(app, "owner/en", checks);
+
+  // Back on the home page, the theme menu and the language toggle as pressed.
+  PageWalk home(app, "owner/en");
+  home.walk({"/"}, checks);
+  app.click(QStringLiteral("theme-toggle"));
+  QObject* menu = app.find<QObject>("theme-menu");
+  ASSERT_TRUE(menu);
+  QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, 1));
+  ASSERT_TRUE(app.wait([&] { return app.container->read(themePrefProvider) == "dark"; }));
+  app.click(QStringLiteral("language-toggle"));
+  ASSERT_TRUE(app.wait([&] { return app.container->read(localeProvider) == "ar"; }));
+  walk_all(app, "owner/ar/dark", checks);
+
+  for (const auto persona : {mock::Persona::limited, mock::Persona::platform, mock::Persona::kelmoOnly,
+                             mock::Persona::owner}) {
+    const std::string label = mock::persona_name(persona) + "/ar/dark";
+    app.shell()->signOut();
+    ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; })) << label;
+    ASSERT_TRUE(sign_in_as(app, *service, persona)) << label;
+    PageWalk landing(app, label);
+    testing::WalkStop stop;
+    stop.label = label;
+    stop.location = app.shell()->location().toStdString();
+    landing.settle(stop);
+    for (const auto& check : checks) check(stop);
+  }
+  // Back to light, as pressed, with the owner's home on screen.
+  app.click(QStringLiteral("theme-toggle"));
+  QMetaObject::invokeMethod(app.find<QObject>("theme-menu"), "triggered", Q_ARG(int, 0));
+  ASSERT_TRUE(app.wait([&] { return app.container->read(themePrefProvider) == "light"; }));
+}
+
+}  // namespace
+}  // namespace palvo::app

@@ -1,0 +1,421 @@
+#pragma once
+// A walk over the running program's pages, for end-to-end guards that must
+// hold on every page: the routes come from the router's own table (a new
+// route is walked without a line here), each is opened as the signed-in
+// person would open it, settled, looked at by the walk's checks, then its
+// tabs one by one, and closed by going on to the next. One booted program
+// serves any number of checks in one walk, so guards of different kinds
+// share the boot.
+//
+//   LoggedWarnings warnings;                  // before boot: nothing escapes
+//   RunningApp app; app.boot(...); sign in ...
+//   PageWalk walk(app, "owner/en");
+//   walk.walk(walk.reachable_locations(), {ends_every_wait(), shows_no_raw_key(), logs_no_warning(warnings)});
+//
+// A check is any function of the stop; it reports with ADD_FAILURE (or
+// EXPECT_*), naming stop.where(), so one walk shows every fault it meets.
+
+#include "running_app.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/shell/router.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace palvo::app::testing {
+
+// Everything logged at warning level or above while one of these is held
+// (the QML engine's warnings, binding loops and script errors among them),
+// each message kept with its source; passed on to the previous handler too,
+// so the log still shows it.
+class LoggedWarnings {
+ public:
+  LoggedWarnings() {
+    current() = this;
+    previous_ = qInstallMessageHandler(&LoggedWarnings::handle);
+  }
+  ~LoggedWarnings() {
+    qInstallMessageHandler(previous_);
+    current() = nullptr;
+  }
+  LoggedWarnings(const LoggedWarnings&) = delete;
+  LoggedWarnings& operator=(const LoggedWarnings&) = delete;
+
+  // The messages logged since the last take.
+  QStringList take() {
+    std::lock_guard lock(mutex_);
+    QStringList out;
+    out.swap(messages_);
+    return out;
+  }
+
+ private:
+  static LoggedWarnings*& current() {
+    static LoggedWarnings* held = nullptr;
+    return held;
+  }
+  static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    LoggedWarnings* self = current();
+    if (self && type != QtDebugMsg && type != QtInfoMsg) {
+      QString line = message;
+      if (context.file && !line.contains(QString::fromUtf8(context.file)))
+        line = QStringLiteral("%1:%2: %3").arg(QString::fromUtf8(context.file)).arg(context.line).arg(message);
+      std::lock_guard lock(self->mutex_);
+      self->messages_.push_back(line);
+    }
+    if (self && self->previous_) self->previous_(type, context, message);
+  }
+
+  QtMessageHandler previous_ = nullptr;
+  std::mutex mutex_;
+  QStringList messages_;
+};
+
+// Where the walk stands: the location shown, the tab chosen on it (empty for
+// the page as it opened) and the page's item.
+struct WalkStop {
+  std::string label;
+  std::string location;
+  QString tab;
+  QPointer<QQuickItem> page;
+  // The waiting indicators still showing when the walk's bound ran out.
+  QStringList still_waiting;
+
+  std::string where() const {
+    std::string out = label + " " + location;
+    if (!tab.isEmpty()) out += " [tab " + tab.toStdString() + "]";
+    return out;
+  }
+};
+
+using WalkCheck = std::function<void(const WalkStop&)>;
+
+// An id no demo record has, for the routes that name a record.
+inline constexpr const char* kMissingRecordId = "00000000-0000-4000-8000-00000000dead";
+
+namespace walk_detail {
+
+inline QString type_name(const QObject* o) {
+  QString name = QString::fromLatin1(o->metaObject()->className());
+  const qsizetype cut = name.indexOf(QStringLiteral("_QML"));
+  return cut > 0 ? name.left(cut) : name;
+}
+
+// Whether the object's type is, or is made from, the QML or C++ type `name`.
+inline bool is_a(const QObject* o, const char* name) {
+  const QLatin1StringView wanted(name);
+  for (const QMetaObject* m = o->metaObject(); m != nullptr; m = m->superClass()) {
+    const QLatin1StringView cls(m->className());
+    if (cls == wanted) return true;
+    if (cls.startsWith(wanted) && cls.sliced(wanted.size()).startsWith(QLatin1StringView("_QML"))) return true;
+  }
+  return false;
+}
+
+// Shown to a person: visible all the way up, not faded out, and of some size.
+inline bool shown(const QQuickItem* item) {
+  if (!item->isVisible() || item->width() <= 0 || item->height() <= 0) return false;
+  for (const QQuickItem* p = item; p != nullptr; p = p->parentItem()) {
+    if (p->opacity() <= 0) return false;
+  }
+  return true;
+}
+
+// The item's type and the names of the named items it stands in, innermost first.
+inline QString describe(const QQuickItem* item) {
+  QString out = type_name(item);
+  if (!item->objectName().isEmpty()) out += QStringLiteral(" \"%1\"").arg(item->objectName());
+  QStringList names;
+  for (const QQuickItem* p = item->parentItem(); p != nullptr && names.size() < 4; p = p->parentItem()) {
+    if (!p->objectName().isEmpty()) names.push_back(p->objectName());
+  }
+  if (!names.isEmpty()) out += QStringLiteral(" in ") + names.join(QStringLiteral(" < "));
+  return out;
+}
+
+inline void each_shown(QQuickItem* item, const std::function<void(QQuickItem*)>& visit) {
+  if (item == nullptr || !item->isVisible()) return;
+  visit(item);
+  for (QQuickItem* child : item->childItems()) each_shown(child, visit);
+}
+
+}  // namespace walk_detail
+
+// The kit's waiting indicators shown under `root`: loading placeholders,
+// spinners (a button's busy look among them) and the page gate's blank while
+// permissions load.
+inline QStringList waiting_indicators(QQuickItem* root) {
+  QStringList out;
+  walk_detail::each_shown(root, [&](QQuickItem* item) {
+    const bool waiting = walk_detail::is_a(item, "SkeletonBlock") || walk_detail::is_a(item, "PalvoSpinner") ||
+                         item->objectName() == QLatin1String("gateLoading");
+    if (waiting && walk_detail::shown(item)) out.push_back(walk_detail::describe(item));
+  });
+  out.removeDuplicates();
+  return out;
+}
+
+// A text on screen under `root`: what it reads, where it stands (for a
+// message) and the objectNames of the items it stands in, innermost first.
+struct ShownText {
+  QString text;
+  QString where;
+  QStringList names;
+};
+
+// The texts on screen under `root`: what text items, fields and editors show.
+inline std::vector<ShownText> shown_texts(QQuickItem* root) {
+  std::vector<ShownText> out;
+  walk_detail::each_shown(root, [&](QQuickItem* item) {
+    if (!walk_detail::shown(item)) return;
+    if (!item->inherits("QQuickText") && !item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit"))
+      return;
+    const QString text = item->property("text").toString().trimmed();
+    if (text.isEmpty()) return;
+    QStringList names;
+    for (const QQuickItem* p = item; p != nullptr; p = p->parentItem()) {
+      if (!p->objectName().isEmpty()) names.push_back(p->objectName());
+    }
+    out.push_back({text, walk_detail::describe(item), names});
+  });
+  return out;
+}
+
+class PageWalk {
+ public:
+  // Under reduced motion (a person's own setting) pages show at once rather
+  // than fading in for a fifth of a second each, which keeps a walk short.
+  PageWalk(RunningApp& app, std::string label, bool reduced_motion = true) : app_(app), label_(std::move(label)) {
+    if (reduced_motion) {
+      if (auto* theme = app_.harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme")))
+        theme->setReducedMotion(true);
+    }
+    clock_.start();
+  }
+
+  // How long a stop may take to show its data, an empty state or a failure.
+  std::chrono::milliseconds bound = std::chrono::seconds(20);
+
+  // Every location of the router's table the signed-in person is let into
+  // (a route with an id gets `record_id`), in the table's order.
+  std::vector<std::string> reachable_locations(const std::string& record_id = kMissingRecordId) const {
+    std::vector<std::string> out;
+    auto* frame = app_.shell();
+    if (!frame || !frame->router()) {
+      ADD_FAILURE() << label_ << ": no router";
+      return out;
+    }
+    // The gate answers only once the person's capabilities are known.
+    app_.wait([&] { return app_.container->read(authzProvider).loaded(); });
+    const Authz authz = app_.container->read(authzProvider);
+    for (const auto& [path, route] : shell::flatten_routes(frame->router()->areas())) {
+      if (shell::page_gate(*route, authz) != shell::GateState::page) continue;
+      std::string location;
+      for (const auto& segment : QString::fromStdString(path).split(u'/', Qt::SkipEmptyParts)) {
+        location += "/" + (segment.startsWith(u':') ? record_id : segment.toStdString());
+      }
+      out.push_back(location.empty() ? "/" : location);
+    }
+    return out;
+  }
+
+  // Opens each location in turn, settles it and runs every check on it, then
+  // on each of its tabs; going on to the next location closes it.
+  void walk(const std::vector<std::string>& locations, const std::vector<WalkCheck>& checks) {
+    std::set<std::string> seen;
+    for (const auto& location : locations) {
+      WalkStop stop = open(location);
+      // A redirect (the onboarding, a moved path) may bring the walk to a page it saw already.
+      if (!seen.insert(QString::fromStdString(stop.location).section(u'?', 0, 0).toStdString()).second) continue;
+      visit(stop, checks);
+      std::set<QString> strips;
+      walk_tabs(stop, checks, strips, 0);
+    }
+  }
+
+  // Goes to a location and settles what it shows.
+  WalkStop open(const std::string& location) {
+    auto* frame = app_.shell();
+    frame->navigate(QString::fromStdString(location));
+    // What the last page let go of is deleted now, as a running program's loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WalkStop stop;
+    stop.label = label_;
+    stop.location = location;
+    settle(stop);
+    stop.location = frame->location().toStdString();
+    return stop;
+  }
+
+  // Waits, within the bound, until the page is built for the location shown
+  // and no waiting indicator is left on screen; those left are kept in the stop.
+  void settle(WalkStop& stop) {
+    QElapsedTimer took;
+    took.start();
+    const bool built = app_.wait([&] { return page_built(); });
+    const qint64 built_ms = took.elapsed();
+    const QStringList waited = qEnvironmentVariableIsSet("PALVO_WALK_TRACE") ? waiting_indicators(app_.root) : QStringList();
+    auto* window = app_.harness.window();
+    QQuickItem* screen = window ? window->contentItem() : app_.root;
+    palvo::testing::wait_until(
+        [&] {
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          return page_built() && waiting_indicators(screen).isEmpty();
+        },
+        bound);
+    stop.still_waiting = waiting_indicators(screen);
+    if (!built) stop.still_waiting.push_back(QStringLiteral("the page was never built"));
+    stop.page = current_page();
+    ++stops_;
+    if (qEnvironmentVariableIsSet("PALVO_WALK_TRACE"))
+      std::cout << "[stop] " << stop.where() << " built " << built_ms << " ms, settled " << took.elapsed() << " ms " << waited.join(QStringLiteral("; ")).toStdString() << "\n";
+    if (const QByteArray dir = qgetenv("PALVO_WALK_SHOTS"); !dir.isEmpty()) save_shot(QString::fromLocal8Bit(dir), stop);
+  }
+
+  int stops() const { return stops_; }
+  double seconds() const { return static_cast<double>(clock_.elapsed()) / 1000.0; }
+
+ private:
+  QQuickItem* page_host() const { return app_.control(QStringLiteral("pageHost")); }
+  QQuickItem* page_loader() const {
+    QQuickItem* host = page_host();
+    return host ? palvo::testing::find_item(host, QStringLiteral("pageLoader")) : nullptr;
+  }
+  QQuickItem* current_page() const {
+    QQuickItem* loader = page_loader();
+    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+  }
+  // Built for the location shown, and faded in all the way.
+  bool page_built() const {
+    auto* frame = app_.shell();
+    QQuickItem* host = page_host();
+    if (!frame || !host || current_page() == nullptr) return false;
+    return host->property("builtLocation").toString() == frame->location() && page_loader()->opacity() >= 1.0;
+  }
+
+  void visit(const WalkStop& stop, const std::vector<WalkCheck>& checks) {
+    for (const auto& check : checks) check(stop);
+  }
+
+  // The page's tab strips (not the ones whose tabs are routes, walked as
+  // routes), each tab chosen as a press would choose it; a strip that a
+  // tab brings is walked too, one level down.
+  void walk_tabs(const WalkStop& at, const std::vector<WalkCheck>& checks, std::set<QString>& strips, int depth) {
+    if (depth > 1 || !at.page) return;
+    std::vector<std::pair<QPointer<QQuickItem>, QVariantList>> found;
+    walk_detail::each_shown(at.page, [&](QQuickItem* item) {
+      if (!item->inherits("palvo::kit::DashTabRowItem") || !walk_detail::shown(item)) return;
+      const QVariantList tabs = item->property("tabs").toList();
+      QStringList values;
+      for (const auto& tab : tabs) values.push_back(tab.toMap().value(QStringLiteral("value")).toString());
+      if (values.isEmpty() || values.front().startsWith(u'/')) return;
+      if (strips.insert(values.join(u'|')).second) found.emplace_back(item, tabs);
+    });
+    for (auto& [strip, tabs] : found) {
+      const QVariant first = strip ? strip->property("selected") : QVariant();
+      for (const auto& entry : tabs) {
+        const QVariantMap tab = entry.toMap();
+        const QVariant value = tab.value(QStringLiteral("value"));
+        if (tab.value(QStringLiteral("enabled"), true).toBool() == false || value == first) continue;
+        if (!strip) break;  // the strip went with the page: its tabs are not reached this way
+        const QString path = app_.shell()->path();
+        QMetaObject::invokeMethod(strip, "select", Q_ARG(QVariant, value));
+        WalkStop stop;
+        stop.label = label_;
+        stop.tab = value.toString();
+        settle(stop);
+        // Tabs that go to other routes: those are walked as routes.
+        if (app_.shell()->path() != path) return;
+        stop.location = app_.shell()->location().toStdString();
+        visit(stop, checks);
+        walk_tabs(stop, checks, strips, depth + 1);
+      }
+    }
+  }
+
+  void save_shot(const QString& dir, const WalkStop& stop) {
+    QString name = QString::fromStdString(label_ + stop.location) + (stop.tab.isEmpty() ? QString() : "-" + stop.tab);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+    QDir().mkpath(dir);
+    app_.harness.save_png(dir + "/" + name + ".png");
+  }
+
+  RunningApp& app_;
+  std::string label_;
+  QElapsedTimer clock_;
+  int stops_ = 0;
+};
+
+// Every wait ends within the walk's bound: in data, an empty state or a
+// failure, never a placeholder or spinner left showing.
+inline WalkCheck ends_every_wait() {
+  return [](const WalkStop& stop) {
+    if (!stop.still_waiting.isEmpty())
+      ADD_FAILURE() << stop.where() << " still waits: " << stop.still_waiting.join(QStringLiteral("; ")).toStdString();
+  };
+}
+
+// A text that reads as a translation key ("reports.legal.tabs.tax") is a key
+// the tables were not asked for, or asked for where they have no text.
+inline bool looks_like_key(const QString& text) {
+  static const QRegularExpression key(QStringLiteral("^[a-z][a-zA-Z0-9_]*(\\.[a-zA-Z0-9_]+)+$"));
+  return key.match(text).hasMatch();
+}
+
+// A reviewed text of a key's shape that a person is meant to read: its shape
+// and, when it is only meant in one place, the objectName of the item it
+// stands in (empty: anywhere).
+struct AllowedKeyShape {
+  QRegularExpression text;
+  QString inside;
+};
+
+// No text on screen reads as a raw translation key, but for the allowed ones.
+inline WalkCheck shows_no_raw_key(std::vector<AllowedKeyShape> allowed = {}) {
+  return [allowed = std::move(allowed)](const WalkStop& stop) {
+    if (!stop.page) return;
+    QQuickItem* screen = stop.page->window() ? stop.page->window()->contentItem() : stop.page.data();
+    QStringList keys;
+    for (const auto& shown : shown_texts(screen)) {
+      if (!looks_like_key(shown.text)) continue;
+      const bool ok = std::any_of(allowed.begin(), allowed.end(), [&](const AllowedKeyShape& a) {
+        return a.text.match(shown.text).hasMatch() && (a.inside.isEmpty() || shown.names.contains(a.inside));
+      });
+      if (!ok) keys.push_back(QStringLiteral("\"%1\" (%2)").arg(shown.text, shown.where));
+    }
+    keys.removeDuplicates();
+    if (!keys.isEmpty()) ADD_FAILURE() << stop.where() << " shows raw keys: " << keys.join(QStringLiteral("; ")).toStdString();
+  };
+}
+
+// Nothing is logged at warning level while the walk opens and settles a stop
+// (what is logged on the way there is laid at its door).
+inline WalkCheck logs_no_warning(LoggedWarnings& warnings) {
+  return [&warnings](const WalkStop& stop) {
+    const QStringList logged = warnings.take();
+    if (!logged.isEmpty()) ADD_FAILURE() << stop.where() << " logged:\n  " << logged.join(QStringLiteral("\n  ")).toStdString();
+  };
+}
+
+}  // namespace palvo::app::testing
