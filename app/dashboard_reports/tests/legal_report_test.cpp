@@ -201,9 +201,20 @@ TEST(LegalPage, TaxAndAuditTabsWithScreenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       ReportsWorld w(lang);
+      // As in the program, the permissions are known before the page opens.
+      Subscription held = w.container->listen(authzProvider, [](const Authz&) {}, false);
+      w.clock.run_pending();
+      ASSERT_TRUE(w.container->read(authzProvider).loaded());
       LegalView view(w);
       ASSERT_TRUE(view.load());
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      // The strip's labels are the tables' words, not their keys.
+      const QVariantList strip = view.find("legalTabs")->property("tabs").toList();
+      ASSERT_FALSE(strip.isEmpty());
+      for (const auto& t : strip) {
+        const QString label = t.toMap().value("label").toString();
+        EXPECT_FALSE(label.isEmpty() || label.startsWith("reports.")) << lang << " " << label.toStdString();
+      }
       for (const char* tab : {"tax", "voids", "discounts", "loyaltyAdjustments", "deductionOverrides"}) {
         view.open(tab);
         EXPECT_TRUE(legal_shown(view.find("legalFigures"))) << tab;

@@ -232,15 +232,16 @@ ExcelSheet tax_sheet(const LegalText& t, const std::string& rate_note, const std
   return ExcelSheet::of(report_sheet_name(title), title, columns, figures, {}, false, rate_note);
 }
 
-LegalReportModel::LegalReportModel(QObject* parent) : ScreenModel(parent) {}
+LegalReportModel::LegalReportModel(QObject* parent) : ScreenModel(parent) {
+  // Made before attaching: the first permissions and language arrive while
+  // attaching, and the tabs' labels must follow them (read before, they were keys).
+  connect(this, &ScreenModel::permissionsChanged, this, &LegalReportModel::visibleTabsChanged);
+  connect(this, &ScreenModel::languageChanged, this, &LegalReportModel::visibleTabsChanged);
+}
 
 void LegalReportModel::attached_once(Container& container) {
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
-  connect(this, &ScreenModel::permissionsChanged, this, [this] {
-    emit visibleTabsChanged();
-    refresh_reads();
-  });
-  connect(this, &ScreenModel::languageChanged, this, &LegalReportModel::visibleTabsChanged);
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
 QStringList LegalReportModel::tabIds() const {
