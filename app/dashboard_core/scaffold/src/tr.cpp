@@ -36,8 +36,9 @@ QString Tr::t(const QString& key, const QString& defaultValue, const QVariantMap
     o.args.add(it.key().toStdString(), std::move(value));
   }
   bool numeric = false;
-  const double n = count.toDouble(&numeric);
-  if (count.isValid() && numeric) o.count = n;
+  const QVariant chosen = count.isValid() ? count : args.value(QStringLiteral("count"));
+  const double n = chosen.toDouble(&numeric);
+  if (chosen.isValid() && numeric) o.count = n;
   if (services_) {
     if (auto text = services_->translate(key.toStdString(), o)) return QString::fromStdString(*text);
   }

@@ -40,7 +40,9 @@ class Tr : public QObject {
   Tr* self() { return this; }
 
   // The text of a key: the translation, else the default, else the key.
-  // Placeholder values by name, and the plural variant when `count` is a number.
+  // Placeholder values by name, and the plural variant when `count` is a number
+  // (without it, a number among the values named "count" picks it, as the
+  // services' words do).
   // Texts come from the tables: a default is only for a key made from a value
   // (a unit, a role), where the value itself is shown when no table has it.
   Q_INVOKABLE QString t(const QString& key, const QString& defaultValue = QString(),

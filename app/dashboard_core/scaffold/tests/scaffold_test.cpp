@@ -359,6 +359,8 @@ TEST(TrTest, AKeyKeptOnlyInPluralFormsTranslatesWithItsCount) {
     Item {
       property int n: 0
       property string text: Tr.lang.t("more", "{{count}} left", {}, n)
+      // A count among the values picks the form too.
+      property string fromValues: Tr.lang.t("more", "{{count}} left", {"count": n})
     })");
   ASSERT_NE(root, nullptr) << harness.errors().toStdString();
   struct Case {
@@ -375,6 +377,7 @@ TEST(TrTest, AKeyKeptOnlyInPluralFormsTranslatesWithItsCount) {
     (void)container->notifier(localeProvider).set(c.lang);
     root->setProperty("n", c.count);
     EXPECT_EQ(root->property("text").toString(), QString::fromUtf8(c.text)) << c.lang << " " << c.count;
+    EXPECT_EQ(root->property("fromValues").toString(), QString::fromUtf8(c.text)) << c.lang << " " << c.count;
   }
 }
 
