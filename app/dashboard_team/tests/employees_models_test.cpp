@@ -626,11 +626,16 @@ TEST(RulesFirst, AsksForTheRulesUntilTheyAreSaved) {
   }
 }
 
-TEST(TeamGate, WaitsForCapabilitiesAndNeverFailsOpen) {
+// The page shows while the capabilities load or when their read failed (no
+// "no access" before they are known, nor to an owner whose read failed), is
+// refused once they are known without its key, and asks for an organisation
+// when none is in scope.
+TEST(TeamGate, ShowsThePageUntilTheCapabilitiesRefuseItAndAsksForAnOrganisation) {
   struct Row {
     const char* name;
     Authz authz;
     const char* want;
+    bool no_org = false;
   };
   MyAuthz with;
   with.capabilities = {"hr.staff.read"};
@@ -639,16 +644,18 @@ TEST(TeamGate, WaitsForCapabilitiesAndNeverFailsOpen) {
   without.capabilities = {"orders.read"};
   without.user_id = "u1";
   const std::vector<Row> rows{
-      {"still loading", Authz::none(), "waiting"},
-      {"the read failed", Authz::from(std::nullopt, std::make_exception_ptr(std::runtime_error("x"))), "refused"},
+      {"still loading", Authz::none(), "open"},
+      {"the read failed", Authz::from(std::nullopt, std::make_exception_ptr(std::runtime_error("x"))), "open"},
       {"allowed", Authz::from(with), "open"},
       {"not allowed", Authz::from(without), "refused"},
       {"platform staff", Authz::platform_permissions(), "open"},
+      {"platform staff without an organisation", Authz::platform_permissions(), "noOrg", true},
   };
   for (const auto& r : rows) {
     TeamWorld w;
     w.container->override_value(authzProvider, r.authz);
     TeamGateModel gate;
+    if (r.no_org) gate.setOrgId(QString());
     gate.setCapabilities({"hr.staff.read"});
     gate.attach(w.container);
     w.settle();

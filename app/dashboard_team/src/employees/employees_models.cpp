@@ -33,6 +33,7 @@ size_t code_points(const std::string& s) {
 
 TeamGateModel::TeamGateModel(QObject* parent) : ScreenModel(parent) {
   connect(this, &ScreenModel::permissionsChanged, this, &TeamGateModel::gateChanged);
+  connect(this, &ScreenModel::scopeChanged, this, &TeamGateModel::gateChanged);
   connect(this, &ViewModel::attachedChanged, this, &TeamGateModel::gateChanged);
 }
 
@@ -44,11 +45,11 @@ void TeamGateModel::setCapabilities(const QStringList& keys) {
 
 QString TeamGateModel::gate() const {
   if (container() == nullptr) return QStringLiteral("waiting");
+  if (org().empty()) return QStringLiteral("noOrg");
   const Authz authz = container()->read(authzProvider);
-  if (authz.platform()) return QStringLiteral("open");
-  // Until the capabilities are known the page stays closed; a failed read refuses.
-  if (authz.error()) return QStringLiteral("refused");
-  if (!authz.loaded()) return QStringLiteral("waiting");
+  // Never a "no access" flash before the capabilities are known, nor for a
+  // read of them that failed.
+  if (authz.platform() || !authz.loaded()) return QStringLiteral("open");
   for (const auto& key : capabilities_)
     if (authz.can(key.toStdString())) return QStringLiteral("open");
   return capabilities_.isEmpty() ? QStringLiteral("open") : QStringLiteral("refused");

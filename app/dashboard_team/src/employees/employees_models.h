@@ -19,14 +19,16 @@
 
 namespace palvo::app::team {
 
-// Whether a team page may show: it waits while the user's capabilities load,
-// refuses when they could not be read (never failing open), else asks its keys.
+// Whether a team page may show: the page shows while the user's capabilities
+// load or could not be read (the service still refuses what they may not
+// read), and once they are known only when one of its keys is held. Without
+// an organisation in scope there is no team to show: the page asks for one.
 class TeamGateModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   // Any of these opens the page.
   Q_PROPERTY(QStringList capabilities READ capabilities WRITE setCapabilities NOTIFY gateChanged)
-  // "waiting", "open" or "refused".
+  // "waiting" (not attached yet), "open", "refused" or "noOrg".
   Q_PROPERTY(QString gate READ gate NOTIFY gateChanged)
 
  public:

@@ -4,15 +4,16 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Team
 
-// Stands in front of a team page: nothing shows until the user's capabilities
-// are known, a "no access" view when they lack every key (or could not be read).
+// Stands in front of a team page: the page shows unless the user's
+// capabilities, once known, lack every key (a "no access" view then), or no
+// organisation is in scope (a request to pick one).
 Item {
     id: gate
     property alias capabilities: model.capabilities
     property string titleKey
     property string bodyKey
     readonly property bool open: model.gate === "open"
-    implicitHeight: open ? 0 : refused.implicitHeight
+    implicitHeight: model.gate === "refused" ? refused.implicitHeight : model.gate === "noOrg" ? pickOrg.implicitHeight : 0
 
     TeamGateModel { id: model }
 
@@ -24,5 +25,13 @@ Item {
         icon: "lock"
         title: Tr.lang.t(gate.titleKey)
         message: Tr.lang.t(gate.bodyKey)
+    }
+    DashEmptyState {
+        id: pickOrg
+        objectName: "teamGatePickOrg"
+        visible: model.gate === "noOrg"
+        width: gate.width
+        icon: "store"
+        message: Tr.lang.t("kelmo.pickOrg")
     }
 }
