@@ -70,11 +70,12 @@ std::string StaffDisciplineModel::key() const {
 
 void StaffDisciplineModel::reload() {
   groups_.clear();
-  awaiting_ = true;
   failed_first_ = false;
   last_error_ = nullptr;
-  emit reportChanged();
   const std::string k = key();
+  // Without an organisation there is no report to wait for.
+  awaiting_ = !k.empty();
+  emit reportChanged();
   if (k.empty()) return;
   watch(disciplineProvider, k, [this](const AsyncValue<api::DisciplineReport>& v) { take(v); });
 }

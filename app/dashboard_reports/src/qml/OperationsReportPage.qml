@@ -12,8 +12,10 @@ Flickable {
     objectName: "operationsReportPage"
     property var shell: null
     property alias tab: tabs.tab
-    // Nothing of the report until the access list is in and allows the sales read.
-    readonly property bool shown: exporter.access === "ready" && exporter.allowed
+    // Nothing of the report until the access list is in and allows the sales
+    // read, and an organisation is in scope (a platform user picks one first).
+    readonly property bool allowedHere: exporter.access === "ready" && exporter.allowed
+    readonly property bool shown: allowedHere && exporter.orgId.length > 0
     contentHeight: body.implicitHeight + 48
     clip: true
 
@@ -73,6 +75,14 @@ Flickable {
             width: body.width
             message: Tr.lang.t("reports.noAccess")
             icon: "lock"
+        }
+
+        DashEmptyState {
+            objectName: "opsPickOrg"
+            visible: page.allowedHere && exporter.orgId.length === 0
+            width: body.width
+            icon: "building-2"
+            message: Tr.lang.t("reports.pickOrg")
         }
 
         DashTabStrip {

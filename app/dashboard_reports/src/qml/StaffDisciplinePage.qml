@@ -72,8 +72,15 @@ DashPageScaffold {
             onRetry: staff.retry()
         }
         DashEmptyState {
+            objectName: "staffPickOrg"
+            visible: staff.orgId.length === 0
+            width: body.width
+            icon: "building-2"
+            message: Tr.lang.t("reports.pickOrg")
+        }
+        DashEmptyState {
             objectName: "staffEmpty"
-            visible: !staff.awaitingFirst && !staff.failedFirst && staff.groups.length === 0
+            visible: staff.orgId.length > 0 && !staff.awaitingFirst && !staff.failedFirst && staff.groups.length === 0
             width: body.width
             title: Tr.lang.t("reports.staff.empty")
         }

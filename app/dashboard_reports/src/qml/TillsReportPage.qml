@@ -13,6 +13,8 @@ Flickable {
     property var shell: null
     property alias tab: tabs.tab
     readonly property var model: tills
+    // A platform user with no organisation in scope picks one first.
+    readonly property bool hasOrg: tills.orgId.length > 0
     contentHeight: body.implicitHeight + 48
     clip: true
 
@@ -65,8 +67,17 @@ Flickable {
             }
         }
 
+        DashEmptyState {
+            objectName: "tillsPickOrg"
+            visible: !page.hasOrg
+            width: body.width
+            icon: "building-2"
+            message: Tr.lang.t("reports.pickOrg")
+        }
+
         DashTabStrip {
             objectName: "tillsTabs"
+            visible: page.hasOrg
             width: body.width
             selected: tabs.tab
             tabs: [{ value: "sessions", label: Tr.lang.t("reports.tills.tabSessions") },
@@ -79,7 +90,7 @@ Flickable {
         Item {
             objectName: "tillsTabState"
             width: body.width
-            visible: tabs.tab !== "sessions" && (tills.awaitingFirst || tills.failure.length > 0 || tills.count === 0)
+            visible: page.hasOrg && tabs.tab !== "sessions" && (tills.awaitingFirst || tills.failure.length > 0 || tills.count === 0)
             implicitHeight: visible ? 256 : 0
             DashSkeleton { anchors.fill: parent; radius: 8; visible: tills.awaitingFirst }
             DashErrorState {
@@ -99,15 +110,15 @@ Flickable {
 
         // Keyed by the tab: a tab's content starts afresh whenever it opens.
         Repeater {
-            model: tabs.tab === "sessions" ? [tabs.tab] : []
+            model: page.hasOrg && tabs.tab === "sessions" ? [tabs.tab] : []
             delegate: TillSessionsTable { required property string modelData; width: body.width; model: tills }
         }
         Repeater {
-            model: tabs.tab === "sales" && !tillsTabStateShown() ? [tabs.tab] : []
+            model: page.hasOrg && tabs.tab === "sales" && !tillsTabStateShown() ? [tabs.tab] : []
             delegate: TillSalesTab { required property string modelData; width: body.width; model: tills }
         }
         Repeater {
-            model: tabs.tab === "timing" && !tillsTabStateShown() ? [tabs.tab] : []
+            model: page.hasOrg && tabs.tab === "timing" && !tillsTabStateShown() ? [tabs.tab] : []
             delegate: TillTimingTab { required property string modelData; width: body.width; model: tills }
         }
     }

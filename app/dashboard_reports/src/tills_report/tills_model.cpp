@@ -66,10 +66,11 @@ std::string TillsReportModel::key() const {
 void TillsReportModel::reload() {
   sessions_.clear();
   has_value_ = false;
-  awaiting_ = true;
   failure_.clear();
-  build();
   const std::string k = key();
+  // Without an organisation there are no sessions to wait for.
+  awaiting_ = !k.empty();
+  build();
   if (k.empty()) return;
   watch(tillSessionsProvider, k, [this](const AsyncValue<std::vector<api::TillSessionRow>>& v) { take(v); });
 }
