@@ -32,9 +32,17 @@ Item {
         Column {
             width: parent.width
             spacing: 16
+            DashEmptyState {
+                objectName: "dealsPickOrg"
+                visible: deals.orgId.length === 0
+                width: parent.width
+                icon: "badge-percent"
+                message: Tr.lang.t("deals.pickOrg")
+            }
             DashDataTable {
                 id: table
                 objectName: "dealsTable"
+                visible: deals.orgId.length > 0
                 width: parent.width
                 source: deals.rows
                 rowKeyRole: "id"

@@ -60,10 +60,12 @@ Item {
                 columns: page.width >= 1024 ? 4 : 2
                 spacing: 12
                 readonly property real cell: (width - spacing * (columns - 1)) / columns
-                DashStatCard { width: counts.cell; label: Tr.lang.t("common.total"); value: discounts.totalCount; loading: !discounts.loaded }
-                DashStatCard { width: counts.cell; label: Tr.lang.t("common.active"); value: discounts.activeCount; loading: !discounts.loaded }
-                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.percentage"); value: discounts.percentageCount; loading: !discounts.loaded }
-                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.fixed"); value: discounts.fixedCount; loading: !discounts.loaded }
+                // Loading only while the first list is awaited: a failed read shows in the table.
+                readonly property bool awaiting: !discounts.loaded && discounts.status !== ViewModel.Error
+                DashStatCard { width: counts.cell; label: Tr.lang.t("common.total"); value: discounts.totalCount; loading: counts.awaiting }
+                DashStatCard { width: counts.cell; label: Tr.lang.t("common.active"); value: discounts.activeCount; loading: counts.awaiting }
+                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.percentage"); value: discounts.percentageCount; loading: counts.awaiting }
+                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.fixed"); value: discounts.fixedCount; loading: counts.awaiting }
             }
             DashSearchInput {
                 objectName: "discountsSearch"
