@@ -56,7 +56,9 @@ void LinksPageModel::reload() {
   watch(linksPageProvider, org(), [this](const AsyncValue<api::LinksPageSettings>& v) {
     if (v.has_value()) take_settings(*v.value);
   });
-  watch(publicLinksProvider, org(), [this](const AsyncValue<api::PublicLinksPage>& v) {
+  // The preview is secondary: its failure shows in the preview, and a page the
+  // settings read refused still says so (rather than waiting on them).
+  follow(publicLinksProvider, org(), [this](const AsyncValue<api::PublicLinksPage>& v) {
     preview_failed_ = !v.has_value() && v.has_error();
     if (v.has_value()) public_ = *v.value;
     emit previewChanged();

@@ -14,6 +14,16 @@ SettingsShell {
 
     ComboSettingsModel { id: combos }
     readonly property bool phone: (Window.window ? Window.window.width : page.width) < 760
+    // A platform user with no organisation in scope picks one first.
+    readonly property bool hasOrg: combos.orgId.length > 0
+
+    DashEmptyState {
+        objectName: "combosPickOrg"
+        visible: combos.mayRead && !page.hasOrg
+        width: parent.width
+        title: Tr.lang.t("branches.pickOrg")
+        icon: "package"
+    }
 
     DashEmptyState {
         objectName: "combosRefused"
@@ -25,7 +35,7 @@ SettingsShell {
     }
 
     DashErrorState {
-        visible: combos.mayRead && !combos.loaded && combos.status === ViewModel.Error
+        visible: page.hasOrg && combos.mayRead && !combos.loaded && combos.status === ViewModel.Error
         width: parent.width
         title: Tr.lang.t("combos.settings.loadFailed")
         message: combos.errorText
@@ -34,7 +44,7 @@ SettingsShell {
     }
 
     Column {
-        visible: combos.mayRead && !combos.loaded && combos.status !== ViewModel.Error
+        visible: page.hasOrg && combos.mayRead && !combos.loaded && combos.status !== ViewModel.Error
         width: parent.width
         spacing: 16
         Accessible.name: Tr.lang.t("common.loading")
@@ -45,7 +55,7 @@ SettingsShell {
     Column {
         id: body
         objectName: "combosForm"
-        visible: combos.mayRead && combos.loaded
+        visible: page.hasOrg && combos.mayRead && combos.loaded
         width: Math.min(parent.width, 880)
         spacing: 16
 

@@ -17,11 +17,22 @@ SettingsShell {
     // another organisation starts on the programme again.
     TabState { id: tabState; memoryKey: "setup.loyalty"; tabs: ["program", "rewards", "members", "overview"] }
     property alias tab: tabState.tab
+    // A platform user with no organisation in scope picks one first.
+    readonly property bool hasOrg: program.orgId.length > 0
 
-    LoyaltySignUpCard { width: parent.width }
+    DashEmptyState {
+        objectName: "loyaltyPickOrg"
+        visible: !page.hasOrg
+        width: parent.width
+        title: Tr.lang.t("branches.pickOrg")
+        icon: "gift"
+    }
+
+    LoyaltySignUpCard { visible: page.hasOrg; width: parent.width }
 
     DashTabStrip {
         objectName: "loyaltyTabs"
+        visible: page.hasOrg
         width: parent.width
         // A remembered overview without the right to see it highlights nothing.
         selected: page.tab === "overview" && !program.canListMembers ? "" : page.tab
@@ -35,19 +46,19 @@ SettingsShell {
     // A pane is made when its tab is opened (its reads start then, or earlier
     // when the tab was hovered).
     Loader {
-        active: page.tab === "rewards"
+        active: page.hasOrg && page.tab === "rewards"
         visible: active
         width: parent.width
         sourceComponent: LoyaltyRewardsPane { objectName: "rewardsPane" }
     }
     Loader {
-        active: page.tab === "overview" && program.canListMembers
+        active: page.hasOrg && page.tab === "overview" && program.canListMembers
         visible: active
         width: parent.width
         sourceComponent: LoyaltyOverviewPane { objectName: "overviewPane" }
     }
     Loader {
-        active: page.tab === "members"
+        active: page.hasOrg && page.tab === "members"
         visible: active
         width: parent.width
         sourceComponent: LoyaltyMembersPane { objectName: "membersPane" }
@@ -62,7 +73,7 @@ SettingsShell {
 
     Column {
         objectName: "loyaltyLoading"
-        visible: page.tab === "program" && !program.loaded && program.status !== ViewModel.Error
+        visible: page.hasOrg && page.tab === "program" && !program.loaded && program.status !== ViewModel.Error
         width: parent.width
         spacing: 12
         DashSkeleton { width: 108; height: 16 }
