@@ -94,10 +94,20 @@ Item {
                 }
             }
 
+            // Without an organisation there is no onboarding to wait for: a
+            // platform user picks one first.
+            DashEmptyState {
+                objectName: "onbPickOrg"
+                visible: vm.orgId.length === 0
+                width: parent.width
+                icon: "store"
+                message: Tr.lang.t("onboarding.pickOrg")
+            }
+
             // The skeleton while nothing is in use yet.
             Row {
                 objectName: "onbLoading"
-                visible: !vm.failed && !vm.ready
+                visible: vm.orgId.length > 0 && !vm.failed && !vm.ready
                 width: parent.width
                 spacing: 16
                 Repeater {
