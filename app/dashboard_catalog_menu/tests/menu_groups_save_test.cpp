@@ -43,6 +43,7 @@ std::string group_json(const std::string& id, const std::string& options, const 
 // numbered `fail_at` (counted over the harness's life, from 0) fails.
 struct GroupService {
   std::string groups = "[]";
+  bool groups_fail = false;
   int writes = 0;
   int fail_at = -1;
   int created = 0;
@@ -55,7 +56,10 @@ struct GroupService {
   Future<ApiResponse> answer(const ApiRequest& r) {
     auto ok = [](std::string body) { return Future<ApiResponse>::ready(ApiResponse{200, {}, std::move(body)}); };
     if (r.method == "GET") {
-      if (r.path == "/modifier-groups") return ok(groups);
+      if (r.path == "/modifier-groups") {
+        if (groups_fail) return Future<ApiResponse>::failed_with(testing::server_error("Groups down"));
+        return ok(groups);
+      }
       if (r.path.find("/catalog") != std::string::npos) return ok(kIngredients);
       if (r.path.find("categor") != std::string::npos) return ok(kCategories);
       if (r.path.find("/usage") != std::string::npos) return ok("[]");
@@ -130,6 +134,33 @@ TEST_F(GroupSaveTest, NewInactiveGroupIsCreatedThenPatchedThenItsOptions) {
       R"(PATCH /modifier-options/made-1 {"is_default":false,"sort":0})",
       R"(PUT /modifier-options/made-1/recipe [{"ingredient_id":"ing-choc","quantity":20.0,"size_label":null,"unit":"g"}])"};
   EXPECT_EQ(h.writes(), expected);
+}
+
+// The editor never waits for ever: a group gone from the lists says so, with
+// nothing to save.
+TEST_F(GroupSaveTest, AGroupGoneFromTheListsSaysSo) {
+  service.groups = "[" + group_json("g-other", "") + "]";
+  auto gone = open("g1");
+  EXPECT_FALSE(gone->ready());
+  EXPECT_TRUE(gone->missing());
+  EXPECT_NE(gone->status(), ViewModel::Status::Loading);
+}
+
+// Group lists that failed show their failure with a retry, which brings the group.
+TEST_F(GroupSaveTest, FailedGroupListsOfferARetryThatBringsTheGroup) {
+  service.groups_fail = true;
+  auto failed = open("g1");
+  h.clock.advance(5000);  // past the read's one automatic retry
+  ASSERT_EQ(failed->status(), ViewModel::Status::Error);
+  EXPECT_FALSE(failed->ready());
+  EXPECT_FALSE(failed->missing());
+  service.groups_fail = false;
+  service.groups = "[" + group_json("g1", option_json("o1", "Chocolate", 500, 0)) + "]";
+  failed->retry();
+  h.settle();
+  ASSERT_TRUE(failed->ready());
+  EXPECT_FALSE(failed->missing());
+  EXPECT_EQ(failed->name(), "Sauce");
 }
 
 TEST_F(GroupSaveTest, InvalidDraftSendsNothingAndPointsAtTheFirstError) {

@@ -67,6 +67,7 @@ void GroupEditorModel::start(const QString& id) {
   baseline_ = std::make_shared<GroupSaveBaseline>();
   seeded_sig_.clear();
   submitted_ = false;
+  missing_ = false;
   used_on_.reset();
   clear_errors();
   clear_edited();
@@ -413,7 +414,9 @@ void GroupEditorModel::reload() {
         });
   follow(modifierGroupsProvider, GroupListKey{.org_id = org()},
          [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
-           if (v.has_value()) active_groups_ = *v.value;
+           if (!v.has_value()) return;
+           active_groups_ = *v.value;
+           seed();
          });
   follow(ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
     if (!v.has_value()) return;
@@ -464,10 +467,25 @@ void GroupEditorModel::seed() {
   const api::GroupOut* group = nullptr;
   if (editing()) {
     if (!all_groups_) return;
+    // The full list's copy, else the one the active list still holds.
     for (const auto& g : *all_groups_) {
       if (g.id == group_id_) group = &g;
     }
-    if (!group) return;
+    for (const auto& g : active_groups_) {
+      if (!group && g.id == group_id_) group = &g;
+    }
+    if (!group) {
+      // Gone from both lists with nothing seeded: say so rather than wait.
+      if (!draft_ && !missing_) {
+        missing_ = true;
+        emit draftChanged();
+      }
+      return;
+    }
+    if (missing_) {
+      missing_ = false;
+      emit draftChanged();
+    }
   }
   const std::string sig = group ? json::write(group->to_json()) : std::string("new");
   if (draft_ && sig == seeded_sig_) return;
@@ -480,6 +498,12 @@ void GroupEditorModel::seed() {
   seeded_sig_ = sig;
   recheck();
   emit draftChanged();
+}
+
+void GroupEditorModel::retry() {
+  if (!container() || org().empty()) return;
+  container()->invalidate(modifierGroupsProvider, GroupListKey{.include_inactive = true, .org_id = org()}.key_text());
+  container()->invalidate(modifierGroupsProvider, GroupListKey{.org_id = org()}.key_text());
 }
 
 void GroupEditorModel::recheck() {

@@ -27,6 +27,9 @@ class GroupEditorModel : public MenuFormModel {
   // Empty for a new group.
   Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY groupIdChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY draftChanged)
+  // The group edited is in neither of the organisation's group lists (deleted
+  // meanwhile): there is nothing to edit or save.
+  Q_PROPERTY(bool missing READ missing NOTIFY draftChanged)
   Q_PROPERTY(bool readOnly READ readOnly NOTIFY permissionsChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY groupIdChanged)
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY draftChanged)
@@ -54,6 +57,7 @@ class GroupEditorModel : public MenuFormModel {
   QString groupId() const { return QString::fromStdString(group_id_); }
   void setGroupId(const QString& id);
   bool ready() const { return draft_.has_value(); }
+  bool missing() const { return missing_; }
   bool readOnly() const { return !can(caps::kItemsEdit); }
   bool editing() const { return !group_id_.empty(); }
   QString name() const;
@@ -99,6 +103,8 @@ class GroupEditorModel : public MenuFormModel {
   Q_INVOKABLE void warmItems();
   // Starts again for the group `id` ("" for a new one): the dialog opens anew.
   Q_INVOKABLE void start(const QString& id);
+  // Reads the group lists again after they failed.
+  Q_INVOKABLE void retry();
 
   // For tests and hosts: the draft and what the save knows was written.
   const std::optional<GroupDraft>& draft() const { return draft_; }
@@ -133,6 +139,7 @@ class GroupEditorModel : public MenuFormModel {
   std::shared_ptr<GroupSaveBaseline> baseline_ = std::make_shared<GroupSaveBaseline>();
   std::string seeded_sig_;
   bool submitted_ = false;
+  bool missing_ = false;
   int next_key_ = 0;
 
   std::optional<std::vector<api::GroupOut>> all_groups_;

@@ -109,9 +109,25 @@ MenuDialogFrame {
                 readonly property bool editable: !form.readOnly
 
                 Item {
-                    visible: !form.ready
+                    visible: !form.ready && !form.missing && form.status !== ViewModel.Error
                     width: content.bodyWidth; height: 18 + 64
                     PalvoSpinner { objectName: "groupEditorLoading"; anchors.centerIn: parent; size: 18; color: Theme.textMuted }
+                }
+                DashEmptyState {
+                    objectName: "groupEditorMissing"
+                    visible: !form.ready && form.missing
+                    width: content.bodyWidth
+                    icon: "list-x"
+                    message: Tr.lang.t("menu.groups.editor.missing")
+                }
+                DashErrorState {
+                    objectName: "groupEditorLoadError"
+                    visible: !form.ready && !form.missing && form.status === ViewModel.Error
+                    width: content.bodyWidth
+                    message: form.errorText
+                    canRetry: true
+                    retrying: form.loading
+                    onRetry: form.retry()
                 }
 
                 MenuBilingualField {
