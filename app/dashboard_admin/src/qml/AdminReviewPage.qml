@@ -140,6 +140,8 @@ Flickable {
                 PalvoHoldHint { message: permission.record ? permission.record.capability : "" }
             }
             Text {
+                // The capability exactly as the flag carries it (a key such as "orders.void").
+                objectName: "flagCapabilityAsSent"
                 visible: !!permission.record && !permission.record.named
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
