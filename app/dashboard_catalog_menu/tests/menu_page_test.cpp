@@ -914,6 +914,36 @@ TEST(MenuGroupsPage, ListsTheSharedGroupsAndOpensTheEditorWithThePerSizeGrid) {
   EXPECT_TRUE(MenuView::find_prefix_in(view.root->window()->contentItem(), "optionGrid-0"));
 }
 
+// The editor opened for a group no longer listed (deleted meanwhile) says so
+// instead of waiting, with nothing to save.
+TEST(MenuGroupsPage, TheEditorOfAGroupNoLongerListedSaysSoWithNothingToSave) {
+  for (const char* lang : {"en", "ar"}) {
+    for (const bool dark : {false, true}) {
+      SCOPED_TRACE(std::string(lang) + (dark ? " dark" : " light"));
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QMetaObject::invokeMethod(view.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, QStringLiteral("g-gone")));
+      view.pump(12);
+      auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+      ASSERT_TRUE(editor);
+      auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
+      ASSERT_TRUE(form);
+      EXPECT_TRUE(form->missing());
+      EXPECT_FALSE(form->ready());
+      QQuickItem* overlay = view.root->window()->contentItem();
+      EXPECT_TRUE(MenuView::find_prefix_in(overlay, "groupEditorMissing"));
+      EXPECT_FALSE(MenuView::find_prefix_in(overlay, "groupEditorLoading"));
+      QQuickItem* save = MenuView::find_prefix_in(overlay, "groupSave");
+      ASSERT_TRUE(save);
+      EXPECT_FALSE(save->isEnabled());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/group-editor-missing-%1-%2.png")
+                                                          .arg(lang, dark ? "dark" : "light")));
+    }
+  }
+}
+
 // A swapping group's effect stands out in the accent fill with the accent's own
 // text colour; an adding group's effect sits in the muted fill.
 TEST(MenuGroupsPage, ASwapGroupsEffectBadgeIsFilledInTheAccent) {
