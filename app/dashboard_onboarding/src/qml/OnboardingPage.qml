@@ -73,7 +73,7 @@ Item {
                 }
             }
 
-            OnbProgress { width: parent.width; percent: vm.percent; cheerKey: vm.cheerKey }
+            OnbProgress { visible: vm.orgId.length > 0; width: parent.width; percent: vm.percent; cheerKey: vm.cheerKey }
 
             // The load error.
             DashCard {
