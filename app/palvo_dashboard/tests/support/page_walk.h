@@ -343,11 +343,11 @@ class PageWalk {
         QMetaObject::invokeMethod(strip, "select", Q_ARG(QVariant, value));
         WalkStop stop;
         stop.label = label_;
+        stop.location = app_.shell()->location().toStdString();
         stop.tab = value.toString();
         settle(stop);
         // Tabs that go to other routes: those are walked as routes.
         if (app_.shell()->path() != path) return;
-        stop.location = app_.shell()->location().toStdString();
         visit(stop, checks);
         walk_tabs(stop, checks, strips, depth + 1);
       }
