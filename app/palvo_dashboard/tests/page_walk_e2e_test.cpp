@@ -100,6 +100,7 @@ struct Walker {
 };
 
 std::string walker_name(const ::testing::TestParamInfo<Walker>& walker) { return walker.param.name; }
+void PrintTo(const Walker& walker, std::ostream* out) { *out << walker.name; }
 
 class EveryPage : public ::testing::TestWithParam<Walker> {};
 
