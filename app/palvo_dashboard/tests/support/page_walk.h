@@ -14,6 +14,11 @@
 //
 // A check is any function of the stop; it reports with ADD_FAILURE (or
 // EXPECT_*), naming stop.where(), so one walk shows every fault it meets.
+// Another guard that must hold on every page joins the same boots by adding
+// its check to the list page_walk_e2e_test.cpp hands every walk; a check that
+// changes a page (types into it, sets a filter) leaves it as it found it, or
+// the next stop's navigation may meet a leave guard. open() and settle() are
+// there for a check that opens a dialog or another state and needs it settled.
 
 #include "running_app.h"
 
