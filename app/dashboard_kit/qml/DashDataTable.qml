@@ -354,9 +354,13 @@ Column {
             property int heightRows: 0
             function followShownRows() { heightRows = tableState.shownCount }
             Component.onCompleted: followShownRows()
+            // A turn later by a timer of the grid's own, which goes with it: a
+            // call left queued for a grid whose tab closed in the same turn
+            // would run without its context (and a compiled one then crashes).
+            Timer { id: followLater; interval: 0; onTriggered: grid.followShownRows() }
             Connections {
                 target: tableState
-                function onRowsShownChanged() { Qt.callLater(grid.followShownRows) }
+                function onRowsShownChanged() { followLater.restart() }
             }
             interactive: table.viewHeight > 0 || table.gridWidth > table.width
             boundsBehavior: Flickable.StopAtBounds
@@ -374,15 +378,12 @@ Column {
             // counted again from their widths once the rows are in.
             Connections {
                 target: tableState
-                function onModelReset() { if (tableState.mirrored && !grid.ending) Qt.callLater(grid.remake) }
+                function onModelReset() { if (tableState.mirrored) remakeLater.restart() }
             }
-            // A remake asked for just before the table went away runs after
-            // its context is gone (where even its own functions no longer
-            // resolve): it then does nothing.
-            property bool ending: false
-            Component.onDestruction: ending = true
+            // By a timer of the grid's own, as the rows it is sized for: a
+            // remake asked for just before the table went away goes with it.
+            Timer { id: remakeLater; interval: 0; onTriggered: grid.remake() }
             function remake() {
-                if (ending !== false) return
                 const want = table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
                 if (Math.abs(contentWidth - want) < 0.5) return
                 model = null

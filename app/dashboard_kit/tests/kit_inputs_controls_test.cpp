@@ -799,6 +799,39 @@ TEST(DashDataTableTest, RowsComingAndGoingWhileScrolledSidewaysKeepTheProgramRun
   }
 }
 
+// Rows that change just before the table goes (its tab closed in the same
+// turn) leave nothing to run on it afterwards: what the change asked for a
+// turn later finds the table gone and does nothing.
+TEST(DashDataTableTest, RowsChangedJustBeforeTheTableGoesLeaveNothingToRun) {
+  KitHarness h;
+  auto* model = rowsModel(3, &h.harness.engine());
+  ASSERT_TRUE(h.load(R"(
+    Column { objectName: "holder"; width: 600; height: 400
+      property bool active: true
+      // Keyed by a tab, as the pages' tab contents are.
+      Repeater {
+        model: parent.active ? ["tab"] : []
+        delegate: DashDataTable { objectName: "t"; width: 600; rowKeyRole: "id"
+          columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] } } })",
+                     700, 500));
+  auto* holder = h.find("holder");
+  auto* table = findItem(h.root, "t");
+  ASSERT_TRUE(holder && table);
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  settle(h);
+  auto* state = table->property("state_").value<QObject*>();
+  ASSERT_TRUE(state);
+  NoWarnings quiet;
+  // The shown rows change (the grid follows a turn later), and in the same
+  // turn the table goes.
+  QMetaObject::invokeMethod(state, "rowsShownChanged");
+  holder->setProperty("active", false);
+  // The turn after: what was asked for runs while the table waits for deletion.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
 // A search, a sort or another page (also one that keeps the number of shown
 // rows): every text cell, drawn cell and row slot then shows its new row (a
 // slot that kept the record it read once from its row would act on the row
