@@ -219,8 +219,10 @@ class PageWalk {
     clock_.start();
   }
 
-  // How long a stop may take to show its data, an empty state or a failure.
-  std::chrono::milliseconds bound = std::chrono::seconds(20);
+  // How long a stop may take to show its data, an empty state or a failure
+  // (the demo's first orders read builds its thirty days of sales: seconds in
+  // an unoptimised build).
+  std::chrono::milliseconds bound = std::chrono::seconds(30);
 
   // Every location of the router's table the signed-in person is let into
   // (a route with an id gets `record_id`), in the table's order.
@@ -278,7 +280,7 @@ class PageWalk {
   void settle(WalkStop& stop) {
     QElapsedTimer took;
     took.start();
-    const bool built = app_.wait([&] { return page_built(); });
+    const bool built = palvo::testing::wait_until([&] { return page_built(); }, bound);
     const qint64 built_ms = took.elapsed();
     const QStringList waited = qEnvironmentVariableIsSet("PALVO_WALK_TRACE") ? waiting_indicators(app_.root) : QStringList();
     auto* window = app_.harness.window();
