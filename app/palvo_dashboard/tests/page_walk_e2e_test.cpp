@@ -42,9 +42,20 @@ std::vector<testing::AllowedKeyShape> allowed_key_shapes() {
   };
 }
 
+// The messages logged at warning level that are not the program's own faults.
+std::vector<QRegularExpression> allowed_warnings() {
+  return {
+      // Qt's animation timer noting that its driver was already stopped: under
+      // reduced motion (which the walk turns on) an animation of no length can
+      // start and end before the driver ran; seen with the QML compiled ahead
+      // of time, and not logged with motion on.
+      QRegularExpression(QStringLiteral("QUnifiedTimer::stopAnimationDriver: driver is not running")),
+  };
+}
+
 std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings) {
   return {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-          testing::logs_no_warning(warnings)};
+          testing::logs_no_warning(warnings, allowed_warnings())};
 }
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }

@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -417,10 +418,14 @@ inline WalkCheck shows_no_raw_key(std::vector<AllowedKeyShape> allowed = {}) {
 }
 
 // Nothing is logged at warning level while the walk opens and settles a stop
-// (what is logged on the way there is laid at its door).
-inline WalkCheck logs_no_warning(LoggedWarnings& warnings) {
-  return [&warnings](const WalkStop& stop) {
-    const QStringList logged = warnings.take();
+// (what is logged on the way there is laid at its door), but for the reviewed
+// messages `allowed` matches.
+inline WalkCheck logs_no_warning(LoggedWarnings& warnings, std::vector<QRegularExpression> allowed = {}) {
+  return [&warnings, allowed = std::move(allowed)](const WalkStop& stop) {
+    QStringList logged = warnings.take();
+    logged.removeIf([&](const QString& line) {
+      return std::any_of(allowed.begin(), allowed.end(), [&](const QRegularExpression& a) { return a.match(line).hasMatch(); });
+    });
     if (!logged.isEmpty()) ADD_FAILURE() << stop.where() << " logged:\n  " << logged.join(QStringLiteral("\n  ")).toStdString();
   };
 }
