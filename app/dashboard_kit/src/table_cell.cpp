@@ -180,7 +180,7 @@ void DashTableCellItem::readRecord() {
   // Read only while a view or the slot stands in the cell. One that was just
   // dropped lives on until it is deleted, and a record gone null under it would
   // run its bindings over nothing.
-  if (!completed_ || !wantsRecord()) return;
+  if (!completed_ || !wantsRecord() || !rowShown()) return;
   const QJSValue now = rows_ ? rows_->recordAt(shownRow_) : QJSValue(QJSValue::NullValue);
   if (now.strictlyEquals(record_)) return;
   record_ = now;
@@ -193,6 +193,7 @@ void DashTableCellItem::onRowsShown() { readRecord(); }
 // sort, new values, another language): the slot's row is told again, so
 // that a slot that reads its record from it reads the new one.
 void DashTableCellItem::onRowsReshown() {
+  if (!rowShown()) return;
   if (slot_) emit rowChanged();
   showFigure();
   showTags();

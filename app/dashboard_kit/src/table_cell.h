@@ -115,6 +115,11 @@ class DashTableCellItem : public QQuickItem {
   void readRecord();
   void layOut();
   bool wantsRecord() const { return viewComponent_ || slotComponent_; }
+  // Whether the cell's row is among the rows shown. When the rows shrink (a
+  // search, a filter) the grid lets go of the cells past the end only after
+  // the rows' news: those keep the record they showed instead of reading a
+  // row that is no longer there, so their views never bind to an empty one.
+  bool rowShown() const { return !rows_ || (shownRow_ >= 0 && shownRow_ < rows_->shownCount()); }
 
   QString display_;
   bool numeric_ = false;

@@ -908,6 +908,40 @@ TEST(DashDataTableTest, RowsReplacedShowTheirNewRecordsEverywhere) {
   }
 }
 
+// A search that leaves fewer rows, or none: the cells past the new end are let
+// go of by the grid after the rows' news, and until then their drawn views and
+// row slots keep the row they showed. A view that reads its record's fields
+// as the pages do (a record or nothing) never meets an empty one.
+TEST(DashDataTableTest, RowsNarrowedByASearchLeaveNoViewOverAnEmptyRecord) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(12, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { id: t; objectName: "t"; width: 640; pageSize: 20; searchHint: "Search"; rowKeyRole: "id"; trailingWidth: 60
+        trailing: Component { Text {
+          readonly property var record: parent && parent.row !== undefined ? t.state_.rowAt(parent.row) : null
+          width: 60; height: 20; text: record ? record.name.toUpperCase() : "" } }
+        cellViews: ({ price: drawn })
+        Component { id: drawn; Text {
+          readonly property var record: parent && parent.record ? parent.record : null
+          text: record ? record.name.length + ":" + record.id : "" } }
+        columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })",
+                       900, 900));
+    auto* table = h.find("t");
+    auto* state = table->property("state_").value<DashTableModel*>();
+    ASSERT_NE(state, nullptr);
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    NoWarnings quiet;
+    for (const char* query : {"item 1", "item 11", "nothing like it", "", "item 2"}) {
+      state->setQuery(QString::fromLatin1(query));
+      settle(h);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(state->shownCount(), 1) << lang;  // "Item 2" alone
+  }
+}
+
 // A grid wider than its table shows its rows' start first: the first column,
 // at the right end right to left.
 TEST(DashDataTableTest, AWideGridStartsAtTheRowsStart) {

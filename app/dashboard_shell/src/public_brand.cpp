@@ -42,10 +42,16 @@ void PublicBrand::rescope() {
 void PublicBrand::refresh() {
   Container& c = *container();
   bool custom = false;
+  // Ready once the brand is known: nothing to read without an organisation,
+  // or the read answered (a failed read shows the product's own brand).
+  bool known = org_.empty();
   if (!org_.empty()) {
     const auto& state = c.read(publicBrandProvider, org_);
     custom = state.value && *state.value && (*state.value)->custom_branding;
+    known = !state.is_loading();
   }
+  if (known) setReady();
+  else setLoading();
   const QString href = QString::fromStdString(palvo_site_href(c.read(localeProvider), "dashboard"));
   if (custom == custom_ && href == href_) return;
   custom_ = custom;

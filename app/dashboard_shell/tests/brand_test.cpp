@@ -81,6 +81,7 @@ TEST(PublicBrandRead, CreditOnlyForAnOrganisationShowingItsOwnBrand) {
     w.clock.run_pending();
     w.clock.advance(30'000);  // past any retry
     EXPECT_EQ(brand.customBranding(), c.credit) << c.name;
+    EXPECT_FALSE(brand.loading()) << c.name;  // answered or failed, the wait is over
     const ApiRequest* read = nullptr;
     for (const auto& r : w.core->sent)
       if (r.path == "/public/orgs/brand") read = &r;
@@ -97,6 +98,7 @@ TEST(PublicBrandRead, CreditOnlyForAnOrganisationShowingItsOwnBrand) {
   brand.attach(none.container);
   none.clock.run_pending();
   EXPECT_FALSE(brand.customBranding());
+  EXPECT_FALSE(brand.loading());
   for (const auto& r : none.core->sent) EXPECT_NE(r.path, "/public/orgs/brand");
 }
 
