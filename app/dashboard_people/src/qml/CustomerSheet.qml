@@ -255,8 +255,11 @@ DashSidePanel {
                                 Flow {
                                     width: parent.width
                                     spacing: 8
-                                    Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: Theme.bodyStrong; color: Theme.textPrimary }
+                                    // The title's width from its own advance: read from its implicit
+                                    // width, a wrapping text loops (it lays out again at each width).
+                                    Text { width: Math.min(Math.ceil(titleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: modelData.title; textFormat: Text.PlainText; font: titleFont.font; color: Theme.textPrimary }
                                     Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; height: parent.children[0].height; verticalAlignment: Text.AlignVCenter; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
+                                    FontMetrics { id: titleFont; font: Theme.bodyStrong }
                                 }
                                 Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
                                 Muted { visible: modelData.notes.length > 0; text: modelData.notes }

@@ -261,9 +261,13 @@ DashPageScaffold {
                                         objectName: "rules-tier-" + rung.modelData.index + "-line"
                                         width: parent.width
                                         spacing: 4
-                                        Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: rung.modelData.described || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        // Widths from the texts' own advance: a wrapping text's width read
+                                        // from its implicit width loops (it lays out again at each width).
+                                        FontMetrics { id: tierLineFont; font: Theme.small }
+                                        FontMetrics { id: tierExampleFont; font: Theme.font("mono", Theme.small.pixelSize) }
+                                        Text { width: Math.min(Math.ceil(tierLineFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: rung.modelData.described || ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                                         Text { visible: (rung.modelData.example || "").length > 0; text: "\u00b7"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                        Text { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; text: rung.modelData.example || ""; font: Theme.font("mono", Theme.small.pixelSize); color: Theme.textMuted; textFormat: Text.PlainText }
+                                        Text { width: Math.min(Math.ceil(tierExampleFont.advanceWidth(text)), parent.width); wrapMode: Text.Wrap; text: rung.modelData.example || ""; font: tierExampleFont.font; color: Theme.textMuted; textFormat: Text.PlainText }
                                     }
                                 }
                                 DashIconButton {
