@@ -14,6 +14,7 @@
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 
+#include "page_walk.h"
 #include "running_app.h"
 
 #include <QQuickWindow>
@@ -205,6 +206,8 @@ class FilterWalk {
 };
 
 TEST(FiltersEndToEnd, EveryFilterOfEveryListPageGoesBackToAll) {
+  // Nothing may be logged at warning level while filters are set and reset.
+  testing::LoggedWarnings warnings;
   mock::DemoServiceOptions options;
   options.port = 0;
   options.now = from_unix_ms(SystemClock().now_ms());
@@ -233,6 +236,8 @@ TEST(FiltersEndToEnd, EveryFilterOfEveryListPageGoesBackToAll) {
   EXPECT_TRUE(walk.saw("/staff/employees employeesStatusFilter"));
   EXPECT_TRUE(walk.saw("/staff/employees employeesDepartmentFilter"));
   EXPECT_TRUE(walk.saw("/tills filter-status"));
+  const QStringList logged = testing::unreviewed(warnings.take());
+  EXPECT_TRUE(logged.isEmpty()) << "logged while filtering:\n  " << logged.join("\n  ").toStdString();
   service->stop();
 }
 

@@ -42,20 +42,9 @@ std::vector<testing::AllowedKeyShape> allowed_key_shapes() {
   };
 }
 
-// The messages logged at warning level that are not the program's own faults.
-std::vector<QRegularExpression> allowed_warnings() {
-  return {
-      // Qt's animation timer noting that its driver was already stopped: under
-      // reduced motion (which the walk turns on) an animation of no length can
-      // start and end before the driver ran; seen with the QML compiled ahead
-      // of time, and not logged with motion on.
-      QRegularExpression(QStringLiteral("QUnifiedTimer::stopAnimationDriver: driver is not running")),
-  };
-}
-
 std::vector<testing::WalkCheck> guards(LoggedWarnings& warnings) {
   return {testing::ends_every_wait(), testing::shows_no_raw_key(allowed_key_shapes()),
-          testing::logs_no_warning(warnings, allowed_warnings())};
+          testing::logs_no_warning(warnings)};
 }
 
 std::string email_of(mock::Persona persona) { return mock::persona_email(persona); }
@@ -133,10 +122,38 @@ INSTANTIATE_TEST_SUITE_P(PageWalk, EveryPage,
                                            Walker{"onboarding", mock::Persona::kelmoOnly}),
                          walker_name);
 
+// The theme menu and the language toggle as pressed (where the screen shows
+// them; the onboarding's own screen keeps them in the person's settings):
+// the other theme, then the other language.
+void switch_theme_and_language(testing::RunningApp& app, const std::string& label) {
+  const std::string theme = app.container->read(themePrefProvider) == "dark" ? "light" : "dark";
+  QObject* toggle = app.find<QObject>("theme-toggle");
+  if (toggle) {
+    app.click(QStringLiteral("theme-toggle"));
+    QObject* menu = app.find<QObject>("theme-menu");
+    ASSERT_TRUE(menu) << label;
+    QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, theme == "dark" ? 1 : 0));
+  } else {
+    app.container->notifier(themePrefProvider).set(theme);
+  }
+  ASSERT_TRUE(app.wait([&] { return app.container->read(themePrefProvider) == theme; })) << label;
+  const std::string language = app.container->read(localeProvider) == "ar" ? "en" : "ar";
+  if (app.find<QObject>("language-toggle")) app.click(QStringLiteral("language-toggle"));
+  else (void)app.container->notifier(localeProvider).set(language);
+  ASSERT_TRUE(app.wait([&] { return app.container->read(localeProvider) == language; })) << label;
+}
+
+std::string shown_as(testing::RunningApp& app) {
+  return app.container->read(localeProvider) + "/" + app.container->read(themePrefProvider);
+}
+
 // The owner's walk, and what a person does after closing the pages: another
 // theme (the Arabic walk is in the dark), the other language, and signing
-// out and in as one person after another. The pages' view-models are gone by
-// then, so nothing they listened to may still reach them.
+// out and in as one person after another, each of whom opens and closes
+// every page it is let into (in the theme and language the one before it
+// chose) and changes the theme and the language again.
+// The pages' view-models are gone by then, so nothing they listened to (the
+// session, the theme, the language, the scope) may still reach them.
 TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   LoggedWarnings warnings;
   auto service = start_demo();
@@ -150,32 +167,20 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
   // Back on the home page, the theme menu and the language toggle as pressed.
   PageWalk home(app, "owner/en");
   home.walk({"/"}, checks);
-  app.click(QStringLiteral("theme-toggle"));
-  QObject* menu = app.find<QObject>("theme-menu");
-  ASSERT_TRUE(menu);
-  QMetaObject::invokeMethod(menu, "triggered", Q_ARG(int, 1));
-  ASSERT_TRUE(app.wait([&] { return app.container->read(themePrefProvider) == "dark"; }));
-  app.click(QStringLiteral("language-toggle"));
-  ASSERT_TRUE(app.wait([&] { return app.container->read(localeProvider) == "ar"; }));
+  switch_theme_and_language(app, "owner/en");
   walk_all(app, "owner/ar/dark", checks);
 
   for (const auto persona : {mock::Persona::limited, mock::Persona::platform, mock::Persona::kelmoOnly,
                              mock::Persona::owner}) {
-    const std::string label = mock::persona_name(persona) + "/ar/dark";
+    const std::string label = mock::persona_name(persona) + "/" + shown_as(app);
     app.shell()->signOut();
     ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; })) << label;
     ASSERT_TRUE(sign_in_as(app, *service, persona)) << label;
-    PageWalk landing(app, label);
-    testing::WalkStop stop;
-    stop.label = label;
-    stop.location = app.shell()->location().toStdString();
-    landing.settle(stop);
-    for (const auto& check : checks) check(stop);
+    PageWalk pass(app, label);
+    pass.open_each(pass.reachable_locations(), checks);
+    report(pass, label + " (pages opened and closed)");
+    switch_theme_and_language(app, label);
   }
-  // Back to light, as pressed, with the owner's home on screen.
-  app.click(QStringLiteral("theme-toggle"));
-  QMetaObject::invokeMethod(app.find<QObject>("theme-menu"), "triggered", Q_ARG(int, 0));
-  ASSERT_TRUE(app.wait([&] { return app.container->read(themePrefProvider) == "light"; }));
 }
 
 }  // namespace

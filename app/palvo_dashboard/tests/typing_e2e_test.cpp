@@ -4,7 +4,8 @@
 // boot, and on each the dialogs and rows its add buttons open; in every text
 // field it finds it types a few characters with real key presses, and each
 // field must keep the focus and hold what was typed (or, for a field that
-// filters what it takes, what the table below says it keeps).
+// filters what it takes, what the table below says it keeps). Nothing may be
+// logged at warning level on the way.
 
 #include "palvo/app/catalog_offers/offers_mocks.h"
 #include "palvo/app/mock/demo_service.h"
@@ -13,6 +14,7 @@
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/shell/routes.h"
 
+#include "page_walk.h"
 #include "running_app.h"
 
 #include <QCoreApplication>
@@ -459,6 +461,9 @@ std::vector<std::string> locations() {
 }
 
 void walk_in(const std::string& language) {
+  // Nothing may be logged at warning level while the walk types and opens
+  // dialogs (a script error, a binding loop), as on the page walk.
+  testing::LoggedWarnings warnings;
   mock::DemoServiceOptions options;
   options.port = 0;
   options.heartbeat = std::chrono::milliseconds(200);
@@ -491,6 +496,8 @@ void walk_in(const std::string& language) {
                             [&](const QString& h) { return h.startsWith(QLatin1String(name)); }))
         << "no field of " << name << " was typed in";
   }
+  const QStringList logged = testing::unreviewed(warnings.take());
+  EXPECT_TRUE(logged.isEmpty()) << "logged while typing:\n  " << logged.join("\n  ").toStdString();
 }
 
 TEST(TypingEndToEnd, EveryFieldOfEveryPageKeepsTheFocusInEnglish) { walk_in("en"); }

@@ -262,6 +262,13 @@ class PageWalk {
     }
   }
 
+  // Opens each location in turn, settles it and runs every check on it,
+  // without its tabs: a quick pass whose pages' view-models are made and let
+  // go of again.
+  void open_each(const std::vector<std::string>& locations, const std::vector<WalkCheck>& checks) {
+    for (const auto& location : locations) visit(open(location), checks);
+  }
+
   // Goes to a location and settles what it shows.
   WalkStop open(const std::string& location) {
     auto* frame = app_.shell();
@@ -417,15 +424,33 @@ inline WalkCheck shows_no_raw_key(std::vector<AllowedKeyShape> allowed = {}) {
   };
 }
 
+// The messages logged at warning level that are not the program's own
+// faults, reviewed; every walk over the running program uses this list.
+inline std::vector<QRegularExpression> reviewed_warnings() {
+  return {
+      // Qt's animation timer noting that its driver was already stopped: under
+      // reduced motion (which the walks turn on) an animation of no length can
+      // start and end before the driver ran; seen with the QML compiled ahead
+      // of time, and not logged with motion on.
+      QRegularExpression(QStringLiteral("QUnifiedTimer::stopAnimationDriver: driver is not running")),
+  };
+}
+
+// The messages `warnings` took, less the reviewed ones.
+inline QStringList unreviewed(const QStringList& logged, const std::vector<QRegularExpression>& allowed = reviewed_warnings()) {
+  QStringList out = logged;
+  out.removeIf([&](const QString& line) {
+    return std::any_of(allowed.begin(), allowed.end(), [&](const QRegularExpression& a) { return a.match(line).hasMatch(); });
+  });
+  return out;
+}
+
 // Nothing is logged at warning level while the walk opens and settles a stop
 // (what is logged on the way there is laid at its door), but for the reviewed
 // messages `allowed` matches.
-inline WalkCheck logs_no_warning(LoggedWarnings& warnings, std::vector<QRegularExpression> allowed = {}) {
+inline WalkCheck logs_no_warning(LoggedWarnings& warnings, std::vector<QRegularExpression> allowed = reviewed_warnings()) {
   return [&warnings, allowed = std::move(allowed)](const WalkStop& stop) {
-    QStringList logged = warnings.take();
-    logged.removeIf([&](const QString& line) {
-      return std::any_of(allowed.begin(), allowed.end(), [&](const QRegularExpression& a) { return a.match(line).hasMatch(); });
-    });
+    const QStringList logged = unreviewed(warnings.take(), allowed);
     if (!logged.isEmpty()) ADD_FAILURE() << stop.where() << " logged:\n  " << logged.join(QStringLiteral("\n  ")).toStdString();
   };
 }
