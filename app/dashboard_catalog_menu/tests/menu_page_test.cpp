@@ -286,8 +286,17 @@ TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
   QQuickItem* toggle = view.find("categoriesReorder");
   EXPECT_EQ(toggle->property("text").toString(), "Reorder");
   EXPECT_TRUE(view.find("newCategory")->isVisible());
+  // The button moving to the line's end takes the search field's width with
+  // it in no loop.
+  static QStringList loops;
+  loops.clear();
+  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+    if (m.contains(QLatin1String("Binding loop"))) loops.push_back(m);
+  });
   QMetaObject::invokeMethod(toggle, "clicked");
   view.pump();
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(loops.isEmpty()) << loops.join('\n').toStdString();
   // In reorder mode the same button reads "Done" at the end of the line.
   EXPECT_EQ(toggle->property("text").toString(), "Done");
   EXPECT_TRUE(toggle->isVisible());

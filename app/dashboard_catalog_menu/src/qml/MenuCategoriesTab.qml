@@ -26,7 +26,10 @@ Column {
             visible: !tab.model.reordering
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(240, parent.width - 16 - (reorder.visible ? reorder.width + 8 : 0) - (newCategory.visible ? newCategory.width : 0))
+            // From the buttons' own widths: while the reorder button's anchors
+            // change over (it moves to the line's end), its width follows the
+            // anchors, and this field's width with it.
+            width: Math.min(240, parent.width - 16 - (reorder.visible ? reorder.implicitWidth + 8 : 0) - (newCategory.visible ? newCategory.implicitWidth : 0))
             debounce: 300
             placeholder: Tr.lang.t("common.search")
             value: tab.model.search
