@@ -111,7 +111,7 @@ std::vector<GuardClass> menu_table() {
       guard_class<GroupEditorModel>(
           "",
           "addOption removeOption setOptionField setOptionDefault addLine setLineIngredient setLineQuantity removeLine "
-          "setPerSize gridSetCell gridAddRow gridRemoveRow gridAddLabel gridRemoveLabel warmItems start",
+          "setPerSize gridSetCell gridAddRow gridRemoveRow gridAddLabel gridRemoveLabel warmItems start retry",
           // A group opens read only for those who may not edit the menu.
           {{.method = "save", .capability = "menu.items.edit", .enabled = "caps.canEditItems"}}),
       guard_class<GroupUsageModel>("", "start retryItems",
