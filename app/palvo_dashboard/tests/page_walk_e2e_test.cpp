@@ -151,7 +151,8 @@ std::string shown_as(testing::RunningApp& app) {
 // theme (the Arabic walk is in the dark), the other language, and signing
 // out and in as one person after another, each of whom opens and closes
 // every page it is let into (in the theme and language the one before it
-// chose) and changes the theme and the language again.
+// chose; the owner, last, with a branch in scope) and changes the theme and
+// the language again.
 // The pages' view-models are gone by then, so nothing they listened to (the
 // session, the theme, the language, the scope) may still reach them.
 TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
@@ -176,6 +177,12 @@ TEST(PageWalk, OwnerWalksEveryPageThenChangesThemeLanguageAndPerson) {
     app.shell()->signOut();
     ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; })) << label;
     ASSERT_TRUE(sign_in_as(app, *service, persona)) << label;
+    if (persona == mock::Persona::owner) {
+      // The owner comes back with a branch in scope: the pages of one branch
+      // (the floor, the tills, the bookings) show their data rather than ask.
+      ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); })) << label;
+      app.shell()->setBranch(app.shell()->branches().front().toMap().value("id").toString());
+    }
     PageWalk pass(app, label);
     pass.open_each(pass.reachable_locations(), checks);
     report(pass, label + " (pages opened and closed)");
