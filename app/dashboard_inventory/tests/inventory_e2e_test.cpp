@@ -72,7 +72,7 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   const QString croissant = QString::fromStdString(mock::InvIds::ingredient("croissant"));
   ASSERT_TRUE(app.wait([&] { return app.control("count-input-" + house) != nullptr; }));
   QMetaObject::invokeMethod(app.control("count-input-" + house), "edited", Q_ARG(QString, QStringLiteral("5000")));
-  editor->setCount(sugar, QStringLiteral("4 kg"));
+  editor->setCount(sugar, QStringLiteral("kg"));  // no number at its start
   editor->setCount(croissant, QStringLiteral("0"));
   EXPECT_EQ(editor->invalidCount(), 1);
   ASSERT_TRUE(app.wait([&] { return !editor->pending() || editor->pending_ids().size() == 0; }));

@@ -395,7 +395,7 @@ TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   StockWorld w;
   auto e = editor(w);
   const size_t before = w.transport->sent.size();
-  e->setCount(ing("house-blend"), "21OO");
+  e->setCount(ing("house-blend"), ".");  // a lone point: no number
   EXPECT_EQ(e->invalidCount(), 1);
   const int at = e->rows()->indexOfId(ing("house-blend"));
   ASSERT_GE(at, 0);
@@ -409,6 +409,34 @@ TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   w.advance(CountEditorModel::kSaveDelayMs);
   ASSERT_EQ(w.saves(before).size(), 1u);
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), std::nullopt);
+}
+
+// A count reads the number its text starts with ("12kg" is 12, "1e3" 1000);
+// a count below zero is said on its row and held back like an unreadable one
+// (the service keeps no stock below zero), so the other counts still save.
+TEST(CountEditor, ACountReadsItsLeadingNumberAndOneBelowZeroIsHeldBack) {
+  StockWorld w;
+  auto e = editor(w);
+  const size_t before = w.transport->sent.size();
+  e->setCount(ing("house-blend"), "12kg");
+  e->setCount(ing("oat"), "-5");
+  const int house = e->rows()->indexOfId(ing("house-blend"));
+  const int oat = e->rows()->indexOfId(ing("oat"));
+  ASSERT_GE(house, 0);
+  ASSERT_GE(oat, 0);
+  EXPECT_FALSE(e->rows()->get(house).value("invalid").toBool());
+  EXPECT_TRUE(e->rows()->get(oat).value("invalid").toBool());
+  EXPECT_TRUE(e->rows()->get(oat).value("negative").toBool());
+  EXPECT_FALSE(e->rows()->get(oat).value("counted").toBool());
+  EXPECT_EQ(e->invalidCount(), 1);
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_EQ(w.saves(before).size(), 1u);
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 12);
+  e->setCount(ing("house-blend"), "1e3");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 1000);
+  e->finalize();  // refused while a count is below zero
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "in_progress");
 }
 
 TEST(CountEditor, AFailedSaveWhenLeavingIsReportedAndItsCountsKept) {
@@ -832,7 +860,7 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
     const char* field;
     const char* typed;
     bool can_save;
-  } cases[] = {{"cost", "1,20", false},  {"cost", "-3", false}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
+  } cases[] = {{"cost", "1,20", false},  {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
                {"yieldPct", "0", false}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
   for (const auto& c : cases) {
     form->setIngredientId(ing("house-blend"));

@@ -698,11 +698,12 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
     EXPECT_EQ(form->cost(), QString::fromUtf8(kept)) << typed;
     EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
   }
-  // Three and a half in Arabic-Indic digits reads as a cost; a minus is kept in the box but is no cost.
+  // Three and a half in Arabic-Indic digits reads as a cost; so does a minus
+  // sign before a number, which the service then judges.
   form->setCost(QString::fromUtf8("\xd9\xa3\xd9\xab\xd9\xa5"));
   EXPECT_FALSE(form->invalidFields().contains("cost"));
-  form->setCost("-2");
-  EXPECT_TRUE(form->invalidFields().contains("cost"));
+  form->setCost(QString::fromUtf8("\xe2\x88\x92" "2"));
+  EXPECT_FALSE(form->invalidFields().contains("cost"));
 }
 
 // Without an organisation the stock pages show their title and a prompt to choose one.

@@ -49,6 +49,7 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
 DealsPageModel::DealsPageModel(QObject* parent)
     : ListScreenModel("menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "exceptionsText", "active", "exceptions"},
                       "id", parent) {
+  use_failure_words(deal_error_text);
   // "new" waits for the permissions as an id waits for the list.
   connect(this, &DealsPageModel::permissionsChanged, this, [this] { sync_edit(); });
 }

@@ -272,7 +272,8 @@ DashDialog {
                                         visible: !!line.modelData.invalid || !!line.modelData.totalInvalid
                                         width: parent.width
                                         elide: Text.ElideRight
-                                        text: line.modelData.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Tr.lang.t("inventory.purchasing.totalInvalid")
+                                        text: line.modelData.negative ? Tr.lang.t("inventory.stocktakes.belowZero")
+                                              : line.modelData.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Tr.lang.t("inventory.purchasing.totalInvalid")
                                         font: Theme.small
                                         color: Theme.toneForeground(Theme.Danger)
                                         textFormat: Text.PlainText

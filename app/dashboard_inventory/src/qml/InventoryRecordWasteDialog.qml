@@ -137,7 +137,8 @@ DashDialog {
                 DashFormField {
                     width: parent.half
                     label: Tr.lang.t("inventory.waste.quantity")
-                    error: form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid") : ""
+                    error: form.negativeQuantity ? Tr.lang.t("inventory.stocktakes.belowZero")
+                           : form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid") : ""
                     Column {
                         width: parent.width
                         spacing: 4

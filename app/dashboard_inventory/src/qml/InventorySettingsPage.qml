@@ -194,7 +194,7 @@ Item {
                                         Text {
                                             width: parent.width
                                             horizontalAlignment: Text.AlignLeft
-                                            text: "\u2066" + cat.detail + "\u2069 \u00b7 " + Tr.lang.t("inventory.settings.ingredients", "", { count: cat.count }, cat.count)
+                                            text: "\u2066" + cat.detail + "\u2069 \u00b7 " + Tr.lang.t("inventory.settings.ingredientCount", "", { count: cat.count }, cat.count)
                                             font: Theme.small
                                             color: Theme.textMuted
                                             elide: Text.ElideRight
