@@ -697,6 +697,9 @@ namespace {
 
 TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
   testing::StockWorld w;
+  // The program's day is the service's: what is recorded now falls in the period.
+  w.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(w.db->clock.now.time_since_epoch()).count());
+  w.c->invalidate(periodRangeProvider);
   auto log = w.make<WasteModel>();
   const int before = log->rows()->count();
   auto form = w.make<RecordWasteModel>();
@@ -705,13 +708,16 @@ TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
     const char* typed;
     bool ready, exceeds, invalid;
   } cases[] = {{"", false, false, false},   {"12kg", false, false, true}, {"99999", false, true, false},
-               {"0", false, false, false},  {"180", true, false, false}};
+               {"0", false, false, false},  {"-2", false, false, false},  {"180", true, false, false}};
   for (const auto& c : cases) {
     form->setQuantity(c.typed);
     EXPECT_EQ(form->ready(), c.ready) << c.typed;
     EXPECT_EQ(form->exceeds(), c.exceeds) << c.typed;
     EXPECT_EQ(form->invalidQuantity(), c.invalid) << c.typed;
+    // Below zero is said as such, not as "not a number".
+    EXPECT_EQ(form->negativeQuantity(), std::string_view(c.typed) == "-2") << c.typed;
   }
+  const qsizetype reasons_before = log->byReason().size();
   form->setReason("spoiled");
   form->save();
   w.settle();
@@ -721,6 +727,10 @@ TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
   EXPECT_EQ(log->rows()->count(), before + 1);
   EXPECT_EQ(log->rows()->get(0).value("ingredient").toString(), "House Blend Beans");
   EXPECT_TRUE(form->quantity().isEmpty());  // ready for the next one
+  // The period's totals by reason count it too.
+  bool spoiled = false;
+  for (const QVariant& r : log->byReason()) spoiled = spoiled || r.toMap().value("reason").toString() == "Spoiled";
+  EXPECT_TRUE(spoiled) << reasons_before;
 }
 
 // The log's lines: a late report, the menu item a waste came from, who

@@ -172,6 +172,7 @@ Item {
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("combos.price")
+                                hint: Tr.lang.t("combos.priceHint")
                                 error: editor.priceError
                                 DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
                             }

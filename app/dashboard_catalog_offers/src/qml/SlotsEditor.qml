@@ -176,7 +176,7 @@ Column {
                                 Text {
                                     visible: choiceRow.modelData.categoryCount >= 0
                                     text: Tr.lang.t("combos.choice.categoryCount", "", { count: choiceRow.modelData.categoryCount }, choiceRow.modelData.categoryCount)
-                                    font: Theme.small; color: Theme.textMuted
+                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                                 }
                             }
                             // The sizes: which one the combo price includes, and the

@@ -24,7 +24,7 @@ ChannelsModel::ChannelsModel(QObject* parent) : ScreenModel(parent), rows_(kChan
 
 QVariantList ChannelsModel::tip(int index) const {
   if (index < 0 || index >= tips_.size()) return {};
-  return {QVariantMap{{"label", qtext("insights.revenue.revenue")}, {"value", tips_[index]}, {"strong", false}, {"gap", false}}};
+  return {QVariantMap{{"label", qtext("dashboard.revenue")}, {"value", tips_[index]}, {"strong", false}, {"gap", false}}};
 }
 
 void ChannelsModel::attached_once(Container& container) {
