@@ -137,8 +137,8 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   QMetaObject::invokeMethod(app.control("po-line-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(oat)));
   ASSERT_TRUE(app.wait([&] { return app.control("po-line-unit-0") && app.control("po-line-unit-0")->isEnabled(); }));
   QMetaObject::invokeMethod(app.control("po-line-unit-0"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("l"))));
-  QMetaObject::invokeMethod(app.control("po-line-qty-0"), "changed", Q_ARG(QString, QStringLiteral("10")));
-  QMetaObject::invokeMethod(app.control("po-line-total-0"), "changed", Q_ARG(QString, QStringLiteral("150")));
+  QMetaObject::invokeMethod(app.control("po-line-qty-0"), "edited", Q_ARG(QString, QStringLiteral("10")));
+  QMetaObject::invokeMethod(app.control("po-line-total-0"), "edited", Q_ARG(QString, QStringLiteral("150")));
   auto* order_form = app.root->findChild<QObject*>("inventoryPurchaseOrderDialog")->findChild<inventory::PurchaseOrderDialogModel*>();
   ASSERT_TRUE(order_form);
   ASSERT_TRUE(app.wait([&] { return app.control("po-submit")->isEnabled(); }))

@@ -142,11 +142,11 @@ DashDialog {
                     Column {
                         width: parent.width
                         spacing: 4
-                        DashTextInput {
+                        PoNumberInput {
                             objectName: "waste-quantity"
                             width: parent.width
                             value: form.quantity
-                            mono: true
+                            semanticLabel: Tr.lang.t("inventory.waste.quantity")
                             onEdited: (text) => form.quantity = text
                         }
                         Text {
