@@ -914,6 +914,31 @@ TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
   EXPECT_FALSE(editor->slotListError().isEmpty());
 }
 
+// A sale window on one line: its days, hours, dates and branch.
+TEST(OffersText, AWindowOnOneLine) {
+  OffersWorld w;
+  const std::shared_ptr<Words> words = w.container->read(wordsProvider);
+  const auto text = [&](const std::string& key, const Json& args) { return words->text(key, key, args); };
+  const auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  EXPECT_EQ(weekdays_label(text, 0), "");
+  EXPECT_EQ(weekdays_label(text, 127), "Every day");
+  EXPECT_EQ(weekdays_label(text, 65), "Sun, Sat");
+  api::SaleWindow lunch;
+  lunch.weekdays = 62;
+  lunch.starts_at = "12:00:00";
+  lunch.ends_at = "15:00:00";
+  lunch.valid_to = "2026-12-31";
+  lunch.branch_id = "b1";
+  EXPECT_EQ(window_summary(text, lunch, [](const std::string& id) -> std::optional<std::string> {
+              return id == "b1" ? std::optional<std::string>("Zamalek") : std::nullopt;
+            }),
+            "Mon, Tue, Wed, Thu, Fri \u00b7 12:00\u201315:00 \u00b7 \u2026 to 2026-12-31 \u00b7 Zamalek");
+  api::SaleWindow always;
+  EXPECT_EQ(window_summary(text, always, none), "Every day \u00b7 All branches");
+  always.branch_id = "gone";
+  EXPECT_EQ(window_summary(text, always, none), "Every day \u00b7 \u2014");
+}
+
 // Refusals read in the area's words: a known code with its vars, the texts
 // for too many requests and a missing right, no kind prefix before the
 // service's sentence; a refused deal field and a refused combo slot are named.

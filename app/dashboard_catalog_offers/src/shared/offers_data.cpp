@@ -1,5 +1,7 @@
 #include "palvo/app/catalog_offers/offers_data.h"
 
+#include "combos/combo_form.h"
+
 #include "palvo/app/format/number.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
@@ -421,6 +423,44 @@ std::optional<std::string> picture_type(std::string_view b) {
   if (at("\xff\xd8\xff", 0)) return "image/jpeg";
   if (at("RIFF", 0) && at("WEBP", 8)) return "image/webp";
   return std::nullopt;
+}
+
+}  // namespace palvo::app::offers
+
+// ---- Sale windows in words ----------------------------------------------------------------------
+
+namespace palvo::app::offers {
+
+std::string weekdays_label(const std::function<std::string(const std::string&, const Json&)>& text, int64_t days) {
+  if (days == 127) return text("combos.windows.everyDay", Json::object());
+  static const char* const names[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+  std::string out;
+  for (int i = 0; i < 7; ++i) {
+    if ((days & (int64_t{1} << i)) == 0) continue;
+    if (!out.empty()) out += text("combos.listSeparator", Json::object());
+    out += text(std::string("combos.windows.day.") + names[i], Json::object());
+  }
+  return out;
+}
+
+std::string window_summary(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const api::SaleWindow& window,
+                           const std::function<std::optional<std::string>(const std::string&)>& branch_name) {
+  std::vector<std::string> parts;
+  parts.push_back(weekdays_label(text, window.weekdays.value_or(127)));
+  const auto from = hhmm(window.starts_at), to = hhmm(window.ends_at);
+  if (window.starts_at && !window.starts_at->empty() && window.ends_at && !window.ends_at->empty())
+    parts.push_back(text("combos.windows.hoursRange",
+                         Json::object().add("from", from.value_or(*window.starts_at)).add("to", to.value_or(*window.ends_at))));
+  if (window.valid_from || window.valid_to)
+    parts.push_back(text("combos.windows.datesRange", Json::object()
+                                                          .add("from", window.valid_from.value_or("\xe2\x80\xa6"))
+                                                          .add("to", window.valid_to.value_or("\xe2\x80\xa6"))));
+  if (!window.branch_id) parts.push_back(text("combos.windows.allBranches", Json::object()));
+  else parts.push_back(branch_name(*window.branch_id).value_or("\xe2\x80\x94"));
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : " \xc2\xb7 ") + p;
+  return out;
 }
 
 }  // namespace palvo::app::offers

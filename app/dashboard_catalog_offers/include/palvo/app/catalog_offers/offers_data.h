@@ -12,6 +12,7 @@
 #include "palvo/app/services/words.h"
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -155,6 +156,17 @@ std::string offers_gate(bool loaded, bool failed, bool allowed);
 std::optional<std::string> picture_type(std::string_view bytes);
 // The largest picture a combo takes.
 inline constexpr int64_t kMaxPictureBytes = 5'242'880;
+
+// ---- Sale windows in words ----------------------------------------------------------------------
+
+// The days of a window's bit set (bit 0 Sunday): "Every day" for all seven,
+// else the short day names joined by the list separator; no day gives "".
+std::string weekdays_label(const std::function<std::string(const std::string&, const Json&)>& text, int64_t days);
+// One window on one line: its days, its hours, its dates ("…" for an open
+// end) and its branch ("All branches" without one), joined by " · ".
+std::string window_summary(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const api::SaleWindow& window,
+                           const std::function<std::optional<std::string>(const std::string&)>& branch_name);
 
 // ---- Refusals ----------------------------------------------------------------------------------
 
