@@ -232,7 +232,7 @@ Item {
                                         Text {
                                             objectName: "inv-category-packaging-label-" + cat.id
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: Tr.lang.t("inventory.settings.packaging")
+                                            text: Tr.lang.t("modeling.packaging.isPackaging")
                                             font: Theme.small
                                             color: Theme.textMuted
                                             textFormat: Text.PlainText
@@ -245,7 +245,7 @@ Item {
                                             DashSwitch {
                                                 id: packaging
                                                 objectName: "inv-category-packaging-" + cat.id
-                                                label: Tr.lang.t("inventory.settings.packagingAria", "", { name: cat.name })
+                                                label: Tr.lang.t("modeling.packaging.isPackagingAria", "", { name: cat.name })
                                                 value: cat.packaging
                                                 enabled: settings.canAdjust
                                                 onChanged: (newValue) => settings.setPackaging(cat.id, newValue)
