@@ -60,12 +60,7 @@ void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
         if (!g.alive()) return;
         if (f.has_error()) {
           if (busy) busy(false);
-          // Told where the export's other notices go.
-          if (const auto sink = report_notices_for(this, container())) {
-            sink->keep(NoticeKind::Error, error_text(f.error()));
-          } else {
-            notify_error(f.error());
-          }
+          if (!tell_export_failure(*this, f.error())) notify_error(f.error());
           return;
         }
         ExcelConfig config;
