@@ -135,6 +135,19 @@ TEST(OffersEndToEnd, DiscountsAndCombosThroughTheProgram) {
              return mock::text_of(r, "name") == std::optional<std::string>("Lunch pair");
            }).has_value();
   }));
+  // Created, the page moves to the new combo's own editor: the form is no
+  // longer a new one, so pressing Create again cannot make it twice.
+  const auto combo = row_where(service, "menu_items", [](const Json& r) {
+    return mock::text_of(r, "name") == std::optional<std::string>("Lunch pair");
+  });
+  const std::string combo_id = mock::text_of(*combo, "id").value_or("");
+  ASSERT_TRUE(app.wait([&] { return app.shell()->location().toStdString() == "/menu/combos/" + combo_id; }))
+      << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] {
+    auto* page = app.control("comboEditorPage");
+    auto* now = page ? page->findChild<offers::ComboEditorModel*>() : nullptr;
+    return now && !now->isNew() && now->comboId().toStdString() == combo_id;
+  }));
   app.shell()->navigate(QStringLiteral("/menu/combos"));
   ASSERT_TRUE(app.wait([&] { return app.control("combosPage") != nullptr; }));
   combos = app.control("combosPage")->findChild<offers::CombosListModel*>();

@@ -914,6 +914,88 @@ TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
   EXPECT_FALSE(editor->slotListError().isEmpty());
 }
 
+// A sale window on one line: its days, hours, dates and branch.
+TEST(OffersText, AWindowOnOneLine) {
+  OffersWorld w;
+  const std::shared_ptr<Words> words = w.container->read(wordsProvider);
+  const auto text = [&](const std::string& key, const Json& args) { return words->text(key, key, args); };
+  const auto none = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+  EXPECT_EQ(weekdays_label(text, 0), "");
+  EXPECT_EQ(weekdays_label(text, 127), "Every day");
+  EXPECT_EQ(weekdays_label(text, 65), "Sun, Sat");
+  api::SaleWindow lunch;
+  lunch.weekdays = 62;
+  lunch.starts_at = "12:00:00";
+  lunch.ends_at = "15:00:00";
+  lunch.valid_to = "2026-12-31";
+  lunch.branch_id = "b1";
+  EXPECT_EQ(window_summary(text, lunch, [](const std::string& id) -> std::optional<std::string> {
+              return id == "b1" ? std::optional<std::string>("Zamalek") : std::nullopt;
+            }),
+            "Mon, Tue, Wed, Thu, Fri \u00b7 12:00\u201315:00 \u00b7 \u2026 to 2026-12-31 \u00b7 Zamalek");
+  api::SaleWindow always;
+  EXPECT_EQ(window_summary(text, always, none), "Every day \u00b7 All branches");
+  always.branch_id = "gone";
+  EXPECT_EQ(window_summary(text, always, none), "Every day \u00b7 \u2014");
+}
+
+// Refusals read in the area's words: a known code with its vars, the texts
+// for too many requests and a missing right, no kind prefix before the
+// service's sentence; a refused deal field and a refused combo slot are named.
+TEST(OffersRefusals, ReadInTheAreasWords) {
+  const auto refusal = [](int status, std::optional<std::string> code, std::string message, std::optional<Json> details = {}) {
+    return std::make_exception_ptr(ApiException(status, std::move(code), std::move(message), std::move(details)));
+  };
+  const auto with_vars = [](Json vars) { return Json::object().add("vars", std::move(vars)); };
+  for (const std::string lang : {"en", "ar"}) {
+    OffersWorld w(mock::Persona::owner, lang);
+    const std::shared_ptr<Words> words = w.container->read(wordsProvider);
+    const auto t = [&](const std::string& key, const Json& args = Json::object()) { return words->text(key, key, args); };
+    const struct {
+      std::exception_ptr error;
+      std::string discount;
+    } discounts[] = {
+        {refusal(429, std::nullopt, "Too Many Requests"), t("errors.tooManyRequests")},
+        {refusal(403, std::nullopt, "Forbidden: Not your org"), t("errors.unauthorized")},
+        {refusal(409, std::nullopt, "Conflict: That name is taken"), "That name is taken"},
+        {refusal(409, std::nullopt, "Conflict: "), "Conflict: "},
+        {refusal(400, std::string("DEAL_INVALID"), "Bad request: x", with_vars(Json::object().add("field", "pool"))),
+         t("errors.codes.DEAL_INVALID", Json::object().add("field", "pool"))},
+        {refusal(400, std::string("UNKNOWN_CODE"), "Bad request: Nope"), "Nope"},
+        {refusal(500, std::nullopt, ""), t("errors.unknown")},
+    };
+    for (const auto& c : discounts) EXPECT_EQ(discount_error_text(c.error, *words), c.discount) << lang;
+
+    // A deal names its refused field by the field's label, or by the field itself.
+    const auto deal = [&](const std::string& field) {
+      return deal_error_text(refusal(400, std::string("DEAL_INVALID"), "Bad request: invalid",
+                                     with_vars(Json::object().add("field", field))),
+                             *words);
+    };
+    EXPECT_EQ(deal("reward_pool"), t("errors.codes.DEAL_INVALID", Json::object().add("field", t("deals.fields.rewardPool"))));
+    EXPECT_EQ(deal("get_qty"), t("errors.codes.DEAL_INVALID", Json::object().add("field", t("deals.fields.getQty"))));
+    EXPECT_EQ(deal("colour"), t("errors.codes.DEAL_INVALID", Json::object().add("field", "colour")));
+    EXPECT_EQ(deal_error_text(refusal(409, std::nullopt, "Conflict: taken"), *words), "Conflict: taken");
+    EXPECT_NE(deal("pool").find(t("deals.fields.pool")), std::string::npos) << deal("pool");
+
+    // A combo's refused slot: by its name as sent, else "Slot n".
+    const auto slot = [&](int64_t index, const std::vector<std::string>& names) {
+      const auto error = refusal(400, std::string("COMBO_SLOT_INVALID"), "Bad request: slot",
+                                 with_vars(Json::object().add("slot_index", index).add("field", "name")));
+      return combo_save_error_text(name_refused_slot(error, names), *words);
+    };
+    EXPECT_EQ(slot(0, {"Main", ""}), t("errors.codes.COMBO_SLOT_INVALID", Json::object().add("slot", "Main")));
+    EXPECT_EQ(slot(1, {"Main", ""}),
+              t("errors.codes.COMBO_SLOT_INVALID", Json::object().add("slot", t("combos.slots.slotN", Json::object().add("n", 2)))));
+    EXPECT_EQ(slot(5, {"Main"}),
+              t("errors.codes.COMBO_SLOT_INVALID", Json::object().add("slot", t("combos.slots.slotN", Json::object().add("n", 6)))));
+    EXPECT_EQ(combo_save_error_text(refusal(400, std::nullopt, "A combo needs a name"), *words), "A combo needs a name");
+    // No raw key reaches the screen in either language.
+    EXPECT_EQ(slot(0, {"Main"}).find("errors.codes"), std::string::npos);
+    EXPECT_EQ(deal("pool").find("errors.codes"), std::string::npos);
+  }
+}
+
 TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   OffersWorld w;
   auto editor = attached<ComboEditorModel>(w);
@@ -925,9 +1007,9 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   EXPECT_FALSE(editor->dirty());
   ASSERT_EQ(editor->econState(), "ready");
   ASSERT_EQ(editor->econRows().size(), 7);
-  // Price 120.00 against a cost of 33.00 (americano 15.00, cookie 18.00), by the native margin rule.
+  // Price 120.00 against a cost of 33.00 (americano 15.00, cookie 18.00): the service's margin.
   EXPECT_EQ(editor->econRows()[4].toMap().value("value").toString().toStdString(),
-            w.container->read(formatProvider).fmt_percent(*rules::margin(12000, 3300)));
+            w.container->read(formatProvider).fmt_percent(0.725));
   // A price under the parts' cost: the margin warning, asked again for the new body.
   editor->setPrice("20");
   w.settle();
@@ -939,6 +1021,10 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   ASSERT_EQ(editor->econState(), "ready");
   ASSERT_FALSE(editor->econWarnings().isEmpty());
   EXPECT_TRUE(editor->econWarnings().front().startsWith("The margin")) << editor->econWarnings().front().toStdString();
+  // The warning quotes the margin as the figures show it: one rounding.
+  const QString worst = editor->econRows()[5].toMap().value("value").toString();
+  EXPECT_TRUE(editor->econWarnings().front().contains(worst))
+      << worst.toStdString() << " / " << editor->econWarnings().front().toStdString();
   EXPECT_TRUE(editor->dirty());
 
   // A new combo: refused before any request while incomplete, then saved with two slots and a window.

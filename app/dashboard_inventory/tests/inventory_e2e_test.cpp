@@ -72,7 +72,7 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   const QString croissant = QString::fromStdString(mock::InvIds::ingredient("croissant"));
   ASSERT_TRUE(app.wait([&] { return app.control("count-input-" + house) != nullptr; }));
   QMetaObject::invokeMethod(app.control("count-input-" + house), "edited", Q_ARG(QString, QStringLiteral("5000")));
-  editor->setCount(sugar, QStringLiteral("4 kg"));
+  editor->setCount(sugar, QStringLiteral("kg"));  // no number at its start
   editor->setCount(croissant, QStringLiteral("0"));
   EXPECT_EQ(editor->invalidCount(), 1);
   ASSERT_TRUE(app.wait([&] { return !editor->pending() || editor->pending_ids().size() == 0; }));
@@ -137,8 +137,8 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   QMetaObject::invokeMethod(app.control("po-line-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(oat)));
   ASSERT_TRUE(app.wait([&] { return app.control("po-line-unit-0") && app.control("po-line-unit-0")->isEnabled(); }));
   QMetaObject::invokeMethod(app.control("po-line-unit-0"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("l"))));
-  QMetaObject::invokeMethod(app.control("po-line-qty-0"), "changed", Q_ARG(QString, QStringLiteral("10")));
-  QMetaObject::invokeMethod(app.control("po-line-total-0"), "changed", Q_ARG(QString, QStringLiteral("150")));
+  QMetaObject::invokeMethod(app.control("po-line-qty-0"), "edited", Q_ARG(QString, QStringLiteral("10")));
+  QMetaObject::invokeMethod(app.control("po-line-total-0"), "edited", Q_ARG(QString, QStringLiteral("150")));
   auto* order_form = app.root->findChild<QObject*>("inventoryPurchaseOrderDialog")->findChild<inventory::PurchaseOrderDialogModel*>();
   ASSERT_TRUE(order_form);
   ASSERT_TRUE(app.wait([&] { return app.control("po-submit")->isEnabled(); }))

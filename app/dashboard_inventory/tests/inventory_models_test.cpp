@@ -395,7 +395,7 @@ TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   StockWorld w;
   auto e = editor(w);
   const size_t before = w.transport->sent.size();
-  e->setCount(ing("house-blend"), "21OO");
+  e->setCount(ing("house-blend"), ".");  // a lone point: no number
   EXPECT_EQ(e->invalidCount(), 1);
   const int at = e->rows()->indexOfId(ing("house-blend"));
   ASSERT_GE(at, 0);
@@ -409,6 +409,34 @@ TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
   w.advance(CountEditorModel::kSaveDelayMs);
   ASSERT_EQ(w.saves(before).size(), 1u);
   EXPECT_EQ(counted(w, kOpenCount, "house-blend"), std::nullopt);
+}
+
+// A count reads the number its text starts with ("12kg" is 12, "1e3" 1000);
+// a count below zero is said on its row and held back like an unreadable one
+// (the service keeps no stock below zero), so the other counts still save.
+TEST(CountEditor, ACountReadsItsLeadingNumberAndOneBelowZeroIsHeldBack) {
+  StockWorld w;
+  auto e = editor(w);
+  const size_t before = w.transport->sent.size();
+  e->setCount(ing("house-blend"), "12kg");
+  e->setCount(ing("oat"), "-5");
+  const int house = e->rows()->indexOfId(ing("house-blend"));
+  const int oat = e->rows()->indexOfId(ing("oat"));
+  ASSERT_GE(house, 0);
+  ASSERT_GE(oat, 0);
+  EXPECT_FALSE(e->rows()->get(house).value("invalid").toBool());
+  EXPECT_TRUE(e->rows()->get(oat).value("invalid").toBool());
+  EXPECT_TRUE(e->rows()->get(oat).value("negative").toBool());
+  EXPECT_FALSE(e->rows()->get(oat).value("counted").toBool());
+  EXPECT_EQ(e->invalidCount(), 1);
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_EQ(w.saves(before).size(), 1u);
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 12);
+  e->setCount(ing("house-blend"), "1e3");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 1000);
+  e->finalize();  // refused while a count is below zero
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "in_progress");
 }
 
 TEST(CountEditor, AFailedSaveWhenLeavingIsReportedAndItsCountsKept) {
@@ -669,6 +697,9 @@ namespace {
 
 TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
   testing::StockWorld w;
+  // The program's day is the service's: what is recorded now falls in the period.
+  w.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(w.db->clock.now.time_since_epoch()).count());
+  w.c->invalidate(periodRangeProvider);
   auto log = w.make<WasteModel>();
   const int before = log->rows()->count();
   auto form = w.make<RecordWasteModel>();
@@ -677,13 +708,16 @@ TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
     const char* typed;
     bool ready, exceeds, invalid;
   } cases[] = {{"", false, false, false},   {"12kg", false, false, true}, {"99999", false, true, false},
-               {"0", false, false, false},  {"180", true, false, false}};
+               {"0", false, false, false},  {"-2", false, false, false},  {"180", true, false, false}};
   for (const auto& c : cases) {
     form->setQuantity(c.typed);
     EXPECT_EQ(form->ready(), c.ready) << c.typed;
     EXPECT_EQ(form->exceeds(), c.exceeds) << c.typed;
     EXPECT_EQ(form->invalidQuantity(), c.invalid) << c.typed;
+    // Below zero is said as such, not as "not a number".
+    EXPECT_EQ(form->negativeQuantity(), std::string_view(c.typed) == "-2") << c.typed;
   }
+  const qsizetype reasons_before = log->byReason().size();
   form->setReason("spoiled");
   form->save();
   w.settle();
@@ -693,6 +727,10 @@ TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
   EXPECT_EQ(log->rows()->count(), before + 1);
   EXPECT_EQ(log->rows()->get(0).value("ingredient").toString(), "House Blend Beans");
   EXPECT_TRUE(form->quantity().isEmpty());  // ready for the next one
+  // The period's totals by reason count it too.
+  bool spoiled = false;
+  for (const QVariant& r : log->byReason()) spoiled = spoiled || r.toMap().value("reason").toString() == "Spoiled";
+  EXPECT_TRUE(spoiled) << reasons_before;
 }
 
 // The log's lines: a late report, the menu item a waste came from, who
@@ -832,7 +870,7 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
     const char* field;
     const char* typed;
     bool can_save;
-  } cases[] = {{"cost", "1,20", false},  {"cost", "-3", false}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
+  } cases[] = {{"cost", "1,20", false},  {"cost", "-3", true}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
                {"yieldPct", "0", false}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
   for (const auto& c : cases) {
     form->setIngredientId(ing("house-blend"));

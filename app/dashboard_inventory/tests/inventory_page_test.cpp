@@ -71,6 +71,44 @@ TEST(StockPage, CountsPageShowsTheOpenCountsEditor) {
   EXPECT_TRUE(view.find("count-input-" + QString::fromStdString(mock::InvIds::ingredient("almond"))));
 }
 
+// The count field holds only what a count can: digits, a point and a minus;
+// a pasted "12kg" keeps 12, and a count below zero is said on its row.
+TEST(StockPage, TheCountFieldKeepsOnlyACountAndSaysWhatIsWrong) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w;
+      w.c->notifier(localeProvider).set(lang);
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryCountsPage", 1280, 900));
+      scope_to(view, mock::SeedIds::new_cairo());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      auto* counter = view.root->findChild<CountEditorModel*>();
+      ASSERT_TRUE(counter);
+      const QString almond = QString::fromStdString(mock::InvIds::ingredient("almond"));
+      QQuickItem* cell = view.find("count-input-" + almond);
+      ASSERT_TRUE(cell);
+      auto* field = cell->property("input").value<QObject*>()->property("input").value<QObject*>();
+      ASSERT_TRUE(field);
+      const std::pair<const char*, const char*> cases[] = {
+          {"12kg", "12"}, {"abc", ""}, {"1e3", "13"}, {"\xd9\xa3\xd9\xab\xd9\xa5", "\xd9\xa3\xd9\xab\xd9\xa5"}, {"-5", "-5"}};
+      for (const auto& [typed, kept] : cases) {
+        field->setProperty("text", QString::fromUtf8(typed));
+        view.pump(2);
+        EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
+        const QVariantMap row = counter->rows()->get(counter->rows()->indexOfId(almond));
+        EXPECT_EQ(row.value("count").toString(), QString::fromUtf8(kept)) << typed;
+      }
+      // The last one, below zero: said on the row, not counted, and it holds the finalize.
+      const QVariantMap row = counter->rows()->get(counter->rows()->indexOfId(almond));
+      EXPECT_TRUE(row.value("negative").toBool());
+      EXPECT_FALSE(row.value("counted").toBool());
+      EXPECT_FALSE(view.find("count-finalize")->isEnabled());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/count-editor-below-zero-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+    }
+  }
+}
+
 QQuickItem* scroll_area_of(QQuickItem* item) {
   for (QQuickItem* p = item; p; p = p->parentItem())
     if (p->inherits("QQuickFlickable") && p->objectName() != "count-table-scroll") return p;
@@ -698,11 +736,12 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
     EXPECT_EQ(form->cost(), QString::fromUtf8(kept)) << typed;
     EXPECT_EQ(field->property("text").toString(), QString::fromUtf8(kept)) << typed;
   }
-  // Three and a half in Arabic-Indic digits reads as a cost; a minus is kept in the box but is no cost.
+  // Three and a half in Arabic-Indic digits reads as a cost; so does a minus
+  // sign before a number, which the service then judges.
   form->setCost(QString::fromUtf8("\xd9\xa3\xd9\xab\xd9\xa5"));
   EXPECT_FALSE(form->invalidFields().contains("cost"));
-  form->setCost("-2");
-  EXPECT_TRUE(form->invalidFields().contains("cost"));
+  form->setCost(QString::fromUtf8("\xe2\x88\x92" "2"));
+  EXPECT_FALSE(form->invalidFields().contains("cost"));
 }
 
 // Without an organisation the stock pages show their title and a prompt to choose one.

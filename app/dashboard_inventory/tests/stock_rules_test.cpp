@@ -11,24 +11,62 @@
 namespace palvo::app::inventory {
 namespace {
 
-TEST(StockRules, CountsReadOnlyPlainDecimals) {
+// A count reads the number its text starts with, as a pasted "12kg" is 12;
+// a text that does not start with one is invalid, and a count below zero is
+// marked as such (the service holds no stock below zero for a count).
+TEST(StockRules, CountsReadTheNumberTheirTextStartsWith) {
   const struct {
     const char* text;
     std::optional<double> value;
-    bool invalid;
+    bool invalid, negative;
   } cases[] = {
-      {"12", 12, false},          {" 7.50 ", 7.5, false},  {".5", 0.5, false},           {"5.", 5, false},
-      {"", std::nullopt, false},  {"   ", std::nullopt, false},
-      {"12kg", std::nullopt, true}, {"3.5.1", std::nullopt, true}, {"-2", std::nullopt, true},
-      {"1e3", std::nullopt, true}, {"abc", std::nullopt, true},   {".", std::nullopt, true},
-      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5, false},  // Arabic-Indic digits and separator
-      {"2000000000", std::nullopt, true},          // beyond any real stock
+      {"12", 12, false, false},          {" 7.50 ", 7.5, false, false}, {"-2", -2, false, true},
+      {"+4", 4, false, false},           {".5", 0.5, false, false},     {"5.", 5, false, false},
+      {"1e3", 1000, false, false},       {"12kg", 12, false, false},    {"3.5.1", 3.5, false, false},
+      {"2e", 2, false, false},           {"-0", -0.0, false, false},
+      {"", std::nullopt, false, false},  {"   ", std::nullopt, false, false},
+      {"-", std::nullopt, true, false},  {".", std::nullopt, true, false}, {"abc", std::nullopt, true, false},
+      {"1e999", std::nullopt, true, false},
+      {"\xd9\xa3\xd9\xab\xd9\xa5", 3.5, false, false},        // Arabic-Indic digits and separator
+      {"\xe2\x88\x92" "5", -5, false, true},                   // the minus sign U+2212
+      {"2000000000", std::nullopt, true, false},                // beyond any real stock
   };
   for (const auto& c : cases) {
     const CountText t = read_count(c.text);
     EXPECT_EQ(t.value, c.value) << c.text;
     EXPECT_EQ(t.invalid, c.invalid) << c.text;
+    EXPECT_EQ(t.negative, c.negative) << c.text;
+    EXPECT_EQ(t.usable(), !c.invalid && !c.negative) << c.text;
   }
+}
+
+// A delivery or waste quantity is a plain decimal: no unit after it, no exponent.
+TEST(StockRules, QuantitiesReadOnlyPlainDecimals) {
+  const struct {
+    const char* text;
+    std::optional<double> value;
+    bool invalid, negative;
+  } cases[] = {
+      {"4", 4, false, false}, {"-4", -4, false, true}, {"12kg", std::nullopt, true, false},
+      {"1e3", std::nullopt, true, false}, {"", std::nullopt, false, false},
+  };
+  for (const auto& c : cases) {
+    const CountText t = read_quantity(c.text);
+    EXPECT_EQ(t.value, c.value) << c.text;
+    EXPECT_EQ(t.invalid, c.invalid) << c.text;
+    EXPECT_EQ(t.negative, c.negative) << c.text;
+  }
+}
+
+// A count that came from the service goes back into its input as the
+// shortest text, never in exponent form, and reads back as the same value.
+TEST(StockRules, SmallCountsWrittenPlainly) {
+  for (const double v : {0.000001, 1e-7, 0.25, 12.0, 1234.5}) {
+    const std::string t = number_text(v);
+    EXPECT_EQ(t.find('e'), std::string::npos) << t;
+    EXPECT_EQ(parse_count(t), v) << t;
+  }
+  EXPECT_EQ(number_text(0.000001), "0.000001");
 }
 
 TEST(StockRules, CostsInPoundsBecomePiastres) {
@@ -43,12 +81,14 @@ TEST(StockRules, CostsInPoundsBecomePiastres) {
   EXPECT_EQ(number_text(-3.0), "-3");
 }
 
-// Costs stay positive on these screens: a minus is not a cost.
+// A typed minus is kept: a negative cost goes to the service, which decides.
 TEST(StockRules, CostsReadFromEitherScript) {
   EXPECT_EQ(pounds_to_piastres("\xd9\xa3\xd9\xab\xd9\xa5"), 350);  // three and five, Arabic-Indic
   EXPECT_EQ(pounds_to_piastres("  "), std::nullopt);
   EXPECT_EQ(pounds_to_piastres("12a"), std::nullopt);
-  EXPECT_EQ(pounds_to_piastres("\xe2\x88\x92" "2"), std::nullopt);
+  EXPECT_EQ(pounds_to_piastres("\xe2\x88\x92" "2"), -200);
+  EXPECT_EQ(pounds_to_piastres("-3"), -300);
+  EXPECT_EQ(pounds_to_piastres("-3.14159"), -314.16);  // halves away from zero
 }
 
 TEST(StockRules, QuantitiesWithUnitsAndUnitCosts) {

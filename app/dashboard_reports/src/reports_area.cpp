@@ -33,11 +33,11 @@ AreaModule area_module() {
                    warm(finLedgerProvider, k.str());
                  }},
                 {"/reports/operations", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
-                   // The report opens on the sales of the branch in scope.
+                   // The report opens on the sales of the branch in scope, read
+                   // before the item exclusions are known: with none.
                    if (!scope.org_id || !scope.branch_id) return;
                    const PeriodRange range = warm.container().read(periodRangeProvider);
-                   const auto excluded = warm.container().read(excludedItemsProvider, *scope.org_id);
-                   warm(opsSalesProvider, ops_sales_key(range.from, *scope.branch_id, range.to, excluded));
+                   warm(opsSalesProvider, ops_sales_key(range.from, *scope.branch_id, range.to, {}));
                  }},
                 {"/reports/inventory", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    // The first tab of the branch in scope, else of the organisation.

@@ -8,7 +8,9 @@
 #include "operations/ops_data.h"
 #include "operations/ops_export.h"
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/reports/reports_area.h"
 #include "palvo/app/services/query_cache.h"
 #include "operations/staff_model.h"
 #include "reports_world.h"
@@ -246,6 +248,29 @@ TEST(OpsOverview, TheSalesOfTheWholeOrganisationFillTheFiguresAndCharts) {
 
 namespace palvo::app::reports {
 namespace {
+
+// Intent on the operations route warms the branch's sales before the item
+// exclusions are known: with none, even when some are remembered.
+TEST(OpsWarm, TheRouteWarmsTheBranchSalesWithNoExclusions) {
+  ReportsWorld w;
+  const std::string org = mock::SeedIds::cafe_org();
+  w.container->notifier(excludedItemsProvider, org).toggle("some-item");
+  ASSERT_FALSE(w.container->read(excludedItemsProvider, org).empty());
+  const AreaModule module = area_module();
+  const RoutePrefetchHook* hook = nullptr;
+  for (const auto& [path, h] : module.warm_ups)
+    if (path == "/reports/operations") hook = &h;
+  ASSERT_NE(hook, nullptr);
+  PrefetchScope scope;
+  scope.org_id = org;
+  scope.branch_id = mock::SeedIds::zamalek();
+  w.transport->sent.clear();
+  (*hook)(DashPrefetcher(*w.container), scope);
+  w.clock.run_pending();
+  const ApiRequest* read = last_read_to(w, "/reports/branches/" + mock::SeedIds::zamalek() + "/sales");
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->query.find("exclude_items"));
+}
 
 TEST(OpsWarm, IntentOnATabStartsItsReads) {
   ReportsWorld w;

@@ -8,6 +8,8 @@
 #include "financial/channels_model.h"
 #include "financial/revenue_model.h"
 #include "financial/stock_costs_model.h"
+#include "operations/export_model.h"
+#include "shared/report_helpers.h"
 #include "financial/target_form.h"
 #include "palvo/app/export/gateways.h"
 #include "reports_world.h"
@@ -626,6 +628,42 @@ TEST(FinExports, TheChannelWorkbookIsReadAnewAndAFailedReadSaysWhy) {
   EXPECT_EQ(x.workbooks->built.size(), 1u);
   ASSERT_FALSE(x.notices->seen.empty());
   EXPECT_EQ(x.notices->seen.back().find("begin"), std::string::npos);
+}
+
+// The operations workbook is made as the financial ones are: its busy notice
+// turns into the outcome, the sheet carries the period's name, and only the
+// workbook holds the button busy.
+TEST(FinExports, TheOperationsWorkbookShowsItsBusyNoticeAndPeriodButTheCsvNeither) {
+  ReportsWorld w;
+  FinExports x(w);
+  OpsExportModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.canExport(QStringLiteral("tellers")));
+  std::vector<bool> busy;
+  QObject::connect(&model, &OpsExportModel::exportingChanged, [&] { busy.push_back(model.exporting()); });
+
+  model.exportTab(QStringLiteral("tellers"), false);
+  w.clock.run_pending();
+  ASSERT_EQ(x.notices->seen.size(), 2u) << (x.notices->seen.empty() ? "" : x.notices->seen[0]);
+  EXPECT_EQ(x.notices->seen[0], "begin " + model.text("excel.generating"));
+  EXPECT_EQ(x.notices->seen[1].rfind("settle " + kSuccess + " ", 0), 0u) << x.notices->seen[1];
+  EXPECT_FALSE(busy.empty());
+  EXPECT_TRUE(busy.front());
+  EXPECT_FALSE(model.exporting());
+  ASSERT_EQ(x.workbooks->built.size(), 1u);
+  const std::string preset = w.container->read(scopeProvider).preset;
+  const ReportWords words{[&](const std::string& k) { return model.text(k) != k; },
+                          [&](const std::string& k) { return model.text(k); }};
+  EXPECT_NE(x.workbooks->built[0].to_json_text().find(period_preset_label(words, preset)), std::string::npos);
+
+  x.notices->seen.clear();
+  busy.clear();
+  model.exportTab(QStringLiteral("tellers"), true);
+  w.clock.run_pending();
+  ASSERT_EQ(x.notices->seen.size(), 1u);
+  EXPECT_EQ(x.notices->seen[0].rfind("keep " + kSuccess + " ", 0), 0u) << x.notices->seen[0];
+  EXPECT_TRUE(busy.empty());
 }
 
 }  // namespace

@@ -336,22 +336,10 @@ void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
   const DashFormat format = container()->read(formatProvider);
   auto money = [&](int64_t p) { return QString::fromStdString(format.fmt_money(static_cast<double>(p))); };
   const auto min = rate_of(e.min_margin);
-  // Margins come from the one native margin rule the rest of the program uses
-  // (price and cost as the service reported them); without a known cost, or
-  // before the native core is up, the service's own figure is shown.
-  auto margin_of = [&](const std::optional<int64_t>& cost, const std::optional<std::string>& reported) {
-    std::optional<double> m;
-    if (cost) {
-      try {
-        m = rules::margin(e.price, *cost);
-      } catch (const std::exception&) {
-        m.reset();
-      }
-    }
-    return m ? m : rate_of(reported);
-  };
-  const auto margin_default = margin_of(e.cost_default, e.margin_default);
-  const auto margin_worst = margin_of(e.cost_max, e.margin_worst);
+  // The margins are the service's own figures, as its warnings quote them, so
+  // a figure and the warning about it read the same.
+  const auto margin_default = rate_of(e.margin_default);
+  const auto margin_worst = rate_of(e.margin_worst);
   auto below = [&](const std::optional<double>& r) { return r && min && *r < *min; };
   auto percent = [&](const std::optional<double>& r) {
     return QString::fromStdString(r ? format.fmt_percent(*r) : std::string("—"));
@@ -422,14 +410,21 @@ void ComboEditorModel::save() {
   }
   const Json wire = draft_.to_wire();
   auto made = std::make_shared<std::string>(isNew() ? std::string() : id_);
+  // The slots' names as sent: a refused slot is named as the user saw it.
+  std::vector<std::string> slot_names;
+  for (const auto& slot : draft_.slots_) slot_names.push_back(slot.name);
   run_steps({{"save",
-              [this, wire, made] {
+              [this, wire, made, slot_names] {
                 const api::ComboWrite body = api::ComboWrite::from_json(wire);
                 auto call = made->empty() ? api().menu().create_combo(body) : api().menu().update_combo(body, *made);
-                return call.then([made](const api::Combo& c) {
-                  *made = c.id;
-                  return Done{};
-                });
+                return call
+                    .then([made](const api::Combo& c) {
+                      *made = c.id;
+                      return Done{};
+                    })
+                    .recover([slot_names](std::exception_ptr error) -> Done {
+                      std::rethrow_exception(name_refused_slot(error, slot_names));
+                    });
               },
               combo_delete_prefixes()},
              {"image",
@@ -458,8 +453,16 @@ void ComboEditorModel::save() {
               seed_ = draft_.fingerprint();
               base_ = draft_;
               clear_edited();
+              const bool created = isNew();
               emit draftChanged();
               emit saved(QString::fromStdString(*made));
+              // A new combo moves to its own editor, so a second Create cannot
+              // make it twice and Back returns where the new form was opened from.
+              if (created && attached()) {
+                const std::string target = "/menu/combos/" + *made;
+                dash_opened_from(*container(), target);
+                container()->notifier(routerLocationProvider).go(target);
+              }
             },
             WriteNotice{isNew() ? "combos.created" : "combos.saved"});
 }

@@ -26,6 +26,7 @@ bool valid_index(size_t size, int i) {
 }  // namespace
 
 ComboEditorModel::ComboEditorModel(QObject* parent) : FormModel(parent) {
+  use_failure_words(combo_save_error_text);
   connect(this, &ComboEditorModel::draftChanged, this, &ComboEditorModel::slotsChanged);
   connect(this, &ComboEditorModel::errorsShown, this, &ComboEditorModel::slotsChanged);
   connect(this, &ComboEditorModel::optionsChanged, this, &ComboEditorModel::slotsChanged);

@@ -49,7 +49,7 @@ class DealDialogModel : public FormModel {
   Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY formChanged)
 
  public:
-  explicit DealDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
+  explicit DealDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(deal_error_text); }
 
   QString dealId() const { return QString::fromStdString(id_); }
   void setDealId(const QString& id);

@@ -6,6 +6,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/json.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
 DealsPageModel::DealsPageModel(QObject* parent)
     : ListScreenModel("menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "exceptionsText", "active", "exceptions"},
                       "id", parent) {
+  use_failure_words(deal_error_text);
   // "new" waits for the permissions as an id waits for the list.
   connect(this, &DealsPageModel::permissionsChanged, this, [this] { sync_edit(); });
 }
@@ -59,6 +61,13 @@ void DealsPageModel::reload() {
     rebuild();
     return;
   }
+  // A deal with one sale window names its branch.
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !*v.value) return;
+    branch_names_.clear();
+    for (const auto& b : **v.value) branch_names_[b.id] = b.name;
+    rebuild();
+  });
   follow(offersCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     if (!v.has_value()) return;
     category_names_.clear();
@@ -159,6 +168,13 @@ std::string DealsPageModel::pool_text(const std::vector<api::DealPoolEntry>& ent
 
 std::string DealsPageModel::when_text(const api::DealRule& deal) const {
   if (deal.windows.empty()) return text("combos.windows.always");
+  if (deal.windows.size() == 1) {
+    return window_summary([this](const std::string& key, const Json& args) { return text(key, args); }, deal.windows.front(),
+                          [this](const std::string& id) -> std::optional<std::string> {
+                            const auto b = branch_names_.find(id);
+                            return b == branch_names_.end() ? std::nullopt : std::optional(b->second);
+                          });
+  }
   return text("deals.windowsCount", deal_args({{"count", Json(static_cast<int64_t>(deal.windows.size()))}}));
 }
 

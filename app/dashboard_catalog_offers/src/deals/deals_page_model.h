@@ -53,7 +53,7 @@ class DealsPageModel : public ListScreenModel {
 
   std::vector<api::DealRule> deals_;
   std::optional<std::string> fingerprint_;
-  std::map<std::string, std::string> item_names_, category_names_;
+  std::map<std::string, std::string> item_names_, category_names_, branch_names_;
   bool loaded_ = false;
   std::string editing_;
   std::string location_;

@@ -23,7 +23,9 @@ const Invalidates kDiscountPrefixes = {api::discounts_prefixes::discounts};
 
 DiscountsPageModel::DiscountsPageModel(QObject* parent)
     : ListScreenModel("offers.discounts", {},
-                      {"id", "name", "kind", "kindText", "value", "active", "statusText", "icon"}, "id", parent) {}
+                      {"id", "name", "kind", "kindText", "value", "active", "statusText", "icon"}, "id", parent) {
+  use_failure_words(discount_error_text);
+}
 
 int DiscountsPageModel::activeCount() const {
   return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& d) { return d.is_active; }));

@@ -96,7 +96,7 @@ class DiscountDialogModel : public FormModel {
   Q_PROPERTY(QString valueError READ valueError NOTIFY formChanged)
 
  public:
-  explicit DiscountDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
+  explicit DiscountDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(discount_error_text); }
 
   QString discountId() const { return QString::fromStdString(id_); }
   void setDiscountId(const QString& id);

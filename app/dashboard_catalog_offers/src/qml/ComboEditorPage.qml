@@ -117,7 +117,7 @@ Item {
             objectName: "comboStatusPills"
             width: parent.width
             spacing: 8
-            DashStatusPill { label: editor.fixed ? Tr.lang.t("combos.editor.kindFixed") : Tr.lang.t("combos.editor.kindChoice"); tone: Theme.Info }
+            DashStatusPill { label: editor.fixed ? Tr.lang.t("combos.fixedBundle") : Tr.lang.t("combos.mealDeal"); tone: Theme.Info }
             DashStatusPill { visible: !editor.active; label: Tr.lang.t("common.inactive"); tone: Theme.Neutral }
             DashStatusPill { objectName: "comboReadOnly"; visible: !editor.canEdit; label: Tr.lang.t("combos.readOnly"); tone: Theme.Neutral; icon: "lock" }
         }
@@ -160,18 +160,19 @@ Item {
                             readonly property real half: width >= 560 ? (width - 12) / 2 : width
                             DashFormField {
                                 width: parent.half
-                                label: Tr.lang.t("combos.editor.name")
+                                label: Tr.lang.t("combos.name")
                                 error: editor.nameError
                                 DashTextInput { objectName: "comboName"; width: parent.width; enabled: editor.canEdit; value: editor.name; onEdited: (t) => editor.name = t; onSubmitted: editor.save() }
                             }
                             DashFormField {
                                 width: parent.half
-                                label: Tr.lang.t("bilingualField.arabicLabel", "", { label: Tr.lang.t("combos.editor.name") })
+                                label: Tr.lang.t("combos.nameAr")
                                 DashTextInput { objectName: "comboNameAr"; width: parent.width; enabled: editor.canEdit; value: editor.nameAr; textDirection: Kit.RightToLeft; onEdited: (t) => editor.nameAr = t; onSubmitted: editor.save() }
                             }
                             DashFormField {
                                 width: parent.half
-                                label: Tr.lang.t("combos.col.price")
+                                label: Tr.lang.t("combos.price")
+                                hint: Tr.lang.t("combos.priceHint")
                                 error: editor.priceError
                                 DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
                             }
@@ -179,7 +180,7 @@ Item {
                                 objectName: "comboActive"
                                 width: parent.half
                                 enabled: editor.canEdit
-                                title: Tr.lang.t("common.active")
+                                title: Tr.lang.t("combos.active")
                                 description: Tr.lang.t("combos.activeHint")
                                 value: editor.active
                                 onChanged: (on) => editor.active = on
@@ -190,13 +191,13 @@ Item {
                                 label: Tr.lang.t("combos.col.category")
                                 enabled: editor.canEdit
                                 value: editor.categoryId
-                                options: [{ value: "", label: Tr.lang.t("combos.editor.noCategory") }].concat(editor.categoryOptions)
+                                options: [{ value: "", label: Tr.lang.t("combos.noCategory") }].concat(editor.categoryOptions)
                                 onChanged: (v) => editor.categoryId = v
                             }
                             Item { width: parent.half; height: 1; visible: parent.half < parent.width }
                             DashFormField {
                                 width: parent.half
-                                label: Tr.lang.t("combos.editor.description")
+                                label: Tr.lang.t("combos.description")
                                 DashTextInput {
                                     objectName: "comboDescription"
                                     width: parent.width; enabled: editor.canEdit
@@ -207,7 +208,7 @@ Item {
                             }
                             DashFormField {
                                 width: parent.half
-                                label: Tr.lang.t("combos.editor.descriptionAr")
+                                label: Tr.lang.t("combos.descriptionAr")
                                 DashTextInput {
                                     objectName: "comboDescriptionAr"
                                     width: parent.width; enabled: editor.canEdit
@@ -361,7 +362,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, saveBar.parent.width - 320)
                 elide: Text.ElideRight
-                text: editor.dirty ? Tr.lang.t("combos.editor.unsaved")
+                text: editor.dirty ? Tr.lang.t("combos.unsaved")
                     : editor.isNew ? Tr.lang.t("combos.notSavedYet") : Tr.lang.t("combos.allSaved")
                 textFormat: Text.PlainText
                 font: Theme.small; color: Theme.textSecondary
@@ -380,7 +381,7 @@ Item {
                 objectName: "comboSave"
                 size: Kit.Compact
                 enabled: !editor.saving && (editor.dirty || editor.isNew)
-                text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
+                text: editor.isNew ? Tr.lang.t("combos.create") : Tr.lang.t("common.save")
                 loading: editor.saving
                 onClicked: editor.save()
             }

@@ -29,7 +29,7 @@ DashDialog {
             spacing: 4
             Text {
                 width: parent.width
-                text: form.isNew ? Tr.lang.t("discounts.createTitle") : Tr.lang.t("discounts.editTitle")
+                text: form.isNew ? Tr.lang.t("discounts.newTitle") : Tr.lang.t("discounts.editTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading
             }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("discounts.subtitle"); font: Theme.small; color: Theme.textMuted }

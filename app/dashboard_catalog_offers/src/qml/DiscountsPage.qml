@@ -133,6 +133,9 @@ Item {
                     anchors.margins: -8
                     enabled: discounts.canEdit && actionsRow.record !== null && !discounts.isBusy(actionsRow.record.id)
                     cursorShape: Qt.PointingHandCursor
+                    // What a press does, for a screen reader.
+                    Accessible.role: Accessible.Button
+                    Accessible.name: Tr.lang.t(actionsRow.record && actionsRow.record.active ? "discounts.deactivate" : "discounts.activate")
                     onClicked: discounts.toggle(actionsRow.record.id)
                 }
             }

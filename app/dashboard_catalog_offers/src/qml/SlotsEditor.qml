@@ -175,8 +175,8 @@ Column {
                                 DashBadge { visible: choiceRow.modelData.inactive === true; label: Tr.lang.t("common.inactive") }
                                 Text {
                                     visible: choiceRow.modelData.categoryCount >= 0
-                                    text: Tr.lang.t("combos.choice.categoryCount", "", { count: choiceRow.modelData.categoryCount })
-                                    font: Theme.small; color: Theme.textMuted
+                                    text: Tr.lang.t("combos.choice.categoryCount", "", { count: choiceRow.modelData.categoryCount }, choiceRow.modelData.categoryCount)
+                                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                                 }
                             }
                             // The sizes: which one the combo price includes, and the

@@ -1,8 +1,11 @@
 #include "palvo/app/catalog_offers/offers_data.h"
 
+#include "combos/combo_form.h"
+
 #include "palvo/app/format/number.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -420,6 +423,142 @@ std::optional<std::string> picture_type(std::string_view b) {
   if (at("\xff\xd8\xff", 0)) return "image/jpeg";
   if (at("RIFF", 0) && at("WEBP", 8)) return "image/webp";
   return std::nullopt;
+}
+
+}  // namespace palvo::app::offers
+
+// ---- Sale windows in words ----------------------------------------------------------------------
+
+namespace palvo::app::offers {
+
+std::string weekdays_label(const std::function<std::string(const std::string&, const Json&)>& text, int64_t days) {
+  if (days == 127) return text("combos.windows.everyDay", Json::object());
+  static const char* const names[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+  std::string out;
+  for (int i = 0; i < 7; ++i) {
+    if ((days & (int64_t{1} << i)) == 0) continue;
+    if (!out.empty()) out += text("combos.listSeparator", Json::object());
+    out += text(std::string("combos.windows.day.") + names[i], Json::object());
+  }
+  return out;
+}
+
+std::string window_summary(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const api::SaleWindow& window,
+                           const std::function<std::optional<std::string>(const std::string&)>& branch_name) {
+  std::vector<std::string> parts;
+  parts.push_back(weekdays_label(text, window.weekdays.value_or(127)));
+  const auto from = hhmm(window.starts_at), to = hhmm(window.ends_at);
+  if (window.starts_at && !window.starts_at->empty() && window.ends_at && !window.ends_at->empty())
+    parts.push_back(text("combos.windows.hoursRange",
+                         Json::object().add("from", from.value_or(*window.starts_at)).add("to", to.value_or(*window.ends_at))));
+  if (window.valid_from || window.valid_to)
+    parts.push_back(text("combos.windows.datesRange", Json::object()
+                                                          .add("from", window.valid_from.value_or("\xe2\x80\xa6"))
+                                                          .add("to", window.valid_to.value_or("\xe2\x80\xa6"))));
+  if (!window.branch_id) parts.push_back(text("combos.windows.allBranches", Json::object()));
+  else parts.push_back(branch_name(*window.branch_id).value_or("\xe2\x80\x94"));
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : " \xc2\xb7 ") + p;
+  return out;
+}
+
+}  // namespace palvo::app::offers
+
+// ---- Refusals ----------------------------------------------------------------------------------
+
+namespace palvo::app::offers {
+
+namespace {
+
+// The "vars" map of a refusal's details, or none.
+const Json* refusal_vars(const ApiException& e) {
+  if (!e.details() || !e.details()->is_object()) return nullptr;
+  const Json* vars = e.details()->find("vars");
+  return vars && vars->is_object() ? vars : nullptr;
+}
+
+// The service's message without the kind it starts with ("Forbidden: " ...),
+// when something is left after it.
+std::string without_kind_prefix(const std::string& message) {
+  static const char* const kinds[] = {"Unauthorized", "Forbidden", "Not found", "Bad request",
+                                      "Conflict",     "Service unavailable", "Database error"};
+  for (const char* kind : kinds) {
+    const std::string prefix = std::string(kind) + ": ";
+    if (message.rfind(prefix, 0) == 0) return message.size() > prefix.size() ? message.substr(prefix.size()) : message;
+  }
+  return message;
+}
+
+}  // namespace
+
+std::string discount_error_text(const std::exception_ptr& error, const Words& words) {
+  const ApiException* e = as_api_exception(error);
+  if (!e) return error_message(error, words);
+  if (e->code() && !e->code()->empty()) {
+    const std::string key = "errors.codes." + *e->code();
+    if (words.exists(key)) {
+      const Json* vars = refusal_vars(*e);
+      return words.text(key, *e->code(), vars ? *vars : Json::object());
+    }
+  } else if (e->status() == 429) {
+    return words.text("errors.tooManyRequests", "Too many requests. Wait a moment and try again.");
+  } else if (e->status() == 403) {
+    return words.text("errors.unauthorized", "You don't have permission to do this.");
+  }
+  if (!e->message().empty()) return without_kind_prefix(e->message());
+  return error_message(error, words);
+}
+
+std::string deal_error_text(const std::exception_ptr& error, const Words& words) {
+  if (const ApiException* e = as_api_exception(error); e && e->code() == std::optional<std::string>("DEAL_INVALID")) {
+    const Json* vars = refusal_vars(*e);
+    const Json* field = vars ? vars->find("field") : nullptr;
+    if (field && field->is_string()) {
+      static const std::map<std::string, std::string> labels = {
+          {"name", "deals.fields.name"},         {"qty", "deals.fields.qty"},
+          {"price", "deals.fields.price"},       {"get_qty", "deals.fields.getQty"},
+          {"get_percent", "deals.fields.getPercent"}, {"max_per_order", "deals.fields.maxPerOrder"},
+          {"pool", "deals.fields.pool"},         {"reward_pool", "deals.fields.rewardPool"},
+          {"windows", "deals.fields.windows"}};
+      const auto label = labels.find(field->text());
+      const std::string named = label == labels.end() ? field->text() : words.text(label->second, field->text());
+      return words.text("errors.codes.DEAL_INVALID", "DEAL_INVALID", Json::object().add("field", named));
+    }
+  }
+  return error_message(error, words);
+}
+
+std::string combo_save_error_text(const std::exception_ptr& error, const Words& words) {
+  if (const ApiException* e = as_api_exception(error); e && e->code() == std::optional<std::string>("COMBO_SLOT_INVALID")) {
+    const Json* vars = refusal_vars(*e);
+    const Json* index = vars ? vars->find("slot_index") : nullptr;
+    if (index && index->is_integer()) {
+      const Json* slot = vars->find("slot");
+      std::string name = slot && slot->is_string() ? slot->text() : std::string();
+      if (name.empty()) {
+        const int64_t n = index->as_i64().value_or(0);
+        name = words.text("combos.slots.slotN", "Slot {{n}}", Json::object().add("n", n + 1));
+      }
+      return words.text("errors.codes.COMBO_SLOT_INVALID", "COMBO_SLOT_INVALID", Json::object().add("slot", name));
+    }
+  }
+  return error_message(error, words);
+}
+
+std::exception_ptr name_refused_slot(std::exception_ptr error, const std::vector<std::string>& slot_names) {
+  const ApiException* e = as_api_exception(error);
+  if (!e || e->code() != std::optional<std::string>("COMBO_SLOT_INVALID") || !e->details() || !e->details()->is_object())
+    return error;
+  const Json* vars = refusal_vars(*e);
+  const Json* index = vars ? vars->find("slot_index") : nullptr;
+  if (!index || !index->is_integer()) return error;
+  const int64_t i = index->as_i64().value_or(-1);
+  const std::string name = i >= 0 && static_cast<size_t>(i) < slot_names.size() ? slot_names[static_cast<size_t>(i)] : std::string();
+  Json details = *e->details();
+  Json* named = details.find("vars");
+  named->add("slot", name);
+  return std::make_exception_ptr(ApiException(e->status(), e->code(), e->message(), std::move(details)));
 }
 
 }  // namespace palvo::app::offers

@@ -16,6 +16,15 @@ namespace {
 
 QString cq(const std::string& s) { return QString::fromStdString(s); }
 
+// A count as the editor uses it: a count below zero is held back like an
+// unreadable one (the service refuses it), so it has no value here and is
+// neither counted, flagged nor sent, and it never clears a saved count.
+CountText count_of(std::string_view text) {
+  CountText c = read_count(text);
+  if (c.negative) c.value.reset();
+  return c;
+}
+
 const std::vector<std::string>& variance_reasons() {
   static const std::vector<std::string> r = {"theft",          "spoilage",       "breakage", "miscount",
                                              "supplier_short", "transfer_error", "other"};
@@ -126,9 +135,9 @@ void StocktakesModel::rebuild() {
       }
       const Json* k = s.scope.is_object() ? s.scope.find("kind") : nullptr;
       const std::string kind = k && k->is_string() ? k->text() : "full";
-      const std::string scope = kind == "category" ? "inventory.stocktakes.scopeCategory"
-                                : kind == "items"  ? "inventory.stocktakes.scopeItems"
-                                                   : "inventory.stocktakes.scopeFull";
+      const std::string scope = kind == "category" ? "inventory.stocktakes.scopeCategoryShort"
+                                : kind == "items"  ? "inventory.stocktakes.scopeItemsShort"
+                                                   : "inventory.stocktakes.scopeFullShort";
       const std::string tone = s.status == "in_progress" ? "accent"
                                : s.status == "finalized"  ? "success"
                                : s.status == "cancelled"  ? "danger"
@@ -166,9 +175,9 @@ ExcelConfig StocktakesModel::workbook() const {
   const auto scope_label = [this](const S& s) {
     const Json* k = s.scope.is_object() ? s.scope.find("kind") : nullptr;
     const std::string kind = k && k->is_string() ? k->text() : "full";
-    return text(kind == "category" ? "inventory.stocktakes.scopeCategory"
-                : kind == "items"  ? "inventory.stocktakes.scopeItems"
-                                   : "inventory.stocktakes.scopeFull");
+    return text(kind == "category" ? "inventory.stocktakes.scopeCategoryShort"
+                : kind == "items"  ? "inventory.stocktakes.scopeItemsShort"
+                                   : "inventory.stocktakes.scopeFullShort");
   };
   const std::vector<ExcelColumn<S>> columns = {
       {text("inventory.stocktakes.started"), [](const S& s) { return LooseValue(Instant(s.started_at)); },
@@ -202,7 +211,7 @@ void StocktakesModel::exportExcel() {
   emit exportingChanged();
   run_stock_export(
       *container(), org(), workbook(), [g = guard()] { return g.alive(); },
-      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      this,
       [this] {
         exporting_ = false;
         emit exportingChanged();
@@ -329,7 +338,7 @@ void StocktakesModel::start(const QString& categoryId) {
 
 CountEditorModel::CountEditorModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "category", "unit", "book", "opening", "moved", "count", "invalid", "counted", "flagged",
+      rows_({"id", "name", "category", "unit", "book", "opening", "moved", "count", "invalid", "negative", "counted", "flagged",
              "variance", "varianceSign", "value", "reason", "isNew", "shape"},
             "id") {}
 
@@ -596,8 +605,8 @@ std::vector<CountEditorModel::Entry> CountEditorModel::payload() const {
     if (!changed_.contains(l.id)) continue;
     const auto t = texts_.find(l.id);
     const std::string text = t == texts_.end() ? std::string() : t->second;
-    const CountText c = read_count(text);
-    if (c.invalid) continue;  // shown as invalid; the saved count stays as it is
+    const CountText c = count_of(text);
+    if (!c.usable()) continue;  // shown as invalid; the saved count stays as it is
     const auto r = reasons_.find(l.id);
     const std::string reason = r == reasons_.end() ? std::string() : r->second;
     if (c.blank) {
@@ -771,7 +780,7 @@ bool CountEditorModel::flagged(const Line& l, double counted) const {
 QVariantMap CountEditorModel::row_of(const Line& l) const {
   const auto t = texts_.find(l.id);
   const std::string text = t == texts_.end() ? std::string() : t->second;
-  const CountText c = read_count(text);
+  const CountText c = count_of(text);
   const auto r = reasons_.find(l.id);
   const bool is_flagged = c.value && flagged(l, *c.value);
   QString variance;
@@ -801,7 +810,8 @@ QVariantMap CountEditorModel::row_of(const Line& l) const {
           {"opening", moved ? cq(f.fmt_number(l.opening)) : QString()},
           {"moved", moved},
           {"count", cq(text)},
-          {"invalid", c.invalid},
+          {"invalid", !c.usable()},
+          {"negative", c.negative},
           {"counted", c.value.has_value()},
           {"flagged", is_flagged},
           {"variance", variance},
@@ -820,11 +830,11 @@ void CountEditorModel::rebuild() {
     if (!needle.empty() && lowered(l.name).find(needle) == std::string::npos) continue;
     if (!category_.empty() && l.category_id != category_) continue;
     const auto t = texts_.find(l.id);
-    const CountText c = read_count(t == texts_.end() ? std::string() : t->second);
+    const CountText c = count_of(t == texts_.end() ? std::string() : t->second);
     if (filter_ == "uncounted" && c.value) continue;
     if (filter_ == "counted" && !c.value) continue;
     if (filter_ == "flagged" && !(c.value && flagged(l, *c.value))) continue;
-    if (filter_ == "invalid" && !c.invalid) continue;
+    if (filter_ == "invalid" && c.usable()) continue;
     out.push_back(row_of(l));
   }
   rows_.setRows(std::move(out));
@@ -835,7 +845,7 @@ int CountEditorModel::countedCount() const {
   int n = 0;
   for (const auto& l : lines_) {
     const auto t = texts_.find(l.id);
-    n += t != texts_.end() && read_count(t->second).value ? 1 : 0;
+    n += t != texts_.end() && count_of(t->second).value ? 1 : 0;
   }
   return n;
 }
@@ -847,7 +857,7 @@ int CountEditorModel::invalidCount() const {
   int n = 0;
   for (const auto& l : lines_) {
     const auto t = texts_.find(l.id);
-    n += t != texts_.end() && read_count(t->second).invalid ? 1 : 0;
+    n += t != texts_.end() && !count_of(t->second).usable() ? 1 : 0;
   }
   return n;
 }
@@ -857,7 +867,7 @@ double CountEditorModel::netValue() const {
   for (const auto& l : lines_) {
     const auto t = texts_.find(l.id);
     if (t == texts_.end() || !l.unit_cost) continue;
-    if (const auto c = read_count(t->second).value) v += (*c - l.book) * *l.unit_cost;
+    if (const auto c = count_of(t->second).value) v += (*c - l.book) * *l.unit_cost;
   }
   return v;
 }
@@ -867,7 +877,7 @@ QStringList CountEditorModel::missingReasons() const {
   for (const auto& l : lines_) {
     const auto t = texts_.find(l.id);
     if (t == texts_.end()) continue;
-    const auto c = read_count(t->second).value;
+    const auto c = count_of(t->second).value;
     if (c && flagged(l, *c) && !reasons_.contains(l.id)) out.push_back(cq(l.name));
   }
   return out;

@@ -13,6 +13,8 @@ Item {
     property string placeholder
     property string semanticLabel: placeholder
     property bool invalid: false
+    // A count keeps its figures at the left in either language.
+    property int textDirection: Kit.NoDirection
     readonly property alias input: box
     signal edited(string text)
 
@@ -30,6 +32,7 @@ Item {
         semanticLabel: root.semanticLabel
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         invalid: root.invalid
+        textDirection: root.textDirection
         // The page's mirroring puts the figures at the reading side (the right in Arabic).
         horizontalAlignment: Text.AlignLeft
         onEdited: (text) => {

@@ -76,7 +76,7 @@ DashCard {
                     spacing: 8
                     height: Math.max(titleText.implicitHeight, 24)
                     Text { id: titleText; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.stocktakes.openCount"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                    DashStatusPill { anchors.verticalCenter: parent.verticalCenter; compact: true; label: Tr.lang.t("inventory.stocktakes.st_in_progress"); tone: Theme.Accent }
+                    DashStatusPill { anchors.verticalCenter: parent.verticalCenter; compact: true; label: Tr.lang.t("inventory.stocktakes.inProgress"); tone: Theme.Accent }
                     Text { anchors.verticalCenter: parent.verticalCenter; visible: counter.startedTime.length > 0; text: Kit.lang.dashFigure(counter.startedTime); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text {
                         objectName: "count-saving"
@@ -296,10 +296,10 @@ DashCard {
                     visible: !editor.failed && counter.loaded && counter.totalCount > 0
                     width: parent.width
                     columns: [
-                        { label: Tr.lang.t("inventory.catalog.name") },
-                        { label: Tr.lang.t("inventory.stocktakes.book"), width: 160, numeric: true },
+                        { label: Tr.lang.t("inventory.stocktakes.ingredient") },
+                        { label: Tr.lang.t("inventory.stocktakes.bookStock"), width: 160, numeric: true },
                         { label: Tr.lang.t("inventory.stocktakes.count"), width: 144, numeric: true },
-                        { label: Tr.lang.t("inventory.stocktakes.variance"), width: 128, numeric: true },
+                        { label: Tr.lang.t("inventory.stocktakes.difference"), width: 128, numeric: true },
                         { label: Tr.lang.t("inventory.stocktakes.value"), width: 136, numeric: true },
                         { label: Tr.lang.t("inventory.stocktakes.reason"), width: 200 }
                     ]
@@ -333,6 +333,7 @@ DashCard {
                         required property string opening
                         required property string count
                         required property bool invalid
+                        required property bool negative
                         required property bool flagged
                         required property string variance
                         required property int varianceSign
@@ -355,15 +356,15 @@ DashCard {
                         InventoryCountCell {
                             table: countTable; column: 2
                             height: editor.fieldHeight
-                            DashTextInput {
+                            // Only what a count can hold gets in: digits, a point and a minus.
+                            IngredientNumberInput {
                                 objectName: "count-input-" + line.id
                                 width: Math.min(120, parent.width)
                                 x: parent.width - width
                                 value: line.count
                                 placeholder: "0"
-                                mono: true
+                                invalid: line.invalid
                                 textDirection: Kit.LeftToRight
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly
                                 enabled: counter.canEdit
                                 semanticLabel: Tr.lang.t("inventory.stocktakes.count") + " " + line.name
                                 onEdited: (text) => counter.setCount(line.id, text)
@@ -372,7 +373,8 @@ DashCard {
                         InventoryCountCell {
                             table: countTable; column: 3
                             InventoryCountFigure {
-                                text: line.invalid ? Tr.lang.t("inventory.stocktakes.invalid")
+                                text: line.negative ? Tr.lang.t("inventory.stocktakes.belowZero")
+                                      : line.invalid ? Tr.lang.t("inventory.stocktakes.invalid")
                                       : line.variance.length > 0 ? Kit.lang.dashFigure(line.variance)
                                       : Tr.lang.t("inventory.stocktakes.notCounted")
                                 font: line.invalid || line.variance.length === 0 ? Theme.small : Theme.mono
@@ -496,7 +498,7 @@ DashCard {
                                 id: netText
                                 anchors.verticalCenter: parent.verticalCenter
                                 readonly property real v: counter.netValue
-                                text: Tr.lang.t("inventory.stocktakes.netValue") + " " + Kit.lang.dashFigure((v > 0 ? "+" : "") + Kit.lang.money(v))
+                                text: Tr.lang.t("inventory.stocktakes.netDifference") + " " + Kit.lang.dashFigure((v > 0 ? "+" : "") + Kit.lang.money(v))
                                 textFormat: Text.PlainText
                                 font: Theme.monoStrong
                                 color: v > 0 ? Theme.colors.toneForeground(Theme.Success) : v < 0 ? Theme.colors.toneForeground(Theme.Danger) : Theme.textPrimary

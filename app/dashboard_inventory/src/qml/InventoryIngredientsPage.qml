@@ -38,6 +38,8 @@ Flickable {
                 anchors.right: create.visible ? create.left : filter.visible ? filter.left : parent.right
                 anchors.rightMargin: create.visible || filter.visible ? 12 : 0
                 anchors.verticalCenter: parent.verticalCenter
+                // Nothing shown, nothing to export: the empty table says why.
+                enabled: ingredients.total > 0
                 loading: ingredients.exporting
                 onExcel: ingredients.exportExcel()
             }
@@ -63,9 +65,9 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 value: ingredients.filter
                 options: [
-                    { value: "all", label: Tr.lang.t("inventory.filters.all") },
-                    { value: "low", label: Tr.lang.t("inventory.filters.low") },
-                    { value: "uncounted", label: Tr.lang.t("inventory.filters.uncounted") }
+                    { value: "all", label: Kit.lang.text("common.all") },
+                    { value: "low", label: Tr.lang.t("inventory.reports.lowStock") },
+                    { value: "uncounted", label: Tr.lang.t("inventory.stock.neverCounted") }
                 ]
                 onChanged: (value) => ingredients.filter = value
             }

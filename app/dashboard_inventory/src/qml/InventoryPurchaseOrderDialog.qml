@@ -177,7 +177,7 @@ DashDialog {
                                         width: parent.width
                                         semanticLabel: Tr.lang.t("inventory.purchasing.qtyOrdered")
                                         value: line.modelData.quantity || ""
-                                        onChanged: (text) => form.setLine(line.index, "quantity", text)
+                                        onEdited: (text) => form.setLine(line.index, "quantity", text)
                                     }
                                 }
                                 Column {
@@ -189,7 +189,7 @@ DashDialog {
                                         width: parent.width
                                         semanticLabel: Tr.lang.t("inventory.purchasing.lineTotal")
                                         value: line.modelData.total || ""
-                                        onChanged: (text) => form.setLine(line.index, "total", text)
+                                        onEdited: (text) => form.setLine(line.index, "total", text)
                                     }
                                 }
                             }

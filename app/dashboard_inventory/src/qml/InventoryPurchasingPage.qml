@@ -230,7 +230,7 @@ Item {
                 pageSize: 10
                 framed: true
                 searchHint: Kit.lang.text("common.search")
-                emptyTitle: Tr.lang.t("inventory.suppliers.none")
+                emptyTitle: Tr.lang.t("inventory.purchasing.noSuppliers")
                 emptyIcon: "users"
                 loading: suppliers.status === ViewModel.Loading
                 error: suppliers.status === ViewModel.Error ? suppliers.errorText : ""
@@ -257,9 +257,9 @@ Item {
                 }
                 columns: [
                     { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
-                    { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), flex: 1, minWidth: 128, searchable: true },
+                    { id: "contact", label: Tr.lang.t("inventory.purchasing.contactName"), flex: 1, minWidth: 128, searchable: true },
+                    { id: "email", label: Tr.lang.t("inventory.purchasing.email"), flex: 1, minWidth: 128, searchable: true },
+                    { id: "phone", label: Tr.lang.t("inventory.purchasing.phone"), flex: 1, minWidth: 128, searchable: true },
                     { id: "state", label: Tr.lang.t("inventory.stock.status"), flex: 1, minWidth: 128, searchable: false }
                 ]
             }

@@ -272,7 +272,8 @@ DashDialog {
                                         visible: !!line.modelData.invalid || !!line.modelData.totalInvalid
                                         width: parent.width
                                         elide: Text.ElideRight
-                                        text: line.modelData.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Tr.lang.t("inventory.purchasing.totalInvalid")
+                                        text: line.modelData.negative ? Tr.lang.t("inventory.stocktakes.belowZero")
+                                              : line.modelData.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Tr.lang.t("inventory.purchasing.totalInvalid")
                                         font: Theme.small
                                         color: Theme.toneForeground(Theme.Danger)
                                         textFormat: Text.PlainText
@@ -281,11 +282,10 @@ DashDialog {
                                 Figure { objectName: "receive-ordered-" + (line.modelData.id || ""); text: (line.modelData.ordered || "") + " " + (line.modelData.unit || "") }
                                 Figure { text: line.modelData.received || "" }
                                 Figure { objectName: "receive-remaining-" + (line.modelData.id || ""); text: line.modelData.remaining || "" }
-                                DashTextInput {
+                                PoNumberInput {
                                     objectName: "receive-qty-" + (line.modelData.id || "")
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: 96
-                                    mono: true
                                     enabled: !line.modelData.off
                                     semanticLabel: Tr.lang.t("inventory.purchasing.receiving") + " · " + (line.modelData.name || "")
                                     value: line.modelData.quantity || ""
@@ -295,12 +295,11 @@ DashDialog {
                                     width: 144
                                     height: total.height
                                     anchors.verticalCenter: parent.verticalCenter
-                                    DashTextInput {
+                                    PoNumberInput {
                                         id: total
                                         objectName: "receive-total-" + (line.modelData.id || "")
                                         anchors.right: parent.right
                                         width: 112
-                                        mono: true
                                         enabled: !line.modelData.off
                                         placeholder: line.modelData.expected || ""
                                         semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + (line.modelData.name || "")
@@ -364,10 +363,9 @@ DashDialog {
                                 width: (parent.width - 8) / 2
                                 spacing: 4
                                 Text { width: parent.width; elide: Text.ElideRight; text: Tr.lang.t("inventory.purchasing.receiving"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                DashTextInput {
+                                PoNumberInput {
                                     objectName: "receive-qty-" + (card.modelData.id || "")
                                     width: parent.width
-                                    mono: true
                                     enabled: !card.modelData.off
                                     semanticLabel: Tr.lang.t("inventory.purchasing.receiving") + " · " + (card.modelData.name || "")
                                     value: card.modelData.quantity || ""
@@ -378,10 +376,9 @@ DashDialog {
                                 width: (parent.width - 8) / 2
                                 spacing: 4
                                 Text { width: parent.width; elide: Text.ElideRight; text: Tr.lang.t("inventory.purchasing.invoiceTotal"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                DashTextInput {
+                                PoNumberInput {
                                     objectName: "receive-total-" + (card.modelData.id || "")
                                     width: parent.width
-                                    mono: true
                                     enabled: !card.modelData.off
                                     placeholder: card.modelData.expected || ""
                                     semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + (card.modelData.name || "")

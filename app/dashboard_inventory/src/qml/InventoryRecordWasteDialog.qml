@@ -137,15 +137,16 @@ DashDialog {
                 DashFormField {
                     width: parent.half
                     label: Tr.lang.t("inventory.waste.quantity")
-                    error: form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid") : ""
+                    error: form.negativeQuantity ? Tr.lang.t("inventory.stocktakes.belowZero")
+                           : form.invalidQuantity ? Tr.lang.t("inventory.stocktakes.invalid") : ""
                     Column {
                         width: parent.width
                         spacing: 4
-                        DashTextInput {
+                        PoNumberInput {
                             objectName: "waste-quantity"
                             width: parent.width
                             value: form.quantity
-                            mono: true
+                            semanticLabel: Tr.lang.t("inventory.waste.quantity")
                             onEdited: (text) => form.quantity = text
                         }
                         Text {

@@ -194,7 +194,7 @@ Item {
                                         Text {
                                             width: parent.width
                                             horizontalAlignment: Text.AlignLeft
-                                            text: "\u2066" + cat.detail + "\u2069 \u00b7 " + Tr.lang.t("inventory.settings.ingredients", "", { count: cat.count }, cat.count)
+                                            text: "\u2066" + cat.detail + "\u2069 \u00b7 " + Tr.lang.t("inventory.settings.ingredientCount", "", { count: cat.count }, cat.count)
                                             font: Theme.small
                                             color: Theme.textMuted
                                             elide: Text.ElideRight
@@ -232,7 +232,7 @@ Item {
                                         Text {
                                             objectName: "inv-category-packaging-label-" + cat.id
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: Tr.lang.t("inventory.settings.packaging")
+                                            text: Tr.lang.t("modeling.packaging.isPackaging")
                                             font: Theme.small
                                             color: Theme.textMuted
                                             textFormat: Text.PlainText
@@ -245,7 +245,7 @@ Item {
                                             DashSwitch {
                                                 id: packaging
                                                 objectName: "inv-category-packaging-" + cat.id
-                                                label: Tr.lang.t("inventory.settings.packagingAria", "", { name: cat.name })
+                                                label: Tr.lang.t("modeling.packaging.isPackagingAria", "", { name: cat.name })
                                                 value: cat.packaging
                                                 enabled: settings.canAdjust
                                                 onChanged: (newValue) => settings.setPackaging(cat.id, newValue)

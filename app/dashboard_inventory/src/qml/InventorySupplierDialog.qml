@@ -32,7 +32,7 @@ DashDialog {
                 anchors.left: parent.left
                 width: parent.width - closeButton.width - 8
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.suppliers.editTitle" : "inventory.suppliers.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t(form.supplierId.length > 0 ? "inventory.purchasing.editSupplier" : "inventory.purchasing.newSupplier"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.suppliers"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
             DashIconButton { id: closeButton; anchors.right: parent.right; icon.name: "x"; label: Kit.lang.text("common.close"); onClicked: dialog.close() }
@@ -44,19 +44,19 @@ DashDialog {
         }
         DashFormField {
             width: 464
-            label: Tr.lang.t("inventory.suppliers.contact")
+            label: Tr.lang.t("inventory.purchasing.contactName")
             DashTextInput { objectName: "supplier-contact"; width: 464; value: form.contact; onEdited: (text) => form.contact = text }
         }
         Row {
             spacing: 12
             DashFormField {
                 width: 226
-                label: Tr.lang.t("inventory.suppliers.email")
+                label: Tr.lang.t("inventory.purchasing.email")
                 DashTextInput { objectName: "supplier-email"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; value: form.email; onEdited: (text) => form.email = text }
             }
             DashFormField {
                 width: 226
-                label: Tr.lang.t("inventory.suppliers.phone")
+                label: Tr.lang.t("inventory.purchasing.phone")
                 DashTextInput { objectName: "supplier-phone"; width: 226; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; value: form.phone; onEdited: (text) => form.phone = text }
             }
         }
@@ -76,7 +76,7 @@ DashDialog {
                 x: 12
                 y: 12
                 width: parent.width - 24
-                title: Tr.lang.t("inventory.suppliers.active")
+                title: Tr.lang.t("inventory.purchasing.supplierActive")
                 value: form.active
                 onChanged: (on) => form.active = on
             }

@@ -19,8 +19,8 @@ DashDialog {
     contentItem: DashSurface {
         id: surface
         objectName: "variance-report"
-        title: Tr.lang.t("inventory.variance.title")
-        subtitle: report.loaded ? Tr.lang.t("inventory.variance.unknownCost", "", { count: report.unknownCosts }) : ""
+        title: Tr.lang.t("inventory.stocktakes.varianceReport")
+        subtitle: report.loaded ? Tr.lang.t("inventory.stocktakes.unknownCost", "", { count: report.unknownCosts }) : ""
 
         Column {
             width: parent.width
@@ -32,9 +32,9 @@ DashDialog {
                 width: parent.width
                 compact: true
                 items: [
-                    { id: "shrink", label: Tr.lang.t("inventory.variance.shrinkage"), value: report.shrinkage, format: Kit.Money, icon: "arrow-down-circle", tone: Theme.Danger, loading: !report.loaded },
-                    { id: "over", label: Tr.lang.t("inventory.variance.overage"), value: report.overage, format: Kit.Money, icon: "arrow-up-circle", tone: Theme.Success, loading: !report.loaded },
-                    { id: "net", label: Tr.lang.t("inventory.variance.net"), value: report.net, format: Kit.Money, icon: "scale", tone: report.net < 0 ? Theme.Danger : Theme.Success, loading: !report.loaded }
+                    { id: "shrink", label: Tr.lang.t("inventory.stocktakes.shrinkage"), value: report.shrinkage, format: Kit.Money, icon: "arrow-down-circle", tone: Theme.Danger, loading: !report.loaded },
+                    { id: "over", label: Tr.lang.t("inventory.stocktakes.overage"), value: report.overage, format: Kit.Money, icon: "arrow-up-circle", tone: Theme.Success, loading: !report.loaded },
+                    { id: "net", label: Tr.lang.t("inventory.stocktakes.net"), value: report.net, format: Kit.Money, icon: "scale", tone: report.net < 0 ? Theme.Danger : Theme.Success, loading: !report.loaded }
                 ]
             }
 
@@ -43,7 +43,7 @@ DashDialog {
                 visible: dialog.failed
                 framed: true
                 width: parent.width
-                message: Tr.lang.t("inventory.variance.reportFailed")
+                message: Tr.lang.t("inventory.stocktakes.reportFailed")
                 canRetry: true
                 retrying: report.loading
                 onRetry: report.retry()
@@ -67,10 +67,10 @@ DashDialog {
                 visible: report.loaded
                 width: parent.width
                 columns: [
-                    { label: Tr.lang.t("inventory.catalog.name") },
-                    { label: Tr.lang.t("inventory.stocktakes.book"), width: 136, numeric: true },
+                    { label: Tr.lang.t("inventory.stocktakes.ingredient") },
+                    { label: Tr.lang.t("inventory.stocktakes.bookStock"), width: 136, numeric: true },
                     { label: Tr.lang.t("inventory.stocktakes.count"), width: 104, numeric: true },
-                    { label: Tr.lang.t("inventory.stocktakes.variance"), width: 104, numeric: true },
+                    { label: Tr.lang.t("inventory.stocktakes.difference"), width: 104, numeric: true },
                     { label: Tr.lang.t("inventory.variance.value"), width: 128, numeric: true },
                     { label: Tr.lang.t("inventory.stocktakes.reason"), width: 144 }
                 ]

@@ -12,7 +12,7 @@ Item {
     property string semanticLabel
     property string placeholder
     readonly property alias input: box
-    signal changed(string text)
+    signal edited(string text)
 
     implicitWidth: box.implicitWidth
     implicitHeight: box.implicitHeight
@@ -33,7 +33,7 @@ Item {
         horizontalAlignment: Text.AlignLeft
         onEdited: (text) => {
             const kept = root.numberChars(text)
-            if (kept !== root.value) root.changed(kept)
+            if (kept !== root.value) root.edited(kept)
             // What was dropped leaves the field too.
             if (kept !== text) box.refuseEdit()
         }

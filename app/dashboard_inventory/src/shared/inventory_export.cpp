@@ -1,5 +1,6 @@
 #include "shared/inventory_export.h"
 
+#include "palvo/app/scaffold/changing_notices.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
@@ -13,11 +14,15 @@
 namespace palvo::app::inventory {
 
 void run_stock_export(Container& c, const std::string& org_id, ExcelConfig config, std::function<bool()> alive,
-                      std::function<void(NoticeKind, const QString&)> report, std::function<void()> finished) {
+                      const QObject* screen, std::function<void()> finished) {
   const Translator t = c.read(tProvider);
   const auto q = [](const std::string& s) { return QString::fromStdString(s); };
+  const std::shared_ptr<ChangingNotices> notices = changing_notices_for(screen, &c);
+  const auto say = [notices](NoticeKind kind, const QString& text) {
+    if (notices) notices->keep(kind, text);
+  };
   if (std::all_of(config.sheets.begin(), config.sheets.end(), [](const ExcelSheet& s) { return s.row_count() == 0; })) {
-    report(NoticeKind::Error, q(t("excel.nothingToExport")));
+    say(NoticeKind::Error, q(t("excel.nothingToExport")));
     finished();
     return;
   }
@@ -25,7 +30,7 @@ void run_stock_export(Container& c, const std::string& org_id, ExcelConfig confi
   try {
     exporter = c.read(exporterProvider);
   } catch (...) {
-    report(NoticeKind::Error, q(t("excel.failed")));
+    say(NoticeKind::Error, q(t("excel.failed")));
     finished();
     return;
   }
@@ -33,17 +38,21 @@ void run_stock_export(Container& c, const std::string& org_id, ExcelConfig confi
     const auto& brand = c.read(publicBrandProvider, org_id);
     if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
   }
-  report(NoticeKind::Info, q(t("excel.generating")));
-  exporter->export_to_excel(config).on_complete(
-      [t, q, alive, report, finished](const Future<ExportOutcome>& done) {
-        if (!alive()) return;
-        if (done.has_error()) {
-          report(NoticeKind::Error, q(t("excel.failed")));
-        } else if (const auto message = done.get().message(t)) {
-          report(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, q(*message));
-        }
-        finished();
-      });
+  const int toast = notices ? notices->begin(q(t("excel.generating"))) : -1;
+  // The outcome goes to the busy notice itself, which outlives the screen.
+  exporter->export_to_excel(config).on_complete([t, q, notices, toast, alive, finished](const Future<ExportOutcome>& done) {
+    if (notices) {
+      if (done.has_error()) {
+        notices->settle(toast, NoticeKind::Error, q(t("excel.failed")));
+      } else if (const auto message = done.get().message(t)) {
+        notices->settle(toast, done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+                        q(*message));
+      } else {
+        notices->withdraw(toast);  // the save dialog was cancelled
+      }
+    }
+    if (alive()) finished();
+  });
 }
 
 std::optional<QString> export_too_large_text(Container& c, const std::exception_ptr& error) {

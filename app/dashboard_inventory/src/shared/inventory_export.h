@@ -14,12 +14,12 @@
 
 namespace palvo::app::inventory {
 
-// Runs the export of `config`. `report` gets each notice (nothing to export,
-// the workbook being made, the outcome) and `finished` runs once it ended,
-// whatever the outcome; both only while `alive` holds.
-void run_stock_export(Container& c, const std::string& org_id, ExcelConfig config,
-                      std::function<bool()> alive, std::function<void(NoticeKind, const QString&)> report,
-                      std::function<void()> finished);
+// Runs the export of `config` for `screen`: nothing to export is said at once;
+// otherwise one notice says the workbook is being made and then turns into the
+// outcome (also when the screen has gone meanwhile). `finished` runs once the
+// export ended, whatever the outcome, only while `alive` holds.
+void run_stock_export(Container& c, const std::string& org_id, ExcelConfig config, std::function<bool()> alive,
+                      const QObject* screen, std::function<void()> finished);
 
 // The words for a read of every page that stopped at the export's row limit;
 // nothing for any other failure, which the caller tells as it tells errors.

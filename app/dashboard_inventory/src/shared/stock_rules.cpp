@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -78,17 +79,66 @@ std::optional<double> parse_decimal(std::string_view text, bool signed_ok) {
   return negative ? -v : v;
 }
 
+std::optional<double> parse_count(std::string_view text) {
+  const std::string t = latin(text);
+  size_t i = 0;
+  const auto digit = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+  while (i < t.size() && std::isspace(static_cast<unsigned char>(t[i]))) ++i;
+  const size_t start = i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const size_t int_at = i;
+  while (digit(i)) ++i;
+  const bool int_digits = i > int_at;
+  if (int_digits) {
+    if (i < t.size() && t[i] == '.') ++i;
+    while (digit(i)) ++i;
+  } else {
+    // A number may start at its point only when digits follow it (".5").
+    if (!(i < t.size() && t[i] == '.' && digit(i + 1))) return std::nullopt;
+    ++i;
+    while (digit(i)) ++i;
+  }
+  // An exponent counts only when whole ("1e3"; "1e" reads as 1).
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    size_t k = i + 1;
+    if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+    if (digit(k)) {
+      while (digit(k)) ++k;
+      i = k;
+    }
+  }
+  std::string body = t.substr(start, i - start);
+  const bool negative = body.front() == '-';
+  if (body.front() == '+' || body.front() == '-') body.erase(body.begin());
+  double v = 0;
+  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+  // Beyond what a double holds ("1e999") is no count.
+  if (ec != std::errc() || end == body.data() || !std::isfinite(v) || v > kMaxQuantity) return std::nullopt;
+  return negative ? -v : v;
+}
+
 CountText read_count(std::string_view text) {
   CountText out;
   out.blank = trimmed(text).empty();
   if (out.blank) return out;
-  out.value = parse_decimal(text);
+  out.value = parse_count(text);
   out.invalid = !out.value;
+  out.negative = out.value && *out.value < 0;
+  return out;
+}
+
+CountText read_quantity(std::string_view text) {
+  CountText out;
+  out.blank = trimmed(text).empty();
+  if (out.blank) return out;
+  out.value = parse_decimal(text, true);
+  out.invalid = !out.value;
+  out.negative = out.value && *out.value < 0;
   return out;
 }
 
 std::optional<double> pounds_to_piastres(std::string_view text) {
-  const auto v = parse_decimal(text);
+  const auto v = parse_decimal(text, true);
   if (!v) return std::nullopt;
   return half_away(*v * 10000) / 100;
 }

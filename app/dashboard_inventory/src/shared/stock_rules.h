@@ -24,14 +24,29 @@ inline constexpr double kMaxQuantity = 1e9;
 // "." or the Arabic decimal separator, blanks around it; a leading minus only
 // when `signed_ok`. Anything else, or a value beyond kMaxQuantity, is none.
 std::optional<double> parse_decimal(std::string_view text, bool signed_ok = false);
-// A count as typed: empty text is "no count"; unreadable text is invalid (none + invalid).
+// A count as the count field reads it: the number at the start of the text
+// (an optional sign, digits with at most one point, an optional exponent), so
+// a pasted "12kg" is 12, "1e3" 1000 and "3.5.1" 3.5; digits may be Arabic-Indic
+// and the point the Arabic one. None when the text does not start with a
+// number, or its value is not finite or beyond kMaxQuantity.
+std::optional<double> parse_count(std::string_view text);
+// A count or quantity as typed: empty text is "no count"; text that does not
+// read is invalid (none + invalid); a number below zero is `negative` (the
+// service keeps no stock below zero for a count or a delivery).
 struct CountText {
   std::optional<double> value;
   bool blank = true;
   bool invalid = false;
+  bool negative = false;
+  // Neither unreadable nor below zero: a count that can be sent.
+  bool usable() const { return !invalid && !negative; }
 };
 CountText read_count(std::string_view text);
-// A cost typed in pounds as piastres kept to hundredths (12.5 -> 1250, 3.14159 -> 314.16).
+// A quantity of a dialog (a delivery, waste) as typed: a plain decimal with an
+// optional minus, read as the count is otherwise.
+CountText read_quantity(std::string_view text);
+// A cost typed in pounds as piastres kept to hundredths (12.5 -> 1250,
+// 3.14159 -> 314.16, "−2" -> -200), halves away from zero.
 std::optional<double> pounds_to_piastres(std::string_view text);
 // The shortest text that reads back as the number (12 not 12.0, 0.25).
 std::string number_text(double v);

@@ -22,6 +22,13 @@ namespace palvo::app::inventory {
 
 namespace {
 
+// An invoice total typed in pounds: piastres, none for a text that does not
+// read or a sum below zero (no delivery costs less than nothing).
+std::optional<double> invoice_total(const std::string& text) {
+  const auto p = pounds_to_piastres(text);
+  return p && *p >= 0 ? p : std::nullopt;
+}
+
 QString pq(const std::string& v) { return QString::fromStdString(v); }
 
 // Keyed "branch|status": the branch (the all-zero id for every branch) and a
@@ -275,11 +282,11 @@ ExcelConfig PurchasingModel::workbook() const {
   using S = api::Supplier;
   const std::vector<ExcelColumn<S>> columns = {
       {text("inventory.purchasing.supplier"), [](const S& s) { return LooseValue(s.name); }, ExcelColumnType::Text, 26},
-      {text("inventory.suppliers.contact"), [dash](const S& s) { return LooseValue(s.contact_name.value_or(dash)); },
+      {text("inventory.purchasing.contactName"), [dash](const S& s) { return LooseValue(s.contact_name.value_or(dash)); },
        ExcelColumnType::Text, 22},
-      {text("inventory.suppliers.email"), [dash](const S& s) { return LooseValue(s.email.value_or(dash)); },
+      {text("inventory.purchasing.email"), [dash](const S& s) { return LooseValue(s.email.value_or(dash)); },
        ExcelColumnType::Text, 26},
-      {text("inventory.suppliers.phone"), [dash](const S& s) { return LooseValue(s.phone.value_or(dash)); },
+      {text("inventory.purchasing.phone"), [dash](const S& s) { return LooseValue(s.phone.value_or(dash)); },
        ExcelColumnType::Text, 18},
       {text("inventory.stock.status"),
        [this](const S& s) { return LooseValue(text(s.is_active ? "inventory.suppliers.active" : "inventory.suppliers.inactive")); },
@@ -296,7 +303,7 @@ void PurchasingModel::exportExcel() {
   emit exportingChanged();
   run_stock_export(
       *container(), org(), workbook(), [g = guard()] { return g.alive(); },
-      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      this,
       [this] {
         exporting_ = false;
         emit exportingChanged();
@@ -725,14 +732,13 @@ QVariantList ReceiveOrderModel::lines() const {
     const double remain = l.quantity_ordered - l.quantity_received;
     const auto t = typed_.find(l.id);
     const std::string text = t == typed_.end() ? std::string() : t->second;
-    const CountText c = read_count(text);
-    // What the typed quantity costs at the order's price: the total's placeholder.
+    const CountText c = read_quantity(text);
+    // What the typed quantity costs at the order's price, by the delivery-cost
+    // rule (quantities to 3 decimals, whole piastres): the total's placeholder.
     std::string expected = "\xe2\x80\x94";
-    if (c.value && *c.value > 0 && l.quantity_ordered > 0) {
-      const double piastres = std::round(static_cast<double>(l.line_cost) * *c.value / l.quantity_ordered);
-      char buf[48];
-      std::snprintf(buf, sizeof buf, "%.2f", piastres / 100);
-      expected = buf;
+    if (c.value && std::isfinite(*c.value) && *c.value > 0) {
+      if (const auto piastres = rules::delivery_cost(*c.value, std::nullopt, std::nullopt, l.line_cost, l.quantity_ordered))
+        expected = piastres_to_egp_fixed(*piastres);
     }
     const auto tt = totals_.find(l.id);
     const std::string total = tt == totals_.end() ? std::string() : tt->second;
@@ -745,10 +751,11 @@ QVariantList ReceiveOrderModel::lines() const {
                               // Nothing left on the line, or the order takes no more: no inputs.
                               {"off", past || !(remain > 0)},
                               {"quantity", pq(text)},
-                              {"invalid", c.invalid},
+                              {"invalid", !c.usable()},
+                              {"negative", c.negative},
                               {"total", pq(total)},
                               {"expected", pq(expected)},
-                              {"totalInvalid", !read_count(total).blank && !pounds_to_piastres(total)}});
+                              {"totalInvalid", !read_quantity(total).blank && !invoice_total(total)}});
   }
   return out;
 }
@@ -765,11 +772,11 @@ bool ReceiveOrderModel::canReceive() const {
   for (const auto& l : order_->lines) {
     const auto t = typed_.find(l.id);
     if (t == typed_.end()) continue;
-    const CountText c = read_count(t->second);
-    if (c.invalid) return false;
+    const CountText c = read_quantity(t->second);
+    if (!c.usable()) return false;
     // An invoice total that cannot be read blocks the receipt rather than falling back to the order's price.
-    if (const auto tt = totals_.find(l.id); tt != totals_.end() && !read_count(tt->second).blank &&
-                                            !pounds_to_piastres(tt->second))
+    if (const auto tt = totals_.find(l.id); tt != totals_.end() && !read_quantity(tt->second).blank &&
+                                            !invoice_total(tt->second))
       return false;
     any = any || (c.value && *c.value > 0);
   }
@@ -798,11 +805,11 @@ void ReceiveOrderModel::receive() {
   for (const auto& l : order_->lines) {
     const auto t = typed_.find(l.id);
     if (t == typed_.end()) continue;
-    const auto v = read_count(t->second).value;
+    const auto v = read_quantity(t->second).value;
     if (!v || *v <= 0) continue;
     api::ReceiveLineInput line{.line_id = l.id, .quantity_received = *v};
     const auto tt = totals_.find(l.id);
-    if (const auto cost = tt == totals_.end() ? std::nullopt : pounds_to_piastres(tt->second))
+    if (const auto cost = tt == totals_.end() ? std::nullopt : invoice_total(tt->second))
       line.line_cost = static_cast<int64_t>(std::llround(*cost));
     else
       line.explicit_nulls.insert("line_cost");

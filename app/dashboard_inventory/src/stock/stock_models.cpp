@@ -319,7 +319,7 @@ void IngredientsModel::exportExcel() {
   emit exportingChanged();
   run_stock_export(
       *container(), org(), workbook(), [g = guard()] { return g.alive(); },
-      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      this,
       [this] {
         exporting_ = false;
         emit exportingChanged();

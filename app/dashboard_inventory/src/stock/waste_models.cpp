@@ -141,7 +141,7 @@ void WasteModel::exportExcel() {
     // Nothing shown: the export says so without asking the service (the button is disabled then).
     run_stock_export(
         *container(), org(), workbook(log_), [g = guard()] { return g.alive(); },
-        [this](NoticeKind k, const QString& t) { notify(k, t); },
+        this,
         [this] {
           exporting_ = false;
           emit exportingChanged();
@@ -172,7 +172,7 @@ void WasteModel::exportExcel() {
       return done();
     }
     run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },
-                     [this](NoticeKind k, const QString& t) { notify(k, t); }, done);
+                     this, done);
   });
 }
 
@@ -349,16 +349,18 @@ QString RecordWasteModel::onHandText() const {
   return qtext("inventory.waste.onHandHint", args);
 }
 
-bool RecordWasteModel::invalidQuantity() const { return read_count(quantity_).invalid; }
+bool RecordWasteModel::invalidQuantity() const { return read_quantity(quantity_).invalid; }
+
+bool RecordWasteModel::negativeQuantity() const { return read_quantity(quantity_).negative; }
 
 bool RecordWasteModel::exceeds() const {
-  const auto q = read_count(quantity_).value;
+  const auto q = read_quantity(quantity_).value;
   const auto* s = chosen();
   return q && s && *q > s->on_hand;
 }
 
 bool RecordWasteModel::ready() const {
-  const auto q = read_count(quantity_).value;
+  const auto q = read_quantity(quantity_).value;
   // An ingredient without a stock row here (a preset one) can still be recorded; the service checks what is on hand.
   return !ingredient_.empty() && q && *q > 0 && !exceeds() && can("inventory.waste.record");
 }
@@ -378,7 +380,7 @@ void RecordWasteModel::reset() {
 }
 
 api::CreateWasteRequest RecordWasteModel::request() const {
-  api::CreateWasteRequest body{.org_ingredient_id = ingredient_, .quantity = read_count(quantity_).value.value_or(0), .reason = reason_};
+  api::CreateWasteRequest body{.org_ingredient_id = ingredient_, .quantity = read_quantity(quantity_).value.value_or(0), .reason = reason_};
   const auto a = note_.find_first_not_of(" \t\r\n");
   // A note of only blanks is sent as null.
   if (a == std::string::npos) {

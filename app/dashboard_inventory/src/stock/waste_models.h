@@ -90,6 +90,7 @@ class RecordWasteModel : public ScreenModel {
   Q_PROPERTY(QString onHandText READ onHandText NOTIFY formChanged)
   Q_PROPERTY(bool exceeds READ exceeds NOTIFY formChanged)
   Q_PROPERTY(bool invalidQuantity READ invalidQuantity NOTIFY formChanged)
+  Q_PROPERTY(bool negativeQuantity READ negativeQuantity NOTIFY formChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY formChanged)
   Q_PROPERTY(QVariantList reasons READ reasons NOTIFY languageChanged)
   // The stock read: failed with nothing to show (a retry offered), or loaded with
@@ -113,6 +114,7 @@ class RecordWasteModel : public ScreenModel {
   QString onHandText() const;
   bool exceeds() const;
   bool invalidQuantity() const;
+  bool negativeQuantity() const;
   bool ready() const;
   QVariantList reasons() const;
   bool stockFailed() const { return failed_first(stock_read_); }

@@ -336,7 +336,7 @@ void TransfersModel::exportExcel() {
       return done();
     }
     run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },
-                     [this](NoticeKind k, const QString& t) { notify(k, t); }, done);
+                     this, done);
   });
 }
 

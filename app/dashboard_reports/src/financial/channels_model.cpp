@@ -24,7 +24,7 @@ ChannelsModel::ChannelsModel(QObject* parent) : ScreenModel(parent), rows_(kChan
 
 QVariantList ChannelsModel::tip(int index) const {
   if (index < 0 || index >= tips_.size()) return {};
-  return {QVariantMap{{"label", qtext("insights.revenue.revenue")}, {"value", tips_[index]}, {"strong", false}, {"gap", false}}};
+  return {QVariantMap{{"label", qtext("dashboard.revenue")}, {"value", tips_[index]}, {"strong", false}, {"gap", false}}};
 }
 
 void ChannelsModel::attached_once(Container& container) {
@@ -92,12 +92,7 @@ void ChannelsModel::exportChannels(bool csv) {
         if (!g.alive()) return;
         if (f.has_error()) {
           if (busy) busy(false);
-          // Told where the export's other notices go.
-          if (const auto sink = report_notices_for(this, container())) {
-            sink->keep(NoticeKind::Error, error_text(f.error()));
-          } else {
-            notify_error(f.error());
-          }
+          if (!tell_export_failure(*this, f.error())) notify_error(f.error());
           return;
         }
         ExcelConfig config;

@@ -38,7 +38,7 @@ void RevenueModel::setGranularity(const QString& gran) {
 QVariantList RevenueModel::granularities() const {
   QVariantList out;
   for (const char* g : kGranularities)
-    out.push_back(QVariantMap{{"value", QString(g)}, {"label", qtext(std::string("insights.revenue.") + g)}});
+    out.push_back(QVariantMap{{"value", QString(g)}, {"label", qtext(std::string("analytics.granularity.") + g)}});
   return out;
 }
 
@@ -160,20 +160,20 @@ QVariantList RevenueModel::tip(const QString& chart, int index) const {
   }
   if (peak()) {
     const bool revenue = chart == QLatin1String("revenue");
-    line("insights.revenue.avgPerDay",
+    line("analytics.avgPerDay",
          revenue ? money(p.avg_revenue) : QString::fromStdString(ops_num(f, p.avg_orders, 1)), true);
-    line("insights.revenue.shareOfTotal", QString::fromStdString(f.fmt_percent((revenue ? p.revenue_pct : p.orders_pct) / 100)));
-    line("insights.revenue.periodTotal", revenue ? money(p.revenue) : count(p.orders), false, true);
-    line("insights.revenue.orders", count(p.orders), false, true);
-    line("insights.revenue.itemsSold", count(p.line_items));
-    line("insights.revenue.addonsSold", count(p.addons));
+    line("analytics.shareOfTotal", QString::fromStdString(f.fmt_percent((revenue ? p.revenue_pct : p.orders_pct) / 100)));
+    line("analytics.periodTotal", revenue ? money(p.revenue) : count(p.orders), false, true);
+    line("dashboard.orders", count(p.orders), false, true);
+    line("analytics.itemsSold", count(p.line_items));
+    line("analytics.addonsSold", count(p.addons));
     return out;
   }
   if (chart == QLatin1String("orders")) {
-    line("insights.revenue.orders", count(p.orders));
+    line("dashboard.orders", count(p.orders));
     return out;
   }
-  line("insights.revenue.revenue", money(p.revenue), true);
+  line("dashboard.revenue", money(p.revenue), true);
   for (size_t i = 0; i < p.mix.size(); ++i) {
     const std::string& method = p.mix[i].first;
     const std::string key = "payments." + method;
@@ -185,9 +185,9 @@ QVariantList RevenueModel::tip(const QString& chart, int index) const {
                        {"method", QString::fromStdString(method)},
                        {"rank", static_cast<int>(i)}};
   }
-  line("insights.revenue.orders", count(p.orders), false, true);
-  line("insights.revenue.itemsSold", count(p.line_items));
-  line("insights.revenue.addonsSold", count(p.addons));
+  line("dashboard.orders", count(p.orders), false, true);
+  line("analytics.itemsSold", count(p.line_items));
+  line("analytics.addonsSold", count(p.addons));
   return out;
 }
 

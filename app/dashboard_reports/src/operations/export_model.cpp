@@ -12,18 +12,21 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+#include "shared/report_export.h"
+#include "shared/report_helpers.h"
+#include "shared/report_notices.h"
 
 namespace palvo::app::reports {
+
+OpsExportModel::OpsExportModel(QObject* parent) : ScreenModel(parent) { use_failure_words(ops_error_text); }
 
 void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
   const std::string tab = tab_name.toStdString();
   if (exporting_ || !container() || !canExport(tab_name)) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
   OpsExportScope scope;
+  std::string note;
   try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
     const PeriodRange range = container()->read(periodRangeProvider);
     const auto from = parse_iso_date_time(range.from);
     const auto to = parse_iso_date_time(range.to);
@@ -32,6 +35,9 @@ void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
                          "The period " + range.from + " to " + range.to + " is not a date range.");
     scope.from = *from;
     scope.to = *to;
+    const ReportWords words{[this](const std::string& k) { return text(k) != k; },
+                            [this](const std::string& k) { return text(k); }};
+    note = period_preset_label(words, container()->read(scopeProvider).preset);
   } catch (...) {
     notify_error(std::current_exception());
     return;
@@ -39,35 +45,31 @@ void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
   scope.language = lang();
   scope.branch_id = branch().empty() ? std::string(kAllBranches) : branch();
   scope.org_id = org();
-  exporting_ = true;
-  emit exportingChanged();
-  const auto finish = [this] {
-    exporting_ = false;
-    emit exportingChanged();
-  };
+  // Only a workbook holds the button busy, from the read to the file.
+  std::function<void(bool)> busy;
+  if (!csv) {
+    busy = [this](bool on) {
+      exporting_ = on;
+      emit exportingChanged();
+    };
+    busy(true);
+  }
   auto words = [this](const std::string& key, const Json& args) { return text(key, args); };
   ops_export_sheets(api_with_headers(container()->read(transportProvider)), scope, tab, words)
-      .on_complete([this, g = guard(), exporter, t, tab, csv, finish](const Future<std::vector<ExcelSheet>>& f) {
+      .on_complete([this, g = guard(), tab, csv, note, busy](const Future<std::vector<ExcelSheet>>& f) {
         if (!g.alive()) return;
         if (f.has_error()) {
-          notify_error(f.error());
-          finish();
+          if (busy) busy(false);
+          if (!tell_export_failure(*this, f.error())) notify_error(f.error());
           return;
         }
         ExcelConfig config;
         config.file_base_name = safe_file_name("Palvo-Analytics-" + tab);
+        if (!csv) config.subtitle = note;
         config.sheets = f.get();
-        auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
-        done.on_complete([this, g2 = guard(), t, finish](const Future<ExportOutcome>& d) {
-          if (!g2.alive()) return;
-          if (d.has_error()) {
-            notify_error(d.error());
-          } else if (const auto message = d.get().message(*t)) {
-            notify(d.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
-                   QString::fromStdString(*message));
-          }
-          finish();
-        });
+        // The export itself holds the button busy while it runs (not for nothing to export).
+        if (busy) busy(false);
+        run_report_export(*this, std::move(config), csv, busy);
       });
 }
 

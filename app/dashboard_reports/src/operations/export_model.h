@@ -18,7 +18,7 @@ class OpsExportModel : public ScreenModel {
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
-  explicit OpsExportModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit OpsExportModel(QObject* parent = nullptr);
   bool exporting() const { return exporting_; }
   QString access() const { return access_; }
   QString accessError() const { return access_error_; }

@@ -2,21 +2,34 @@
 
 #include "operations/ops_data.h"
 
+#include <map>
+
 namespace palvo::app::reports {
 
 namespace {
 using TextOf = std::function<std::string(const std::string&, const Json&)>;
+// The heading of a column and the name of a sheet, by their short names.
 std::string col(const TextOf& text, const char* key) {
-  return text(std::string("reports.operations.columns.") + key, Json::object());
+  static const std::map<std::string, std::string> keys = {
+      {"aov", "analytics.aov"},           {"items", "analytics.itemsSold"},   {"itemsPerOrder", "analytics.itemsPerOrder"},
+      {"name", "common.name"},            {"orders", "dashboard.orders"},     {"sold", "analytics.sold"},
+      {"totalSold", "analytics.totalSold"}, {"voidRate", "analytics.voidRate"}, {"voided", "orders.voided"}};
+  const auto k = keys.find(key);
+  return text(k != keys.end() ? k->second : std::string("reports.operations.columns.") + key, Json::object());
 }
 std::string sheet_name(const TextOf& text, const char* key) {
-  return text(std::string("reports.operations.details.") + key, Json::object());
+  static const std::map<std::string, std::string> keys = {{"addons", "analytics.addonSales"},
+                                                          {"branches", "analytics.branchDetails"},
+                                                          {"items", "analytics.tabs.items"},
+                                                          {"tellers", "analytics.tellerDetails"},
+                                                          {"waiters", "analytics.waiterDetails"}};
+  return text(keys.at(key), Json::object());
 }
 }  // namespace
 
 Future<std::vector<ExcelSheet>> ops_export_sheets(std::shared_ptr<api::DashboardApi> api, const OpsExportScope& scope,
                                                   const std::string& tab, TextOf text) {
-  const std::string revenue = text("reports.operations.revenue", Json::object());
+  const std::string revenue = text("dashboard.revenue", Json::object());
   if (tab == "items") {
     using I = api::CombinedItemSalesRow;
     using A = api::AddonSalesRow;
@@ -90,7 +103,7 @@ Future<std::vector<ExcelSheet>> ops_export_sheets(std::shared_ptr<api::Dashboard
           args.add("total", std::to_string(report.total_orders));
           return std::vector<ExcelSheet>{ExcelSheet::of(sheet_name(text, "waiters"), sheet_name(text, "waiters"),
                                                         columns, report.waiters, {}, true,
-                                                        text("reports.operations.waiterCoverage", args))};
+                                                        text("analytics.waiterCoverage", args))};
         });
   }
   using B = api::BranchComparison;

@@ -52,20 +52,20 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
   const auto figure = [&](const char* id, const char* label, int64_t amount, bool is_money, const char* tone,
                           const char* icon) {
     return QVariantMap{{"id", id},
-                       {"label", qtext(std::string("reports.operations.figures.") + label)},
+                       {"label", qtext(label)},
                        {"value", is_money ? money(amount) : num(amount)},
                        {"amount", static_cast<double>(amount)},
                        {"format", is_money ? "money" : "number"},
                        {"tone", tone},
                        {"icon", icon}};
   };
-  figures_ = {figure("revenue", "revenue", revenue, true, "neutral", "coins"),
-              figure("tax", "tax", r ? r->total_tax : 0, true, "info", "percent"),
-              figure("orders", "orders", orders, false, "accent", "receipt"),
-              figure("line_items", "itemsSold", r ? r->total_line_items.value_or(0) : 0, false, "info",
+  figures_ = {figure("revenue", "dashboard.revenue", revenue, true, "neutral", "coins"),
+              figure("tax", "reports.operations.figures.tax", r ? r->total_tax : 0, true, "info", "percent"),
+              figure("orders", "dashboard.orders", orders, false, "accent", "receipt"),
+              figure("line_items", "analytics.itemsSold", r ? r->total_line_items.value_or(0) : 0, false, "info",
                      "shopping-basket"),
-              figure("aov", "avgOrder", aov, true, "info", "trending-up"),
-              figure("voided", "voided", r ? r->voided_orders : 0, false, "warning", "ban")};
+              figure("aov", "analytics.avgOrder", aov, true, "info", "trending-up"),
+              figure("voided", "orders.voided", r ? r->voided_orders : 0, false, "warning", "ban")};
   payments_.clear();
   if (r) {
     for (const auto& [method, amount] : ops_payment_slices(r->revenue_by_method)) {
@@ -94,7 +94,7 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
     categories_.push_back(QVariantMap{{"label", QString::fromStdString(b.label)},
                                       {"value", money(b.value)},
                                       {"share", axis > 0 ? std::max(0.0, static_cast<double>(b.value) / axis) : 0.0},
-                                      {"tip", qtext("reports.operations.revenue") + ": " + money(b.value)}});
+                                      {"tip", qtext("dashboard.revenue") + ": " + money(b.value)}});
   }
   ticks_.clear();
   for (int t = 0; t <= 4; ++t) ticks_ << QString::fromStdString(f.fmt_money_compact(axis * t / 4));
@@ -105,7 +105,7 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
       const std::string name = lang() == "ar" ? ops_name(item.item_name, item.item_name_translations, "ar") : item.item_name;
       top_.push_back(QVariantMap{{"rank", static_cast<int>(i + 1)},
                                  {"name", QString::fromStdString(name)},
-                                 {"sold", num(item.quantity_sold) + " " + qtext("reports.operations.columns.sold")},
+                                 {"sold", num(item.quantity_sold) + " " + qtext("analytics.sold")},
                                  {"revenue", money(item.revenue)}});
     }
   }

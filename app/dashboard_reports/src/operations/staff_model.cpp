@@ -54,7 +54,7 @@ void OpsStaffModel::show(std::vector<QVariantMap> rows, const std::vector<OpsBar
     bars_.push_back(QVariantMap{{"label", QString::fromStdString(b.label)},
                                 {"value", money},
                                 {"share", axis > 0 ? std::max(0.0, static_cast<double>(b.value) / axis) : 0.0},
-                                {"tip", qtext("reports.operations.revenue") + ": " + money}});
+                                {"tip", qtext("dashboard.revenue") + ": " + money}});
   }
   ticks_.clear();
   for (int t = 0; t <= 4; ++t) ticks_ << QString::fromStdString(f.fmt_money_compact(axis * t / 4));
@@ -112,7 +112,7 @@ void OpsStaffModel::reload() {
         Json args = Json::object();
         args.add("attributed", ops_num(container()->read(formatProvider), static_cast<double>(v.value->attributed_orders)));
         args.add("total", ops_num(container()->read(formatProvider), static_cast<double>(v.value->total_orders)));
-        note = qtext("reports.operations.waiterCoverage", args);
+        note = qtext("analytics.waiterCoverage", args);
       }
       show(std::move(rows), bars, note);
     });

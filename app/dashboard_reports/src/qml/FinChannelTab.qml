@@ -17,13 +17,13 @@ Column {
     DashChartCard {
         objectName: "finChannelChartCard"
         width: tab.width
-        title: Tr.lang.t("insights.channels.title")
+        title: Tr.lang.t("analytics.revenueByChannel")
         FinChartBody {
             awaitingFirst: channels.awaitingFirst
             failed: channels.failed
             retrying: channels.loading
             empty: channels.chartLabels.length === 0
-            emptyTitle: Tr.lang.t("insights.channels.noData")
+            emptyTitle: Tr.lang.t("analytics.noData")
             retryLabel: Tr.lang.t("common.retry")
             onRetry: channels.retry()
             chart: FinChart {
@@ -56,7 +56,7 @@ Column {
             error: channels.status === ViewModel.Error ? channels.errorText : ""
             canRetry: true
             onRetry: channels.retry()
-            emptyTitle: Tr.lang.t("insights.channels.noData")
+            emptyTitle: Tr.lang.t("analytics.noData")
             columns: [
                 { id: "channel", label: Tr.lang.t("insights.channels.channel"), flex: 1, minWidth: 120, phoneRole: "title" },
                 { id: "orders", label: Tr.lang.t("insights.channels.orders"), numeric: true, flex: 1, minWidth: 120 },

@@ -21,7 +21,7 @@ DashDataTable {
     canRetry: true
     onRetry: decisions.retry()
     emptyIcon: "clipboard-list"
-    emptyTitle: Tr.lang.t("insights.decisions.none")
+    emptyTitle: Tr.lang.t("insights.decisions.empty")
     emptyMessage: Tr.lang.t("insights.decisions.emptyHint")
     cellViews: ({ item: itemCell, signal: signalCell, when: whenCell, qty: qtyCell, margin: marginCell, status: statusCell })
     columns: [

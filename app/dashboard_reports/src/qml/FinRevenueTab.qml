@@ -45,7 +45,7 @@ Column {
             failed: revenue.failed
             retrying: revenue.loading
             empty: revenue.labels.length === 0
-            emptyTitle: Tr.lang.t("insights.channels.noData")
+            emptyTitle: Tr.lang.t("analytics.noData")
             retryLabel: Tr.lang.t("common.retry")
             onRetry: revenue.retry()
             chart: FinChart {
@@ -89,8 +89,8 @@ Column {
             objectName: "finRevenueCard"
             chartName: "revenue"
             width: tab.width
-            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.revenueByHour"
-                             : revenue.granularity === "peak_days" ? "insights.revenue.revenueByWeekday" : "insights.revenue.revenueOverTime")
+            title: Tr.lang.t(revenue.granularity === "peak_hours" ? "analytics.revenueByHour"
+                             : revenue.granularity === "peak_days" ? "analytics.revenueByWeekday" : "analytics.revenueOverTime")
             values: revenue.revenue
             line: revenue.granularity === "daily"
             seriesIndex: 0
@@ -110,8 +110,8 @@ Column {
                 objectName: "finOrdersCard"
                 chartName: "orders"
                 width: parent.cell
-                title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.ordersByHour"
-                                 : revenue.granularity === "peak_days" ? "insights.revenue.ordersByWeekday" : "insights.revenue.ordersOverTime")
+                title: Tr.lang.t(revenue.granularity === "peak_hours" ? "analytics.ordersByHour"
+                                 : revenue.granularity === "peak_days" ? "analytics.ordersByWeekday" : "analytics.ordersOverTime")
                 values: revenue.orders
                 line: false
                 seriesIndex: 1
@@ -122,8 +122,8 @@ Column {
                 objectName: "finDiscountsCard"
                 chartName: "discounts"
                 width: parent.cell
-                title: Tr.lang.t(revenue.granularity === "peak_hours" ? "insights.revenue.discountsByHour"
-                                 : revenue.granularity === "peak_days" ? "insights.revenue.discountsByWeekday" : "insights.revenue.discountsOverTime")
+                title: Tr.lang.t(revenue.granularity === "peak_hours" ? "analytics.discountsByHour"
+                                 : revenue.granularity === "peak_days" ? "analytics.discountsByWeekday" : "analytics.discountsOverTime")
                 values: revenue.discounts
                 line: !revenue.peak
                 seriesIndex: 3

@@ -16,18 +16,18 @@ Column {
 
     Repeater {
         model: [
-            { key: "items", title: Tr.lang.t("reports.operations.details.items"), source: items.items,
+            { key: "items", title: Tr.lang.t("analytics.tabs.items"), source: items.items,
               pageSize: 50, has: items.hasItems, error: items.itemsError, retrying: items.itemsRetrying,
               columns: [
-                  { id: "name", label: Tr.lang.t("reports.operations.columns.name"), flex: 3, minWidth: 120, phoneRole: "title" },
-                  { id: "total", label: Tr.lang.t("reports.operations.columns.totalSold"), numeric: true, flex: 1, minWidth: 120 }
+                  { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 120, phoneRole: "title" },
+                  { id: "total", label: Tr.lang.t("analytics.totalSold"), numeric: true, flex: 1, minWidth: 120 }
               ] },
-            { key: "addons", title: Tr.lang.t("reports.operations.details.addons"), source: items.addons,
+            { key: "addons", title: Tr.lang.t("analytics.addonSales"), source: items.addons,
               pageSize: 10, has: items.hasAddons, error: items.addonsError, retrying: items.addonsRetrying,
               columns: [
-                  { id: "name", label: Tr.lang.t("reports.operations.columns.name"), flex: 3, minWidth: 120, phoneRole: "title" },
-                  { id: "sold", label: Tr.lang.t("reports.operations.columns.sold"), numeric: true, flex: 1, minWidth: 120 },
-                  { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 }
+                  { id: "name", label: Tr.lang.t("common.name"), flex: 3, minWidth: 120, phoneRole: "title" },
+                  { id: "sold", label: Tr.lang.t("analytics.sold"), numeric: true, flex: 1, minWidth: 120 },
+                  { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 }
               ] }
         ]
         delegate: Rectangle {
@@ -61,7 +61,7 @@ Column {
                     canRetry: true
                     retrying: cardBox.modelData.retrying
                     onRetry: cardBox.modelData.key === "items" ? items.retryItems() : items.retryAddons()
-                    emptyTitle: Tr.lang.t("reports.operations.noData")
+                    emptyTitle: Tr.lang.t("analytics.noData")
                     columns: cardBox.modelData.columns
                 }
             }

@@ -63,14 +63,14 @@ Column {
 
         DashChartCard {
             objectName: "opsPaymentCard"
-            title: Tr.lang.t("reports.operations.chart.payments")
+            title: Tr.lang.t("analytics.revenueByPayment")
             OpsChartBody {
                 width: parent.width
                 boxHeight: 0
                 loading: tab.awaiting
                 failed: tab.failed
                 empty: sales.hasReport && sales.payments.length === 0
-                emptyTitle: Tr.lang.t("reports.operations.noData")
+                emptyTitle: Tr.lang.t("analytics.noData")
                 onRetry: sales.retry()
                 chart: Item {
                     implicitHeight: 288 + legend.implicitHeight + 12
@@ -153,13 +153,13 @@ Column {
 
         DashChartCard {
             objectName: "opsCategoryCard"
-            title: Tr.lang.t("reports.operations.chart.categories")
+            title: Tr.lang.t("analytics.byCategory")
             OpsChartBody {
                 width: parent.width
                 loading: tab.awaiting
                 failed: tab.failed
                 empty: sales.hasReport && sales.categories.length === 0
-                emptyTitle: Tr.lang.t("reports.operations.noData")
+                emptyTitle: Tr.lang.t("analytics.noData")
                 onRetry: sales.retry()
                 chart: OpsBarChart {
                     objectName: "ops-by-category"
@@ -174,7 +174,7 @@ Column {
     DashChartCard {
         objectName: "opsTopItems"
         width: tab.width
-        title: Tr.lang.t("reports.operations.chart.topItems")
+        title: Tr.lang.t("analytics.topItemsQty")
         Column {
             width: parent.width
             spacing: 8
@@ -186,7 +186,7 @@ Column {
             DashEmptyState {
                 visible: sales.hasReport && sales.topItems.length === 0
                 width: parent.width
-                title: Tr.lang.t("reports.operations.noData")
+                title: Tr.lang.t("analytics.noData")
             }
             Repeater {
                 model: sales.topItems

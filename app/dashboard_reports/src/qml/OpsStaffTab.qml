@@ -21,7 +21,8 @@ Column {
     DashChartCard {
         objectName: "opsChart"
         width: tab.width
-        title: Tr.lang.t("reports.operations.chart." + tab.kind)
+        title: Tr.lang.t(tab.kind === "tellers" ? "analytics.revenueByTeller"
+                         : tab.kind === "waiters" ? "analytics.revenueByWaiter" : "analytics.revenueByBranch")
         Item {
             width: parent.width
             implicitHeight: 288
@@ -35,7 +36,7 @@ Column {
             DashEmptyState {
                 anchors.centerIn: parent
                 visible: staff.hasList && staff.bars.length === 0
-                title: Tr.lang.t("reports.operations.noData")
+                title: Tr.lang.t("analytics.noData")
                 icon: "bar-chart-3"
             }
             // Tellers and waiters as rows of bars; branches stand as columns.
@@ -71,7 +72,8 @@ Column {
             spacing: 16
             Text {
                 x: 20; width: parent.width - 40
-                text: Tr.lang.t("reports.operations.details." + tab.kind)
+                text: Tr.lang.t(tab.kind === "tellers" ? "analytics.tellerDetails"
+                                 : tab.kind === "waiters" ? "analytics.waiterDetails" : "analytics.branchDetails")
                 font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
             }
@@ -86,28 +88,28 @@ Column {
                 error: tab.failed ? staff.errorText : ""
                 canRetry: true
                 onRetry: staff.retry()
-                emptyTitle: Tr.lang.t("reports.operations.noData")
+                emptyTitle: Tr.lang.t("analytics.noData")
                 columns: tab.kind === "tellers" ? [
                     { id: "name", label: Tr.lang.t("reports.operations.columns.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
-                    { id: "orders", label: Tr.lang.t("reports.operations.columns.orders"), numeric: true, flex: 1, minWidth: 80 },
-                    { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 },
-                    { id: "aov", label: Tr.lang.t("reports.operations.columns.aov"), numeric: true, flex: 1, minWidth: 120 },
-                    { id: "voided", label: Tr.lang.t("reports.operations.columns.voided"), numeric: true, flex: 1, minWidth: 96 },
+                    { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 80 },
+                    { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "aov", label: Tr.lang.t("analytics.aov"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "voided", label: Tr.lang.t("orders.voided"), numeric: true, flex: 1, minWidth: 96 },
                     { id: "tills", label: Tr.lang.t("reports.operations.columns.tills"), numeric: true, flex: 1, minWidth: 80 }
                 ] : tab.kind === "waiters" ? [
                     { id: "name", label: Tr.lang.t("reports.operations.columns.waiter"), flex: 2, minWidth: 120, phoneRole: "title" },
-                    { id: "orders", label: Tr.lang.t("reports.operations.columns.orders"), numeric: true, flex: 1, minWidth: 80 },
-                    { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 },
-                    { id: "aov", label: Tr.lang.t("reports.operations.columns.aov"), numeric: true, flex: 1, minWidth: 120 },
-                    { id: "items", label: Tr.lang.t("reports.operations.columns.items"), numeric: true, flex: 1, minWidth: 96 },
-                    { id: "ipo", label: Tr.lang.t("reports.operations.columns.itemsPerOrder"), numeric: true, flex: 1, minWidth: 96 },
-                    { id: "voided", label: Tr.lang.t("reports.operations.columns.voided"), numeric: true, flex: 1, minWidth: 96 }
+                    { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 80 },
+                    { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "aov", label: Tr.lang.t("analytics.aov"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "items", label: Tr.lang.t("analytics.itemsSold"), numeric: true, flex: 1, minWidth: 96 },
+                    { id: "ipo", label: Tr.lang.t("analytics.itemsPerOrder"), numeric: true, flex: 1, minWidth: 96 },
+                    { id: "voided", label: Tr.lang.t("orders.voided"), numeric: true, flex: 1, minWidth: 96 }
                 ] : [
                     { id: "name", label: Tr.lang.t("reports.operations.columns.branch"), flex: 2, minWidth: 120, phoneRole: "title" },
-                    { id: "orders", label: Tr.lang.t("reports.operations.columns.orders"), numeric: true, flex: 1, minWidth: 80 },
-                    { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 },
-                    { id: "aov", label: Tr.lang.t("reports.operations.columns.aov"), numeric: true, flex: 1, minWidth: 120 },
-                    { id: "void", label: Tr.lang.t("reports.operations.columns.voidRate"), numeric: true, flex: 1, minWidth: 96 }
+                    { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 80 },
+                    { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "aov", label: Tr.lang.t("analytics.aov"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "void", label: Tr.lang.t("analytics.voidRate"), numeric: true, flex: 1, minWidth: 96 }
                 ]
             }
             Text {

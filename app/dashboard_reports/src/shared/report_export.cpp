@@ -17,6 +17,12 @@ std::string report_sheet_name(std::string_view title) {
   return std::string(utf8::cut(title, 31));
 }
 
+bool tell_export_failure(ScreenModel& screen, const std::exception_ptr& error) {
+  const auto sink = report_notices_for(&screen, screen.container());
+  if (sink) sink->keep(NoticeKind::Error, screen.error_text(error));
+  return sink != nullptr;
+}
+
 void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::function<void(bool)> busy) {
   Container* c = screen.container();
   if (c == nullptr) return;

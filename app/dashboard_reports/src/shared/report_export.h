@@ -10,6 +10,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/screen_model.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,5 +25,8 @@ std::string report_sheet_name(std::string_view title);
 // cleared when it ends (whatever the outcome), and only while the page exists.
 // Nothing starts without a container.
 void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::function<void(bool)> busy = {});
+// A failed read of an export's rows, told where the export's other notices
+// go; false when there is no such place (the screen tells it as its errors).
+bool tell_export_failure(ScreenModel& screen, const std::exception_ptr& error);
 
 }  // namespace palvo::app::reports

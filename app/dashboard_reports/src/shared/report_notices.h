@@ -1,38 +1,18 @@
 #pragma once
-// Notices a report page changes after showing them: a busy notice that later
-// turns into its outcome (or is taken back), and a failure notice that the
-// next failure of its kind replaces. In the program they are the window's
-// toasts (the kit's Toasts of the screen's engine); where the container has a
-// notice sink of its own, they become that sink's plain notices.
+// A report page's notices that change after showing them (a busy notice that
+// turns into its outcome, a failure the next one replaces): the scaffold's
+// changing notices under the names the report screens use.
 
-#include "palvo/app/scaffold/notices.h"
-#include "palvo/app/state/container.h"
-
-#include <QObject>
-#include <QString>
-
-#include <memory>
+#include "palvo/app/scaffold/changing_notices.h"
 
 namespace palvo::app::reports {
 
-class ReportNotices {
- public:
-  virtual ~ReportNotices() = default;
-  // Shows a busy notice; its id (-1 when none is kept).
-  virtual int begin(const QString& text) = 0;
-  // Turns the busy notice into the outcome; shows the outcome alone when the
-  // busy notice has gone meanwhile.
-  virtual void settle(int id, NoticeKind kind, const QString& text) = 0;
-  // Shows a notice that withdraw() may take back; its id (-1 when none is kept).
-  virtual int keep(NoticeKind kind, const QString& text) = 0;
-  virtual void withdraw(int id) = 0;
-};
-
+using ReportNotices = ChangingNotices;
 // Set in tests that watch these notices; none by default.
-extern Provider<std::shared_ptr<ReportNotices>> reportNoticesProvider;
+inline Provider<std::shared_ptr<ChangingNotices>>& reportNoticesProvider = changingNoticesProvider;
 
-// The notices for a screen: the container's own, else its notice sink's,
-// else the toasts of the screen's engine; nullptr when there are none.
-std::shared_ptr<ReportNotices> report_notices_for(const QObject* screen, Container* container);
+inline std::shared_ptr<ReportNotices> report_notices_for(const QObject* screen, Container* container) {
+  return changing_notices_for(screen, container);
+}
 
 }  // namespace palvo::app::reports

@@ -9,7 +9,10 @@
 #include "palvo/api/menu_api.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/state/container.h"
+#include "palvo/app/services/words.h"
 
+#include <exception>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -153,5 +156,34 @@ std::string offers_gate(bool loaded, bool failed, bool allowed);
 std::optional<std::string> picture_type(std::string_view bytes);
 // The largest picture a combo takes.
 inline constexpr int64_t kMaxPictureBytes = 5'242'880;
+
+// ---- Sale windows in words ----------------------------------------------------------------------
+
+// The days of a window's bit set (bit 0 Sunday): "Every day" for all seven,
+// else the short day names joined by the list separator; no day gives "".
+std::string weekdays_label(const std::function<std::string(const std::string&, const Json&)>& text, int64_t days);
+// One window on one line: its days, its hours, its dates ("…" for an open
+// end) and its branch ("All branches" without one), joined by " · ".
+std::string window_summary(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const api::SaleWindow& window,
+                           const std::function<std::optional<std::string>(const std::string&)>& branch_name);
+
+// ---- Refusals ----------------------------------------------------------------------------------
+
+// A discount refusal in words: a code the tables know ("errors.codes." + code,
+// with the service's "vars"), the texts for too many requests and for a
+// missing right, else the service's message without its kind prefix
+// ("Forbidden: ", "Conflict: " ...), else the shared message.
+std::string discount_error_text(const std::exception_ptr& error, const Words& words);
+// A deal refusal: DEAL_INVALID names the refused field by its label; any
+// other failure reads as the shared message.
+std::string deal_error_text(const std::exception_ptr& error, const Words& words);
+// A combo save refusal: COMBO_SLOT_INVALID names the refused slot (by the
+// "slot" the save added to the refusal's vars: the slot's name as it was sent,
+// else "Slot n"); any other failure reads as the shared message.
+std::string combo_save_error_text(const std::exception_ptr& error, const Words& words);
+// The refusal of a combo save with the refused slot's name added to its vars
+// under "slot", read from the slot names as sent; other failures unchanged.
+std::exception_ptr name_refused_slot(std::exception_ptr error, const std::vector<std::string>& slot_names);
 
 }  // namespace palvo::app::offers

@@ -1,19 +1,19 @@
-#include "shared/report_notices.h"
+#include "palvo/app/scaffold/changing_notices.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QtQml/qqml.h>
 
-namespace palvo::app::reports {
+namespace palvo::app {
 
-Provider<std::shared_ptr<ReportNotices>> reportNoticesProvider(
-    "reportNoticesProvider", [](Ref&) -> std::shared_ptr<ReportNotices> { return nullptr; });
+Provider<std::shared_ptr<ChangingNotices>> changingNoticesProvider(
+    "changingNoticesProvider", [](Ref&) -> std::shared_ptr<ChangingNotices> { return nullptr; });
 
 namespace {
 
 // A notice sink keeps nothing: each step is a notice of its own.
-class SinkNotices final : public ReportNotices {
+class SinkNotices final : public ChangingNotices {
  public:
   explicit SinkNotices(std::shared_ptr<NoticeSink> sink) : sink_(std::move(sink)) {}
   int begin(const QString& text) override {
@@ -32,7 +32,7 @@ class SinkNotices final : public ReportNotices {
 };
 
 // The kit's Toasts singleton, reached by its QML type (held weakly).
-class ToastNotices final : public ReportNotices {
+class ToastNotices final : public ChangingNotices {
  public:
   explicit ToastNotices(QObject* toasts) : toasts_(toasts) {}
 
@@ -86,10 +86,10 @@ class ToastNotices final : public ReportNotices {
 
 }  // namespace
 
-std::shared_ptr<ReportNotices> report_notices_for(const QObject* screen, Container* container) {
+std::shared_ptr<ChangingNotices> changing_notices_for(const QObject* screen, Container* container) {
   if (container != nullptr) {
     try {
-      if (auto own = container->read(reportNoticesProvider)) return own;
+      if (auto own = container->read(changingNoticesProvider)) return own;
       if (auto sink = container->read(noticeSinkProvider)) return std::make_shared<SinkNotices>(sink);
     } catch (const std::exception&) {
       // Neither is set: the engine's toasts.
@@ -103,4 +103,4 @@ std::shared_ptr<ReportNotices> report_notices_for(const QObject* screen, Contain
   return toasts ? std::make_shared<ToastNotices>(toasts) : nullptr;
 }
 
-}  // namespace palvo::app::reports
+}  // namespace palvo::app
