@@ -1499,6 +1499,10 @@ def emit_samples(model):
                "  if (!in.finish()) doubt();",
                "  return r;",
                "}",
+               "", "// A typed demo route that reads a body: its method, path template, the",
+               "// body's record and whether the body is a list of them.",
+               "struct BodyRoute {", "  const char* method;", "  const char* path;", "  const char* record;",
+               "  bool list;", "};", "std::vector<BodyRoute> body_routes();",
                "", "// The sample of a free-form object field.",
                'inline Json sample_object() { Json o = Json::object(); o.add("k", "v"); return o; }',
                "", "}  // namespace palvo::api::samples", ""]
@@ -1507,7 +1511,13 @@ def emit_samples(model):
              "std::vector<Case> all() {", "  std::vector<Case> out;"]
     for a in model.areas:
         lines.append(f"  for (auto& c : {a.name}_cases()) out.push_back(std::move(c));")
-    lines += ["  return out;", "}", "", "}  // namespace palvo::api::samples", ""]
+    lines += ["  return out;", "}", "", "std::vector<BodyRoute> body_routes() {", "  return {"]
+    for a in model.areas:
+        for op in demo_ops(a):
+            if op.body and op.body[0] in ("record", "list"):
+                lines.append(f"      {{{c_str(op.verb)}, {c_str(op.path)}, {c_str(op.body[1])}, "
+                             f"{'true' if op.body[0] == 'list' else 'false'}}},")
+    lines += ["  };", "}", "", "}  // namespace palvo::api::samples", ""]
     per_area = {a.name: emit_area_samples(model, a) for a in model.areas}
     return "\n".join(header), "\n".join(lines), per_area
 

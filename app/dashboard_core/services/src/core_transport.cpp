@@ -40,7 +40,10 @@ std::vector<port::ApiPair> form_fields_of(const std::optional<Json>& body) {
   std::vector<port::ApiPair> out;
   if (!body || body->is_null()) return out;
   if (!body->is_object()) throw std::invalid_argument("Invalid argument (body): a multipart body must be a Map");
-  for (const auto& [key, value] : body->members()) {
+  for (const auto& member : body->members()) {
+    // Named apart: a lambda may not capture a structured binding in clang 14.
+    const std::string& key = member.first;
+    const Json& value = member.second;
     auto add = [&](const Json& v) {
       if (v.is_null()) return;
       out.push_back({key, text_form(v)});

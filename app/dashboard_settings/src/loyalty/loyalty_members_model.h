@@ -2,6 +2,7 @@
 // The loyalty members pane: the members of the programme, searched and paged,
 // and the manual adjustment of one member's balance.
 
+#include "loyalty/wallet_pass.h"
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -260,12 +261,6 @@ class AdjustPointsModel : public ScreenModel {
   std::vector<BranchRecord> branches_;
   QString amount_error_, note_error_, branch_error_, note_refusal_;
 };
-
-// JSON written for people: two spaces a level, one member or item a line.
-QString indented_json(const Json& value);
-// What the wallet pass dialog shows of the stored pass and of a push's report.
-QVariantMap wallet_dump_map(const api::GoogleObjectDump& dump);
-QVariantMap wallet_report_map(const api::GoogleRefreshReport& report);
 
 // For platform staff: one member's pass as the wallet service holds it, read
 // each time the dialog opens, and a push of the pass again with the service's

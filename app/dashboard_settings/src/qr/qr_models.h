@@ -6,6 +6,7 @@
 
 #include "palvo/api/qr_api.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "qr/qr_answer.h"
 
 #include <QByteArray>
 #include <QVariantList>
@@ -18,15 +19,6 @@
 
 namespace palvo::app::settings {
 
-// The bytes and the content type of a data: URI; none when it is not one.
-struct DataUri {
-  std::string mime;
-  QByteArray bytes;
-};
-std::optional<DataUri> read_data_uri(const std::string& text);
-// "qr-" and the short code reduced to letters, digits, '-' and '_', with
-// ".svg" for an SVG picture and ".png" for anything else.
-std::string qr_file_name(const api::QrResponse& code);
 // The answer as QML shows it: {kind, image, shortUrl, longUrl, shortCode}.
 QVariantMap qr_map(const api::QrResponse& code);
 api::QrResponse qr_from_map(const QVariantMap& map);

@@ -1,62 +1,20 @@
 #pragma once
-// Reading many people at once from a sheet: CSV text (comma separated,
-// double-quoted cells, any line ends) or rows a workbook gave, checked row by
-// row before anything is sent, and the dialog that sends the accepted ones.
-// A sheet is bounded: at most kMaxRows people rows and kMaxCell characters a
-// cell, each refusal with its own message, so a huge paste cannot stall the screen.
+// Reading many people at once from a sheet (people_sheet.h) and the dialog
+// that sends the accepted ones.
 
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
+#include "people_sheet.h"
 
 #include <QVariantList>
-#include <functional>
 #include <map>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace palvo::app::team {
 
-inline constexpr size_t kMaxRows = 5000;
-inline constexpr size_t kMaxCell = 200;
-
-using Rows = std::vector<std::vector<std::string>>;
-
-struct NewPerson {
-  int row = 0;
-  std::string name;
-  std::string phone;  // canonical digits
-  std::string branch_id;
-  std::optional<int64_t> salary_piastres;
-};
-
-struct RowError {
-  int row = 0;
-  std::string reason;  // importNoName, importBadPhone, importDuplicatePhone, importNoBranch, importBadSalary, importCellTooLong
-  std::optional<std::string> value;
-};
-
-struct ParsedPeople {
-  std::vector<RowError> errors;
-  std::vector<NewPerson> people;
-  // Set when the sheet as a whole is refused (too many rows): nothing in it is taken.
-  std::optional<std::string> refusal;
-};
-
-// Splits CSV text; `separator` is the comma for files.
-Rows read_csv(const std::string& text, char separator = ',');
-// True for bytes that open a zip archive, as a workbook does.
-bool looks_like_xlsx(const QByteArray& bytes);
-// A workbook cell as text: none is empty, a whole number has no decimal point.
-std::string cell_text(const palvo::json::Value& cell);
 // A picked file's rows: a ".csv" file as UTF-8 text, else a workbook's first
 // sheet; anything else fails as not a spreadsheet.
 Future<Rows> read_sheet(const PickedFile& file, ExportGateway& exports);
-
-// Checks the rows against the branches (id, name); `canonical` gives a phone's canonical digits.
-ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,
-                          const std::function<std::optional<std::string>(const std::string&)>& canonical);
 
 class ImportPeopleModel : public ScreenModel {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 #include "palvo/utf8.h"
+#include "../shifts/shift_form.h"
 
 #include <QString>
 
@@ -27,7 +28,6 @@ FutureFamily<EmployeeKey, std::vector<api::PreferenceChange>> schedulePreference
 namespace {
 
 const char* const kDayKeys[] = {"staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"};
-const int kWeekFromSaturday[] = {6, 0, 1, 2, 3, 4, 5};
 
 std::string pref_key(const std::optional<std::string>& pref) {
   if (pref == "morning") return "kelmo.prefers_morning";

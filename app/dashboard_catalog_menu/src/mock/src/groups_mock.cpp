@@ -503,7 +503,10 @@ class GroupsBackend {
 
   MockResponse delete_option(MockRequest& r) {
     r.require_cap(cap::menu_items_edit);
-    auto [g, id] = option(r, r.param("id"));
+    // Named apart: a lambda may not capture a structured binding in clang 14.
+    auto found = option(r, r.param("id"));
+    auto& g = found.first;
+    const auto& id = found.second;
     if (ordered_options().count(id) > 0) {
       set_member(*option_in(*g, id), "is_active", false);
     } else {

@@ -291,7 +291,10 @@ class StudioBackend {
         sizes.insert(row, false);
       }
     }
-    for (const auto& [id, label] : current) {
+    for (const auto& size : current) {
+      // Named apart: a lambda may not capture a structured binding in clang 14.
+      const auto& id = size.first;
+      const auto& label = size.second;
       if (std::find(labels.begin(), labels.end(), label) != labels.end()) continue;
       db_.table("size_recipe_lines").remove_where([&](const Row& l) {
         return text_of(l, "size_id") == std::optional<std::string>(id);

@@ -449,7 +449,10 @@ class TaliraDemo final : public TaliraScript {
     const Period p = last_days(t, 30);
     std::vector<std::pair<std::string, int64_t>> totals;
     for (const auto* o : sold(s, p)) {
-      for (const auto& [method, amount] : o->by_method) {
+      for (const auto& entry : o->by_method) {
+        // Named apart: a lambda may not capture a structured binding in clang 14.
+        const auto& method = entry.first;
+        const auto& amount = entry.second;
         auto it = std::find_if(totals.begin(), totals.end(), [&](const auto& e) { return e.first == method; });
         if (it == totals.end()) totals.emplace_back(method, amount);
         else it->second += amount;

@@ -1,0 +1,48 @@
+// Fuzz target for the preferences file: whatever the file holds, it opens
+// (as empty preferences when it is not an object of texts), every key is
+// held once, and the first change writes a file that opens to exactly the
+// preferences in memory: nothing that was read is lost by the rewrite.
+//
+// The input is the file's content.
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "palvo/app/services/preferences.h"
+
+namespace {
+
+std::filesystem::path folder() {
+  // Memory-backed where there is one: each input is written and read twice.
+  std::filesystem::path base =
+      std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  auto dir = base / ("palvo-preferences-fuzz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::filesystem::path file = folder() / "palvo_dashboard_prefs.json";
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+  auto prefs = palvo::app::FilePreferences::open(file);
+  std::set<std::string> keys;
+  for (const auto& [k, v] : prefs->entries()) {
+    if (!keys.insert(k).second) std::abort();
+    if (prefs->get_string(k) != v) std::abort();
+    (void)prefs->get_json(k);
+  }
+
+  prefs->set_string("palvo.fuzz.added", std::string("x"));
+  const auto reopened = palvo::app::FilePreferences::open(file);
+  if (reopened->entries() != prefs->entries()) std::abort();
+  return 0;
+}

@@ -1,0 +1,218 @@
+#include "people_sheet.h"
+
+#include "../shared/team_calls.h"
+#include "palvo/app/format/number.h"
+#include "palvo/app/team/team_text.h"
+#include "palvo/utf8.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace palvo::app::team {
+
+namespace {
+
+size_t import_code_points(const std::string& s) {
+  return utf8::length(s);
+}
+
+std::string import_lower(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+const std::vector<std::vector<std::string>>& aliases() {
+  static const std::vector<std::vector<std::string>> a = {
+      {"name", "full name", "employee", "الاسم", "اسم الموظف"},
+      {"whatsapp", "phone", "mobile", "whatsapp number", "رقم الواتساب", "الموبايل", "الهاتف", "رقم الهاتف"},
+      {"branch", "الفرع"},
+      {"salary", "monthly salary", "الراتب", "المرتب"}};
+  return a;
+}
+
+}  // namespace
+
+Rows read_csv(const std::string& input, char separator) {
+  std::string text = input;
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text = text.substr(3);
+  Rows rows;
+  std::vector<std::string> row;
+  std::string cell;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+          cell += '"';
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        cell += c;
+      }
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+    } else if (c == separator) {
+      row.push_back(std::move(cell));
+      cell.clear();
+    } else if (c == '\n' || c == '\r') {
+      row.push_back(std::move(cell));
+      cell.clear();
+      rows.push_back(std::move(row));
+      row.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      cell += c;
+    }
+  }
+  if (!cell.empty() || !row.empty()) {
+    row.push_back(std::move(cell));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Rows read_pasted(const std::string& text) {
+  const std::string first = text.substr(0, text.find_first_of("\r\n"));
+  const char sep = first.find('\t') != std::string::npos && first.find(',') == std::string::npos ? '\t' : ',';
+  return read_csv(text, sep);
+}
+
+bool looks_like_xlsx(const QByteArray& bytes) {
+  return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
+}
+
+std::string cell_text(const palvo::json::Value& cell) {
+  if (cell.is_null()) return "";
+  if (cell.is_string()) return cell.text();
+  if (cell.is_bool()) return cell.as_bool() ? "true" : "false";
+  if (cell.is_number()) {
+    const double v = cell.as_double().value_or(0);
+    if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 1e21) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.0f", v);
+      return buf;
+    }
+    // The shortest text that reads back as the same number, never an exponent.
+    if (std::isfinite(v)) return plain_decimal(v);
+  }
+  return palvo::json::write(cell);
+}
+
+Rows rows_of(const std::vector<SheetData>& sheets) {
+  Rows rows;
+  if (sheets.empty()) return rows;
+  for (const auto& r : sheets.front().rows) {
+    std::vector<std::string> row;
+    row.reserve(r.size());
+    for (const auto& cell : r) row.push_back(cell_text(cell));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,
+                          const std::function<std::optional<std::string>(const std::string&)>& canonical) {
+  ParsedPeople out;
+  if (rows.empty()) return out;
+  // A sheet past the limit is refused whole rather than cut: a silent cut would drop people.
+  size_t data_rows = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    bool blank = true;
+    for (const auto& c : rows[i]) blank = blank && trim(c).empty();
+    if (!blank) ++data_rows;
+  }
+  if (data_rows > kMaxRows) {
+    out.refusal = "importTooManyRows";
+    return out;
+  }
+  int columns[4] = {-1, -1, -1, -1};
+  for (size_t f = 0; f < 4; ++f) {
+    for (size_t c = 0; c < rows[0].size(); ++c) {
+      const std::string h = import_lower(trim(rows[0][c]));
+      bool hit = false;
+      for (const auto& a : aliases()[f]) hit = hit || h == a;
+      if (hit) {
+        columns[f] = static_cast<int>(c);
+        break;
+      }
+    }
+  }
+  std::map<std::string, std::string> by_name;
+  for (const auto& [id, name] : branches) by_name[import_lower(trim(name))] = id;
+  const std::optional<std::string> default_branch =
+      branches.size() == 1 ? std::optional<std::string>(branches.front().first) : std::nullopt;
+  std::set<std::string> taken;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    const int number = static_cast<int>(i) + 1;
+    bool blank = true;
+    for (const auto& c : r) blank = blank && trim(c).empty();
+    if (blank) continue;
+    auto cell = [&](int field) -> std::string {
+      const int col = columns[field];
+      if (col < 0 || static_cast<size_t>(col) >= r.size()) return "";
+      return trim(r[static_cast<size_t>(col)]);
+    };
+    const std::string name = cell(0), phone = cell(1), branch = cell(2), salary = cell(3);
+    auto refuse = [&](const char* reason, std::optional<std::string> value) {
+      out.errors.push_back({number, reason, std::move(value)});
+    };
+    bool too_long = false;
+    for (const auto& c : r) too_long = too_long || import_code_points(c) > kMaxCell;
+    if (too_long) {
+      refuse("importCellTooLong", std::nullopt);
+      continue;
+    }
+    if (name.empty()) {
+      refuse("importNoName", std::nullopt);
+      continue;
+    }
+    const auto canon = phone.empty() ? std::nullopt : canonical(phone);
+    if (!canon) {
+      refuse("importBadPhone", phone);
+      continue;
+    }
+    if (taken.count(*canon)) {
+      refuse("importDuplicatePhone", phone);
+      continue;
+    }
+    std::optional<std::string> branch_id;
+    if (branch.empty()) {
+      branch_id = default_branch;
+    } else if (auto it = by_name.find(import_lower(branch)); it != by_name.end()) {
+      branch_id = it->second;
+    }
+    if (!branch_id) {
+      refuse("importNoBranch", branch);
+      continue;
+    }
+    std::optional<int64_t> piastres;
+    std::string digits;
+    for (char c : salary)
+      if (c != ',') digits += c;
+    if (!digits.empty()) {
+      const std::string t = trim(digits);
+      static const std::regex number_re(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
+      const double v = t.empty() ? 0.0 : (std::regex_match(t, number_re) ? std::strtod(t.c_str(), nullptr) : NAN);
+      if (!std::isfinite(v) || v <= 0) {
+        refuse("importBadSalary", salary);
+        continue;
+      }
+      piastres = egp_to_piastres(v);
+    }
+    taken.insert(*canon);
+    out.people.push_back({number, name, *canon, *branch_id, piastres});
+  }
+  return out;
+}
+
+}  // namespace palvo::app::team
