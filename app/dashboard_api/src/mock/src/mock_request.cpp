@@ -122,9 +122,10 @@ std::optional<Instant> MockRequest::q_date_time(const std::string& name) const {
   return t;
 }
 
-Json MockRequest::json() const {
+const Json& MockRequest::json() const {
+  static const Json empty = Json::object();
   if (body && body->is_object()) return *body;
-  return Json::object();
+  return empty;
 }
 
 void MockRequest::refuse_body(const ApiException& error) const {

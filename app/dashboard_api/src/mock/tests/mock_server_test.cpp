@@ -193,6 +193,25 @@ TEST(MockServer, ARefusedRequestWritesNothing) {
   EXPECT_EQ(db->table("till_events").length(), 1u);
 }
 
+TEST(MockServer, AMemberFoundInTheBodyIsTheRequestsOwn) {
+  // Handlers keep a pointer to a member of json() (member(r.json(), "approve")):
+  // it must point into the request's body, not into a copy gone at the end of
+  // the statement.
+  MockRequest r;
+  r.body = json::parse(R"({"approve":true})").value();
+  const Json* approve = member(r.json(), "approve");
+  ASSERT_NE(approve, nullptr);
+  EXPECT_EQ(approve, r.body->find("approve"));
+  EXPECT_TRUE(approve->as_bool());
+  // Any other body reads as one empty map.
+  for (const std::optional<Json>& body : {std::optional<Json>(), std::optional<Json>(Json::array())}) {
+    MockRequest other;
+    other.body = body;
+    EXPECT_TRUE(other.json().is_object());
+    EXPECT_TRUE(other.json().members().empty());
+  }
+}
+
 TEST(MockServer, ChannelsReachEveryListener) {
   MockServer s(std::make_shared<MockDb>());
   std::vector<std::string> a, b;

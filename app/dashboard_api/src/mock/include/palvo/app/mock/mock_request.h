@@ -71,8 +71,10 @@ struct MockRequest {
   std::optional<int64_t> q_int(const std::string& name) const;
   std::optional<bool> q_bool(const std::string& name) const;
   std::optional<Instant> q_date_time(const std::string& name) const;
-  // The body as a map (an empty map for any other body).
-  Json json() const;
+  // The body as a map (an empty map for any other body). A reference to the
+  // request's own body, so that a member found in it lives as long as the
+  // request does.
+  const Json& json() const;
   // Runs a record reader over json(); its ApiException becomes a 400
   // "Bad request: Json deserialize error: <message>", where a generated reader's
   // message is the member it stopped at ("name", "items").
