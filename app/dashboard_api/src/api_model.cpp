@@ -51,14 +51,18 @@ std::string enc_date_time(DateTime t) {
   const auto m = duration_cast<minutes>(since - h);
   const auto s = duration_cast<seconds>(since - h - m);
   const auto us = duration_cast<microseconds>(since - h - m - s).count();
-  char buf[64];
+  char year[16];
   const int y = static_cast<int>(ymd.year());
+  // A year outside 0000..9999 in the expanded form (a sign and six digits),
+  // the one form such a year reads back from.
+  std::snprintf(year, sizeof year, y >= 0 && y <= 9999 ? "%04d" : "%+07d", y);
+  char buf[64];
   if (us % 1000 != 0) {
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%06lldZ", y, static_cast<unsigned>(ymd.month()),
+    std::snprintf(buf, sizeof buf, "%s-%02u-%02uT%02d:%02d:%02d.%06lldZ", year, static_cast<unsigned>(ymd.month()),
                   static_cast<unsigned>(ymd.day()), static_cast<int>(h.count()), static_cast<int>(m.count()),
                   static_cast<int>(s.count()), static_cast<long long>(us));
   } else {
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03lldZ", y, static_cast<unsigned>(ymd.month()),
+    std::snprintf(buf, sizeof buf, "%s-%02u-%02uT%02d:%02d:%02d.%03lldZ", year, static_cast<unsigned>(ymd.month()),
                   static_cast<unsigned>(ymd.day()), static_cast<int>(h.count()), static_cast<int>(m.count()),
                   static_cast<int>(s.count()), static_cast<long long>(us / 1000));
   }

@@ -69,6 +69,34 @@ TEST(ApiCodec, DateTimesAreReadAsUtcAndWrittenWithZ) {
   EXPECT_EQ(path_segment(dec_date_time(&z, "t")), "2026-03-05T10%3A00%3A00.000Z");
 }
 
+TEST(ApiCodec, FarYearsReadBackAsWrittenOrAreRefused) {
+  // Six-digit years (with their sign) are read; one is written back in the
+  // form it reads from, not as a bare number no reader takes.
+  const struct {
+    const char* text;
+    const char* written;  // nullptr: refused
+  } cases[] = {
+      {"-052026-03-05T10:00:00Z", "-052026-03-05T10:00:00.000Z"},
+      {"+010000-01-01T00:00:00Z", "+010000-01-01T00:00:00.000Z"},
+      {"+000001-01-01", "0001-01-01T00:00:00.000Z"},
+      {"9999-12-31T23:59:59.999999Z", "9999-12-31T23:59:59.999999Z"},
+      // Beyond 100,000,000 days from 1970 (a count of microseconds would not hold the farthest).
+      {"+275761-01-01T00:00:00Z", nullptr},
+      {"+999999-12-31T23:59:59Z", nullptr},
+      {"-999999-01-01T00:00:00Z", nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto t = parse_iso_date_time(c.text);
+    if (c.written == nullptr) {
+      EXPECT_FALSE(t) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(t) << c.text;
+    EXPECT_EQ(enc_date_time(*t), c.written) << c.text;
+    EXPECT_EQ(parse_iso_date_time(enc_date_time(*t)), t) << c.text;
+  }
+}
+
 TEST(ApiModel, ResponsesThatAreNotJsonFailAsDecode) {
   ApiResponse html{200, {}, "<html>oops</html>"};
   try {
