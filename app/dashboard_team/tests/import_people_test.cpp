@@ -65,6 +65,32 @@ TEST(ImportPeople, RowsAreCheckedInOrderAndNumberedFromTheHeader) {
                                                               {9, "importNoBranch:"}}));
 }
 
+TEST(ImportPeople, ASalaryIsAtLeastOnePiastreAndWithinWhatPiastresHold) {
+  const struct {
+    const char* salary;
+    std::optional<int64_t> piastres;  // none: refused
+  } cases[] = {
+      {"1e300", std::nullopt},   // would wrap to a negative amount
+      {"9.2e16", std::nullopt},  // past what a 64-bit count of piastres holds
+      {"0.001", std::nullopt},   // no whole piastre
+      {"0.005", 1},
+      {"9.1e16", 9100000000000000000},
+  };
+  for (const auto& c : cases) {
+    const ParsedPeople p =
+        parse_people(read_csv(std::string("name,phone,branch,salary\nMona,01001234567,Zamalek,") + c.salary + "\n"),
+                     kTwo, canon);
+    if (!c.piastres) {
+      ASSERT_EQ(p.errors.size(), 1u) << c.salary;
+      EXPECT_EQ(p.errors[0].reason, "importBadSalary") << c.salary;
+      EXPECT_TRUE(p.people.empty()) << c.salary;
+    } else {
+      ASSERT_EQ(p.people.size(), 1u) << c.salary;
+      EXPECT_EQ(p.people[0].salary_piastres, c.piastres) << c.salary;
+    }
+  }
+}
+
 TEST(ImportPeople, OneBranchIsTheDefaultAndAnUnknownHeaderReadsEmpty) {
   const std::vector<std::pair<std::string, std::string>> one = {{"b1", "Zamalek"}};
   const ParsedPeople p = parse_people(read_csv("name,phone number\nMona,01001234567\n"), one, canon);

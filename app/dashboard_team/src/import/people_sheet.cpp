@@ -203,11 +203,19 @@ ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::str
       const std::string t = trim(digits);
       static const std::regex number_re(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
       const double v = t.empty() ? 0.0 : (std::regex_match(t, number_re) ? std::strtod(t.c_str(), nullptr) : NAN);
-      if (!std::isfinite(v) || v <= 0) {
+      // Pounds whose piastres a 64-bit count holds, and at least one piastre:
+      // past the count the amount would wrap to a negative one, and a
+      // fraction of a piastre is no salary.
+      constexpr double kMostPounds = 9.2e16;
+      if (!std::isfinite(v) || v <= 0 || v >= kMostPounds) {
         refuse("importBadSalary", salary);
         continue;
       }
       piastres = egp_to_piastres(v);
+      if (*piastres <= 0) {
+        refuse("importBadSalary", salary);
+        continue;
+      }
     }
     taken.insert(*canon);
     out.people.push_back({number, name, *canon, *branch_id, piastres});
