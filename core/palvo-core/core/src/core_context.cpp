@@ -1,6 +1,7 @@
 #include "palvo/core/core_context.h"
 
 #include "palvo/core/timefmt.h"
+#include "palvo/http/net.h"
 #include "palvo/http/obs.h"
 #include "palvo/i18n/i18n.h"
 #include "palvo/json.h"
@@ -130,7 +131,10 @@ std::string CoreContext::tr(std::string_view key) const { return i18n::tr(locale
 
 void CoreContext::load_clock_skew() {
   auto skew = store_->kv_get("clock_skew_secs");
-  clock_skew_->store(parse_skew(skew.ok() ? skew.value() : std::nullopt));
+  // Held within the two days either way that the HTTP client keeps a measured
+  // skew to: a stored value beyond them (a file edited or broken) would carry
+  // every corrected time past what a clock holds.
+  clock_skew_->store(http::net::clamp_skew(parse_skew(skew.ok() ? skew.value() : std::nullopt)));
 }
 
 std::chrono::system_clock::time_point CoreContext::corrected_now() const {

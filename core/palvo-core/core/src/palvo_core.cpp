@@ -189,7 +189,8 @@ held::Services CartService::floor_services() {
   svc.device_id = [this] { return core_.lan_device_id(); };
   svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(core_.context().corrected_now_ms()); };
   if (auto s = core_.session().current()) svc.user_id = s->user_id;
-  svc.clock_offset_ms = core_.context().clock_skew() * 1000;
+  // The queue's own stamp: the skew in milliseconds, saturating.
+  svc.clock_offset_ms = core_.sync().outbox_meta().clock_offset_ms;
   return svc;
 }
 

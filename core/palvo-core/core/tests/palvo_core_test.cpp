@@ -101,7 +101,9 @@ TEST_F(CoreTest, StoredClockSkewIsReadStrictly) {
   struct Case {
     const char* stored;
     int64_t skew;
-  } cases[] = {{"+15", 15}, {"-3", -3}, {"12a", 0}, {"", 0}, {" 7", 0}, {"+", 0}, {"9223372036854775808", 0}};
+  } cases[] = {{"+15", 15}, {"-3", -3}, {"12a", 0}, {"", 0}, {" 7", 0}, {"+", 0}, {"9223372036854775808", 0},
+               // Held within the two days the HTTP client keeps a measured skew to.
+               {"172801", 172800}, {"9223372036854775807", 172800}, {"-9223372036854775808", -172800}};
   for (const auto& c : cases) {
     seed({{"clock_skew_secs", c.stored}});
     auto core = make();
