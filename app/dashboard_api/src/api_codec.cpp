@@ -2,7 +2,6 @@
 #include "palvo/utf8.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace palvo::app {
 
@@ -133,13 +132,12 @@ std::optional<DateTime> parse_iso_date_time(std::string_view s) {
     return std::nullopt;
   }
   if (negative_year) y = -y;
+  // The years a calendar date holds: a six-digit year beyond them would be
+  // cut to another year, not refused.
+  if (y < static_cast<int>(year::min()) || y > static_cast<int>(year::max())) return std::nullopt;
   if (!expect('-') || !digits(2, mo) || !expect('-') || !digits(2, d)) return std::nullopt;
   const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
   if (!ymd.ok()) return std::nullopt;
-  // Instants within 100,000,000 days of 1970 (as other date readers of the
-  // service's texts hold them); the farthest six-digit years lie beyond what
-  // a count of microseconds holds.
-  if (std::abs(static_cast<int64_t>(sys_days(ymd).time_since_epoch().count())) > 100'000'000) return std::nullopt;
   int64_t micros = 0;
   int64_t offset_minutes = 0;
   if (i < s.size()) {

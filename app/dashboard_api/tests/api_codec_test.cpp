@@ -70,20 +70,22 @@ TEST(ApiCodec, DateTimesAreReadAsUtcAndWrittenWithZ) {
 }
 
 TEST(ApiCodec, FarYearsReadBackAsWrittenOrAreRefused) {
-  // Six-digit years (with their sign) are read; one is written back in the
-  // form it reads from, not as a bare number no reader takes.
+  // Six-digit years (with their sign) are read as far as a calendar date goes;
+  // one is written back in the form it reads from, not as a bare number no
+  // reader takes.
   const struct {
     const char* text;
     const char* written;  // nullptr: refused
   } cases[] = {
-      {"-052026-03-05T10:00:00Z", "-052026-03-05T10:00:00.000Z"},
+      {"-032767-03-05T10:00:00Z", "-032767-03-05T10:00:00.000Z"},
       {"+010000-01-01T00:00:00Z", "+010000-01-01T00:00:00.000Z"},
+      {"+032767-12-31T23:59:59.5Z", "+032767-12-31T23:59:59.500Z"},
       {"+000001-01-01", "0001-01-01T00:00:00.000Z"},
       {"9999-12-31T23:59:59.999999Z", "9999-12-31T23:59:59.999999Z"},
-      // Beyond 100,000,000 days from 1970 (a count of microseconds would not hold the farthest).
-      {"+275761-01-01T00:00:00Z", nullptr},
+      // Beyond the years a calendar date holds (they were cut to others: -052026 read as 13510).
+      {"-052026-03-05T10:00:00Z", nullptr},
+      {"+032768-01-01T00:00:00Z", nullptr},
       {"+999999-12-31T23:59:59Z", nullptr},
-      {"-999999-01-01T00:00:00Z", nullptr},
   };
   for (const auto& c : cases) {
     const auto t = parse_iso_date_time(c.text);
