@@ -131,14 +131,14 @@ std::string CoreContext::tr(std::string_view key) const { return i18n::tr(locale
 
 void CoreContext::load_clock_skew() {
   auto skew = store_->kv_get("clock_skew_secs");
-  // Held within the two days either way that the HTTP client keeps a measured
-  // skew to: a stored value beyond them (a file edited or broken) would carry
-  // every corrected time past what a clock holds.
-  clock_skew_->store(http::net::clamp_skew(parse_skew(skew.ok() ? skew.value() : std::nullopt)));
+  clock_skew_->store(parse_skew(skew.ok() ? skew.value() : std::nullopt));
 }
 
 std::chrono::system_clock::time_point CoreContext::corrected_now() const {
-  return std::chrono::system_clock::now() + std::chrono::milliseconds(clock_skew_->load() * 1000);
+  // By at most the two days either way that the HTTP client keeps a measured
+  // skew to: a larger one (a stored value edited or broken) would carry the
+  // time past what a clock holds.
+  return std::chrono::system_clock::now() + std::chrono::seconds(http::net::clamp_skew(clock_skew_->load()));
 }
 
 int64_t CoreContext::corrected_now_ms() const {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -102,13 +105,18 @@ TEST_F(CoreTest, StoredClockSkewIsReadStrictly) {
     const char* stored;
     int64_t skew;
   } cases[] = {{"+15", 15}, {"-3", -3}, {"12a", 0}, {"", 0}, {" 7", 0}, {"+", 0}, {"9223372036854775808", 0},
-               // Held within the two days the HTTP client keeps a measured skew to.
-               {"172801", 172800}, {"9223372036854775807", 172800}, {"-9223372036854775808", -172800}};
+               {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN}};
   for (const auto& c : cases) {
     seed({{"clock_skew_secs", c.stored}});
     auto core = make();
     ASSERT_TRUE(core);
     EXPECT_EQ(core->context().clock_skew(), c.skew) << c.stored;
+    // The clock is corrected by at most the two days the HTTP client keeps a
+    // measured skew to, whatever was stored.
+    const int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    EXPECT_LE(std::llabs(core->context().corrected_now_ms() - now_ms), 172800 * 1000 + 60000) << c.stored;
   }
 }
 
