@@ -44,6 +44,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <memory>
+
 namespace palvo::app::admin {
 namespace {
 
@@ -1543,7 +1545,9 @@ TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   s.canvas->setView(1, -40, -40);
   s.view.pump(2);
   QQuickWindow* w = s.canvas->window();
-  QPointingDevice* touch = QTest::createTouchDevice();
+  // The test owns the device (Qt leaves it registered, never deleted); it goes with the test.
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* touch = device.get();
   const QPointF mid = s.canvas->mapToScene(QPointF(300, 250));
   // The pinch is recognised as soon as the two fingers move at all (the first
   // finger stops panning): the world point under the midpoint when it starts is

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -1516,7 +1517,9 @@ TEST(DashChartsTest, TouchTapsToggleALongPressSelectsAndAPressOutsideClears) {
   auto* c = h.find("c");
   auto* w = h.harness.window();
   settle(h);
-  QPointingDevice* touch = QTest::createTouchDevice();
+  // The test owns the device (Qt leaves it registered, never deleted); it goes with the test.
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* touch = device.get();
   const QPoint wed(420, 120);
   auto tap = [&](QPoint at) {
     QTest::touchEvent(w, touch).press(0, at, w);
