@@ -330,6 +330,49 @@ TEST(DealDialog, RefusesThenCreatesADealWithItsPool) {
   EXPECT_EQ(mock::text_of(pool[1], "category_id"), std::optional<std::string>(category.toStdString()));
 }
 
+// The demo server's answers, held back until released.
+class HeldTransport final : public ApiTransport {
+ public:
+  explicit HeldTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  bool hold = false;
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    if (!hold) return inner_->send(request);
+    held_.emplace_back(request, Promise<ApiResponse>());
+    return held_.back().second.future();
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  void release() {
+    hold = false;
+    auto held = std::move(held_);
+    for (auto& [request, promise] : held) promise.complete_from(inner_->send(request));
+  }
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held_;
+};
+
+TEST(DealDialog, ClosedWhileItsSaveRunsTheDealIsMadeAndTheFormIsLeftAlone) {
+  OffersWorld w;
+  auto transport = std::make_shared<HeldTransport>(w.server);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
+  auto form = attached<DealDialogModel>(w);
+  form->setDealId("new");
+  w.settle();
+  ASSERT_FALSE(form->itemOptions().isEmpty());
+  form->setName("Left behind");
+  form->setPrice("40");
+  form->setEntryId(false, 0, form->itemOptions()[0].toMap().value("value").toString());
+  transport->hold = true;
+  form->save();
+  form.reset();  // the dialog closes while the service has the deal
+  transport->release();
+  w.settle();
+  // The deal is made; what the service gave back had no form left to go to.
+  EXPECT_TRUE(w.db->table("deals").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Left behind"); }));
+}
+
 TEST(DealDialog, EditsAStoredDealAndItsBranches) {
   OffersWorld w;
   auto form = attached<DealDialogModel>(w);
