@@ -612,6 +612,26 @@ TEST(StudioModelDemo, ASaveFailingAtEachWriteResumesWithoutMakingAnythingTwice) 
   }
 }
 
+// A save that fails before its sizes step leaves nothing of it behind: the
+// steps not taken (the sizes step holds the run to add its recipes) no longer
+// keep the run, and with it the service, alive once the page and the world are
+// gone.
+TEST(StudioModelDemo, ASaveThatFailsHoldsNothingOnceThePageIsGone) {
+  std::weak_ptr<FailingDemo> transport;
+  {
+    StudioDemo d;
+    transport = d.transport;
+    auto m = d.open();
+    edit_everything(*m);
+    d.transport->fail_at = 0;
+    m->save();
+    d.settle();
+    EXPECT_FALSE(m->saving());
+    EXPECT_GT(m->dirtyCount(), 0);
+  }
+  EXPECT_TRUE(transport.expired());
+}
+
 TEST(StudioModelDemo, AReloadKeepsEditedSectionsAndRefreshesTheOthers) {
   StudioDemo d;
   auto m = d.open();

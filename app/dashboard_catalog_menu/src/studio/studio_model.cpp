@@ -1106,6 +1106,10 @@ void StudioModel::save() {
         return;
       }
       const auto end = std::move(*next);  // the chain ends here
+      // The steps not taken go too: the sizes step holds the run to add the
+      // recipes after it, so a run left with it would hold itself (and the
+      // service behind every step) for good.
+      run->steps.clear();
       if (!g.alive()) return;
       saving_ = false;
       emit savingChanged();
