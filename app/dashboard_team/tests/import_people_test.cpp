@@ -72,6 +72,8 @@ TEST(ImportPeople, ASalaryIsAtLeastOnePiastreAndWithinWhatPiastresHold) {
   } cases[] = {
       {"1e300", std::nullopt},   // would wrap to a negative amount
       {"9.2e16", std::nullopt},  // past what a 64-bit count of piastres holds
+      // Leading zeros hide nothing: 20,100,123,456,800,000,005 pounds are past it too.
+      {"000000000000000000000000000000000000000000000000000000020100123456800000005", std::nullopt},
       {"0.001", std::nullopt},   // no whole piastre
       {"0.005", 1},
       {"9.1e16", 9100000000000000000},
