@@ -81,7 +81,9 @@ class Service {
     server_.Post("/sync/replay", [this](const httplib::Request& req, httplib::Response& res) { replay(req, res); });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    server_.wait_until_ready();
+    // The socket listens once bound; the loop that accepts starts on its
+    // thread (stop() before it runs would leave it running).
+    while (!server_.is_running()) std::this_thread::yield();
   }
   ~Service() {
     server_.stop();
@@ -270,7 +272,12 @@ std::shared_ptr<palvo::PalvoCore> open_core(const std::string& db, const std::st
   s.snapshot.user_id = kUser;
   s.snapshot.display_name = "Soak";
   s.snapshot.branch_id = kBranch;
-  core.value()->session().persist_and_set(s);
+  // Restored as a stored session is, so that the queue sends with its token.
+  s.token = "soak-token";
+  if (!core.value()->session().restore(s.to_blob())) {
+    std::fprintf(stderr, "soak: the session does not restore\n");
+    std::exit(3);
+  }
   return core.value();
 }
 
