@@ -441,6 +441,8 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_catalog_offers/src/mock/src/combos_mock.cpp", "t->substr(0, 5)", kWireTime},
       {"app/dashboard_catalog_offers/src/mock/src/deals_mock.cpp", "t->substr(0, 5)", kWireTime},
       {"app/dashboard_kit/src/kit_forms.cpp", "lines.mid(0, kMaxPasteRows)", "the first rows of a list of lines"},
+      {"app/dashboard_reports/fuzz/chat_frames_fuzz.cpp", "whole.substr(0, cut)",
+       "a received frame split at any byte, as the network splits it, to feed the joiner both pieces"},
       {"app/dashboard_team/src/mock/src/request_filing_mock.cpp", "t->substr(0, 5)", kWireTime},
       {"app/dashboard_team/src/mock/src/team_scope.cpp", "created->substr(0, 10)", kWireDate},
       {"app/dashboard_team/src/payroll/payroll_page_model.cpp", "day.substr(0, 7)", kWireMonth},
