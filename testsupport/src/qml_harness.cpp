@@ -19,6 +19,15 @@ struct QmlHarness::Impl {
 QmlHarness::QmlHarness() : impl_(std::make_unique<Impl>()) {}
 QmlHarness::~QmlHarness() {
   impl_->root.reset();
+  // The images the page showed stay in Qt's image cache, each with the
+  // texture the window's scene graph made of it. Purged while the window is
+  // there and one more frame drawn, the scene graph deletes those textures;
+  // otherwise the cache lets them go at exit, when no frame is drawn any more,
+  // and they are left behind (the leak sanitizer reports them).
+  if (impl_->window) {
+    impl_->window->releaseResources();
+    (void)impl_->window->grabWindow();
+  }
   impl_->window.reset();
   // Delegates of closed views wait for the engine's garbage collector with the
   // application as their parent; left there they would be destroyed after the
