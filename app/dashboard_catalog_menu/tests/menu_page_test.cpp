@@ -1197,6 +1197,24 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
   }
 }
 
+// Without an organisation the page says so in its own words, under its title.
+TEST(MenuPricingPage, WithoutAnOrganisationItAsksForOne) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    w.gateway->stored->user.org_id.reset();
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
+    view.pump(4);
+    QQuickItem* none = view.find("menuNoOrg");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(none->property("title").toString(),
+              std::string(lang) == "en" ? QStringLiteral("Pick an organisation to set its prices and availability.")
+                                        : QStringLiteral("اختر مؤسسة لضبط أسعارها وتوفّر أصنافها."));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-no-org-" + QString(lang) + ".png"));
+  }
+}
+
 // Every keystroke rebuilds the matrix's values; the box being typed in stays
 // the same box, so a price of several characters can be typed at all, and
 // only the price characters are taken.
@@ -1752,6 +1770,23 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
       view.pump(6);
       EXPECT_EQ(studio->size_blocks()[0].price, "31");
       EXPECT_EQ(studio->dirtyCount(), 1);
+      // Back to the picture's own language for the captures below.
+      w.container->notifier(localeProvider).set(lang);
+      view.pump(6);
+      EXPECT_EQ(studio->size_blocks()[0].price, "31");
+      // The changed section says so in words; the others show no pill.
+      QQuickItem* sizes_pill = MenuView::find_prefix_in(view.find("studio-section-sizes"), "sectionDirty");
+      ASSERT_TRUE(sizes_pill);
+      EXPECT_TRUE(sizes_pill->isVisible());
+      EXPECT_EQ(sizes_pill->property("label").toString(),
+                std::string(lang) == "en" ? QStringLiteral("Unsaved changes") : QStringLiteral("تغييرات غير محفوظة"));
+      QQuickItem* item_pill = MenuView::find_prefix_in(view.find("studio-section-item"), "sectionDirty");
+      ASSERT_TRUE(item_pill);
+      EXPECT_FALSE(item_pill->isVisible());
+      QQuickItem* hint = view.find("studioGridHint");
+      ASSERT_TRUE(hint);
+      EXPECT_TRUE(hint->isVisible());
+      EXPECT_FALSE(hint->property("text").toString().contains("modeling.")) << "the hint's text, not its key";
       // Further down: the choice groups, options and preview.
       auto* frame = view.find("studioFrame");
       ASSERT_TRUE(frame);

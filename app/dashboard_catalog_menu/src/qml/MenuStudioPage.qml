@@ -370,6 +370,11 @@ MenuUnsavedBarHost {
                     host: studio
                     onColumnMenu: (key, button) => columnMenu.ask(key, button)
                 }
+                MenuStudioHint {
+                    objectName: "studioGridHint"
+                    width: sizesSection.inner
+                    text: Tr.lang.t("modeling.grid.hint")
+                }
                 // A size's column: move it, copy or scale its lines, or remove it.
                 DashMenu {
                     id: columnMenu
