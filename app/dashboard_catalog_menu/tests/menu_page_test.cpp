@@ -811,6 +811,36 @@ TEST(MenuPage, ACardsNameAndCategoryAreEditedInPlace) {
   EXPECT_FALSE(ro.find("item-category-" + latte)->property("editable").toBool());
 }
 
+// A category card's name is changed in place and kept by the service; without
+// the edit right it is read only.
+TEST(MenuPage, ACategoryNameIsEditedInPlaceOnItsCard) {
+  const std::string hot_id = mock::MenuSeedIds::category("hot");
+  const QString hot = QString::fromStdString(hot_id);
+  {
+    MenuWorld w;
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "categories");
+    view.pump(6);
+    QQuickItem* name = view.find("category-name-" + hot);
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->property("editable").toBool());
+    QMetaObject::invokeMethod(name, "change", Q_ARG(QVariant, QStringLiteral("Hot drinks")));
+    view.pump(8);
+    const mock::Row* stored = w.db->table("categories").find(hot_id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(mock::member(*stored, "name")->text(), "Hot drinks");
+    EXPECT_EQ(view.find("category-name-" + hot)->property("fieldValue").toString(), "Hot drinks");
+  }
+  MenuWorld limited(mock::Persona::limited);
+  MenuView ro(limited);
+  ASSERT_TRUE(ro.load());
+  ro.find("menuItemsPage")->setProperty("tab", "categories");
+  ro.pump(6);
+  ASSERT_TRUE(ro.find("category-name-" + hot));
+  EXPECT_FALSE(ro.find("category-name-" + hot)->property("editable").toBool());
+}
+
 // A language switch with the page open: the tax note and every card's price
 // follow at once.
 TEST(MenuPage, TheTaxNoteAndThePricesFollowALanguageSwitch) {
