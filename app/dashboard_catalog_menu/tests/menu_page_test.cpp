@@ -1771,6 +1771,29 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
   }
 }
 
+// A size's price cell takes a price only: a letter is refused and the cell
+// keeps what it had; a comma becomes the decimal point.
+TEST(MenuStudioPage, ThePriceCellTakesOnlyAPrice) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  QQuickItem* cell = view.find("studioSizePrice-0");
+  ASSERT_TRUE(cell);
+  const std::string before = studio->size_blocks()[0].price;
+  QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QString::fromStdString(before) + "a"));
+  view.pump(2);
+  EXPECT_EQ(studio->size_blocks()[0].price, before);
+  EXPECT_EQ(cell->property("value").toString().toStdString(), before);
+  QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QStringLiteral("31,5")));
+  view.pump(2);
+  EXPECT_EQ(studio->size_blocks()[0].price, "31.5");
+}
+
 TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
