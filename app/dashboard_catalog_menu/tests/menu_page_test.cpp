@@ -533,6 +533,22 @@ TEST(MenuPage, PastedRowsCreateTheirItems) {
   ASSERT_EQ(errors.size(), 3);
   EXPECT_EQ(errors[1], "The price is not a valid amount");
   EXPECT_FALSE(errors[2].isEmpty());
+  // The second step shows every row with its number, its cells and its problem,
+  // under one captioned chooser per pasted column.
+  QQuickItem* root_item = view.harness.window()->contentItem();
+  const auto in_dialog = [root_item](const QString& name) { return MenuView::find_prefix_in(root_item, name); };
+  ASSERT_TRUE(in_dialog("pasteColumn-3"));
+  QQuickItem* preview = in_dialog("pastePreview");
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(preview->isVisible());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in_dialog(QStringLiteral("pasteRow-%1").arg(i))) << i;
+  QQuickItem* fine = in_dialog("pasteRowProblem-0");
+  QQuickItem* unpriced = in_dialog("pasteRowProblem-1");
+  ASSERT_TRUE(fine && unpriced);
+  EXPECT_FALSE(fine->isVisible());
+  EXPECT_TRUE(unpriced->isVisible());
+  EXPECT_EQ(unpriced->property("text").toString(), "The price is not a valid amount");
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/paste-rows-en.png"));
   QPointer<QObject> alive(dialog);
   QMetaObject::invokeMethod(dialog->findChild<QObject*>("pasteCreate"), "activated");
   view.pump(12);
