@@ -266,6 +266,24 @@ TEST(StudioDrafts, ValidationRefusesTheFirstProblemBeforeAnyWrite) {
   }
 }
 
+// Counted texts take the language's plural form: one item is not "1 items".
+TEST(MenuTexts, TheBulkCreationToastCountsInBothLanguages) {
+  struct Case {
+    const char* lang;
+    int count;
+    const char* want;
+  } cases[] = {{"en", 1, "Created 1 item"},
+               {"en", 3, "Created 3 items"},
+               {"ar", 1, "تم إنشاء صنف واحد"},
+               {"ar", 2, "تم إنشاء صنفين"},
+               {"ar", 3, "تم إنشاء 3 أصناف"}};
+  for (const auto& c : cases) {
+    const TranslatorWords words(Translator(testing::menu_strings(), c.lang));
+    EXPECT_EQ(words.text("menu.grid.bulkCreated", "", Json::object().add("count", Json(static_cast<int64_t>(c.count)))), c.want)
+        << c.lang << " " << c.count;
+  }
+}
+
 TEST(StudioDrafts, TabValuesAndThePriceLine) {
   EXPECT_EQ(studio_section_of_tab("recipe"), "sizes");
   EXPECT_EQ(studio_section_of_tab("basics"), "item");
