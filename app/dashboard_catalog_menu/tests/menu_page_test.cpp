@@ -857,6 +857,23 @@ TEST(MenuPage, ACategoryNameIsEditedInPlaceOnItsCard) {
   EXPECT_FALSE(ro.find("category-name-" + hot)->property("editable").toBool());
 }
 
+// Without a branch in scope the hint to pick one shows only to a user whom the
+// header offers a branch picker.
+TEST(MenuPage, TheBranchHintShowsOnlyToThoseWhoMayPickABranch) {
+  struct Case {
+    mock::Persona persona;
+    bool shown;
+  } cases[] = {{mock::Persona::owner, true}, {mock::Persona::limited, false}};
+  for (const auto& c : cases) {
+    MenuWorld w(c.persona);
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* hint = view.find("branchToggleHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->isVisible(), c.shown) << mock::persona_name(c.persona);
+  }
+}
+
 // A language switch with the page open: the tax note and every card's price
 // follow at once.
 TEST(MenuPage, TheTaxNoteAndThePricesFollowALanguageSwitch) {
