@@ -542,8 +542,16 @@ TEST(MenuPage, PastedRowsCreateTheirItems) {
   ASSERT_TRUE(preview);
   EXPECT_TRUE(preview->isVisible());
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(in_dialog(QStringLiteral("pasteRow-%1").arg(i))) << i;
-  QQuickItem* fine = in_dialog("pasteRowProblem-0");
-  QQuickItem* unpriced = in_dialog("pasteRowProblem-1");
+  // Shown or not: the problem line of a row.
+  std::function<QQuickItem*(QQuickItem*, const QString&)> named = [&named](QQuickItem* at, const QString& name) -> QQuickItem* {
+    if (at->objectName() == name) return at;
+    for (QQuickItem* child : at->childItems()) {
+      if (QQuickItem* hit = named(child, name)) return hit;
+    }
+    return nullptr;
+  };
+  QQuickItem* fine = named(preview, "pasteRowProblem-0");
+  QQuickItem* unpriced = named(preview, "pasteRowProblem-1");
   ASSERT_TRUE(fine && unpriced);
   EXPECT_FALSE(fine->isVisible());
   EXPECT_TRUE(unpriced->isVisible());
@@ -1866,7 +1874,7 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
       EXPECT_TRUE(sizes_pill->isVisible());
       EXPECT_EQ(sizes_pill->property("label").toString(),
                 std::string(lang) == "en" ? QStringLiteral("Unsaved changes") : QStringLiteral("تغييرات غير محفوظة"));
-      QQuickItem* item_pill = MenuView::find_prefix_in(view.find("studio-section-item"), "sectionDirty");
+      QQuickItem* item_pill = view.find("studio-section-item")->findChild<QQuickItem*>("sectionDirty");
       ASSERT_TRUE(item_pill);
       EXPECT_FALSE(item_pill->isVisible());
       QQuickItem* hint = view.find("studioGridHint");
@@ -1888,6 +1896,16 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
       ASSERT_TRUE(note);
       EXPECT_TRUE(note->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-meal-" + tag + ".png"));
+      // The live preview: the order's rows and what the service made of it.
+      auto* preview = view.find("studio-section-preview");
+      ASSERT_TRUE(preview);
+      frame->setProperty("contentY",
+                         preview->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 16);
+      view.pump(4);
+      ASSERT_TRUE(view.find("preview-price-line"));
+      EXPECT_FALSE(view.find("preview-price-line")->property("text").toString().isEmpty());
+      ASSERT_TRUE(view.find("previewIncrease"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-preview-" + tag + ".png"));
       // The recipe grid: the base's lines shaded and tagged beside the item's own.
       auto* grid = view.find("studioRecipeGrid");
       ASSERT_TRUE(grid);

@@ -4,6 +4,8 @@
 // again (nothing made twice), reloads that keep the user's edits, and the
 // capability each write needs.
 #include "menu_harness.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -237,7 +239,7 @@ TEST(StudioDrafts, ValidationRefusesTheFirstProblemBeforeAnyWrite) {
          i.name = "Rose Tea";
          s.resize(1);
          s[0].block.label = "one_size";
-         s[0].price = "4o";
+         s[0].price = "free";
        },
        "menu.studio.validate.priceFor", R"({"name":"Rose Tea"})"},
       {"untitled custom step", [](auto&, auto&, auto&, auto& st, auto&) { st[1].title = " "; },
@@ -499,6 +501,10 @@ struct StudioDemo {
     c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(Translator(testing::menu_strings(), ref.watch(testing::harnessLanguageProvider)));
     });
+    // The preview writes its amounts in the program's formats, which read the preferences.
+    c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c->override_value(zoneRulesProvider, app::testing::native_rules());
   }
   std::unique_ptr<StudioModel> open() {
     auto m = std::make_unique<StudioModel>();
@@ -1090,7 +1096,9 @@ TEST(StudioModelDemo, ThePreviewAsksAtOnceAndFollowsTheOrder) {
     EXPECT_NE(s.toMap().value("label").toString(), "one_size");
     selected += s.toMap().value("selected").toBool();
   }
-  if (!shown.value("sizes").toList().isEmpty()) EXPECT_EQ(selected, 1) << "the size the service priced";
+  if (!shown.value("sizes").toList().isEmpty()) {
+    EXPECT_EQ(selected, 1) << "the size the service priced";
+  }
   for (const auto& g : shown.value("groups").toList()) {
     for (const auto& o : g.toMap().value("options").toList()) {
       const QVariantMap opt = o.toMap();

@@ -379,10 +379,11 @@ bool HomeData::payments_failed() const {
 
 std::vector<PaymentSlice> HomeData::payments() const {
   std::vector<const Json*> values;
+  const std::vector<BranchComparison> shown = branch_id ? std::vector<BranchComparison>{} : branches();
   if (branch_id) {
     if (branch_sales.value) values.push_back(&branch_sales.value->revenue_by_method);
   } else {
-    for (const auto& b : branches()) values.push_back(&b.revenue_by_method);
+    for (const auto& b : shown) values.push_back(&b.revenue_by_method);
   }
   return payment_slices(sum_method_maps(values));
 }

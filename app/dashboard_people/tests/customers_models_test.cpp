@@ -632,20 +632,29 @@ TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
 // second press folds the other record into the member.
 TEST(MergeDialog, AMemberRefusalTurnsTheMergeRoundWithoutAToast) {
   PeopleWorld w;
-  std::string dup, third;
+  const auto member_in_db = [&w](const std::string& id) {
+    const mock::Row* row = w.db->table("customers").find(id);
+    const Json* m = row ? row->find("is_member") : nullptr;
+    return m != nullptr && m->is_bool() && m->as_bool();
+  };
+  std::string dup;
   for (const auto& c : w.db->table("customers").view()) {
-    const Json* member = c.find("is_member");
-    if (member != nullptr && member->is_bool() && member->as_bool()) continue;
     const std::string id = mock::text_of(c, "id").value_or("");
-    if (dup.empty())
+    if (!member_in_db(id)) {
       dup = id;
-    else if (third.empty())
-      third = id;
+      break;
+    }
   }
-  ASSERT_FALSE(dup.empty() || third.empty());
+  ASSERT_FALSE(dup.empty());
   auto m = w.make<MergeModel>();
   m->start(QString::fromStdString(dup), "Dup", false);
   w.settle();
+  std::string third;
+  for (const auto& c : m->candidates()) {
+    const std::string id = c.toMap()["id"].toString().toStdString();
+    if (third.empty() && id != dup && !member_in_db(id)) third = id;
+  }
+  ASSERT_FALSE(third.empty());
   w.db->table("customers").update(dup, palvo::json::parse(R"({"is_member":true})").value());
   m->pick(QString::fromStdString(third));
   ASSERT_FALSE(m->reversed());

@@ -370,11 +370,6 @@ MenuUnsavedBarHost {
                     host: studio
                     onColumnMenu: (key, button) => columnMenu.ask(key, button)
                 }
-                MenuStudioHint {
-                    objectName: "studioGridHint"
-                    width: sizesSection.inner
-                    text: Tr.lang.t("modeling.grid.hint")
-                }
                 // A size's column: move it, copy or scale its lines, or remove it.
                 DashMenu {
                     id: columnMenu
@@ -502,8 +497,9 @@ MenuUnsavedBarHost {
                     }
                 }
                 MenuStudioHint {
+                    objectName: "studioGridHint"
                     width: sizesSection.inner
-                    text: Tr.lang.t("menu.studio.sizes.hint")
+                    text: Tr.lang.t("modeling.grid.hint")
                 }
             }
 
@@ -1065,6 +1061,7 @@ MenuUnsavedBarHost {
                     wide: previewSection.wide
                     label: Tr.lang.t("modeling.preview.quantity")
                     Row {
+                        width: parent.width
                         spacing: 8
                         DashIconButton {
                             objectName: "previewDecrease"
@@ -1118,6 +1115,7 @@ MenuUnsavedBarHost {
                     wide: previewSection.wide
                     label: Tr.lang.t("modeling.preview.price")
                     Row {
+                        width: parent.width
                         spacing: 8
                         Text {
                             objectName: "preview-price-line"

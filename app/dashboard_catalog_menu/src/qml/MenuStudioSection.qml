@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 
 // One section of the item studio: a title with a warning pill while the
 // section holds unsaved edits, a line saying what it is for, and the

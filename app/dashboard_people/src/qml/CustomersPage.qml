@@ -111,7 +111,7 @@ DashPageScaffold {
                             objectName: "customersMembersOnlySwitch"
                             anchors.verticalCenter: parent.verticalCenter
                             value: customers.membersOnly
-                            focusPolicy: Qt.NoFocus
+                            activeFocusOnTab: false
                             Accessible.ignored: true
                             onChanged: (on) => customers.membersOnly = on
                         }

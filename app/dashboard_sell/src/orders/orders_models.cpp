@@ -1196,6 +1196,11 @@ std::string maps_link(const std::optional<double>& lat, const std::optional<doub
 
 // ---- The void ----------------------------------------------------------------------------------------
 
+// A refusal reads in the user's words, as every sales refusal does.
+VoidDialogModel::VoidDialogModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell_error_text);
+}
+
 void VoidDialogModel::setOrderId(const QString& v) {
   order_id_ = v.toStdString();
   emit changed();

@@ -298,7 +298,7 @@ class VoidDialogModel : public ScreenModel {
   Q_PROPERTY(bool noteMissing READ noteMissing NOTIFY changed)
 
  public:
-  explicit VoidDialogModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit VoidDialogModel(QObject* parent = nullptr);
   QString orderId() const { return QString::fromStdString(order_id_); }
   void setOrderId(const QString& v);
   QString reason() const { return QString::fromStdString(reason_); }
