@@ -1798,6 +1798,14 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
       if (dark || std::string(lang) != "en") continue;
       QQuickItem* note = view.find("studioStepNote-0");
       ASSERT_TRUE(note);
+      // Each of the note's two inputs is named for its language.
+      QStringList names;
+      for (QQuickItem* f : note->findChildren<QQuickItem*>()) {
+        const QString n = f->property("semanticLabel").toString();
+        if (!n.isEmpty() && !names.contains(n)) names << n;
+      }
+      EXPECT_TRUE(names.contains("Note in English")) << names.join(" | ").toStdString();
+      EXPECT_TRUE(names.contains("Note in Arabic")) << names.join(" | ").toStdString();
       QQuickItem* note_text = nullptr;  // the shown English field
       for (QQuickItem* f : note->findChildren<QQuickItem*>("textField")) {
         if (!note_text && f->isVisible()) note_text = f;

@@ -610,6 +610,8 @@ MenuUnsavedBarHost {
                                 placeholder: Tr.lang.t("menu.studio.steps.titlePlaceholder")
                                 arabicPlaceholder: Tr.lang.t("menu.studio.steps.titlePlaceholderAr")
                                 label: Tr.lang.t("menu.studio.steps.title")
+                                englishName: Tr.lang.t("menu.studio.steps.titleEn")
+                                arabicName: Tr.lang.t("menu.studio.steps.titleAr")
                                 value: stepCard.step.title || ""
                                 arabicValue: stepCard.step.titleAr || ""
                                 onEdited: (t) => studio.setStepField(stepCard.index, "title", t)
@@ -624,6 +626,8 @@ MenuUnsavedBarHost {
                                 arabicPlaceholder: (stepCard.step.presetNoteAr || "").length > 0 ? stepCard.step.presetNoteAr : Tr.lang.t("menu.studio.steps.notePlaceholderAr")
                                 maxLength: 280
                                 label: Tr.lang.t("menu.studio.steps.note")
+                                englishName: Tr.lang.t("menu.studio.steps.noteEn")
+                                arabicName: Tr.lang.t("menu.studio.steps.noteAr")
                                 value: stepCard.step.note || ""
                                 arabicValue: stepCard.step.noteAr || ""
                                 onEdited: (t) => studio.setStepField(stepCard.index, "note", t)
