@@ -22,6 +22,10 @@ QString save_start_path(const QString& suggested_name) {
   return QDir(documents).filePath(suggested_name);
 }
 
+QString open_start_folder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
 namespace {
 
 QString name_filter(const QStringList& extensions) {
@@ -37,9 +41,9 @@ QList<app::PickedPlatformFile> FilePickerPlugin::pick_files(const QString& title
                                                             bool multiple, bool with_bytes) {
   QStringList paths;
   if (multiple) {
-    paths = QFileDialog::getOpenFileNames(nullptr, title, {}, name_filter(extensions));
+    paths = QFileDialog::getOpenFileNames(nullptr, title, open_start_folder(), name_filter(extensions));
   } else {
-    QString one = QFileDialog::getOpenFileName(nullptr, title, {}, name_filter(extensions));
+    QString one = QFileDialog::getOpenFileName(nullptr, title, open_start_folder(), name_filter(extensions));
     if (!one.isEmpty()) paths << one;
   }
   QList<app::PickedPlatformFile> picked;
@@ -63,7 +67,7 @@ std::optional<QString> FileSelectorPlugin::save_location(const QString& title, c
 }
 
 std::optional<QString> FileSelectorPlugin::open_location(const QString& title, const QStringList& extensions) {
-  QString path = QFileDialog::getOpenFileName(nullptr, title, {}, name_filter(extensions));
+  QString path = QFileDialog::getOpenFileName(nullptr, title, open_start_folder(), name_filter(extensions));
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
@@ -86,7 +90,7 @@ bool SharePlugin::share_text(const QString& text) {
 }
 
 bool SharePlugin::share_file(const QString& path, const QString& /*mime_type*/) {
-  QString target = QFileDialog::getSaveFileName(nullptr, QString(), QFileInfo(path).fileName());
+  QString target = QFileDialog::getSaveFileName(nullptr, QString(), save_start_path(QFileInfo(path).fileName()));
   if (target.isEmpty()) return false;
   if (QFileInfo(target) == QFileInfo(path)) return true;
   QFile::remove(target);

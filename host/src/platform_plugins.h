@@ -11,6 +11,9 @@ namespace palvo::host {
 // Where the save panel opens for a suggested file name: in the user's
 // documents folder unless the name already carries a folder.
 QString save_start_path(const QString& suggested_name);
+// Where the open panels start: the user's documents folder, not the
+// program's working folder (empty, the system's choice, when there is none).
+QString open_start_folder();
 
 class FilePickerPlugin : public QObject, public app::FilePickerService {
   Q_OBJECT

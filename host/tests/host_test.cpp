@@ -98,6 +98,9 @@ TEST(SavePanel, StartsInTheDocumentsFolder) {
   ASSERT_FALSE(documents.isEmpty());
   EXPECT_EQ(save_start_path("Palvo-Menu-2026-12-17.xlsx"), QDir(documents).filePath("Palvo-Menu-2026-12-17.xlsx"));
   EXPECT_EQ(save_start_path("/tmp/x/report.xlsx"), "/tmp/x/report.xlsx");
+  // The open panels start there too, never in the working folder.
+  EXPECT_EQ(open_start_folder(), documents);
+  EXPECT_NE(open_start_folder(), QDir::currentPath());
 }
 
 TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {

@@ -137,7 +137,7 @@ std::vector<GuardClass> menu_table() {
                                       {{.method = "apply", .capability = "menu.packaging_rules.apply", .enabled = "canApply"},
                                        {.method = "remove", .capability = "menu.items.edit", .enabled = "canEdit"}}),
       guard_class<PricingPageModel>(
-          "rowAt", "toggle setPrice setAvailable clear discard answerScopeChange retry warmPage warmStudio",
+          "rowAt", "toggle setPrice setAvailable clear discard retry warmPage warmStudio",
           // Every cell is editable for whoever reaches the page: the service decides on the save.
           {{.method = "save",
             .capability = "menu.items.edit",

@@ -105,6 +105,21 @@ class GroupSaveTest : public ::testing::Test {
   }
 };
 
+// The swap ingredient choices are the active ingredients of the chosen
+// category, each with its unit word beside its name.
+TEST_F(GroupSaveTest, SwapChoicesCarryTheirUnitWord) {
+  service.groups = "[]";
+  auto m = open("");
+  ASSERT_TRUE(m->ready());
+  m->setSwapCategoryId("cat-milk");
+  const QVariantList options = m->swapIngredientOptions();
+  ASSERT_EQ(options.size(), 1);
+  EXPECT_EQ(options[0].toMap().value("value").toString(), "ing-oat");
+  EXPECT_EQ(options[0].toMap().value("label").toString(), "Oat milk");
+  EXPECT_FALSE(options[0].toMap().value("description").toString().isEmpty()) << "the unit word";
+  EXPECT_TRUE(options[0].toMap().value("description").toString().contains("ml"));
+}
+
 TEST_F(GroupSaveTest, NewInactiveGroupIsCreatedThenPatchedThenItsOptions) {
   service.groups = "[" + group_json("g-old", "", "sauce") + "]";
   auto m = open("");

@@ -533,6 +533,30 @@ TEST(MenuPage, PastedRowsCreateTheirItems) {
   ASSERT_EQ(errors.size(), 3);
   EXPECT_EQ(errors[1], "The price is not a valid amount");
   EXPECT_FALSE(errors[2].isEmpty());
+  // The second step shows every row with its number, its cells and its problem,
+  // under one captioned chooser per pasted column.
+  QQuickItem* root_item = view.harness.window()->contentItem();
+  const auto in_dialog = [root_item](const QString& name) { return MenuView::find_prefix_in(root_item, name); };
+  ASSERT_TRUE(in_dialog("pasteColumn-3"));
+  QQuickItem* preview = in_dialog("pastePreview");
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(preview->isVisible());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(in_dialog(QStringLiteral("pasteRow-%1").arg(i))) << i;
+  // Shown or not: the problem line of a row.
+  std::function<QQuickItem*(QQuickItem*, const QString&)> named = [&named](QQuickItem* at, const QString& name) -> QQuickItem* {
+    if (at->objectName() == name) return at;
+    for (QQuickItem* child : at->childItems()) {
+      if (QQuickItem* hit = named(child, name)) return hit;
+    }
+    return nullptr;
+  };
+  QQuickItem* fine = named(preview, "pasteRowProblem-0");
+  QQuickItem* unpriced = named(preview, "pasteRowProblem-1");
+  ASSERT_TRUE(fine && unpriced);
+  EXPECT_FALSE(fine->isVisible());
+  EXPECT_TRUE(unpriced->isVisible());
+  EXPECT_EQ(unpriced->property("text").toString(), "The price is not a valid amount");
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/paste-rows-en.png"));
   QPointer<QObject> alive(dialog);
   QMetaObject::invokeMethod(dialog->findChild<QObject*>("pasteCreate"), "activated");
   view.pump(12);
@@ -809,6 +833,53 @@ TEST(MenuPage, ACardsNameAndCategoryAreEditedInPlace) {
   ASSERT_TRUE(ro.find("item-name-" + latte) && ro.find("item-category-" + latte));
   EXPECT_FALSE(ro.find("item-name-" + latte)->property("editable").toBool());
   EXPECT_FALSE(ro.find("item-category-" + latte)->property("editable").toBool());
+}
+
+// A category card's name is changed in place and kept by the service; without
+// the edit right it is read only.
+TEST(MenuPage, ACategoryNameIsEditedInPlaceOnItsCard) {
+  const std::string hot_id = mock::MenuSeedIds::category("hot");
+  const QString hot = QString::fromStdString(hot_id);
+  {
+    MenuWorld w;
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "categories");
+    view.pump(6);
+    QQuickItem* name = view.find("category-name-" + hot);
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->property("editable").toBool());
+    QMetaObject::invokeMethod(name, "change", Q_ARG(QVariant, QStringLiteral("Hot drinks")));
+    view.pump(8);
+    const mock::Row* stored = w.db->table("categories").find(hot_id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(mock::member(*stored, "name")->text(), "Hot drinks");
+    EXPECT_EQ(view.find("category-name-" + hot)->property("fieldValue").toString(), "Hot drinks");
+  }
+  MenuWorld limited(mock::Persona::limited);
+  MenuView ro(limited);
+  ASSERT_TRUE(ro.load());
+  ro.find("menuItemsPage")->setProperty("tab", "categories");
+  ro.pump(6);
+  ASSERT_TRUE(ro.find("category-name-" + hot));
+  EXPECT_FALSE(ro.find("category-name-" + hot)->property("editable").toBool());
+}
+
+// Without a branch in scope the hint to pick one shows only to a user whom the
+// header offers a branch picker.
+TEST(MenuPage, TheBranchHintShowsOnlyToThoseWhoMayPickABranch) {
+  struct Case {
+    mock::Persona persona;
+    bool shown;
+  } cases[] = {{mock::Persona::owner, true}, {mock::Persona::limited, false}};
+  for (const auto& c : cases) {
+    MenuWorld w(c.persona);
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    QQuickItem* hint = view.find("branchToggleHint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->isVisible(), c.shown) << mock::persona_name(c.persona);
+  }
 }
 
 // A language switch with the page open: the tax note and every card's price
@@ -1194,6 +1265,24 @@ TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }
+  }
+}
+
+// Without an organisation the page says so in its own words, under its title.
+TEST(MenuPricingPage, WithoutAnOrganisationItAsksForOne) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    w.gateway->stored->user.org_id.reset();
+    MenuView view(w);
+    ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
+    view.pump(4);
+    QQuickItem* none = view.find("menuNoOrg");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isVisible());
+    EXPECT_EQ(none->property("title").toString(),
+              std::string(lang) == "en" ? QStringLiteral("Pick an organisation to set its prices and availability.")
+                                        : QStringLiteral("اختر مؤسسة لضبط أسعارها وتوفّر أصنافها."));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-no-org-" + QString(lang) + ".png"));
   }
 }
 
@@ -1709,6 +1798,14 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
       if (dark || std::string(lang) != "en") continue;
       QQuickItem* note = view.find("studioStepNote-0");
       ASSERT_TRUE(note);
+      // Each of the note's two inputs is named for its language.
+      QStringList names;
+      for (QQuickItem* f : note->findChildren<QQuickItem*>()) {
+        const QString n = f->property("semanticLabel").toString();
+        if (!n.isEmpty() && !names.contains(n)) names << n;
+      }
+      EXPECT_TRUE(names.contains("Note in English")) << names.join(" | ").toStdString();
+      EXPECT_TRUE(names.contains("Note in Arabic")) << names.join(" | ").toStdString();
       QQuickItem* note_text = nullptr;  // the shown English field
       for (QQuickItem* f : note->findChildren<QQuickItem*>("textField")) {
         if (!note_text && f->isVisible()) note_text = f;
@@ -1721,6 +1818,29 @@ TEST(MenuStudioPage, TheStepPickerAddsALibraryStepWithScreenshots) {
       EXPECT_EQ(studio->step_drafts().front().note.size(), 280u);
     }
   }
+}
+
+// A size's price cell takes a price only: a letter is refused and the cell
+// keeps what it had; a comma becomes the decimal point.
+TEST(MenuStudioPage, ThePriceCellTakesOnlyAPrice) {
+  MenuWorld w(mock::Persona::owner, "en");
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, "MenuStudioPage { anchors.fill: parent }"));
+  auto* studio = qobject_cast<StudioModel*>(view.find("menuStudioPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(studio);
+  studio->setItemId(QString::fromStdString(mock::MenuSeedIds::item("latte")));
+  view.pump(12);
+  ASSERT_EQ(studio->state(), "ready");
+  QQuickItem* cell = view.find("studioSizePrice-0");
+  ASSERT_TRUE(cell);
+  const std::string before = studio->size_blocks()[0].price;
+  QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QString::fromStdString(before) + "a"));
+  view.pump(2);
+  EXPECT_EQ(studio->size_blocks()[0].price, before);
+  EXPECT_EQ(cell->property("value").toString().toStdString(), before);
+  QMetaObject::invokeMethod(cell, "edited", Q_ARG(QString, QStringLiteral("31,5")));
+  view.pump(2);
+  EXPECT_EQ(studio->size_blocks()[0].price, "31.5");
 }
 
 TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
@@ -1752,6 +1872,23 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
       view.pump(6);
       EXPECT_EQ(studio->size_blocks()[0].price, "31");
       EXPECT_EQ(studio->dirtyCount(), 1);
+      // Back to the picture's own language for the captures below.
+      w.container->notifier(localeProvider).set(lang);
+      view.pump(6);
+      EXPECT_EQ(studio->size_blocks()[0].price, "31");
+      // The changed section says so in words; the others show no pill.
+      QQuickItem* sizes_pill = MenuView::find_prefix_in(view.find("studio-section-sizes"), "sectionDirty");
+      ASSERT_TRUE(sizes_pill);
+      EXPECT_TRUE(sizes_pill->isVisible());
+      EXPECT_EQ(sizes_pill->property("label").toString(),
+                std::string(lang) == "en" ? QStringLiteral("Unsaved changes") : QStringLiteral("تغييرات غير محفوظة"));
+      QQuickItem* item_pill = view.find("studio-section-item")->findChild<QQuickItem*>("sectionDirty");
+      ASSERT_TRUE(item_pill);
+      EXPECT_FALSE(item_pill->isVisible());
+      QQuickItem* hint = view.find("studioGridHint");
+      ASSERT_TRUE(hint);
+      EXPECT_TRUE(hint->isVisible());
+      EXPECT_FALSE(hint->property("text").toString().contains("modeling.")) << "the hint's text, not its key";
       // Further down: the choice groups, options and preview.
       auto* frame = view.find("studioFrame");
       ASSERT_TRUE(frame);
@@ -1767,6 +1904,16 @@ TEST(MenuStudioPage, ShowsEverySectionOfTheItemAndScreenshots) {
       ASSERT_TRUE(note);
       EXPECT_TRUE(note->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-meal-" + tag + ".png"));
+      // The live preview: the order's rows and what the service made of it.
+      auto* preview = view.find("studio-section-preview");
+      ASSERT_TRUE(preview);
+      frame->setProperty("contentY",
+                         preview->mapToItem(frame->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y() - 16);
+      view.pump(4);
+      ASSERT_TRUE(view.find("preview-price-line"));
+      EXPECT_FALSE(view.find("preview-price-line")->property("text").toString().isEmpty());
+      ASSERT_TRUE(view.find("previewIncrease"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/studio-preview-" + tag + ".png"));
       // The recipe grid: the base's lines shaded and tagged beside the item's own.
       auto* grid = view.find("studioRecipeGrid");
       ASSERT_TRUE(grid);

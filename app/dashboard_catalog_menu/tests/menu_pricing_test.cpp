@@ -7,6 +7,8 @@
 #include "pricing/pricing_page_model.h"
 
 #include <QSignalSpy>
+
+#include <algorithm>
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -357,9 +359,9 @@ TEST_F(PricingPageTest, AnotherBranchStartsWithoutDrafts) {
   EXPECT_EQ(m->dirtyCount(), 0);
 }
 
-// Moving the header's branch with unsaved cells asks first: staying keeps the
-// cells and puts the header back; leaving drops them.
-TEST_F(PricingPageTest, MovingTheBranchWithUnsavedCellsAsksFirst) {
+// Moving the header's branch with unsaved cells drops them without asking:
+// they were typed for the branch that was shown, and the page follows the header.
+TEST_F(PricingPageTest, MovingTheBranchDropsUnsavedCellsWithoutAsking) {
   service.install(h);
   h.c->override_value(preferencesProvider,
                       std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
@@ -372,24 +374,18 @@ TEST_F(PricingPageTest, MovingTheBranchWithUnsavedCellsAsksFirst) {
   m->toggle("i1");
   h.settle();
   ASSERT_EQ(m->branchId(), "b1");
-  QSignalSpy asked(m.get(), &PricingPageModel::scopeLeaveAsked);
   m->setPrice("s-s|in_store", "20");
+  ASSERT_EQ(m->dirtyCount(), 1);
+  const auto writes = [&] {
+    return std::count_if(h.t->sent.begin(), h.t->sent.end(), [](const ApiRequest& r) { return r.method != "GET"; });
+  };
+  const auto sent = writes();
   h.c->notifier(scopeProvider).set_branch(std::string("b2"));
-  h.settle();
-  ASSERT_EQ(asked.size(), 1);
-  EXPECT_EQ(m->branchId(), "b1");
-  EXPECT_EQ(m->dirtyCount(), 1);
-  m->answerScopeChange(false);
-  h.settle();
-  EXPECT_EQ(h.c->read(scopeProvider).branch_id.value_or(""), "b1") << "the header shows the edited branch again";
-  EXPECT_EQ(m->dirtyCount(), 1);
-  h.c->notifier(scopeProvider).set_branch(std::string("b2"));
-  h.settle();
-  ASSERT_EQ(asked.size(), 2);
-  m->answerScopeChange(true);
   h.settle();
   EXPECT_EQ(m->branchId(), "b2");
+  EXPECT_EQ(h.c->read(scopeProvider).branch_id.value_or(""), "b2") << "the header keeps the chosen branch";
   EXPECT_EQ(m->dirtyCount(), 0);
+  EXPECT_EQ(writes(), sent) << "nothing is saved for either branch";
 }
 
 // A failed read of the shown page offers a retry that reads it again; an item

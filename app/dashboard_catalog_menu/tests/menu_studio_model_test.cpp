@@ -4,7 +4,10 @@
 // again (nothing made twice), reloads that keep the user's edits, and the
 // capability each write needs.
 #include "menu_harness.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/bridge/bridge.h"
@@ -18,6 +21,8 @@
 #include "studio/step_animation.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -229,6 +234,14 @@ TEST(StudioDrafts, ValidationRefusesTheFirstProblemBeforeAnyWrite) {
       {"price beyond piastres", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "99999999999999999999"; },
        "menu.studio.validate.priceFor", R"({"name":"Regular"})"},
       {"zero price", [](auto&, auto& s, auto&, auto&, auto&) { s[0].price = "0"; }, "", "{}"},
+      {"single-size price names the item",
+       [](auto& i, auto& s, auto&, auto&, auto&) {
+         i.name = "Rose Tea";
+         s.resize(1);
+         s[0].block.label = "one_size";
+         s[0].price = "free";
+       },
+       "menu.studio.validate.priceFor", R"({"name":"Rose Tea"})"},
       {"untitled custom step", [](auto&, auto&, auto&, auto& st, auto&) { st[1].title = " "; },
        "menu.studio.validate.stepName", "{}"},
       {"nameless option", [](auto&, auto&, auto& o, auto&, auto&) { o[1].name = ""; }, "menu.studio.validate.optionName", "{}"},
@@ -255,6 +268,24 @@ TEST(StudioDrafts, ValidationRefusesTheFirstProblemBeforeAnyWrite) {
   }
 }
 
+// Counted texts take the language's plural form: one item is not "1 items".
+TEST(MenuTexts, TheBulkCreationToastCountsInBothLanguages) {
+  struct Case {
+    const char* lang;
+    int count;
+    const char* want;
+  } cases[] = {{"en", 1, "Created 1 item"},
+               {"en", 3, "Created 3 items"},
+               {"ar", 1, "تم إنشاء صنف واحد"},
+               {"ar", 2, "تم إنشاء صنفين"},
+               {"ar", 3, "تم إنشاء 3 أصناف"}};
+  for (const auto& c : cases) {
+    const TranslatorWords words(Translator(testing::menu_strings(), c.lang));
+    EXPECT_EQ(words.text("menu.grid.bulkCreated", "", Json::object().add("count", Json(static_cast<int64_t>(c.count)))), c.want)
+        << c.lang << " " << c.count;
+  }
+}
+
 TEST(StudioDrafts, TabValuesAndThePriceLine) {
   EXPECT_EQ(studio_section_of_tab("recipe"), "sizes");
   EXPECT_EQ(studio_section_of_tab("basics"), "item");
@@ -264,7 +295,14 @@ TEST(StudioDrafts, TabValuesAndThePriceLine) {
   p.options = {{.name = "Shot", .option_id = "o", .price_delta = 500, .reason = "x"},
                {.name = "Free", .option_id = "f", .price_delta = 0, .reason = "x"}};
   p.total = 3500;
-  EXPECT_EQ(studio_price_line(p, 2), "\u2066(12.5 + 5) \u00d7 2 = 35\u2069");
+  const auto pounds = [](int64_t v) { return egp_text(v); };
+  EXPECT_EQ(studio_price_line(p, 2, pounds), "\u2066(12.5 + 5) \u00d7 2 = 35\u2069");
+  // A delta of 0 is not a term; more than one of the item brackets the terms.
+  p.base = 2000;
+  p.total = 2500;
+  EXPECT_EQ(studio_price_line(p, 1, pounds), "\u206620 + 5 = 25\u2069");
+  p.total = 7500;
+  EXPECT_EQ(studio_price_line(p, 3, pounds), "\u2066(20 + 5) \u00d7 3 = 75\u2069");
 }
 
 // A size added on the page: price 0, a blank line of every ingredient the grid
@@ -463,6 +501,10 @@ struct StudioDemo {
     c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(Translator(testing::menu_strings(), ref.watch(testing::harnessLanguageProvider)));
     });
+    // The preview writes its amounts in the program's formats, which read the preferences.
+    c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c->override_value(zoneRulesProvider, app::testing::native_rules());
   }
   std::unique_ptr<StudioModel> open() {
     auto m = std::make_unique<StudioModel>();
@@ -1042,6 +1084,62 @@ TEST(StudioModelDemo, TheRecipeLinkShowsBothEndsAndIsCut) {
   ASSERT_EQ(d.transport->log.size(), 1u);
   EXPECT_EQ(d.transport->log[0], "DELETE /menu-items/" + cappuccino + "/recipe-link");
   EXPECT_TRUE(follower->recipeLink().isEmpty()) << "the studio read again: no link";
+}
+
+// The preview asks at once, then once more naming the service's defaults;
+// the same order again sends nothing; its size chips leave out "one_size" and
+// mark the size the service priced; the quantity stepper reaches the price line.
+TEST(StudioModelDemo, ThePreviewAsksAtOnceAndFollowsTheOrder) {
+  StudioDemo d;
+  auto m = std::make_unique<StudioModel>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->setItemId(QString::fromStdString(d.item_id));
+  m->attach(d.c);
+  const auto previews = [&] {
+    return std::count_if(d.transport->read_log.begin(), d.transport->read_log.end(),
+                         [](const std::string& r) { return r.ends_with("/preview"); });
+  };
+  for (int i = 0; i < 6 && previews() == 0; ++i) d.clock.run_pending();
+  ASSERT_EQ(m->state(), "ready");
+  EXPECT_EQ(previews(), 1) << "the first request goes out without the pause";
+  d.settle();
+  const QVariantMap shown = m->preview();
+  ASSERT_TRUE(shown.contains("priceLine"));
+  EXPECT_FALSE(shown.value("awaiting").toBool());
+  const auto settled = previews();
+  EXPECT_LE(settled, 2) << "at most one more, naming the defaults";
+  d.settle();
+  EXPECT_EQ(previews(), settled) << "an answer with the same defaults sends nothing";
+
+  int selected = 0;
+  for (const auto& s : shown.value("sizes").toList()) {
+    EXPECT_NE(s.toMap().value("label").toString(), "one_size");
+    selected += s.toMap().value("selected").toBool();
+  }
+  if (!shown.value("sizes").toList().isEmpty()) {
+    EXPECT_EQ(selected, 1) << "the size the service priced";
+  }
+  for (const auto& g : shown.value("groups").toList()) {
+    for (const auto& o : g.toMap().value("options").toList()) {
+      const QVariantMap opt = o.toMap();
+      EXPECT_EQ(opt.value("label").toString().contains("(default)"), opt.value("isDefault").toBool());
+    }
+  }
+  EXPECT_FALSE(shown.value("costLine").toString().isEmpty());
+
+  // Takeaway to dine in and back within the pause: nothing new.
+  m->previewService("dine_in");
+  m->previewService("takeaway");
+  d.settle();
+  EXPECT_EQ(previews(), settled);
+  // Three of the item: the price line brackets its terms.
+  m->previewQuantity(3);
+  d.settle();
+  EXPECT_EQ(m->preview().value("quantity").toInt(), 3);
+  EXPECT_TRUE(m->preview().value("priceLine").toString().contains(QString::fromUtf8(") \u00d7 3")))
+      << m->preview().value("priceLine").toString().toStdString();
+  m->previewQuantity(0);
+  EXPECT_EQ(m->preview().value("quantity").toInt(), 1) << "never below one";
 }
 
 TEST(StudioModelDemo, InvalidDraftsSendNothingAndThePreviewFollowsPicks) {

@@ -51,17 +51,112 @@ DashDialog {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
-        Row {
+        // One chooser per pasted column, captioned with its number.
+        Flow {
+            objectName: "pasteColumns"
             visible: paste.mapped
+            width: paste.width - 48
             spacing: 8
             Repeater {
                 model: paste.mapped ? paste.parsed.columns : 0
-                DashSelect {
+                Column {
+                    id: chooser
                     required property int index
-                    width: Math.max(120, (paste.width - 48 - 8 * (paste.parsed.columns - 1)) / Math.max(1, paste.parsed.columns))
-                    options: paste.columns.map(c => ({ value: c.key, label: c.label })).concat([{ value: "__ignore__", label: Kit.lang.text("grid.ignore") }])
-                    value: paste.mapping[index]
-                    onChanged: (v) => { const m = paste.mapping.slice(); m[index] = v; paste.mapping = m }
+                    objectName: "pasteColumn-" + index
+                    width: 160
+                    spacing: 4
+                    Text {
+                        id: caption
+                        text: Kit.lang.text("grid.column", { n: chooser.index + 1 })
+                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
+                    DashSelect {
+                        width: parent.width
+                        semanticLabel: caption.text
+                        options: [{ value: "__ignore__", label: Kit.lang.text("grid.ignore") }]
+                                 .concat(paste.columns.map(c => ({ value: c.key, label: c.label })))
+                        value: chooser.index < paste.mapping.length ? paste.mapping[chooser.index] : "__ignore__"
+                        onChanged: (v) => { const m = paste.mapping.slice(); m[chooser.index] = v; paste.mapping = m }
+                    }
+                }
+            }
+        }
+        // Every pasted row as it was pasted, with the problem of each row that has one.
+        Rectangle {
+            objectName: "pastePreview"
+            visible: paste.mapped
+            width: paste.width - 48
+            height: Math.min(256, previewRows.implicitHeight + 2)
+            radius: 12
+            color: Theme.transparent
+            border.width: 1
+            border.color: Theme.border
+            clip: true
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 1
+                contentHeight: previewRows.implicitHeight
+                boundsBehavior: Flickable.StopAtBounds
+                flickableDirection: Flickable.VerticalFlick
+                Column {
+                    id: previewRows
+                    width: parent.width
+                    Repeater {
+                        model: paste.mapped ? paste.parsed.rows : []
+                        Rectangle {
+                            id: previewRow
+                            required property var modelData
+                            required property int index
+                            readonly property string problem: paste.errors[index] || ""
+                            objectName: "pasteRow-" + index
+                            width: previewRows.width
+                            height: rowLine.implicitHeight + 12
+                            color: problem.length > 0 ? Theme.alpha(Theme.dangerSoft, 0.4) : Theme.transparent
+                            Row {
+                                id: rowLine
+                                x: 8; y: 6
+                                width: parent.width - 16
+                                spacing: 8
+                                Text {
+                                    width: 24
+                                    text: String(previewRow.index + 1)
+                                    font: Theme.font("mono", 12); color: Theme.textSecondary; textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignRight
+                                }
+                                Column {
+                                    width: rowLine.width - 32
+                                    spacing: 2
+                                    Row {
+                                        id: cells
+                                        width: parent.width
+                                        Repeater {
+                                            model: previewRow.modelData
+                                            Text {
+                                                required property var modelData
+                                                required property int index
+                                                readonly property bool ignored: index >= paste.mapping.length || paste.mapping[index] === "__ignore__"
+                                                width: cells.width / Math.max(1, previewRow.modelData.length)
+                                                text: modelData
+                                                font.family: Theme.small.family
+                                                font.pixelSize: Theme.small.pixelSize
+                                                font.strikeout: ignored
+                                                color: ignored ? Theme.textMuted : Theme.textPrimary
+                                                elide: Text.ElideRight; maximumLineCount: 1
+                                                textFormat: Text.PlainText
+                                            }
+                                        }
+                                    }
+                                    Text {
+                                        objectName: "pasteRowProblem-" + previewRow.index
+                                        visible: previewRow.problem.length > 0
+                                        width: parent.width
+                                        text: previewRow.problem
+                                        font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                    }
+                                }
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -69,7 +164,7 @@ DashDialog {
             objectName: "pasteSummary"
             visible: paste.mapped
             text: Kit.lang.text("grid.pasteSummary", { valid: paste.validCount, total: paste.rowMaps.length })
-            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
         }
         Row {
             spacing: 8

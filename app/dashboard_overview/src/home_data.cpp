@@ -262,10 +262,23 @@ HomeKeys home_keys(const std::optional<std::string>& org, const std::optional<st
   return k;
 }
 
+std::optional<std::string> home_own_branch(Container& c) {
+  const auto& session = c.read(currentSessionProvider);
+  if (!session) return std::nullopt;
+  const std::string& role = session->user.role;
+  if (role != "branch_manager" && role != "teller") return std::nullopt;
+  return session->user.branch_id;
+}
+
+std::optional<std::string> home_branch(Container& c) {
+  if (auto own = home_own_branch(c)) return own;
+  return c.read(scopeProvider).branch_id;
+}
+
 HomeKeys home_keys(Container& c) {
   const PeriodRange range = c.read(periodRangeProvider);
   const ScopeState& scope = c.read(scopeProvider);
-  return home_keys(c.read(orgIdProvider), scope.branch_id, range.from, range.to, scope.preset);
+  return home_keys(c.read(orgIdProvider), home_branch(c), range.from, range.to, scope.preset);
 }
 
 void prefetch_home(Container& c) {
@@ -331,9 +344,14 @@ std::vector<RankedBranch> rank_branches(const std::vector<BranchComparison>& bra
   return out;
 }
 
-const std::vector<BranchComparison>& HomeData::branches() const {
-  static const std::vector<BranchComparison> none;
-  return comparison.value ? comparison.value->branches : none;
+std::vector<BranchComparison> HomeData::branches() const {
+  if (!comparison.value) return {};
+  if (!own_branch) return comparison.value->branches;
+  std::vector<BranchComparison> mine;
+  for (const auto& b : comparison.value->branches) {
+    if (b.branch_id == *own_branch) mine.push_back(b);
+  }
+  return mine;
 }
 
 HomeKpis HomeData::kpis() const {
@@ -361,10 +379,11 @@ bool HomeData::payments_failed() const {
 
 std::vector<PaymentSlice> HomeData::payments() const {
   std::vector<const Json*> values;
+  const std::vector<BranchComparison> shown = branch_id ? std::vector<BranchComparison>{} : branches();
   if (branch_id) {
     if (branch_sales.value) values.push_back(&branch_sales.value->revenue_by_method);
   } else {
-    for (const auto& b : branches()) values.push_back(&b.revenue_by_method);
+    for (const auto& b : shown) values.push_back(&b.revenue_by_method);
   }
   return payment_slices(sum_method_maps(values));
 }

@@ -127,7 +127,7 @@ void HomeModel::onAttached(Container& c) {
 
 void HomeModel::rescope() {
   Container& c = *container();
-  const auto branch = c.read(scopeProvider).branch_id;
+  const auto branch = home_branch(c);
   const HomeKeys keys = home_keys(c);
   const std::string& org_key = keys.org_range;
   const std::string& branch_key = keys.branch_range;
@@ -138,6 +138,7 @@ void HomeModel::rescope() {
   const ScopePreset scope_preset = preset_from_wire(c.read(scopeProvider).preset).value_or(ScopePreset::Last30Days);
   granularity_ = granularity;
   data_.branch_id = branch;
+  data_.own_branch = home_own_branch(c);
   // The scope line: the period's label and the business time zone.
   const ScopePreset preset = scope_preset;
   std::string zone = "Africa/Cairo";

@@ -627,6 +627,50 @@ TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
   EXPECT_NE(w.db->table("customers_merged").find(other), nullptr);
 }
 
+// The service refuses to fold a member away (its membership changed since the
+// list was read): the dialog turns the merge round without a message, and the
+// second press folds the other record into the member.
+TEST(MergeDialog, AMemberRefusalTurnsTheMergeRoundWithoutAToast) {
+  PeopleWorld w;
+  const auto member_in_db = [&w](const std::string& id) {
+    const mock::Row* row = w.db->table("customers").find(id);
+    const Json* m = row ? row->find("is_member") : nullptr;
+    return m != nullptr && m->is_bool() && m->as_bool();
+  };
+  std::string dup;
+  for (const auto& c : w.db->table("customers").view()) {
+    const std::string id = mock::text_of(c, "id").value_or("");
+    if (!member_in_db(id)) {
+      dup = id;
+      break;
+    }
+  }
+  ASSERT_FALSE(dup.empty());
+  auto m = w.make<MergeModel>();
+  m->start(QString::fromStdString(dup), "Dup", false);
+  w.settle();
+  std::string third;
+  for (const auto& c : m->candidates()) {
+    const std::string id = c.toMap()["id"].toString().toStdString();
+    if (third.empty() && id != dup && !member_in_db(id)) third = id;
+  }
+  ASSERT_FALSE(third.empty());
+  w.db->table("customers").update(dup, palvo::json::parse(R"({"is_member":true})").value());
+  m->pick(QString::fromStdString(third));
+  ASSERT_FALSE(m->reversed());
+  QSignalSpy merged(m.get(), &MergeModel::merged);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(merged.count(), 0);
+  EXPECT_TRUE(m->reversed()) << "the other way round is offered";
+  EXPECT_TRUE(w.notices->seen.empty()) << "no toast: the button and the note say what changed";
+  m->submit();
+  w.settle();
+  ASSERT_EQ(merged.count(), 1);
+  EXPECT_EQ(merged.at(0).at(0).toString().toStdString(), dup);
+  EXPECT_EQ(w.db->table("customers").find(third), nullptr);
+}
+
 // Pointing at the merge button reads the first candidates ahead: the picker
 // opens with them at once.
 TEST(MergeDialog, TheFirstCandidatesAreReadAhead) {

@@ -8,6 +8,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::people {
@@ -61,6 +63,28 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
 
 // The add button, the customer dialog with its messages, the sheet's actions,
 // the edit dialog and the erase question, in both themes and languages.
+// The "members only" filter answers a press anywhere on it, its switch's knob
+// as much as its label.
+TEST(CustomersPages, TheMembersOnlySwitchTakesAPressOnItsKnobAndItsLabel) {
+  PeopleWorld w(mock::Persona::owner, "en");
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<CustomersPageModel*>();
+  QQuickItem* knob = view.find("customersMembersOnlySwitch");
+  QQuickItem* whole = view.find("customersMembersOnly");
+  ASSERT_TRUE(model && knob && whole);
+  const auto press = [&](QQuickItem* item, QPointF at) {
+    QTest::mouseClick(view.harness.window(), Qt::LeftButton, {}, item->mapToScene(at).toPoint());
+    view.pump(4);
+  };
+  ASSERT_FALSE(model->membersOnly());
+  press(knob, QPointF(knob->width() / 2, knob->height() / 2));
+  EXPECT_TRUE(model->membersOnly()) << "the knob";
+  press(whole, QPointF(whole->width() - 12, whole->height() / 2));
+  EXPECT_FALSE(model->membersOnly()) << "the label";
+}
+
 TEST(CustomersPages, CustomerDialogAndSheetActionsScreenshots) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {

@@ -6,6 +6,8 @@
 #include "loyalty/leave_programme_model.h"
 #include "loyalty/points_adjust_model.h"
 #include "people_harness.h"
+#include "palvo/app/sell/error_text.h"
+#include "palvo/app/services/words.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -34,6 +36,20 @@ TEST(PointsAdjust, ARefusalAsksForANoteOnlyInItsOwnWords) {
   EXPECT_TRUE(asks_for_note("Bad request: Say why the points are being adjusted (note)"));
   EXPECT_TRUE(asks_for_note("points adjusted: say why"));
   EXPECT_FALSE(asks_for_note("a note about something else"));
+}
+
+// A loyalty refusal that asks for a reason says so in the user's words, for
+// the adjustment and for leaving the programme alike; any other refusal reads
+// as every sales refusal does.
+TEST(PointsAdjust, LoyaltyRefusalsKeepTheirWords) {
+  const BuiltInWords words;
+  const auto fail = [](const char* message) {
+    return std::make_exception_ptr(ApiException(400, std::nullopt, message));
+  };
+  EXPECT_EQ(loyalty_failure_words(fail("Bad request: Say why the points are being adjusted (note)"), words),
+            "The service needs a reason for this adjustment.");
+  const auto other = fail("Bad request: member not found");
+  EXPECT_EQ(loyalty_failure_words(other, words), sell::sell_error_text(other, words));
 }
 
 TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 namespace palvo::app::sell {
@@ -134,7 +136,6 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   const QString id = page->rows()->get(0).value("canVoid").toBool() ? page->rows()->get(0).value("id").toString()
                                                                     : page->rows()->get(1).value("id").toString();
   auto dialog = w.make<VoidDialogModel>();
-  ASSERT_TRUE(dialog->allowed());
   dialog->setOrderId(id);
   const size_t sent = w.server->db().table("orders").length();
   (void)sent;
@@ -174,20 +175,40 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   EXPECT_TRUE(w.notices->has(NoticeKind::Success));
 }
 
-TEST(OrdersPage, NoVoidWithoutTheCapability) {
-  SellWorld w(mock::Persona::limited);
-  auto page = w.make<OrdersPageModel>();
-  EXPECT_FALSE(page->canVoid());
-  for (int i = 0; i < page->rows()->count(); ++i) EXPECT_FALSE(page->rows()->get(i).value("canVoid").toBool());
-  auto dialog = w.make<VoidDialogModel>();
-  EXPECT_FALSE(dialog->allowed());
-  const size_t before = w.server->db().table("orders").length();
-  dialog->setOrderId(page->rows()->count() ? page->rows()->get(0).value("id").toString() : QStringLiteral("x"));
-  dialog->setReason("wrong_order");
-  dialog->submit();
-  w.settle();
-  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
-  EXPECT_EQ(w.server->db().table("orders").length(), before);
+// The void is offered on every completed order, also to a user without the
+// right: the service decides, and its refusal is toasted in the user's
+// language; the order stays as it was.
+TEST(OrdersPage, TheVoidIsOfferedAndTheServiceRefusesInTheUsersWords) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    SellWorld w(mock::Persona::limited, lang);
+    auto page = w.make<OrdersPageModel>();
+    QString completed;
+    for (int i = 0; i < page->rows()->count(); ++i) {
+      const QVariantMap row = page->rows()->get(i);
+      EXPECT_EQ(row.value("canVoid").toBool(), row.value("status").toString() == "completed");
+      if (completed.isEmpty() && row.value("status").toString() == "completed") completed = row.value("id").toString();
+    }
+    ASSERT_FALSE(completed.isEmpty());
+    auto dialog = w.make<VoidDialogModel>();
+    dialog->setOrderId(completed);
+    dialog->setReason("wrong_order");
+    dialog->submit();
+    w.settle();
+    ASSERT_FALSE(w.notices->seen.empty());
+    EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
+    const std::string said = w.notices->seen.back().second;
+    EXPECT_EQ(said.find("Forbidden"), std::string::npos) << said;
+    if (lang == "ar") {
+      const bool arabic = std::any_of(said.begin(), said.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0xD8 && u <= 0xDB;
+      });
+      EXPECT_TRUE(arabic) << "not the service's English: " << said;
+    }
+    EXPECT_EQ(mock::text_of(*w.db->table("orders").find(completed.toStdString()), "status"),
+              std::optional<std::string>("completed"));
+  }
 }
 
 }  // namespace

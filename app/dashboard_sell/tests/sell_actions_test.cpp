@@ -64,7 +64,21 @@ std::vector<GuardClass> sell_table() {
            // A till's menu offers these only to those who may.
            {.method = "forceClose", .capability = "till.force_close", .offered = till_menu_offers("forceClose")},
            {.method = "remove", .capability = "till.delete", .offered = till_menu_offers("delete")}}),
-      guard_class<VoidDialogModel>("reasons", "", {{.method = "submit", .capability = "orders.void", .enabled = "allowed"}}),
+      // Every completed order offers the void: the request goes out and the service's refusal is shown.
+      guard_class<VoidDialogModel>("reasons", "",
+                                   {{.method = "submit",
+                                     .capability = "orders.void",
+                                     .prepare =
+                                         [](QObject& vm, GuardWorld& g) {
+                                           auto& w = *static_cast<SellWorld*>(g.keep.get());
+                                           for (const auto& o : w.db->table("orders").view()) {
+                                             if (mock::text_of(o, "status") != std::optional<std::string>("completed"))
+                                               continue;
+                                             vm.setProperty("orderId", QString::fromStdString(
+                                                                           mock::text_of(o, "id").value_or("")));
+                                             return;
+                                           }
+                                         }}}),
   };
 }
 

@@ -39,8 +39,8 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
     ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
     ASSERT_TRUE(view.find("ordersTable"));
     view.pump(10);
-    // Every row has its actions menu: the details, and the void only for a
-    // completed order and a user who may void.
+    // Every row has its actions menu: the details, and the void for every
+    // completed order (the service decides who may void).
     std::vector<QQuickItem*> buttons;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
@@ -59,7 +59,7 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
       view.pump();
       ASSERT_TRUE(menu->property("opened").toBool()) << button->objectName().toStdString();
       const QVariantList items = menu->property("items").toList();
-      const bool may_void = persona == mock::Persona::owner && record.value("status").toString() == "completed";
+      const bool may_void = record.value("status").toString() == "completed";
       ASSERT_EQ(items.size(), may_void ? 2 : 1) << button->objectName().toStdString();
       EXPECT_EQ(items[0].toMap().value("action").toString(), "details");
       const std::string id = record.value("id").toString().toStdString();
@@ -78,7 +78,7 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
       QMetaObject::invokeMethod(menu, "close");
       view.pump();
     }
-    EXPECT_EQ(voids > 0, persona == mock::Persona::owner);
+    EXPECT_GT(voids, 0) << "offered to every user";
   }
 }
 

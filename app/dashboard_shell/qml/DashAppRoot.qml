@@ -63,7 +63,7 @@ Rectangle {
         topInset: view.item && view.item.headerHeight !== undefined ? view.item.headerHeight : 0
     }
 
-    Shortcut { sequences: ["Ctrl+B"]; enabled: shellModel.view === ShellModel.Page; onActivated: if (view.item && view.item.toggleSidebar) view.item.toggleSidebar() }
+    Shortcut { sequences: ["Ctrl+B", "Meta+B"]; enabled: shellModel.view === ShellModel.Page; onActivated: if (view.item && view.item.toggleSidebar) view.item.toggleSidebar() }
     // The frame's refresh shows the page's pull spinner when it has one.
     Shortcut { sequences: ["Ctrl+R", "F5"]; onActivated: view.item && view.item.refreshPage ? view.item.refreshPage() : shellModel.refresh() }
     Shortcut { sequences: ["Alt+Left", "Back"]; onActivated: root.systemBack() }
@@ -78,5 +78,5 @@ Rectangle {
         else shellModel.back()
     }
     Shortcut { sequences: ["Alt+Right"]; onActivated: shellModel.forward() }
-    Shortcut { sequences: ["Ctrl+K"]; enabled: shellModel.view === ShellModel.Page || shellModel.view === ShellModel.NotFound; onActivated: if (view.item && view.item.openPalette) view.item.openPalette() }
+    Shortcut { sequences: ["Ctrl+K", "Meta+K"]; enabled: shellModel.view === ShellModel.Page || shellModel.view === ShellModel.NotFound; onActivated: if (view.item && view.item.openPalette) view.item.openPalette() }
 }

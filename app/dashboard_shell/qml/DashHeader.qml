@@ -27,7 +27,7 @@ Rectangle {
     Text {
         id: title
         objectName: "pageTitle"
-        anchors { left: sidebarToggle.right; leftMargin: 8; verticalCenter: parent.verticalCenter; right: tools.left; rightMargin: 16 }
+        anchors { left: sidebarToggle.right; leftMargin: 8; verticalCenter: parent.verticalCenter; right: toolsScroll.left; rightMargin: 16 }
         text: header.shell.view === ShellModel.NotFound ? "" : Tr.lang.t(header.shell.titleKey)
         textFormat: Text.PlainText
         font: Theme.paneTitle
@@ -35,116 +35,106 @@ Rectangle {
         elide: Text.ElideRight
     }
 
-    Row {
-        id: tools
-        anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-        spacing: 4
-        DashSelect {
-            objectName: "org-picker"
-            visible: header.shell.platformUser
-            width: 200
+    // The end row scrolls sideways when it does not fit, its end shown first.
+    Flickable {
+        id: toolsScroll
+        objectName: "header-tools"
+        anchors { right: parent.right; rightMargin: 16; top: parent.top; bottom: parent.bottom }
+        width: Math.max(0, Math.min(tools.width, header.width - sidebarToggle.width - 12 - 8 - 16 - 16 - 48))
+        contentWidth: tools.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        readonly property bool overflows: contentWidth > width + 0.5
+        interactive: overflows
+        clip: overflows
+        function showEnd() { contentX = Tr.rightToLeft ? 0 : Math.max(0, contentWidth - width) }
+        onWidthChanged: showEnd()
+        onContentWidthChanged: showEnd()
+        Component.onCompleted: showEnd()
+        readonly property bool rtl: Tr.rightToLeft
+        onRtlChanged: showEnd()
+        Row {
+            id: tools
             anchors.verticalCenter: parent.verticalCenter
-            searchable: true
-            semanticLabel: Tr.lang.t("scope.pickOrg")
-            placeholder: Tr.lang.t("scope.pickOrg")
-            searchHint: Tr.lang.t("scope.searchOrgs")
-            emptyText: Tr.lang.t("scope.noOrgs")
-            value: header.shell.orgId
-            options: header.shell.orgs
-            onChanged: (v) => header.shell.selectOrg(v)
-        }
-        // While the organisation's branches load, a placeholder holds the picker's place.
-        Rectangle {
-            objectName: "branch-picker-loading"
-            visible: header.shell.canPickBranch && header.shell.branchesLoading
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(112, loadingRow.implicitWidth + 24)
-            height: 44
-            radius: 10
-            color: Theme.surface
-            border.color: Theme.border
-            Accessible.role: Accessible.StaticText
-            Accessible.name: loadingText.text
-            Row {
-                id: loadingRow
-                anchors.centerIn: parent
-                spacing: 8
-                PalvoSpinner { size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
-                Text { id: loadingText; text: Kit.lang.text("common.loading"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+            spacing: 4
+            DashSelect {
+                objectName: "org-picker"
+                visible: header.shell.platformUser
+                width: 200
+                anchors.verticalCenter: parent.verticalCenter
+                searchable: true
+                semanticLabel: Tr.lang.t("scope.pickOrg")
+                placeholder: Tr.lang.t("scope.pickOrg")
+                searchHint: Tr.lang.t("scope.searchOrgs")
+                emptyText: Tr.lang.t("scope.noOrgs")
+                value: header.shell.orgId
+                options: header.shell.orgs
+                onChanged: (v) => header.shell.selectOrg(v)
             }
-        }
-        DashSelect {
-            id: branchPicker
-            objectName: "branch-picker"
-            width: 200
-            anchors.verticalCenter: parent.verticalCenter
-            visible: header.shell.canPickBranch && !header.shell.branchesLoading
-            semanticLabel: Tr.lang.t("scope.branch")
-            leadingIcon: "storefront"
-            value: header.shell.branchId.length > 0 ? header.shell.branchId : "__all__"
-            // The selling branches, then the warehouses (on the stock pages) under their heading.
-            options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches") }]
-                     .concat(header.shell.branches.filter(b => !b.warehouse).map(b => ({ value: b.id, label: b.name })))
-                     .concat(header.shell.branches.filter(b => b.warehouse).map(b => ({ value: b.id, label: b.name, icon: "warehouse", group: Tr.lang.t("scope.warehouses") })))
-            onChanged: (v) => header.shell.setBranch(v === "__all__" ? "" : v)
-        }
-        DashPeriodPicker {
-            shell: header.shell
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        // From 992 px of inner width the palette's control is a search field
-        // with its shortcut; narrower, an icon.
-        DashPressable {
-            id: paletteField
-            objectName: "palette-field"
-            visible: header.width - 24 >= 992
-            anchors.verticalCenter: parent.verticalCenter
-            width: 256
-            implicitHeight: 44
-            semanticLabel: Tr.lang.t("common.searchPlaceholder")
-            onActivated: header.paletteRequested()
-            background: Rectangle {
-                radius: 10
-                color: paletteField.hot ? Theme.surfaceSunken : Theme.surface
-                border.color: Theme.border
+            DashBranchPicker {
+                shell: header.shell
+                width: implicitWidth
+                anchors.verticalCenter: parent.verticalCenter
             }
-            contentItem: Item {
-                DashIcon { id: fieldIcon; name: "search"; size: 16; color: Theme.textMuted; anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter } }
-                Text {
-                    anchors { left: fieldIcon.right; leftMargin: 8; right: keyCap.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
-                    text: Tr.lang.t("common.searchPlaceholder")
-                    font: Theme.body; color: Theme.textMuted
-                    elide: Text.ElideRight; maximumLineCount: 1
-                    horizontalAlignment: Text.AlignLeft
-                    textFormat: Text.PlainText
-                }
-                Rectangle {
-                    id: keyCap
-                    anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
-                    width: capText.implicitWidth + 10; height: 22
-                    radius: 4
-                    color: Theme.transparent
+            DashPeriodPicker {
+                shell: header.shell
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            // From 992 px of inner width the palette's control is a search field
+            // with its shortcut; narrower, an icon.
+            DashPressable {
+                id: paletteField
+                objectName: "palette-field"
+                visible: header.width - 24 >= 992
+                anchors.verticalCenter: parent.verticalCenter
+                width: 256
+                implicitHeight: 44
+                semanticLabel: Tr.lang.t("common.searchPlaceholder")
+                onActivated: header.paletteRequested()
+                background: Rectangle {
+                    radius: 10
+                    color: paletteField.hot ? Theme.surfaceSunken : Theme.surface
                     border.color: Theme.border
-                    Text { id: capText; anchors.centerIn: parent; text: "\u2318K"; font: Theme.font("mono", 12); color: Theme.textMuted; textFormat: Text.PlainText }
+                }
+                contentItem: Item {
+                    DashIcon { id: fieldIcon; name: "search"; size: 16; color: Theme.textMuted; anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter } }
+                    Text {
+                        anchors { left: fieldIcon.right; leftMargin: 8; right: keyCap.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+                        text: Tr.lang.t("common.searchPlaceholder")
+                        font: Theme.body; color: Theme.textMuted
+                        elide: Text.ElideRight; maximumLineCount: 1
+                        horizontalAlignment: Text.AlignLeft
+                        textFormat: Text.PlainText
+                    }
+                    Rectangle {
+                        id: keyCap
+                        anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
+                        width: capText.implicitWidth + 10; height: 22
+                        radius: 4
+                        color: Theme.transparent
+                        border.color: Theme.border
+                        Text { id: capText; anchors.centerIn: parent; text: "\u2318K"; font: Theme.font("mono", 12); color: Theme.textMuted; textFormat: Text.PlainText }
+                    }
                 }
             }
+            DashIconButton {
+                objectName: "palette-open"
+                visible: !paletteField.visible
+                icon.name: "search"
+                label: Tr.lang.t("palette.open")
+                onClicked: header.paletteRequested()
+            }
+            DashIconButton {
+                objectName: "header-refresh"
+                icon.name: "refresh-cw"
+                label: Tr.lang.t("common.refresh")
+                loading: header.shell.refreshing
+                onClicked: header.refreshRequested()
+            }
+            DashThemeToggle {}
+            DashLanguageToggle {}
+            DashUserMenu { shell: header.shell; ringColor: Theme.textPrimary }
         }
-        DashIconButton {
-            objectName: "palette-open"
-            visible: !paletteField.visible
-            icon.name: "search"
-            label: Tr.lang.t("palette.open")
-            onClicked: header.paletteRequested()
-        }
-        DashIconButton {
-            objectName: "header-refresh"
-            icon.name: "refresh-cw"
-            label: Tr.lang.t("common.refresh")
-            loading: header.shell.refreshing
-            onClicked: header.refreshRequested()
-        }
-        DashThemeToggle {}
-        DashLanguageToggle {}
-        DashUserMenu { shell: header.shell; ringColor: Theme.textPrimary }
     }
 }

@@ -81,16 +81,11 @@ Rectangle {
                     options: bar.shell.orgs
                     onChanged: (v) => bar.shell.selectOrg(v)
                 }
-                DashSelect {
-                    objectName: "phone-branch-picker"
-                    visible: bar.shell.canPickBranch
+                DashBranchPicker {
+                    shell: bar.shell
+                    name: "phone-branch-picker"
+                    stretch: true
                     width: parent.width
-                    semanticLabel: Tr.lang.t("nav.branches")
-                    leadingIcon: "store"
-                    value: bar.shell.branchId.length > 0 ? bar.shell.branchId : "__all__"
-                    options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches") }]
-                             .concat(bar.shell.branches.map(b => ({ value: b.id, label: b.name })))
-                    onChanged: (v) => bar.shell.setBranch(v === "__all__" ? "" : v)
                 }
                 DashPeriodPicker {
                     objectName: "phone-period-picker"

@@ -502,6 +502,33 @@ struct SignedInView {
   }
 };
 
+// The frame's shortcuts answer Control and Command alike: Qt writes Command
+// as Ctrl on macOS and Control as Meta there, so both forms are bound.
+TEST(ShellQml, TheSidebarAndPaletteShortcutsTakeControlOrCommand) {
+  SignedInView v(1300, 820, "en");
+  ASSERT_TRUE(v.frame());
+  QQuickWindow* window = v.view->harness.window();
+  ShellModel* shell = v.view->shell();
+  for (const auto modifier : {Qt::ControlModifier, Qt::MetaModifier}) {
+    SCOPED_TRACE(modifier == Qt::ControlModifier ? "Ctrl" : "Meta");
+    const bool before = shell->sidebarCollapsed();
+    QTest::keyClick(window, Qt::Key_B, modifier);
+    v.view->pump();
+    EXPECT_NE(shell->sidebarCollapsed(), before) << "B toggles the sidebar";
+    QTest::keyClick(window, Qt::Key_B, modifier);
+    v.view->pump();
+    EXPECT_EQ(shell->sidebarCollapsed(), before);
+    QTest::keyClick(window, Qt::Key_K, modifier);
+    v.view->pump();
+    QObject* popup = v.frame()->findChild<QObject*>("commandPalette");
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->property("opened").toBool()) << "K opens the palette";
+    QTest::keyClick(window, Qt::Key_K, modifier);
+    v.view->pump();
+    EXPECT_FALSE(popup->property("opened").toBool()) << "K again closes it";
+  }
+}
+
 // The palette: its groups' headings, rows of 44 at least, at most 512 wide,
 // the empty line for a query nothing matches, its close button, and Ctrl+K
 // opening and closing it.
@@ -641,6 +668,71 @@ TEST(ShellQml, TheBranchPickerWaitsForItsBranchesAndHeadsTheWarehouses) {
   v.view->shell()->navigate("/inventory");
   v.view->pump();
   EXPECT_EQ(labels(), (QStringList{"All branches|", "Zamalek|", "Main store room|Warehouses"}));
+}
+
+// The phone's filters hold the same branch picker: its placeholder while the
+// branches load, then the warehouses under their heading on the stock pages.
+TEST(ShellQml, ThePhonesBranchPickerWaitsAndHeadsTheWarehousesToo) {
+  const auto owner = [](World& w) { w.c.override_value(canPickBranchProvider, true); };
+  const auto open_filters = [](SignedInView& v) {
+    QMetaObject::invokeMethod(v.item("phone-filters"), "activated");
+    v.view->pump();
+  };
+  {
+    SignedInView v(400, 820, "en", false, owner);
+    ASSERT_TRUE(v.frame());
+    open_filters(v);
+    ASSERT_TRUE(v.item("phone-branch-picker-loading"));
+    EXPECT_TRUE(v.item("phone-branch-picker-loading")->isVisible());
+    EXPECT_FALSE(v.item("phone-branch-picker")->isVisible());
+  }
+  SignedInView v(400, 820, "en", false, [&owner](World& w) {
+    owner(w);
+    w.core->answer_on("/branches", 200,
+                      app::testing::full_record<api::Branch>(
+                          R"([{"id":"b1","name":"Zamalek","is_active":true,"kind":"store"},)"
+                          R"({"id":"w1","name":"Main store room","is_active":true,"kind":"warehouse"}])"));
+  });
+  ASSERT_TRUE(v.frame());
+  v.view->shell()->navigate("/inventory");
+  v.view->pump();
+  open_filters(v);
+  QQuickItem* picker = v.item("phone-branch-picker");
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_EQ(picker->property("semanticLabel").toString(), "Branches");
+  QStringList labels;
+  for (const QVariant& o : picker->property("options").toList()) {
+    labels << o.toMap().value("label").toString() + "|" + o.toMap().value("group").toString();
+  }
+  EXPECT_EQ(labels, (QStringList{"All branches|", "Zamalek|", "Main store room|Warehouses"}));
+}
+
+// A header too narrow for its end row scrolls it, its end (the user menu) shown
+// first, in either reading direction; nothing spills over the page title.
+TEST(ShellQml, TheHeadersEndRowScrollsWhenItDoesNotFit) {
+  for (const char* lang : {"en", "ar"}) {
+    SignedInView v(800, 820, lang, false, [](World& w) {
+      w.c.override_value(canPickBranchProvider, true);
+      w.core->answer_on("/branches", 200,
+                        app::testing::full_record<api::Branch>(
+                            R"([{"id":"b1","name":"Zamalek","is_active":true,"kind":"store"}])"));
+    });
+    ASSERT_TRUE(v.frame());
+    QQuickItem* header = v.view->find("dashHeader");
+    QQuickItem* tools = v.item("header-tools");
+    ASSERT_TRUE(header && tools);
+    ASSERT_TRUE(tools->property("overflows").toBool()) << lang << ": the row is wider than the header leaves it";
+    const QRectF box = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+    const QRectF row = tools->mapRectToScene(QRectF(0, 0, tools->width(), tools->height()));
+    EXPECT_GE(row.left(), box.left()) << lang;
+    EXPECT_LE(row.right(), box.right()) << lang;
+    QQuickItem* menu = v.item("user-menu");
+    ASSERT_TRUE(menu);
+    const QRectF m = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+    EXPECT_TRUE(row.contains(m.center())) << lang << ": the end of the row shows first";
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/header-scrolls-" + QString(lang) + ".png"));
+  }
 }
 
 TEST(ShellQml, BelowSevenSixtyTheFrameIsThePhonesWithTheSameRouter) {

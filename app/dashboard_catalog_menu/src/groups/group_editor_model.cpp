@@ -387,7 +387,7 @@ QVariantList GroupEditorModel::swapIngredientOptions() const {
   if (!draft_ || !ingredients_) return out;
   for (const auto& i : *ingredients_) {
     if (!i.is_active || i.category_id != draft_->swap_category_id) continue;
-    out.push_back(QVariantMap{{"value", q(i.id)}, {"label", q(i.name)}});
+    out.push_back(QVariantMap{{"value", q(i.id)}, {"label", q(i.name)}, {"description", unit_text(i.unit)}});
   }
   return out;
 }

@@ -150,29 +150,9 @@ QStringList PricingPageModel::columns() const {
   return out;
 }
 
-bool PricingPageModel::branch_may_change(const std::string& next) {
-  // One question at a time; the header's later moves wait for its answer.
-  if (asked_branch_) return false;
-  if (drafts_.empty()) return true;
-  asked_branch_ = next;
-  emit scopeLeaveAsked();
-  return false;
-}
-
-void PricingPageModel::answerScopeChange(bool leave) {
-  if (!asked_branch_ || !container()) return;
-  asked_branch_.reset();
-  if (leave) {
-    move_to_branch(container()->read(scopeProvider).branch_id.value_or(""));
-    return;
-  }
-  // The header shows the branch whose prices are still being edited again.
-  container()->notifier(scopeProvider).set_branch(branch().empty() ? std::nullopt
-                                                                    : std::optional<std::string>(branch()));
-}
-
 void PricingPageModel::scope_changed(bool organisation) {
-  // Drafts belong to the branch they were typed for.
+  // Drafts belong to the branch they were typed for: a move of the header's
+  // branch drops them without asking.
   drafts_.clear();
   cleared_.clear();
   failed_.clear();

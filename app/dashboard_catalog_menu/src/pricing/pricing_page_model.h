@@ -72,8 +72,6 @@ class PricingPageModel : public MenuScreenModel {
   Q_INVOKABLE void clear(const QString& key);
   Q_INVOKABLE void save();
   Q_INVOKABLE void discard();
-  // The header's branch moved while cells were unsaved: leave (drop them) or stay.
-  Q_INVOKABLE void answerScopeChange(bool leave);
   // Reads the shown tab again after its read failed.
   Q_INVOKABLE void retry();
   // Pointer or focus resting on the pager's previous or next button.
@@ -85,17 +83,13 @@ class PricingPageModel : public MenuScreenModel {
   void queryChanged();
   void rowsChanged();
   void draftsChanged();
-  // The header's branch is about to move with unsaved cells: the page asks.
-  void scopeLeaveAsked();
 
  protected:
   void reload() override;
   void attached_once(Container& container) override;
   void scope_changed(bool organisation) override;
-  bool branch_may_change(const std::string& next) override;
 
  private:
-  std::optional<std::string> asked_branch_;
   // Routes a change of tab, page or search through the session's memory.
   void change(const std::function<void()>& apply);
   CatalogQuery items_query(int page) const;

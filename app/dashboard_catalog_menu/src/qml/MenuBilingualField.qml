@@ -16,6 +16,9 @@ Item {
     property string placeholder
     property string arabicPlaceholder
     property int maxLength: 32767
+    // The two inputs' own accessible names, when they differ from their captions.
+    property string englishName
+    property string arabicName
     readonly property bool sideBySide: width >= 512
     readonly property real halfWidth: sideBySide ? (width - 12) / 2 : width
     signal edited(string text)
@@ -50,6 +53,7 @@ Item {
             value: field.value
             placeholder: field.placeholder
             maxLength: field.maxLength
+            semanticLabel: field.englishName.length > 0 ? field.englishName : english.label
             textDirection: Kit.LeftToRight
             onEdited: (text) => field.edited(text)
             onSubmitted: field.submitted()
@@ -67,6 +71,7 @@ Item {
             value: field.arabicValue
             placeholder: field.arabicPlaceholder
             maxLength: field.maxLength
+            semanticLabel: field.arabicName.length > 0 ? field.arabicName : arabic.label
             textDirection: Kit.RightToLeft
             onEdited: (text) => field.arabicEdited(text)
             onSubmitted: field.submitted()

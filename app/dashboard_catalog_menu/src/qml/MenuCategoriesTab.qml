@@ -104,13 +104,21 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
                     MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
+                    // The name is edited in place; a name shown from its Arabic
+                    // translation is not, since the edit writes the category's own name.
+                    DashInlineCell {
+                        objectName: "category-name-" + row.model.id
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row.model.shownName
-                        font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                        width: Math.max(0, row.width - 24 - 44 - 12 - 12 - rowActions.width)
+                        emphasized: true
+                        field: ({ key: "name", label: Tr.lang.t("common.name"), type: "text",
+                                  editable: tab.model.caps.canEditCategories && row.model.shownName === row.model.name })
+                        fieldValue: row.model.shownName
+                        onCommitted: (change) => tab.model.commit(row.model.id, "name", change.name)
                     }
                 }
                 Row {
+                    id: rowActions
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4

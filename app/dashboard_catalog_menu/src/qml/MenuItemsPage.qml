@@ -65,7 +65,9 @@ Flickable {
         }
         Row {
             objectName: "branchToggleHint"
+            // Only for those the header offers a branch to: others have none to pick.
             visible: items.orgId.length > 0 && items.branchId.length === 0 && menuPage.tab !== "categories"
+                     && items.caps.canPickBranch
             spacing: 8
             DashIcon { name: "store"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
             Text {

@@ -33,28 +33,22 @@ MenuUnsavedBarHost {
         onSave: pricing.save()
     }
 
-    // Unsaved cells are never dropped unasked: leaving the page and moving the
-    // header's branch both ask first.
+    // Leaving the page with unsaved cells asks first; a move of the header's
+    // branch drops them (they were typed for the branch that was shown).
     DashLeaveGuard {
         id: leaveGuard
         dirty: pricing.dirtyCount > 0
-        onConfirmRequested: leaveConfirm.ask(true)
-    }
-    Connections {
-        target: pricing
-        function onScopeLeaveAsked() { leaveConfirm.ask(false) }
+        onConfirmRequested: leaveConfirm.open()
     }
     DashConfirmDialog {
         id: leaveConfirm
         objectName: "pricing-leave-confirm"
-        property bool forRoute: false
-        function ask(route) { forRoute = route; open() }
         title: Tr.lang.t("menu.pricing.leaveTitle")
         message: Tr.lang.t("menu.pricing.leaveBody")
         confirmLabel: Tr.lang.t("menu.studio.leave")
         cancelLabel: Tr.lang.t("common.cancel")
         destructive: true
-        onAnswered: (yes) => { if (forRoute) leaveGuard.answer(yes); else pricing.answerScopeChange(yes) }
+        onAnswered: (yes) => leaveGuard.answer(yes)
     }
 
     readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : host.width)
@@ -83,7 +77,7 @@ MenuUnsavedBarHost {
                 Text { width: parent.width; text: Tr.lang.t("menu.pricing.title"); font: Theme.pageTitle; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("menu.pricing.matrixSubtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
             }
-            MenuNoOrgState { visible: pricing.orgId.length === 0; width: body.width }
+            MenuNoOrgState { visible: pricing.orgId.length === 0; width: body.width; title: Tr.lang.t("menu.pricing.pickOrg") }
             DashEmptyState {
                 visible: pricing.needsBranch
                 width: body.width

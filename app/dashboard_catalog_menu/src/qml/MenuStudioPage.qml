@@ -497,8 +497,9 @@ MenuUnsavedBarHost {
                     }
                 }
                 MenuStudioHint {
+                    objectName: "studioGridHint"
                     width: sizesSection.inner
-                    text: Tr.lang.t("menu.studio.sizes.hint")
+                    text: Tr.lang.t("modeling.grid.hint")
                 }
             }
 
@@ -609,6 +610,8 @@ MenuUnsavedBarHost {
                                 placeholder: Tr.lang.t("menu.studio.steps.titlePlaceholder")
                                 arabicPlaceholder: Tr.lang.t("menu.studio.steps.titlePlaceholderAr")
                                 label: Tr.lang.t("menu.studio.steps.title")
+                                englishName: Tr.lang.t("menu.studio.steps.titleEn")
+                                arabicName: Tr.lang.t("menu.studio.steps.titleAr")
                                 value: stepCard.step.title || ""
                                 arabicValue: stepCard.step.titleAr || ""
                                 onEdited: (t) => studio.setStepField(stepCard.index, "title", t)
@@ -623,6 +626,8 @@ MenuUnsavedBarHost {
                                 arabicPlaceholder: (stepCard.step.presetNoteAr || "").length > 0 ? stepCard.step.presetNoteAr : Tr.lang.t("menu.studio.steps.notePlaceholderAr")
                                 maxLength: 280
                                 label: Tr.lang.t("menu.studio.steps.note")
+                                englishName: Tr.lang.t("menu.studio.steps.noteEn")
+                                arabicName: Tr.lang.t("menu.studio.steps.noteAr")
                                 value: stepCard.step.note || ""
                                 arabicValue: stepCard.step.noteAr || ""
                                 onEdited: (t) => studio.setStepField(stepCard.index, "note", t)
@@ -966,27 +971,39 @@ MenuUnsavedBarHost {
                 title: Tr.lang.t("modeling.preview.title")
                 description: Tr.lang.t("modeling.preview.desc")
                 readonly property var pv: studio.preview
-                Flow {
+                readonly property bool wide: sections.wide
+                readonly property var answer: pv.priceLine !== undefined
+                // The order, as a customer would make it.
+                MenuPreviewRow {
+                    objectName: "previewSizes"
+                    visible: (previewSection.pv.sizes || []).length > 0
                     width: previewSection.inner
-                    spacing: 6
-                    Repeater {
-                        model: previewSection.pv.sizes || []
-                        delegate: DashChoiceChip {
-                            required property var modelData
-                            text: modelData.label
-                            isSelected: modelData.selected
-                            onChosen: studio.previewSize(modelData.selected ? "" : modelData.label)
+                    wide: previewSection.wide
+                    label: Tr.lang.t("modeling.preview.size")
+                    Flow {
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: previewSection.pv.sizes || []
+                            delegate: DashChoiceChip {
+                                required property var modelData
+                                objectName: "previewSize-" + modelData.label
+                                text: modelData.label
+                                isSelected: modelData.selected
+                                onChosen: studio.previewSize(modelData.label)
+                            }
                         }
                     }
                 }
                 Repeater {
                     model: previewSection.pv.groups || []
-                    delegate: Column {
+                    delegate: MenuPreviewRow {
                         id: pvGroup
                         required property var modelData
                         width: previewSection.inner
-                        spacing: 6
-                        Text { text: pvGroup.modelData.name + (pvGroup.modelData.required ? " *" : ""); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        wide: previewSection.wide
+                        label: modelData.name
+                        required: modelData.required
                         Flow {
                             width: parent.width
                             spacing: 6
@@ -994,7 +1011,8 @@ MenuUnsavedBarHost {
                                 model: pvGroup.modelData.options
                                 delegate: DashChoiceChip {
                                     required property var modelData
-                                    text: modelData.name + (modelData.price >= 1 ? " +" + Kit.lang.money(modelData.price) : "")
+                                    objectName: "previewOption-" + modelData.id
+                                    text: modelData.label
                                     isSelected: modelData.selected
                                     onChosen: studio.previewToggle(pvGroup.modelData.groupId, modelData.id)
                                 }
@@ -1002,66 +1020,197 @@ MenuUnsavedBarHost {
                         }
                     }
                 }
-                Flow {
+                MenuPreviewRow {
                     visible: (previewSection.pv.optionals || []).length > 0
                     width: previewSection.inner
-                    spacing: 6
-                    Repeater {
-                        model: previewSection.pv.optionals || []
-                        delegate: DashChoiceChip {
-                            required property var modelData
-                            text: modelData.name + (modelData.price >= 1 ? " +" + Kit.lang.money(modelData.price) : "")
-                            isSelected: modelData.selected
-                            onChosen: studio.previewToggleOptional(modelData.id)
+                    wide: previewSection.wide
+                    label: Tr.lang.t("modeling.preview.itemOptions")
+                    Flow {
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: previewSection.pv.optionals || []
+                            delegate: DashChoiceChip {
+                                required property var modelData
+                                text: modelData.label
+                                isSelected: modelData.selected
+                                onChosen: studio.previewToggleOptional(modelData.id)
+                            }
                         }
                     }
                 }
-                DashSegmentedControl {
-                    options: [{ value: "takeaway", label: Tr.lang.t("modeling.preview.takeaway") }, { value: "dine_in", label: Tr.lang.t("modeling.preview.dineIn") }]
-                    value: previewSection.pv.service || "takeaway"
-                    semanticLabel: Tr.lang.t("modeling.preview.service")
-                    onChanged: (v) => studio.previewService(v)
-                }
-                Text {
-                    objectName: "studioPreviewPrice"
-                    visible: previewSection.pv.priceLine !== undefined
+                MenuPreviewRow {
                     width: previewSection.inner
-                    text: Tr.lang.t("modeling.preview.price", "", { line: previewSection.pv.priceLine || "" })
-                    font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    wide: previewSection.wide
+                    label: Tr.lang.t("modeling.preview.service")
+                    Flow {
+                        width: parent.width
+                        spacing: 6
+                        DashChoiceChip {
+                            objectName: "previewTakeaway"
+                            text: Tr.lang.t("modeling.preview.takeaway")
+                            isSelected: previewSection.pv.service !== "dine_in"
+                            onChosen: studio.previewService("takeaway")
+                        }
+                        DashChoiceChip {
+                            objectName: "previewDineIn"
+                            text: Tr.lang.t("modeling.preview.dineIn")
+                            isSelected: previewSection.pv.service === "dine_in"
+                            onChosen: studio.previewService("dine_in")
+                        }
+                    }
                 }
-                Text {
-                    objectName: "studioPreviewCost"
-                    visible: previewSection.pv.cost !== undefined
+                MenuPreviewRow {
                     width: previewSection.inner
-                    text: Tr.lang.t("modeling.preview.cost", "", { cost: Kit.lang.money(previewSection.pv.cost || 0) })
-                          + (previewSection.pv.costMissing ? " +" : "")
-                          + (previewSection.pv.margin === undefined ? "" : "  ·  " + Tr.lang.t("modeling.preview.margin", "", { margin: Kit.lang.number(previewSection.pv.margin) }))
-                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    wide: previewSection.wide
+                    label: Tr.lang.t("modeling.preview.quantity")
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        DashIconButton {
+                            objectName: "previewDecrease"
+                            anchors.verticalCenter: parent.verticalCenter
+                            variant: Kit.Outline
+                            icon.name: "minus"
+                            label: Tr.lang.t("modeling.preview.decrease")
+                            enabled: (previewSection.pv.quantity || 1) > 1
+                            onClicked: studio.previewQuantity((previewSection.pv.quantity || 1) - 1)
+                        }
+                        Text {
+                            objectName: "previewQuantity"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 24
+                            horizontalAlignment: Text.AlignHCenter
+                            text: String(previewSection.pv.quantity || 1)
+                            font: Theme.font("mono", 14); color: Theme.textPrimary; textFormat: Text.PlainText
+                        }
+                        DashIconButton {
+                            objectName: "previewIncrease"
+                            anchors.verticalCenter: parent.verticalCenter
+                            variant: Kit.Outline
+                            icon.name: "plus"
+                            label: Tr.lang.t("modeling.preview.increase")
+                            onClicked: studio.previewQuantity((previewSection.pv.quantity || 1) + 1)
+                        }
+                    }
                 }
-                Repeater {
-                    model: previewSection.pv.deductions || []
-                    delegate: Text {
-                        required property var modelData
-                        width: previewSection.inner
-                        text: "\u2022 " + modelData.name + " \u2066" + modelData.quantity + "\u2069 " + modelData.unit + (modelData.skipped ? " (" + Tr.lang.t("modeling.preview.skipped") + ")" : "")
-                        font: Theme.small; color: modelData.skipped ? Theme.textMuted : Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                Rectangle { width: previewSection.inner; height: 1; color: Theme.divider }
+                // What the service makes of it: the last answer stays while a newer one loads.
+                Text {
+                    objectName: "previewError"
+                    visible: previewSection.pv.failedFirst === true
+                    width: previewSection.inner
+                    text: Tr.lang.t("modeling.preview.error", "", { error: previewSection.pv.error || "" })
+                    font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                }
+                Column {
+                    objectName: "previewSkeleton"
+                    visible: previewSection.pv.awaiting === true
+                    width: previewSection.inner
+                    spacing: 8
+                    DashSkeleton { width: parent.width * 0.6; height: 16 }
+                    DashSkeleton { width: parent.width * 0.4; height: 16 }
+                }
+                MenuPreviewRow {
+                    visible: previewSection.answer
+                    width: previewSection.inner
+                    wide: previewSection.wide
+                    label: Tr.lang.t("modeling.preview.price")
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        Text {
+                            objectName: "preview-price-line"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: previewSection.pv.priceLine || ""
+                            font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                        }
+                        PalvoSpinner {
+                            objectName: "previewLoading"
+                            visible: previewSection.pv.loading === true
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 14; color: Theme.textMuted
+                        }
+                    }
+                }
+                MenuPreviewRow {
+                    visible: previewSection.answer
+                    width: previewSection.inner
+                    wide: previewSection.wide
+                    label: Tr.lang.t("modeling.preview.deducts")
+                    Text {
+                        objectName: "previewNoDeductions"
+                        visible: (previewSection.pv.deductions || []).length === 0
+                        width: parent.width
+                        text: Tr.lang.t("modeling.preview.noDeductions")
+                        font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                    Repeater {
+                        model: previewSection.pv.deductions || []
+                        delegate: Column {
+                            required property var modelData
+                            required property int index
+                            objectName: "previewDeduction-" + index
+                            width: parent.width
+                            spacing: 0
+                            Text {
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: modelData.line
+                                font.family: Theme.body.family
+                                font.pixelSize: Theme.body.pixelSize
+                                font.strikeout: modelData.skipped
+                                color: modelData.skipped ? Theme.textMuted : Theme.textPrimary
+                                wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            }
+                            Text {
+                                visible: text.length > 0
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: modelData.detail
+                                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+                MenuPreviewRow {
+                    visible: previewSection.answer
+                    width: previewSection.inner
+                    wide: previewSection.wide
+                    label: Tr.lang.t("modeling.preview.cost")
+                    Text {
+                        objectName: "previewCost"
+                        width: parent.width
                         horizontalAlignment: Text.AlignLeft
+                        text: previewSection.pv.costLine || ""
+                        font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                 }
                 Repeater {
-                    model: previewSection.pv.warnings || []
-                    delegate: Text {
+                    model: previewSection.answer ? (previewSection.pv.warnings || []) : []
+                    delegate: Row {
                         required property var modelData
+                        required property int index
+                        objectName: "previewWarning-" + index
                         width: previewSection.inner
-                        text: modelData
-                        font: Theme.small; color: Theme.warning; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        spacing: 8
+                        DashIcon { name: "alert-triangle"; size: 14; color: Theme.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+                        DashStatusPill { compact: true; tone: Theme.Warning; label: modelData.rule; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 14 - 16 - x
+                            text: modelData.message
+                            font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
                     }
                 }
-                Text {
-                    visible: (previewSection.pv.error || "").length > 0
+                MenuStudioHint {
+                    objectName: "previewNoIssues"
+                    visible: previewSection.answer && (previewSection.pv.warnings || []).length === 0
                     width: previewSection.inner
-                    text: Tr.lang.t("modeling.preview.failed", "", { error: previewSection.pv.error || "" })
-                    font: Theme.small; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    text: Tr.lang.t("modeling.preview.noIssues")
                 }
             }
             // Room so that the save bar never covers the last section.

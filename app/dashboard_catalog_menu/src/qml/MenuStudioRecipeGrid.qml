@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Menu
 
 // The studio's recipe of every size at once: a column per size with its label
 // and column menu on top, its price under it, a row per ingredient line and
@@ -201,7 +202,15 @@ Column {
                                     enabled: recipeGrid.canEdit
                                     horizontalAlignment: Text.AlignRight
                                     inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                    onEdited: (t) => recipeGrid.host.setSizePrice(priceCell.index, t)
+                                    // Digits and one point with at most two decimals; anything else is refused.
+                                    onEdited: (t) => {
+                                        const next = MenuFormat.priceEdit(priceInput.value, t)
+                                        if (next === priceInput.value) {
+                                            priceInput.refuseEdit()
+                                            return
+                                        }
+                                        recipeGrid.host.setSizePrice(priceCell.index, next)
+                                    }
                                     enterMoves: true
                                     onEnterKey: (modifiers) => recipeGrid.enterKey(modifiers, -1, priceCell.index)
                                     Keys.onPressed: (event) => recipeGrid.moveKey(event, -1, priceCell.index)

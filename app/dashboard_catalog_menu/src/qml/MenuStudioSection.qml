@@ -1,9 +1,11 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 
-// One section of the item studio: a title with a dot while the section holds
-// unsaved edits, a line saying what it is for, and the section's controls.
+// One section of the item studio: a title with a warning pill while the
+// section holds unsaved edits, a line saying what it is for, and the
+// section's controls.
 Rectangle {
     id: section
     property string title
@@ -25,16 +27,31 @@ Rectangle {
         Column {
             width: parent.width
             spacing: 4
-            Row {
+            // The pill follows the title and wraps under it when the line is short.
+            Flow {
                 width: parent.width
                 spacing: 8
-                Text { text: section.title; font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Rectangle {
-                    objectName: "sectionDirty"
+                Accessible.role: Accessible.Heading
+                Accessible.name: section.title
+                Text {
+                    id: heading
+                    width: Math.min(implicitWidth, parent.width)
+                    text: section.title
+                    font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                }
+                Item {
                     visible: section.dirty
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 8; height: 8; radius: 4
-                    color: Theme.accent
+                    width: dirtyPill.implicitWidth
+                    height: Math.max(heading.height, dirtyPill.implicitHeight)
+                    DashStatusPill {
+                        id: dirtyPill
+                        objectName: "sectionDirty"
+                        anchors.verticalCenter: parent.verticalCenter
+                        compact: true
+                        tone: Theme.Warning
+                        label: Tr.lang.t("menu.studio.unsaved")
+                    }
                 }
             }
             Text {

@@ -433,7 +433,9 @@ std::optional<StudioProblem> validate_studio(const std::vector<SizeBlock>& sizes
     const std::string label = trim(s.block.label);
     if (label.empty()) return StudioProblem{"menu.studio.validate.sizeLabel"};
     if (!labels.insert(label).second) return named("menu.studio.validate.sizeLabelDup", "label", label);
-    if (!studio_piastres(s.price)) return named("menu.studio.validate.priceFor", "name", label);
+    // A single-size item has no size of its own to name: its price is the item's.
+    if (!studio_piastres(s.price))
+      return named("menu.studio.validate.priceFor", "name", label == "one_size" ? trim(item.name) : label);
   }
   for (const auto& s : steps) {
     if (s.kind != "preset" && trim(s.title).empty() && trim(s.title_ar).empty()) {

@@ -7,6 +7,7 @@
 
 #include "palvo/api/uploads_api.h"
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
@@ -64,13 +65,14 @@ std::string studio_section_of_tab(const std::string& tab) {
   return "";
 }
 
-std::string studio_price_line(const api::PreviewPrice& price, int64_t quantity) {
-  std::string terms = egp_text(price.base);
+std::string studio_price_line(const api::PreviewPrice& price, int64_t quantity,
+                              const std::function<std::string(int64_t)>& money) {
+  std::string terms = money(price.base);
   for (const auto& o : price.options) {
-    if (o.price_delta != 0) terms += " + " + egp_text(o.price_delta);
+    if (o.price_delta != 0) terms += " + " + money(o.price_delta);
   }
   if (quantity > 1) terms = "(" + terms + ") \u00d7 " + std::to_string(quantity);
-  return "\u2066" + terms + " = " + egp_text(price.total) + "\u2069";
+  return "\u2066" + terms + " = " + money(price.total) + "\u2069";
 }
 
 namespace {
@@ -115,6 +117,10 @@ void StudioModel::setItemId(const QString& id) {
   pv_optionals_.clear();
   pv_size_.reset();
   pv_answer_.reset();
+  pv_defaults_.clear();
+  pv_error_.clear();
+  pv_key_.clear();
+  preview_sub_.cancel();
   emit itemIdChanged();
   emit loadChanged();
   if (attached()) refresh_reads();
@@ -1484,7 +1490,7 @@ void StudioModel::previewService(const QString& mode) {
 }
 
 void StudioModel::previewQuantity(int quantity) {
-  pv_quantity_ = std::clamp(quantity, 1, 99);
+  pv_quantity_ = std::max(quantity, 1);
   schedule_preview();
 }
 
@@ -1492,6 +1498,11 @@ void StudioModel::schedule_preview() {
   emit previewChanged();
   preview_timer_.cancel();
   if (!attached() || !record_ || !canReadMenu()) return;
+  // The first request of an item goes out at once; later changes wait for a pause.
+  if (pv_key_.empty()) {
+    follow_preview();
+    return;
+  }
   preview_timer_ = container()->clock().schedule(kPreviewPauseMs, [this, g = guard()] {
     if (g.alive()) follow_preview();
   });
@@ -1500,10 +1511,13 @@ void StudioModel::schedule_preview() {
 void StudioModel::follow_preview() {
   api::PreviewRequest body;
   body.option_ids = preview_option_ids();
-  body.quantity = pv_quantity_;
+  body.quantity = pv_quantity_ > 0 ? pv_quantity_ : 1;
   body.service_mode = pv_service_;
   body.size_label = pv_size_;
   const std::string key = item_id_ + "\n" + json::write(body.to_json());
+  // The same body again sends nothing.
+  if (key == pv_key_) return;
+  pv_key_ = key;
   preview_sub_.cancel();
   pv_loading_ = true;
   preview_sub_ = container()->listen(
@@ -1511,7 +1525,7 @@ void StudioModel::follow_preview() {
       [this](const AsyncValue<api::PreviewResponse>& v) {
         if (v.has_value()) {
           pv_answer_ = *v.value;
-          pv_loading_ = false;
+          pv_loading_ = v.loading;
           pv_error_.clear();
           std::map<std::string, std::string> defaults;
           for (const auto& [k, d] : v.value->defaults) defaults[k] = d;
@@ -1530,19 +1544,44 @@ void StudioModel::follow_preview() {
 
 QVariantMap StudioModel::preview() const {
   QVariantMap out;
-  if (!record_) return out;
-  QVariantList sizes;
+  if (!record_ || !container()) return out;
+  const DashFormat& format = container()->read(formatProvider);
+  // Amounts of the order: whole pounds without decimals, no currency label.
+  const auto amount = [&format](int64_t piastres, bool signed_ = false) {
+    MoneyOptions o;
+    o.currency = false;
+    o.fraction_digits = 0;
+    o.signed_ = signed_;
+    return format.fmt_money(static_cast<double>(piastres), o);
+  };
+  // The size the service priced: the one picked, else the one it chose.
+  std::optional<std::string> shown_size = pv_size_;
+  if (!shown_size && pv_answer_ && pv_answer_->size_label) shown_size = pv_answer_->size_label;
+  std::vector<const api::SizeOut*> active;
   for (const auto& s : record_->sizes) {
-    if (s.is_active) sizes.push_back(QVariantMap{{"label", q(s.label)}, {"selected", pv_size_ == s.label}});
+    if (s.is_active && s.label != "one_size") active.push_back(&s);
+  }
+  std::stable_sort(active.begin(), active.end(), [](auto* a, auto* b) { return a->sort < b->sort; });
+  QVariantList sizes;
+  for (const auto* s : active) {
+    sizes.push_back(QVariantMap{{"label", q(s->label)}, {"selected", shown_size == s->label}});
   }
   QVariantList groups;
   const auto ids = preview_option_ids();
+  const std::string default_word = text("modeling.preview.default");
   for (const auto& g : preview_groups(*record_)) {
+    const auto d = pv_defaults_.find(g.id);
     QVariantList opts;
     for (const auto* o : g.options) {
+      const bool is_default = d != pv_defaults_.end() && d->second == o->id;
+      std::string label = o->name;
+      if (o->price != 0) label += " " + amount(o->price, true);
+      if (is_default) label += " " + default_word;
       opts.push_back(QVariantMap{{"id", q(o->id)},
                                  {"name", q(o->name)},
+                                 {"label", q(label)},
                                  {"price", static_cast<qlonglong>(o->price)},
+                                 {"isDefault", is_default},
                                  {"selected", std::find(ids.begin(), ids.end(), o->id) != ids.end()}});
     }
     groups.push_back(QVariantMap{{"groupId", q(g.id)}, {"name", q(g.name)}, {"required", g.required}, {"options", opts}});
@@ -1551,7 +1590,11 @@ QVariantMap StudioModel::preview() const {
   for (const auto& o : record_->options) {
     if (!o.is_active) continue;
     const bool on = std::find(pv_optionals_.begin(), pv_optionals_.end(), o.id) != pv_optionals_.end();
-    optionals.push_back(QVariantMap{{"id", q(o.id)}, {"name", q(o.name)}, {"price", static_cast<qlonglong>(o.price)},
+    const std::string label = o.price != 0 ? o.name + " " + amount(o.price, true) : o.name;
+    optionals.push_back(QVariantMap{{"id", q(o.id)},
+                                    {"name", q(o.name)},
+                                    {"label", q(label)},
+                                    {"price", static_cast<qlonglong>(o.price)},
                                     {"selected", on}});
   }
   out["sizes"] = sizes;
@@ -1560,25 +1603,44 @@ QVariantMap StudioModel::preview() const {
   out["service"] = q(pv_service_);
   out["quantity"] = static_cast<int>(pv_quantity_);
   out["loading"] = pv_loading_;
-  out["error"] = pv_error_;
+  // Only a failure before any answer is shown; later ones keep the last answer.
+  out["failedFirst"] = !pv_answer_ && !pv_error_.isEmpty();
+  out["error"] = pv_answer_ ? QString() : pv_error_;
+  out["awaiting"] = !pv_answer_ && pv_error_.isEmpty();
   if (pv_answer_) {
     const auto& a = *pv_answer_;
-    out["priceLine"] = q(studio_price_line(a.price, a.quantity));
+    out["priceLine"] = q(studio_price_line(a.price, a.quantity, [&](int64_t v) { return amount(v); }));
     out["total"] = static_cast<qlonglong>(a.price.total);
     out["cost"] = static_cast<qlonglong>(a.cost.total);
     out["costMissing"] = a.cost.cost_missing;
-    if (a.cost.margin_pct) out["margin"] = std::round(*a.cost.margin_pct * 100.0);
+    std::string cost = format.fmt_money(static_cast<double>(a.cost.total));
+    if (a.cost.cost_missing) cost += " (" + text("modeling.preview.costPartial") + ")";
+    if (a.cost.margin_pct) {
+      cost += " \u00b7 " + text("modeling.preview.margin",
+                                 Json::object().add("pct", format.fmt_percent(*a.cost.margin_pct)));
+    }
+    out["costLine"] = q(cost);
     QVariantList deductions;
     for (const auto& d : a.deductions) {
-      deductions.push_back(QVariantMap{{"name", q(d.name)},
-                                       {"quantity", q(fmt_qty(d.quantity))},
-                                       {"unit", unit_text(d.unit)},
-                                       {"skipped", d.skipped},
-                                       {"note", q(d.note.value_or(""))}});
+      NumberOptions n;
+      n.max_dp = 3;
+      std::string qty = format.fmt_number(d.quantity, n);
+      for (size_t at = qty.find('-'); at != std::string::npos; at = qty.find('-', at)) qty.replace(at, 1, "\u2212");
+      std::string detail = d.source;
+      if (!d.source.empty()) {
+        const std::string key = "modeling.preview.source." + d.source;
+        const std::string shown = text(key);
+        if (!shown.empty() && shown != key) detail = shown;
+      }
+      if (d.note && !d.note->empty()) detail += (detail.empty() ? "" : " \u00b7 ") + *d.note;
+      deductions.push_back(QVariantMap{
+          {"line", q(d.name + " \u00b7 \u2066" + qty + "\u2069 ") + unit_text(d.unit)},
+          {"detail", q(detail)},
+          {"skipped", d.skipped}});
     }
     out["deductions"] = deductions;
-    QStringList warnings;
-    for (const auto& w : a.warnings) warnings << q(w.message);
+    QVariantList warnings;
+    for (const auto& w : a.warnings) warnings.push_back(QVariantMap{{"rule", q(w.rule)}, {"message", q(w.message)}});
     out["warnings"] = warnings;
   }
   return out;

@@ -16,6 +16,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,8 +44,11 @@ std::vector<SwapGroup> studio_swap_groups(const api::StudioAggregate& record);
 
 // The section of the page a "tab" query value opens at ("" for none).
 std::string studio_section_of_tab(const std::string& tab);
-// The preview's price line: base and each option's change, times the quantity, and the total.
-std::string studio_price_line(const api::PreviewPrice& price, int64_t quantity);
+// The preview's price line: base and each option's change, times the quantity,
+// and the total, each amount written by `money`; the line reads left to right
+// inside Arabic text.
+std::string studio_price_line(const api::PreviewPrice& price, int64_t quantity,
+                              const std::function<std::string(int64_t)>& money);
 
 class StudioModel : public MenuScreenModel {
   Q_OBJECT
@@ -395,6 +399,8 @@ class StudioModel : public MenuScreenModel {
   std::optional<api::PreviewResponse> pv_answer_;
   bool pv_loading_ = false;
   QString pv_error_;
+  // The request shown (the item id and the body's text); empty before the first.
+  std::string pv_key_;
   TimerHandle preview_timer_;
   Subscription preview_sub_;
 };

@@ -94,8 +94,8 @@ struct World {
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
   std::shared_ptr<app::testing::MemoryPreferences> prefs = std::make_shared<app::testing::MemoryPreferences>();
   std::shared_ptr<app::testing::ScriptedTransport> core = std::make_shared<app::testing::ScriptedTransport>();
-  World() {
-    gateway->stored = app::testing::user("u1");
+  explicit World(SessionInfo who = app::testing::user("u1")) {
+    gateway->stored = std::move(who);
     c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
     c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(prefs));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
@@ -143,6 +143,46 @@ TEST(HomeModel, ReadsTheComparisonForTheOrganisationAndTheBranchReportInBranchSc
   EXPECT_EQ(model.branchName(), "Maadi");
   if (model.paymentsFailed()) {
     EXPECT_EQ(model.revenue(), 200000);  // falls back to the sum over every branch
+  }
+}
+
+// A teller or branch manager works at one branch: the page reads that branch's
+// report and series and shows no other branch, even when the comparison (an
+// organisation-wide read) holds them, and even with "all branches" in scope.
+TEST(HomeModel, AUserOfOneBranchSeesThatBranchAlone) {
+  struct Case {
+    const char* role;
+    bool pinned;
+  } cases[] = {{"teller", true}, {"branch_manager", true}, {"org_admin", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.role);
+    auto who = app::testing::user("u1", k.role);
+    who.user.branch_id = "b2";
+    World w(who);
+    w.core->answer_on("/reports/orgs/org-1/comparison", 200, R"({"org_id":"org-1","branches":[
+      {"branch_id":"b1","branch_name":"Zamalek","total_revenue":150000,"total_orders":30,"voided_orders":1,
+       "avg_order_value":5000,"void_rate_pct":3.2,"revenue_by_method":{"cash":150000}},
+      {"branch_id":"b2","branch_name":"Maadi","total_revenue":50000,"total_orders":20,"voided_orders":0,
+       "avg_order_value":2500,"void_rate_pct":0,"revenue_by_method":{"cash":50000}}]})");
+    w.core->answer_on("/reports/branches/b2/sales", 200, R"({"branch_id":"b2","branch_name":"Maadi",
+      "total_revenue":50000,"total_orders":20,"voided_orders":0,"revenue_by_method":{"cash":50000}})");
+    HomeModel model;
+    model.attach(w.container);
+    w.clock.run_pending();
+    EXPECT_EQ(model.branchScope(), k.pinned);
+    EXPECT_EQ(model.revenue(), k.pinned ? 50000 : 200000);
+    EXPECT_EQ(model.rankedBranches().size(), k.pinned ? 1u : 2u);
+    bool all_branch_series = false, own_series = false;
+    for (const auto& r : w.core->sent) {
+      if (r.path.find("/reports/branches/00000000-0000-0000-0000-000000000000/") == 0) all_branch_series = true;
+      if (r.path == "/reports/branches/b2/sales/timeseries") own_series = true;
+    }
+    EXPECT_EQ(own_series, k.pinned);
+    EXPECT_EQ(all_branch_series, !k.pinned);
+    if (k.pinned) {
+      EXPECT_EQ(model.branchName(), "Maadi");
+      EXPECT_EQ(model.rankedBranches().front().toMap().value("id").toString(), "b2");
+    }
   }
 }
 

@@ -1,12 +1,13 @@
 #include "leave_programme_model.h"
 
 #include "palvo/api/loyalty_api.h"
-#include "palvo/app/sell/error_text.h"
+#include "points_adjust_model.h"
 
 namespace palvo::app::people {
 
 LeaveProgrammeModel::LeaveProgrammeModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words(&sell::sell_error_text);
+  // A refusal reads as every loyalty refusal, a reason asked for included.
+  use_failure_words(&loyalty_failure_words);
 }
 
 bool LeaveProgrammeModel::allowed() const {

@@ -4,6 +4,7 @@
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/sell/error_text.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/words.h"
 
 #include <QRegularExpression>
 
@@ -63,8 +64,14 @@ std::string service_words(const std::exception_ptr& e) {
 
 }  // namespace
 
+std::string loyalty_failure_words(const std::exception_ptr& error, const Words& words) {
+  if (asks_for_note(service_words(error)))
+    return words.text("people.loyalty.errors.serverNoteRequired", "The service needs a reason for this adjustment.");
+  return sell::sell_error_text(error, words);
+}
+
 PointsAdjustModel::PointsAdjustModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words(&sell::sell_error_text);
+  use_failure_words(&loyalty_failure_words);
 }
 
 bool PointsAdjustModel::allowed() const {

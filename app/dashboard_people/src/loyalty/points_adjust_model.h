@@ -21,6 +21,9 @@ inline constexpr int64_t kMaxPointsAdjustment = 1'000'000;
 std::optional<int64_t> read_points_amount(const std::string& text);
 // Whether a refusal of the service asks for a reason.
 bool asks_for_note(const std::string& words);
+// The words of a refused loyalty write: a refusal that asks for a reason says
+// so in the user's language; any other failure reads as every sales refusal.
+std::string loyalty_failure_words(const std::exception_ptr& error, const Words& words);
 
 class PointsAdjustModel : public ScreenModel {
   Q_OBJECT

@@ -154,11 +154,11 @@ void MergeModel::submit() {
       [req, source](api::DashboardApi& a) { return a.customers().merge_customer(req, source); },
       {"/customers", "/loyalty/"}, [this](const api::CustomerDetail& d) { emit merged(mq(d.customer.id)); },
       WriteNotice{"people.merge.merged", Json::object(), false}, [this, was_reversed](std::exception_ptr e) {
-        // The service keeps the member: try the other way round, once.
+        // The service keeps the member: the dialog offers the other way round,
+        // once, without a message (its button and note say what changed).
         if (refused_with(e, "CUSTOMER_MERGE_MEMBER_SURVIVES") && !was_reversed) {
           forced_ = true;
           emit pickedChanged();
-          notify(NoticeKind::Warning, qtext("people.merge.turned"));
           return;
         }
         notify_error(e);

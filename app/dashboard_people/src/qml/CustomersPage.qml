@@ -105,11 +105,15 @@ DashPageScaffold {
                         id: membersRow
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
-                        // The whole row is the target; the switch only shows the state.
+                        // The whole row is the target, the switch's knob included; the
+                        // row alone is announced.
                         DashSwitch {
+                            objectName: "customersMembersOnlySwitch"
                             anchors.verticalCenter: parent.verticalCenter
                             value: customers.membersOnly
-                            changeable: false
+                            activeFocusOnTab: false
+                            Accessible.ignored: true
+                            onChanged: (on) => customers.membersOnly = on
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter

@@ -149,10 +149,6 @@ void OrdersPageModel::setTill(const QString& id) {
   refresh_reads();
 }
 
-bool OrdersPageModel::canVoid() const {
-  return can(cap::orders_void);
-}
-
 bool OrdersPageModel::canOpenCustomer() const {
   return can("customers.view");
 }
@@ -302,7 +298,6 @@ void OrdersPageModel::reload() {
     last_ = *v.value;
     const DashFormat& format = container()->read(formatProvider);
     auto money = [&](int64_t piastres) { return q(format.fmt_money(static_cast<double>(piastres))); };
-    const bool voider = can(cap::orders_void);
     std::vector<QVariantMap> rows;
     for (const auto& o : v.value->data) {
       std::string payment;
@@ -348,7 +343,7 @@ void OrdersPageModel::reload() {
                       {"payment", q(payment)},
                       {"tax", money(o.tax_amount)},
                       {"total", money(o.total_amount)},
-                      {"canVoid", voider && o.status == "completed"},
+                      {"canVoid", o.status == "completed"},
                       {"priceFlagged", o.price_flagged.value_or(false)},
                       {"priceHint", q(price_hint)}});
     }
@@ -736,7 +731,8 @@ void OrderSheetModel::setOrderId(const QString& id) {
 }
 
 bool OrderSheetModel::canVoid() const {
-  return order_status_ == "completed" && can(cap::orders_void);
+  // Every completed order offers the void; the service decides who may.
+  return order_status_ == "completed";
 }
 
 bool OrderSheetModel::may_view_customers() const {
@@ -1200,6 +1196,11 @@ std::string maps_link(const std::optional<double>& lat, const std::optional<doub
 
 // ---- The void ----------------------------------------------------------------------------------------
 
+// A refusal reads in the user's words, as every sales refusal does.
+VoidDialogModel::VoidDialogModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words(&sell_error_text);
+}
+
 void VoidDialogModel::setOrderId(const QString& v) {
   order_id_ = v.toStdString();
   emit changed();
@@ -1222,20 +1223,13 @@ bool VoidDialogModel::noteMissing() const {
 QString VoidDialogModel::noteError() const {
   return noteMissing() ? qtext("sell.void.noteRequired") : QString();
 }
-bool VoidDialogModel::allowed() const {
-  return can(cap::orders_void);
-}
-
 QStringList VoidDialogModel::reasons() const {
   return {"customer_request", "wrong_order", "quality_issue", "other"};
 }
 
 void VoidDialogModel::submit() {
+  // The service decides who may void; its refusal is shown in the user's words.
   if (busy() || order_id_.empty() || !attached()) return;
-  if (!allowed()) {
-    notify(NoticeKind::Error, qtext("sell.void.notAllowed"));
-    return;
-  }
   if (noteMissing()) return;
   const std::string note = trimmed(note_);
   api::VoidOrderRequest body{.reason = reason_, .restore_inventory = restore_};

@@ -106,7 +106,6 @@ class OrdersPageModel : public ListScreenModel {
   Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
   Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY summaryChanged)
   Q_PROPERTY(bool enabled READ enabled NOTIFY summaryChanged)
-  Q_PROPERTY(bool canVoid READ canVoid NOTIFY permissionsChanged)
   // A customer's name in the list opens their sheet ("customers.view").
   Q_PROPERTY(bool canOpenCustomer READ canOpenCustomer NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
@@ -138,7 +137,6 @@ class OrdersPageModel : public ListScreenModel {
   QVariantMap summary() const { return summary_; }
   bool firstLoad() const { return first_load_; }
   bool enabled() const { return !org().empty(); }
-  bool canVoid() const;
   bool canOpenCustomer() const;
   bool exporting() const { return exporting_; }
   QVariantMap delivery() const { return delivery_; }
@@ -298,10 +296,9 @@ class VoidDialogModel : public ScreenModel {
   // "other" with a blank note: said at once, and the void waits for a note.
   Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
   Q_PROPERTY(bool noteMissing READ noteMissing NOTIFY changed)
-  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
 
  public:
-  explicit VoidDialogModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit VoidDialogModel(QObject* parent = nullptr);
   QString orderId() const { return QString::fromStdString(order_id_); }
   void setOrderId(const QString& v);
   QString reason() const { return QString::fromStdString(reason_); }
@@ -312,7 +309,6 @@ class VoidDialogModel : public ScreenModel {
   void setRestoreInventory(bool v);
   QString noteError() const;
   bool noteMissing() const;
-  bool allowed() const;
   Q_INVOKABLE QStringList reasons() const;
   // Sends the void; `voided` once the service took it.
   Q_INVOKABLE void submit();

@@ -330,7 +330,7 @@ DashPageScaffold {
             order = record
             anchor = button
             const list = [{ label: Tr.lang.t("sell.orders.details"), icon: "eye", action: "details" }]
-            if (orders.canVoid && record.status === "completed")
+            if (record.status === "completed")
                 list.push({ label: Tr.lang.t("sell.orders.void"), icon: "ban", danger: true, action: "void" })
             items = list
             open()

@@ -5,14 +5,14 @@ import Palvo.Scaffold
 import Palvo.Sell
 
 // Voids one order with a reason, a note ("other" needs one) and whether its
-// stock goes back. Offered only to users who may void.
+// stock goes back. Offered on every completed order: the service decides who
+// may, and its refusal is toasted.
 DashDialog {
     id: dialog
     objectName: "voidOrderDialog"
     property string reference: ""
 
     function ask(id, ref) {
-        if (!form.allowed) return
         reference = ref
         form.orderId = id
         open()

@@ -418,6 +418,9 @@ Json OverviewFigures::comparison(MockRequest& r) {
   for (const Row& branch : r.db->table("branches").view()) {
     if (text_of(branch, "org_id") != org_id || !is_none(member(branch, "deleted_at"))) continue;
     const std::string id = text_of(branch, "id").value_or("");
+    // A persona pinned to some branches compares those alone, as every
+    // all-branches report answers it: the others' sales are not theirs to see.
+    if (!persona_sees_branch(r.persona, id)) continue;
     const auto rows = orders_in(*r.db, {id}, from, to);
     const SalesTotals t = SalesTotals::of(rows);
     Json b = Json::object();

@@ -133,6 +133,11 @@ TEST_F(Overview, CountsWindowsVoidsAndPaymentSplits) {
   }
   EXPECT_EQ(cmp.find("branches")->items()[0].find("branch_id")->text(), z) << "highest revenue first";
 
+  // A persona pinned to one branch compares that branch alone.
+  const Json pinned = ok("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", {}, Persona::limited);
+  ASSERT_EQ(pinned.find("branches")->items().size(), 1u);
+  EXPECT_EQ(pinned.find("branches")->items()[0].find("branch_id")->text(), SeedIds::maadi());
+
   // A deleted branch leaves the comparison and answers 404.
   db->table("branches").update(SeedIds::maadi(), json::parse(R"({"deleted_at":"2026-10-01T00:00:00.000Z"})").value());
   EXPECT_EQ(ok("/reports/orgs/" + SeedIds::cafe_org() + "/comparison").find("branches")->items().size(), 3u);

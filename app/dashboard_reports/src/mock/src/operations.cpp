@@ -609,6 +609,9 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
     for (const Row& branch : r.db->table("branches").view()) {
       if (text_of(branch, "org_id") != org_id || !is_none(member(branch, "deleted_at"))) continue;
       const std::string id = text_of(branch, "id").value_or("");
+      // A persona pinned to some branches compares those alone, as every
+      // all-branches report answers it: the others' sales are not theirs to see.
+      if (!persona_sees_branch(r.persona, id)) continue;
       rows.push_back(ops_branch_comparison(branch, figures->orders_in(*r.db, {id}, from, to)));
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -273,6 +273,12 @@ TEST_F(Operations, TheComparisonRanksTheOrganisationsBranchesByRevenue) {
     EXPECT_DOUBLE_EQ(b.find("void_rate_pct")->as_double().value_or(-1), voided / (sold + voided) * 100.0);
   }
   EXPECT_EQ(get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", {}, Persona::platform).status, 200);
+  // A persona pinned to one branch compares that branch alone.
+  const MockResponse pinned = get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", {}, Persona::limited);
+  ASSERT_EQ(pinned.status, 200) << pinned.body;
+  const Json pinned_report = json::parse(pinned.body).value();
+  ASSERT_EQ(pinned_report.find("branches")->items().size(), 1u);
+  EXPECT_EQ(pinned_report.find("branches")->items()[0].find("branch_id")->text(), SeedIds::maadi());
   const MockResponse foreign = get("/reports/orgs/some-other-org/comparison", {});
   EXPECT_EQ(foreign.status, 403);
   EXPECT_NE(foreign.body.find("Forbidden: Not your org"), std::string::npos) << foreign.body;

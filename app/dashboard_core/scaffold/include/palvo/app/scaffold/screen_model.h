@@ -81,6 +81,8 @@ class ScreenModel : public ViewModel {
   const std::string& lang() const { return language_; }
   bool can(std::string_view capability) const;
   bool can_any(const std::vector<std::string>& capabilities) const;
+  // The signed-in user's capabilities; none before they are known.
+  const Authz* authz() const { return authz_ ? &*authz_ : nullptr; }
 
   // The area's text for a key in the current language, placeholders filled.
   std::string text(const std::string& key, const Json& args = Json::object()) const;

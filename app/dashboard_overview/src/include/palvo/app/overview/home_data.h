@@ -63,6 +63,12 @@ struct HomeKeys {
 };
 HomeKeys home_keys(const std::optional<std::string>& org, const std::optional<std::string>& branch,
                    const std::string& from, const std::string& to, const std::string& preset_wire);
+// The branch a signed-in branch manager or teller works at: their figures are
+// that branch's, whatever the header's scope says (the service answers them
+// for that branch alone too). None for everyone else.
+std::optional<std::string> home_own_branch(Container& c);
+// The branch the home page reads: the user's own branch, else the scope's.
+std::optional<std::string> home_branch(Container& c);
 // The keys of the container's current scope.
 HomeKeys home_keys(Container& c);
 
@@ -139,10 +145,13 @@ struct ReadState {
 // What the page and its cards share, for one scope.
 struct HomeData {
   std::optional<std::string> branch_id;  // none: the whole organisation
+  // Set for a user who works at one branch only: the figures and the ranking
+  // cover that branch alone, whatever the comparison answered.
+  std::optional<std::string> own_branch;
   ReadState<BranchSalesReport> branch_sales;
   ReadState<OrgComparisonReport> comparison;
 
-  const std::vector<BranchComparison>& branches() const;
+  std::vector<BranchComparison> branches() const;
   HomeKpis kpis() const;
   bool kpi_loading() const;
   bool payments_failed() const;
