@@ -13,7 +13,6 @@
 #include <QtQml/qqml.h>
 
 #include <map>
-#include <tuple>
 #include <utility>
 
 namespace palvo::kit {
@@ -96,14 +95,27 @@ QObject* mirroringOf(QObject* item) { return attachedOf(item, "QQuickLayoutMirro
 bool mirroredOf(QObject* mirroring) { return mirroring && readProperty(mirroring, "enabled").toBool(); }
 
 namespace {
+// A look-up is kept by the class's name and the literal's address. Not by the
+// meta object's address: the meta objects of QML types go with the engine
+// that made them, and a later one can be made at a freed one's address; the
+// engine never gives two of its classes one name in a process, and the name
+// of a C++ class is its own.
+template <typename Value>
+struct ByClassName {
+  using Key = std::pair<QByteArray, const char*>;
+  QHash<Key, Value> map;
+  template <typename Make>
+  const Value& get(const QMetaObject* mo, const char* literal, Make make) {
+    auto it = map.constFind(Key(QByteArray::fromRawData(mo->className(), qstrlen(mo->className())), literal));
+    if (it == map.constEnd()) it = map.insert(Key(QByteArray(mo->className()), literal), make());
+    return *it;
+  }
+};
+
 QMetaProperty propertyOf(const QObject* object, const char* name) {
-  // Meta objects live as long as the program; names are literals.
-  static QHash<std::pair<const QMetaObject*, const char*>, QMetaProperty> cache;
+  static ByClassName<QMetaProperty> cache;
   const QMetaObject* mo = object->metaObject();
-  const auto key = std::make_pair(mo, name);
-  auto it = cache.find(key);
-  if (it == cache.end()) it = cache.insert(key, mo->property(mo->indexOfProperty(name)));
-  return *it;
+  return cache.get(mo, name, [&] { return mo->property(mo->indexOfProperty(name)); });
 }
 }  // namespace
 
@@ -121,26 +133,22 @@ QVariant readProperty(const QObject* object, const char* name) {
 }
 
 void connectByName(QObject* sender, const char* signal, QObject* receiver, const char* slot) {
-  struct Methods {
-    QMetaMethod signal, slot;
-  };
-  using Key = std::tuple<const QMetaObject*, const char*, const QMetaObject*, const char*>;
-  static std::map<Key, Methods> cache;
+  static ByClassName<QMetaMethod> signals_, slots_;
   const QMetaObject* so = sender->metaObject();
   const QMetaObject* ro = receiver->metaObject();
-  const Key key{so, signal, ro, slot};
-  auto it = cache.find(key);
-  if (it == cache.end()) {
-    const int si = so->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
-    const int ri = ro->indexOfMethod(QMetaObject::normalizedSignature(slot).constData());
-    it = cache.emplace(key, Methods{si < 0 ? QMetaMethod() : so->method(si), ri < 0 ? QMetaMethod() : ro->method(ri)})
-             .first;
-  }
-  if (!it->second.signal.isValid() || !it->second.slot.isValid()) {
+  const QMetaMethod& s = signals_.get(so, signal, [&] {
+    const int i = so->indexOfSignal(QMetaObject::normalizedSignature(signal).constData());
+    return i < 0 ? QMetaMethod() : so->method(i);
+  });
+  const QMetaMethod& r = slots_.get(ro, slot, [&] {
+    const int i = ro->indexOfMethod(QMetaObject::normalizedSignature(slot).constData());
+    return i < 0 ? QMetaMethod() : ro->method(i);
+  });
+  if (!s.isValid() || !r.isValid()) {
     qWarning("kit: cannot connect %s to %s", signal, slot);
     return;
   }
-  QObject::connect(sender, it->second.signal, receiver, it->second.slot);
+  QObject::connect(sender, s, receiver, r);
 }
 
 namespace {

@@ -87,8 +87,8 @@ T* beginChild(QQuickItem* owner) {
 inline void completeChild(QQmlParserStatus* item) { item->componentComplete(); }
 
 // Writes a property of an object through a meta property looked up once per
-// class and name (the parts are plain Qt Quick types with fixed meta objects).
-// `name` must be a string literal: the look-up is kept by its address.
+// class and name. `name` must be a string literal: the look-up is kept by its
+// address and the class's name.
 void writeProperty(QObject* object, const char* name, const QVariant& value);
 QVariant readProperty(const QObject* object, const char* name);
 // Connects a signal of `sender` named by `signal` ("truncatedChanged()") to a

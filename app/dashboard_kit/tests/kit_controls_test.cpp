@@ -2,14 +2,17 @@
 // keyboard activation and the focus ring, disabled and loading), in both
 // themes and both languages.
 #include "kit_fixture.h"
+#include "kit_parts.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -69,6 +72,36 @@ TEST(DashButtonTest, AButtonEnabledAfterItWasMadeIsReachedByTab) {
     EXPECT_EQ(save->acceptHoverEvents(), ready);
     EXPECT_EQ(first->nextItemInFocusChain(true) == save, ready);
   }
+}
+
+// An object whose meta object is whatever the test puts at one address, as
+// when an engine's QML type is freed and a later one is made where it was.
+struct ObjectOfAReusedAddress : QObject {
+  QMetaObject at = QObject::staticMetaObject;
+  const QMetaObject* metaObject() const override { return &at; }
+};
+
+// The kit connects its parts by name and keeps the look-ups; a look-up kept
+// by the meta object's address answered for a freed class with the one made
+// at its address after it.
+TEST(KitPartsTest, ConnectionsByNameFollowTheClassAtAnAddress) {
+  QObject sender;
+  auto receiver = std::make_unique<ObjectOfAReusedAddress>();
+  QStringList warned;
+  {
+    testing::NoWarnings quiet;
+    connectByName(&sender, "destroyed()", receiver.get(), "stop()");  // a plain object has no stop()
+    warned = testing::g_warnings;
+    testing::g_warnings.clear();
+  }
+  EXPECT_EQ(warned.size(), 1);
+  receiver->at = QTimer::staticMetaObject;  // another class, at the same address
+  {
+    testing::NoWarnings quiet;
+    connectByName(&sender, "destroyed()", receiver.get(), "stop()");
+  }
+  // Connected: taken off again before the sender's destroyed() could reach it.
+  EXPECT_TRUE(QObject::disconnect(&sender, nullptr, receiver.get(), nullptr));
 }
 
 TEST(DashButtonTest, ClicksEnterAndEverySpaceRepeatActivate) {
