@@ -197,14 +197,16 @@ struct ChatWorld {
   std::vector<StreamController<std::string>> streams;
   std::vector<Json> asked;
   int deletes = 0;
-  std::vector<std::string> renamed;
+  std::vector<std::string> renamed, titles;
+  size_t lists = 0;
   ChatWorld() {
     w.server->on_stream("POST", "/ai/chat/stream", [this](mock::MockRequest& r) {
       asked.push_back(r.json());
       streams.emplace_back();
       return streams.back().stream();
     });
-    w.server->on("GET", "/ai/conversations", [](mock::MockRequest&) {
+    w.server->on("GET", "/ai/conversations", [this](mock::MockRequest&) {
+      ++lists;
       return mock::MockResponse::ok(json::parse(
           R"({"conversations":[{"id":"c1","title":"Sales","turn_count":1,"compacted":false,"created_at":"2026-10-01T10:00:00Z"}]})").value());
     });
@@ -214,6 +216,7 @@ struct ChatWorld {
     });
     w.server->on("PATCH", "/ai/conversations/{id}", [this](mock::MockRequest& r) {
       renamed.push_back(r.param("id"));
+      if (const Json* t = r.json().find("title"); t && t->is_string()) titles.push_back(t->text());
       return mock::MockResponse::empty();
     });
   }
@@ -327,19 +330,19 @@ TEST(TaliraChat, DeletingTheOpenConversationCancelsItsRunningAnswer) {
   EXPECT_TRUE(m.transcript().empty());
 }
 
-// A rename stops the answer streaming in that conversation, whether it was
-// opened before or its id arrived with the answer's first frame; renaming
-// another conversation leaves the answer running.
-TEST(TaliraChat, RenamingTheConversationOfARunningAnswerStopsIt) {
+// A rename gives the conversation its new title and lets the answer that is
+// streaming in it finish, whether the conversation was opened before or its
+// id arrived with the answer's first frame; the new title shows once the list
+// comes back. Deleting it is what stops a running answer.
+TEST(TaliraChat, RenamingTheConversationOfARunningAnswerLetsItFinish) {
   struct Case {
     const char* name;
     bool in_open_conversation;
     std::string renamed;
-    bool stops;
   };
-  for (const Case& k : {Case{"the open conversation", true, "c1", true},
-                        Case{"a new conversation named by its first frame", false, "c-new", true},
-                        Case{"another conversation", true, "c9", false}}) {
+  for (const Case& k : {Case{"the open conversation", true, "c1"},
+                        Case{"a new conversation named by its first frame", false, "c-new"},
+                        Case{"another conversation", true, "c9"}}) {
     ChatWorld c;
     TaliraModel m;
     m.attach(c.w.container);
@@ -353,22 +356,25 @@ TEST(TaliraChat, RenamingTheConversationOfARunningAnswerStopsIt) {
     c.send(k.in_open_conversation ? R"({"event":"started","conversation_id":"c1"})"
                                   : R"({"event":"started","conversation_id":"c-new"})");
     c.send(R"({"event":"thinking","step":1})");
+    const size_t lists = c.lists;
     m.rename(QString::fromStdString(k.renamed), QStringLiteral("  Renamed  "));
     c.w.clock.run_pending();
     EXPECT_EQ(c.renamed, std::vector<std::string>{k.renamed}) << k.name;
-    EXPECT_EQ(c.streams.back().is_cancelled(), k.stops) << k.name;
-    EXPECT_EQ(m.chatBusy(), !k.stops) << k.name;
+    EXPECT_EQ(c.titles, std::vector<std::string>{"Renamed"}) << k.name << ": sent trimmed";
+    EXPECT_GT(c.lists, lists) << k.name << ": the list is read again for the new title";
+    EXPECT_FALSE(c.streams.back().is_cancelled()) << k.name;
+    EXPECT_TRUE(m.chatBusy()) << k.name;
+    EXPECT_TRUE(m.transcript().at(at).pending) << k.name;
+    // The answer still arrives and completes the exchange.
+    c.send(result_frame());
+    c.send(answer_frame(k.in_open_conversation ? "c1" : "c-new"));
     const TaliraExchange& e = m.transcript().at(at);
-    EXPECT_EQ(e.pending, !k.stops) << k.name;
-    EXPECT_EQ(e.error.has_value(), k.stops) << k.name;
-    if (!k.stops) continue;
-    EXPECT_EQ(*e.error, m.qtext("talira.stopped").toStdString()) << k.name;
-    EXPECT_EQ(m.activeId().toStdString(), k.renamed) << k.name;
-    // What still comes of the stopped answer lands nowhere.
-    c.streams.back().add(answer_frame(k.renamed));
-    c.w.clock.run_pending();
-    EXPECT_FALSE(m.transcript().at(at).answer.has_value()) << k.name;
-    EXPECT_EQ(m.transcript().size(), at + 1) << k.name;
+    EXPECT_FALSE(e.pending) << k.name;
+    EXPECT_FALSE(e.error.has_value()) << k.name;
+    EXPECT_EQ(e.answer, "Maadi leads.") << k.name;
+    EXPECT_EQ(e.results.size(), 1u) << k.name;
+    EXPECT_FALSE(m.chatBusy()) << k.name;
+    EXPECT_EQ(m.activeId().toStdString(), k.in_open_conversation ? "c1" : "c-new") << k.name;
   }
 }
 
