@@ -24,6 +24,7 @@
 #include <limits>
 
 #include <QDir>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -461,6 +462,17 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
         ASSERT_FALSE(chat->transcript().empty()) << key;
         EXPECT_TRUE(chat->transcript()[0].stored);
         view.harness.save_png(talira_shot(shot, dark, lang));
+        if (key == "peak-ar") {
+          // Every hour's column stands inside the map, the last one included.
+          QQuickItem* heat = nullptr;
+          std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+            if (it->objectName() == QStringLiteral("blockHeatmap") && it->isVisible()) heat = it;
+            for (QQuickItem* c : it->childItems()) walk(c);
+          };
+          walk(view.find("taliraPage"));
+          ASSERT_TRUE(heat);
+          EXPECT_LE(heat->property("contentWidth").toReal(), heat->width() + 0.5) << lang << ": nothing cut at the end";
+        }
         if (key == "daily-revenue") {
           // The trend's tooltip gives the day's revenue as the result's money text.
           // The shown trend among the transcript's delegates (walked as items:
@@ -518,6 +530,37 @@ TEST(TaliraPage, MidStreamAndNarrowWindow) {
     EXPECT_TRUE(view.find("taliraFailure")->isVisible());
     view.harness.save_png(talira_shot("failed", false, lang));
   }
+}
+
+// In the composer Enter sends the question and types no line break;
+// Shift+Enter adds a line; Enter on a blank composer sends nothing.
+TEST(TaliraPage, EnterSendsAndShiftEnterAddsALine) {
+  ChatWorld c;
+  TaliraView view(c.w);
+  ASSERT_TRUE(view.load(1440, 900));
+  TaliraModel* chat = view.chat();
+  QQuickItem* field = view.find("taliraInput")->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(field);
+  field->forceActiveFocus();
+  QQuickWindow* w = view.harness.window();
+  const auto type = [w](const char* text) {
+    for (const char* ch = text; *ch; ++ch) QTest::keyClick(w, *ch);
+  };
+  QTest::keyClick(w, Qt::Key_Return);
+  view.pump(2);
+  EXPECT_TRUE(c.asked.empty()) << "a blank composer sends nothing";
+  type("Sales");
+  QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier);
+  type("by branch");
+  view.pump(2);
+  EXPECT_EQ(view.find("taliraPage")->property("composerText").toString(), "Sales\nby branch");
+  EXPECT_TRUE(c.asked.empty());
+  QTest::keyClick(w, Qt::Key_Return);
+  view.pump(2);
+  ASSERT_EQ(c.asked.size(), 1u) << "Enter sends";
+  EXPECT_EQ(c.asked[0].find("question")->text(), "Sales\nby branch");
+  EXPECT_EQ(view.find("taliraPage")->property("composerText").toString(), "");
+  EXPECT_TRUE(chat->chatBusy());
 }
 
 // On a narrow window the conversations are a sheet from the start edge, 86 %

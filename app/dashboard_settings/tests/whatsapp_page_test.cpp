@@ -47,6 +47,96 @@ TEST(WhatsappPage, OnlyPlatformStaffAndTheirActions) {
   EXPECT_FALSE(gateway->pausing());
 }
 
+// The page's controls as a user meets them: unlinking asks first and a "no"
+// leaves the phone linked; each change says so in a toast (the pause toast
+// tells what the gateway answered); pairing shows the code on white with the
+// three numbered steps.
+TEST(WhatsappPage, UnlinkingAsksFirstAndEachChangeSaysSo) {
+  SettingsWorld w("en", "super_admin");
+  w.server->persona = mock::Persona::platform;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("WhatsappPage", "/settings/whatsapp"));
+  view.pump();
+  auto* gateway = view.model<WhatsappPageModel>();
+  ASSERT_TRUE(gateway && gateway->loggedIn());
+  const auto last_notice = [&] { return w.notices->seen.empty() ? QString() : w.notices->seen.back().second; };
+  const auto confirm = [&](bool yes) {
+    QQuickItem* button = view.find("whatsapp-unlink");
+    ASSERT_TRUE(button && button->isVisible());
+    QMetaObject::invokeMethod(button, "clicked");
+    view.pump();
+    auto* dialog = view.root->findChild<QObject*>("whatsapp-unlink-confirm");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->property("opened").toBool()) << "asked first";
+    EXPECT_EQ(dialog->property("title").toString(), "Unlink the WhatsApp account?");
+    EXPECT_TRUE(dialog->property("destructive").toBool());
+    QMetaObject::invokeMethod(dialog, "finish", Q_ARG(QVariant, yes));
+    view.pump();
+  };
+  confirm(false);
+  EXPECT_EQ(w.requests->count("POST", "/whatsapp/logout"), 0u) << "a no sends nothing";
+  EXPECT_TRUE(gateway->loggedIn());
+  confirm(true);
+  EXPECT_EQ(w.requests->count("POST", "/whatsapp/logout"), 1u);
+  EXPECT_FALSE(gateway->loggedIn());
+  EXPECT_EQ(last_notice(), "The WhatsApp account is unlinked");
+
+  QMetaObject::invokeMethod(view.find("whatsapp-pair"), "clicked");
+  view.pump();
+  ASSERT_TRUE(view.find("whatsapp-qr")->isVisible());
+  EXPECT_FALSE(view.find("whatsapp-not-linked")->isVisible());
+  EXPECT_EQ(view.find("whatsapp-qr")->property("label").toString(), "The pairing code to scan");
+  for (const char* step : {"whatsapp-step1", "whatsapp-step2", "whatsapp-step3"}) {
+    EXPECT_TRUE(view.find(step) && view.find(step)->isVisible()) << step;
+  }
+  EXPECT_EQ(view.find("whatsapp-status")->property("icon").toString(), "qr-code");
+
+  gateway->setPaused(true);
+  view.pump();
+  EXPECT_EQ(last_notice(), "Sending is paused");
+  gateway->setPaused(false);
+  view.pump();
+  EXPECT_EQ(last_notice(), "Sending has resumed");
+}
+
+// The status is read every 2.5 s while the page is shown, also while the
+// window is merely without focus; not while the program is hidden; and at
+// once when it comes back after 30 s away, not after 29 s.
+TEST(WhatsappPage, PollingStopsOnlyWhileTheProgramIsHidden) {
+  SettingsWorld w("en", "super_admin");
+  w.server->persona = mock::Persona::platform;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("WhatsappPage", "/settings/whatsapp"));
+  view.pump();
+  auto* gateway = view.model<WhatsappPageModel>();
+  ASSERT_TRUE(gateway && gateway->hasStatus());
+  const auto reads = [&] { return w.requests->count("GET", "/whatsapp/status"); };
+  const auto wait = [&](int64_t ms) {
+    w.clock.advance(ms);
+    view.pump(2);
+  };
+  size_t before = reads();
+  wait(WhatsappPageModel::kPollMs);
+  EXPECT_EQ(reads(), before + 1) << "a tick reads";
+  EXPECT_FALSE(gateway->loading());
+  before = reads();
+  gateway->setForeground(false);
+  wait(WhatsappPageModel::kPollMs * 4);
+  EXPECT_EQ(reads(), before) << "hidden: no reads";
+  wait(29000 - WhatsappPageModel::kPollMs * 4);
+  gateway->setForeground(true);
+  view.pump(2);
+  EXPECT_EQ(reads(), before) << "back after 29 s: no read at once";
+  wait(WhatsappPageModel::kPollMs);
+  EXPECT_EQ(reads(), before + 1) << "the ticks go on";
+  before = reads();
+  gateway->setForeground(false);
+  wait(30000);
+  gateway->setForeground(true);
+  view.pump(2);
+  EXPECT_EQ(reads(), before + 1) << "back after 30 s: read at once";
+}
+
 TEST(WhatsappPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -58,7 +148,12 @@ TEST(WhatsappPage, Screenshots) {
       view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/whatsapp-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("whatsapp-unlink"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/whatsapp-unlink-" + tag + ".png"));
       view.model<WhatsappPageModel>()->unlink();
+      view.pump();
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("whatsapp-unlink-confirm"), "finish", Q_ARG(QVariant, false));
       view.pump();
       view.model<WhatsappPageModel>()->pair();
       view.pump();
