@@ -157,6 +157,10 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() == 1; }, 5000))
         << uploader << ": drawn (status " << picture->property("status").toInt() << ")";
     EXPECT_GT(picture->property("implicitWidth").toReal(), 0) << uploader;
+    // The drawing is drawn at the box's size, not blown up from its own 40 pixels.
+    if (std::string(uploader) == "logoUploader") {
+      EXPECT_GE(picture->property("implicitWidth").toReal(), box->width());
+    }
   }
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-svg-gif-light-en.png"));
 

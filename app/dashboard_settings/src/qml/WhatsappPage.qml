@@ -179,13 +179,16 @@ SettingsShell {
                     visible: gateway.hasStatus && gateway.configured && gateway.reachable && gateway.loggedIn
                     width: parent.width
                     spacing: 12
+                    // Anchored, so the banner and its button start at the start edge in Arabic too.
                     Row {
+                        anchors.left: parent.left
                         spacing: 8
                         DashIcon { name: "check-circle-2"; size: 18; color: Theme.toneForeground(Theme.Success) }
                         Text { text: Tr.lang.t("whatsapp.linked"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                     }
                     DashButton {
                         objectName: "whatsapp-unlink"
+                        anchors.left: parent.left
                         variant: Kit.OutlineDanger
                         icon.name: "power"
                         text: Tr.lang.t("whatsapp.unlink")
