@@ -12,6 +12,18 @@ namespace {
 
 using namespace testing;
 
+// The page opened by platform staff, its first status read.
+struct PlatformPage {
+  SettingsWorld w{"en", "super_admin"};
+  SettingsView view{w};
+  WhatsappPageModel* open() {
+    w.server->persona = mock::Persona::platform;
+    if (!view.open("WhatsappPage", "/settings/whatsapp")) return nullptr;
+    view.pump();
+    return view.model<WhatsappPageModel>();
+  }
+};
+
 TEST(WhatsappPage, OnlyPlatformStaffAndTheirActions) {
   {
     SettingsWorld w;
@@ -23,12 +35,9 @@ TEST(WhatsappPage, OnlyPlatformStaffAndTheirActions) {
     EXPECT_FALSE(gateway->hasStatus());
     EXPECT_TRUE(view.find("whatsapp-forbidden")->isVisible());
   }
-  SettingsWorld w("en", "super_admin");
-  w.server->persona = mock::Persona::platform;
-  SettingsView view(w);
-  ASSERT_TRUE(view.open("WhatsappPage", "/settings/whatsapp"));
-  view.pump();
-  auto* gateway = view.model<WhatsappPageModel>();
+  PlatformPage page;
+  auto* gateway = page.open();
+  SettingsView& view = page.view;
   ASSERT_TRUE(gateway);
   ASSERT_TRUE(gateway->platform());
   ASSERT_TRUE(gateway->hasStatus());
@@ -52,12 +61,10 @@ TEST(WhatsappPage, OnlyPlatformStaffAndTheirActions) {
 // tells what the gateway answered); pairing shows the code on white with the
 // three numbered steps.
 TEST(WhatsappPage, UnlinkingAsksFirstAndEachChangeSaysSo) {
-  SettingsWorld w("en", "super_admin");
-  w.server->persona = mock::Persona::platform;
-  SettingsView view(w);
-  ASSERT_TRUE(view.open("WhatsappPage", "/settings/whatsapp"));
-  view.pump();
-  auto* gateway = view.model<WhatsappPageModel>();
+  PlatformPage page;
+  auto* gateway = page.open();
+  SettingsWorld& w = page.w;
+  SettingsView& view = page.view;
   ASSERT_TRUE(gateway && gateway->loggedIn());
   const auto last_notice = [&] { return w.notices->seen.empty() ? QString() : w.notices->seen.back().second; };
   const auto confirm = [&](bool yes) {
@@ -103,12 +110,10 @@ TEST(WhatsappPage, UnlinkingAsksFirstAndEachChangeSaysSo) {
 // window is merely without focus; not while the program is hidden; and at
 // once when it comes back after 30 s away, not after 29 s.
 TEST(WhatsappPage, PollingStopsOnlyWhileTheProgramIsHidden) {
-  SettingsWorld w("en", "super_admin");
-  w.server->persona = mock::Persona::platform;
-  SettingsView view(w);
-  ASSERT_TRUE(view.open("WhatsappPage", "/settings/whatsapp"));
-  view.pump();
-  auto* gateway = view.model<WhatsappPageModel>();
+  PlatformPage page;
+  auto* gateway = page.open();
+  SettingsWorld& w = page.w;
+  SettingsView& view = page.view;
   ASSERT_TRUE(gateway && gateway->hasStatus());
   const auto reads = [&] { return w.requests->count("GET", "/whatsapp/status"); };
   const auto wait = [&](int64_t ms) {
