@@ -95,6 +95,8 @@ Column {
             anchors.fill: parent
             visible: uploader.shown.length > 0
             source: uploader.shown
+            // A drawing is drawn at the box's size, crisp; a photo keeps its own.
+            sourceSize: /^data:image\/svg|\.svg$/i.test(uploader.shown) ? Qt.size(width * 2, height * 2) : undefined
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
         }

@@ -28,6 +28,9 @@ DashFieldShell {
     // Enter reports enterKey(modifiers) instead of submitting (a grid moves
     // down or, with Shift, up a column).
     property bool enterMoves: false
+    // Several lines where Enter sends (a chat's composer): Enter, either key,
+    // submits and types nothing; Shift+Enter adds a line.
+    property bool enterSubmits: false
     property bool autofocus: false
     property int inputMethodHints: Qt.ImhNone
     property int horizontalAlignment: Text.AlignLeft
@@ -117,6 +120,11 @@ DashFieldShell {
         Keys.onReturnPressed: (event) => {
             // A held Enter moves one row, not one per repeat.
             if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
+            if (box.enterSubmits && box.multiLine) {
+                if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
+                box.submitted(text)
+                return
+            }
             if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
             box.submitted(text)
         }
@@ -134,6 +142,7 @@ DashFieldShell {
         }
         Keys.onEnterPressed: (event) => {
             if (box.enterMoves) { if (!event.isAutoRepeat) box.enterKey(event.modifiers); return }
+            if (box.enterSubmits && box.multiLine && (event.modifiers & Qt.ShiftModifier)) { event.accepted = false; return }
             box.submitted(text)
         }
 

@@ -1184,6 +1184,8 @@ class DashTabRowItem : public palvo::kit::KitPressableRow {
   void setTabs(const QVariantList& v);
   QVariant selected() const { return selected_; }
   void setSelected(const QVariant& v);
+  // Where the tab of `value` stands in the row; an empty rectangle when no tab has it.
+  Q_INVOKABLE QRectF tabRect(const QVariant& value) const;
 
  signals:
   void tabsChanged();

@@ -310,6 +310,15 @@ void DashTabRowItem::setSelected(const QVariant& v) {
   reshow();
 }
 
+QRectF DashTabRowItem::tabRect(const QVariant& value) const {
+  for (int i = 0; i < count(); ++i) {
+    const KitLabelledPressable* tab = controlAt(i);
+    if (tab && sameValue(entryAt(i).value(QStringLiteral("value")), value))
+      return QRectF(tab->position(), tab->size());
+  }
+  return {};
+}
+
 KitLabelledPressable* DashTabRowItem::makeControl() { return beginChild<DashTabItem>(this); }
 
 void DashTabRowItem::showEntry(KitLabelledPressable* control, int i, const QVariantMap& entry) {

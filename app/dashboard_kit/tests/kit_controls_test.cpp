@@ -798,6 +798,116 @@ TEST(DashTabsTest, AStripsTabsFollowItsListInEitherDirection) {
   }
 }
 
+// A strip whose tabs do not fit: the row starts at the strip's start edge
+// (the first tab at the right right to left), the wheel turned down or
+// sideways and a drag move it towards the later tabs and back, stopping at
+// either end, a drag picks no tab, and the selected tab is brought wholly
+// into view however it was chosen: from the page, by a press, or by a strip
+// grown narrower. The page under it scrolls on where the row fits.
+TEST(DashTabsTest, AStripThatOverflowsScrollsAndKeepsTheSelectedTabInView) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = std::string(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    QQuickItem* root = h.load(R"(
+      property string picked
+      DashTabStrip {
+        objectName: "tabs"; x: 40; y: 40; width: 300
+        tabs: [{ value: "tax", label: "Tax" }, { value: "refunds", label: "Refunds" },
+               { value: "voids", label: "Voids" }, { value: "discounts", label: "Discounts" },
+               { value: "waivers", label: "Service charge waivers" }, { value: "overrides", label: "Price overrides" },
+               { value: "deductions", label: "Manual deductions" }, { value: "corrections", label: "Attendance corrections" }]
+        selected: "tax"
+        onSelect: (v) => { root.picked = v; selected = v }
+      })");
+    auto* tabs = h.find("tabs");
+    auto* view = testing::findItem(tabs, QStringLiteral("tabStripView"));
+    ASSERT_TRUE(tabs && view) << lang;
+    QQuickWindow* w = h.harness.window();
+    const QRectF frame(tabs->mapToScene(QPointF(0, 0)), tabs->size());
+    const auto tab = [&](const char* value) { return testing::findItem(tabs, QStringLiteral("tab:") + QLatin1String(value)); };
+    const auto whole = [&](const char* value) {
+      QQuickItem* t = tab(value);
+      const QRectF r(t->mapToScene(QPointF(0, 0)), t->size());
+      return r.left() >= frame.left() - 0.5 && r.right() <= frame.right() + 0.5;
+    };
+    const auto contentX = [&] { return view->property("contentX").toReal(); };
+    const qreal end = view->property("contentWidth").toReal() - view->width();
+    ASSERT_GT(end, 0) << lang << ": the tabs do not fit";
+    EXPECT_TRUE(whole("tax")) << lang << ": the first tab shows at the start";
+    EXPECT_FALSE(whole("corrections")) << lang;
+    EXPECT_NEAR(contentX(), rtl ? end : 0, 0.5) << lang;
+
+    const auto wheel = [&](QPoint angle) {
+      const QPointF at = frame.center();
+      QWheelEvent e(at, w->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(w, &e);
+    };
+    // Down, as far as it goes: the last tab comes into view and the row stops there.
+    for (int i = 0; i < 40 && !whole("corrections"); ++i) wheel(QPoint(0, -120));
+    EXPECT_TRUE(whole("corrections")) << lang << ": the wheel reaches the last tab";
+    wheel(QPoint(0, -120));
+    EXPECT_NEAR(contentX(), rtl ? 0 : end, 0.5) << lang << ": stopped at the end";
+    // Up brings the first tab back; a sideways turn moves the row as it turns.
+    for (int i = 0; i < 40 && !whole("tax"); ++i) wheel(QPoint(0, 120));
+    EXPECT_TRUE(whole("tax")) << lang;
+    const qreal before = contentX();
+    wheel(QPoint(rtl ? 120 : -120, 0));
+    EXPECT_NE(contentX(), before) << lang << ": a sideways turn moves the row";
+    wheel(QPoint(rtl ? -120 : 120, 0));
+    EXPECT_NEAR(contentX(), before, 0.5) << lang;
+
+    // A drag towards the start edge brings the later tabs in, and picks none.
+    const int y = int(frame.center().y());
+    const int from = int(rtl ? frame.left() + 40 : frame.right() - 40);
+    const int step = rtl ? 20 : -20;
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(from, y));
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, QPoint(from + i * step, y));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(from + 10 * step, y));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->property("moving").toBool(); }, 5000)) << lang;
+    EXPECT_GT(std::abs(contentX() - before), 60) << lang << ": dragged";
+    EXPECT_EQ(root->property("picked").toString(), "") << lang << ": a drag picks no tab";
+
+    // Chosen from the page: the last tab comes wholly into view, then the first.
+    tabs->setProperty("selected", QStringLiteral("corrections"));
+    EXPECT_TRUE(whole("corrections")) << lang;
+    tabs->setProperty("selected", QStringLiteral("tax"));
+    EXPECT_TRUE(whole("tax")) << lang;
+    // A press on a tab cut at the edge picks it and shows it whole.
+    for (int i = 0; i < 40 && whole("discounts"); ++i) wheel(QPoint(0, -120));
+    for (int i = 0; i < 40 && !whole("waivers"); ++i) wheel(QPoint(0, -120));
+    QMetaObject::invokeMethod(tab("waivers"), "activate");
+    EXPECT_EQ(root->property("picked").toString(), "waivers") << lang;
+    EXPECT_TRUE(whole("waivers")) << lang;
+    // A narrower strip keeps the selected tab in view.
+    tabs->setProperty("selected", QStringLiteral("corrections"));
+    tabs->setWidth(180);
+    EXPECT_TRUE(whole("corrections")) << lang << ": still whole in a narrower strip";
+  }
+}
+
+// Tabs that fit leave the wheel to the page they stand on.
+TEST(DashTabsTest, AStripThatFitsLeavesTheWheelToThePage) {
+  KitHarness h;
+  h.load(R"(
+    Flickable {
+      objectName: "page"; anchors.fill: parent; contentHeight: 2000
+      DashTabStrip {
+        objectName: "tabs"; x: 40; y: 40; width: 400
+        tabs: [{ value: "a", label: "Ledger" }, { value: "b", label: "Repricing" }]
+        selected: "a"
+      }
+    })");
+  auto* page = h.find("page");
+  auto* tabs = h.find("tabs");
+  ASSERT_TRUE(page && tabs);
+  const QPointF at = tabs->mapToScene(QPointF(tabs->width() / 2, tabs->height() / 2));
+  QWheelEvent e(at, h.harness.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(h.harness.window(), &e);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return page->property("contentY").toReal() > 0; }, 5000))
+      << "the page scrolls on";
+}
+
 // The kit lays Latin figures in the monospaced face out without the shaper;
 // that holds only while the face draws them the same either way (no kerning
 // pairs, no ligatures or contextual forms among them).

@@ -190,6 +190,45 @@ TEST(DashTextInputTest, TypingReportsAndAnOwnersReformattingKeepsTheCaret) {
   EXPECT_EQ(field->property("cursorPosition").toInt(), 2);
 }
 
+// A composer of several lines where Enter sends: Enter and the keypad's Enter
+// submit what was typed and type no line break; Shift with either adds a line.
+TEST(DashTextInputTest, EnterSubmitsAndShiftEnterAddsALineWhereEnterSends) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: ""
+    property var sent: []
+    DashTextInput { objectName: "box"; x: 10; y: 10; width: 300; maxLines: 6; enterSubmits: true
+                    value: root.owned; onEdited: (t) => root.owned = t
+                    onSubmitted: (t) => root.sent = root.sent.concat([t]) }
+    DashTextInput { objectName: "notes"; x: 10; y: 200; width: 300; maxLines: 6
+                    onSubmitted: (t) => root.sent = root.sent.concat(["notes"]) })"));
+  QQuickWindow* w = h.harness.window();
+  auto* field = h.find("box")->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(field);
+  field->forceActiveFocus();
+  const auto sent = [&] { return h.root->property("sent").toStringList(); };
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    h.root->setProperty("owned", QString());
+    h.root->setProperty("sent", QVariantList());
+    type(w, "ab");
+    QTest::keyClick(w, key, Qt::ShiftModifier);
+    type(w, "c");
+    EXPECT_EQ(h.root->property("owned").toString(), "ab\nc") << key << ": Shift+Enter adds a line";
+    EXPECT_TRUE(sent().isEmpty()) << key;
+    QTest::keyClick(w, key);
+    EXPECT_EQ(sent(), QStringList{"ab\nc"}) << key << ": Enter sends";
+    EXPECT_EQ(h.root->property("owned").toString(), "ab\nc") << key << ": and types no line break";
+  }
+  // Elsewhere a field of several lines keeps Enter for its lines.
+  auto* notes = h.find("notes")->findChild<QQuickItem*>("textField");
+  notes->forceActiveFocus();
+  h.root->setProperty("sent", QVariantList());
+  type(w, "x");
+  QTest::keyClick(w, Qt::Key_Return);
+  EXPECT_EQ(notes->property("text").toString(), "x\n");
+  EXPECT_TRUE(sent().isEmpty());
+}
+
 TEST(DashNumberInputTest, OutOfRangeShowsItsMessageOnLeavingAndStepsClamp) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

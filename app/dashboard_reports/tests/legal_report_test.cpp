@@ -184,8 +184,8 @@ class LegalView : public app::testing::PageView {
       : PageView(w.container, [&w] { w.clock.run_pending(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
-  QQuickItem* load() {
-    return PageView::load(surface("import Palvo.Reports", "LegalReportPage { anchors.fill: parent }"), 1280, 1000, 8);
+  QQuickItem* load(int width = 1280) {
+    return PageView::load(surface("import Palvo.Reports", "LegalReportPage { anchors.fill: parent }"), width, 1000, 8);
   }
   void open(const char* tab) {
     find("legalReportPage")->setProperty("tab", QString::fromLatin1(tab));
@@ -224,6 +224,37 @@ TEST(LegalPage, TaxAndAuditTabsWithScreenshots) {
         view.harness.save_png(dir + QStringLiteral("/legal-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
       }
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+// On a window too narrow for the ten tabs the strip scrolls: the last tab,
+// chosen from the page, stands wholly inside the strip, at the strip's far
+// end in either direction.
+TEST(LegalPage, OnANarrowWindowTheChosenTabIsScrolledIntoView) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      LegalView view(w);
+      ASSERT_TRUE(view.load(900));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QQuickItem* strip = view.find("legalTabs");
+      ASSERT_TRUE(strip);
+      const QVariantList tabs = strip->property("tabs").toList();
+      ASSERT_GE(tabs.size(), 10) << lang;
+      const QString last = tabs.back().toMap().value("value").toString();
+      QQuickItem* flick = palvo::testing::find_item(strip, QStringLiteral("tabStripView"));
+      ASSERT_TRUE(flick);
+      EXPECT_GT(flick->property("contentWidth").toReal(), flick->width()) << lang << ": the tabs do not fit";
+      view.open(last.toLatin1().constData());
+      QQuickItem* tab = palvo::testing::find_item(strip, QStringLiteral("tab:") + last);
+      ASSERT_TRUE(tab) << lang;
+      const QRectF box(strip->mapToScene(QPointF(0, 0)), strip->size());
+      const QRectF shown(tab->mapToScene(QPointF(0, 0)), tab->size());
+      EXPECT_GE(shown.left(), box.left() - 0.5) << lang;
+      EXPECT_LE(shown.right(), box.right() + 0.5) << lang;
+      view.harness.save_png(dir + QStringLiteral("/legal-narrow-%1-%2.png").arg(dark ? "dark" : "light", lang));
     }
   }
 }

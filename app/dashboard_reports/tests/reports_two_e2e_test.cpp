@@ -149,10 +149,10 @@ TEST(ReportsTwoEndToEnd, AskRenameRestartReopenAndDelete) {
 }
 
 // The service holds the next answer after its first frames, the connection
-// open. Renaming the conversation then drops the stream: the service sees the
-// listener leave, the exchange ends failed with its retry (never working on),
-// nothing more of the answer arrives, and the new name is kept.
-TEST(ReportsTwoEndToEnd, RenamingWhileAnAnswerStreamsStopsIt) {
+// open. Renaming the conversation then changes its name and leaves the answer
+// streaming (the service never sees the listener leave); deleting the
+// conversation is what drops the stream, with nothing more of it arriving.
+TEST(ReportsTwoEndToEnd, RenamingWhileAnAnswerStreamsKeepsItAndDeletingStopsIt) {
   mock::DemoService service(demo_options());
   ASSERT_TRUE(service.start());
   Running app;
@@ -176,21 +176,18 @@ TEST(ReportsTwoEndToEnd, RenamingWhileAnAnswerStreamsStopsIt) {
   EXPECT_EQ(aborted(), 0);
 
   chat.rename(id, QStringLiteral("Held mid-way"));
-  EXPECT_FALSE(chat.chatBusy());
-  const auto& stopped = chat.transcript()[1];
-  EXPECT_FALSE(stopped.pending);
-  EXPECT_EQ(stopped.error, chat.qtext("talira.stopped").toStdString());
-  EXPECT_FALSE(stopped.answer.has_value());
-  EXPECT_TRUE(app.wait([&] { return aborted() == 1; }));
   ASSERT_TRUE(app.wait([&] { return chat.activeTitle().contains(QStringLiteral("Held mid-way")); }));
+  EXPECT_TRUE(chat.chatBusy()) << "the answer goes on";
+  EXPECT_TRUE(chat.transcript()[1].pending);
+  EXPECT_FALSE(chat.transcript()[1].error.has_value()) << chat.transcript()[1].error.value_or("");
+  EXPECT_EQ(aborted(), 0) << "the stream is still listened to";
   EXPECT_EQ(chat.activeId(), id);
-  ASSERT_EQ(chat.transcript().size(), 2u);
-  EXPECT_EQ(chat.transcript()[0].kind, "answer");
-  // Retrying asks again in the same conversation and is answered.
-  chat.ask(QString::fromStdString(chat.transcript()[1].question));
-  ASSERT_TRUE(app.wait([&] { return !chat.chatBusy(); }));
-  ASSERT_EQ(chat.transcript().size(), 3u);
-  EXPECT_FALSE(chat.transcript()[2].error.has_value()) << chat.transcript()[2].error.value_or("");
+
+  chat.remove(id);
+  EXPECT_TRUE(app.wait([&] { return aborted() == 1; })) << "deleting drops the stream";
+  ASSERT_TRUE(app.wait([&] { return chat.activeId().isEmpty(); }));
+  EXPECT_FALSE(chat.chatBusy());
+  EXPECT_TRUE(chat.transcript().empty());
 }
 
 }  // namespace palvo::app::reports_two_e2e

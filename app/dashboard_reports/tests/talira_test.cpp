@@ -24,6 +24,7 @@
 #include <limits>
 
 #include <QDir>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -197,14 +198,16 @@ struct ChatWorld {
   std::vector<StreamController<std::string>> streams;
   std::vector<Json> asked;
   int deletes = 0;
-  std::vector<std::string> renamed;
+  std::vector<std::string> renamed, titles;
+  size_t lists = 0;
   ChatWorld() {
     w.server->on_stream("POST", "/ai/chat/stream", [this](mock::MockRequest& r) {
       asked.push_back(r.json());
       streams.emplace_back();
       return streams.back().stream();
     });
-    w.server->on("GET", "/ai/conversations", [](mock::MockRequest&) {
+    w.server->on("GET", "/ai/conversations", [this](mock::MockRequest&) {
+      ++lists;
       return mock::MockResponse::ok(json::parse(
           R"({"conversations":[{"id":"c1","title":"Sales","turn_count":1,"compacted":false,"created_at":"2026-10-01T10:00:00Z"}]})").value());
     });
@@ -214,6 +217,7 @@ struct ChatWorld {
     });
     w.server->on("PATCH", "/ai/conversations/{id}", [this](mock::MockRequest& r) {
       renamed.push_back(r.param("id"));
+      if (const Json* t = r.json().find("title"); t && t->is_string()) titles.push_back(t->text());
       return mock::MockResponse::empty();
     });
   }
@@ -327,19 +331,19 @@ TEST(TaliraChat, DeletingTheOpenConversationCancelsItsRunningAnswer) {
   EXPECT_TRUE(m.transcript().empty());
 }
 
-// A rename stops the answer streaming in that conversation, whether it was
-// opened before or its id arrived with the answer's first frame; renaming
-// another conversation leaves the answer running.
-TEST(TaliraChat, RenamingTheConversationOfARunningAnswerStopsIt) {
+// A rename gives the conversation its new title and lets the answer that is
+// streaming in it finish, whether the conversation was opened before or its
+// id arrived with the answer's first frame; the new title shows once the list
+// comes back. Deleting it is what stops a running answer.
+TEST(TaliraChat, RenamingTheConversationOfARunningAnswerLetsItFinish) {
   struct Case {
     const char* name;
     bool in_open_conversation;
     std::string renamed;
-    bool stops;
   };
-  for (const Case& k : {Case{"the open conversation", true, "c1", true},
-                        Case{"a new conversation named by its first frame", false, "c-new", true},
-                        Case{"another conversation", true, "c9", false}}) {
+  for (const Case& k : {Case{"the open conversation", true, "c1"},
+                        Case{"a new conversation named by its first frame", false, "c-new"},
+                        Case{"another conversation", true, "c9"}}) {
     ChatWorld c;
     TaliraModel m;
     m.attach(c.w.container);
@@ -353,22 +357,25 @@ TEST(TaliraChat, RenamingTheConversationOfARunningAnswerStopsIt) {
     c.send(k.in_open_conversation ? R"({"event":"started","conversation_id":"c1"})"
                                   : R"({"event":"started","conversation_id":"c-new"})");
     c.send(R"({"event":"thinking","step":1})");
+    const size_t lists = c.lists;
     m.rename(QString::fromStdString(k.renamed), QStringLiteral("  Renamed  "));
     c.w.clock.run_pending();
     EXPECT_EQ(c.renamed, std::vector<std::string>{k.renamed}) << k.name;
-    EXPECT_EQ(c.streams.back().is_cancelled(), k.stops) << k.name;
-    EXPECT_EQ(m.chatBusy(), !k.stops) << k.name;
+    EXPECT_EQ(c.titles, std::vector<std::string>{"Renamed"}) << k.name << ": sent trimmed";
+    EXPECT_GT(c.lists, lists) << k.name << ": the list is read again for the new title";
+    EXPECT_FALSE(c.streams.back().is_cancelled()) << k.name;
+    EXPECT_TRUE(m.chatBusy()) << k.name;
+    EXPECT_TRUE(m.transcript().at(at).pending) << k.name;
+    // The answer still arrives and completes the exchange.
+    c.send(result_frame());
+    c.send(answer_frame(k.in_open_conversation ? "c1" : "c-new"));
     const TaliraExchange& e = m.transcript().at(at);
-    EXPECT_EQ(e.pending, !k.stops) << k.name;
-    EXPECT_EQ(e.error.has_value(), k.stops) << k.name;
-    if (!k.stops) continue;
-    EXPECT_EQ(*e.error, m.qtext("talira.stopped").toStdString()) << k.name;
-    EXPECT_EQ(m.activeId().toStdString(), k.renamed) << k.name;
-    // What still comes of the stopped answer lands nowhere.
-    c.streams.back().add(answer_frame(k.renamed));
-    c.w.clock.run_pending();
-    EXPECT_FALSE(m.transcript().at(at).answer.has_value()) << k.name;
-    EXPECT_EQ(m.transcript().size(), at + 1) << k.name;
+    EXPECT_FALSE(e.pending) << k.name;
+    EXPECT_FALSE(e.error.has_value()) << k.name;
+    EXPECT_EQ(e.answer, "Maadi leads.") << k.name;
+    EXPECT_EQ(e.results.size(), 1u) << k.name;
+    EXPECT_FALSE(m.chatBusy()) << k.name;
+    EXPECT_EQ(m.activeId().toStdString(), k.in_open_conversation ? "c1" : "c-new") << k.name;
   }
 }
 
@@ -455,6 +462,17 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
         ASSERT_FALSE(chat->transcript().empty()) << key;
         EXPECT_TRUE(chat->transcript()[0].stored);
         view.harness.save_png(talira_shot(shot, dark, lang));
+        if (key == "peak-ar") {
+          // Every hour's column stands inside the map, the last one included.
+          QQuickItem* heat = nullptr;
+          std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+            if (it->objectName() == QStringLiteral("blockHeatmap") && it->isVisible()) heat = it;
+            for (QQuickItem* c : it->childItems()) walk(c);
+          };
+          walk(view.find("taliraPage"));
+          ASSERT_TRUE(heat);
+          EXPECT_LE(heat->property("contentWidth").toReal(), heat->width() + 0.5) << lang << ": nothing cut at the end";
+        }
         if (key == "daily-revenue") {
           // The trend's tooltip gives the day's revenue as the result's money text.
           // The shown trend among the transcript's delegates (walked as items:
@@ -512,6 +530,37 @@ TEST(TaliraPage, MidStreamAndNarrowWindow) {
     EXPECT_TRUE(view.find("taliraFailure")->isVisible());
     view.harness.save_png(talira_shot("failed", false, lang));
   }
+}
+
+// In the composer Enter sends the question and types no line break;
+// Shift+Enter adds a line; Enter on a blank composer sends nothing.
+TEST(TaliraPage, EnterSendsAndShiftEnterAddsALine) {
+  ChatWorld c;
+  TaliraView view(c.w);
+  ASSERT_TRUE(view.load(1440, 900));
+  TaliraModel* chat = view.chat();
+  QQuickItem* field = view.find("taliraInput")->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(field);
+  field->forceActiveFocus();
+  QQuickWindow* w = view.harness.window();
+  const auto type = [w](const char* text) {
+    for (const char* ch = text; *ch; ++ch) QTest::keyClick(w, *ch);
+  };
+  QTest::keyClick(w, Qt::Key_Return);
+  view.pump(2);
+  EXPECT_TRUE(c.asked.empty()) << "a blank composer sends nothing";
+  type("Sales");
+  QTest::keyClick(w, Qt::Key_Return, Qt::ShiftModifier);
+  type("by branch");
+  view.pump(2);
+  EXPECT_EQ(view.find("taliraPage")->property("composerText").toString(), "Sales\nby branch");
+  EXPECT_TRUE(c.asked.empty());
+  QTest::keyClick(w, Qt::Key_Return);
+  view.pump(2);
+  ASSERT_EQ(c.asked.size(), 1u) << "Enter sends";
+  EXPECT_EQ(c.asked[0].find("question")->text(), "Sales\nby branch");
+  EXPECT_EQ(view.find("taliraPage")->property("composerText").toString(), "");
+  EXPECT_TRUE(chat->chatBusy());
 }
 
 // On a narrow window the conversations are a sheet from the start edge, 86 %

@@ -1,6 +1,6 @@
 // The loyalty programme's form rules as tables: settings to form values and
-// back, hidden fields, validation, and a save that keeps a gift's message
-// when the gift is switched off.
+// back, hidden fields, validation, and a save that sends no message for a
+// gift switched off.
 #include "loyalty/loyalty_program.h"
 
 #include "loyalty/loyalty_members_model.h"
@@ -104,17 +104,34 @@ TEST(LoyaltyProgram, ToTheWire) {
   EXPECT_EQ(int_or_null("2.5"), std::nullopt);
 }
 
-TEST(LoyaltyProgram, SwitchingAGiftOffKeepsItsMessage) {
-  const ProgramValues off = program_from_wire(loaded())
+// A gift switched off travels without its message and amount (null, not left
+// out); switched on, its texts go as typed and an empty one as null.
+TEST(LoyaltyProgram, AGiftSwitchedOffSendsNoMessage) {
+  struct Case {
+    const char* name;
+    bool birthday, winback;
+  };
+  for (const Case& k : {Case{"both off", false, false}, Case{"birthday on", true, false}, Case{"win-back on", false, true}}) {
+    const ProgramValues v = program_from_wire(loaded())
+                                .set("birthday_enabled", k.birthday)
+                                .set("birthday_message_ar", std::string(""))
                                 .set("birthday_reward_amount", std::string("2"))
-                                .set("birthday_enabled", false)
+                                .set("winback_enabled", k.winback)
                                 .set("winback_message", std::string("We miss you"))
                                 .set("winback_reward_amount", std::string("3"));
-  const api::LoyaltySettings body = program_to_wire(program_visible_values(off, loaded()), std::nullopt, "o1", loaded());
-  EXPECT_EQ(body.birthday_message, "Happy birthday {name}");
-  EXPECT_FALSE(body.birthday_reward_amount.has_value());
-  EXPECT_EQ(body.winback_message, "We miss you");
-  EXPECT_FALSE(body.winback_reward_amount.has_value());  // the win-back gift is off
+    const api::LoyaltySettings body = program_to_wire(program_visible_values(v, loaded()), std::nullopt, "o1", loaded());
+    const Json json = body.to_json();
+    EXPECT_EQ(body.birthday_message, k.birthday ? std::optional<std::string>("Happy birthday {name}") : std::nullopt)
+        << k.name;
+    EXPECT_EQ(body.birthday_reward_amount, k.birthday ? std::optional<int64_t>(2) : std::nullopt) << k.name;
+    EXPECT_EQ(body.winback_message, k.winback ? std::optional<std::string>("We miss you") : std::nullopt) << k.name;
+    EXPECT_EQ(body.winback_reward_amount, k.winback ? std::optional<int64_t>(3) : std::nullopt) << k.name;
+    for (const char* key : {"birthday_message", "birthday_message_ar", "winback_message"}) {
+      ASSERT_NE(json.find(key), nullptr) << k.name << ": " << key << " is written";
+      const bool on = std::string(key).rfind("birthday", 0) == 0 ? k.birthday : k.winback;
+      EXPECT_EQ(json.find(key)->is_null(), !on || std::string(key) == "birthday_message_ar") << k.name << ": " << key;
+    }
+  }
 }
 
 TEST(LoyaltyProgram, Inheritance) {

@@ -42,6 +42,7 @@
 #include <QDir>
 
 #include <functional>
+#include <QTest>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -110,11 +111,13 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
   ASSERT_TRUE(model);
   EXPECT_TRUE(model->hasBrand());
 
-  // An SVG called logo.png is refused before anything is sent.
+  // What only looks like a picture by its name is refused before anything is sent.
   auto stored_logo = [&] { return mock::text_of(w.db->table("orgs").get(mock::SeedIds::cafe_org()), "logo_url"); };
   const auto before = stored_logo();
-  EXPECT_FALSE(model->upload_picture("logo", "logo.png", "<svg xmlns='http://www.w3.org/2000/svg'/>"));
-  EXPECT_EQ(model->logoError(), "uploader.notAnImage");
+  for (const char* bytes : {"%PDF-1.7", "<svg xmlns='http://www.w3.org/2000/svg'><g></svg>", "GIF8"}) {
+    EXPECT_FALSE(model->upload_picture("logo", "logo.png", bytes)) << bytes;
+    EXPECT_EQ(model->logoError(), "uploader.notAnImage") << bytes;
+  }
   EXPECT_EQ(stored_logo(), before);
   EXPECT_FALSE(model->upload_picture("logo", "big.png", std::string(BrandPageModel::kMaxPictureBytes + 1, 'x')));
   EXPECT_EQ(model->logoError(), "uploader.tooLarge");
@@ -124,6 +127,42 @@ TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
   view.pump();
   EXPECT_TRUE(model->logoUrl().startsWith("data:image/png;base64,"));
   EXPECT_TRUE(model->logoError().isEmpty());
+
+  // A GIF and a well-formed SVG are pictures too, and the uploaders draw them.
+  const std::string gif(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00"
+      "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+      43);
+  const std::string svg =
+      "<?xml version='1.0'?><svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
+      "<rect width='40' height='40' fill='#0D6273'/><circle cx='20' cy='20' r='12' fill='#EFF3F4'/></svg>";
+  EXPECT_TRUE(model->upload_picture("image", "card.gif", gif));
+  view.pump();
+  EXPECT_TRUE(model->cardImageUrl().startsWith("data:image/gif;base64,")) << model->cardImageUrl().toStdString();
+  EXPECT_TRUE(model->upload_picture("logo", "logo.svg", svg));
+  view.pump();
+  EXPECT_TRUE(model->logoUrl().startsWith("data:image/svg+xml;base64,")) << model->logoUrl().toStdString();
+  for (const char* uploader : {"logoUploader", "cardImageUploader"}) {
+    QQuickItem* box = view.find(uploader);
+    ASSERT_TRUE(box) << uploader;
+    QQuickItem* picture = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+      if (!picture && QByteArray(item->metaObject()->className()).startsWith("QQuickImage") &&
+          item->property("source").toString().startsWith("data:"))
+        picture = item;
+      for (QQuickItem* child : item->childItems()) find(child);
+    };
+    find(box);
+    ASSERT_TRUE(picture) << uploader;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture->property("status").toInt() == 1; }, 5000))
+        << uploader << ": drawn (status " << picture->property("status").toInt() << ")";
+    EXPECT_GT(picture->property("implicitWidth").toReal(), 0) << uploader;
+    // The drawing is drawn at the box's size, not blown up from its own 40 pixels.
+    if (std::string(uploader) == "logoUploader") {
+      EXPECT_GE(picture->property("implicitWidth").toReal(), box->width());
+    }
+  }
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-svg-gif-light-en.png"));
 
   model->setSocial("instagram", "http://instagram.com/beans");
   EXPECT_FALSE(model->socialValid());
@@ -275,6 +314,10 @@ TEST(QrPage, CodesOfTheScopeAndTheTables) {
   ASSERT_EQ(w.files->saved.size(), 1u);
   EXPECT_EQ(w.files->saved[0].name, "qr-" + org.value("shortCode").toString().toStdString() + ".png");
   EXPECT_TRUE(w.files->saved[0].bytes.startsWith("\x89PNG"));
+  // The picture enlarges when pressed, and says so.
+  QQuickItem* enlarge = view.find("qrEnlarge");
+  ASSERT_TRUE(enlarge);
+  EXPECT_EQ(enlarge->property("semanticLabel").toString(), "Show larger");
 }
 
 TEST(QrPage, TableCodesAndTheirSheet) {
@@ -383,7 +426,8 @@ void member_row(SettingsView& view, const QString& id, const char* signal) {
   QMetaObject::invokeMethod(table, signal, Q_ARG(int, 0), Q_ARG(QVariant, record));
 }
 
-TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
+// A gift switched off is saved without its message: the service keeps none.
+TEST(LoyaltyPage, ChangesTheEarningRateAndDropsTheMessageOfAGiftSwitchedOff) {
   SettingsWorld w;
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
@@ -409,7 +453,8 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
   EXPECT_EQ(mock::int_of(*row, "earn_piastres_per_point"), 250);
   EXPECT_EQ(mock::text_of(*row, "mode"), "points");
   EXPECT_FALSE(row->find("birthday_enabled")->as_bool());
-  EXPECT_EQ(mock::text_of(*row, "birthday_message"), "Happy birthday, {name}! A treat is waiting for you.");
+  ASSERT_TRUE(row->find("birthday_message"));
+  EXPECT_TRUE(row->find("birthday_message")->is_null());
 
   // The fourth branch runs its own programme; another follows the organisation's.
   program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));

@@ -186,10 +186,36 @@ TEST(SettingsRules, PicturesByTheirBytes) {
   EXPECT_EQ(picture_type("\xFF\xD8\xFF\xE0rest"), "image/jpeg");
   EXPECT_EQ(picture_type("RIFF\x10\x00\x00\x00WEBPVP8 "), std::nullopt);  // cut short by the NUL
   EXPECT_EQ(picture_type(std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16)), "image/webp");
-  // An SVG stays an SVG whatever its file is called.
-  EXPECT_EQ(picture_type("<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>"), std::nullopt);
-  EXPECT_EQ(picture_type("GIF89a"), std::nullopt);
+  EXPECT_EQ(picture_type("GIF89a\x01\x00"), "image/gif");
+  EXPECT_EQ(picture_type("GIF87a"), "image/gif");
+  EXPECT_EQ(picture_type("GIF88a"), std::nullopt);
   EXPECT_EQ(picture_type(""), std::nullopt);
+}
+
+// An SVG is one when the whole of it is a well-formed document whose root is
+// an svg element, whatever the file is called.
+TEST(SettingsRules, SvgPicturesAreWellFormedSvgDocuments) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    bool svg;
+  };
+  for (const Case& k : {
+           Case{"namespaced", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>", true},
+           Case{"with a declaration and a BOM",
+                "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" "
+                "height=\"4\"><rect width=\"4\" height=\"4\"/></svg>",
+                true},
+           Case{"without a namespace", "<svg viewBox=\"0 0 1 1\"/>", true},
+           Case{"another root", "<html xmlns=\"http://www.w3.org/1999/xhtml\"><svg/></html>", false},
+           Case{"an svg in another namespace", "<svg xmlns=\"urn:other\"/>", false},
+           Case{"cut short", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect", false},
+           Case{"broken further on", "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>", false},
+           Case{"two roots", "<svg/><svg/>", false},
+           Case{"plain text", "svg", false},
+       }) {
+    EXPECT_EQ(picture_type(k.bytes), k.svg ? std::optional<std::string>("image/svg+xml") : std::nullopt) << k.name;
+  }
 }
 
 TEST(SettingsRules, Initials) {

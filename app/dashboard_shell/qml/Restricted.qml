@@ -3,16 +3,37 @@ import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 
-// Shown instead of a page the user may not open.
+// Shown instead of a page the user may not open: the page's title, then the
+// lock and the refusal, in the page's own words (`message`) when it has them.
 Item {
     id: restricted
     objectName: "restrictedPage"
     property string title
-    DashEmptyState {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 480)
-        icon: "lock"
-        title: Tr.lang.t("common.restrictedTitle")
-        message: Tr.lang.t("common.restrictedBody", "", { title: restricted.title })
+    property string message
+
+    Text {
+        id: heading
+        objectName: "restrictedHeading"
+        x: 24; y: 24
+        width: restricted.width - 48
+        text: restricted.title
+        visible: text.length > 0
+        font: Theme.paneTitle; color: Theme.textPrimary
+        wrapMode: Text.Wrap; textFormat: Text.PlainText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    Item {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        anchors.top: heading.visible ? heading.bottom : parent.top
+        DashEmptyState {
+            objectName: "restrictedState"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 480)
+            icon: "lock"
+            title: Tr.lang.t("common.restrictedTitle")
+            message: restricted.message.length > 0 ? restricted.message
+                                                   : Tr.lang.t("common.restrictedBody", "", { title: restricted.title })
+        }
     }
 }

@@ -24,6 +24,11 @@ DashRoute needs(DashRoute r, std::vector<std::string> capabilities) {
   r.capabilities = std::move(capabilities);
   return r;
 }
+// A report the user may not open says so in the reports' own words.
+DashRoute report(DashRoute r) {
+  r.restricted_key = "reports.noAccess";
+  return r;
+}
 
 std::vector<std::string> translation_files(const std::string& area, const std::vector<std::string>& features,
                                            bool in_folders) {
@@ -71,13 +76,15 @@ std::vector<DashArea> make_areas() {
        {prefetched(route("/reports/operations", "reports.operations.title", "Operations")),
         prefetched(needs(route("/reports/financial", "reports.financial.title", "Financial"),
                              {"orders.read", "inventory.read", "purchasing.orders.read"})),
-        prefetched(needs(route("/reports/inventory", "inventory.reports.title", "Inventory reports"), {"inventory.read"})),
-        needs(route("/reports/legal", "reports.legal.title", "Legal"), {"reports.legal"}),
-        needs(route("/reports/loyalty", "reports.loyalty.title", "Loyalty"), {"loyalty.members.list"}),
-        needs(route("/reports/bundles", "reports.bundles.title", "Bundles"), {"reports.bundles"}),
-        needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"}),
-        needs(route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"), {"orders.staff_drink.record"}),
-        needs(route("/reports/tills", "reports.tills.title", "Till sessions"), {"till.read.branch"}),
+        report(prefetched(
+            needs(route("/reports/inventory", "inventory.reports.title", "Inventory reports"), {"inventory.read"}))),
+        report(needs(route("/reports/legal", "reports.legal.title", "Legal"), {"reports.legal"})),
+        report(needs(route("/reports/loyalty", "reports.loyalty.title", "Loyalty"), {"loyalty.members.list"})),
+        report(needs(route("/reports/bundles", "reports.bundles.title", "Bundles"), {"reports.bundles"})),
+        report(needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"})),
+        report(needs(route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
+                     {"orders.staff_drink.record"})),
+        report(needs(route("/reports/tills", "reports.tills.title", "Till sessions"), {"till.read.branch"})),
         needs(route("/talira", "talira.title", "Talira"), {"reports.read"})},
        translation_files("reports",
                          {"operations", "financial", "legal", "talira", "tills_report", "staff_pool_bundles",

@@ -124,6 +124,7 @@ Rectangle {
 
         // Heat map: rows by the first dimension, columns by the second, in text order.
         Flickable {
+            id: heatView
             objectName: "blockHeatmap"
             visible: card.viz === "heatmap"
             width: parent.width
@@ -136,7 +137,9 @@ Rectangle {
             Column {
                 id: heat
                 readonly property var cols: card.viz === "heatmap" ? card.block.columns : []
-                readonly property real cell: Math.max(24, (card.width - 2 * card.inset - 72) / Math.max(cols.length, 1))
+                // The cells share what the row keys and the 2-pixel gaps leave,
+                // at least 24 each; narrower than that, the map scrolls.
+                readonly property real cell: Math.max(24, (heatView.width - 64 - 2 * cols.length) / Math.max(cols.length, 1))
                 spacing: 2
                 Row {
                     spacing: 2

@@ -331,13 +331,9 @@ Item {
                             maxLines: 6
                             enabled: !chat.chatBusy
                             onEdited: (text) => page.composerText = text
+                            // Enter sends; Shift+Enter adds a line.
+                            enterSubmits: true
                             onSubmitted: (text) => page.send(text)
-                            Keys.onPressed: (event) => {
-                                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
-                                    page.send(page.composerText)
-                                    event.accepted = true
-                                }
-                            }
                         }
                         DashPressable {
                             id: sendButton

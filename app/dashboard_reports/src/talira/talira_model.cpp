@@ -415,9 +415,7 @@ void TaliraModel::refreshList() {
 void TaliraModel::rename(const QString& id, const QString& title_text) {
   const std::string title = title_text.trimmed().toStdString();
   if (title.empty() || !container()) return;
-  // A new name for the conversation whose answer is streaming stops that
-  // answer, as deleting it does: nothing more of it is written anywhere.
-  stop_answer_in(id.toStdString());
+  // A running answer goes on: only the conversation's title changes.
   api::RenameConversationRequest body;
   body.title = title;
   api().ai().rename_conversation(body, id.toStdString()).on_complete([this, g = guard()](const Future<api::Done>& f) {

@@ -1,6 +1,8 @@
 #include "palvo/app/settings/settings_rules.h"
 
+#include <QByteArray>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cctype>
@@ -171,10 +173,34 @@ CardBrand resolve_card_brand(const Json* org, std::string_view title) {
   return b;
 }
 
+namespace {
+
+// The whole document is read: a file that only starts like an SVG, or whose
+// markup breaks further on, is not one. An SVG is drawn by the SVG renderer,
+// which runs no script and fetches nothing.
+bool is_svg_document(std::string_view bytes) {
+  QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  bool root_seen = false, is_svg = false;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && !root_seen) {
+      root_seen = true;
+      const auto ns = xml.namespaceUri();
+      is_svg = xml.name() == QLatin1String("svg") &&
+               (ns.isEmpty() || ns == QLatin1String("http://www.w3.org/2000/svg"));
+      if (!is_svg) return false;
+    }
+  }
+  return is_svg && !xml.hasError();
+}
+
+}  // namespace
+
 std::optional<std::string> picture_type(std::string_view bytes) {
   if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return "image/png";
   if (bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3)) return "image/jpeg";
   if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP") return "image/webp";
+  if (bytes.size() >= 6 && (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a")) return "image/gif";
+  if (is_svg_document(bytes)) return "image/svg+xml";
   return std::nullopt;
 }
 

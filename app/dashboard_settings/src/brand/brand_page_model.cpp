@@ -143,7 +143,7 @@ void BrandPageModel::saveSocial() {
         fill_social_from(saved);
         emit brandChanged();
       },
-      WriteNotice{"settings.linksSaved"});
+      WriteNotice{"settings.socialSaved"});
 }
 
 void BrandPageModel::set_upload_error(const std::string& field, const QString& key) {

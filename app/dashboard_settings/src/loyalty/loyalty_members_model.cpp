@@ -75,7 +75,7 @@ void LoyaltyMembersModel::fill_rows() {
     return format ? QString::fromStdString(format->fmt_number(static_cast<double>(n))) : QString::number(n);
   };
   const auto counted = [&](const QString& mode, qlonglong n, const QString& shown) {
-    return qtext(mode == "visits" ? "loyalty.members.stamps" : "loyalty.members.points",
+    return qtext(mode == "visits" ? "loyalty.memberStamps" : "loyalty.memberPoints",
                  Json::object().add("count", static_cast<int64_t>(n)))
         .replace(QString::number(n), shown);
   };
@@ -87,13 +87,13 @@ void LoyaltyMembersModel::fill_rows() {
     r["balanceText"] = r.value("hasBalance").toBool() && !mode.isEmpty() ? counted(mode, balance, number(balance))
                                                                          : QStringLiteral("—");
     const QString source = r.value("source").toString();
-    r["sourceText"] = source.isEmpty() ? QStringLiteral("—") : qtext("loyalty.members.source." + source.toStdString());
+    r["sourceText"] = source.isEmpty() ? QStringLiteral("—") : qtext("customers.source." + source.toStdString());
     r["ordersText"] = number(r.value("orders").toLongLong());
     r["spentText"] = format ? QString::fromStdString(format->fmt_money(r.value("spent").toDouble())) : QString();
     r["lastVisitText"] = r.value("lastVisit").toString().isEmpty() ? QStringLiteral("—") : r.value("lastVisit");
     const qlonglong next = r.value("toNext").toLongLong();
     // A cost is written in plain digits, as the programme's rules write it.
-    r["progressText"] = r.value("canRedeem").toBool() ? qtext("loyalty.members.rewardReady")
+    r["progressText"] = r.value("canRedeem").toBool() ? qtext("loyalty.rewardReady")
                                                       : counted(mode, next, QString::number(next));
     r["joinedText"] = r.value("joined").toString().isEmpty() ? QStringLiteral("—") : r.value("joined");
     out.push_back(std::move(r));
@@ -334,23 +334,23 @@ void LoyaltyMembersModel::exportMembers() {
       return;
     }
     notify(NoticeKind::Info, qtext("excel.generating"));
-    const std::string points = text("loyalty.members.unitPoints"), visits = text("loyalty.members.unitVisits");
+    const std::string points = text("loyalty.balanceUnitPoints"), visits = text("loyalty.balanceUnitVisits");
     const std::vector<ExcelColumn<api::MemberView>> columns = {
         {text("common.name"), [](const api::MemberView& m) { return LooseValue(m.name); }, ExcelColumnType::Text, 28},
-        {text("loyalty.members.phone"), [](const api::MemberView& m) { return LooseValue(member_phone_display(m.phone)); },
+        {text("customers.phone"), [](const api::MemberView& m) { return LooseValue(member_phone_display(m.phone)); },
          ExcelColumnType::Text, 18},
-        {text("loyalty.members.balance"), [](const api::MemberView& m) { return LooseValue(m.balance); },
+        {text("loyalty.balance"), [](const api::MemberView& m) { return LooseValue(m.balance); },
          ExcelColumnType::Integer, 12},
-        {text("loyalty.members.unit"),
+        {text("loyalty.balanceUnit"),
          [points, visits](const api::MemberView& m) { return LooseValue(m.mode == "visits" ? visits : points); },
          ExcelColumnType::Text, 12},
-        {text("loyalty.members.progress"), [](const api::MemberView& m) { return LooseValue(m.progress_to_next); },
+        {text("loyalty.progress"), [](const api::MemberView& m) { return LooseValue(m.progress_to_next); },
          ExcelColumnType::Integer, 12},
-        {text("loyalty.members.joined"), [](const api::MemberView& m) { return LooseValue(m.enrolled_at); },
+        {text("loyalty.joined"), [](const api::MemberView& m) { return LooseValue(m.enrolled_at); },
          ExcelColumnType::Date, 14}};
     ExcelConfig config;
     config.file_base_name = "Palvo-Loyalty-Members";
-    const std::string title = text("loyalty.tabs.members");
+    const std::string title = text("loyalty.members");
     config.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, false, q));
     const auto& brand = container()->read(publicBrandProvider, org());
     if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
@@ -412,39 +412,39 @@ void LoyaltyMembersModel::export_customers() {
     notify(NoticeKind::Info, qtext("excel.generating"));
     std::vector<ExcelColumn<api::Customer>> columns = {
         {text("common.name"), [](const api::Customer& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26},
-        {text("loyalty.members.phone"), [](const api::Customer& c) { return LooseValue(member_phone_display(c.phone.value_or(""))); },
+        {text("customers.phone"), [](const api::Customer& c) { return LooseValue(member_phone_display(c.phone.value_or(""))); },
          ExcelColumnType::Text, 20}};
     if (mode) {
-      const std::string unit = text(*mode == "visits" ? "loyalty.members.unitVisits" : "loyalty.members.unitPoints");
-      columns.push_back({text("loyalty.members.balance"),
+      const std::string unit = text(*mode == "visits" ? "loyalty.balanceUnitVisits" : "loyalty.balanceUnitPoints");
+      columns.push_back({text("loyalty.balance"),
                          [mode](const api::Customer& c) {
                            if (!c.is_member.value_or(false)) return LooseValue();
                            return LooseValue((*mode == "visits" ? c.visits_balance : c.points_balance).value_or(0));
                          },
                          ExcelColumnType::Integer, 12});
-      columns.push_back({text("loyalty.members.unit"), [unit](const api::Customer&) { return LooseValue(unit); },
+      columns.push_back({text("loyalty.balanceUnit"), [unit](const api::Customer&) { return LooseValue(unit); },
                          ExcelColumnType::Text, 12});
     }
     std::map<std::string, std::string> sources;
     for (const auto& key : customerSources()) {
-      sources[key.toStdString()] = text("loyalty.members.source." + key.toStdString());
+      sources[key.toStdString()] = text("customers.source." + key.toStdString());
     }
-    columns.push_back({text("loyalty.members.sourceLabel"),
+    columns.push_back({text("customers.source.label"),
                        [sources](const api::Customer& c) {
                          const auto it = c.source ? sources.find(*c.source) : sources.end();
                          return LooseValue(it == sources.end() ? std::string() : it->second);
                        },
                        ExcelColumnType::Text, 16});
-    columns.push_back({text("loyalty.members.orders"), [](const api::Customer& c) { return LooseValue(c.orders_count); },
+    columns.push_back({text("customers.orders"), [](const api::Customer& c) { return LooseValue(c.orders_count); },
                        ExcelColumnType::Integer, 10});
-    columns.push_back({text("loyalty.members.spent"), [](const api::Customer& c) { return LooseValue(c.total_spent); },
+    columns.push_back({text("customers.totalSpent"), [](const api::Customer& c) { return LooseValue(c.total_spent); },
                        ExcelColumnType::Money, 16});
-    columns.push_back({text("loyalty.members.lastVisit"),
+    columns.push_back({text("customers.lastVisit"),
                        [](const api::Customer& c) { return c.last_order_at ? LooseValue(*c.last_order_at) : LooseValue(); },
                        ExcelColumnType::Date, 14});
     ExcelConfig config;
     config.file_base_name = "Palvo-Loyalty-Members";
-    const std::string title = text("loyalty.tabs.members");
+    const std::string title = text("loyalty.members");
     config.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, false, q));
     const auto& brand = container()->read(publicBrandProvider, org());
     if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));

@@ -155,10 +155,9 @@ api::LoyaltySettings program_to_wire(const ProgramValues& v, const std::optional
   out.balance_cap = v.flag("balance_cap_enabled") ? int_or_null(v.text("balance_cap")) : std::nullopt;
   out.balance_cap_enabled = v.flag("balance_cap_enabled");
   out.birthday_enabled = birthday;
-  // Switching a message off keeps its words for when it is switched on again;
-  // only the gift amount goes.
-  out.birthday_message = unless_empty(v.text("birthday_message"));
-  out.birthday_message_ar = unless_empty(v.text("birthday_message_ar"));
+  // A gift switched off sends no message: the service keeps none for it.
+  out.birthday_message = birthday ? unless_empty(v.text("birthday_message")) : std::nullopt;
+  out.birthday_message_ar = birthday ? unless_empty(v.text("birthday_message_ar")) : std::nullopt;
   out.birthday_reward_amount = birthday ? int_or_null(v.text("birthday_reward_amount")) : std::nullopt;
   out.branch_id = branch_id;
   out.default_reward_cost = static_cast<int64_t>(real_of(trim(v.text("default_reward_cost"))).value_or(0));
@@ -180,7 +179,7 @@ api::LoyaltySettings program_to_wire(const ProgramValues& v, const std::optional
   out.terms = unless_empty(v.text("terms"));
   out.terms_ar = loaded.terms_ar;
   out.winback_enabled = winback;
-  out.winback_message = unless_empty(v.text("winback_message"));
+  out.winback_message = winback ? unless_empty(v.text("winback_message")) : std::nullopt;
   out.winback_reward_amount = winback ? int_or_null(v.text("winback_reward_amount")) : std::nullopt;
   out.explicit_nulls = {"allow_negative_balance", "balance_cap", "balance_cap_enabled", "birthday_enabled",
                         "birthday_message", "birthday_message_ar", "birthday_reward_amount", "branch_id",

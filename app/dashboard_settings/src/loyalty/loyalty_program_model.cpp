@@ -232,7 +232,7 @@ QString LoyaltyProgramModel::unit_for(const std::string& typed) const {
     // A fraction takes the general plural form ("1.5 points").
     count = n == std::floor(n) && std::fabs(n) < 1e15 ? static_cast<int64_t>(n) : 100;
   }
-  return qtext(values_.mode() == "visits" ? "loyalty.unitWord.visits" : "loyalty.unitWord.points",
+  return qtext(values_.mode() == "visits" ? "loyalty.unitOrders" : "loyalty.unitPoints",
                Json::object().add("count", count));
 }
 

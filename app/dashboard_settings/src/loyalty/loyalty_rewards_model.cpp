@@ -83,7 +83,7 @@ QString LoyaltyRewardsModel::unit_label(const std::string& typed) const {
   // The unit agrees in number with what is typed; anything unreadable takes the plural.
   int64_t count = 2;
   if (const auto n = typed_number(typed); n && *n == std::floor(*n) && std::fabs(*n) < 1e15) count = static_cast<int64_t>(*n);
-  return qtext(visits() ? "loyalty.unitWord.visits" : "loyalty.unitWord.points", Json::object().add("count", count));
+  return qtext(visits() ? "loyalty.unitOrders" : "loyalty.unitPoints", Json::object().add("count", count));
 }
 
 QString LoyaltyRewardsModel::anyItemNote() const {

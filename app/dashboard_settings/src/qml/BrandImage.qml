@@ -13,6 +13,8 @@ Item {
         id: picture
         anchors.fill: parent
         source: holder.source
+        // A drawing is drawn at the picture's size, crisp; a photo keeps its own.
+        sourceSize: /^data:image\/svg|\.svg$/i.test(holder.source) ? Qt.size(width * 2, height * 2) : undefined
         fillMode: holder.contain ? Image.PreserveAspectFit : Image.PreserveAspectCrop
         asynchronous: true
     }

@@ -15,7 +15,7 @@ Column {
     // The programme's unit for a count, with the count: "3 stamps".
     function balanceText(row) {
         if (!row.hasBalance || !row.mode) return "—"
-        return Tr.lang.t(row.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
+        return Tr.lang.t(row.mode === "visits" ? "loyalty.memberStamps" : "loyalty.memberPoints", "",
                          { n: Kit.lang.number(row.balance) }, row.balance)
     }
     // A customer's figures under the name: phone, orders, money spent, last visit.
@@ -23,9 +23,9 @@ Column {
         // A phone reads left to right in either language (its groups kept in order).
         var parts = [row.phone.length > 0 ? "\u2066" + row.phone + "\u2069" : "—"]
         if (pane.customers) {
-            parts.push(Tr.lang.t("loyalty.members.ordersCount", "", { count: Kit.lang.number(row.orders) }, row.orders))
+            parts.push(Tr.lang.t("loyalty.ordersCount", "", { count: Kit.lang.number(row.orders) }, row.orders))
             parts.push(Kit.lang.money(row.spent))
-            if (row.lastVisit.length > 0) parts.push(Tr.lang.t("loyalty.members.lastVisitOn", "", { date: row.lastVisit }))
+            if (row.lastVisit.length > 0) parts.push(Tr.lang.t("loyalty.lastVisitOn", "", { date: row.lastVisit }))
         }
         return parts.join(" · ")
     }
@@ -35,8 +35,8 @@ Column {
         visible: members.source === ""
         width: parent.width
         icon: "lock"
-        title: Tr.lang.t("loyalty.members.restricted")
-        message: Tr.lang.t("loyalty.members.restrictedHint")
+        title: Tr.lang.t("loyalty.membersRestricted")
+        message: Tr.lang.t("loyalty.membersRestrictedHint")
     }
     // On a phone the search takes the whole width and the export stands under it.
     Item {
@@ -54,7 +54,7 @@ Column {
                 id: searchBox
                 objectName: "membersSearch"
                 width: bar.phone ? searchRow.width : Math.min(searchRow.width, 288)
-                placeholder: Tr.lang.t("loyalty.members.search")
+                placeholder: Tr.lang.t("customers.searchPlaceholder")
                 value: members.search
                 debounce: 300
                 onSearched: (t) => members.search = t.trim()
@@ -63,9 +63,9 @@ Column {
                 objectName: "membersSourceFilter"
                 visible: pane.customers
                 width: Window.window && Window.window.width >= 640 ? 176 : searchRow.width
-                label: Tr.lang.t("loyalty.members.sourceLabel")
-                allLabel: Tr.lang.t("loyalty.members.sourceAll")
-                filterOptions: members.customerSources.map(k => ({ value: k, label: Tr.lang.t("loyalty.members.source." + k) }))
+                label: Tr.lang.t("customers.source.label")
+                allLabel: Tr.lang.t("customers.source.all")
+                filterOptions: members.customerSources.map(k => ({ value: k, label: Tr.lang.t("customers.source." + k) }))
                 filterValue: members.sourceFilter.length > 0 ? members.sourceFilter : undefined
                 onFilterChanged: (v) => members.sourceFilter = v === undefined ? "" : v
                 onFilterIntent: (v) => members.warmSource(v === undefined ? "" : v)
@@ -97,26 +97,26 @@ Column {
         canRetry: true
         emptyIcon: "users"
         readonly property bool narrowed: members.search.length > 0 || members.sourceFilter.length > 0
-        emptyTitle: Tr.lang.t(narrowed ? "loyalty.members.noneMatch" : "loyalty.members.none")
-        emptyMessage: Tr.lang.t(narrowed ? "loyalty.members.noneMatchHint" : "loyalty.members.noneHint")
+        emptyTitle: Tr.lang.t(narrowed ? "loyalty.noMembersMatch" : "loyalty.noMembers")
+        emptyMessage: Tr.lang.t(narrowed ? "customers.emptySearchHint" : "loyalty.noMembersHint")
         loadMore: ({ hasMore: members.canLoadMore, loading: members.listLoading })
         rowLabel: (record) => record.name
         cellViews: ({ phone: phoneCell, balance: balanceCell, progress: progressCell })
         columns: {
             const list = [
-                { id: "name", label: Tr.lang.t("loyalty.members.name"), flex: 2, minWidth: 180, phoneRole: "title" },
-                { id: "phone", label: Tr.lang.t("loyalty.members.phone"), flex: 1, minWidth: 164 }
+                { id: "name", label: Tr.lang.t("customers.name"), flex: 2, minWidth: 180, phoneRole: "title" },
+                { id: "phone", label: Tr.lang.t("customers.phone"), flex: 1, minWidth: 164 }
             ]
             if (!pane.customers || members.showBalance)
-                list.push({ id: "balance", role: "balanceText", label: Tr.lang.t("loyalty.members.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
+                list.push({ id: "balance", role: "balanceText", label: Tr.lang.t("loyalty.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
             if (pane.customers) {
-                list.push({ id: "source", role: "sourceText", label: Tr.lang.t("loyalty.members.sourceLabel"), flex: 1, minWidth: 120, phoneRole: "hidden" })
-                list.push({ id: "orders", role: "ordersText", label: Tr.lang.t("loyalty.members.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 })
-                list.push({ id: "spent", role: "spentText", label: Tr.lang.t("loyalty.members.spent"), numeric: true, align: "end", flex: 1, minWidth: 130 })
-                list.push({ id: "lastVisit", role: "lastVisitText", label: Tr.lang.t("loyalty.members.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+                list.push({ id: "source", role: "sourceText", label: Tr.lang.t("customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" })
+                list.push({ id: "orders", role: "ordersText", label: Tr.lang.t("customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 })
+                list.push({ id: "spent", role: "spentText", label: Tr.lang.t("customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 })
+                list.push({ id: "lastVisit", role: "lastVisitText", label: Tr.lang.t("customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
             } else {
-                list.push({ id: "progress", role: "progressText", label: Tr.lang.t("loyalty.members.progress"), flex: 1, minWidth: 150 })
-                list.push({ id: "joined", role: "joinedText", label: Tr.lang.t("loyalty.members.joined"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+                list.push({ id: "progress", role: "progressText", label: Tr.lang.t("loyalty.progress"), flex: 1, minWidth: 150 })
+                list.push({ id: "joined", role: "joinedText", label: Tr.lang.t("loyalty.joined"), numeric: true, align: "end", flex: 1, minWidth: 120 })
             }
             return list
         }
@@ -192,7 +192,7 @@ Column {
                 visible: parent.record ? parent.record.canRedeem === true : false
                 anchors.verticalCenter: parent.verticalCenter
                 tone: Theme.Success
-                label: Tr.lang.t("loyalty.members.rewardReady")
+                label: Tr.lang.t("loyalty.rewardReady")
             }
             Text {
                 visible: parent.record ? parent.record.canRedeem !== true : false
@@ -217,7 +217,7 @@ Column {
                 icon.name: "plus-minus"
                 variant: Kit.Ghost
                 iconSize: 16
-                label: Tr.lang.t("loyalty.adjust.open")
+                label: Tr.lang.t("loyalty.adjustOpen")
                 onClicked: {
                     adjust.memberName = cells.record.name
                     form.memberId = cells.record.id
@@ -301,10 +301,10 @@ Column {
                 spacing: 8
                 Repeater {
                     model: members.member.id === undefined ? [] : [
-                        { label: "loyalty.members.balance", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.balance }) },
-                        { label: "loyalty.members.lifetime", text: String(members.member.lifetime) },
-                        { label: "loyalty.members.rewardsReady", text: String(members.member.rewardsReady) },
-                        { label: "loyalty.members.progress", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.toNext }) }
+                        { label: "loyalty.balance", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.balance }) },
+                        { label: "loyalty.lifetime", text: String(members.member.lifetime) },
+                        { label: "loyalty.rewardsReady", text: String(members.member.rewardsReady) },
+                        { label: "loyalty.progress", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.toNext }) }
                     ]
                     delegate: Rectangle {
                         required property var modelData
@@ -344,8 +344,8 @@ Column {
                 objectName: "memberJoined"
                 visible: (members.member.joined || "").length > 0
                 width: parent.width
-                text: Tr.lang.t("loyalty.members.joinedOn", "", { date: members.member.joined || "" })
-                      + (members.member.otherBalance ? " · " + Tr.lang.t("loyalty.members.otherBalance", "",
+                text: Tr.lang.t("loyalty.joinedOn", "", { date: members.member.joined || "" })
+                      + (members.member.otherBalance ? " · " + Tr.lang.t("loyalty.otherBalance", "",
                             { amount: pane.balanceText({ hasBalance: true, mode: members.member.otherMode, balance: members.member.otherBalance }) }) : "")
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
@@ -359,7 +359,7 @@ Column {
                     visible: members.canAdjust
                     variant: Kit.Outline; size: Kit.Compact
                     icon.name: "sliders-horizontal"
-                    text: Tr.lang.t("loyalty.adjust.open")
+                    text: Tr.lang.t("loyalty.adjustOpen")
                     onClicked: {
                         adjust.memberName = members.member.name
                         form.memberId = members.member.id
@@ -381,7 +381,7 @@ Column {
                     visible: members.canRemove
                     variant: Kit.Outline; size: Kit.Compact
                     icon.name: "user-minus"
-                    text: Tr.lang.t("loyalty.members.remove")
+                    text: Tr.lang.t("loyalty.leave.action")
                     onClicked: confirmLeave.open()
                 }
             }
@@ -588,7 +588,7 @@ Column {
                 }
                 Text {
                     anchors.verticalCenter: amountText.verticalCenter
-                    text: Tr.lang.t(e.currency === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, e.count || 0)
+                    text: Tr.lang.t(e.currency === "visits" ? "loyalty.stampsWord" : "loyalty.pointsWord", "", {}, e.count || 0)
                     font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.strikeout: e.undone === true
                     color: Theme.textMuted; textFormat: Text.PlainText
                 }
@@ -648,13 +648,13 @@ Column {
                     spacing: 4
                     Text {
                         width: parent.width
-                        text: Tr.lang.t("loyalty.adjust.title", "", { name: adjust.memberName })
+                        text: Tr.lang.t("loyalty.adjustTitle", "", { name: adjust.memberName })
                         font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                     Text {
                         objectName: "adjustBody"
                         width: parent.width
-                        text: Tr.lang.t("loyalty.adjust.body", "", adjust.vars)
+                        text: Tr.lang.t("loyalty.adjustBody", "", adjust.vars)
                         font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                 }
@@ -663,15 +663,15 @@ Column {
             DashSegmentedControl {
                 objectName: "adjustDirection"
                 anchors.left: parent.left; anchors.leftMargin: 24
-                options: [{ value: false, label: Tr.lang.t("loyalty.adjust.add"), icon: "plus" },
-                          { value: true, label: Tr.lang.t("loyalty.adjust.deduct"), icon: "minus" }]
+                options: [{ value: false, label: Tr.lang.t("loyalty.adjustAdd"), icon: "plus" },
+                          { value: true, label: Tr.lang.t("loyalty.adjustDeduct"), icon: "minus" }]
                 value: form.deduct
                 onChanged: (v) => form.deduct = v
             }
             DashTextField {
                 objectName: "adjustAmount"
                 width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjust.amount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
+                label: Tr.lang.t("loyalty.adjustAmount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
                 value: form.amount
                 textDirection: Kit.LeftToRight
                 errorText: adjust.err(form.amountError)
@@ -681,8 +681,8 @@ Column {
                 objectName: "adjustBranch"
                 visible: form.showBranch
                 width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjust.branch")
-                placeholder: Tr.lang.t("loyalty.adjust.pickBranch")
+                label: Tr.lang.t("loyalty.adjustBranch")
+                placeholder: Tr.lang.t("loyalty.adjustPickBranch")
                 options: form.branchOptions
                 value: form.chosenBranch
                 errorText: adjust.err(form.branchError)
@@ -692,8 +692,8 @@ Column {
                 id: adjustNote
                 objectName: "adjustNote"
                 width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjust.note")
-                placeholder: Tr.lang.t("loyalty.adjust.reasonPlaceholder")
+                label: Tr.lang.t("loyalty.adjustReason")
+                placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
                 minLines: 2; maxLines: 4
                 value: form.note
                 errorText: form.noteRefusal.length > 0 ? form.noteRefusal : adjust.err(form.noteError)
@@ -702,13 +702,13 @@ Column {
             Row {
                 spacing: 8
                 anchors.left: parent.left; anchors.leftMargin: 24
-                DashButton { objectName: "adjustSave"; text: Tr.lang.t("loyalty.adjust.confirm"); loading: form.busy; onClicked: form.save() }
+                DashButton { objectName: "adjustSave"; text: Tr.lang.t("loyalty.adjustConfirm"); loading: form.busy; onClicked: form.save() }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: adjust.close() }
             }
         }
     }
     // The programme's unit for a count: points or stamps.
     function unit(mode, count) {
-        return Tr.lang.t(mode === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, count)
+        return Tr.lang.t(mode === "visits" ? "loyalty.stampsWord" : "loyalty.pointsWord", "", {}, count)
     }
 }

@@ -15,14 +15,14 @@ Column {
     readonly property int columns: (Window.window ? Window.window.width : width) >= 1024 ? 3 : 2
     readonly property real cardWidth: (width - (columns - 1) * 12) / columns
     function unitWord(n) {
-        return Tr.lang.t(pane.f.visits ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, n)
+        return Tr.lang.t(pane.f.visits ? "loyalty.stampsWord" : "loyalty.pointsWord", "", {}, n)
     }
 
     DashErrorState {
         objectName: "overviewFailed"
         visible: pane.failed
         width: parent.width
-        title: Tr.lang.t("loyalty.overview.failed")
+        title: Tr.lang.t("loyalty.overviewFailed")
         message: overview.failure
         canRetry: true
         onRetry: overview.retry()
@@ -40,7 +40,7 @@ Column {
             objectName: "stat-members"
             width: pane.cardWidth; height: cards.rowHeight
             loading: !overview.ready
-            label: Tr.lang.t("loyalty.overview.members")
+            label: Tr.lang.t("loyalty.statMembers")
             icon: "users"
             value: pane.f.members
             reserveFooter: true
@@ -50,42 +50,42 @@ Column {
             objectName: "stat-outstanding"
             width: pane.cardWidth; height: cards.rowHeight
             loading: !overview.ready
-            label: Tr.lang.t("loyalty.overview.outstanding")
+            label: Tr.lang.t("loyalty.statOutstanding")
             icon: "coins"
             text: Kit.lang.number(pane.f.outstanding) + " " + pane.unitWord(pane.f.outstanding)
-            hint: Tr.lang.t("loyalty.overview.outstandingHint", "", { count: Kit.lang.number(pane.f.membersWithBalance) }, pane.f.membersWithBalance)
+            hint: Tr.lang.t("loyalty.statOutstandingHint", "", { count: Kit.lang.number(pane.f.membersWithBalance) }, pane.f.membersWithBalance)
         }
         DashStatCard {
             id: liability
             objectName: "stat-liability"
             width: pane.cardWidth; height: cards.rowHeight
             loading: !overview.ready
-            label: Tr.lang.t("loyalty.overview.liability")
+            label: Tr.lang.t("loyalty.statLiability")
             icon: "wallet"
             tone: Theme.Warning
             text: pane.f.valued !== undefined && pane.f.valued !== null ? Kit.lang.money(pane.f.valued) : "—"
-            hint: Tr.lang.t(pane.f.valued !== undefined && pane.f.valued !== null ? "loyalty.overview.liabilityValued"
-                                                                                 : "loyalty.overview.liabilityNoRedemptions")
+            hint: Tr.lang.t(pane.f.valued !== undefined && pane.f.valued !== null ? "loyalty.statLiabilityValued"
+                                                                                 : "loyalty.statLiabilityNoRedemptions")
         }
         DashStatCard {
             id: redemptions
             objectName: "stat-redemptions"
             width: pane.cardWidth; height: cards.rowHeight
             loading: !overview.ready
-            label: Tr.lang.t("loyalty.overview.redemptions")
+            label: Tr.lang.t("loyalty.statRedemptions")
             icon: "gift"
             value: pane.f.redemptions
-            hint: Tr.lang.t("loyalty.overview.redemptionsHint", "", { units: Kit.lang.number(pane.f.redeemedUnits) }, pane.f.redeemedUnits)
+            hint: Tr.lang.t("loyalty.statRedemptionsHint", "", { units: Kit.lang.number(pane.f.redeemedUnits) }, pane.f.redeemedUnits)
         }
         DashStatCard {
             id: valueGiven
             objectName: "stat-valueGiven"
             width: pane.cardWidth; height: cards.rowHeight
             loading: !overview.ready
-            label: Tr.lang.t("loyalty.overview.valueGiven")
+            label: Tr.lang.t("loyalty.statValueGiven")
             icon: "hand-coins"
             text: Kit.lang.money(pane.f.redeemedValue)
-            hint: pane.f.refused >= 1 ? Tr.lang.t("loyalty.overview.valueGivenHint", "", { refused: Kit.lang.number(pane.f.refused) }, pane.f.refused) : ""
+            hint: pane.f.refused >= 1 ? Tr.lang.t("loyalty.statValueGivenHint", "", { refused: Kit.lang.number(pane.f.refused) }, pane.f.refused) : ""
             reserveFooter: true
         }
     }
@@ -100,14 +100,14 @@ Column {
             spacing: 8
             Text {
                 width: parent.width
-                text: Tr.lang.t("loyalty.overview.topRewards")
+                text: Tr.lang.t("loyalty.topRewards")
                 font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
             }
             Text {
                 visible: overview.topRewards.length === 0
                 width: parent.width
-                text: Tr.lang.t("loyalty.overview.topRewardsEmpty")
+                text: Tr.lang.t("loyalty.topRewardsEmpty")
                 font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Repeater {
@@ -129,7 +129,7 @@ Column {
                             Text { width: parent.width; text: line.modelData.name; horizontalAlignment: Text.AlignLeft; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                             Text {
                                 width: parent.width
-                                text: Tr.lang.t("loyalty.overview.topRewardsTimes", "", { count: Kit.lang.number(line.modelData.redemptions),
+                                text: Tr.lang.t("loyalty.topRewardsTimes", "", { count: Kit.lang.number(line.modelData.redemptions),
                                                                                            units: Kit.lang.number(line.modelData.units) }, line.modelData.redemptions)
                                 horizontalAlignment: Text.AlignLeft
                                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText

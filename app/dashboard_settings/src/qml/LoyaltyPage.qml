@@ -36,10 +36,10 @@ SettingsShell {
         width: parent.width
         // A remembered overview without the right to see it highlights nothing.
         selected: page.tab === "overview" && !program.canListMembers ? "" : page.tab
-        tabs: [{ value: "program", label: Tr.lang.t("loyalty.tabs.programme") },
-               { value: "rewards", label: Tr.lang.t("loyalty.tabs.rewards") },
-               { value: "members", label: Tr.lang.t("loyalty.tabs.members") }]
-              .concat(program.canListMembers ? [{ value: "overview", label: Tr.lang.t("loyalty.tabs.overview") }] : [])
+        tabs: [{ value: "program", label: Tr.lang.t("loyalty.tabProgram") },
+               { value: "rewards", label: Tr.lang.t("loyalty.tabRewards") },
+               { value: "members", label: Tr.lang.t("loyalty.tabMembers") }]
+              .concat(program.canListMembers ? [{ value: "overview", label: Tr.lang.t("loyalty.tabOverview") }] : [])
         onSelect: (value) => tabState.tab = value
         onIntent: (value) => program.warmTab(value)
     }
@@ -99,7 +99,7 @@ SettingsShell {
         objectName: "loyaltyInherited"
         visible: page.onProgram && program.inherited
         width: parent.width
-        text: Tr.lang.t("loyalty.inherited")
+        text: Tr.lang.t("loyalty.inheritedHint")
     }
 
     // One text field of the programme: its hint shows until it has an error.
@@ -179,8 +179,8 @@ SettingsShell {
                     anchors.left: parent.left
                     objectName: "loyaltyMode"
                     enabled: !page.locked
-                    options: [{ value: "points", label: Tr.lang.t("loyalty.mode.points"), icon: "star" },
-                              { value: "visits", label: Tr.lang.t("loyalty.mode.visits"), icon: "check-circle-2" }]
+                    options: [{ value: "points", label: Tr.lang.t("loyalty.modePoints"), icon: "star" },
+                              { value: "visits", label: Tr.lang.t("loyalty.modeVisits"), icon: "check-circle-2" }]
                     value: page.v.mode || "points"
                     semanticLabel: Tr.lang.t("loyalty.whatTheyCollect")
                     onChanged: (m) => program.setText("mode", m)
@@ -191,8 +191,8 @@ SettingsShell {
                 width: parent.width
                 spacing: 12
                 ProgramField { objectName: "loyaltyEarnRate"; key: "earn_egp_per_point"; number: true; label: Tr.lang.t("loyalty.earnRate") }
-                ProgramToggle { key: "earn_on_discounted"; small: true; label: Tr.lang.t("loyalty.earnOnDiscounted") }
-                ProgramToggle { key: "earn_include_tax"; small: true; label: Tr.lang.t("loyalty.earnIncludeTax") }
+                ProgramToggle { key: "earn_on_discounted"; small: true; label: Tr.lang.t("loyalty.onDiscounted") }
+                ProgramToggle { key: "earn_include_tax"; small: true; label: Tr.lang.t("loyalty.includeTax") }
                 Muted { objectName: "loyaltyTips"; text: Tr.lang.t("loyalty.tipsNeverEarn") }
             }
             Column {
@@ -201,7 +201,7 @@ SettingsShell {
                 spacing: 12
                 ProgramToggle {
                     key: "stamp_per_line_item"
-                    label: Tr.lang.t("loyalty.stampPerLine")
+                    label: Tr.lang.t("loyalty.stampPerItem")
                     hint: Tr.lang.t(page.v.stamp_per_line_item === true ? "loyalty.stampPerItemOn" : "loyalty.stampPerItemOff")
                 }
                 Muted { visible: page.v.stamp_per_line_item === true; text: Tr.lang.t("loyalty.stampPerItemWhich") }
@@ -214,18 +214,18 @@ SettingsShell {
                 label: Tr.lang.t("loyalty.defaultCost") + " (" + program.costUnit + ")"
                 description: Tr.lang.t("loyalty.defaultCostHint")
             }
-            ProgramToggle { key: "reward_any_item"; label: Tr.lang.t("loyalty.rewardAnyItem"); hint: Tr.lang.t("loyalty.anyItemHint") }
+            ProgramToggle { key: "reward_any_item"; label: Tr.lang.t("loyalty.anyItem"); hint: Tr.lang.t("loyalty.anyItemHint") }
             LoyaltyGroup {
                 width: parent.width
                 title: Tr.lang.t("loyalty.limits")
                 description: Tr.lang.t("loyalty.limitsHint")
-                ProgramToggle { key: "balance_cap_enabled"; label: Tr.lang.t("loyalty.balanceCapEnabled"); hint: Tr.lang.t("loyalty.capBalanceHint") }
+                ProgramToggle { key: "balance_cap_enabled"; label: Tr.lang.t("loyalty.capBalance"); hint: Tr.lang.t("loyalty.capBalanceHint") }
                 ProgramField {
                     objectName: "loyaltyBalanceCap"
                     visible: page.shown("balance_cap")
                     key: "balance_cap"
                     number: true
-                    label: Tr.lang.t("loyalty.balanceCap") + " (" + program.capUnit + ")"
+                    label: Tr.lang.t("loyalty.capBalanceMax") + " (" + program.capUnit + ")"
                     description: Tr.lang.t("loyalty.capBalanceMaxHint")
                 }
                 Muted { objectName: "loyaltyCapDerived"; visible: text.length > 0; text: program.capDerived }
@@ -233,9 +233,9 @@ SettingsShell {
                     objectName: "loyaltyMaxRewards"
                     key: "max_rewards_per_order"
                     number: true
-                    label: Tr.lang.t("loyalty.maxRewards")
-                    placeholder: Tr.lang.t("loyalty.maxRewardsNone")
-                    description: Tr.lang.t("loyalty.maxRewardsHint")
+                    label: Tr.lang.t("loyalty.maxRewardsPerOrder")
+                    placeholder: Tr.lang.t("loyalty.maxRewardsPerOrderNone")
+                    description: Tr.lang.t("loyalty.maxRewardsPerOrderHint")
                 }
             }
         }
@@ -251,12 +251,12 @@ SettingsShell {
             width: parent.width
             spacing: 20
             ProgramToggle { key: "require_otp"; label: Tr.lang.t("loyalty.requireOtp"); hint: Tr.lang.t("loyalty.requireOtpHint") }
-            ProgramToggle { key: "birthday_enabled"; label: Tr.lang.t("loyalty.birthday"); hint: Tr.lang.t("loyalty.birthdayHint") }
+            ProgramToggle { key: "birthday_enabled"; label: Tr.lang.t("loyalty.birthdays"); hint: Tr.lang.t("loyalty.birthdaysHint") }
             ProgramBlock {
                 visible: page.v.birthday_enabled === true
-                ProgramField { key: "birthday_reward_amount"; label: Tr.lang.t("loyalty.birthdayGift"); placeholder: Tr.lang.t("loyalty.giftNone"); description: Tr.lang.t("loyalty.birthdayGiftHint") }
-                ProgramField { key: "birthday_message"; label: Tr.lang.t("loyalty.message"); placeholder: Tr.lang.t("loyalty.birthdayMessagePlaceholder") }
-                ProgramField { key: "birthday_message_ar"; label: Tr.lang.t("loyalty.messageAr"); placeholder: Tr.lang.t("loyalty.birthdayMessageArPlaceholder"); textDirection: Kit.RightToLeft }
+                ProgramField { key: "birthday_reward_amount"; label: Tr.lang.t("loyalty.birthdayGift"); placeholder: Tr.lang.t("loyalty.birthdayGiftNone"); description: Tr.lang.t("loyalty.birthdayGiftHint") }
+                ProgramField { key: "birthday_message"; label: Tr.lang.t("loyalty.birthdayMessage"); placeholder: Tr.lang.t("loyalty.birthdayMessagePlaceholder") }
+                ProgramField { key: "birthday_message_ar"; label: Tr.lang.t("loyalty.birthdayMessageAr"); placeholder: Tr.lang.t("loyalty.birthdayMessageArPlaceholder"); textDirection: Kit.RightToLeft }
                 // The birthday message as members would get it, in both languages.
                 Rectangle {
                     objectName: "loyaltyBirthdayPreview"
@@ -293,8 +293,8 @@ SettingsShell {
             ProgramToggle { key: "winback_enabled"; label: Tr.lang.t("loyalty.winback"); hint: Tr.lang.t("loyalty.winbackHint") }
             ProgramBlock {
                 visible: page.v.winback_enabled === true
-                ProgramField { key: "winback_reward_amount"; label: Tr.lang.t("loyalty.winbackGift"); placeholder: Tr.lang.t("loyalty.giftNone"); description: Tr.lang.t("loyalty.winbackGiftHint") }
-                ProgramField { key: "winback_message"; label: Tr.lang.t("loyalty.message"); placeholder: Tr.lang.t("loyalty.winbackMessagePlaceholder"); description: Tr.lang.t("loyalty.winbackMessageHint") }
+                ProgramField { key: "winback_reward_amount"; label: Tr.lang.t("loyalty.winbackGift"); placeholder: Tr.lang.t("loyalty.winbackGiftNone"); description: Tr.lang.t("loyalty.winbackGiftHint") }
+                ProgramField { key: "winback_message"; label: Tr.lang.t("loyalty.winbackMessage"); placeholder: Tr.lang.t("loyalty.winbackMessagePlaceholder"); description: Tr.lang.t("loyalty.winbackMessageHint") }
             }
         }
     }

@@ -22,9 +22,10 @@ Rectangle {
         spacing: 8
         DashPressable {
             width: parent.width; height: width
-            semanticLabel: Tr.lang.t("qr.imageAlt", "", { title: card.title })
+            objectName: "qrEnlarge"
+            semanticLabel: Tr.lang.t("qr.enlarge")
             onClicked: preview.open()
-            contentItem: QrImage { source: card.code.image || ""; label: card.title }
+            contentItem: QrImage { source: card.code.image || ""; label: Tr.lang.t("qr.imageAlt", "", { title: card.title }) }
             background: Rectangle { radius: 8; color: Theme.plainWhite }
         }
         Text {
@@ -44,7 +45,7 @@ Rectangle {
                 variant: Kit.Outline; size: Kit.Compact
                 icon.name: actions.copied.length > 0 ? "check" : "copy"
                 text: actions.copied.length > 0 ? Tr.lang.t("qr.copied") : Tr.lang.t("qr.copyLink")
-                onClicked: actions.copy(card.code.shortUrl || "", 1600)
+                onClicked: actions.copy(card.code.shortUrl || "", 1600, "qr.copyFailed")
             }
             DashButton {
                 objectName: "qrDownload"

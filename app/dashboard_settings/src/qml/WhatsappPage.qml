@@ -13,9 +13,13 @@ SettingsShell {
     pageSubtitle: gateway.platform ? Tr.lang.t("whatsapp.subtitle") : ""
 
     WhatsappPageModel { id: gateway }
+    // Hidden or suspended stops the reads; a window merely without focus keeps them.
     Connections {
         target: Qt.application
-        function onStateChanged() { gateway.setForeground(Qt.application.state === Qt.ApplicationActive) }
+        function onStateChanged() {
+            gateway.setForeground(Qt.application.state !== Qt.ApplicationHidden
+                                  && Qt.application.state !== Qt.ApplicationSuspended)
+        }
     }
 
     DashEmptyState {
@@ -41,6 +45,7 @@ SettingsShell {
                 variant: Kit.Outline
                 icon.name: "refresh-cw"
                 text: Tr.lang.t("common.refresh")
+                loading: gateway.loading
                 onClicked: gateway.refresh()
             }
         }
@@ -80,7 +85,8 @@ SettingsShell {
                                : !gateway.loggedIn ? Tr.lang.t("whatsapp.awaitingScan") : Tr.lang.t("whatsapp.connected")
                         tone: !gateway.hasStatus ? Theme.Neutral
                               : !gateway.configured || !gateway.reachable ? Theme.Warning
-                              : !gateway.loggedIn ? Theme.Info : Theme.Success
+                              : !gateway.loggedIn ? Theme.Accent : Theme.Success
+                        icon: gateway.hasStatus && gateway.configured && gateway.reachable && !gateway.loggedIn ? "qr-code" : ""
                     }
                 }
                 Column {
@@ -114,25 +120,18 @@ SettingsShell {
                 Column {
                     objectName: "whatsapp-not-linked"
                     visible: gateway.hasStatus && gateway.configured && gateway.reachable && !gateway.loggedIn
+                             && gateway.qrImage.length === 0
                     width: parent.width
                     spacing: 12
-                    QrImage {
-                        objectName: "whatsapp-qr"
-                        visible: gateway.qrImage.length > 0
-                        width: 224
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        source: gateway.qrImage
-                        label: Tr.lang.t("whatsapp.scanHint")
-                    }
+                    DashIcon { name: "qr-code"; size: 32; color: Theme.textMuted; anchors.horizontalCenter: parent.horizontalCenter }
                     Text {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: gateway.qrImage.length > 0 ? Tr.lang.t("whatsapp.scanHint") : Tr.lang.t("whatsapp.notLinked")
+                        text: Tr.lang.t("whatsapp.notLinked")
                         font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
                     DashButton {
                         objectName: "whatsapp-pair"
-                        visible: gateway.qrImage.length === 0
                         anchors.horizontalCenter: parent.horizontalCenter
                         icon.name: "smartphone"
                         text: Tr.lang.t("whatsapp.startPairing")
@@ -142,22 +141,60 @@ SettingsShell {
                     }
                 }
                 Column {
+                    objectName: "whatsapp-pairing"
+                    visible: gateway.hasStatus && gateway.configured && gateway.reachable && !gateway.loggedIn
+                             && gateway.qrImage.length > 0
+                    width: parent.width
+                    spacing: 12
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 240; height: 240; radius: 8
+                        // A code reads on white whatever the theme.
+                        color: Theme.plainWhite
+                        QrImage {
+                            objectName: "whatsapp-qr"
+                            anchors.centerIn: parent
+                            width: 224
+                            source: gateway.qrImage
+                            label: Tr.lang.t("whatsapp.qrAlt")
+                        }
+                    }
+                    Column {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 6
+                        Repeater {
+                            model: ["whatsapp.step1", "whatsapp.step2", "whatsapp.step3"]
+                            delegate: Row {
+                                required property string modelData
+                                required property int index
+                                objectName: "whatsapp-step" + (index + 1)
+                                spacing: 8
+                                Text { text: (index + 1) + "."; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { text: Tr.lang.t(modelData); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            }
+                        }
+                    }
+                }
+                Column {
                     visible: gateway.hasStatus && gateway.configured && gateway.reachable && gateway.loggedIn
                     width: parent.width
                     spacing: 12
+                    // Anchored, so the banner and its button start at the start edge in Arabic too.
                     Row {
+                        anchors.left: parent.left
                         spacing: 8
                         DashIcon { name: "check-circle-2"; size: 18; color: Theme.toneForeground(Theme.Success) }
                         Text { text: Tr.lang.t("whatsapp.linked"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                     }
                     DashButton {
                         objectName: "whatsapp-unlink"
-                        variant: Kit.Outline
+                        anchors.left: parent.left
+                        variant: Kit.OutlineDanger
                         icon.name: "power"
                         text: Tr.lang.t("whatsapp.unlink")
                         loading: gateway.unlinking
                         enabled: !gateway.pairing && !gateway.unlinking
-                        onClicked: gateway.unlink()
+                        onClicked: unlinkConfirm.open()
                     }
                 }
             }
@@ -201,5 +238,16 @@ SettingsShell {
                 }
             }
         }
+    }
+
+    // Unlinking ends the gateway's session with the phone: asked first.
+    DashConfirmDialog {
+        id: unlinkConfirm
+        objectName: "whatsapp-unlink-confirm"
+        destructive: true
+        title: Tr.lang.t("whatsapp.unlinkTitle")
+        message: Tr.lang.t("whatsapp.unlinkHint")
+        confirmLabel: Tr.lang.t("whatsapp.unlink")
+        onAnswered: (yes) => { if (yes) gateway.unlink() }
     }
 }

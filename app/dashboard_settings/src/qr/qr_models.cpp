@@ -353,10 +353,10 @@ void QrTablesModel::print() {
 
 // ---- Copy, open, download -----------------------------------------------------------------------
 
-void QrActions::copy(const QString& shortUrl, int holdMs) {
+void QrActions::copy(const QString& shortUrl, int holdMs, const QString& failedKey) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr) {
-    notify(NoticeKind::Error, qtext("common.copyFailed"));
+    notify(NoticeKind::Error, qtext(failedKey.toStdString()));
     return;
   }
   clipboard->setText(shortUrl);

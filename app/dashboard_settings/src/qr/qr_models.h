@@ -131,7 +131,8 @@ class QrActions : public ScreenModel {
  public:
   explicit QrActions(QObject* parent = nullptr) : ScreenModel(parent) {}
   QString copied() const { return copied_; }
-  Q_INVOKABLE void copy(const QString& shortUrl, int holdMs = 2000);
+  // `failedKey`: the words of a copy that could not be made.
+  Q_INVOKABLE void copy(const QString& shortUrl, int holdMs = 2000, const QString& failedKey = QStringLiteral("common.copyFailed"));
   Q_INVOKABLE bool open(const QString& url);
   Q_INVOKABLE void download(const QVariantMap& code);
 

@@ -17,10 +17,9 @@ FutureProvider<api::WhatsappStatus> whatsappStatusProvider("whatsappStatusProvid
   return ref.read(apiProvider)->whatsapp().whatsapp_status();
 });
 
-WhatsappPageModel::WhatsappPageModel(QObject* parent) : ScreenModel(parent) {
-  poll_.setInterval(2500);
-  connect(&poll_, &QTimer::timeout, this, [this] { refresh(); });
-}
+WhatsappPageModel::WhatsappPageModel(QObject* parent) : ScreenModel(parent) {}
+
+WhatsappPageModel::~WhatsappPageModel() { tick_.cancel(); }
 
 bool WhatsappPageModel::platform() const {
   if (!attached()) return false;
@@ -34,17 +33,26 @@ QString WhatsappPageModel::qrImage() const {
 }
 
 void WhatsappPageModel::reload() {
-  poll_.stop();
+  tick_.cancel();
+  loading_ = false;
   emit statusChanged();
   // Only platform staff see the gateway; nothing is read for anyone else.
   if (!platform()) return;
   watch(whatsappStatusProvider, std::string(), [this](const AsyncValue<api::WhatsappStatus>& v) {
-    if (v.has_value() && !v.has_error()) {
-      whatsapp_status_ = *v.value;
-      emit statusChanged();
-    }
+    loading_ = v.is_loading();
+    // A later read that fails keeps the last status on screen.
+    if (v.has_value() && !v.has_error()) whatsapp_status_ = *v.value;
+    emit statusChanged();
   });
-  poll_.start();
+  schedule_tick();
+}
+
+void WhatsappPageModel::schedule_tick() {
+  if (!attached()) return;
+  tick_ = container()->clock().schedule(kPollMs, guarded([this] {
+    if (platform() && front_ && !loading_) refresh();
+    schedule_tick();
+  }));
 }
 
 void WhatsappPageModel::refresh() {
@@ -52,26 +60,29 @@ void WhatsappPageModel::refresh() {
 }
 
 void WhatsappPageModel::setForeground(bool front) {
+  if (!attached() || front == front_) return;
+  front_ = front;
+  const int64_t now = container()->clock().now_ms();
   if (!front) {
-    poll_.stop();
-    hidden_.start();
+    hidden_at_ = now;
     return;
   }
-  if (!platform()) return;
-  if (hidden_.isValid() && hidden_.elapsed() >= 30000) refresh();
-  hidden_.invalidate();
-  poll_.start();
+  const std::optional<int64_t> since = hidden_at_;
+  hidden_at_.reset();
+  if (since && platform() && now - *since >= kAwayMs) refresh();
 }
 
-void WhatsappPageModel::act(bool& flag, std::function<Future<api::WhatsappStatus>(api::DashboardApi&)> call) {
+void WhatsappPageModel::act(bool& flag, std::function<Future<api::WhatsappStatus>(api::DashboardApi&)> call,
+                            std::function<void(const api::WhatsappStatus&)> after) {
   if (flag || !platform()) return;
   flag = true;
   emit actionsChanged();
-  auto done = [this, &flag](const api::WhatsappStatus& s) {
+  auto done = [this, &flag, after](const api::WhatsappStatus& s) {
     flag = false;
     whatsapp_status_ = s;
     emit actionsChanged();
     emit statusChanged();
+    if (after) after(s);
   };
   auto failed = [this, &flag](std::exception_ptr) {
     flag = false;
@@ -87,11 +98,14 @@ void WhatsappPageModel::pair() {
 
 void WhatsappPageModel::unlink() {
   if (pairing_) return;
-  act(unlinking_, [](api::DashboardApi& a) { return a.whatsapp().whatsapp_logout(); });
+  act(unlinking_, [](api::DashboardApi& a) { return a.whatsapp().whatsapp_logout(); },
+      [this](const api::WhatsappStatus&) { notify_success("whatsapp.unlinkedToast"); });
 }
 
 void WhatsappPageModel::setPaused(bool on) {
-  act(pausing_, [on](api::DashboardApi& a) { return a.whatsapp().whatsapp_pause({.paused = on}); });
+  // The toast tells what the gateway answered, whatever the switch asked.
+  act(pausing_, [on](api::DashboardApi& a) { return a.whatsapp().whatsapp_pause({.paused = on}); },
+      [this](const api::WhatsappStatus& s) { notify_success(s.paused ? "whatsapp.pausedToast" : "whatsapp.resumedToast"); });
 }
 
 }  // namespace palvo::app::settings

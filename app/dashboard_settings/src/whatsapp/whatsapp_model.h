@@ -1,14 +1,16 @@
 #pragma once
 // The service's messaging gateway, for platform staff: whether it is set up
 // and reachable, pairing it with a phone by a QR code, pausing it, unlinking
-// it. The status is read again every 2.5 s while the page is shown and the
-// program is in front, and at once when it comes back after 30 s or more.
+// it. The status is read again every 2.5 s while the page is shown, unless
+// the program is hidden or a read is already out, and at once when the
+// program comes back after 30 s or more away.
 
 #include "palvo/api/whatsapp_api.h"
 #include "palvo/app/scaffold/screen_model.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
+#include "palvo/app/state/clock.h"
+
+#include <optional>
 
 namespace palvo::app::settings {
 
@@ -19,6 +21,8 @@ class WhatsappPageModel : public ScreenModel {
   QML_ELEMENT
   Q_PROPERTY(bool platform READ platform NOTIFY statusChanged)
   Q_PROPERTY(bool hasStatus READ hasStatus NOTIFY statusChanged)
+  // A read of the status is out (the first one or a later one).
+  Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
   Q_PROPERTY(bool configured READ configured NOTIFY statusChanged)
   Q_PROPERTY(bool reachable READ reachable NOTIFY statusChanged)
   Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY statusChanged)
@@ -32,9 +36,13 @@ class WhatsappPageModel : public ScreenModel {
 
  public:
   explicit WhatsappPageModel(QObject* parent = nullptr);
+  ~WhatsappPageModel() override;
+  static constexpr int64_t kPollMs = 2500;
+  static constexpr int64_t kAwayMs = 30000;
 
   bool platform() const;
   bool hasStatus() const { return whatsapp_status_.has_value(); }
+  bool loading() const { return loading_; }
   bool configured() const { return whatsapp_status_ && whatsapp_status_->configured; }
   bool reachable() const { return whatsapp_status_ && whatsapp_status_->reachable; }
   bool loggedIn() const { return whatsapp_status_ && whatsapp_status_->logged_in; }
@@ -51,7 +59,8 @@ class WhatsappPageModel : public ScreenModel {
   Q_INVOKABLE void pair();
   Q_INVOKABLE void unlink();
   Q_INVOKABLE void setPaused(bool paused);
-  // The program went to the background (false) or came back (true).
+  // The program was hidden (false) or shown again (true); a window merely
+  // without focus still counts as shown.
   Q_INVOKABLE void setForeground(bool front);
 
  signals:
@@ -62,11 +71,15 @@ class WhatsappPageModel : public ScreenModel {
   void reload() override;
 
  private:
-  void act(bool& flag, std::function<Future<api::WhatsappStatus>(api::DashboardApi&)> call);
+  void act(bool& flag, std::function<Future<api::WhatsappStatus>(api::DashboardApi&)> call,
+           std::function<void(const api::WhatsappStatus&)> after = {});
+  void schedule_tick();
   std::optional<api::WhatsappStatus> whatsapp_status_;
+  bool loading_ = false;
   bool pairing_ = false, unlinking_ = false, pausing_ = false;
-  QTimer poll_;
-  QElapsedTimer hidden_;
+  TimerHandle tick_;
+  bool front_ = true;
+  std::optional<int64_t> hidden_at_;
 };
 
 }  // namespace palvo::app::settings

@@ -27,7 +27,7 @@ MockResponse upload(MockRequest& r, const char* field, const char* target, const
   if (file == nullptr) throw MockHttpError(MockResponse::bad_request(missing));
   // A picture is what its bytes say, whatever its name or claimed type.
   const auto type = settings::picture_type(file->bytes);
-  if (!type) throw MockHttpError(MockResponse::bad_request("The file is not a PNG, JPEG or WebP picture"));
+  if (!type) throw MockHttpError(MockResponse::bad_request("The file is not a PNG, JPEG, WebP, GIF or SVG picture"));
   const QByteArray bytes = QByteArray::fromStdString(file->bytes).toBase64();
   Json patch = Json::object();
   patch.add(target, "data:" + *type + ";base64," + bytes.toStdString());

@@ -86,6 +86,15 @@ TEST_F(SetupDemo, UploadsStoreThePictureInlineAndRefuseWhatIsNotOne) {
   EXPECT_EQ(text_of(first.body, "status"), "processing");
   const Reply second = call("PUT", org_path("/logo"), std::nullopt, Persona::owner, {{"logo", "b.png", kPng, "image/png"}});
   EXPECT_NE(text_of(first.body, "asset_job_id"), text_of(second.body, "asset_job_id"));
+  // GIF and SVG pictures are kept as what their bytes are, whatever they are called.
+  const Reply gif = call("PUT", org_path("/card-image"), std::nullopt, Persona::owner,
+                         {{"image", "card.png", std::string("GIF89a\x01\x00\x01\x00", 10), "image/png"}});
+  ASSERT_EQ(gif.status, 200) << gif.error();
+  EXPECT_EQ(text_of(gif.body, "brand_card_image").value_or("").rfind("data:image/gif;base64,", 0), 0u);
+  const Reply svg = call("PUT", org_path("/logo"), std::nullopt, Persona::owner,
+                         {{"logo", "logo.png", "<svg xmlns='http://www.w3.org/2000/svg'/>", "image/png"}});
+  ASSERT_EQ(svg.status, 200) << svg.error();
+  EXPECT_EQ(text_of(svg.body, "logo_url").value_or("").rfind("data:image/svg+xml;base64,", 0), 0u);
 
   struct Case {
     const char* name;
@@ -96,8 +105,10 @@ TEST_F(SetupDemo, UploadsStoreThePictureInlineAndRefuseWhatIsNotOne) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"an svg named png", "/logo", {"logo", "logo.png", "<svg xmlns='http://www.w3.org/2000/svg'/>", "image/png"},
-       Persona::owner, 400, "Bad request: The file is not a PNG, JPEG or WebP picture"},
+      {"a document named png", "/logo", {"logo", "logo.png", "%PDF-1.7", "image/png"}, Persona::owner, 400,
+       "Bad request: The file is not a PNG, JPEG, WebP, GIF or SVG picture"},
+      {"markup that is not an svg", "/card-image", {"image", "a.svg", "<svg><g></svg>", "image/svg+xml"},
+       Persona::owner, 400, "Bad request: The file is not a PNG, JPEG, WebP, GIF or SVG picture"},
       {"card picture under the logo field", "/card-image", {"logo", "a.png", kPng, "image/png"}, Persona::owner, 400,
        "Bad request: No file received in field 'image'"},
       {"without the right", "/logo", {"logo", "a.png", kPng, "image/png"}, Persona::limited, 403, nullptr},
