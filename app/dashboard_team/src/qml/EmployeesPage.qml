@@ -185,8 +185,8 @@ DashPageScaffold {
         function ask(kind, id, name) {
             what = kind
             employeeId = id
-            title = kind === "end" ? Tr.lang.t("staff.endEmploymentTitle", "", { name: name }) : Tr.lang.t("kelmo.revokePhoneTitle", "", { name: name })
-            message = kind === "end" ? Tr.lang.t("staff.endEmploymentHint") : Tr.lang.t("kelmo.revokePhoneHint")
+            title = kind === "end" ? Tr.lang.t("staff.endEmploymentTitle", "", { name: name }) : Tr.lang.t("kelmo.revokeTitle", "", { name: name })
+            message = kind === "end" ? Tr.lang.t("staff.endEmploymentHint") : Tr.lang.t("kelmo.revokeHint")
             confirmLabel = kind === "end" ? Tr.lang.t("staff.endEmployment") : Tr.lang.t("kelmo.revokePhoneShort")
             destructive = kind === "end"
             open()
