@@ -49,12 +49,8 @@ AreaOpeners shell_area_openers() {
       [](Container& c, const std::string&, const std::optional<std::string>&) { prefetch_route(c, "/customers"); }};
   o.order_sheet = OrderSheetOpener{[open = go_to("/orders")](Container& c, const std::string&) { open(c); },
                                    [](Container& c, const std::string&) { prefetch_route(c, "/orders"); }};
-  o.add_employee =
-      AddEmployeeOpener{[open = go_to("/staff/employees")](Container& c, const std::optional<std::string>&) {
-                          open(c);
-                          return Future<Done>::ready(Done{});
-                        },
-                        [](Container& c) { prefetch_route(c, "/staff/employees"); }};
+  o.add_employee = AddEmployeeOpener{"qrc:/qt/qml/Palvo/Team/AddEmployeeDialog.qml",
+                                     [](Container& c) { prefetch_route(c, "/staff/employees"); }};
   return o;
 }
 

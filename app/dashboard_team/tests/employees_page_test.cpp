@@ -88,6 +88,19 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(view.find("employeesDepartments"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
+      // Deleting asks first, naming the department.
+      const QString bar = QString::fromStdString("departmentDelete-" + mock::TeamSeedIds::department("cafe", "bar"));
+      auto* remove = view.root->findChild<QObject*>(bar);
+      ASSERT_TRUE(remove);
+      QMetaObject::invokeMethod(remove, "clicked");
+      view.pump();
+      auto* ask = view.root->findChild<QObject*>("departmentDeleteConfirm");
+      ASSERT_TRUE(ask);
+      EXPECT_TRUE(ask->property("visible").toBool());
+      EXPECT_TRUE(ask->property("title").toString().contains("Bar")) << ask->property("title").toString().toStdString();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/department-delete-" + tag + ".png"));
+      QMetaObject::invokeMethod(ask, "close");
+      view.pump();
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("departmentsDialog"), "close");
       view.pump();
       // A row's dialog, made when first opened.

@@ -16,6 +16,11 @@ DashPageScaffold {
 
     EmployeesPageModel { id: staff }
 
+    Connections {
+        target: Qt.application
+        function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) staff.resumed() }
+    }
+
     actions: Component {
         Row {
             spacing: 8
@@ -150,7 +155,34 @@ DashPageScaffold {
         EmployeesTable {
             // Made at its width: a first layout at another width leaves stale cells.
             width: tableLoader.width
-            columns: page.baseColumns.concat([{ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 150, hideable: true, searchable: false }])
+            columns: page.baseColumns.concat([{ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 196, hideable: true, searchable: false, numeric: true }])
+            cellViews: ({ salary: salaryCell })
+        }
+    }
+    // A salary not set yet is a warning pill, its hint read out with it; else the amount.
+    Component {
+        id: salaryCell
+        Item {
+            id: salaryView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            DashStatusPill {
+                objectName: salaryView.record.id ? "salaryNotSet-" + salaryView.record.id : ""
+                visible: salaryView.record.salaryNotSet === true
+                anchors.verticalCenter: parent.verticalCenter
+                label: Tr.lang.t("kelmo.notSet")
+                icon: "circle-alert"
+                tone: Theme.Warning
+                compact: true
+                Accessible.description: Tr.lang.t("kelmo.salaryNotSetHint")
+            }
+            Text {
+                visible: salaryView.record.salaryNotSet !== true
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                elide: Text.ElideRight
+                text: salaryView.record.salary || ""
+                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
         }
     }
 
