@@ -92,10 +92,15 @@ QString html_of(const PayslipDoc& doc, qreal label_width) {
   html += QStringLiteral("<table width=\"100%\" dir=\"%1\" cellspacing=\"0\" cellpadding=\"0\">").arg(dir);
   for (const auto& [k, v] : {std::pair{doc.employee_label, doc.employee}, std::pair{doc.period_label, doc.period}}) {
     // The empty middle cell is the 16-point space at the label's end.
-    html += QStringLiteral("<tr><td class=\"k\" align=\"%1\" width=\"%4\">%2</td><td width=\"16\"></td>"
-                           "<td class=\"v\" align=\"%1\">%3</td></tr>")
-                .arg(start, esc(k, doc.rtl), esc(v, doc.rtl))
-                .arg(static_cast<int>(std::ceil(label_width)));
+    // The text layout does not mirror a table's columns, so a right-to-left
+    // page lists them from the left: value, space, label.
+    const QString label = QStringLiteral("<td class=\"k\" align=\"%1\" width=\"%2\">%3</td>")
+                              .arg(start)
+                              .arg(static_cast<int>(std::ceil(label_width)))
+                              .arg(esc(k, doc.rtl));
+    const QString value = QStringLiteral("<td class=\"v\" align=\"%1\">%2</td>").arg(start, esc(v, doc.rtl));
+    const QString space = QStringLiteral("<td width=\"16\"></td>");
+    html += QStringLiteral("<tr>") + (doc.rtl ? value + space + label : label + space + value) + QStringLiteral("</tr>");
   }
   html += QStringLiteral("</table><p style=\"margin:0; font-size:10pt\">&nbsp;</p>");
   html += QStringLiteral("<table width=\"100%\" dir=\"ltr\" cellspacing=\"0\" cellpadding=\"0\">");
