@@ -90,7 +90,9 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
       // Deleting asks first, naming the department.
       const QString bar = QString::fromStdString("departmentDelete-" + mock::TeamSeedIds::department("cafe", "bar"));
-      auto* remove = view.root->findChild<QObject*>(bar);
+      auto* departments = view.root->findChild<QObject*>("departmentsDialog");
+      ASSERT_TRUE(departments);
+      auto* remove = palvo::testing::find_item(departments->property("contentItem").value<QQuickItem*>(), bar);
       ASSERT_TRUE(remove);
       QMetaObject::invokeMethod(remove, "clicked");
       view.pump();
