@@ -134,6 +134,40 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// "Make employee" from the users screen: the add dialog for that user, its
+// kind fixed to linked and the user picker locked.
+TEST(EmployeesPageView, TheMakeEmployeeDialogIsForOneUser) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      TeamView view(w);
+      const QByteArray body = "AddEmployeeDialog { id: made; forUser: \"" + QByteArray::fromStdString(mock::SeedIds::user("rana")) +
+                              "\"; Component.onCompleted: made.open() }";
+      ASSERT_TRUE(view.load_body(body, 1280, 900));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      auto* dialog = view.root->findChild<QObject*>("addEmployeeDialog");
+      ASSERT_TRUE(dialog);
+      auto* content = dialog->property("contentItem").value<QQuickItem*>();
+      ASSERT_TRUE(content);
+      auto* title = palvo::testing::find_item(content, "addEmployeeTitle");
+      ASSERT_TRUE(title);
+      if (std::string(lang) == "en") {
+        EXPECT_EQ(title->property("text").toString(), "Make employee");
+      }
+      auto* kind = palvo::testing::find_item(content, "addEmployeeKind");
+      ASSERT_TRUE(kind);
+      EXPECT_FALSE(kind->isVisible());
+      auto* picker = palvo::testing::find_item(content, "addEmployeeUser");
+      ASSERT_TRUE(picker);
+      EXPECT_TRUE(picker->isVisible());
+      EXPECT_FALSE(picker->isEnabled());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/make-employee-" + tag + ".png"));
+    }
+  }
+}
+
 // On a phone-sized window the import preview is a card a row, keyed by the
 // sheet's row numbers, the refused row with its reason.
 TEST(EmployeesPageView, TheImportPreviewIsCardsOnAPhone) {

@@ -3,6 +3,7 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -252,6 +253,20 @@ void EmployeesPageModel::revokePhone(const QString& id) {
 }
 
 void EmployeesPageModel::retry() { refresh_reads(); }
+
+void EmployeesPageModel::warmDepartments() {
+  if (container() && !org().empty()) prefetch(*container(), staffDepartmentsProvider, OrgKey{org()});
+}
+
+void EmployeesPageModel::warmAdd() {
+  if (container() == nullptr) return;
+  dash_warm(*container(), staffLinkableUsersProvider);
+  if (can_everywhere(container(), "hr.payroll.edit")) dash_warm(*container(), staffAttendanceSettingsProvider);
+}
+
+void EmployeesPageModel::warmEmployee() {
+  if (container() && can_everywhere(container(), "hr.payroll.edit")) dash_warm(*container(), staffAttendanceSettingsProvider);
+}
 
 void EmployeesPageModel::resumed() {
   if (container() == nullptr || !loaded_at_ms_ || org().empty()) return;

@@ -108,6 +108,12 @@ class EmployeesPageModel : public ListScreenModel {
   // The program came back to the front: the list and the departments are read
   // again when the last load is at least 30 seconds old.
   Q_INVOKABLE void resumed();
+  // Hover and focus warm-ups: the departments before their dialog opens, what
+  // the add dialog shows (the users to link, and the pay rules for a payroll
+  // editor) and the pay rules an employee's salary calculator uses.
+  Q_INVOKABLE void warmDepartments();
+  Q_INVOKABLE void warmAdd();
+  Q_INVOKABLE void warmEmployee();
   Q_INVOKABLE QString nameOf(const QString& id) const;
 
   // The rows as the table shows them (for the tests and the benchmark).

@@ -34,6 +34,7 @@ DashPageScaffold {
                 variant: Kit.Outline
                 icon.name: "users"
                 text: Tr.lang.t("staff.departments")
+                onIntent: staff.warmDepartments()
                 onClicked: page.openDepartments()
             }
             DashButton {
@@ -49,6 +50,7 @@ DashPageScaffold {
                 visible: staff.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("kelmo.addEmployee")
+                onIntent: staff.warmAdd()
                 onClicked: page.openAdd()
             }
         }
@@ -142,6 +144,7 @@ DashPageScaffold {
         onRetry: staff.retry()
         rowsPressable: true
         onRowTapped: (sourceRow, record) => page.openEmployee(record.id)
+        onRowIntent: staff.warmEmployee()
         trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
         // The minimum widths leave room for the row actions on a 1280-wide window.
         trailingWidth: 88

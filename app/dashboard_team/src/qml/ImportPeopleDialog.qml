@@ -81,7 +81,7 @@ TeamDialogFrame {
                         objectName: "importChooseFile"
                         variant: Kit.Outline
                         icon.name: "file-spreadsheet"
-                        text: Tr.lang.t("kelmo.chooseFile")
+                        text: Tr.lang.t("teamEmployees.chooseFile")
                         enabled: !sheet.running
                         onClicked: sheet.chooseFile()
                     }
@@ -90,7 +90,7 @@ TeamDialogFrame {
                         width: parent.width - choose.width - 12
                         anchors.verticalCenter: parent.verticalCenter
                         elide: Text.ElideRight
-                        text: sheet.fileName.length > 0 ? sheet.fileName : Tr.lang.t("kelmo.noFileChosen")
+                        text: sheet.fileName.length > 0 ? sheet.fileName : Tr.lang.t("teamEmployees.noFileChosen")
                         font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
                     }
                 }
