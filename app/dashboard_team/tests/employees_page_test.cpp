@@ -142,12 +142,14 @@ TEST(EmployeesPageView, TheMakeEmployeeDialogIsForOneUser) {
       TeamWorld w(mock::Persona::owner, lang);
       TeamView view(w);
       const QByteArray body = "AddEmployeeDialog { id: made; forUser: \"" + QByteArray::fromStdString(mock::SeedIds::user("rana")) +
-                              "\"; Component.onCompleted: made.open() }";
+                              "\" }";
       ASSERT_TRUE(view.load_body(body, 1280, 900));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       auto* dialog = view.root->findChild<QObject*>("addEmployeeDialog");
       ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump();
       auto* content = dialog->property("contentItem").value<QQuickItem*>();
       ASSERT_TRUE(content);
       auto* title = palvo::testing::find_item(content, "addEmployeeTitle");
