@@ -33,6 +33,16 @@ std::unique_ptr<M> attached(TeamWorld& w) {
 }
 
 
+// The employee dialog for one employee, attached and loaded.
+std::unique_ptr<EmployeeDialogModel> employee_dialog(TeamWorld& w, const std::string& employee_id) {
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  d->setEmployeeId(QString::fromStdString(employee_id));
+  d->attach(w.container);
+  w.settle();
+  return d;
+}
+
 TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
   TeamWorld w;
   auto page = attached<EmployeesPageModel>(w);
@@ -665,12 +675,8 @@ TEST(Departments, AFailedLoadSaysWhyAndRetries) {
 
 TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   TeamWorld w;
-  auto d = std::make_unique<EmployeeDialogModel>();
-  d->setOrgId(QString::fromStdString(org()));
   const std::string a6 = mock::SeedIds::employee("A6");
-  d->setEmployeeId(QString::fromStdString(a6));
-  d->attach(w.container);
-  w.settle();
+  auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   EXPECT_EQ(d->values().value("department").toString().toStdString(), mock::TeamSeedIds::department("cafe", "bar"));
   d->set("status", "terminated");
@@ -704,15 +710,7 @@ TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
 TEST(EmployeeDialog, ThePayrollBoxSendsItsOwnValueAndAHiddenSalaryIsNotOffered) {
   TeamWorld w;
   const std::string a6 = mock::SeedIds::employee("A6");
-  auto open = [&](TeamWorld& world) {
-    auto d = std::make_unique<EmployeeDialogModel>();
-    d->setOrgId(QString::fromStdString(org()));
-    d->setEmployeeId(QString::fromStdString(a6));
-    d->attach(world.container);
-    world.settle();
-    return d;
-  };
-  auto d = open(w);
+  auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   ASSERT_TRUE(d->canEditPay());
   EXPECT_EQ(d->salaryState(), "set");
@@ -745,7 +743,7 @@ TEST(EmployeeDialog, ThePayrollBoxSendsItsOwnValueAndAHiddenSalaryIsNotOffered) 
     }
     return mock::MockResponse::ok(list);
   });
-  auto h = open(hidden);
+  auto h = employee_dialog(hidden, a6);
   ASSERT_TRUE(h->loaded());
   EXPECT_EQ(h->salaryState(), "hidden");
   EXPECT_TRUE(h->canEditPay());
@@ -756,12 +754,8 @@ TEST(EmployeeDialog, ThePayrollBoxSendsItsOwnValueAndAHiddenSalaryIsNotOffered) 
 
 TEST(EmployeeDialog, SaysWhoItIsLinkedToAndSignsThePairedPhoneOut) {
   TeamWorld w;
-  auto d = std::make_unique<EmployeeDialogModel>();
-  d->setOrgId(QString::fromStdString(org()));
   const std::string a6 = mock::SeedIds::employee("A6");  // paired with a Samsung Galaxy A54
-  d->setEmployeeId(QString::fromStdString(a6));
-  d->attach(w.container);
-  w.settle();
+  auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   EXPECT_FALSE(d->subtitle().isEmpty());
   EXPECT_TRUE(d->deviceText().startsWith("Signed in on Samsung Galaxy A54 since ")) << d->deviceText().toStdString();
@@ -777,12 +771,8 @@ TEST(EmployeeDialog, SaysWhoItIsLinkedToAndSignsThePairedPhoneOut) {
 
 TEST(EmployeeDialog, ANewNumberForAPairedPhoneWaitsForTheUsersYes) {
   TeamWorld w;
-  auto d = std::make_unique<EmployeeDialogModel>();
-  d->setOrgId(QString::fromStdString(org()));
   const std::string a6 = mock::SeedIds::employee("A6");  // paired with a Samsung Galaxy A54
-  d->setEmployeeId(QString::fromStdString(a6));
-  d->attach(w.container);
-  w.settle();
+  auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   EXPECT_EQ(d->signOutQuestion(), "");
   d->set("phone", "01009998877");
