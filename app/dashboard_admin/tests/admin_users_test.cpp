@@ -116,16 +116,15 @@ TEST(UsersPage, OnlyLinkableAccountsBecomeEmployees) {
     list.push(u);
     return mock::MockResponse::ok(list);
   });
-  std::vector<std::optional<std::string>> opened;
+  std::vector<std::pair<std::string, std::string>> opened;
   int warmed = 0;
   AreaOpeners openers;
-  openers.add_employee = AddEmployeeOpener{[&opened](Container&, const std::optional<std::string>& id) {
-                                             opened.push_back(id);
-                                             return Future<Done>::ready(Done{});
-                                           },
-                                           [&warmed](Container&) { ++warmed; }};
+  openers.add_employee = AddEmployeeOpener{"qrc:/add.qml", [&warmed](Container&) { ++warmed; }};
   w.c->override_value(areaOpenersProvider, openers);
   auto page = w.make<UsersPageModel>();
+  QObject::connect(page.get(), &UsersPageModel::makeEmployeeAsked, [&opened](const QString& dialog, const QString& id) {
+    opened.emplace_back(dialog.toStdString(), id.toStdString());
+  });
   ASSERT_TRUE(page->canMakeEmployee());
   int linkable = 0;
   for (int i = 0; i < page->rows()->count(); ++i) {
@@ -141,7 +140,7 @@ TEST(UsersPage, OnlyLinkableAccountsBecomeEmployees) {
   EXPECT_TRUE(opened.empty());
   page->makeEmployee(QString::fromStdString(teller));
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], std::optional<std::string>(teller));
+  EXPECT_EQ(opened[0], (std::pair<std::string, std::string>("qrc:/add.qml", teller)));
 }
 
 TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {

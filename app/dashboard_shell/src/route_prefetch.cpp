@@ -1,4 +1,7 @@
 #include "palvo/app/shell/route_prefetch.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/prefetch.h"
+#include "palvo/app/services/setup.h"
 
 #include "palvo/app/listmem/list_memory.h"
 
@@ -49,12 +52,13 @@ AreaOpeners shell_area_openers() {
       [](Container& c, const std::string&, const std::optional<std::string>&) { prefetch_route(c, "/customers"); }};
   o.order_sheet = OrderSheetOpener{[open = go_to("/orders")](Container& c, const std::string&) { open(c); },
                                    [](Container& c, const std::string&) { prefetch_route(c, "/orders"); }};
-  o.add_employee =
-      AddEmployeeOpener{[open = go_to("/staff/employees")](Container& c, const std::optional<std::string>&) {
-                          open(c);
-                          return Future<Done>::ready(Done{});
-                        },
-                        [](Container& c) { prefetch_route(c, "/staff/employees"); }};
+  // The warm-up loads what the dialog shows first: the users it may link and,
+  // for a payroll editor, the pay rules its salary calculator works with.
+  o.add_employee = AddEmployeeOpener{"qrc:/qt/qml/Palvo/Team/AddEmployeeDialog.qml", [](Container& c) {
+                                       dash_warm(c, staffLinkableUsersProvider);
+                                       if (c.read(authzProvider).can_everywhere("hr.payroll.edit"))
+                                         dash_warm(c, staffAttendanceSettingsProvider);
+                                     }};
   return o;
 }
 

@@ -234,8 +234,9 @@ TEST(AreaOpeners, EmptyUnlessInstalledAndTheShellsOpenTheOwningPage) {
   EXPECT_EQ(installed.at(), "/customers?customer=c4");
   openers.order_sheet->open(installed.c, "o9");
   EXPECT_EQ(installed.at(), "/orders");
-  EXPECT_TRUE(openers.add_employee->open(installed.c, std::nullopt).is_ready());
-  EXPECT_EQ(installed.at(), "/staff/employees");
+  // The add-employee dialog opens in place over the screen that offers it: no page change.
+  EXPECT_EQ(openers.add_employee->dialog, "qrc:/qt/qml/Palvo/Team/AddEmployeeDialog.qml");
+  EXPECT_EQ(installed.at(), "/orders");
 }
 
 }  // namespace

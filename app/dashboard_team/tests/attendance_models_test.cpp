@@ -362,6 +362,49 @@ TEST(AttendanceCorrectDialog, SendsOnlyWhatChangedAndFollowsTheRecordUntilEdited
 // Which branch a manual record goes to when no branch is in scope: one branch
 // is used without asking, several must be picked, none cannot be saved; and a
 // chosen status or shift goes as itself, the defaults as null.
+// A time typed without its day (or a day without its time) is said under its
+// field and nothing is sent: the record is never saved without the times typed.
+TEST(AttendanceAddDialog, AHalfFilledCheckInOrOutSaysWhatIsMissing) {
+  TeamWorld w;
+  with_rules(w);
+  w.clock.set_now(kDemoNow);
+  auto add = attached<AttendanceAddDialogModel>(w);
+  add->openFor(QString());
+  w.settle();
+  const auto& slot = mock::team_roster().front();
+  add->set("person", QString::fromStdString(mock::text_of(slot.employee, "id").value()));
+  add->set("date", "2026-10-20");
+  add->set("reason", "Phone was dead");
+  struct Row {
+    const char* in;
+    const char* out;
+    const char* in_problem;
+    const char* out_problem;
+  };
+  const std::vector<Row> rows{
+      {"T09:00", "T17:00", "Pick a date", "Pick a date"},
+      {"2026-10-20T", "", "Pick a time", ""},
+      {"2026-10-20T09:00", "T17:00", "", "Pick a date"},
+      {"T09:00", "2026-10-20T08:00", "Pick a date", ""},  // no order to compare without the start's day
+      {"2026-10-20T09:00", "2026-10-20T17:00", "", ""},
+  };
+  for (const auto& r : rows) {
+    add->set("in", r.in);
+    add->set("out", r.out);
+    const auto p = add->problem_map();
+    EXPECT_EQ(p.count("in") ? p.at("in") : "", r.in_problem) << r.in << " " << r.out;
+    EXPECT_EQ(p.count("out") ? p.at("out") : "", r.out_problem) << r.in << " " << r.out;
+  }
+  const size_t before = w.db->table("attendance_records").length();
+  add->set("in", "T09:00");
+  add->set("out", "T17:00");
+  add->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("attendance_records").length(), before);
+  EXPECT_TRUE(w.notices->successes.empty());
+  EXPECT_EQ(add->problems().value("in").toString(), "Pick a date");
+}
+
 TEST(AttendanceAddDialog, TheBranchIsPickedOnlyWhenThePersonHasSeveral) {
   TeamWorld w;
   with_rules(w);

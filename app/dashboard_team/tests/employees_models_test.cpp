@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 namespace palvo::app::team {
 namespace {
 
@@ -30,6 +32,16 @@ std::unique_ptr<M> attached(TeamWorld& w) {
   return m;
 }
 
+
+// The employee dialog for one employee, attached and loaded.
+std::unique_ptr<EmployeeDialogModel> employee_dialog(TeamWorld& w, const std::string& employee_id) {
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  d->setEmployeeId(QString::fromStdString(employee_id));
+  d->attach(w.container);
+  w.settle();
+  return d;
+}
 
 TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
   TeamWorld w;
@@ -51,10 +63,35 @@ TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
       EXPECT_TRUE(r.value("device").toString().startsWith("Samsung Galaxy A54"));
       EXPECT_TRUE(r.value("canRevoke").toBool());
       EXPECT_TRUE(r.value("canEnd").toBool());
+      // The amount in the money format, thousands grouped and with its piastres.
+      EXPECT_TRUE(QRegularExpression("^EGP \\d{1,3}(,\\d{3})*\\.\\d{2}$").match(r.value("salary").toString()).hasMatch())
+          << r.value("salary").toString().toStdString();
     }
   }
   EXPECT_TRUE(seen);
   EXPECT_EQ(page->departmentOptions().size(), 4);
+}
+
+TEST(EmployeesPage, ComingBackAfterHalfAMinuteReadsTheListAgain) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  ASSERT_EQ(page->employees().size(), 16u);
+  // Someone joined elsewhere meanwhile.
+  Json extra = *w.db->table("employees").find(mock::SeedIds::employee("A6"));
+  for (auto& [k, v] : extra.members()) {
+    if (k == "id") v = Json("employee-from-elsewhere");
+    if (k == "name") v = Json("Nour Hamdy");
+    if (k == "phone") v = Json("+201009990001");
+  }
+  w.db->table("employees").put(extra);
+  w.clock.advance(29'000);
+  page->resumed();
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 16u);
+  w.clock.advance(1'000);
+  page->resumed();
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 17u);
 }
 
 TEST(EmployeesPage, FiltersChooseTheRead) {
@@ -504,13 +541,58 @@ TEST(AddEmployee, ALinkedUserBringsTheirPhone) {
   EXPECT_EQ(json::write(*body.find("app_access")), "false");
 }
 
+TEST(AddEmployee, MakeEmployeeModeFixesTheKindAndTheUser) {
+  TeamWorld w;
+  const QString rana = QString::fromStdString(mock::SeedIds::user("rana"));
+  auto form = std::make_unique<AddEmployeeModel>();
+  form->setForUser(rana);  // set by the screen that opens it, before it is shown
+  form->setOrgId(QString::fromStdString(org()));
+  form->attach(w.container);
+  w.settle();
+  EXPECT_EQ(form->kind(), "linked");
+  EXPECT_EQ(form->userId(), rana);
+  EXPECT_EQ(form->phone(), "+201110010101");  // filled once the linkable users arrived
+  EXPECT_EQ(form->userNote(), "");
+  form->setKind("app");
+  form->setUserId(QString::fromStdString(mock::SeedIds::user("tamer-lotfy")));
+  EXPECT_EQ(form->kind(), "linked");
+  EXPECT_EQ(form->userId(), rana);
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::heliopolis()));
+  EXPECT_EQ(mock::text_of(form->request().to_json(), "user_id"), std::optional<std::string>(rana.toStdString()));
+}
+
+TEST(AddEmployee, ThePickerSaysWhyTheUsersDidNotLoadOrThatNobodyIsLeft) {
+  {
+    TeamWorld w;
+    w.server->on("GET", "/staff/employees/linkable",
+                 [](mock::MockRequest&) { return mock::MockResponse::error(500, "Users are not reachable"); });
+    auto form = attached<AddEmployeeModel>(w);
+    form->setKind("linked");
+    EXPECT_NE(form->userNote().toStdString().find("Users are not reachable"), std::string::npos)
+        << form->userNote().toStdString();
+  }
+  {
+    TeamWorld w;
+    w.server->on("GET", "/staff/employees/linkable", [](mock::MockRequest&) { return mock::MockResponse::ok(Json::array()); });
+    auto form = attached<AddEmployeeModel>(w);
+    EXPECT_EQ(form->userNote(), "Everyone on the dashboard is already an employee.");
+  }
+}
+
 TEST(Departments, AddRefuseAndRemove) {
   TeamWorld w;
   auto d = attached<DepartmentsModel>(w);
   ASSERT_EQ(d->departments().size(), 4);
+  d->setName("   ");
+  d->add();  // only spaces: nothing to add, nothing said
+  w.settle();
+  EXPECT_EQ(d->departments().size(), 4);
+  EXPECT_EQ(d->nameError(), "");
+  d->setName(QString(81, QChar(0x0642)));  // 81 Arabic letters: counted as characters, not bytes
   d->add();
-  EXPECT_EQ(d->errorKey("name"), "staff.departmentNameRequired");
+  EXPECT_EQ(d->nameError(), "At most 80 characters");
   d->setName(" Pastry ");
+  EXPECT_EQ(d->nameError(), "");
   d->add();
   w.settle();
   ASSERT_EQ(d->departments().size(), 5);
@@ -527,14 +609,74 @@ TEST(Departments, AddRefuseAndRemove) {
   EXPECT_EQ(d->departments().size(), 4);
 }
 
+TEST(Departments, DeletingNeedsTheDeleteRightAndTheListSaysWhoManages) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> capabilities;
+    bool may_add, may_delete;
+  };
+  const std::vector<Row> rows{
+      {"both", {"hr.staff.read", "hr.staff.create", "hr.staff.delete"}, true, true},
+      {"delete only: the list with its delete buttons", {"hr.staff.read", "hr.staff.delete"}, false, true},
+      {"create only", {"hr.staff.read", "hr.staff.create"}, true, false},
+      {"neither: a read-only list", {"hr.staff.read"}, false, false},
+  };
+  for (const auto& r : rows) {
+    TeamWorld w;
+    MyAuthz a;
+    a.capabilities = r.capabilities;
+    a.user_id = "u1";
+    w.container->override_value(authzProvider, Authz::from(a));
+    auto d = attached<DepartmentsModel>(w);
+    EXPECT_EQ(d->canManage(), r.may_add) << r.name;
+    EXPECT_EQ(d->canDelete(), r.may_delete) << r.name;
+    const size_t before = w.db->table("departments").length();
+    d->remove(QString::fromStdString(mock::TeamSeedIds::department("cafe", "bar")));
+    w.settle();
+    if (!r.may_delete) {
+      EXPECT_EQ(w.db->table("departments").length(), before) << r.name;
+    }
+  }
+  TeamWorld w;
+  w.db->table("departments").update(mock::TeamSeedIds::department("cafe", "bar"),
+                                    Json::object().add("manager_name", Json("Yasmin Khaled")).add("manager_user_id", Json()));
+  w.db->table("departments").update(mock::TeamSeedIds::department("cafe", "kitchen"),
+                                    Json::object().add("manager_name", Json()).add("manager_user_id", Json()));
+  auto d = attached<DepartmentsModel>(w);
+  bool bar = false, kitchen = false;
+  for (const auto& v : d->departments()) {
+    const QVariantMap m = v.toMap();
+    if (m.value("name") == "Bar") {
+      bar = true;
+      EXPECT_EQ(m.value("managedBy").toString(), "Managed by Yasmin Khaled");
+    }
+    if (m.value("name") == "Kitchen") {
+      kitchen = true;
+      EXPECT_EQ(m.value("managedBy").toString(), "");  // no manager: no line
+    }
+  }
+  EXPECT_TRUE(bar && kitchen);
+}
+
+TEST(Departments, AFailedLoadSaysWhyAndRetries) {
+  TeamWorld w;
+  w.server->on("GET", "/staff/departments",
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Departments are not reachable"); });
+  auto d = attached<DepartmentsModel>(w);
+  EXPECT_EQ(d->listState(), "failed");
+  EXPECT_NE(d->loadError().toStdString().find("Departments are not reachable"), std::string::npos)
+      << d->loadError().toStdString();
+  mock::register_team_mocks(*w.server, *w.db);  // the service answers again
+  d->retry();
+  w.settle();
+  EXPECT_EQ(d->listState(), "ready");
+  EXPECT_EQ(d->departments().size(), 4);
+}
+
 TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   TeamWorld w;
-  auto d = std::make_unique<EmployeeDialogModel>();
-  d->setOrgId(QString::fromStdString(org()));
   const std::string a6 = mock::SeedIds::employee("A6");
-  d->setEmployeeId(QString::fromStdString(a6));
-  d->attach(w.container);
-  w.settle();
+  auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   EXPECT_EQ(d->values().value("department").toString().toStdString(), mock::TeamSeedIds::department("cafe", "bar"));
   d->set("status", "terminated");
@@ -565,14 +707,72 @@ TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"Employee saved"}));
 }
 
+TEST(EmployeeDialog, ThePayrollBoxSendsItsOwnValueAndAHiddenSalaryIsNotOffered) {
+  TeamWorld w;
+  const std::string a6 = mock::SeedIds::employee("A6");
+  auto d = employee_dialog(w, a6);
+  ASSERT_TRUE(d->loaded());
+  ASSERT_TRUE(d->canEditPay());
+  EXPECT_EQ(d->salaryState(), "set");
+  EXPECT_TRUE(d->canEditSalary());
+  ASSERT_TRUE(d->values().value("onPayroll").toBool());
+  d->setOnPayroll(false);
+  EXPECT_NE(json::write(d->request().to_json()).find(R"("on_payroll":false)"), std::string::npos);
+  d->save();
+  w.settle();
+  EXPECT_EQ(json::write(*w.db->table("employees").find(a6)->find("on_payroll")), "false");
+
+  // The amount kept from this user: the box is still offered, the calculator is not, and no salary is sent.
+  // The service keeps the amount from this user (as it does for one who may
+  // not read the person's payroll): salary_set without the amount.
+  TeamWorld hidden;
+  hidden.server->on("GET", "/staff/employees", [db = hidden.db, a6](mock::MockRequest&) {
+    Json list = Json::array();
+    for (const auto& row : db->table("employees").view()) {
+      if (mock::text_of(row, "org_id") != std::optional<std::string>(org())) continue;
+      Json copy = Json::object();
+      for (const auto& [k, v] : row.members())
+        if (k != "kind" && k != "salary_set" && (k != "base_salary_piastres" || mock::text_of(row, "id") != a6))
+          copy.add(k, v);
+      const Json* salary = row.find("base_salary_piastres");
+      copy.add("salary_set", Json(salary != nullptr && !salary->is_null()));
+      const bool linked = mock::text_of(row, "user_id").has_value();
+      const Json* app = row.find("app_access");
+      copy.add("kind", Json(linked ? "linked" : app != nullptr && json::write(*app) == "true" ? "app" : "manual"));
+      list.push(copy);
+    }
+    return mock::MockResponse::ok(list);
+  });
+  auto h = employee_dialog(hidden, a6);
+  ASSERT_TRUE(h->loaded());
+  EXPECT_EQ(h->salaryState(), "hidden");
+  EXPECT_TRUE(h->canEditPay());
+  EXPECT_FALSE(h->canEditSalary());
+  h->set("salary", "9000");
+  EXPECT_EQ(json::write(h->request().to_json()).find("base_salary_piastres"), std::string::npos);
+}
+
+TEST(EmployeeDialog, SaysWhoItIsLinkedToAndSignsThePairedPhoneOut) {
+  TeamWorld w;
+  const std::string a6 = mock::SeedIds::employee("A6");  // paired with a Samsung Galaxy A54
+  auto d = employee_dialog(w, a6);
+  ASSERT_TRUE(d->loaded());
+  EXPECT_FALSE(d->subtitle().isEmpty());
+  EXPECT_TRUE(d->deviceText().startsWith("Signed in on Samsung Galaxy A54 since ")) << d->deviceText().toStdString();
+  ASSERT_TRUE(d->canRevoke());
+  d->revokePhone();
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "device_model"), std::nullopt);
+  EXPECT_EQ(w.notices->successes.back(), "Phone signed out");
+  // The newer copy of the employee comes back through the list: no phone, nothing to sign out.
+  EXPECT_FALSE(d->canRevoke());
+  EXPECT_EQ(d->deviceText(), "No phone signed in to the staff app");
+}
+
 TEST(EmployeeDialog, ANewNumberForAPairedPhoneWaitsForTheUsersYes) {
   TeamWorld w;
-  auto d = std::make_unique<EmployeeDialogModel>();
-  d->setOrgId(QString::fromStdString(org()));
   const std::string a6 = mock::SeedIds::employee("A6");  // paired with a Samsung Galaxy A54
-  d->setEmployeeId(QString::fromStdString(a6));
-  d->attach(w.container);
-  w.settle();
+  auto d = employee_dialog(w, a6);
   ASSERT_TRUE(d->loaded());
   EXPECT_EQ(d->signOutQuestion(), "");
   d->set("phone", "01009998877");

@@ -88,6 +88,21 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(view.find("employeesDepartments"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
+      // Deleting asks first, naming the department.
+      const QString bar = QString::fromStdString("departmentDelete-" + mock::TeamSeedIds::department("cafe", "bar"));
+      auto* departments = view.root->findChild<QObject*>("departmentsDialog");
+      ASSERT_TRUE(departments);
+      auto* remove = palvo::testing::find_item(departments->property("contentItem").value<QQuickItem*>(), bar);
+      ASSERT_TRUE(remove);
+      QMetaObject::invokeMethod(remove, "clicked");
+      view.pump();
+      auto* ask = view.root->findChild<QObject*>("departmentDeleteConfirm");
+      ASSERT_TRUE(ask);
+      EXPECT_TRUE(ask->property("visible").toBool());
+      EXPECT_TRUE(ask->property("title").toString().contains("Bar")) << ask->property("title").toString().toStdString();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/department-delete-" + tag + ".png"));
+      QMetaObject::invokeMethod(ask, "close");
+      view.pump();
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("departmentsDialog"), "close");
       view.pump();
       // A row's dialog, made when first opened.
@@ -115,6 +130,42 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(table->isVisible());
       for (const char* key : {"import-row-2", "import-row-3", "import-row-4"})
         EXPECT_TRUE(palvo::testing::find_item(table, key)) << key;
+    }
+  }
+}
+
+// "Make employee" from the users screen: the add dialog for that user, its
+// kind fixed to linked and the user picker locked.
+TEST(EmployeesPageView, TheMakeEmployeeDialogIsForOneUser) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      TeamView view(w);
+      const QByteArray body = "AddEmployeeDialog { id: made; forUser: \"" + QByteArray::fromStdString(mock::SeedIds::user("rana")) +
+                              "\" }";
+      ASSERT_TRUE(view.load_body(body, 1280, 900));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      auto* dialog = view.root->findChild<QObject*>("addEmployeeDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump();
+      auto* content = dialog->property("contentItem").value<QQuickItem*>();
+      ASSERT_TRUE(content);
+      auto* title = palvo::testing::find_item(content, "addEmployeeTitle");
+      ASSERT_TRUE(title);
+      if (std::string(lang) == "en") {
+        EXPECT_EQ(title->property("text").toString(), "Make employee");
+      }
+      auto* kind = palvo::testing::find_item(content, "addEmployeeKind");
+      ASSERT_TRUE(kind);
+      EXPECT_FALSE(kind->isVisible());
+      auto* picker = palvo::testing::find_item(content, "addEmployeeUser");
+      ASSERT_TRUE(picker);
+      EXPECT_TRUE(picker->isVisible());
+      EXPECT_FALSE(picker->isEnabled());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/make-employee-" + tag + ".png"));
     }
   }
 }

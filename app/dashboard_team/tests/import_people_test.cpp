@@ -134,7 +134,7 @@ TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
   w.settle();
   EXPECT_EQ(w.db->table("employees").length(), before + 1);
   ASSERT_EQ(w.notices->errors.size(), 1u);
-  EXPECT_EQ(w.notices->errors[0], "1 of 2 people added. 1 failed and 1 rows were skipped: see each row for why.");
+  EXPECT_EQ(w.notices->errors[0], "1 of 2 people added. See each row for why the others were not.");
   EXPECT_EQ(sheet.toSend(), 1);
   bool said = false;
   for (const auto& v : sheet.preview()) {
@@ -147,12 +147,46 @@ TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
   EXPECT_TRUE(said);
 }
 
+TEST(ImportPeople, EveryoneAddedIsGoodNewsEvenBesideASkippedRow) {
+  TeamWorld w;
+  ImportPeopleModel sheet;
+  sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  sheet.attach(w.container);
+  w.settle();
+  sheet.paste("Name\tWhatsApp\tBranch\nRana Adel\t01002223344\tZamalek\nNobody\t123\tZamalek\n");
+  ASSERT_EQ(sheet.toSend(), 1);
+  sheet.run();
+  w.settle();
+  EXPECT_TRUE(w.notices->errors.empty());
+  EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"1 person added"}));
+  EXPECT_EQ(sheet.toSend(), 0);
+}
+
+TEST(ImportPeople, ARunGoesOnToItsEndWhenTheDialogCloses) {
+  TeamWorld w;
+  auto sheet = std::make_unique<ImportPeopleModel>();
+  sheet->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  sheet->attach(w.container);
+  w.settle();
+  sheet->paste("Name\tWhatsApp\tBranch\n"
+               "Rana Adel\t01002223344\tZamalek\n"
+               "Omar Said\t01002223355\tZamalek\n"
+               "Mona Ali\t01002223366\tZamalek\n");
+  ASSERT_EQ(sheet->toSend(), 3);
+  const size_t before = w.db->table("employees").length();
+  sheet->run();
+  sheet.reset();  // closed while the first person is on its way
+  w.settle();
+  EXPECT_EQ(w.db->table("employees").length(), before + 3);
+  EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"All 3 people added"}));
+}
+
 TEST(ImportPeople, SalariesShowAndGoOnlyWithTheRightToSetPay) {
   const struct {
     mock::Persona persona;
     bool dropped;
     const char* shown;
-  } cases[] = {{mock::Persona::owner, false, "EGP 9000"}, {mock::Persona::manager, true, "\u2014"}};
+  } cases[] = {{mock::Persona::owner, false, "EGP 9,000.00"}, {mock::Persona::manager, true, "\u2014"}};
   for (const auto& c : cases) {
     TeamWorld w(c.persona);
     ImportPeopleModel sheet;

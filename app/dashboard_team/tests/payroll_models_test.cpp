@@ -1125,6 +1125,30 @@ TEST(PayslipPdf, WrittenInBothLanguagesAndReadBack) {
     const QString file = written(pdf, QStringLiteral("payslip-%1.pdf").arg(lang));
     const QString text = run_tool("pdftotext", {"-layout", file, "-"});
     EXPECT_TRUE(text.contains(QString::fromStdString(doc->employee))) << text.toStdString();
+    // The month shown is still open: the payslip says it is an estimate.
+    EXPECT_TRUE(text.contains(std::string(lang) == "en" ? QStringLiteral("Estimate") : QString::fromUtf8("\xD8\xAA\xD9\x82\xD8\xAF\xD9\x8A\xD8\xB1\xD9\x8A").normalized(QString::NormalizationForm_KC)) ||
+                text.normalized(QString::NormalizationForm_KC).contains(QString::fromUtf8("\xD8\xAA\xD9\x82\xD8\xAF\xD9\x8A\xD8\xB1\xD9\x8A")))
+        << text.toStdString();
+    // Every word stands inside the 18 mm margins (51.02 pt of 595.28), the
+    // lines table reaching from one margin to the other.
+    const QString boxes = run_tool("pdftotext", {"-bbox", file, "-"});
+    double left = 1e9, right = 0;
+    const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)")re");
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+      const auto m = it.next();
+      left = std::min(left, m.captured(1).toDouble());
+      right = std::max(right, m.captured(2).toDouble());
+    }
+    EXPECT_GE(left, 51.0) << lang;
+    EXPECT_LE(right, 545.0) << lang;
+    EXPECT_LT(left, 60.0) << lang;
+    EXPECT_GT(right, 535.0) << lang;
+    // Every figure reads back as text, in the program's money format.
+    for (const auto& l : doc->lines) {
+      const QString digits = QRegularExpression("[0-9][0-9.,]*[0-9]").match(QString::fromStdString(l.amount)).captured();
+      ASSERT_FALSE(digits.isEmpty()) << l.amount;
+      EXPECT_TRUE(text.contains(digits)) << l.amount << "\n" << text.toStdString();
+    }
     const QString fonts = run_tool("pdffonts", {file});
     EXPECT_TRUE(fonts.contains("IBMPlexSansArabic")) << fonts.toStdString();
     EXPECT_TRUE(run_tool("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+1\\b")));

@@ -57,6 +57,32 @@ QString payroll_shots() {
   return dir;
 }
 
+// The first-run banner of the pages that pay and roster by the rules: there
+// while the business never saved its rules, gone once it did.
+TEST(RulesFirstBannerView, ShowsOnlyWhileTheRulesWereNeverSaved) {
+  for (const char* page : {"PayrollPage", "SchedulePage", "TeamBoardPage"}) {
+    for (const bool saved : {false, true}) {
+      SCOPED_TRACE(std::string(page) + (saved ? " saved" : " never saved"));
+      TeamWorld w;
+      if (saved) {
+        mock::Json row = mock::Json::object();
+        row.add("org_id", mock::SeedIds::cafe_org());
+        row.add("branch_id", mock::Json());
+        row.add("rules_saved_at", "2026-09-01T08:00:00.000Z");
+        w.db->table("attendance_settings").insert(row);
+      }
+      PayrollView view(w);
+      ASSERT_TRUE(view.PageView::load(
+          view.surface("import Palvo.Kit\nimport Palvo.Team",
+                       QByteArray("DashOverlayMirroring {} ") + page + " { anchors.fill: parent }"),
+          1440, 1000));
+      QQuickItem* banner = view.find("rulesFirstBanner");
+      ASSERT_TRUE(banner);
+      EXPECT_EQ(banner->isVisible(), !saved);
+    }
+  }
+}
+
 TEST(PayrollPageView, ControlsFollowThePhaseAndPermissions) {
   {
     TeamWorld w;

@@ -119,6 +119,22 @@ TEST(PayRulesForm, LadderChecks) {
   for (const auto& c : cases) EXPECT_EQ(tier_problem(c.tiers), c.problem) << (c.problem ? c.problem->key : "none");
 }
 
+// Only the row the ladder's message is about is marked, in the order shown.
+TEST(PayRulesForm, TheLaddersProblemNamesItsRow) {
+  struct Case {
+    std::vector<RuleTier> tiers;
+    std::optional<size_t> row;
+  };
+  const Case cases[] = {
+      {{tier(1, 15), tier(16, 30)}, std::nullopt},
+      {{tier(1, 15), tier(16, 30), tier(20, 40)}, 2},         // the later of two that overlap
+      {{tier(20, 40), tier(1, 15), tier(16, 30)}, 0},         // overlaps the row before it in minutes
+      {{tier(1, 15), tier(16, 30, TierKind::minutes, kNaN)}, 1},  // letters in its amount
+      {{tier(1, 15), tier(kNaN, 30), tier(31, 40)}, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tier_problem_row(c.tiers), c.row) << (c.row ? *c.row : 99);
+}
+
 TEST(PayRulesForm, FieldChecksInOrder) {
   struct Case {
     std::function<void(RulesValues&)> change;

@@ -183,6 +183,26 @@ TEST(RosterLookups, OfferedShiftsAndTheirTimesOnADay) {
   EXPECT_EQ(times_on(weekdays, 1), "08:30\u20138:30");
 }
 
+TEST(WorkShiftsPage, ComingBackAfterHalfAMinuteReadsTheShiftsAgain) {
+  TeamWorld w;
+  auto page = attached<WorkShiftsPageModel>(w);
+  ASSERT_EQ(page->list().size(), 2u);
+  Json copy = *w.db->table("work_shifts").find(page->list()[0].id);
+  for (auto& [k, v] : copy.members()) {
+    if (k == "id") v = Json("shift-from-elsewhere");
+    if (k == "name") v = Json("Late");
+  }
+  w.db->table("work_shifts").put(copy);
+  w.clock.advance(29'000);
+  page->resumed();
+  w.settle();
+  EXPECT_EQ(page->list().size(), 2u);
+  w.clock.advance(1'000);
+  page->resumed();
+  w.settle();
+  EXPECT_EQ(page->list().size(), 3u);
+}
+
 TEST(WorkShiftsPage, RowsTellTimesBadgesAndRights) {
   TeamWorld w;
   auto page = attached<WorkShiftsPageModel>(w);

@@ -97,17 +97,18 @@ std::vector<GuardClass> team_table() {
            kept("move", "hr.schedule.edit", "canMove"), kept("remove", "hr.schedule.edit", "canAdd"),
            kept("dayOff", "hr.schedule.edit", "canAdd"), kept("backToPattern", "hr.schedule.edit", "canAdd"),
            kept("resetTimes", "hr.schedule.edit", "canSaveTimes")}),
-      guard_class<DepartmentsModel>("", "", {kept("add", "hr.staff.create", "canManage"), kept("remove", "hr.staff.create", "canManage")}),
-      guard_class<EmployeeDialogModel>("problemOf signOutQuestion", "set setAppAccess toggleBranch",
-                                       {refused("save", "hr.staff.edit", "shownProblems")}),
-      guard_class<EmployeesPageModel>("nameOf", "retry refetch",
+      guard_class<DepartmentsModel>("", "retry", {kept("add", "hr.staff.create", "canManage"), kept("remove", "hr.staff.delete", "canDelete")}),
+      guard_class<EmployeeDialogModel>("problemOf signOutQuestion", "set setAppAccess setOnPayroll toggleBranch",
+                                       {refused("save", "hr.staff.edit", "shownProblems"),
+                                        kept("revokePhone", "hr.staff.edit", "canRevoke")}),
+      guard_class<EmployeesPageModel>("nameOf", "retry refetch resumed warmDepartments warmAdd warmEmployee",
                                       {kept("endEmployment", "hr.staff.delete", "canDelete"),
                                        kept("revokePhone", "hr.staff.edit", "canEdit")}),
       guard_class<FlagDialogModel>("", "openFor setAmount setReason",
                                    {kept("send", "hr.shift_cover.confirm", "mayConfirm"),
                                     kept("deduct", "hr.deductions.create", "mayDeduct")}),
       guard_class<ImportPeopleModel>(
-          "", "paste chooseFile",
+          "", "paste chooseFile clear",
           {{.method = "run", .capability = "hr.staff.create",
             .before = {guard_call("paste", {QString("name\tphone\nSalma Fathy\t01001234567")})}}}),
       guard_class<NewRequestDialogModel>(
@@ -173,7 +174,7 @@ std::vector<GuardClass> team_table() {
           // The dialog checks no right of its own: a refused form says why at its fields.
           {refused("save", "hr.schedule.edit", "problems")}),
       guard_class<WorkShiftsPageModel>(
-          "nameOf", "retry refetch",
+          "nameOf", "retry refetch resumed",
           {{.method = "remove", .capability = "hr.schedule.delete",
             .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "shifts", "id")}; }}}),
   };

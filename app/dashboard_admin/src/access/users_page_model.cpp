@@ -147,7 +147,7 @@ bool UsersPageModel::canMakeEmployee() const {
 
 void UsersPageModel::makeEmployee(const QString& id) {
   if (!canMakeEmployee() || !linkable_.count(id.toStdString())) return;
-  container()->read(areaOpenersProvider).add_employee->open(*container(), id.toStdString());
+  emit makeEmployeeAsked(QString::fromStdString(container()->read(areaOpenersProvider).add_employee->dialog), id);
 }
 
 void UsersPageModel::warmMakeEmployee() {

@@ -87,6 +87,8 @@ class UsersPageModel : public ScreenModel {
   const std::vector<api::UserPublic>& users() const { return users_; }
 
  signals:
+  // Opens the add-employee dialog (its QML address) in place, for that user.
+  void makeEmployeeAsked(const QString& dialog, const QString& userId);
   void listChanged();
   void readChanged();
   void exportingChanged();

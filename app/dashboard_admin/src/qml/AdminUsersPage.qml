@@ -13,7 +13,17 @@ Flickable {
     contentHeight: body.implicitHeight + 48
     clip: true
 
-    UsersPageModel { id: model }
+    UsersPageModel {
+        id: model
+        // "Make employee": the team's add-employee dialog, over this page, for that user.
+        onMakeEmployeeAsked: (dialog, userId) => {
+            const made = Qt.createComponent(dialog)
+            if (made.status !== Component.Ready) return
+            const shown = made.createObject(page, { forUser: userId })
+            shown.closed.connect(() => shown.destroy())
+            shown.open()
+        }
+    }
 
     // The open dialogs live in the address: "edit" ("new" or a user id),
     // "branches" and "access" (a user id).

@@ -102,12 +102,14 @@ TeamDialogFrame {
             DashFormField {
                 width: content.inner
                 label: Tr.lang.t("staff.checkIn")
+                error: add.problems["in"] || ""
                 AttendanceDateTimeField {
                     objectName: "att-add-in"
                     width: parent.width
                     label: Tr.lang.t("staff.checkIn")
                     value: add.values["in"]
                     today: add.todayText
+                    invalid: (add.problems["in"] || "").length > 0
                     onChanged: (t) => add.set("in", t)
                 }
             }

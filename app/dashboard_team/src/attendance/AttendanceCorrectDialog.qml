@@ -36,12 +36,14 @@ TeamDialogFrame {
             DashFormField {
                 width: content.inner
                 label: Tr.lang.t("staff.checkIn")
+                error: fix.problems["in"] || ""
                 AttendanceDateTimeField {
                     objectName: "att-fix-in"
                     width: parent.width
                     label: Tr.lang.t("staff.checkIn")
                     value: fix.values["in"]
                     today: fix.todayText
+                    invalid: (fix.problems["in"] || "").length > 0
                     onChanged: (t) => fix.set("in", t)
                 }
             }

@@ -5,7 +5,9 @@ import Palvo.Scaffold
 import Palvo.Team
 
 // A date and a time of day typed apart, handed on as one local text
-// ("YYYY-MM-DDTHH:MM") only when both are filled, else as "".
+// ("YYYY-MM-DDTHH:MM"); a half-filled pair goes as what it has ("T09:00",
+// "2026-12-10T"), so the form can say what is missing instead of dropping
+// the time; nothing at all goes as "".
 Row {
     id: field
     property string label
@@ -23,7 +25,7 @@ Row {
     readonly property string shownTime: fromValue ? (value.split("T")[1] || "").slice(0, 5) : draftTime
     Component.onCompleted: { draftDate = value.split("T")[0] || ""; draftTime = (value.split("T")[1] || "").slice(0, 5) }
 
-    function join(d, t) { return d.length > 0 && t.length > 0 ? d + "T" + t : "" }
+    function join(d, t) { return d.length > 0 || t.length > 0 ? d + "T" + t : "" }
     function put(d, t) { draftDate = d; draftTime = t; field.changed(join(d, t)) }
 
     DashDateField {

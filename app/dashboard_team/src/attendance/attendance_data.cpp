@@ -150,6 +150,23 @@ bool out_after_in(const std::string& in, const std::string& out) {
   return out > in;
 }
 
+std::string stamp_missing(const std::string& text) {
+  const std::string t = trimmed(text);
+  if (t.empty() || local_parts(t)) return "";
+  const auto at = t.find('T');
+  if (at == 0) return "staff.pickDate";
+  if (at != std::string::npos && at + 1 == t.size()) return "staff.timeNeeded";
+  return "";
+}
+
+void stamp_problems(std::map<std::string, std::string>& p, const std::string& in, const std::string& out,
+                    const std::function<std::string(const std::string&)>& text) {
+  const std::string in_missing = stamp_missing(in), out_missing = stamp_missing(out);
+  if (!in_missing.empty()) p["in"] = text(in_missing);
+  if (!out_missing.empty()) p["out"] = text(out_missing);
+  else if (in_missing.empty() && !out_after_in(in, out)) p["out"] = text("staff.outBeforeIn");
+}
+
 std::pair<std::string, std::string> split_date_time(const std::string& text) {
   const auto t = text.find('T');
   if (t == std::string::npos) return {text, ""};

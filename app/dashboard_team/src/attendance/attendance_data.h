@@ -12,6 +12,7 @@
 #include "palvo/app/state/container.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -63,6 +64,14 @@ std::string to_zoned_input(const ZoneRules& rules, const std::optional<Instant>&
 bool stamp_readable(const ZoneRules& rules, const std::string& text, const std::string& zone);
 // False only when both are filled and the check-out is not after the check-in.
 bool out_after_in(const std::string& in, const std::string& out);
+// What a half-filled date-and-time entry lacks: "staff.pickDate" for a time
+// without its day ("T09:00"), "staff.timeNeeded" for a day without its time
+// ("2026-12-10T"), "" for an empty or whole entry.
+std::string stamp_missing(const std::string& text);
+// The time problems of a check-in and check-out pair into `p`: what a half
+// filled entry lacks under "in" or "out", else an end before the start under "out".
+void stamp_problems(std::map<std::string, std::string>& p, const std::string& in, const std::string& out,
+                    const std::function<std::string(const std::string&)>& text);
 std::pair<std::string, std::string> split_date_time(const std::string& text);
 std::string join_date_time(const std::string& date, const std::string& time);
 

@@ -536,7 +536,7 @@ std::map<std::string, std::string> AttendanceAddDialogModel::problem_map() const
   std::map<std::string, std::string> p;
   if (person_.empty()) p["employee"] = text("staff.pickEmployee");
   if (!is_ymd(date_) || !is_ymd(add_days(date_, 0))) p["date"] = text("staff.pickDate");
-  if (!out_after_in(in_, out_)) p["out"] = text("staff.outBeforeIn");
+  stamp_problems(p, in_, out_, [this](const std::string& k) { return text(k); });
   if (trim(reason_).empty()) p["reason"] = text("staff.reasonRequired");
   const ZoneRules* r = rules();
   const std::string zone = zone_for();
@@ -751,7 +751,7 @@ QString AttendanceCorrectDialogModel::coverer() const { return q(coverer_of().va
 
 std::map<std::string, std::string> AttendanceCorrectDialogModel::problem_map() const {
   std::map<std::string, std::string> p;
-  if (!out_after_in(in_, out_)) p["out"] = text("staff.outBeforeIn");
+  stamp_problems(p, in_, out_, [this](const std::string& k) { return text(k); });
   if (trim(reason_).empty()) p["reason"] = text("staff.reasonRequired");
   const ZoneRules* r = rules();
   const std::string zone = zone_of(record_ ? std::optional(record_->branch_id) : std::nullopt);

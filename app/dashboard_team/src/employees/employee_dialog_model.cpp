@@ -2,9 +2,11 @@
 #include "shared/team_strings.h"
 
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/team/team_text.h"
+#include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 #include "palvo/utf8.h"
 
@@ -26,7 +28,9 @@ std::optional<std::string> some(const std::string& s) {
 
 }  // namespace
 
-EmployeeDialogModel::EmployeeDialogModel(QObject* parent) : FormModel(parent) {}
+EmployeeDialogModel::EmployeeDialogModel(QObject* parent) : FormModel(parent) {
+  connect(this, &ScreenModel::permissionsChanged, this, &EmployeeDialogModel::formChanged);
+}
 
 void EmployeeDialogModel::setEmployeeId(const QString& id) {
   if (id.toStdString() == id_) return;
@@ -86,13 +90,37 @@ void EmployeeDialogModel::seed(const api::Employee& e) {
         {"payMethod", is_one_of(e.pay_method, {"cash", "bank", "wallet"}) ? e.pay_method : "cash"},
         {"payAccount", e.pay_account.value_or("")}};
   app_access_ = e.app_access;
+  on_payroll_ = e.on_payroll;
   branch_ids_ = e.branch_ids;
+}
+
+QString EmployeeDialogModel::subtitle() const {
+  if (!employee_) return {};
+  return qtext(employee_->user_id ? "staff.employeeDialogLinked" : "staff.employeeDialogUnlinked");
+}
+
+QString EmployeeDialogModel::deviceText() const {
+  if (!employee_ || !employee_->device_model) return qtext("kelmo.noDevice");
+  std::string since = "\u2014";
+  if (employee_->device_since && container() != nullptr) {
+    try {
+      since = container()->read(formatProvider).fmt_date(LooseValue(*employee_->device_since));
+    } catch (const std::exception&) {
+    }
+  }
+  return qtext("kelmo.deviceSince", Json::object().add("model", *employee_->device_model).add("since", since));
+}
+
+QString EmployeeDialogModel::salaryState() const {
+  if (!employee_ || !employee_->salary_set) return QStringLiteral("notSet");
+  return employee_->base_salary_piastres ? QStringLiteral("set") : QStringLiteral("hidden");
 }
 
 QVariantMap EmployeeDialogModel::values() const {
   QVariantMap out;
   for (const auto& [k, v] : v_) out[QString::fromStdString(k)] = QString::fromStdString(v);
   out["appAccess"] = app_access_;
+  out["onPayroll"] = on_payroll_;
   return out;
 }
 
@@ -132,6 +160,20 @@ void EmployeeDialogModel::setAppAccess(bool on) {
   touched_ = true;
   mark_edited();
   emit formChanged();
+}
+
+void EmployeeDialogModel::setOnPayroll(bool on) {
+  on_payroll_ = on;
+  touched_ = true;
+  mark_edited();
+  emit formChanged();
+}
+
+void EmployeeDialogModel::revokePhone() {
+  if (!attached() || !canRevoke()) return;
+  auto words = words_in(container());
+  write<Done>([id = id_, words](api::DashboardApi& a) { return worded(a.staff().revoke_device(id), words); },
+              {kEmployeesPath}, {}, WriteNotice{"kelmo.phoneRevoked"});
 }
 
 void EmployeeDialogModel::toggleBranch(const QString& id) {
@@ -195,8 +237,7 @@ api::PutEmployeeRequest EmployeeDialogModel::request() const {
   api::PutEmployeeRequest r;
   r.app_access = app_access_;
   const bool pay = canEditPay();
-  const bool salary_hidden = employee_ && employee_->salary_set && !employee_->base_salary_piastres;
-  if (pay && !salary_hidden && !trimmed(at("salary")).empty()) r.base_salary_piastres = read_pounds(at("salary"));
+  if (canEditSalary() && !trimmed(at("salary")).empty()) r.base_salary_piastres = read_pounds(at("salary"));
   r.branch_ids = branch_ids_;
   if (at("department") != kNone) r.department_id = some(at("department"));
   r.emergency_contact_name = some(at("emergencyName"));
@@ -209,7 +250,7 @@ api::PutEmployeeRequest EmployeeDialogModel::request() const {
   r.name = trimmed(at("name"));
   r.national_id = some(at("nationalId"));
   r.notes = some(at("notes"));
-  if (pay && employee_) r.on_payroll = employee_->on_payroll;
+  if (pay) r.on_payroll = on_payroll_;
   if (at("payMethod") != "cash") r.pay_account = some(at("payAccount"));
   r.pay_method = at("payMethod");
   const std::string phone = trimmed(at("phone"));

@@ -30,6 +30,16 @@ class EmployeeDialogModel : public FormModel {
   Q_PROPERTY(bool canEditPay READ canEditPay NOTIFY permissionsChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY formChanged)
   Q_PROPERTY(QVariantMap shownProblems READ shownProblems NOTIFY formChanged)
+  // "staff.employeeDialogLinked" or "...Unlinked", translated, by the newest copy of the employee.
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY formChanged)
+  // The paired phone under the staff-app box: its model and since when, or that there is none.
+  Q_PROPERTY(QString deviceText READ deviceText NOTIFY formChanged)
+  // "set", "hidden" (the service keeps the amount from this user) or "notSet".
+  Q_PROPERTY(QString salaryState READ salaryState NOTIFY formChanged)
+  // The salary is offered: payroll editing everywhere and an amount this user may see.
+  Q_PROPERTY(bool canEditSalary READ canEditSalary NOTIFY formChanged)
+  // A paired phone the user may sign out of the staff app.
+  Q_PROPERTY(bool canRevoke READ canRevoke NOTIFY formChanged)
 
  public:
   explicit EmployeeDialogModel(QObject* parent = nullptr);
@@ -42,9 +52,17 @@ class EmployeeDialogModel : public FormModel {
   QVariantList departmentOptions() const;
   bool canEditPay() const;
   bool loaded() const { return employee_.has_value(); }
+  QString subtitle() const;
+  QString deviceText() const;
+  QString salaryState() const;
+  bool canEditSalary() const { return canEditPay() && salaryState() != QStringLiteral("hidden"); }
+  bool canRevoke() const { return can("hr.staff.edit") && employee_ && employee_->device_model.has_value(); }
 
   Q_INVOKABLE void set(const QString& field, const QString& value);
   Q_INVOKABLE void setAppAccess(bool on);
+  Q_INVOKABLE void setOnPayroll(bool on);
+  // Signs the paired phone out of the staff app (the dialog asked first); the dialog stays open.
+  Q_INVOKABLE void revokePhone();
   Q_INVOKABLE void toggleBranch(const QString& id);
   // The message of a field, once "save" was pressed.
   Q_INVOKABLE QString problemOf(const QString& field) const;
@@ -74,6 +92,7 @@ class EmployeeDialogModel : public FormModel {
   std::optional<api::Employee> employee_;
   std::map<std::string, std::string> v_;
   bool app_access_ = false;
+  bool on_payroll_ = false;
   std::vector<std::string> branch_ids_;
   bool touched_ = false;
   bool show_errors_ = false;

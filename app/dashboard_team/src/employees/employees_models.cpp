@@ -3,6 +3,7 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/listmem/list_memory.h"
@@ -116,6 +117,7 @@ void EmployeesPageModel::reload() {
   const auto department = filter_value("department");
   auto on_list = [this](const AsyncValue<std::vector<api::Employee>>& v) {
     if (v.has_value()) employees_ = *v.value;
+    if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     set_fetching(0, v.loading);
     refresh_failed(list_watch_, v.error, v.has_value(), v.retrying);
     // A failed reload keeps the list on screen (its toast says so); only a
@@ -180,7 +182,8 @@ QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
     }
   }
   std::string salary = "—";
-  if (e.salary_set && e.base_salary_piastres) salary = text("kelmo.egp", Json::object().add("amount", egp_text(*e.base_salary_piastres)));
+  if (e.salary_set && e.base_salary_piastres && container() != nullptr)
+    salary = container()->read(formatProvider).fmt_money(static_cast<double>(*e.base_salary_piastres));
   const bool not_set = !e.salary_set;
   if (not_set) salary = text("kelmo.notSet");
   const std::string status = e.employment_status;
@@ -251,6 +254,35 @@ void EmployeesPageModel::revokePhone(const QString& id) {
 
 void EmployeesPageModel::retry() { refresh_reads(); }
 
+void EmployeesPageModel::warmDepartments() {
+  if (container() && !org().empty()) prefetch(*container(), staffDepartmentsProvider, OrgKey{org()});
+}
+
+void EmployeesPageModel::warmAdd() {
+  if (container() == nullptr) return;
+  dash_warm(*container(), staffLinkableUsersProvider);
+  if (can_everywhere(container(), "hr.payroll.edit")) dash_warm(*container(), staffAttendanceSettingsProvider);
+}
+
+void EmployeesPageModel::warmEmployee() {
+  if (container() && can_everywhere(container(), "hr.payroll.edit")) dash_warm(*container(), staffAttendanceSettingsProvider);
+}
+
+void EmployeesPageModel::resumed() {
+  if (container() == nullptr || !loaded_at_ms_ || org().empty()) return;
+  const int64_t now = container()->clock().now_ms();
+  if (now - *loaded_at_ms_ < 30'000) return;
+  loaded_at_ms_ = now;
+  const auto status = filter_value("status");
+  const auto department = filter_value("department");
+  if (status == std::optional<std::string>("active") && !department)
+    container()->invalidate(staffActiveEmployeesProvider, std::string());
+  else
+    container()->invalidate(employeesListProvider,
+                            EmployeesKey{.org_id = org(), .department_id = department, .status = status}.key_text());
+  container()->invalidate(staffDepartmentsProvider, OrgKey{org()}.key_text());
+}
+
 void EmployeesPageModel::refetch() {
   if (!container() || fetching()) return;
   container()->notifier(staffRevisionsProvider).refetch({kStaffPath});
@@ -291,6 +323,7 @@ void AddEmployeeModel::reload() {
   });
   follow(staffLinkableUsersProvider, std::string(), [this](const AsyncValue<std::vector<api::LinkableUser>>& v) {
     if (v.has_value()) users_ = *v.value;
+    users_error_ = v.has_error() && !v.has_value() ? q(attendance_error_text(v.error, *words_in(container()))) : QString();
     fill_phone();
     emit optionsChanged();
   });
@@ -313,13 +346,31 @@ void AddEmployeeModel::fill_phone() {
   }
 }
 
+void AddEmployeeModel::setForUser(const QString& v) {
+  for_user_ = v.toStdString();
+  if (for_user_.empty()) return emit formChanged();
+  kind_ = "linked";
+  user_id_ = for_user_;
+  fill_phone();
+  emit formChanged();
+  emit optionsChanged();
+}
+
+QString AddEmployeeModel::userNote() const {
+  if (!users_error_.isEmpty()) return users_error_;
+  if (!for_user_.empty()) return {};
+  return users_ && users_->empty() ? qtext("kelmo.noLinkable") : QString();
+}
+
 void AddEmployeeModel::setKind(const QString& v) {
+  if (!for_user_.empty()) return;  // make-employee mode: always a linked user
   const std::string k = v.toStdString();
   if (k != "app" && k != "manual" && k != "linked") return;
   kind_ = k;
   emit formChanged();
 }
 void AddEmployeeModel::setUserId(const QString& v) {
+  if (!for_user_.empty()) return;  // the user was chosen before the dialog opened
   user_id_ = v.toStdString();
   touch("user");
   fill_phone();
@@ -478,19 +529,44 @@ void AddEmployeeModel::save() {
 
 DepartmentsModel::DepartmentsModel(QObject* parent) : FormModel(parent) {}
 
+bool DepartmentsModel::canManage() const {
+  return container() && container()->read(authzProvider).can_everywhere("hr.staff.create");
+}
+
+bool DepartmentsModel::canDelete() const {
+  return container() && container()->read(authzProvider).can_everywhere("hr.staff.delete");
+}
+
 void DepartmentsModel::reload() {
   if (org().empty()) return;
   watch(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
     if (v.has_value()) list_ = *v.value;
+    retrying_ = v.retrying;
+    load_error_ = v.has_error() && !v.has_value() ? q(attendance_error_text(v.error, *words_in(container()))) : QString();
     emit departmentsChanged();
   });
+}
+
+void DepartmentsModel::retry() {
+  if (container() == nullptr || org().empty()) return;
+  container()->invalidate(staffDepartmentsProvider, OrgKey{org()}.key_text());
+}
+
+QString DepartmentsModel::listState() const {
+  if (list_) return QStringLiteral("ready");
+  return load_error_.isEmpty() ? QStringLiteral("loading") : QStringLiteral("failed");
 }
 
 void DepartmentsModel::setName(const QString& v) {
   name_ = v.toStdString();
   mark_edited();
-  set_error("name", "");
+  name_error_.clear();
   emit formChanged();
+}
+
+QString DepartmentsModel::nameError() const {
+  if (name_error_.empty()) return {};
+  return qtext(name_error_, Json::object().add("n", name_limit_));
 }
 
 QVariantList DepartmentsModel::departments() const {
@@ -499,8 +575,10 @@ QVariantList DepartmentsModel::departments() const {
   for (const auto& d : *list_) {
     out << QVariantMap{{"id", q(d.id)},
                        {"name", q(d.name)},
-                       {"count", qtext("staff.peopleCount", Json::object().add("count", d.employee_count))},
-                       {"empty", d.employee_count == 0}};
+                       {"count", qtext("staff.employeeCount", Json::object().add("count", d.employee_count))},
+                       {"managedBy", d.manager_name && !d.manager_name->empty()
+                                         ? qtext("staff.managedBy", Json::object().add("name", *d.manager_name))
+                                         : QString()}};
   }
   return out;
 }
@@ -508,12 +586,11 @@ QVariantList DepartmentsModel::departments() const {
 void DepartmentsModel::add() {
   if (saving() || !attached()) return;
   const std::string name = trim(name_);
-  if (name.empty()) {
-    set_error("name", "staff.departmentNameRequired");
-    return;
-  }
+  if (name.empty()) return;
   if (code_points(name) > 80) {
-    set_error("name", "common.atMostChars");
+    name_error_ = "common.atMostChars";
+    name_limit_ = 80;
+    emit formChanged();
     return;
   }
   auto words = words_in(container());
@@ -534,7 +611,7 @@ void DepartmentsModel::add() {
 }
 
 void DepartmentsModel::remove(const QString& id) {
-  if (!attached()) return;
+  if (!attached() || !canDelete()) return;
   auto words = words_in(container());
   write<Done>(
       [id, words](api::DashboardApi& a) { return worded(a.staff().delete_department(id.toStdString()), words); },

@@ -105,6 +105,15 @@ class EmployeesPageModel : public ListScreenModel {
   Q_INVOKABLE void retry();
   // Reads every staff read again (the refresh button); nothing while one is loading.
   Q_INVOKABLE void refetch();
+  // The program came back to the front: the list and the departments are read
+  // again when the last load is at least 30 seconds old.
+  Q_INVOKABLE void resumed();
+  // Hover and focus warm-ups: the departments before their dialog opens, what
+  // the add dialog shows (the users to link, and the pay rules for a payroll
+  // editor) and the pay rules an employee's salary calculator uses.
+  Q_INVOKABLE void warmDepartments();
+  Q_INVOKABLE void warmAdd();
+  Q_INVOKABLE void warmEmployee();
   Q_INVOKABLE QString nameOf(const QString& id) const;
 
   // The rows as the table shows them (for the tests and the benchmark).
@@ -130,6 +139,7 @@ class EmployeesPageModel : public ListScreenModel {
   std::optional<std::vector<api::Department>> departments_;
   std::vector<BranchRecord> branches_;
   QString list_error_;
+  std::optional<int64_t> loaded_at_ms_;  // the last completed load of the list
 };
 
 // Creates one employee: an app user, a person without the app, or a linked dashboard user.
@@ -153,9 +163,18 @@ class AddEmployeeModel : public FormModel {
   Q_PROPERTY(QVariantMap shownProblems READ shownProblems NOTIFY formChanged)
   Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY optionsChanged)
   Q_PROPERTY(QVariantList userOptions READ userOptions NOTIFY optionsChanged)
+  // Make-employee mode: the dashboard user to link, fixed ("" for the usual
+  // dialog). Setting it fixes the kind to linked and picks that user.
+  Q_PROPERTY(QString forUser READ forUser WRITE setForUser NOTIFY formChanged)
+  // The line under the user picker: why the list failed to load, or that
+  // nobody is left to link; nothing in make-employee mode.
+  Q_PROPERTY(QString userNote READ userNote NOTIFY optionsChanged)
 
  public:
   explicit AddEmployeeModel(QObject* parent = nullptr);
+  QString forUser() const { return QString::fromStdString(for_user_); }
+  void setForUser(const QString& v);
+  QString userNote() const;
   QString kind() const { return QString::fromStdString(kind_); }
   void setKind(const QString& v);
   QString userId() const { return QString::fromStdString(user_id_); }
@@ -210,24 +229,42 @@ class AddEmployeeModel : public FormModel {
   std::set<std::string> touched_;
   std::vector<BranchRecord> branches_;
   std::optional<std::vector<api::LinkableUser>> users_;
+  std::string for_user_;
+  QString users_error_;
 };
 
-// The organisation's departments: add one by name, remove an empty one.
+// The organisation's departments: add one by name, delete one (the service
+// refuses a department people still work in, and says how many).
 class DepartmentsModel : public FormModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  // The typed name's problem once an addition was tried, with its values filled in.
+  Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
   Q_PROPERTY(QVariantList departments READ departments NOTIFY departmentsChanged)
+  // "loading" (no list yet), "failed" (no list and a load error) or "ready".
+  Q_PROPERTY(QString listState READ listState NOTIFY departmentsChanged)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY departmentsChanged)
+  Q_PROPERTY(bool retrying READ retrying NOTIFY departmentsChanged)
   Q_PROPERTY(bool canManage READ canManage NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
 
  public:
   explicit DepartmentsModel(QObject* parent = nullptr);
   QString name() const { return QString::fromStdString(name_); }
   void setName(const QString& v);
+  QString nameError() const;
   QVariantList departments() const;
-  bool canManage() const { return can("hr.staff.create"); }
+  QString listState() const;
+  QString loadError() const { return load_error_; }
+  bool retrying() const { return retrying_; }
+  bool canManage() const;
+  bool canDelete() const;
   Q_INVOKABLE void add();
+  // Deletes a department; the dialog asked first.
   Q_INVOKABLE void remove(const QString& id);
+  // Loads the list again after a failed load.
+  Q_INVOKABLE void retry();
 
  signals:
   void formChanged();
@@ -238,7 +275,12 @@ class DepartmentsModel : public FormModel {
 
  private:
   std::string name_;
+  // The text key of the typed name's problem and the length it may not pass.
+  std::string name_error_;
+  int64_t name_limit_ = 0;
   std::optional<std::vector<api::Department>> list_;
+  QString load_error_;
+  bool retrying_ = false;
 };
 
 }  // namespace palvo::app::team

@@ -1,6 +1,10 @@
 #include "import_people.h"
 
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/realtime.h"
+#include <QPointer>
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/team/team_text.h"
@@ -82,6 +86,14 @@ void ImportPeopleModel::load(const Rows& rows) {
   emit previewChanged();
 }
 
+void ImportPeopleModel::clear() {
+  if (running_) return;
+  parsed_.reset();
+  results_.clear();
+  file_name_.clear();
+  emit previewChanged();
+}
+
 QString ImportPeopleModel::refusal() const {
   if (!parsed_ || !parsed_->refusal) return {};
   return qtext("kelmo." + *parsed_->refusal, Json::object().add("n", static_cast<int64_t>(kMaxRows)));
@@ -122,8 +134,9 @@ QVariantList ImportPeopleModel::preview() const {
                   {"name", QString::fromStdString(p.name)},
                   {"phone", QStringLiteral("\u2066") + QString::fromStdString(phone_cell(p.phone)) + QStringLiteral("\u2069")},
                   {"branch", QString::fromStdString(branch)},
-                  {"salary", may_pay() && p.salary_piastres
-                                 ? qtext("kelmo.egp", Json::object().add("amount", egp_text(*p.salary_piastres)))
+                  {"salary", may_pay() && p.salary_piastres && container() != nullptr
+                                 ? QString::fromStdString(container()->read(formatProvider).fmt_money(
+                                       static_cast<double>(*p.salary_piastres)))
                                  : QStringLiteral("\u2014")},
                   {"result", QString()},
                   {"ok", false}};
@@ -147,68 +160,81 @@ bool ImportPeopleModel::salariesDropped() const {
   return false;
 }
 
+// One import run. It holds what it needs to go on to its end when the dialog
+// closes: the people, the service, the words, where to say how it went; the
+// dialog (while it is open) takes each result as it comes.
+struct ImportPeopleModel::Run {
+  std::vector<NewPerson> people;
+  std::map<int, std::pair<bool, std::string>> results;  // row -> (ok, message)
+  bool may_pay = false;
+  bool any_sent = false;
+  std::shared_ptr<api::DashboardApi> api;
+  std::shared_ptr<Words> words;
+  std::shared_ptr<NoticeSink> sink;
+  std::shared_ptr<RealtimeBus> bus;
+  QPointer<ImportPeopleModel> dialog;
+};
+
 void ImportPeopleModel::run() {
   if (!parsed_ || running_ || !attached()) return;
+  auto r = std::make_shared<Run>();
+  r->people = parsed_->people;
+  r->results = results_;
+  r->may_pay = may_pay();
+  r->api = api_ptr();
+  r->words = words_in(container());
+  r->sink = notice_sink_for(this, container());
+  r->bus = container()->read(realtimeBusProvider);
+  r->dialog = this;
   running_ = true;
   emit previewChanged();
-  send_from(0, std::make_shared<bool>(false));
+  send_from(r, 0);
 }
 
-void ImportPeopleModel::send_from(size_t index, std::shared_ptr<bool> any_sent) {
-  while (index < parsed_->people.size()) {
-    const auto it = results_.find(parsed_->people[index].row);
-    if (it == results_.end() || !it->second.first) break;
+void ImportPeopleModel::send_from(std::shared_ptr<Run> r, size_t index) {
+  while (index < r->people.size()) {
+    const auto it = r->results.find(r->people[index].row);
+    if (it == r->results.end() || !it->second.first) break;
     ++index;
   }
-  if (index >= parsed_->people.size()) {
-    if (*any_sent) invalidate({kStaffPath});
-    finish();
-    return;
-  }
-  const NewPerson p = parsed_->people[index];
+  if (index >= r->people.size()) return finish(r);
+  const NewPerson& p = r->people[index];
   api::CreateEmployeeRequest body;
   body.app_access = true;
   body.branch_ids = {p.branch_id};
   body.name = p.name;
   body.phone = p.phone;
   // Salaries go only with the right to set pay (organisation-wide payroll editing).
-  if (may_pay()) body.base_salary_piastres = p.salary_piastres;
-  *any_sent = true;
-  auto words = container() ? container()->read(wordsProvider) : nullptr;
-  api().staff().create_employee(body).on_complete(
-      [this, g = guard(), index, any_sent, row = p.row, words](const Future<api::Employee>& f) {
-        if (!g.alive()) return;
-        if (f.has_error()) {
-          results_[row] = {false, words ? attendance_error_text(f.error(), *words) : std::string()};
-        } else {
-          results_[row] = {true, ""};
-        }
-        emit previewChanged();
-        send_from(index + 1, any_sent);
-      });
+  if (r->may_pay) body.base_salary_piastres = p.salary_piastres;
+  r->any_sent = true;
+  r->api->staff().create_employee(body).on_complete([r, index, row = p.row](const Future<api::Employee>& f) {
+    if (f.has_error()) r->results[row] = {false, r->words ? attendance_error_text(f.error(), *r->words) : std::string()};
+    else r->results[row] = {true, ""};
+    if (r->dialog) {
+      r->dialog->results_ = r->results;
+      emit r->dialog->previewChanged();
+    }
+    send_from(r, index + 1);
+  });
 }
 
-void ImportPeopleModel::finish() {
-  running_ = false;
+void ImportPeopleModel::finish(const std::shared_ptr<Run>& r) {
+  if (r->any_sent && r->bus) r->bus->invalidate({kStaffPath});
   int added = 0;
-  for (const auto& [row, r] : results_) added += r.first ? 1 : 0;
-  const int total = parsed_ ? static_cast<int>(parsed_->people.size()) : 0;
-  const int skipped = parsed_ ? static_cast<int>(parsed_->errors.size()) : 0;
-  emit previewChanged();
-  const Json args = Json::object().add("added", added).add("total", total).add("failed", total - added).add("skipped", skipped);
-  // Fewer people added than offered is said plainly, never reported as a clean import.
-  QString message;
-  bool good = false;
-  if (total > 0 && added == total && skipped == 0) {
-    message = qtext("kelmo.importDone", args);
-    good = true;
-  } else if (added == 0) {
-    message = qtext("kelmo.importNoneAdded", args);
-  } else {
-    message = qtext("kelmo.importPartly", args);
+  for (const auto& [row, res] : r->results) added += res.first ? 1 : 0;
+  const int total = static_cast<int>(r->people.size());
+  const Json args = Json::object().add("added", added).add("total", total).add("count", total);
+  // Every person added is good news (rows the sheet itself refused were shown
+  // as skipped before the run); fewer people added than offered is said plainly.
+  const bool good = total > 0 && added == total;
+  const std::string key = good ? "kelmo.importDone" : added == 0 ? "kelmo.importNoneAdded" : "kelmo.importPartly";
+  const QString message = QString::fromStdString(r->words ? r->words->text(key, key, args) : key);
+  if (r->dialog) {
+    r->dialog->running_ = false;
+    emit r->dialog->previewChanged();
   }
-  notify(good ? NoticeKind::Success : NoticeKind::Error, message);
-  emit finished(message, good);
+  if (r->sink) r->sink->notice(good ? NoticeKind::Success : NoticeKind::Error, message);
+  if (r->dialog) emit r->dialog->finished(message, good);
 }
 
 }  // namespace palvo::app::team

@@ -43,6 +43,8 @@ class ImportPeopleModel : public ScreenModel {
   Q_INVOKABLE void chooseFile();
   QString fileName() const { return QString::fromStdString(file_name_); }
   bool salariesDropped() const;
+  // Forgets the sheet and its results (not while a run is going on).
+  Q_INVOKABLE void clear();
   // Sends every accepted person not added yet, one after the other.
   Q_INVOKABLE void run();
 
@@ -58,8 +60,9 @@ class ImportPeopleModel : public ScreenModel {
 
  private:
   void load(const Rows& rows);
-  void send_from(size_t index, std::shared_ptr<bool> any_sent);
-  void finish();
+  struct Run;
+  static void send_from(std::shared_ptr<Run> run, size_t index);
+  static void finish(const std::shared_ptr<Run>& run);
   bool may_pay() const;
 
   std::vector<BranchRecord> branches_;

@@ -274,7 +274,7 @@ Item {
                             : mode === "unwaive" ? dialogs.model.unwaiveDeduction(line.unwaiveId, reason)
                             : mode === "waive" ? dialogs.model.waiveDeduction(line.deductionId, reason)
                             : dialogs.model.rejectLine(line.kind, line.id, reason))
-        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("staff.reason"); value: lineReason.reason; maxLength: 500; error: lineReason.problems.reason || ""; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
+        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("staff.reason"); description: lineReason.mode === "reject" ? Tr.lang.t("kelmoOps.reasonSeen") : ""; value: lineReason.reason; maxLength: 500; error: lineReason.problems.reason || ""; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
     }
 
     Frame {

@@ -82,7 +82,7 @@ DashPageScaffold {
             bodyKey: "kelmo.payrollNoAccess"
         }
 
-        RulesFirstBanner { visible: gate.open; width: parent.width }
+        RulesFirstBanner { allowed: gate.open; width: parent.width }
 
         PayrollNotice {
             objectName: "payrollOlder"

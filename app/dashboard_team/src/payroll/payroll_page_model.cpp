@@ -944,6 +944,8 @@ std::optional<payroll::PayslipDoc> PayrollPageModel::payslip_doc(const std::stri
     }
   }
   doc.title = text("kelmo.payslip");
+  // A month not approved yet prints as what it is: an estimate that follows attendance.
+  if (shown_.phase == payroll::PayPhase::open) doc.title += " · " + text("kelmo.estimate");
   doc.employee_label = text("kelmo.employee");
   doc.employee = row->name;
   doc.period_label = text("kelmo.period");

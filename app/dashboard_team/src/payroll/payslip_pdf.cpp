@@ -6,19 +6,42 @@
 #include <QBuffer>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace palvo::app::team::payroll {
 
 namespace {
 
 QString esc(const std::string& s) { return QString::fromStdString(s).toHtmlEscaped(); }
+
+// Text for a right-to-left page: its figures (the digits of amounts, dates and
+// counts) set in the monospaced face. Inside an Arabic run the Arabic face
+// shapes digits into glyphs that a PDF reader cannot turn back into text, so
+// the payslip could not be searched or read aloud.
+QString figures(const QString& escaped) {
+  static const QRegularExpression run(QStringLiteral("[0-9][0-9.,:]*"));
+  QString out;
+  qsizetype at = 0;
+  for (auto it = run.globalMatch(escaped); it.hasNext();) {
+    const auto m = it.next();
+    out += escaped.mid(at, m.capturedStart() - at);
+    out += QStringLiteral("<span style=\"font-family:'IBM Plex Mono'\">") + m.captured() + QStringLiteral("</span>");
+    at = m.capturedEnd();
+  }
+  return out + escaped.mid(at);
+}
+
+QString esc(const std::string& s, bool rtl) { return rtl ? figures(esc(s)) : esc(s); }
 
 // One row of the lines or totals table. Its cells stand and align the same
 // way in both languages: the label first and to the left of its cell, the
@@ -33,9 +56,9 @@ QString row_of(const QString& label, const QString& amount, const QString& style
 QString line_rows(const PayslipDoc& doc) {
   QString out;
   for (const auto& l : doc.lines) {
-    QString label = esc(l.label);
-    if (l.waived && l.note) label += QStringLiteral(" (") + esc(*l.note) + QStringLiteral(")");
-    QString amount = esc(l.amount);
+    QString label = esc(l.label, doc.rtl);
+    if (l.waived && l.note) label += QStringLiteral(" (") + esc(*l.note, doc.rtl) + QStringLiteral(")");
+    QString amount = esc(l.amount, doc.rtl);
     const QString style = l.waived ? QStringLiteral(" style=\"color:#888888\"") : QString();
     if (l.waived) {
       label = QStringLiteral("<s>") + label + QStringLiteral("</s>");
@@ -47,7 +70,7 @@ QString line_rows(const PayslipDoc& doc) {
   return out;
 }
 
-QString html_of(const PayslipDoc& doc) {
+QString html_of(const PayslipDoc& doc, qreal label_width) {
   // The amounts read left to right in both languages; the page itself follows the language.
   const QString dir = doc.rtl ? QStringLiteral("rtl") : QStringLiteral("ltr");
   const QString start = doc.rtl ? QStringLiteral("right") : QStringLiteral("left");
@@ -61,21 +84,30 @@ QString html_of(const PayslipDoc& doc) {
                      "td.bar { background-color: #111111; padding: 0; font-size: 2pt; }"
                      "</style></head><body dir=\"%1\">")
                      .arg(dir);
-  html += QStringLiteral("<p align=\"%1\" style=\"font-size:20pt; font-weight:700; margin:0\">%2</p>").arg(start, esc(doc.org));
+  html += QStringLiteral("<p align=\"%1\" style=\"font-size:20pt; font-weight:700; margin:0\">%2</p>").arg(start, esc(doc.org, doc.rtl));
   html += QStringLiteral("<p align=\"%1\" style=\"font-size:15pt; color:#666666; margin-top:4pt; margin-bottom:20pt\">%2</p>")
-              .arg(start, esc(doc.title));
-  html += QStringLiteral("<table dir=\"%1\" align=\"%2\" cellspacing=\"0\" cellpadding=\"0\">").arg(dir, start);
+              .arg(start, esc(doc.title, doc.rtl));
+  // The heading table spans the content column: the labels as wide as the
+  // widest of them, the values taking the rest (a long name wraps inside it).
+  html += QStringLiteral("<table width=\"100%\" dir=\"%1\" cellspacing=\"0\" cellpadding=\"0\">").arg(dir);
   for (const auto& [k, v] : {std::pair{doc.employee_label, doc.employee}, std::pair{doc.period_label, doc.period}}) {
     // The empty middle cell is the 16-point space at the label's end.
-    html += QStringLiteral("<tr><td class=\"k\" align=\"%1\">%2</td><td width=\"16\"></td><td class=\"v\" align=\"%1\">%3</td></tr>")
-                .arg(start, esc(k), esc(v));
+    // The text layout does not mirror a table's columns, so a right-to-left
+    // page lists them from the left: value, space, label.
+    const QString label = QStringLiteral("<td class=\"k\" align=\"%1\" width=\"%2\">%3</td>")
+                              .arg(start)
+                              .arg(static_cast<int>(std::ceil(label_width)))
+                              .arg(esc(k, doc.rtl));
+    const QString value = QStringLiteral("<td class=\"v\" align=\"%1\">%2</td>").arg(start, esc(v, doc.rtl));
+    const QString space = QStringLiteral("<td width=\"16\"></td>");
+    html += QStringLiteral("<tr>") + (doc.rtl ? value + space + label : label + space + value) + QStringLiteral("</tr>");
   }
   html += QStringLiteral("</table><p style=\"margin:0; font-size:10pt\">&nbsp;</p>");
   html += QStringLiteral("<table width=\"100%\" dir=\"ltr\" cellspacing=\"0\" cellpadding=\"0\">");
   html += line_rows(doc);
   html += QStringLiteral("<tr><td colspan=\"2\" class=\"bar\"></td></tr>");
-  html += row_of(esc(doc.net_label), esc(doc.net), QStringLiteral(" style=\"font-size:16pt; font-weight:700\""));
-  if (doc.carry_label && doc.carry) html += row_of(esc(*doc.carry_label), esc(*doc.carry), QString());
+  html += row_of(esc(doc.net_label, doc.rtl), esc(doc.net, doc.rtl), QStringLiteral(" style=\"font-size:16pt; font-weight:700\""));
+  if (doc.carry_label && doc.carry) html += row_of(esc(*doc.carry_label, doc.rtl), esc(*doc.carry, doc.rtl), QString());
   html += QStringLiteral("</table></body></html>");
   return html;
 }
@@ -102,13 +134,23 @@ QByteArray payslip_pdf(const PayslipDoc& doc, QString* error) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                      QMarginsF(margin, margin, margin, margin), QPageLayout::Millimeter));
     QTextDocument text;
+    // The document is laid out on the page's own content area (inside the
+    // margins, in the document's 96-per-inch units): printing an unpaginated
+    // document would add margins of its own and squeeze the content inwards.
+    const QRectF area = writer.pageLayout().paintRect(QPageLayout::Point);
+    text.setDocumentMargin(0);
+    text.setPageSize(QSizeF(area.width() * 96.0 / 72.0, area.height() * 96.0 / 72.0));
     QFont font(QStringLiteral("IBM Plex Sans Arabic"));
     font.setPointSizeF(10);
     text.setDefaultFont(font);
     QTextOption option = text.defaultTextOption();
     option.setTextDirection(doc.rtl ? Qt::RightToLeft : Qt::LeftToRight);
     text.setDefaultTextOption(option);
-    text.setHtml(html_of(doc));
+    // The labels' column is as wide as the widest label.
+    const QFontMetricsF metrics(font);
+    const qreal label_width = std::max(metrics.horizontalAdvance(QString::fromStdString(doc.employee_label)),
+                                       metrics.horizontalAdvance(QString::fromStdString(doc.period_label))) + 2;
+    text.setHtml(html_of(doc, label_width));
     // print() lays the document out on the writer's pages: lines that do not
     // fit on the first page continue on the next instead of being cut.
     text.print(&writer);

@@ -199,7 +199,7 @@ DashPageScaffold {
                                                 decimals: 0
                                                 unit: Tr.lang.t("inputs.unitMin")
                                                 suffix: unit
-                                                invalid: rules.errors.tiers !== undefined
+                                                invalid: rung.modelData.bad === true
                                                 enabled: rules.canEdit
                                                 onEdited: (v) => rules.setTier(rung.modelData.index, "from", v)
                                             }
@@ -217,7 +217,7 @@ DashPageScaffold {
                                                 placeholder: Tr.lang.t("staff.noLimit")
                                                 unit: Tr.lang.t("inputs.unitMin")
                                                 suffix: unit
-                                                invalid: rules.errors.tiers !== undefined
+                                                invalid: rung.modelData.bad === true
                                                 enabled: rules.canEdit
                                                 onEdited: (v) => rules.setTier(rung.modelData.index, "to", v)
                                             }

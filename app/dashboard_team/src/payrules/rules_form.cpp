@@ -160,6 +160,25 @@ std::optional<Problem> tier_problem(const std::vector<RuleTier>& tiers) {
   return std::nullopt;
 }
 
+std::optional<size_t> tier_problem_row(const std::vector<RuleTier>& tiers) {
+  // The same walk as tier_problem(), over the rows' places.
+  std::vector<size_t> order(tiers.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const double d = tiers[a].from - tiers[b].from;
+    return !std::isnan(d) && d < 0;
+  });
+  std::optional<double> previous_end;
+  for (const size_t i : order) {
+    const RuleTier& t = tiers[i];
+    if (!std::isfinite(t.from) || (t.to && !std::isfinite(*t.to)) || t.from < 0 || (t.to && *t.to < t.from) ||
+        !std::isfinite(t.value) || t.value < 0 || (previous_end && !(t.from > *previous_end)))
+      return i;
+    previous_end = t.to ? *t.to : std::numeric_limits<double>::max();
+  }
+  return std::nullopt;
+}
+
 KelmoPart rules_request(const KelmoRules& k, bool with_gender_mode) {
   KelmoPart part;
   const auto fail = [&part](const char* key) {

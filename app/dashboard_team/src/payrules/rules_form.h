@@ -98,6 +98,9 @@ using Problems = std::vector<std::pair<RulesField, Problem>>;
 Problems rules_problems(const RulesValues& values);
 std::optional<Problem> find_problem(const Problems& problems, RulesField field);
 std::optional<Problem> tier_problem(const std::vector<RuleTier>& tiers);
+// The row (in the given order) the ladder's problem is about: the first that
+// does not read or is out of range, or the later of two that overlap.
+std::optional<size_t> tier_problem_row(const std::vector<RuleTier>& tiers);
 
 // The attendance product's part of the body, or the key of its first failed check.
 struct KelmoPart {

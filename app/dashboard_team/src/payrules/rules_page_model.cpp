@@ -224,6 +224,8 @@ QVariantList RulesPageModel::tiers() const {
   QVariantList out;
   const Translate tr = [this](const std::string& k, const Json& a) { return text(k, a); };
   const PayExample example = card_example();
+  // Only the row the ladder's message is about is marked.
+  const std::optional<size_t> bad = errors().contains(QStringLiteral("tiers")) ? tier_problem_row(values_.tiers) : std::nullopt;
   int i = 0;
   for (const RuleTier& t : values_.tiers) {
     const std::string described = describe_tier(t, tr, lang(), [this](double p) { return money(p); });
@@ -231,7 +233,9 @@ QVariantList RulesPageModel::tiers() const {
     const std::string worked =
         t.kind != TierKind::piastres ? text("staff.tierExample", Json::object().add("amount", money(tier_piastres(t, example)))) : "";
     const std::string line = worked.empty() ? described : described + " \u00b7 " + worked;
-    out.append(QVariantMap{{"index", i++},
+    const bool marked = bad && *bad == static_cast<size_t>(i);
+    out.append(QVariantMap{{"bad", marked},
+                           {"index", i++},
                            {"from", shown_number(t.from)},
                            {"to", t.to ? shown_number(*t.to) : QVariant()},
                            {"kind", wire_of(t.kind)},

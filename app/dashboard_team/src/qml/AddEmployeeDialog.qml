@@ -11,6 +11,8 @@ TeamDialogFrame {
     id: dialog
     objectName: "addEmployeeDialog"
     maxWidth: 448
+    // Make-employee mode: the dashboard user to link, chosen before opening.
+    property alias forUser: form.forUser
 
     AddEmployeeModel { id: form; onSaved: dialog.close() }
 
@@ -31,10 +33,11 @@ TeamDialogFrame {
             Column {
                 width: content.inner
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("kelmo.addEmployee"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { objectName: "addEmployeeTitle"; width: parent.width; text: Tr.lang.t(form.forUser.length > 0 ? "kelmo.makeEmployee" : "kelmo.addEmployee"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.kindHint_" + form.kind); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
             DashFormField {
+                visible: form.forUser.length === 0
                 width: content.inner
                 label: Tr.lang.t("kelmo.employeeKind")
                 DashSegmentedControl {
@@ -57,7 +60,8 @@ TeamDialogFrame {
                 options: form.userOptions
                 value: form.userId.length > 0 ? form.userId : undefined
                 errorText: (form.shownProblems["user"] || "")
-                description: form.userOptions.length === 0 ? Tr.lang.t("kelmo.noLinkable") : ""
+                enabled: form.forUser.length === 0
+                description: form.userNote
                 onChanged: (value) => form.userId = value
             }
             DashTextField {
@@ -170,7 +174,7 @@ TeamDialogFrame {
                 width: content.inner
                 DashButton {
                     objectName: "addEmployeeSave"
-                    text: Tr.lang.t("kelmo.addEmployee")
+                    text: Tr.lang.t(form.forUser.length > 0 ? "kelmo.makeEmployee" : "kelmo.addEmployee")
                     enabled: form.ready
                     loading: form.saving
                     onClicked: form.save()

@@ -4,28 +4,39 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Team
 
-// The organisation's departments with their head counts: add one by name,
-// remove one nobody works in any more.
+// The organisation's departments with their head counts and managers: add
+// one by name, delete one (after a question; the service refuses one that
+// people still work in and says how many).
 TeamDialogFrame {
     id: dialog
     objectName: "departmentsDialog"
-    maxWidth: 480
+    maxWidth: 512
 
     DepartmentsModel { id: form }
+
+    DashConfirmDialog {
+        id: confirmDelete
+        objectName: "departmentDeleteConfirm"
+        property string departmentId
+        confirmLabel: Tr.lang.t("common.delete")
+        message: Tr.lang.t("staff.deleteDepartmentHint")
+        destructive: true
+        function ask(id, name) {
+            departmentId = id
+            title = Tr.lang.t("staff.deleteDepartmentTitle", "", { name: name })
+            open()
+        }
+        onAnswered: (yes) => { if (yes) form.remove(departmentId) }
+    }
 
     contentItem: Column {
         LayoutMirroring.enabled: Tr.rightToLeft
         LayoutMirroring.childrenInherit: true
         padding: 24
-        spacing: 14
+        spacing: 12
         readonly property real inner: width - 48
 
-        Column {
-            width: parent.inner
-            spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("staff.departments"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.departmentsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-        }
+        Text { width: parent.inner; text: Tr.lang.t("staff.departments"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         Row {
             visible: form.canManage
             width: parent.inner
@@ -33,49 +44,101 @@ TeamDialogFrame {
             DashTextField {
                 objectName: "departmentName"
                 width: parent.width - addButton.width - 8
-                placeholder: Tr.lang.t("staff.departmentName")
+                label: Tr.lang.t("staff.newDepartment")
+                placeholder: Tr.lang.t("staff.newDepartment")
                 value: form.name
-                errorText: form.errors.name ? form.errors.name : ""
+                errorText: form.nameError
                 onChanged: (text) => form.name = text
                 onSubmitted: form.add()
             }
-            DashButton { id: addButton; objectName: "departmentAdd"; icon.name: "plus"; text: Tr.lang.t("common.add"); loading: form.saving; onClicked: form.add() }
+            DashIconButton {
+                id: addButton
+                objectName: "departmentAdd"
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: form.nameError.length > 0 ? 22 : 4
+                icon.name: "plus"
+                iconSize: 16
+                label: Tr.lang.t("staff.addDepartment")
+                enabled: !form.saving && form.name.trim().length > 0
+                onClicked: form.add()
+            }
+        }
+        DashErrorState {
+            objectName: "departmentsError"
+            visible: form.listState === "failed"
+            width: parent.inner
+            message: form.loadError
+            canRetry: true
+            retrying: form.retrying
+            onRetry: form.retry()
+        }
+        Column {
+            visible: form.listState === "loading"
+            width: parent.inner
+            spacing: 12
+            Repeater {
+                model: 3
+                DashSkeleton { width: parent.width; height: 64 }
+            }
         }
         Text {
-            visible: form.departments.length === 0
+            visible: form.listState === "ready" && form.departments.length === 0
             width: parent.inner
             text: Tr.lang.t("staff.noDepartments")
             font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
         }
         Column {
+            visible: form.listState === "ready"
             width: parent.inner
+            spacing: 8
             Repeater {
                 model: form.departments
-                delegate: Item {
+                delegate: DashCard {
+                    id: card
                     required property var modelData
+                    objectName: "department-" + modelData.id
                     width: parent.width
-                    height: 44
+                    insets: 12
                     Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        Text { text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        Text { text: modelData.count; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        width: card.width - 2 * card.insets
+                        spacing: 4
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                width: parent.width - count.width - (remove.visible ? remove.width + 8 : 0) - 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.name
+                                elide: Text.ElideRight
+                                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                            DashBadge { id: count; anchors.verticalCenter: parent.verticalCenter; label: modelData.count }
+                            DashIconButton {
+                                id: remove
+                                objectName: "departmentDelete-" + modelData.id
+                                visible: form.canDelete
+                                anchors.verticalCenter: parent.verticalCenter
+                                icon.name: "trash-2"
+                                iconSize: 16
+                                color: Theme.danger
+                                label: Tr.lang.t("common.delete")
+                                onClicked: confirmDelete.ask(modelData.id, modelData.name)
+                            }
+                        }
+                        Text {
+                            visible: modelData.managedBy.length > 0
+                            width: parent.width
+                            text: modelData.managedBy
+                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        }
                     }
-                    DashIconButton {
-                        visible: form.canManage && modelData.empty
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        icon.name: "trash-2"
-                        label: Tr.lang.t("common.remove")
-                        onClicked: form.remove(modelData.id)
-                    }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                 }
             }
         }
         Row {
             layoutDirection: Qt.RightToLeft
             width: parent.inner
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
         }
     }
 }

@@ -23,6 +23,15 @@ TeamDialogFrame {
         destructive: true
         onAnswered: (yes) => { if (yes) form.save(true) }
     }
+    DashConfirmDialog {
+        id: revoke
+        objectName: "employeeRevokeConfirm"
+        title: Tr.lang.t("kelmo.revokeTitle", "", { name: form.title })
+        message: Tr.lang.t("kelmo.revokeHint")
+        confirmLabel: Tr.lang.t("kelmo.revokePhoneShort")
+        destructive: true
+        onAnswered: (yes) => { if (yes) form.revokePhone() }
+    }
 
     contentItem: Flickable {
         implicitHeight: Math.min(content.implicitHeight, 760)
@@ -38,7 +47,12 @@ TeamDialogFrame {
             readonly property real inner: width - 48
             readonly property real half: (inner - 16) / 2
 
-            Text { width: content.inner; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Column {
+                width: content.inner
+                spacing: 4
+                Text { width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { objectName: "employeeSubtitle"; width: parent.width; wrapMode: Text.Wrap; text: form.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
             Flow {
                 width: content.inner
                 spacing: 16
@@ -59,8 +73,10 @@ TeamDialogFrame {
                     onChanged: (text) => form.set("phone", text)
                 }
                 DashCheckboxField {
+                    objectName: "employeeAppAccess"
                     width: content.inner
                     title: Tr.lang.t("kelmo.appAccessLabel")
+                    description: form.deviceText
                     value: !!form.values.appAccess
                     onChanged: (on) => form.setAppAccess(on)
                 }
@@ -82,7 +98,7 @@ TeamDialogFrame {
                         }
                     }
                 }
-                DashTextField { width: content.half; label: Tr.lang.t("kelmo.jobTitle"); value: form.values.jobTitle || ""; errorText: (form.shownProblems["jobTitle"] || ""); onChanged: (text) => form.set("jobTitle", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.jobTitle"); placeholder: Tr.lang.t("staff.jobTitlePlaceholder"); value: form.values.jobTitle || ""; errorText: (form.shownProblems["jobTitle"] || ""); onChanged: (text) => form.set("jobTitle", text) }
                 DashTextField { width: content.half; label: Tr.lang.t("staff.employeeCode"); placeholder: "EMP-001"; value: form.values.employeeCode || ""; errorText: (form.shownProblems["employeeCode"] || ""); onChanged: (text) => form.set("employeeCode", text) }
                 DashSelectField {
                     objectName: "employeeDepartment"
@@ -104,6 +120,7 @@ TeamDialogFrame {
                     options: [{ value: "active", label: Tr.lang.t("staff.statusActive") },
                               { value: "suspended", label: Tr.lang.t("staff.statusSuspended") },
                               { value: "terminated", label: Tr.lang.t("staff.statusTerminated") }]
+                    hint: Tr.lang.t("staff.suspendedCannotClockIn")
                     value: form.values.status
                     onChanged: (value) => form.set("status", value)
                 }
@@ -112,13 +129,25 @@ TeamDialogFrame {
                     width: content.half
                     label: Tr.lang.t("staff.terminationDate")
                     error: (form.shownProblems["terminationDate"] || "")
-                    DashDateField { width: parent.width; value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
+                    TeamDateField { objectName: "employeeTerminationDate"; width: parent.width; semanticLabel: Tr.lang.t("staff.terminationDate"); value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
+                }
+                DashCheckboxField {
+                    objectName: "employeeOnPayroll"
+                    visible: form.canEditPay
+                    width: content.inner
+                    title: Tr.lang.t("kelmo.onPayroll")
+                    description: Tr.lang.t("kelmo.onPayrollHint")
+                    value: !!form.values.onPayroll
+                    onChanged: (on) => form.setOnPayroll(on)
                 }
                 TeamSalaryCalculator {
-                    visible: form.canEditPay
+                    // Offered only where the amount is shown: a salary typed over a hidden one would not be sent.
+                    visible: form.canEditSalary
                     objectName: "employeeSalary"
                     width: content.inner
                     label: Tr.lang.t("staff.baseSalary")
+                    placeholder: form.salaryState === "notSet" ? Tr.lang.t("kelmo.notSet") : ""
+                    note: form.salaryState === "notSet" ? Tr.lang.t("kelmo.salaryNotSetHint") : ""
                     value: form.values.salary || ""
                     hireDate: form.values.hireDate || ""
                     hideEndedFirstPay: true
@@ -128,6 +157,7 @@ TeamDialogFrame {
                 DashSelectField {
                     width: content.half
                     label: Tr.lang.t("kelmo.gender")
+                    hint: Tr.lang.t("kelmo.genderSuggestHint")
                     options: [{ value: "__none__", label: Tr.lang.t("kelmo.notSet") }, { value: "f", label: Tr.lang.t("kelmo.gender_f") }, { value: "m", label: Tr.lang.t("kelmo.gender_m") }]
                     value: form.values.gender
                     onChanged: (value) => form.set("gender", value)
@@ -143,6 +173,7 @@ TeamDialogFrame {
                     visible: form.values.payMethod !== "cash"
                     width: content.half
                     label: form.values.payMethod === "bank" ? Tr.lang.t("kelmo.iban") : Tr.lang.t("kelmo.walletNumber")
+                    description: Tr.lang.t("kelmo.payAccountHint")
                     value: form.values.payAccount || ""
                     textDirection: Kit.LeftToRight
                     errorText: (form.shownProblems["payAccount"] || "")
@@ -153,11 +184,29 @@ TeamDialogFrame {
                 DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; textDirection: Kit.LeftToRight; errorText: (form.shownProblems["emergencyPhone"] || ""); onChanged: (text) => form.set("emergencyPhone", text) }
                 DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; errorText: (form.shownProblems["notes"] || ""); onChanged: (text) => form.set("notes", text) }
             }
-            Row {
-                spacing: 8
-                layoutDirection: Qt.RightToLeft
+            // The footer: signing the phone out at the start, cancel and save at
+            // the end; on a phone-sized window the buttons follow one another.
+            Flow {
+                id: footer
                 width: content.inner
+                spacing: 8
+                readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
                 DashButton {
+                    id: revokeButton
+                    objectName: "employeeRevoke"
+                    visible: form.canRevoke
+                    variant: Kit.Outline
+                    text: Tr.lang.t("kelmo.revokePhoneShort")
+                    onClicked: revoke.open()
+                }
+                Item {
+                    visible: !footer.phone
+                    width: Math.max(0, footer.width - (revokeButton.visible ? revokeButton.width + 8 : 0) - cancelButton.width - saveButton.width - 16)
+                    height: 1
+                }
+                DashButton { id: cancelButton; variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+                DashButton {
+                    id: saveButton
                     objectName: "employeeSave"
                     text: Tr.lang.t("common.save")
                     loading: form.saving
@@ -168,7 +217,6 @@ TeamDialogFrame {
                         else form.save(false)
                     }
                 }
-                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -16,6 +16,11 @@ DashPageScaffold {
 
     EmployeesPageModel { id: staff }
 
+    Connections {
+        target: Qt.application
+        function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) staff.resumed() }
+    }
+
     actions: Component {
         Row {
             spacing: 8
@@ -29,6 +34,7 @@ DashPageScaffold {
                 variant: Kit.Outline
                 icon.name: "users"
                 text: Tr.lang.t("staff.departments")
+                onIntent: staff.warmDepartments()
                 onClicked: page.openDepartments()
             }
             DashButton {
@@ -44,6 +50,7 @@ DashPageScaffold {
                 visible: staff.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("kelmo.addEmployee")
+                onIntent: staff.warmAdd()
                 onClicked: page.openAdd()
             }
         }
@@ -137,6 +144,7 @@ DashPageScaffold {
         onRetry: staff.retry()
         rowsPressable: true
         onRowTapped: (sourceRow, record) => page.openEmployee(record.id)
+        onRowIntent: staff.warmEmployee()
         trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
         // The minimum widths leave room for the row actions on a 1280-wide window.
         trailingWidth: 88
@@ -150,7 +158,34 @@ DashPageScaffold {
         EmployeesTable {
             // Made at its width: a first layout at another width leaves stale cells.
             width: tableLoader.width
-            columns: page.baseColumns.concat([{ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 150, hideable: true, searchable: false }])
+            columns: page.baseColumns.concat([{ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 196, hideable: true, searchable: false, numeric: true }])
+            cellViews: ({ salary: salaryCell })
+        }
+    }
+    // A salary not set yet is a warning pill, its hint read out with it; else the amount.
+    Component {
+        id: salaryCell
+        Item {
+            id: salaryView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            DashStatusPill {
+                objectName: salaryView.record.id ? "salaryNotSet-" + salaryView.record.id : ""
+                visible: salaryView.record.salaryNotSet === true
+                anchors.verticalCenter: parent.verticalCenter
+                label: Tr.lang.t("kelmo.notSet")
+                icon: "circle-alert"
+                tone: Theme.Warning
+                compact: true
+                Accessible.description: Tr.lang.t("kelmo.salaryNotSetHint")
+            }
+            Text {
+                visible: salaryView.record.salaryNotSet !== true
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                elide: Text.ElideRight
+                text: salaryView.record.salary || ""
+                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
         }
     }
 
@@ -185,8 +220,8 @@ DashPageScaffold {
         function ask(kind, id, name) {
             what = kind
             employeeId = id
-            title = kind === "end" ? Tr.lang.t("staff.endEmploymentTitle", "", { name: name }) : Tr.lang.t("kelmo.revokePhoneTitle", "", { name: name })
-            message = kind === "end" ? Tr.lang.t("staff.endEmploymentHint") : Tr.lang.t("kelmo.revokePhoneHint")
+            title = kind === "end" ? Tr.lang.t("staff.endEmploymentTitle", "", { name: name }) : Tr.lang.t("kelmo.revokeTitle", "", { name: name })
+            message = kind === "end" ? Tr.lang.t("staff.endEmploymentHint") : Tr.lang.t("kelmo.revokeHint")
             confirmLabel = kind === "end" ? Tr.lang.t("staff.endEmployment") : Tr.lang.t("kelmo.revokePhoneShort")
             destructive = kind === "end"
             open()

@@ -18,6 +18,13 @@ TeamDialogFrame {
 
     ImportPeopleModel { id: sheet }
 
+    // Each opening starts from an empty sheet, unless a run is still going on.
+    onAboutToShow: {
+        if (sheet.running) return
+        sheet.clear()
+        dialog.pastedText = ""
+    }
+
     // A row's result: skipped (refused), nothing yet, failed with the
     // service's reason, or added.
     component ImportResult: Row {
@@ -74,7 +81,7 @@ TeamDialogFrame {
                         objectName: "importChooseFile"
                         variant: Kit.Outline
                         icon.name: "file-spreadsheet"
-                        text: Tr.lang.t("kelmo.chooseFile")
+                        text: Tr.lang.t("teamEmployees.chooseFile")
                         enabled: !sheet.running
                         onClicked: sheet.chooseFile()
                     }
@@ -83,7 +90,7 @@ TeamDialogFrame {
                         width: parent.width - choose.width - 12
                         anchors.verticalCenter: parent.verticalCenter
                         elide: Text.ElideRight
-                        text: sheet.fileName.length > 0 ? sheet.fileName : Tr.lang.t("kelmo.noFileChosen")
+                        text: sheet.fileName.length > 0 ? sheet.fileName : Tr.lang.t("teamEmployees.noFileChosen")
                         font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
                     }
                 }
@@ -97,7 +104,11 @@ TeamDialogFrame {
                 minLines: 4
                 maxLines: 8
                 value: dialog.pastedText
-                onChanged: (text) => dialog.pastedText = text
+                onChanged: (text) => {
+                    dialog.pastedText = text
+                    // A pasted sheet on show follows its text, so the preview never goes stale.
+                    if (sheet.read && sheet.fileName.length === 0 && !sheet.running) sheet.paste(text)
+                }
             }
             DashButton {
                 objectName: "importRead"

@@ -9,7 +9,9 @@ import Palvo.Team
 Rectangle {
     id: banner
     objectName: "rulesFirstBanner"
-    visible: model.shown
+    // The page lets it show (its gate is open); it shows while the rules were never saved.
+    property bool allowed: true
+    visible: allowed && model.shown
     implicitHeight: visible ? row.implicitHeight + 32 : 0
     radius: 16
     color: Theme.transparent

@@ -18,7 +18,8 @@ Column {
         icon: "moon-star"
         title: Tr.lang.t("kelmo.setupNoShifts")
         message: Tr.lang.t("kelmo.setupNoShiftsHint")
-        DashButton { visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: step.wizard.go("/staff/shifts") }
+        DashButton { objectName: "setupNewShiftEmpty"; visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: shiftDialog.openFor("") }
+        Text { objectName: "setupNoShiftCreateEmpty"; visible: !step.wizard.canCreateShift; text: Tr.lang.t("kelmo.setupNoShiftCreate"); horizontalAlignment: Text.AlignHCenter; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
     }
 
     Rectangle {
@@ -61,8 +62,12 @@ Column {
     Row {
         visible: step.wizard.shifts.length > 0
         spacing: 12
-        DashButton { objectName: "setupNewShift"; visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: step.wizard.go("/staff/shifts") }
+        DashButton { objectName: "setupNewShift"; visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: shiftDialog.openFor("") }
         Text { visible: !step.wizard.canCreateShift; text: Tr.lang.t("kelmo.setupNoShiftCreate"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
         DashButton { objectName: "setupOpenShifts"; variant: Kit.Link; text: Tr.lang.t("kelmo.setupOpenShifts"); onClicked: step.wizard.go("/staff/shifts") }
     }
+
+    // A new shift is defined here, in the work-shift dialog; the wizard's reads
+    // bring it into the list once it is saved.
+    WorkShiftDialog { id: shiftDialog }
 }

@@ -49,7 +49,7 @@ Column {
                 DashSelect {
                     objectName: "hireDateYear"
                     width: 112
-                    semanticLabel: Tr.lang.t("kelmo.year")
+                    semanticLabel: Tr.lang.t("teamEmployees.year")
                     options: card.years
                     value: card.year
                     onChanged: (y) => card.month = card.inYear(y)

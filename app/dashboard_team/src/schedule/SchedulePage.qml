@@ -61,7 +61,7 @@ DashPageScaffold {
             bodyKey: "kelmo.scheduleNoAccess"
         }
 
-        RulesFirstBanner { visible: gate.open; width: parent.width }
+        RulesFirstBanner { allowed: gate.open; width: parent.width }
 
         ScheduleWeekBar {
             visible: gate.open && vm.hasBranch

@@ -91,6 +91,7 @@ void WorkShiftsPageModel::reload() {
   watch(staffWorkShiftsProvider, std::string(), [this](const AsyncValue<std::vector<api::WorkShift>>& v) {
     const bool had = list_.has_value();
     if (v.has_value()) list_ = *v.value;
+    if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     list_error_.clear();
     if (v.has_error() && !v.retrying && !v.has_value()) list_error_ = q(shift_error_message(v.error, container()));
     // A failed refetch keeps the older list and says so.
@@ -102,6 +103,14 @@ void WorkShiftsPageModel::reload() {
     if (v.has_value() && *v.value) branches_ = **v.value;
     emit listChanged();
   });
+}
+
+void WorkShiftsPageModel::resumed() {
+  if (container() == nullptr || !loaded_at_ms_) return;
+  const int64_t now = container()->clock().now_ms();
+  if (now - *loaded_at_ms_ < 30'000) return;
+  loaded_at_ms_ = now;
+  container()->invalidate(staffWorkShiftsProvider, std::string());
 }
 
 bool WorkShiftsPageModel::can_edit(const api::WorkShift& s) const {

@@ -46,6 +46,9 @@ class WorkShiftsPageModel : public ScreenModel {
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void refetch();
+  // The program came back to the front: the shifts are read again when the
+  // last load is at least 30 seconds old.
+  Q_INVOKABLE void resumed();
   Q_INVOKABLE QString nameOf(const QString& id) const;
 
   // The row texts, for the tests.
@@ -62,6 +65,7 @@ class WorkShiftsPageModel : public ScreenModel {
   bool can_edit(const api::WorkShift& s) const;
   bool can_remove(const api::WorkShift& s) const;
 
+  std::optional<int64_t> loaded_at_ms_;  // the last completed load of the list
   std::optional<std::vector<api::WorkShift>> list_;
   std::vector<BranchRecord> branches_;
   QString list_error_;

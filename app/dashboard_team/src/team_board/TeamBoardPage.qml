@@ -100,7 +100,7 @@ DashPageScaffold {
             bodyKey: "kelmo.teamNoAccess"
         }
 
-        RulesFirstBanner { visible: gate.open; width: parent.width }
+        RulesFirstBanner { allowed: gate.open; width: parent.width }
 
         Grid {
             id: figures

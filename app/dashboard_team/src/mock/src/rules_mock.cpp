@@ -33,7 +33,9 @@ const std::vector<RuleField>& rule_fields() {
       {"working_days_per_month", true, Json(30.0)},
       {"require_geofence", true, Json(true)},
       {"excused_time_paid_default", true, Json(true)},
-      {"period_start_day", false, Json(26)},
+      // The demo's payroll months are calendar months (its seeded history is):
+      // a business that never set its pay period is paid by those.
+      {"period_start_day", false, Json(1)},
       {"overtime_mode", true, Json("off")},
       {"overtime_day_multiplier", true, Json(1.35)},
       {"overtime_night_multiplier", true, Json(1.7)},

@@ -236,6 +236,26 @@ TEST(PayrollWindow, StartDayPicksTheMonthHoldingTheDay) {
   }
 }
 
+// One pay period rule: the month the payroll opens on is the period of the
+// start day the rules answer, whether the business set one or never did.
+TEST_F(PayrollDemo, TheCurrentMonthIsThePayPeriodOfTheRulesInForce) {
+  for (const int64_t set_day : {int64_t{0}, int64_t{26}}) {
+    SetUp();
+    if (set_day > 0) {
+      const Reply saved = call("PUT", "/staff/attendance/settings",
+                               obj(R"({"period_start_day":)" + std::to_string(set_day) + "}"));
+      ASSERT_EQ(saved.status, 200) << saved.raw;
+    }
+    const Reply rules = call("GET", "/staff/attendance/settings");
+    const int64_t day = int_of(rules.body, "period_start_day");
+    const auto [from, to] = payroll_window(db->clock.today(), day);
+    const Reply current = call("GET", "/staff/payroll/current");
+    ASSERT_EQ(current.status, 200) << current.raw;
+    EXPECT_EQ(text_of(*member(current.body, "period"), "start_date"), from) << "start day " << day;
+    EXPECT_EQ(text_of(*member(current.body, "period"), "end_date"), to) << "start day " << day;
+  }
+}
+
 // ---- The month's life ---------------------------------------------------------------------------------
 
 TEST_F(PayrollDemo, CurrentMonthOpensAsADraftWithTheEarlierMonths) {
@@ -477,7 +497,7 @@ TEST_F(PayrollDemo, RulesReadTheBusinessAndTheBranchOverrides) {
   ASSERT_EQ(business.status, 200) << business.raw;
   EXPECT_EQ(text_of(business.body, "id"), "00000000-0000-0000-0000-000000000000");
   EXPECT_EQ(json::write(*member(business.body, "working_days_per_month")), "30.0");
-  EXPECT_EQ(int_of(business.body, "period_start_day"), 26);
+  EXPECT_EQ(int_of(business.body, "period_start_day"), 1);
   EXPECT_TRUE(is_none(member(business.body, "rules_saved_at")));
   EXPECT_EQ(member(business.body, "suggested_tiers")->items().size(), 4u);
   const Reply zamalek = call("GET", "/staff/attendance/settings", std::nullopt, {{"branch_id", SeedIds::zamalek()}});

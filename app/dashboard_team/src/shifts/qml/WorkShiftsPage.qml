@@ -16,6 +16,14 @@ DashPageScaffold {
 
     WorkShiftsPageModel { id: shifts }
 
+    Connections {
+
+        target: Qt.application
+
+        function onStateChanged() { if (Qt.application.state === Qt.ApplicationActive) shifts.resumed() }
+
+    }
+
     actions: Component {
         Row {
             spacing: 8

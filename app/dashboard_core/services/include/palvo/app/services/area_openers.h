@@ -26,8 +26,9 @@ struct OrderSheetOpener {
 };
 
 struct AddEmployeeOpener {
-  // (container, the dashboard user to link, or none); completes when the dialog closes.
-  std::function<Future<Done>(Container&, const std::optional<std::string>& user_id)> open;
+  // The add-employee dialog's QML address. The screen that offers it opens it
+  // in place, over itself, with `forUser` set to the dashboard user to link.
+  std::string dialog;
   std::function<void(Container&)> warm;
 };
 
