@@ -1,6 +1,7 @@
 #include "branches/branches_models.h"
 #include "shared/admin_helpers.h"
 
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/api_provider.h"
@@ -24,6 +25,15 @@ std::optional<double> number_of(const std::string& s) {
   const double x = QString::fromStdString(s).trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(x)) return std::nullopt;
   return x;
+}
+// Whether the text is a phone number by the native rule the other forms use.
+bool phone_number(const std::string& text) {
+  try {
+    return rules::phone_canonical(text).has_value();
+  } catch (const std::exception&) {
+    // The rule never fails once the bridge is up; before that no number is known good.
+    return false;
+  }
 }
 }  // namespace
 
@@ -265,7 +275,7 @@ void BranchDialogModel::start(const QVariantMap& b) {
 void BranchDialogModel::changed() {
   mark_edited();
   // After the first attempt to save, every edit checks again.
-  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
+  for (const char* field : {"name", "phone", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
                             "taxRate", "serviceCharge"}) {
     if (!errorKey(field).isEmpty()) set_error(field, problem(field));
   }
@@ -340,6 +350,12 @@ void BranchDialogModel::reload_follow() {
 std::string BranchDialogModel::problem(const std::string& field) const {
   const bool branch = kind_ == "branch";
   if (field == "name") return name_.empty() ? "common.requiredField" : "";
+  if (field == "phone") {
+    // The phone rule every form uses; a number the branch already had passes as it was stored.
+    const std::string typed = QString::fromStdString(phone_).trimmed().toStdString();
+    if (typed.empty() || (record_ && record_->phone && typed == *record_->phone)) return "";
+    return phone_number(typed) ? "" : "branches.phoneInvalid";
+  }
   if (field == "oldBillHours" && branch) {
     const auto h = number_of(old_bill_hours_);
     return h && *h >= 1 && *h <= 168 && std::floor(*h) == *h ? "" : "branches.hoursRange";
@@ -373,7 +389,7 @@ std::string BranchDialogModel::problem(const std::string& field) const {
 }
 
 bool BranchDialogModel::check() {
-  for (const char* field : {"name", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
+  for (const char* field : {"name", "phone", "oldBillHours", "standardFloat", "printerPort", "latitude", "longitude", "radius",
                             "taxRate", "serviceCharge"}) {
     set_error(field, problem(field));
   }

@@ -5,8 +5,8 @@ import Palvo.Scaffold
 import Palvo.Admin
 
 // The devices of the branch in scope, the dialog that changes one, and the
-// one-time codes that pair a new one. Codes show masked; a new code shows in
-// full once, right after it is issued.
+// one-time codes that pair a new one. Codes show masked until the user asks to
+// see one; a new code shows in full right after it is issued.
 Flickable {
     id: page
     objectName: "adminDevicesPage"
@@ -32,7 +32,6 @@ Flickable {
         }
         DashSegmentedControl {
             objectName: "devices-view"
-            visible: model.canEdit
             options: [{ value: "devices", label: Tr.lang.t("devices.tabDevices") },
                       { value: "clients", label: Tr.lang.t("devices.clients.title") }]
             value: model.view
@@ -135,7 +134,7 @@ Flickable {
         // The client programs seen in the window, to find tills that still call old routes.
         Flow {
             objectName: "clients-kpis"
-            visible: model.canEdit && model.view === "clients"
+            visible: model.view === "clients"
             width: body.width
             spacing: 12
             readonly property real cardWidth: (body.width - 24) / 3
@@ -151,7 +150,7 @@ Flickable {
         }
         DashCard {
             objectName: "clients-table"
-            visible: model.canEdit && model.view === "clients"
+            visible: model.view === "clients"
             width: body.width
             Column {
                 width: parent.width
@@ -411,23 +410,37 @@ Flickable {
         }
     }
     // A code that may still pair a device stands out; a spent one is struck through.
+    // It shows masked until the eye beside it is pressed.
     Component {
         id: activationCell
         Item {
+            id: activation
             readonly property var record: parent && parent.record ? parent.record : null
+            readonly property bool shown: !!(record && record.shown)
             height: parent ? parent.height : 0
-            Text {
-                objectName: record ? "activation-code-" + record.id : ""
+            Row {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: record ? record.code : ""
-                font.family: Theme.monoStrong.family
-                font.weight: record && record.free ? Theme.monoStrong.weight : Theme.mono.weight
-                font.pixelSize: record && record.free ? Theme.sectionTitle.pixelSize : Theme.mono.pixelSize
-                font.strikeout: !!(record && !record.free)
-                color: record && record.free ? Theme.textPrimary : Theme.textSecondary
-                textFormat: Text.PlainText
+                spacing: 8
                 LayoutMirroring.enabled: false
+                Text {
+                    objectName: activation.record ? "activation-code-" + activation.record.id : ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: activation.record ? activation.record.code : ""
+                    font.family: Theme.monoStrong.family
+                    font.weight: activation.record && activation.record.free ? Theme.monoStrong.weight : Theme.mono.weight
+                    font.pixelSize: activation.record && activation.record.free ? Theme.sectionTitle.pixelSize : Theme.mono.pixelSize
+                    font.strikeout: !!(activation.record && !activation.record.free)
+                    color: activation.record && activation.record.free ? Theme.textPrimary : Theme.textSecondary
+                    textFormat: Text.PlainText
+                }
+                AdminRowAction {
+                    objectName: activation.record ? "code-reveal-" + activation.record.id : ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon.name: activation.shown ? "eye-off" : "eye"
+                    label: Tr.lang.t(activation.shown ? "devices.activation.hideCode" : "devices.activation.showCode")
+                    onClicked: if (activation.record) model.toggleCode(activation.record.id)
+                }
             }
         }
     }
