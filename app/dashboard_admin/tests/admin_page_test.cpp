@@ -1764,6 +1764,18 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       s.view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + tag + ".png"));
+      // The saved versions, when the branch has any, with their saving times.
+      if (s.model->saved()) {
+        QObject* history = s.view.root->findChild<QObject*>("bb-history-menu");
+        ASSERT_TRUE(history);
+        QMetaObject::invokeMethod(history, "open");
+        s.view.pump();
+        EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-history-" + tag + ".png"));
+        QMetaObject::invokeMethod(history, "close");
+        s.view.pump();
+      }
+      s.model->setEditing(true);
+      s.view.pump();
       // The add menu draws its panel under every row it lists.
       {
         QObject* add = s.view.root->findChild<QObject*>("bb-add-menu");
@@ -1781,17 +1793,6 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
         QMetaObject::invokeMethod(add, "close");
         s.view.pump();
       }
-      // The saved versions, when the branch has any, with their saving times.
-      if (s.model->saved()) {
-        QObject* history = s.view.root->findChild<QObject*>("bb-history-menu");
-        ASSERT_TRUE(history);
-        QMetaObject::invokeMethod(history, "open");
-        s.view.pump();
-        EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-history-" + tag + ".png"));
-        QMetaObject::invokeMethod(history, "close");
-        s.view.pump();
-      }
-      s.model->setEditing(true);
       const std::pair<const char*, std::string> pieces[] = {
           {"device", layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))},
           {"printer", layout::piece_key(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("bar"))},
