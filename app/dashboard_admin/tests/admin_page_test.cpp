@@ -1789,6 +1789,15 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
         const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
         const QRectF row = lastRow->mapRectToScene(QRectF(0, 0, lastRow->width(), lastRow->height()));
         EXPECT_TRUE(box.contains(row)) << "panel " << box.width() << "x" << box.height();
+        // It opens under its trigger, at the reading start.
+        QQuickItem* trigger = s.view.find("bb-add");
+        ASSERT_TRUE(trigger);
+        const QRectF under = trigger->mapRectToScene(QRectF(0, 0, trigger->width(), trigger->height()));
+        if (lang == "ar") {
+          EXPECT_NEAR(box.right(), under.right(), 8.0);
+        } else {
+          EXPECT_NEAR(box.left(), under.left(), 8.0);
+        }
         EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-add-" + tag + ".png"));
         QMetaObject::invokeMethod(add, "close");
         s.view.pump();

@@ -487,6 +487,8 @@ Item {
         id: addMenu
         objectName: "bb-add-menu"
         parent: toolbar
+        // Under its trigger, which opens the toolbar at the reading start.
+        x: Tr.rightToLeft ? toolbar.width - width : 0
         y: toolbar.height + 4
         padding: 6
         // A template popup takes no size from its rows: without these its panel
