@@ -32,6 +32,8 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/testing/app/native_rules.h"
 
+#include "palvo/app/bridge/bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -58,6 +60,8 @@ struct AdminWorld {
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
 
   explicit AdminWorld(const std::string& lang = "en", bool platform = false) {
+    // The phone rule is the native core's, as in the program.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     if (platform) server->persona = mock::Persona::platform;
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);

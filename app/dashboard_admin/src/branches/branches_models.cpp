@@ -1,7 +1,6 @@
 #include "branches/branches_models.h"
 #include "shared/admin_helpers.h"
 
-#include "palvo/app/bridge/rules.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/api_provider.h"
@@ -25,15 +24,6 @@ std::optional<double> number_of(const std::string& s) {
   const double x = QString::fromStdString(s).trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(x)) return std::nullopt;
   return x;
-}
-// Whether the text is a phone number by the native rule the other forms use.
-bool phone_number(const std::string& text) {
-  try {
-    return rules::phone_canonical(text).has_value();
-  } catch (const std::exception&) {
-    // The rule never fails once the bridge is up; before that no number is known good.
-    return false;
-  }
 }
 }  // namespace
 
