@@ -298,6 +298,16 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       EXPECT_EQ(model->property("view").toString(), "clients");
       ASSERT_TRUE(view.find("clients-table"));
       EXPECT_TRUE(view.find("clients-table")->isVisible());
+      {
+        // The window select and the legacy-only box stand side by side, apart.
+        QQuickItem* window = view.find("clients-window");
+        QQuickItem* legacy = view.find("clients-legacy-only");
+        ASSERT_TRUE(window && legacy);
+        const QRectF a = window->mapRectToScene(QRectF(0, 0, window->width(), window->height()));
+        const QRectF b = legacy->mapRectToScene(QRectF(0, 0, legacy->width(), legacy->height()));
+        EXPECT_GT(b.width(), 0);
+        EXPECT_FALSE(a.intersects(b)) << "select " << a.x() << "+" << a.width() << ", box " << b.x() << "+" << b.width();
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
     }
   }

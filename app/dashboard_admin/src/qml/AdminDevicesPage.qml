@@ -171,13 +171,16 @@ Flickable {
                         }
                     }
                     // A box that flips the flag when tapped; its switch moves it too.
+                    // (A template button takes no size from its content: it is given one.)
                     Item {
-                        width: legacyBox.implicitWidth
-                        height: legacyBox.implicitHeight + 22
+                        width: legacyBox.width
+                        height: legacyBox.height + 22
                         DashPressable {
                             id: legacyBox
                             objectName: "clients-legacy-only"
                             y: 22
+                            width: legacyRow.implicitWidth + 16
+                            height: legacyRow.implicitHeight + 8
                             semanticLabel: Tr.lang.t("devices.clients.legacyOnly")
                             announceChecked: true
                             checked: model.legacyOnly
