@@ -322,6 +322,9 @@ TEST(DevicesPage, CodesStayHiddenFromThoseWhoMayNotChangeTheBranch) {
   EXPECT_EQ(page->view(), "clients");
   EXPECT_TRUE(w.c->exists(clientVersionsProvider, clients_key(mock::SeedIds::maadi(), 14, true)));
   EXPECT_FALSE(page->clientsLoading());
+  // The service refuses them the list: the table says so, never that nothing calls an old route.
+  EXPECT_FALSE(page->clientsError().isEmpty());
+  EXPECT_EQ(page->clients()->count(), 0);
   page->setLocation("/devices");
   w.settle();
   IssueCodeModel issue;

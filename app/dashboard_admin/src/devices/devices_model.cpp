@@ -166,6 +166,10 @@ void DevicesPageModel::retryDevices() {
   if (container() && !branch().empty()) container()->invalidate(branchDevicesProvider, branch());
 }
 
+void DevicesPageModel::retryClients() {
+  if (container()) container()->invalidate(clientVersionsProvider, clients_key(branch(), search_.days, search_.legacy_only));
+}
+
 void DevicesPageModel::retryCodes() {
   if (container() && !branch().empty()) container()->invalidate(activationCodesProvider, branch());
 }
@@ -198,6 +202,7 @@ void DevicesPageModel::read_clients() {
   follow(clientVersionsProvider, clients_key(branch(), search_.days, search_.legacy_only),
          [this](const AsyncValue<std::vector<api::ClientSeen>>& v) {
            clients_loading_ = !v.has_value() && !v.has_error();
+           clients_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
            if (v.has_value()) client_list_ = *v.value;
            else if (v.has_error()) client_list_.clear();
            std::vector<QVariantMap> rows;

@@ -90,6 +90,9 @@ class DevicesPageModel : public ScreenModel {
   Q_PROPERTY(int clientsOnLegacy READ clientsOnLegacy NOTIFY clientsChanged)
   Q_PROPERTY(int clientVersions READ clientVersions NOTIFY clientsChanged)
   Q_PROPERTY(bool clientsLoading READ clientsLoading NOTIFY clientsChanged)
+  // The clients table's read: a failure with nothing to show has its words; a refresh keeps the rows.
+  Q_PROPERTY(QString clientsError READ clientsError NOTIFY clientsChanged)
+  Q_PROPERTY(bool clientsRefreshing READ clientsRefreshing NOTIFY clientsChanged)
   // Every branch's clients are shown (no branch in scope): the rows name their branch.
   Q_PROPERTY(bool clientsAllBranches READ clientsAllBranches NOTIFY clientsChanged)
 
@@ -113,6 +116,8 @@ class DevicesPageModel : public ScreenModel {
   int clientsOnLegacy() const;
   int clientVersions() const;
   bool clientsLoading() const { return clients_loading_; }
+  QString clientsError() const { return clients_read_.error; }
+  bool clientsRefreshing() const { return clients_read_.refreshing; }
   bool clientsAllBranches() const { return branch().empty(); }
   // Codes pair devices with the branch: only those who may change the branch see and issue them.
   bool canEdit() const { return can("branches.edit"); }
@@ -128,6 +133,7 @@ class DevicesPageModel : public ScreenModel {
   Q_INVOKABLE void warmView(const QString& view);
   // Warms the clients of another window or filter (intent toward its control).
   Q_INVOKABLE void warmClients(int days, bool legacyOnly);
+  Q_INVOKABLE void retryClients();
 
  signals:
   void searchChanged();
@@ -152,7 +158,7 @@ class DevicesPageModel : public ScreenModel {
   std::vector<api::ActivationCode> code_list_;
   // The codes the user asked to see in full; forgotten when the branch changes.
   std::set<std::string> shown_codes_;
-  TableRead devices_read_, codes_read_;
+  TableRead devices_read_, codes_read_, clients_read_;
 };
 
 // Changes a device's short code, its label and whether it is retired. Until
