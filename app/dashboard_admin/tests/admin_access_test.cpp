@@ -16,10 +16,132 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QSignalSpy>
 
 namespace palvo::app::admin {
 namespace {
+
+// The labels people read, word for word in both languages: the core and
+// approval rows, the platform rows, the rows the demo's refusals quote, and
+// the form every legacy row takes. The native core, the demo and these screens
+// all read the one catalogue data file.
+TEST(CapabilityCatalog, TheLabelsPeopleRead) {
+  const struct Row {
+    const char* key;
+    const char* en;
+    const char* ar;  // nullptr: not fixed here
+  } rows[] = {
+      {"platform.orgs.create", "Create organizations (platform)", "إنشاء المؤسسات (المنصة)"},
+      {"org.settings.read", "See business settings", nullptr},
+      {"org.settings.edit", "Edit business settings", nullptr},
+      {"platform.orgs.delete", "Delete organizations (platform)", "حذف المؤسسات (المنصة)"},
+      {"branches.read", "See branches", "عرض الفروع"},
+      {"branches.edit", "Edit branch details, devices and printers", nullptr},
+      {"staff.users.read", "See staff accounts", nullptr},
+      {"menu.categories.create", "Add menu categories", nullptr},
+      {"menu.categories.read", "See menu categories", "عرض أقسام القائمة"},
+      {"menu.categories.edit", "Edit menu categories", nullptr},
+      {"menu.categories.delete", "Delete menu categories", nullptr},
+      {"menu.items.create", "Add menu items", nullptr},
+      {"menu.items.read", "See the menu", "عرض القائمة"},
+      {"menu.items.edit", "Edit menu items, prices and availability", nullptr},
+      {"menu.items.delete", "Delete menu items", nullptr},
+      {"legacy.addon_groups.read", "Add-on groups: read (legacy)", nullptr},
+      {"menu.addons.read", "See add-ons", "عرض الإضافات"},
+      {"recipes.read", "See recipes and costs", nullptr},
+      {"recipes.edit", "Edit recipes", nullptr},
+      {"inventory.read", "See stock levels", nullptr},
+      {"legacy.inventory_adjustments.create", "Stock adjustments: create (legacy)", nullptr},
+      {"inventory.waste.record", "Record waste", "تسجيل التالف"},
+      {"orders.read", "See orders", "عرض الطلبات"},
+      {"orders.void", "Void orders", "إلغاء الطلبات"},
+      {"refunds.create", "Refund money", "استرداد المبالغ"},
+      {"payment_methods.create", "Add payment methods", nullptr},
+      {"payment_methods.read", "See payment methods", "عرض طرق الدفع"},
+      {"payment_methods.edit", "Edit payment methods and where they can be used", nullptr},
+      {"till.open", "Open a till", nullptr},
+      {"till.read", "See tills", "عرض الأدراج"},
+      {"till.operate", "Close a till and move cash in or out", nullptr},
+      {"till.delete", "Delete till records", nullptr},
+      {"discounts.read", "See discount presets", "عرض الخصومات الجاهزة"},
+      {"kitchen.stations.create", "Add kitchen stations", nullptr},
+      {"kitchen.stations.read", "See kitchen stations", "عرض محطات المطبخ"},
+      {"kitchen.stations.edit", "Set up kitchen stations and routing", nullptr},
+      {"kitchen.stations.delete", "Remove kitchen stations", nullptr},
+      {"kitchen.display.read", "See the kitchen screen", "عرض شاشة المطبخ"},
+      {"kitchen.bump", "Mark kitchen tickets ready", nullptr},
+      {"tickets.read", "See open bills", "عرض الفواتير المفتوحة"},
+      {"tickets.edit", "Add to, move and settle bills", nullptr},
+      {"tickets.void", "Void bills and bill lines", "إلغاء الفواتير وبنودها"},
+      {"floor.layout.create", "Add floor sections and tables", nullptr},
+      {"floor.layout.read", "See the floor plan", "عرض مخطط الصالة"},
+      {"floor.layout.edit", "Edit the floor plan", nullptr},
+      {"floor.layout.delete", "Remove floor sections and tables", nullptr},
+      {"floor.transfers.read", "See table transfers", "عرض طلبات نقل الطاولات"},
+      {"floor.transfers.edit", "Complete table transfers", nullptr},
+      {"bookings.create", "Create bookings", nullptr},
+      {"bookings.read", "See bookings", nullptr},
+      {"bookings.edit", "Seat, edit or no-show bookings", nullptr},
+      {"loyalty.read", "Look up loyalty members", nullptr},
+      {"delivery.orders.read", "See delivery orders", nullptr},
+      {"hr.payroll.read", "See payroll and salaries", nullptr},
+      {"orders.service_charge.waive", "Remove the service charge", "إزالة رسوم الخدمة"},
+      {"pos.sign_in", "Sign in at a till with a PIN", "تسجيل الدخول على نقطة البيع برقم سري"},
+      {"till.force_close", "Force-close someone else's till", nullptr},
+      {"till.read.branch", "See every till at the branch", nullptr},
+      {"till.cash_spot_check", "Cash spot: see and print the live drawer figures", "مراجعة الخزنة: عرض الأرقام لحظيًا وطباعتها"},
+      {"orders.discount.preset", "Apply a preset discount", "تطبيق خصم جاهز"},
+      {"orders.discount.manual_amount", "Enter a discount amount by hand", "خصم مبلغ بإيدك"},
+      {"orders.discount.manual_percent", "Enter a discount percentage by hand", "خصم نسبة بإيدك"},
+      {"customers.view", "See customers and their phone numbers", nullptr},
+      {"customers.create", "Add customers", nullptr},
+      {"customers.edit", "Edit customers", nullptr},
+      {"loyalty.members.list", "See the loyalty member list and report", nullptr},
+      {"loyalty.points.adjust", "Add or remove a member's points by hand", nullptr},
+      {"loyalty.members.delete", "Delete loyalty members", nullptr},
+      {"integrations.read", "See integrations and their API credentials", nullptr},
+      {"customers.erase", "Erase a customer's personal data (PDPL)", nullptr},
+      {"orders.staff_drink.record", "Record a staff drink", "تسجيل مشروب موظفين"},
+      {"customers.merge", "Merge duplicate customers", nullptr},
+      {"customers.addresses.view", "See customers' saved addresses", nullptr},
+      {"hr.adjustments.create", "Add bonuses", "إضافة مكافآت"},
+      {"hr.advances.decide", "Approve salary advances", "الموافقة على السلف"},
+      {"hr.overtime.approve", "Approve overtime", "الموافقة على الوقت الإضافي"},
+      {"hr.deductions.create", "Add deductions", "إضافة خصومات"},
+      {"orders.deals.apply", "Apply a deal the till suggests", "تطبيق عرض يقترحه الكاشير"},
+      {"reports.bundles", "See the combos and deals report", nullptr},
+  };
+  for (const Row& r : rows) {
+    const CapabilityMeta* meta = capability_meta(r.key);
+    ASSERT_TRUE(meta) << r.key;
+    EXPECT_STREQ(meta->label_en, r.en) << r.key;
+    if (r.ar) {
+      EXPECT_STREQ(meta->label_ar, r.ar) << r.key;
+    }
+  }
+  // A legacy row reads "Stock adjustments: create (legacy)": its old resource in
+  // words, a colon and its old action.
+  const std::map<std::string, std::string> arabic_action = {
+      {"create", "إنشاء"}, {"read", "عرض"}, {"update", "تعديل"}, {"delete", "حذف"}};
+  int legacy = 0;
+  for (const auto& row : capability_catalog()) {
+    if (!std::string_view(row.key).starts_with("legacy.")) continue;
+    ++legacy;
+    ASSERT_TRUE(row.legacy_permission) << row.key;
+    const std::string permission = row.legacy_permission;
+    const std::string action = permission.substr(permission.find(':') + 1);
+    const std::string en = row.label_en, ar = row.label_ar;
+    const std::string en_end = ": " + action + " (legacy)";
+    const std::string ar_end = ": " + arabic_action.at(action) + " (قديم)";
+    EXPECT_TRUE(en.size() > en_end.size() && en.ends_with(en_end)) << row.key << " " << en;
+    EXPECT_TRUE(en[0] >= 'A' && en[0] <= 'Z') << row.key << " " << en;
+    EXPECT_EQ(en.find(':'), en.size() - en_end.size()) << row.key << " " << en;
+    EXPECT_TRUE(ar.size() > ar_end.size() && ar.ends_with(ar_end)) << row.key << " " << ar;
+  }
+  EXPECT_EQ(legacy, 41);
+}
 
 TEST(CapabilityCatalog, GroupsAndLookups) {
   EXPECT_EQ(capability_catalog().size(), 199u);
@@ -50,6 +172,25 @@ TEST(CapabilityCatalog, GroupsAndLookups) {
   for (const char* language : {"ar", "ar-EG", "ar_EG"}) EXPECT_TRUE(is_arabic(language)) << language;
   EXPECT_FALSE(is_arabic("en"));
   EXPECT_EQ(capability_meta("orders.read")->label("ar"), "عرض الطلبات");
+}
+
+// A role without an Arabic name reads by its English one in Arabic, never as an empty name.
+TEST(AccessRules, NamesInTheInterfacesLanguage) {
+  struct Case {
+    const char* en;
+    std::optional<std::string> ar;
+    const char* language;
+    const char* shown;
+  } cases[] = {{"Floor lead", std::string("قائد الصالة"), "ar", "قائد الصالة"},
+               {"Floor lead", std::string("قائد الصالة"), "ar-EG", "قائد الصالة"},
+               {"Floor lead", std::string("قائد الصالة"), "en", "Floor lead"},
+               {"Floor lead", std::string(""), "ar", "Floor lead"},
+               {"Floor lead", std::nullopt, "ar", "Floor lead"},
+               {"Floor lead", std::nullopt, "en", "Floor lead"}};
+  for (const auto& c : cases) EXPECT_EQ(name_in(c.en, c.ar, c.language), c.shown) << c.language;
+  api::RoleView role;
+  role.name_en = "Floor lead";
+  EXPECT_EQ(role_name(role, "ar"), "Floor lead");
 }
 
 TEST(AccessRules, LimitsAsTypedAndRoleNames) {

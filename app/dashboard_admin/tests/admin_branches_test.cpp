@@ -12,6 +12,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 
+#include "palvo/app/bridge/bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -31,6 +33,8 @@ struct BranchWorld {
   std::shared_ptr<mock::MockServer> server;
   std::shared_ptr<Notices> notices = std::make_shared<Notices>();
   explicit BranchWorld(mock::Persona persona = mock::Persona::owner) {
+    // The phone rule is the native core's, as in the program.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server = std::make_shared<mock::MockServer>(db, persona);
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
@@ -179,6 +183,41 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   EXPECT_EQ(page->active(), 4);
 }
 
+// A phone that is no phone number stops the save on its field; a real one is stored.
+TEST(BranchDialog, APhoneMustBeAPhoneNumber) {
+  BranchWorld w;
+  auto page = w.make<BranchesPageModel>();
+  auto form = w.make<BranchDialogModel>();
+  QSignalSpy saved(form.get(), &BranchDialogModel::saved);
+  form->start({{"kind", "branch"}});
+  form->setName("Sheikh Zayed");
+  form->setPhone("abc");
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.size(), 0);
+  EXPECT_EQ(form->errorKey("phone").toStdString(), "branches.phoneInvalid");
+  EXPECT_EQ(page->total(), 4);
+  // Mending the field clears its message as it is typed.
+  form->setPhone("0100 123 4567");
+  EXPECT_TRUE(form->errorKey("phone").isEmpty());
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  const mock::Row* row = w.db->table("branches").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == "Sheikh Zayed"; });
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::text_of(*row, "phone"), "0100 123 4567");
+  // A number the branch already had is kept as it was stored, whatever its form.
+  mock::set_member(w.db->table("branches").get(mock::text_of(*row, "id").value_or("")), "phone", Json(std::string("ext 12")));
+  page->retry();
+  w.settle();
+  auto edit = w.make<BranchDialogModel>();
+  edit->start(page->branch(QString::fromStdString(mock::text_of(*row, "id").value_or(""))));
+  EXPECT_EQ(edit->phone(), "ext 12");
+  edit->setAddress("26th of July Corridor");
+  EXPECT_TRUE(edit->check());
+}
+
 // The bodies a save sends, for the cases where a wrong one loses or keeps data it should not.
 TEST(BranchDialog, TheRequestsFollowWhatWasTypedAndWhoTypedIt) {
   const auto has_null = [](const Json& body, const char* key) {
@@ -282,7 +321,12 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
                                          {"longitude", "-180", ""},
                                          {"longitude", "east", "branches.longitudeRange"},
                                          {"radius", "", "branches.radiusRange"},
-                                         {"radius", "0", ""}}) {
+                                         {"radius", "0", ""},
+                                         {"phone", "abc", "branches.phoneInvalid"},
+                                         {"phone", "0100", "branches.phoneInvalid"},
+                                         {"phone", "0100 123 4567", ""},
+                                         {"phone", "+20 2 2735 0000", ""},
+                                         {"phone", "   ", ""}}) {
     form->setProperty(c.field, QString(c.value));
     form->check();
     EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.field << " " << c.value;

@@ -1,5 +1,5 @@
 // The devices page over the administration demo: the branch's devices, the
-// device dialog, masked codes, a new code shown once, revoking.
+// device dialog, masked codes shown on request, a new code shown once, revoking.
 #include "devices/devices_model.h"
 
 #include "palvo/app/admin/admin_mocks.h"
@@ -131,8 +131,28 @@ TEST(DevicesPage, AnIssuedCodeShowsOnceAndJoinsTheList) {
   const QVariantMap newest = page->codes()->get(0);
   EXPECT_EQ(newest.value("stateKey").toString(), "free");
   EXPECT_EQ(newest.value("label").toString(), "Patio");
-  // The list never holds the code in full.
+  // The list holds the code masked until the user asks to see it, and masks it again on a second press.
   EXPECT_FALSE(newest.value("code").toString().contains(shown.right(4)));
+  EXPECT_FALSE(newest.value("shown").toBool());
+  page->toggleCode(newest.value("id").toString());
+  EXPECT_EQ(page->codes()->get(0).value("code").toString(), shown);
+  EXPECT_TRUE(page->codes()->get(0).value("shown").toBool());
+  // Only the code asked for: the others stay masked.
+  for (int i = 1; i < page->codes()->count(); ++i) EXPECT_FALSE(page->codes()->get(i).value("shown").toBool());
+  // A refetch of the list keeps it shown; another branch masks it again.
+  w.c->invalidate(activationCodesProvider, mock::SeedIds::zamalek());
+  w.settle();
+  EXPECT_EQ(page->codes()->get(0).value("code").toString(), shown);
+  page->toggleCode(newest.value("id").toString());
+  EXPECT_FALSE(page->codes()->get(0).value("code").toString().contains(shown.right(4)));
+  page->toggleCode(newest.value("id").toString());
+  page->setBranchId(QString::fromStdString(mock::SeedIds::maadi()));
+  w.settle();
+  page->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  ASSERT_GT(page->codes()->count(), 0);
+  EXPECT_FALSE(page->codes()->get(0).value("shown").toBool());
+  EXPECT_FALSE(page->codes()->get(0).value("code").toString().contains(shown.right(4)));
   // A new dialog starts empty, for a till.
   issue.start();
   EXPECT_TRUE(issue.issued().isEmpty());
@@ -296,6 +316,17 @@ TEST(DevicesPage, CodesStayHiddenFromThoseWhoMayNotChangeTheBranch) {
   w.settle();
   EXPECT_EQ(page->codes()->count(), 0);
   EXPECT_FALSE(w.c->exists(activationCodesProvider, mock::SeedIds::maadi()));
+  // The clients view is theirs too: it asks, and the service answers for their rights.
+  page->setLocation("/devices?view=clients");
+  w.settle();
+  EXPECT_EQ(page->view(), "clients");
+  EXPECT_TRUE(w.c->exists(clientVersionsProvider, clients_key(mock::SeedIds::maadi(), 14, true)));
+  EXPECT_FALSE(page->clientsLoading());
+  // The service refuses them the list: the table says so, never that nothing calls an old route.
+  EXPECT_FALSE(page->clientsError().isEmpty());
+  EXPECT_EQ(page->clients()->count(), 0);
+  page->setLocation("/devices");
+  w.settle();
   IssueCodeModel issue;
   issue.setBranchId(QString::fromStdString(mock::SeedIds::maadi()));
   issue.attach(w.c);

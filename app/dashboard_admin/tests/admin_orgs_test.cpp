@@ -18,6 +18,8 @@
 
 #include "palvo/testing/app/fakes.h"
 
+#include "palvo/app/bridge/bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -31,6 +33,8 @@ struct OrgsWorld {
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::platform);
   OrgsWorld() {
+    // The phone rule is the native core's, as in the program.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
     // The logo's upload route is the brand settings' own.
@@ -391,6 +395,12 @@ TEST(ProvisionDialog, ChecksEachStepBeforeTheNextOpens) {
   form->next();
   EXPECT_EQ(form->step(), 1);
   form->set("branchName", "Corniche");
+  // The branch's phone must be a phone number.
+  form->set("phone", "abc");
+  form->next();
+  EXPECT_EQ(form->step(), 1);
+  EXPECT_EQ(form->errorKey("phone").toStdString(), "branches.phoneInvalid");
+  form->set("phone", "0100 123 4567");
   form->next();
   ASSERT_EQ(form->step(), 2);
   form->back();

@@ -18,6 +18,7 @@
 #include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -30,6 +31,8 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/testing/app/native_rules.h"
+
+#include "palvo/app/bridge/bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,8 @@ struct AdminWorld {
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
 
   explicit AdminWorld(const std::string& lang = "en", bool platform = false) {
+    // The phone rule is the native core's, as in the program.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     if (platform) server->persona = mock::Persona::platform;
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
@@ -273,12 +278,36 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
       QMetaObject::invokeMethod(issue, "close");
       view.pump();
+      // The new code, masked in the list, shown in full by the eye beside it.
+      auto* codes = model->property("codes").value<RecordListModel*>();
+      ASSERT_TRUE(codes && codes->count() > 0);
+      const QString newest = codes->get(0).value("id").toString();
+      QObject* reveal = view.find("code-reveal-" + newest);
+      ASSERT_TRUE(reveal);
+      QMetaObject::invokeMethod(reveal, "clicked");
+      view.pump();
+      EXPECT_TRUE(codes->get(0).value("shown").toBool());
+      QObject* shownCode = view.find("activation-code-" + newest);
+      ASSERT_TRUE(shownCode);
+      EXPECT_EQ(shownCode->property("text").toString(), codes->get(0).value("code").toString());
+      EXPECT_FALSE(shownCode->property("text").toString().contains(QString::fromUtf8("•")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-shown-" + tag + ".png"));
       // The clients view, as its switch writes it into the address.
       QMetaObject::invokeMethod(view.find("devices-view"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("clients"))));
       view.pump();
       EXPECT_EQ(model->property("view").toString(), "clients");
       ASSERT_TRUE(view.find("clients-table"));
       EXPECT_TRUE(view.find("clients-table")->isVisible());
+      {
+        // The window select and the legacy-only box stand side by side, apart.
+        QQuickItem* window = view.find("clients-window");
+        QQuickItem* legacy = view.find("clients-legacy-only");
+        ASSERT_TRUE(window && legacy);
+        const QRectF a = window->mapRectToScene(QRectF(0, 0, window->width(), window->height()));
+        const QRectF b = legacy->mapRectToScene(QRectF(0, 0, legacy->width(), legacy->height()));
+        EXPECT_GT(b.width(), 0);
+        EXPECT_FALSE(a.intersects(b)) << "select " << a.x() << "+" << a.width() << ", box " << b.x() << "+" << b.width();
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
     }
   }
@@ -363,6 +392,24 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminUsersPage"), "openUser", Q_ARG(QVariant, QVariant(QString())));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/user-dialog-" + tag + ".png"));
+      {
+        // The actions sit at the reading end: right in English, left in Arabic.
+        QObject* dialog = view.root->findChild<QObject*>("adminUserDialog");
+        auto* panel = dialog->property("contentItem").value<QQuickItem*>();
+        auto* submit = dialog->findChild<QQuickItem*>("user-submit");
+        auto* cancel = dialog->findChild<QQuickItem*>("user-cancel");
+        ASSERT_TRUE(panel && submit && cancel);
+        const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        const QRectF go = submit->mapRectToScene(QRectF(0, 0, submit->width(), submit->height()));
+        const QRectF back = cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()));
+        if (lang == "ar") {
+          EXPECT_NEAR(go.left(), box.left() + 24, 1.0);
+          EXPECT_LT(go.left(), back.left());
+        } else {
+          EXPECT_NEAR(go.right(), box.right() - 24, 1.0);
+          EXPECT_GT(go.left(), back.left());
+        }
+      }
       view.root->findChild<QObject*>("adminUserDialog")->setProperty("visible", false);
       QObject* branches = view.root->findChild<QObject*>("adminBranchAccessDialog");
       ASSERT_TRUE(branches);
@@ -968,6 +1015,148 @@ TEST(AdminBranchBuilder, UnroutedChipsReadTheArabicNameOnlyWhenItIsAText) {
     QQuickItem* chip = s.view.find(QString::fromStdString("bb-unrouted-" + mock::MockSeed::category_id(c.category)));
     ASSERT_TRUE(chip) << c.category;
     EXPECT_EQ(text_of(chip), c.shown);
+  }
+}
+
+// The builder's keys as a user presses them, in both languages: the canvas is
+// not mirrored, so Left moves a piece left in Arabic too.
+TEST(AdminBranchBuilder, TheKeysEditZoomAndFitInBothLanguages) {
+  for (const std::string lang : {"en", "ar"}) {
+    BuilderScreen s("heliopolis", lang);
+    ASSERT_TRUE(s.model && s.model->plan() && s.canvas);
+    QQuickWindow* w = s.view.find("bb-fit")->window();
+    auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+      QKeyEvent press(QEvent::KeyPress, k, mods, text);
+      QCoreApplication::sendEvent(w, &press);
+      QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+      QCoreApplication::sendEvent(w, &release);
+      s.view.pump(1);
+    };
+    const std::string counter = layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"));
+    const std::string id = mock::BranchPlanSeed::slot_id("counter");
+    s.model->select(QString::fromStdString(counter));
+    s.view.pump(2);
+    const double x0 = s.model->plan()->device(id)->x, y0 = s.model->plan()->device(id)->y;
+    // Locked: the arrows change nothing.
+    key(Qt::Key_Left);
+    EXPECT_EQ(s.model->plan()->device(id)->x, x0) << lang;
+    // Control+E takes the lock off.
+    key(Qt::Key_E, Qt::ControlModifier, "e");
+    ASSERT_TRUE(s.model->editing()) << lang;
+    key(Qt::Key_Left);
+    EXPECT_EQ(s.model->plan()->device(id)->x, x0 - 10) << lang;
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(s.model->plan()->device(id)->x, x0 - 9) << lang;
+    key(Qt::Key_Down);
+    EXPECT_EQ(s.model->plan()->device(id)->y, y0 + 10) << lang;
+    // Plain + and - zoom, 0 fits the plan again.
+    s.canvas->fit();
+    s.view.pump(1);
+    const double fitted = s.canvas->viewScale();
+    key(Qt::Key_Plus, Qt::NoModifier, "+");
+    EXPECT_NEAR(s.canvas->viewScale(), std::min(fitted * 1.25, BuilderCanvas::kMaxScale), 1e-6) << lang;
+    key(Qt::Key_Minus, Qt::NoModifier, "-");
+    key(Qt::Key_Minus, Qt::NoModifier, "-");
+    EXPECT_LT(s.canvas->viewScale(), fitted) << lang;
+    key(Qt::Key_0, Qt::NoModifier, "0");
+    EXPECT_NEAR(s.canvas->viewScale(), fitted, 1e-6) << lang;
+    // Escape empties the selection; Control+E locks again.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(s.model->selectionCount(), 0) << lang;
+    key(Qt::Key_E, Qt::ControlModifier, "e");
+    EXPECT_FALSE(s.model->editing()) << lang;
+  }
+}
+
+// After the header moves to another branch the view fits that branch's plan,
+// even when the user had zoomed and panned the one before.
+TEST(AdminBranchBuilder, AnotherBranchsPlanIsFittedIntoView) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan() && s.canvas);
+  s.canvas->zoomBy(3.0);
+  s.view.pump(1);
+  const double zoomed = s.canvas->viewScale();
+  s.world.container->notifier(scopeProvider).set_branch(mock::MockSeed::branch_id_of("zamalek"));
+  s.world.clock.run_pending();
+  s.settle();
+  ASSERT_TRUE(s.model->plan());
+  ASSERT_FALSE(s.model->plan()->is_empty());
+  const double shown = s.canvas->viewScale(), ox = s.canvas->originX(), oy = s.canvas->originY();
+  EXPECT_NE(shown, zoomed);
+  s.canvas->fit();
+  EXPECT_DOUBLE_EQ(s.canvas->viewScale(), shown);
+  EXPECT_DOUBLE_EQ(s.canvas->originX(), ox);
+  EXPECT_DOUBLE_EQ(s.canvas->originY(), oy);
+  // A reload of the same plan keeps the view the user made.
+  s.canvas->zoomBy(1.25);
+  const double mine = s.canvas->viewScale();
+  s.model->retryPlan();
+  s.settle();
+  EXPECT_DOUBLE_EQ(s.canvas->viewScale(), mine);
+}
+
+// A transport that holds back the reads of one path until the test lets them go.
+struct HeldReads final : ApiTransport {
+  std::shared_ptr<mock::MockServer> server;
+  std::string path;
+  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    if (request.method == "GET" && request.path == path) {
+      held.emplace_back(request, Promise<ApiResponse>());
+      return held.back().second.future();
+    }
+    return server->send(request);
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return server->stream(request); }
+  void release() {
+    auto waiting = std::move(held);
+    held.clear();
+    for (auto& [request, promise] : waiting) promise.complete_from(server->send(request));
+  }
+};
+
+// The versions menu marks the plan view's version as current whichever answer
+// comes first, and says it is loading until its list arrives.
+TEST(AdminBranchBuilder, TheCurrentVersionIsMarkedWhicheverAnswerComesFirst) {
+  const std::string branch = mock::MockSeed::branch_id_of("heliopolis");
+  auto current_versions = [](const BranchBuilderModel& m) {
+    std::vector<int> out;
+    for (const QVariant& v : m.versions()) {
+      if (v.toMap().value("current").toBool()) out.push_back(v.toMap().value("version").toInt());
+    }
+    return out;
+  };
+  for (const bool versions_first : {true, false}) {
+    AdminWorld world;
+    // Otherwise the versions are held back until the plan view is in, and the
+    // menu says it is loading meanwhile.
+    auto held = std::make_shared<HeldReads>();
+    held->server = world.server;
+    held->path = "/branch-plan/versions";
+    if (!versions_first) world.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
+    world.container->notifier(scopeProvider).set_branch(branch);
+    world.clock.run_pending();
+    // The history button's warm-up fetched the versions before the page read its plan.
+    if (versions_first) {
+      prefetch(*world.container, planVersionsProvider, branch);
+      for (int i = 0; i < 6; ++i) world.clock.run_pending();
+    } else {
+      prefetch(*world.container, branchPlanProvider, branch);
+      for (int i = 0; i < 6; ++i) world.clock.run_pending();
+    }
+    auto model = std::make_unique<BranchBuilderModel>();
+    model->attach(world.container);
+    for (int i = 0; i < 10 && !model->plan(); ++i) world.clock.run_pending();
+    if (!versions_first) {
+      EXPECT_TRUE(model->versionsLoading());
+      EXPECT_TRUE(model->versions().isEmpty());
+      held->release();
+    }
+    for (int i = 0; i < 10 && (!model->plan() || model->versions().isEmpty()); ++i) world.clock.run_pending();
+    ASSERT_TRUE(model->plan());
+    EXPECT_FALSE(model->versionsLoading());
+    ASSERT_EQ(model->versions().size(), 2) << versions_first;
+    EXPECT_EQ(current_versions(*model), std::vector<int>{2}) << versions_first;
   }
 }
 
@@ -1600,6 +1789,33 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
         s.view.pump();
       }
       s.model->setEditing(true);
+      s.view.pump();
+      // The add menu draws its panel under every row it lists.
+      {
+        QObject* add = s.view.root->findChild<QObject*>("bb-add-menu");
+        ASSERT_TRUE(add);
+        QMetaObject::invokeMethod(add, "open");
+        s.view.pump();
+        auto* panel = add->property("background").value<QQuickItem*>();
+        ASSERT_TRUE(panel);
+        QQuickItem* lastRow = palvo::testing::find_item(s.view.harness.window()->contentItem(), "bb-add-kitchenPrinter");
+        ASSERT_TRUE(lastRow);
+        const QRectF box = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        const QRectF row = lastRow->mapRectToScene(QRectF(0, 0, lastRow->width(), lastRow->height()));
+        EXPECT_TRUE(box.contains(row)) << "panel " << box.width() << "x" << box.height();
+        // It opens under its trigger, at the reading start.
+        QQuickItem* trigger = s.view.find("bb-add");
+        ASSERT_TRUE(trigger);
+        const QRectF under = trigger->mapRectToScene(QRectF(0, 0, trigger->width(), trigger->height()));
+        if (lang == "ar") {
+          EXPECT_NEAR(box.right(), under.right(), 8.0);
+        } else {
+          EXPECT_NEAR(box.left(), under.left(), 8.0);
+        }
+        EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-add-" + tag + ".png"));
+        QMetaObject::invokeMethod(add, "close");
+        s.view.pump();
+      }
       const std::pair<const char*, std::string> pieces[] = {
           {"device", layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))},
           {"printer", layout::piece_key(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("bar"))},

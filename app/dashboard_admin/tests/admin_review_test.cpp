@@ -58,6 +58,33 @@ TEST(ReviewRules, DetailCodesOfStaffDrinks) {
   EXPECT_TRUE(read_flag_capability("orders.staff_drink.record:unknown").detail_key.empty());
 }
 
+// A flag reads by the catalogue's label whenever the catalogue knows what it names.
+TEST(ReviewRules, FlagsNameTheCatalogueRow) {
+  struct Case {
+    const char* capability;
+    const char* key;  // the catalogue row, "" for none
+  } cases[] = {{"orders.void", "orders.void"},
+               {"orders.staff_drink.record:overspent", "orders.staff_drink.record"},
+               {"orders.staff_drink.record:unknown", ""},
+               {"pos:sign_in", "pos.sign_in"},
+               {"refunds.create", "refunds.create"},
+               {"no.such.capability", ""},
+               {"nothing:here", ""},
+               {"", ""}};
+  for (const auto& c : cases) {
+    const CapabilityMeta* meta = flag_capability_meta(c.capability);
+    EXPECT_EQ(meta ? std::string(meta->key) : std::string(), c.key) << c.capability;
+  }
+  // An older till's "resource:action" pair names its row.
+  for (const auto& row : capability_catalog()) {
+    if (!row.legacy_permission) continue;
+    const CapabilityMeta* meta = flag_capability_meta(row.legacy_permission);
+    ASSERT_TRUE(meta) << row.legacy_permission;
+    EXPECT_STREQ(meta->legacy_permission, row.legacy_permission);
+    break;
+  }
+}
+
 TEST(ReviewRules, TheFlagsABulkReviewLeftOpen) {
   std::vector<api::BulkReviewPending> pending(3);
   pending[0].id = 7;
@@ -82,6 +109,12 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
   page->attach(w.c);
   w.settle();
   ASSERT_EQ(page->rows()->count(), 6);
+  // The seeded flags all name catalogue rows: none shows a raw code.
+  for (int i = 0; i < page->rows()->count(); ++i) {
+    const QVariantMap row = page->rows()->get(i);
+    EXPECT_TRUE(row.value("named").toBool()) << row.value("capability").toString().toStdString();
+    EXPECT_NE(row.value("permission").toString(), row.value("capability").toString());
+  }
   page->setShowReviewed(true);
   w.settle();
   EXPECT_EQ(page->rows()->count(), 8);

@@ -321,6 +321,64 @@ TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
   EXPECT_EQ(assigned(), (std::vector<std::string>{"Zamalek"}));
 }
 
+// A transport that holds back the writes a test names until it lets them go.
+struct HeldWrites final : ApiTransport {
+  std::shared_ptr<mock::MockServer> server;
+  std::function<bool(const ApiRequest&)> hold;
+  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    if (hold && request.method != "GET" && hold(request)) {
+      held.emplace_back(request, Promise<ApiResponse>());
+      return held.back().second.future();
+    }
+    return server->send(request);
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return server->stream(request); }
+  void release() {
+    auto waiting = std::move(held);
+    held.clear();
+    for (auto& [request, promise] : waiting) promise.complete_from(server->send(request));
+  }
+};
+
+// Two switches written together: the first one's new list does not free the
+// second, whose request still runs.
+TEST(BranchAccess, ARefetchFreesOnlyTheSwitchesWhoseWritesEnded) {
+  UsersWorld w;
+  const std::string zamalek = mock::SeedIds::zamalek(), heliopolis = mock::SeedIds::heliopolis();
+  auto transport = std::make_shared<HeldWrites>();
+  transport->server = w.server;
+  transport->hold = [&](const ApiRequest& r) {
+    return r.path.find(zamalek) != std::string::npos || (r.body && json::write(*r.body).find(zamalek) != std::string::npos);
+  };
+  w.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
+  auto access = w.make<BranchAccessModel>();
+  access->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
+  w.settle();
+  auto row = [&](const std::string& id) {
+    for (const auto& b : access->branches()) {
+      if (b.toMap().value("id").toString().toStdString() == id) return b.toMap();
+    }
+    return QVariantMap();
+  };
+  access->toggle(QString::fromStdString(zamalek));
+  EXPECT_TRUE(row(zamalek).value("busy").toBool());
+  access->toggle(QString::fromStdString(heliopolis));
+  w.settle();
+  // Heliopolis is written and read back; Zamalek's request has not ended.
+  EXPECT_FALSE(row(heliopolis).value("busy").toBool());
+  EXPECT_TRUE(row(heliopolis).value("assigned").toBool());
+  EXPECT_TRUE(row(zamalek).value("busy").toBool());
+  EXPECT_FALSE(row(zamalek).value("assigned").toBool());
+  // A second press on a switch whose request runs sends nothing more.
+  access->toggle(QString::fromStdString(zamalek));
+  EXPECT_EQ(transport->held.size(), 1u);
+  transport->release();
+  w.settle();
+  EXPECT_FALSE(row(zamalek).value("busy").toBool());
+  EXPECT_TRUE(row(zamalek).value("assigned").toBool());
+}
+
 }  // namespace
 }  // namespace palvo::app::admin::users_test
 

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace palvo::app::onboarding {
 namespace {
@@ -325,6 +326,100 @@ TEST(OnboardingScreen, TheAddonsStepOpensTheAddonDialogAndTheGroupEditor) {
 }
 
 // The team step adds an account with the administration's own dialog.
+// The branch step opens the administration's branch dialog for a new branch;
+// a branch made there counts, and closing it reads the status again.
+TEST(OnboardingScreen, TheBranchStepOpensTheBranchDialog) {
+  for (const char* lang : {"en", "ar"}) {
+    OnbWorld w(lang);
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    auto* vm = model_of(view);
+    vm->goTo(step_index("branch"));
+    view.pump();
+    ASSERT_TRUE(shown(view, "onbAdd"));
+    QObject* dialog = view.root->findChild<QObject*>("adminBranchDialog");
+    ASSERT_TRUE(dialog);
+    const int before = vm->currentCount();
+    QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+    view.pump();
+    EXPECT_TRUE(dialog->property("opened").toBool());
+    // The whole branch form: time zone, phone and the till settings among it.
+    for (const char* field : {"branch-name", "branch-phone", "branch-old-bill-hours"}) {
+      EXPECT_TRUE(shown(view, field)) << field;
+    }
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/dialog-branch-light-%1.png").arg(lang)));
+    QObject* form = nullptr;
+    for (QObject* o : dialog->findChildren<QObject*>()) {
+      if (o->metaObject()->className() == QByteArray("palvo::app::admin::BranchDialogModel")) form = o;
+    }
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->property("editing").toBool());
+    EXPECT_EQ(form->property("kind").toString(), "branch");
+    form->setProperty("name", QStringLiteral("Sheikh Zayed"));
+    const std::string status = "/orgs/" + w.org + "/onboarding";
+    const size_t reads = w.requests->count("GET", status);
+    QMetaObject::invokeMethod(form, "save");
+    view.pump(10);
+    EXPECT_FALSE(dialog->property("opened").toBool()) << "saved: the dialog closed";
+    EXPECT_GT(w.requests->count("GET", status), reads) << "closing the dialog reads the count again";
+    EXPECT_EQ(vm->currentCount(), before + 1);
+  }
+}
+
+// A live tile's figure counts from the shown number to a new one, and a tile
+// turning live plays its entrance; under reduced motion both show at once.
+TEST(OnboardingScreen, TheMirrorCountsUpAndRevealsLiveTiles) {
+  for (const bool reduced : {true, false}) {
+    OnbWorld w;
+    OnbView view(w);
+    ASSERT_TRUE(view.open(1280, 1000));
+    view.theme()->setReducedMotion(reduced);
+    auto* vm = model_of(view);
+    ASSERT_TRUE(vm && vm->ready());
+    QQuickItem* figure = shown(view, "onb-count-branch");
+    ASSERT_TRUE(figure);
+    const int before = figure->property("text").toString().toInt();
+    ASSERT_GT(before, 0);
+    QuickAddModel form;
+    form.setOrgId(QString::fromStdString(w.org));
+    form.setKind("branch");
+    form.attach(w.container);
+    w.settle();
+    form.setName("Sheikh Zayed");
+    form.save();
+    w.settle();
+    vm->refreshStatus();
+    view.pump();
+    const QString after = QString::number(before + 1);
+    if (reduced) {
+      EXPECT_EQ(figure->property("text").toString(), after);
+    } else {
+      EXPECT_NE(figure->property("text").toString(), after) << "the figure counts up to the new one";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return figure->property("text").toString() == after; }, 5000));
+    }
+    // A locked tile turning live fades in (at once under reduced motion).
+    ASSERT_TRUE(shown(view, "onb-tile-categories-locked"));
+    QuickAddModel category;
+    category.setOrgId(QString::fromStdString(w.org));
+    category.setKind("categories");
+    category.attach(w.container);
+    w.settle();
+    category.setName("Cakes");
+    category.save();
+    w.settle();
+    vm->refreshStatus();
+    view.pump();
+    QQuickItem* tile = shown(view, "onb-tile-categories-live");
+    ASSERT_TRUE(tile);
+    if (reduced) {
+      EXPECT_DOUBLE_EQ(tile->opacity(), 1.0);
+    } else {
+      EXPECT_LT(tile->opacity(), 1.0) << "the entrance has begun";
+      EXPECT_TRUE(QTest::qWaitFor([&] { return tile->opacity() == 1.0 && tile->scale() == 1.0; }, 5000));
+    }
+  }
+}
+
 TEST(OnboardingScreen, TheTeamStepOpensTheUserDialog) {
   for (const char* lang : {"en", "ar"}) {
     OnbWorld w(lang);

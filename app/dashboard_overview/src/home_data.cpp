@@ -133,9 +133,12 @@ Provider<std::optional<SetupProgress>> homeSetupProgressProvider(
       if (!org) return std::nullopt;
       const auto status = ref.watch(onboardingStatusProvider, *org);
       if (!status.value) return std::nullopt;
+      // The onboarding page's own rule: the required steps, so the nudge and
+      // the page's readiness never disagree.
+      const OnboardingProgress progress = onboarding_progress(*status.value);
       SetupProgress p;
-      p.total = static_cast<int>(status.value->steps.size());
-      for (const auto& step : status.value->steps) p.done += step.done ? 1 : 0;
+      p.total = progress.required;
+      p.done = progress.done;
       return p;
     },
     /*auto_dispose=*/true);

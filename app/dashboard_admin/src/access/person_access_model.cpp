@@ -120,7 +120,7 @@ QVariantList PersonAccessModel::assignments() const {
     } else {
       for (size_t i = 0; i < a.branch_ids.size(); ++i) where += (i ? "، " : "") + branch_name(a.branch_ids[i]);
     }
-    out.push_back(QVariantMap{{"role", qx(bilingual(a.role_name_en, a.role_name_ar, lang()))}, {"where", qx(where)}});
+    out.push_back(QVariantMap{{"role", qx(name_in(a.role_name_en, a.role_name_ar, lang()))}, {"where", qx(where)}});
   }
   return out;
 }
@@ -246,7 +246,7 @@ void PersonAccessModel::explain(const QString& key) {
       [this](const api::Explanation& e) {
         QStringList steps;
         for (const auto& s : e.steps) {
-          const std::string role = bilingual(s.role_name.value_or(""), s.role_name_ar.value_or(""), lang());
+          const std::string role = s.role_name ? name_in(*s.role_name, s.role_name_ar, lang()) : std::string();
           Json args = Json::object();
           args.add("role", role);
           std::string words;

@@ -202,6 +202,7 @@ void BranchAccessModel::setUserId(const QString& id) {
   user_ = id.toStdString();
   assigned_.clear();
   busy_.clear();
+  written_.clear();
   assignments_read_ = false;
   emit subjectChanged();
   refresh_reads();
@@ -228,8 +229,13 @@ void BranchAccessModel::reload() {
     if (!v.has_value() || v.has_error()) return;
     assigned_.clear();
     for (const auto& b : *v.value) assigned_.insert(b.branch_id);
-    // The service's new list is in: the switches written before it may move again.
-    if (!v.is_loading()) busy_.clear();
+    // The service's new list is in: the switches whose writes ended before it
+    // may move again; one whose request still runs stays disabled.
+    assignments_loading_ = v.is_loading();
+    if (!v.is_loading()) {
+      for (const auto& b : written_) busy_.erase(b);
+      written_.clear();
+    }
     assignments_read_ = true;
     emit branchesChanged();
   });
@@ -257,13 +263,23 @@ void BranchAccessModel::toggle(const QString& branchId) {
     busy_.erase(branch);
     emit branchesChanged();
   };
+  // Written: the switch waits for the account's list to be read again (the
+  // write's invalidation started that read), unless that read is already in.
+  auto written = [this, branch](const Done&) {
+    if (assignments_loading_) {
+      written_.insert(branch);
+      return;
+    }
+    busy_.erase(branch);
+    emit branchesChanged();
+  };
   if (assigned_.count(branch)) {
     write<Done>([user, branch](api::DashboardApi& a) { return a.users().unassign_branch(branch, user); },
-                {api::users_prefixes::users}, {}, WriteNotice::none(), failed);
+                {api::users_prefixes::users}, written, WriteNotice::none(), failed);
   } else {
     api::AssignBranchRequest body{.branch_id = branch};
     write<Done>([user, body](api::DashboardApi& a) { return a.users().assign_branch(body, user); },
-                {api::users_prefixes::users}, {}, WriteNotice::none(), failed);
+                {api::users_prefixes::users}, written, WriteNotice::none(), failed);
   }
 }
 

@@ -138,6 +138,9 @@ class BranchAccessModel : public ScreenModel {
   std::vector<api::Branch> all_;
   std::set<std::string> assigned_;
   std::set<std::string> busy_;
+  // Branches whose write ended, waiting for the account's list to be read again.
+  std::set<std::string> written_;
+  bool assignments_loading_ = false;
   bool assignments_read_ = false;
 };
 

@@ -105,7 +105,7 @@ std::string masked_code(const std::string& code) {
 DevicesPageModel::DevicesPageModel(QObject* parent)
     : ScreenModel(parent),
       devices_({"id", "code", "label", "kind", "app", "state", "last_seen_at", "conflict", "retired", "spoken"}, "id"),
-      codes_({"id", "code", "label", "kind", "state", "stateKey", "when", "free"}, "id"),
+      codes_({"id", "code", "shown", "label", "kind", "state", "stateKey", "when", "free"}, "id"),
       clients_({"key", "client", "branch", "device", "version", "lastSeen", "legacy", "legacyAt", "legacyKind",
                 "moreKinds", "legacyPath"},
                "key") {
@@ -147,7 +147,7 @@ int DevicesPageModel::clientVersions() const {
 }
 
 void DevicesPageModel::warmClients(int days, bool legacyOnly) {
-  if (!container() || !canEdit()) return;
+  if (!container()) return;
   prefetch(*container(), clientVersionsProvider, clients_key(branch(), days, legacyOnly));
 }
 
@@ -164,6 +164,10 @@ void DevicesPageModel::warmView(const QString& view) {
 
 void DevicesPageModel::retryDevices() {
   if (container() && !branch().empty()) container()->invalidate(branchDevicesProvider, branch());
+}
+
+void DevicesPageModel::retryClients() {
+  if (container()) container()->invalidate(clientVersionsProvider, clients_key(branch(), search_.days, search_.legacy_only));
 }
 
 void DevicesPageModel::retryCodes() {
@@ -193,12 +197,12 @@ void DevicesPageModel::reload() {
 
 // The clients of the scope's branch (every branch without one) in the chosen window.
 void DevicesPageModel::read_clients() {
-  if (!canEdit()) return;
   clients_loading_ = true;
   emit clientsChanged();
   follow(clientVersionsProvider, clients_key(branch(), search_.days, search_.legacy_only),
          [this](const AsyncValue<std::vector<api::ClientSeen>>& v) {
            clients_loading_ = !v.has_value() && !v.has_error();
+           clients_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
            if (v.has_value()) client_list_ = *v.value;
            else if (v.has_error()) client_list_.clear();
            std::vector<QVariantMap> rows;
@@ -226,6 +230,8 @@ void DevicesPageModel::read_clients() {
 void DevicesPageModel::read_branch() {
   devices_read_ = TableRead{};
   codes_read_ = TableRead{};
+  // A code shown in full is masked again when the page reads afresh (another branch, another user).
+  shown_codes_.clear();
   emit readsChanged();
   watch(branchDevicesProvider, branch(), [this](const AsyncValue<std::vector<api::Device>>& v) {
     devices_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
@@ -252,29 +258,50 @@ void DevicesPageModel::read_branch() {
     devices_.setRows(std::move(rows));
   });
   // The codes are read only for those who may change the branch.
-  if (!canEdit()) return;
+  if (!canEdit()) {
+    code_list_.clear();
+    codes_.setRows({});
+    return;
+  }
   follow(activationCodesProvider, branch(), [this](const AsyncValue<std::vector<api::ActivationCode>>& v) {
     codes_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
     emit readsChanged();
     if (!v.has_value()) {
-      if (!codes_read_.error.isEmpty()) codes_.setRows({});
+      if (!codes_read_.error.isEmpty()) {
+        code_list_.clear();
+        codes_.setRows({});
+      }
       return;
     }
-    std::vector<QVariantMap> rows;
-    for (const auto& c : *v.value) {
-      const std::string state_key = "devices.activation.states." + c.state.wire();
-      const std::string state_words = text(state_key);
-      rows.push_back({{"id", devices_qd(c.id)},
-                      {"code", devices_qd(masked_code(c.code))},
-                      {"label", devices_qd(c.label.value_or(""))},
-                      {"kind", kind_label(c.kind)},
-                      {"state", devices_qd(state_words == state_key ? c.state.wire() : state_words)},
-                      {"stateKey", devices_qd(c.state.wire())},
-                      {"when", stamp(activation_code_when(c))},
-                      {"free", c.state.wire() == "free"}});
-    }
-    codes_.setRows(std::move(rows));
+    code_list_ = *v.value;
+    show_codes();
   });
+}
+
+void DevicesPageModel::show_codes() {
+  std::vector<QVariantMap> rows;
+  for (const auto& c : code_list_) {
+    const std::string state_key = "devices.activation.states." + c.state.wire();
+    const std::string state_words = text(state_key);
+    const bool shown = shown_codes_.contains(c.id);
+    rows.push_back({{"id", devices_qd(c.id)},
+                    {"code", devices_qd(shown ? group_activation_code(c.code) : masked_code(c.code))},
+                    {"shown", shown},
+                    {"label", devices_qd(c.label.value_or(""))},
+                    {"kind", kind_label(c.kind)},
+                    {"state", devices_qd(state_words == state_key ? c.state.wire() : state_words)},
+                    {"stateKey", devices_qd(c.state.wire())},
+                    {"when", stamp(activation_code_when(c))},
+                    {"free", c.state.wire() == "free"}});
+  }
+  codes_.setRows(std::move(rows));
+}
+
+void DevicesPageModel::toggleCode(const QString& id) {
+  if (!canEdit()) return;
+  const std::string key = id.toStdString();
+  if (!shown_codes_.erase(key)) shown_codes_.insert(key);
+  show_codes();
 }
 
 void DevicesPageModel::revokeCode(const QString& id) {

@@ -1,7 +1,7 @@
 #pragma once
 // A branch's point-of-sale devices, the device dialog that renames or retires
 // one, and the one-time codes that pair a new one. Codes are masked in the
-// list; a code is shown in full only once, when it is issued.
+// list until the user asks to see one; a new code shows in full when issued.
 
 #include "shared/access_data.h"
 
@@ -11,6 +11,8 @@
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantMap>
+
+#include <set>
 
 namespace palvo::app::admin {
 
@@ -88,6 +90,9 @@ class DevicesPageModel : public ScreenModel {
   Q_PROPERTY(int clientsOnLegacy READ clientsOnLegacy NOTIFY clientsChanged)
   Q_PROPERTY(int clientVersions READ clientVersions NOTIFY clientsChanged)
   Q_PROPERTY(bool clientsLoading READ clientsLoading NOTIFY clientsChanged)
+  // The clients table's read: a failure with nothing to show has its words; a refresh keeps the rows.
+  Q_PROPERTY(QString clientsError READ clientsError NOTIFY clientsChanged)
+  Q_PROPERTY(bool clientsRefreshing READ clientsRefreshing NOTIFY clientsChanged)
   // Every branch's clients are shown (no branch in scope): the rows name their branch.
   Q_PROPERTY(bool clientsAllBranches READ clientsAllBranches NOTIFY clientsChanged)
 
@@ -111,6 +116,8 @@ class DevicesPageModel : public ScreenModel {
   int clientsOnLegacy() const;
   int clientVersions() const;
   bool clientsLoading() const { return clients_loading_; }
+  QString clientsError() const { return clients_read_.error; }
+  bool clientsRefreshing() const { return clients_read_.refreshing; }
   bool clientsAllBranches() const { return branch().empty(); }
   // Codes pair devices with the branch: only those who may change the branch see and issue them.
   bool canEdit() const { return can("branches.edit"); }
@@ -120,10 +127,13 @@ class DevicesPageModel : public ScreenModel {
   Q_INVOKABLE void retryDevices();
   Q_INVOKABLE void retryCodes();
   Q_INVOKABLE void revokeCode(const QString& id);
+  // Shows a listed code in full, or masks it again. Only those who issue codes may see one.
+  Q_INVOKABLE void toggleCode(const QString& id);
   // Warms what a view reads (intent toward its option): "devices" or "clients".
   Q_INVOKABLE void warmView(const QString& view);
   // Warms the clients of another window or filter (intent toward its control).
   Q_INVOKABLE void warmClients(int days, bool legacyOnly);
+  Q_INVOKABLE void retryClients();
 
  signals:
   void searchChanged();
@@ -136,6 +146,7 @@ class DevicesPageModel : public ScreenModel {
  private:
   void read_branch();
   void read_clients();
+  void show_codes();
   QString stamp(api::DateTime at) const;
   QString kind_label(const api::DeviceKind& kind) const;
   QString location_;
@@ -144,7 +155,10 @@ class DevicesPageModel : public ScreenModel {
   bool clients_loading_ = true;
   RecordListModel devices_, codes_, clients_;
   std::vector<api::Device> device_list_;
-  TableRead devices_read_, codes_read_;
+  std::vector<api::ActivationCode> code_list_;
+  // The codes the user asked to see in full; forgotten when the branch changes.
+  std::set<std::string> shown_codes_;
+  TableRead devices_read_, codes_read_, clients_read_;
 };
 
 // Changes a device's short code, its label and whether it is retired. Until

@@ -50,8 +50,17 @@ void BuilderCanvas::setModel(BranchBuilderModel* model) {
   if (model_) disconnect(model_, nullptr, this, nullptr);
   model_ = model;
   fitted_ = false;
+  fit_key_.clear();
   if (model_) {
     connect(model_, &BranchBuilderModel::changed, this, [this] {
+      // Another branch's plan, or a plan that gained or lost its pieces, is
+      // fitted afresh whatever the user did to the view before.
+      const std::string key = model_->fit_key();
+      if (!key.empty() && key != fit_key_) {
+        fit_key_ = key;
+        fitted_ = false;
+        user_view_ = false;
+      }
       fit_once();
       emit pillChanged();
       if (!dragging()) emit cardsChanged();

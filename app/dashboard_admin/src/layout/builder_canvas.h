@@ -130,6 +130,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   bool pinching_ = false;
   bool fitted_ = false;
   bool user_view_ = false;  // the user panned or zoomed: no refit on resize
+  std::string fit_key_;     // the model's fit key the view was last fitted for
   Gesture gesture_ = Gesture::none;
   bool gesture_started_ = false;
   QPointF press_;

@@ -1,4 +1,5 @@
 #include "layout/builder_model.h"
+#include "shared/admin_helpers.h"
 
 #include "palvo/api/devices_api.h"
 #include "palvo/app/display/display_providers.h"
@@ -72,6 +73,7 @@ FutureProvider<std::vector<api::PlanVersionView>> planVersionsProvider("planVers
 
 BranchBuilderModel::BranchBuilderModel(QObject* parent) : ScreenModel(parent) {
   draft_.set_listener([this] { after_change(); });
+  use_failure_words(&org_error_words);
 }
 
 BranchBuilderModel::~BranchBuilderModel() { ticker_.cancel(); }
@@ -120,6 +122,8 @@ void BranchBuilderModel::reload() {
     editing_ = false;
     given_names_.clear();
     versions_.clear();
+    version_views_.clear();
+    versions_loading_ = true;
     emit versionsChanged();
   }
   watch(branchPlanProvider, branch_id, [this](const AsyncValue<api::BranchPlanView>& v) {
@@ -127,27 +131,39 @@ void BranchBuilderModel::reload() {
     take_view(*v.value);
   });
   follow(planVersionsProvider, branch_id, [this](const AsyncValue<std::vector<api::PlanVersionView>>& v) {
+    const bool loading = !v.has_value() && !v.has_error();
+    if (loading != versions_loading_) {
+      versions_loading_ = loading;
+      emit versionsChanged();
+    }
     if (!v.has_value() || v.has_error()) return;
     version_views_ = *v.value;
-    versions_.clear();
-    const int64_t current = view_ ? view_->version : -1;
-    for (const auto& ver : *v.value) {
-      QString title = qtext("builder.versionN", [&] {
-        Json a = Json::object();
-        a.add("n", ver.version);
-        return a;
-      }());
-      if (ver.version == current) title += " · " + qtext("builder.current");
-      // When it was saved, in the business's time and the user's language.
-      QStringList sub{to_q(container()->read(formatProvider).fmt_stamp(ver.saved_at, now_))};
-      if (ver.saved_by_name && !ver.saved_by_name->empty()) sub << to_q(*ver.saved_by_name);
-      versions_.push_back(QVariantMap{{"version", static_cast<int>(ver.version)},
-                                      {"title", title},
-                                      {"subtitle", sub.join(" · ")},
-                                      {"current", ver.version == current}});
-    }
-    emit versionsChanged();
+    show_versions();
   });
+}
+
+// The saved versions as the menu lists them; the one the plan view holds is
+// marked current, whichever of the two answers arrived first.
+void BranchBuilderModel::show_versions() {
+  if (!container()) return;
+  versions_.clear();
+  const int64_t current = view_ ? view_->version : -1;
+  for (const auto& ver : version_views_) {
+    QString title = qtext("builder.versionN", [&] {
+      Json a = Json::object();
+      a.add("n", ver.version);
+      return a;
+    }());
+    if (ver.version == current) title += " · " + qtext("builder.current");
+    // When it was saved, in the business's time and the user's language.
+    QStringList sub{to_q(container()->read(formatProvider).fmt_stamp(ver.saved_at, now_))};
+    if (ver.saved_by_name && !ver.saved_by_name->empty()) sub << to_q(*ver.saved_by_name);
+    versions_.push_back(QVariantMap{{"version", static_cast<int>(ver.version)},
+                                    {"title", title},
+                                    {"subtitle", sub.join(" · ")},
+                                    {"current", ver.version == current}});
+  }
+  emit versionsChanged();
 }
 
 void BranchBuilderModel::remember_names(const api::BranchPlanView& view, const BuilderPlan& shown) {
@@ -187,7 +203,9 @@ void BranchBuilderModel::take_view(const api::BranchPlanView& view) {
     return;
   }
   plan_error_.clear();
+  const bool new_version = !view_ || view_->version != view.version;
   view_ = view;
+  if (new_version) show_versions();
   remember_names(view, *plan);
   registered_.clear();
   for (const auto& d : view.devices) registered_[d.id] = d;

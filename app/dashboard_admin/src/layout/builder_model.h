@@ -52,6 +52,8 @@ class BranchBuilderModel : public ScreenModel {
   Q_PROPERTY(QString counts READ counts NOTIFY changed)
   Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY changed)
   Q_PROPERTY(QVariantList versions READ versions NOTIFY versionsChanged)
+  // The versions list awaits its first answer.
+  Q_PROPERTY(bool versionsLoading READ versionsLoading NOTIFY versionsChanged)
   Q_PROPERTY(QVariantMap review READ review NOTIFY changed)
   Q_PROPERTY(QString issuedCode READ issuedCode NOTIFY changed)
   Q_PROPERTY(QString issuedExpiry READ issuedExpiry NOTIFY changed)
@@ -85,6 +87,7 @@ class BranchBuilderModel : public ScreenModel {
   QString counts() const;
   bool hasPlan() const { return draft_.plan() != nullptr; }
   QVariantList versions() const { return versions_; }
+  bool versionsLoading() const { return versions_loading_; }
   QVariantMap review() const;
   QString issuedCode() const { return QString::fromStdString(issued_code_); }
   QString issuedExpiry() const { return QString::fromStdString(issued_expiry_); }
@@ -137,6 +140,11 @@ class BranchBuilderModel : public ScreenModel {
 
   // The canvas reads these directly.
   const layout::PlanPtr& plan() const { return draft_.plan(); }
+  // What the view was last fitted for: the branch and whether its plan has
+  // pieces ("" while no plan is held). The canvas fits again when it changes.
+  std::string fit_key() const {
+    return draft_.plan() ? branch() + (draft_.plan()->is_empty() ? ":false" : ":true") : std::string();
+  }
   const std::set<std::string>& selection() const { return selection_; }
   std::optional<size_t> selected_link() const { return selected_link_; }
   // Blocking (2), warning (1) or no (0) finding for a piece key.
@@ -206,6 +214,8 @@ class BranchBuilderModel : public ScreenModel {
   std::set<std::string> selection_;
   std::optional<size_t> selected_link_;
   QVariantList versions_;
+  bool versions_loading_ = true;
+  void show_versions();
   std::vector<api::PlanVersionView> version_views_;
   std::map<std::string, api::PlanRegisteredDevice> registered_;
   api::DateTime now_{};

@@ -18,20 +18,29 @@ Item {
 
     BranchBuilderModel { id: builder }
 
-    Shortcut { sequences: [StandardKey.Undo]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.undo() }
-    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.redo() }
-    Shortcut { sequences: [StandardKey.Delete, "Backspace"]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.removeSelection() }
-    Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible && !page.typing; onActivated: review.open() }
-    Shortcut { sequence: "Left"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? 10 : -10, 0) }
-    Shortcut { sequence: "Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -10 : 10, 0) }
-    Shortcut { sequence: "Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -10) }
-    Shortcut { sequence: "Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 10) }
-    Shortcut { sequence: "Shift+Left"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? 1 : -1, 0) }
-    Shortcut { sequence: "Shift+Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -1 : 1, 0) }
-    Shortcut { sequence: "Shift+Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -1) }
-    Shortcut { sequence: "Shift+Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 1) }
-    Shortcut { sequence: "Ctrl+="; enabled: builder.hasBranch && !builder.empty && !page.typing; onActivated: canvas.zoomBy(1.25) }
-    Shortcut { sequence: "Ctrl+-"; enabled: builder.hasBranch && !builder.empty && !page.typing; onActivated: canvas.zoomBy(0.8) }
+    // The builder's keys. Undo, redo and the arrows are taken while the lock is
+    // on too (they then change nothing); zoom, fit and Escape work either way.
+    // The canvas is not mirrored, so an arrow moves a piece its own way in both
+    // languages.
+    Shortcut { sequence: "Ctrl+E"; autoRepeat: false; enabled: page.keysFree; onActivated: builder.editing = !builder.editing }
+    Shortcut { sequences: [StandardKey.Undo]; enabled: page.keysFree && !review.visible; onActivated: if (builder.editing) builder.undo() }
+    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: page.keysFree && !review.visible; onActivated: if (builder.editing) builder.redo() }
+    Shortcut { sequences: [StandardKey.Delete, "Backspace"]; enabled: builder.editing && !review.visible && page.keysFree; onActivated: builder.removeSelection() }
+    Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible && page.keysFree; onActivated: review.open() }
+    Shortcut { sequence: "Left"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(-10, 0) }
+    Shortcut { sequence: "Right"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(10, 0) }
+    Shortcut { sequence: "Up"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(0, -10) }
+    Shortcut { sequence: "Down"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(0, 10) }
+    Shortcut { sequence: "Shift+Left"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(-1, 0) }
+    Shortcut { sequence: "Shift+Right"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(1, 0) }
+    Shortcut { sequence: "Shift+Up"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(0, -1) }
+    Shortcut { sequence: "Shift+Down"; enabled: page.keysFree; onActivated: if (builder.editing) builder.nudge(0, 1) }
+    Shortcut { sequences: ["+", "=", "Ctrl+=", "Ctrl++"]; enabled: builder.hasBranch && !builder.empty && page.keysFree; onActivated: canvas.zoomBy(1.25) }
+    Shortcut { sequences: ["-", "_", "Ctrl+-"]; enabled: builder.hasBranch && !builder.empty && page.keysFree; onActivated: canvas.zoomBy(0.8) }
+    Shortcut { sequence: "0"; enabled: builder.hasBranch && !builder.empty && page.keysFree; onActivated: canvas.fit() }
+    Shortcut { sequence: "Escape"; enabled: page.keysFree && (builder.selectionCount > 0 || builder.linkSelected); onActivated: builder.clearSelection() }
+    // Keys belong to a popover while one is open, and to a field while it is typed in.
+    readonly property bool keysFree: !page.typing && !addMenu.opened && !historyMenu.opened
     // The builder's keys stay away from the inspector's controls and from any
     // text being typed.
     readonly property bool typing: page.inside(Window.activeFocusItem, inspector)
@@ -80,9 +89,9 @@ Item {
                 Row {
                     visible: !builder.empty && builder.hasPlan
                     anchors.verticalCenter: parent.verticalCenter
-                    DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
-                    DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
-                    DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
+                    DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: canvas.zoomBy(0.8) }
+                    DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: canvas.fit() }
+                    DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); onClicked: canvas.zoomBy(1.25) }
                 }
                 DashButton {
                     objectName: "bb-history"
@@ -98,7 +107,7 @@ Item {
                     visible: builder.canEdit
                     variant: builder.editing ? Kit.Outline : Kit.Ghost
                     icon.name: builder.editing ? "lock-open" : "lock"
-                    text: builder.editing ? Tr.lang.t("builder.lock") : Tr.lang.t("builder.edit")
+                    text: builder.editing ? Tr.lang.t("floor.editing") : Tr.lang.t("floor.locked")
                     onClicked: builder.editing = !builder.editing
                 }
                 DashButton {
@@ -188,8 +197,8 @@ Item {
                 id: toolButtons
                 spacing: 6
                 DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
-                DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("builder.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
-                DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
+                DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
+                DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
                 DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
                 DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
             }
@@ -478,8 +487,14 @@ Item {
         id: addMenu
         objectName: "bb-add-menu"
         parent: toolbar
+        // Under its trigger, which opens the toolbar at the reading start.
+        x: Tr.rightToLeft ? toolbar.width - width : 0
         y: toolbar.height + 4
         padding: 6
+        // A template popup takes no size from its rows: without these its panel
+        // would be empty and the rows drawn straight over the canvas.
+        implicitWidth: contentWidth + leftPadding + rightPadding
+        implicitHeight: contentHeight + topPadding + bottomPadding
         background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
         contentItem: Column {
             spacing: 2
@@ -551,6 +566,13 @@ Item {
                         enabled: !modelData.current && builder.canEdit
                         onActivated: { historyMenu.close(); builder.loadVersion(modelData.version) }
                     }
+                }
+                DashListRow {
+                    objectName: "bb-versions-loading"
+                    visible: builder.versionsLoading
+                    width: versionColumn.width
+                    title: Tr.lang.t("common.loading")
+                    enabled: false
                 }
             }
         }

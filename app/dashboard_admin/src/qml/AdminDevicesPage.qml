@@ -5,8 +5,8 @@ import Palvo.Scaffold
 import Palvo.Admin
 
 // The devices of the branch in scope, the dialog that changes one, and the
-// one-time codes that pair a new one. Codes show masked; a new code shows in
-// full once, right after it is issued.
+// one-time codes that pair a new one. Codes show masked until the user asks to
+// see one; a new code shows in full right after it is issued.
 Flickable {
     id: page
     objectName: "adminDevicesPage"
@@ -32,7 +32,6 @@ Flickable {
         }
         DashSegmentedControl {
             objectName: "devices-view"
-            visible: model.canEdit
             options: [{ value: "devices", label: Tr.lang.t("devices.tabDevices") },
                       { value: "clients", label: Tr.lang.t("devices.clients.title") }]
             value: model.view
@@ -135,7 +134,7 @@ Flickable {
         // The client programs seen in the window, to find tills that still call old routes.
         Flow {
             objectName: "clients-kpis"
-            visible: model.canEdit && model.view === "clients"
+            visible: model.view === "clients"
             width: body.width
             spacing: 12
             readonly property real cardWidth: (body.width - 24) / 3
@@ -149,186 +148,181 @@ Flickable {
             }
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.versions"); value: model.clientVersions; loading: model.clientsLoading }
         }
-        DashCard {
+        // The client programs seen in the window, twenty to a page.
+        DashDataTable {
+            id: clientsTable
             objectName: "clients-table"
-            visible: model.canEdit && model.view === "clients"
+            visible: model.view === "clients"
             width: body.width
-            Column {
-                width: parent.width
-                spacing: 6
-                Flow {
+            source: model.clients
+            rowKeyRole: "key"
+            pageSize: 20
+            loading: model.clientsLoading
+            error: model.clientsError
+            canRetry: true
+            retrying: model.clientsRefreshing
+            onRetry: model.retryClients()
+            emptyTitle: model.legacyOnly ? Tr.lang.t("devices.clients.noLegacy") : Tr.lang.t("devices.clients.none")
+            emptyMessage: Tr.lang.t(model.legacyOnly ? "devices.clients.noLegacyHint" : "devices.clients.noneHint", "", {}, model.days)
+            emptyIcon: model.legacyOnly ? "check-circle-2" : "history"
+            toolbar: clientsToolbar
+            cellViews: ({ device: clientDeviceCell, version: clientVersionCell, lastSeen: stampCell, legacy: clientLegacyCell })
+            columns: model.clientsAllBranches
+                     ? [{ id: "device", label: Tr.lang.t("devices.clients.device"), flex: 3, minWidth: 200, phoneRole: "title" },
+                        { id: "branch", label: Tr.lang.t("tills.branch"), flex: 2, minWidth: 120 },
+                        { id: "version", label: Tr.lang.t("devices.clients.version"), flex: 1, minWidth: 100 },
+                        { id: "lastSeen", label: Tr.lang.t("devices.lastSeen"), flex: 2, minWidth: 150, align: "end" },
+                        { id: "legacy", label: Tr.lang.t("devices.clients.lastLegacy"), flex: 3, minWidth: 220 }]
+                     : [{ id: "device", label: Tr.lang.t("devices.clients.device"), flex: 3, minWidth: 200, phoneRole: "title" },
+                        { id: "version", label: Tr.lang.t("devices.clients.version"), flex: 1, minWidth: 100 },
+                        { id: "lastSeen", label: Tr.lang.t("devices.lastSeen"), flex: 2, minWidth: 150, align: "end" },
+                        { id: "legacy", label: Tr.lang.t("devices.clients.lastLegacy"), flex: 3, minWidth: 220 }]
+        }
+    }
+
+    // The clients table's window and legacy-only controls.
+    Component {
+        id: clientsToolbar
+        Flow {
+            width: clientsTable.width
+            spacing: 16
+            DashFormField {
+                width: 132
+                label: Tr.lang.t("devices.clients.window")
+                DashSelect {
+                    objectName: "clients-window"
                     width: parent.width
-                    spacing: 16
-                    DashFormField {
-                        width: 132
-                        label: Tr.lang.t("devices.clients.window")
-                        DashSelect {
-                            objectName: "clients-window"
-                            width: parent.width
-                            options: [7, 14, 30, 90].map(d => ({ value: d, label: Tr.lang.t("devices.clients.lastDays", "", {}, d) }))
-                            value: model.days
-                            onChanged: (v) => where.set("days", v === 14 ? "" : String(v))
-                            onIntent: (v) => model.warmClients(v, model.legacyOnly)
-                        }
-                    }
-                    // A box that flips the flag when tapped; its switch moves it too.
-                    Item {
-                        width: legacyBox.implicitWidth
-                        height: legacyBox.implicitHeight + 22
-                        DashPressable {
-                            id: legacyBox
-                            objectName: "clients-legacy-only"
-                            y: 22
-                            semanticLabel: Tr.lang.t("devices.clients.legacyOnly")
-                            announceChecked: true
-                            checked: model.legacyOnly
-                            onActivated: where.set("all", model.legacyOnly ? "true" : "")
-                            onIntent: model.warmClients(model.days, !model.legacyOnly)
-                            contentItem: Rectangle {
-                                implicitWidth: legacyRow.implicitWidth + 16
-                                implicitHeight: legacyRow.implicitHeight + 8
-                                radius: 8
-                                color: legacyBox.hovered || legacyBox.activeFocus ? Theme.alpha(Theme.surfaceSunken, 0.6) : Theme.transparent
-                                Row {
-                                    id: legacyRow
-                                    x: 8; y: 4
-                                    spacing: 8
-                                    DashSwitch {
-                                        value: model.legacyOnly
-                                        label: Tr.lang.t("devices.clients.legacyOnly")
-                                        onChanged: (on) => where.set("all", on ? "" : "true")
-                                    }
-                                    Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
-                                }
-                            }
-                        }
-                    }
+                    options: [7, 14, 30, 90].map(d => ({ value: d, label: Tr.lang.t("devices.clients.lastDays", "", {}, d) }))
+                    value: model.days
+                    onChanged: (v) => where.set("days", v === 14 ? "" : String(v))
+                    onIntent: (v) => model.warmClients(v, model.legacyOnly)
                 }
-                DashEmptyState {
-                    visible: !model.clientsLoading && model.clients.count === 0
-                    width: parent.width
-                    icon: model.legacyOnly ? "check-circle-2" : "history"
-                    title: model.legacyOnly ? Tr.lang.t("devices.clients.noLegacy") : Tr.lang.t("devices.clients.none")
-                    message: Tr.lang.t(model.legacyOnly ? "devices.clients.noLegacyHint" : "devices.clients.noneHint", "", {}, model.days)
-                }
-                Repeater {
-                    model: model.clients
-                    delegate: Item {
-                        id: client
-                        required property int index
-                        readonly property bool onPage: Math.floor(index / 20) === clientsPager.page
-                        visible: onPage
-                        required property string client
-                        required property string branch
-                        required property string device
-                        required property string version
-                        required property string lastSeen
-                        required property bool legacy
-                        required property string legacyAt
-                        required property string legacyKind
-                        required property int moreKinds
-                        required property string legacyPath
-                        objectName: "client-row-" + index
-                        width: parent.width
-                        height: onPage ? Math.max(48, facts.implicitHeight + 12) : 0
-                        Rectangle { visible: client.index % 20 > 0; width: parent.width; height: 1; color: Theme.divider }
+            }
+            // A box that flips the flag when tapped; its switch moves it too.
+            // (A template button takes no size from its content: it is given one.)
+            Item {
+                width: legacyBox.width
+                height: legacyBox.height + 22
+                DashPressable {
+                    id: legacyBox
+                    objectName: "clients-legacy-only"
+                    y: 22
+                    width: legacyRow.implicitWidth + 16
+                    height: legacyRow.implicitHeight + 8
+                    semanticLabel: Tr.lang.t("devices.clients.legacyOnly")
+                    announceChecked: true
+                    checked: model.legacyOnly
+                    onActivated: where.set("all", model.legacyOnly ? "true" : "")
+                    onIntent: model.warmClients(model.days, !model.legacyOnly)
+                    contentItem: Rectangle {
+                        implicitWidth: legacyRow.implicitWidth + 16
+                        implicitHeight: legacyRow.implicitHeight + 8
+                        radius: 8
+                        color: legacyBox.hovered || legacyBox.activeFocus ? Theme.alpha(Theme.surfaceSunken, 0.6) : Theme.transparent
                         Row {
-                            anchors.left: parent.left
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 16
-                            Column {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: client.width * 0.30
-                                Text {
-                                    width: parent.width
-                                    text: client.device.length > 0 ? client.device : Tr.lang.t("devices.clients.unregistered")
-                                    font: client.device.length > 0 ? Theme.mono : Theme.bodyStrong
-                                    color: Theme.textPrimary
-                                    elide: Text.ElideRight
-                                    textFormat: Text.PlainText
-                                    LayoutMirroring.enabled: false
-                                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
-                                }
-                                // The client's own identification reads left to right in both languages.
-                                Text {
-                                    width: parent.width
-                                    text: client.client.length > 0 ? client.client : "—"
-                                    font: Theme.small; color: Theme.textSecondary
-                                    elide: Text.ElideRight
-                                    textFormat: Text.PlainText
-                                    LayoutMirroring.enabled: false
-                                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
-                                }
+                            id: legacyRow
+                            x: 8; y: 4
+                            spacing: 8
+                            DashSwitch {
+                                value: model.legacyOnly
+                                label: Tr.lang.t("devices.clients.legacyOnly")
+                                onChanged: (on) => where.set("all", on ? "" : "true")
                             }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: client.width * 0.16
-                                visible: model.clientsAllBranches
-                                text: client.branch.length > 0 ? client.branch : "—"
-                                font: Theme.body; color: Theme.textPrimary
-                                elide: Text.ElideRight
-                                textFormat: Text.PlainText
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: client.width * 0.12
-                                text: client.version.length > 0 ? client.version : "—"
-                                font: Theme.mono; color: client.version.length > 0 ? Theme.textPrimary : Theme.textMuted
-                                textFormat: Text.PlainText
-                                LayoutMirroring.enabled: false
-                                horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
-                            }
-                        }
-                        Column {
-                            id: facts
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width * 0.36
-                            spacing: 2
-                            Row {
-                                anchors.right: parent.right
-                                spacing: 8
-                                Text { anchors.verticalCenter: parent.verticalCenter; text: client.lastSeen; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                                DashBadge {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    label: client.legacy ? Tr.lang.t("devices.clients.legacy") : Tr.lang.t("devices.clients.upToDate")
-                                    tone: client.legacy ? Theme.Warning : Theme.Success
-                                }
-                            }
-                            Text {
-                                visible: client.legacy
-                                anchors.right: parent.right
-                                text: client.legacyAt + (client.legacyKind.length > 0 ? " · " + client.legacyKind : "")
-                                      + (client.moreKinds > 0 ? "  +" + Kit.lang.number(client.moreKinds) : "")
-                                font: Theme.small; color: Theme.textSecondary
-                                textFormat: Text.PlainText
-                            }
-                            Text {
-                                visible: client.legacyPath.length > 0
-                                anchors.right: parent.right
-                                width: Math.min(implicitWidth, parent.width)
-                                text: client.legacyPath
-                                font: Theme.mono; color: Theme.textSecondary
-                                elide: Text.ElideRight
-                                textFormat: Text.PlainText
-                                LayoutMirroring.enabled: false
-                            }
+                            Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
                         }
                     }
                 }
-                // Twenty clients to a page.
-                DashPagination {
-                    id: clientsPager
-                    objectName: "clients-pager"
-                    visible: totalPages > 1
-                    width: parent.width
-                    totalPages: Math.max(1, Math.ceil(model.clients.count / 20))
-                    onPageRequested: (p) => page = p
-                    Connections {
-                        target: model.clients
-                        function onCountChanged() { clientsPager.page = 0 }
-                    }
+            }
+        }
+    }
+    // A client: its device code (or unregistered) over its own identification, left to right.
+    Component {
+        id: clientDeviceCell
+        Column {
+            readonly property var record: parent && parent.record ? parent.record : null
+            objectName: record ? "client-row-" + record.key : ""
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            width: parent ? parent.width : 0
+            Text {
+                width: parent.width
+                text: parent.record && parent.record.device.length > 0 ? parent.record.device : Tr.lang.t("devices.clients.unregistered")
+                font: parent.record && parent.record.device.length > 0 ? Theme.monoStrong : Theme.bodyStrong
+                color: Theme.textPrimary
+                // At the reading start (the page's mirroring turns it right in Arabic).
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+            }
+            Text {
+                width: Math.min(implicitWidth, Math.min(parent.width, 320))
+                x: Tr.rightToLeft ? parent.width - width : 0
+                text: parent.record && parent.record.client.length > 0 ? parent.record.client : "—"
+                font: Theme.small; color: Theme.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
+            }
+        }
+    }
+    Component {
+        id: clientVersionCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : null
+            height: parent ? parent.height : 0
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: parent.record && parent.record.version.length > 0 ? parent.record.version : "—"
+                font: Theme.mono
+                color: parent.record && parent.record.version.length > 0 ? Theme.textPrimary : Theme.textMuted
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    // Up to date, or the last old call: when, its kind (and how many other kinds), its path.
+    Component {
+        id: clientLegacyCell
+        Column {
+            readonly property var record: parent && parent.record ? parent.record : null
+            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+            width: parent ? parent.width : 0
+            spacing: 2
+            Row {
+                anchors.left: parent.left
+                spacing: 8
+                DashBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: parent.parent.record && parent.parent.record.legacy ? Tr.lang.t("devices.clients.legacy") : Tr.lang.t("devices.clients.upToDate")
+                    tone: parent.parent.record && parent.parent.record.legacy ? Theme.Warning : Theme.Success
                 }
+                Text {
+                    visible: !!(parent.parent.record && parent.parent.record.legacy)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: parent.parent.record ? Kit.lang.dashFigure(parent.parent.record.legacyAt) : ""
+                    font: Theme.mono; color: Theme.textSecondary
+                    textFormat: Text.PlainText
+                }
+            }
+            Text {
+                visible: !!(parent.record && parent.record.legacy && parent.record.legacyKind.length > 0)
+                anchors.left: parent.left
+                text: parent.record ? Kit.lang.dashFigure(parent.record.legacyKind)
+                                      + (parent.record.moreKinds > 0 ? "  " + Kit.lang.dashFigure("+" + parent.record.moreKinds) : "") : ""
+                font: Theme.small; color: Theme.textSecondary
+                textFormat: Text.PlainText
+            }
+            Text {
+                visible: !!(parent.record && parent.record.legacy && parent.record.legacyPath.length > 0)
+                x: Tr.rightToLeft ? parent.width - width : 0
+                width: Math.min(implicitWidth, Math.min(parent.width, 320))
+                text: parent.record ? parent.record.legacyPath : ""
+                font: Theme.mono; color: Theme.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                textFormat: Text.PlainText
+                LayoutMirroring.enabled: false
             }
         }
     }
@@ -386,7 +380,8 @@ Flickable {
         Item {
             readonly property var record: parent && parent.record ? parent.record : null
             height: parent ? parent.height : 0
-            readonly property string stamp: record ? (record.last_seen_at !== undefined ? record.last_seen_at : record.when) : ""
+            readonly property string stamp: !record ? "" : record.last_seen_at !== undefined ? record.last_seen_at
+                                                         : record.when !== undefined ? record.when : (record.lastSeen || "")
             readonly property int cut: stamp.lastIndexOf(" · ")
             readonly property string day: cut < 0 ? stamp : stamp.substring(0, cut + 2)
             readonly property string time: cut < 0 ? "" : stamp.substring(cut + 3)
@@ -411,23 +406,37 @@ Flickable {
         }
     }
     // A code that may still pair a device stands out; a spent one is struck through.
+    // It shows masked until the eye beside it is pressed.
     Component {
         id: activationCell
         Item {
+            id: activation
             readonly property var record: parent && parent.record ? parent.record : null
+            readonly property bool shown: !!(record && record.shown)
             height: parent ? parent.height : 0
-            Text {
-                objectName: record ? "activation-code-" + record.id : ""
+            Row {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: record ? record.code : ""
-                font.family: Theme.monoStrong.family
-                font.weight: record && record.free ? Theme.monoStrong.weight : Theme.mono.weight
-                font.pixelSize: record && record.free ? Theme.sectionTitle.pixelSize : Theme.mono.pixelSize
-                font.strikeout: !!(record && !record.free)
-                color: record && record.free ? Theme.textPrimary : Theme.textSecondary
-                textFormat: Text.PlainText
+                spacing: 8
                 LayoutMirroring.enabled: false
+                Text {
+                    objectName: activation.record ? "activation-code-" + activation.record.id : ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: activation.record ? activation.record.code : ""
+                    font.family: Theme.monoStrong.family
+                    font.weight: activation.record && activation.record.free ? Theme.monoStrong.weight : Theme.mono.weight
+                    font.pixelSize: activation.record && activation.record.free ? Theme.sectionTitle.pixelSize : Theme.mono.pixelSize
+                    font.strikeout: !!(activation.record && !activation.record.free)
+                    color: activation.record && activation.record.free ? Theme.textPrimary : Theme.textSecondary
+                    textFormat: Text.PlainText
+                }
+                AdminRowAction {
+                    objectName: activation.record ? "code-reveal-" + activation.record.id : ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon.name: activation.shown ? "eye-off" : "eye"
+                    label: Tr.lang.t(activation.shown ? "devices.activation.hideCode" : "devices.activation.showCode")
+                    onClicked: if (activation.record) model.toggleCode(activation.record.id)
+                }
             }
         }
     }

@@ -127,9 +127,12 @@ T.Popup {
                 Text { text: Tr.lang.t("users.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
         }
+        // At the reading end, as in every other dialog.
         Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 24
             spacing: 8
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "user-cancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             DashButton { objectName: "user-submit"; text: form.editing ? Tr.lang.t("common.saveChanges") : Tr.lang.t("common.create"); loading: form.saving; onClicked: form.save() }
         }
     }

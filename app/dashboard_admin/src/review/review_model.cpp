@@ -43,6 +43,19 @@ FlagCapability read_flag_capability(const std::string& capability) {
   return out;
 }
 
+const CapabilityMeta* flag_capability_meta(const std::string& capability) {
+  const FlagCapability cap = read_flag_capability(capability);
+  if (!cap.detail_key.empty()) return capability_meta(cap.key);
+  if (const auto* meta = capability_meta(capability)) return meta;
+  if (capability.find(':') == std::string::npos) return nullptr;
+  for (const auto& row : capability_catalog()) {
+    if (row.legacy_permission && capability == row.legacy_permission) return &row;
+  }
+  std::string dotted = capability;
+  std::replace(dotted.begin(), dotted.end(), ':', '.');
+  return capability_meta(dotted);
+}
+
 ReviewPageModel::ReviewPageModel(QObject* parent)
     : ListScreenModel("admin.review", {{"reviewed", "open", {"open", "all"}}},
                       {"id", "person", "what", "tone", "permission", "capability", "named", "when", "reviewed", "chosen", "busy"}, "id",
@@ -78,14 +91,15 @@ void ReviewPageModel::rebuild() {
                                                    : f.reason == "pin_wrong_branch"   ? "warning"
                                                                                       : "neutral";
     }
-    const auto* meta = capability_meta(cap.key);
+    // Every capability the catalogue knows reads by its label, the whole text as its hint.
+    const auto* meta = flag_capability_meta(f.capability);
     rows.push_back({{"id", static_cast<int>(f.id)},
                     {"person", qr(f.author_name.value_or("—"))},
                     {"what", qr(what)},
                     {"tone", qr(tone)},
-                    {"permission", meta && !cap.detail_key.empty() ? qr(meta->label(lang())) : qr(f.capability)},
+                    {"permission", meta ? qr(meta->label(lang())) : qr(f.capability)},
                     {"capability", qr(f.capability)},
-                    {"named", meta != nullptr && !cap.detail_key.empty()},
+                    {"named", meta != nullptr},
                     {"when", qr(business_stamp(*container(), f.occurred_at))},
                     {"reviewed", f.reviewed_at.has_value()},
                     {"chosen", chosen_.count(f.id) > 0 && !f.reviewed_at},

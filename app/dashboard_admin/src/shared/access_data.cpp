@@ -67,8 +67,12 @@ std::vector<std::string> role_options_for(const std::string& role) {
   return {"org_admin", "branch_manager", "teller", "waiter", "kitchen"};
 }
 
+std::string name_in(const std::string& en, const std::optional<std::string>& ar, const std::string& language) {
+  return is_arabic(language) && ar && !ar->empty() ? *ar : en;
+}
+
 std::string role_name(const api::RoleView& role, const std::string& language) {
-  return bilingual(role.name_en, role.name_ar, language);
+  return name_in(role.name_en, role.name_ar, language);
 }
 
 std::string kind_label(const std::string& kind, const std::string& language) {

@@ -39,6 +39,9 @@ bool assignable_role(const std::string& role);
 std::vector<std::string> role_options_for(const std::string& role);
 
 std::string role_name(const api::RoleView& role, const std::string& language);
+// A name in the interface's language: the Arabic one in Arabic, the English one
+// when there is no Arabic name (absent or empty) and in every other language.
+std::string name_in(const std::string& en, const std::optional<std::string>& ar, const std::string& language);
 std::string kind_label(const std::string& kind, const std::string& language);
 // The text key of what is wrong with a role name, or "".
 std::string role_name_problem(const std::string& text);

@@ -1,5 +1,7 @@
 #include "shared/admin_helpers.h"
 
+#include "palvo/app/bridge/rules.h"
+
 #include "palvo/api/api_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
@@ -15,6 +17,16 @@
 #include <string_view>
 
 namespace palvo::app::admin {
+
+bool phone_number(const std::string& text) {
+  try {
+    return rules::phone_canonical(text).has_value();
+  } catch (const std::exception&) {
+    // The rule never fails once the bridge is up; before that no number is known good.
+    return false;
+  }
+}
+
 
 namespace {
 

@@ -216,6 +216,16 @@ NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider("onboardingSk
   return std::make_shared<OnboardingSkipNotifier>();
 });
 
+OnboardingProgress onboarding_progress(const palvo::api::OnboardingStatus& status) {
+  OnboardingProgress p;
+  for (const auto& step : status.steps) {
+    if (!step.required) continue;
+    ++p.required;
+    if (step.done) ++p.done;
+  }
+  return p;
+}
+
 FutureProvider<palvo::api::OnboardingStatus> onboardingStatusProvider(
     "onboardingStatusProvider",
     [](Ref& ref) -> Future<palvo::api::OnboardingStatus> {

@@ -60,6 +60,7 @@ Column {
         enabled: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
         onIntent: body.model.warm(body.stepKey, true)
         onClicked: body.stepKey === "addons" ? addonDialog.open() : body.stepKey === "team" ? userDialog.open()
+                 : body.stepKey === "branch" ? branchDialog.open()
                  : body.stepKey === "menu_items" ? itemDialog.item.open() : dialog.open()
     }
 
@@ -85,6 +86,13 @@ Column {
     OnbAddonDialog {
         id: addonDialog
         onClosedWith: body.model.refreshStatus()
+    }
+    // The branch step: a new branch in the administration's own dialog (its
+    // time zone, phone, till settings, printer and location).
+    AdminBranchDialog {
+        id: branchDialog
+        subject: ({ kind: "branch" })
+        onClosed: body.model.refreshStatus()
     }
     // The team step: a new account, in the administration's own dialog.
     AdminUserDialog {

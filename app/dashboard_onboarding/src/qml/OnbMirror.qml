@@ -9,6 +9,65 @@ import Palvo.Onboarding
 // count; the recipe coverage gauge and the sales tile (live after the first
 // order) sit under the tiles. It only reads.
 DashCard {
+
+    // A live tile's figure: it counts from the figure shown to each new one
+    // over 1100 ms, easing out (at once under reduced motion).
+    component CountUp: Text {
+        id: count
+        property int value: 0
+        property int shown: 0
+        property int from: 0
+        property real t: 1
+        text: Kit.lang.number(shown)
+        textFormat: Text.PlainText
+        onTChanged: shown = Math.round(from + (value - from) * (1 - Math.pow(1 - t, 3)))
+        onValueChanged: {
+            run.stop()
+            if (Theme.reducedMotion) {
+                settle()
+                return
+            }
+            from = shown
+            t = 0
+            run.start()
+        }
+        NumberAnimation { id: run; target: count; property: "t"; from: 0; to: 1; duration: 1100 }
+        // Shows the value as it is, without counting (on creation, and when a
+        // tile turns live with its figure).
+        function settle() {
+            run.stop()
+            from = value
+            t = 1
+            shown = value
+        }
+        Component.onCompleted: settle()
+    }
+    // The entrance of a card that turns live: it fades in over 500 ms, grows
+    // from 0.9 with a slight overshoot and settles 8 pixels up (shown at once
+    // under reduced motion).
+    component Reveal: QtObject {
+        id: reveal
+        property Item target
+        property bool enabled: false
+        property real c: 1
+        property real e: 1
+        function play() {
+            if (run.running || timer.running || !target) return
+            if (Theme.reducedMotion) { c = 1; e = 1; return }
+            c = 0
+            e = 0
+            timer.start()
+        }
+        property Binding opacityBinding: Binding { target: reveal.target; property: "opacity"; value: reveal.enabled ? reveal.c : 1 }
+        property Binding scaleBinding: Binding { target: reveal.target; property: "scale"; value: reveal.enabled ? 0.9 + 0.1 * reveal.e : 1 }
+        property Translate shift: Translate { y: reveal.enabled ? 8 * (1 - reveal.e) : 0 }
+        property Timer timer: Timer { interval: 20; onTriggered: run.start() }
+        property ParallelAnimation run: ParallelAnimation {
+            NumberAnimation { target: reveal; property: "c"; from: 0; to: 1; duration: 500 }
+            NumberAnimation { target: reveal; property: "e"; from: 0; to: 1; duration: 500; easing.type: Easing.Bezier; easing.bezierCurve: [0.34, 1.56, 0.64, 1, 1, 1] }
+        }
+        Component.onCompleted: if (target) target.transform = [shift]
+    }
     id: mirror
     objectName: "onbMirror"
     property OnboardingPageModel model
@@ -111,6 +170,11 @@ DashCard {
                             : spec.accent === "brand" ? Theme.alpha(Theme.accent, 0.10)
                             : spec.accent === "success" ? Theme.successSoft : Theme.warningSoft
                         DashedOutline { anchors.fill: parent; radius: 12; visible: !tile.spec.live; color: Theme.border }
+                        // Turning live plays the tile's entrance once.
+                        readonly property bool live: !!spec.live
+                        onLiveChanged: if (live) { tileReveal.play(); Qt.callLater(tileCount.settle) }
+                        Component.onCompleted: if (live) tileReveal.play()
+                        Reveal { id: tileReveal; target: tile; enabled: tile.live }
                         Column {
                             id: tileContent
                             x: 10; y: 10
@@ -134,10 +198,19 @@ DashCard {
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             Text {
-                                text: tile.spec.live ? Kit.lang.number(tile.spec.count) : "—"
+                                visible: !tile.spec.live
+                                text: "—"
                                 textFormat: Text.PlainText
                                 font: Theme.statFigure(20)
-                                color: tile.spec.live ? Theme.textPrimary : Theme.textMuted
+                                color: Theme.textMuted
+                            }
+                            CountUp {
+                                id: tileCount
+                                objectName: "onb-count-" + tile.spec.key
+                                visible: tile.spec.live
+                                value: tile.spec.count
+                                font: Theme.statFigure(20)
+                                color: Theme.textPrimary
                             }
                         }
                     }
@@ -219,6 +292,9 @@ DashCard {
                 border.width: live ? 1 : 0
                 border.color: Theme.divider
                 DashedOutline { anchors.fill: parent; radius: 12; visible: !sales.live; color: Theme.border }
+                onLiveChanged: if (live) salesReveal.play()
+                Component.onCompleted: if (live) salesReveal.play()
+                Reveal { id: salesReveal; target: sales; enabled: sales.live }
                 Column {
                     x: 12; y: 12
                     width: parent.width - 24

@@ -1,5 +1,7 @@
 #include "onb_steps.h"
 
+#include "palvo/app/services/permissions.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -53,15 +55,10 @@ StepMap steps_by_key(const api::OnboardingStatus* status) {
 
 int ready_percent(const api::OnboardingStatus* status) {
   if (!status) return 0;
-  int required = 0, done = 0;
-  for (const auto& s : status->steps) {
-    if (!s.required) continue;
-    ++required;
-    if (s.done) ++done;
-  }
-  if (required == 0) return 0;
+  const OnboardingProgress p = onboarding_progress(*status);
+  if (p.required == 0) return 0;
   // The quotient first, then the scale: 23 of 40 is 57.4999… and shows 57.
-  const double share = static_cast<double>(done) / static_cast<double>(required);
+  const double share = static_cast<double>(p.done) / static_cast<double>(p.required);
   return static_cast<int>(std::round(share * 100.0));
 }
 

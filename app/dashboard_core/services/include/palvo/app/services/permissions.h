@@ -114,6 +114,14 @@ extern NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider;
 // the "completed" flag the redirect reads and the checklist's steps the home
 // page's setup nudge counts, from one read.
 extern FutureProvider<palvo::api::OnboardingStatus> onboardingStatusProvider;
+// The checklist's progress as every screen tells it (the onboarding page's
+// readiness, the home page's setup nudge): the required steps the status
+// reports done, out of the required steps.
+struct OnboardingProgress {
+  int done = 0;
+  int required = 0;
+};
+OnboardingProgress onboarding_progress(const palvo::api::OnboardingStatus& status);
 // For an organisation admin who has not skipped: the flag; otherwise none.
 extern Provider<std::optional<bool>> onboardingCompletedProvider;
 // True when the router sends the user to onboarding (the flag is exactly false).

@@ -88,7 +88,8 @@ class NudgeDismissed final : public Notifier<bool> {
 extern NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider;
 
 // The organisation's first-run checklist as the setup nudge reads it: how
-// many steps there are and how many are done.
+// many required steps there are and how many are done (the onboarding page's
+// readiness counts the same).
 struct SetupProgress {
   int total = 0;
   int done = 0;
