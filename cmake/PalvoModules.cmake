@@ -60,6 +60,9 @@ function(palvo_warnings target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wnon-virtual-dtor>
     $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wshadow=local>
+    # Clang 14 takes Qt's `emit` (a macro of nothing) after a one-line else
+    # for a statement indented as if under it; GCC still reports the real case.
+    $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:Clang>>:-Wno-misleading-indentation>
     # GCC 12's optimiser reports the standard library's own string copies and
     # optionals it inlined into our code as overflows and uninitialised reads
     # (GCC bugs 105329, 105651, 80635); unoptimised builds keep the warnings.

@@ -203,6 +203,7 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
     request.body = std::move(parsed.value());
   }
   MockResponse answer;
+  std::optional<std::chrono::steady_clock::time_point> started;  // of an ordinary (not streamed) answer
   {
     std::lock_guard lock(dispatch_mutex_);
     follow_clock();
@@ -235,9 +236,13 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
           });
       return;
     }
+    started = std::chrono::steady_clock::now();
     answer = server_->dispatch(request, *persona);
   }
   reply(res, answer);
+  if (started) {
+    handler_ns_ += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - *started).count();
+  }
 }
 
 bool DemoService::send_stream(const std::shared_ptr<LiveStream>& stream, httplib::DataSink& sink) {

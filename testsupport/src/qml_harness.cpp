@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -93,7 +94,13 @@ bool QmlHarness::save_png(const QString& path) {
   // events without one keeps them standing, and the picture would show them.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QImage image = win->grabWindow();
-  return !image.isNull() && image.save(path, "PNG");
+  if (image.isNull()) return false;
+  // Deflate at its quickest: the suite writes some fourteen hundred pictures,
+  // and at this setting each is about a fifth larger and written in about half
+  // the time of the default (90 and up would store the pixels uncompressed).
+  QImageWriter writer(path, "PNG");
+  writer.setQuality(80);
+  return writer.write(image);
 }
 
 QQuickItem* find_item(QQuickItem* root, const QString& name) {

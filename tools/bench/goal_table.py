@@ -34,6 +34,8 @@ GOALS = [
     ("The same ledger, a sort to its frame", "a bare frame of the window", "<= 16 ms"),
     ("The same ledger, a scrolling frame", "a bare frame of the window", "<= 16 ms"),
     ("3,000-row report answer decoded through the generated records", "the JSON reader alone", "<= 2.0x"),
+    ("Every page, navigation to its content frame (demo sizes)", "-", "<= 33 ms"),
+    ("Memory after the third walk of every page", "after the first walk", "<= 1.05x"),
 ]
 
 
@@ -73,6 +75,7 @@ def from_sentences(text):
 
 def main(paths):
     measured = {}
+    pages = []
     for path in paths:
         try:
             with open(path, encoding="utf-8", errors="replace") as f:
@@ -83,9 +86,20 @@ def main(paths):
             parts = line.split("\t")
             if len(parts) == 6 and parts[0] == "goal":
                 measured[parts[1]] = (parts[3], parts[5] == "met")
+            elif len(parts) > 1 and parts[0] == "pages":
+                pages.append(tuple(parts[1:]))
         for measure, value in from_sentences(text).items():
             measured.setdefault(measure, value)
 
+    print_rows(goal_rows(measured))
+    if pages:
+        # The pages' own table (bench/pages), one row a page, the slowest ten first.
+        print()
+        print_rows(pages)
+    return 0
+
+
+def goal_rows(measured):
     rows = [("Measure", "Anchor", "Now", "Goal", "Met")]
     for measure, anchor, goal in GOALS:
         if measure in measured:
@@ -93,12 +107,15 @@ def main(paths):
             rows.append((measure, anchor, now, goal, "yes" if met else "NO"))
         else:
             rows.append((measure, anchor, "not measured", goal, "-"))
-    widths = [max(len(r[i]) for r in rows) for i in range(5)]
+    return rows
+
+
+def print_rows(rows):
+    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     for i, row in enumerate(rows):
         print(" | ".join(cell.ljust(widths[c]) for c, cell in enumerate(row)).rstrip())
         if i == 0:
             print("-+-".join("-" * w for w in widths))
-    return 0
 
 
 if __name__ == "__main__":

@@ -259,11 +259,15 @@ def emit(rows, out_path):
     ]
     for i in range(0, buckets, 4):
         lines.append("    " + " ".join(f"0x{s:016X}u," for s in seeds[i:i + 4]))
-    lines += ["};", "", f"constexpr char kText[{len(block) + 1}] ="]
+    # The joined text is longer than the 64 KiB literal the standard asks
+    # compilers to take; GCC and Clang both take it, and Clang says so unless told.
+    lines += ["};", "", "#pragma GCC diagnostic push", '#pragma GCC diagnostic ignored "-Woverlength-strings"',
+              f"constexpr char kText[{len(block) + 1}] ="]
     # One literal per text, in block order; the compiler joins them.
     placed = sorted(offsets, key=offsets.get)
     lines += ["    " + cpp_string(t) for t in placed] or ['    ""']
     lines[-1] += ";"
+    lines += ["#pragma GCC diagnostic pop"]
     lines += ["", "// Indexed by slot; an empty key marks a free slot.",
               f"constexpr Row kRows[{slots}] = {{"]
     lines += row_lines

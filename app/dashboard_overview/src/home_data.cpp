@@ -304,7 +304,9 @@ std::vector<std::pair<std::string, int64_t>> sum_method_maps(const std::vector<c
   std::vector<std::pair<std::string, int64_t>> out;
   for (const Json* v : values) {
     if (!v || !v->is_object()) continue;
-    for (const auto& [key, amount] : v->members()) {
+    for (const auto& [method, amount] : v->members()) {
+      // Named again for the lambda below: clang 14 cannot capture a structured binding.
+      const auto& key = method;
       int64_t n = 0;
       if (amount.is_number()) {
         const double d = amount.as_double().value_or(0);

@@ -149,7 +149,9 @@ std::string with_query_params(const std::string& location, const QueryChanges& c
     if (!seen) out.query.emplace_back(k, v);
   }
   for (const auto& [name, value] : changes) {
-    auto at = std::find_if(out.query.begin(), out.query.end(), [&](const QueryItem& q) { return q.first == name; });
+    // Named again for the lambda: clang 14 cannot capture a structured binding.
+    const auto& changed = name;
+    auto at = std::find_if(out.query.begin(), out.query.end(), [&](const QueryItem& q) { return q.first == changed; });
     if (!value) {
       if (at != out.query.end()) out.query.erase(at);
     } else if (at != out.query.end()) {

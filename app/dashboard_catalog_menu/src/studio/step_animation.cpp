@@ -53,7 +53,9 @@ FutureProvider<std::optional<std::string>> stepAnimationProvider(
       ApiRequest request{"GET", address->path, {}, std::nullopt, {}, {}};
       std::vector<std::pair<std::string, std::vector<std::string>>> query;
       for (const auto& [k, v] : address->query) {
-        auto it = std::find_if(query.begin(), query.end(), [&](const auto& e) { return e.first == k; });
+        // Named again for the lambda: clang 14 cannot capture a structured binding.
+        const auto& name = k;
+        auto it = std::find_if(query.begin(), query.end(), [&](const auto& e) { return e.first == name; });
         if (it == query.end()) it = query.insert(query.end(), {k, {}});
         it->second.push_back(v);
       }

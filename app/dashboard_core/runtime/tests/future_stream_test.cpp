@@ -194,7 +194,7 @@ TEST(Stream, BuffersUntilListenedAndStopsAfterCancel) {
   c.close();
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(cancelled, 1);
-  EXPECT_THROW(c.stream().listen([](const int&) {}), std::logic_error);
+  EXPECT_THROW((void)c.stream().listen([](const int&) {}), std::logic_error);
 }
 
 TEST(Stream, EndDeliveredRunsTheCancelHookOnce) {

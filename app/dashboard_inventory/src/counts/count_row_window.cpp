@@ -106,7 +106,7 @@ void CountRowWindow::rebuild() {
     heights_[static_cast<size_t>(r)] = height_of_shape(r, shapes_[static_cast<size_t>(r)]);
   }
   tops_from(0);
-  std::tie(first_, last_) = span();
+  std::tie(first_, last_) = rows_in_sight();
   endResetModel();
   if (contentHeight() != before) emit contentHeightChanged();
   emit windowChanged();
@@ -152,7 +152,7 @@ void CountRowWindow::source_data_changed(const QModelIndex& from, const QModelIn
   follow_sight();
 }
 
-std::pair<int, int> CountRowWindow::span() const {
+std::pair<int, int> CountRowWindow::rows_in_sight() const {
   const int n = static_cast<int>(heights_.size());
   if (n == 0 || sight_bottom_ <= sight_top_) return {0, 0};
   // The first row whose lower edge is below the sight's top, and the first
@@ -164,7 +164,7 @@ std::pair<int, int> CountRowWindow::span() const {
 }
 
 void CountRowWindow::follow_sight() {
-  const auto [f, l] = span();
+  const auto [f, l] = rows_in_sight();
   if (f == first_ && l == last_) return;
   const bool overlap = first_ < last_ && f < l && f < last_ && l > first_;
   if (!overlap) {

@@ -89,8 +89,8 @@ class CountRowWindow : public QAbstractListModel {
   QString shape_at(int sourceRow) const;
   void tops_from(size_t row);
   // The rows in sight for the current sight and tops: [first, last).
-  std::pair<int, int> span() const;
-  // Moves this model's rows to `span()`, inserting and removing at the ends.
+  std::pair<int, int> rows_in_sight() const;
+  // Moves this model's rows to `rows_in_sight()`, inserting and removing at the ends.
   void follow_sight();
 
   QPointer<QAbstractItemModel> source_;

@@ -38,7 +38,7 @@ Future<std::vector<api::Till>> read_pages(std::shared_ptr<api::DashboardApi> api
       .list_tills(k.branch_id, k.status, k.teller_id, k.device_id, k.flagged ? std::optional<bool>(true) : std::nullopt,
                   from, page > 1 ? std::optional<int64_t>(page) : std::nullopt)
       .then(
-          [api, k, got = std::move(got), page](const api::PaginatedTills& p) mutable -> Future<std::vector<api::Till>> {
+          [api, k, got = std::move(got)](const api::PaginatedTills& p) mutable -> Future<std::vector<api::Till>> {
             for (const auto& t : p.data) got.push_back(t);
             const bool more = p.page < p.total_pages && static_cast<int64_t>(got.size()) < p.total && !p.data.empty();
             if (!more) return Future<std::vector<api::Till>>::ready(std::move(got));

@@ -532,7 +532,9 @@ QVariantList ApprovalsPageModel::sections() const {
   const auto vis = visible();
   for (const auto& [value, key] : std::vector<std::pair<std::string, std::string>>{
            {"all", "kelmo.all"}, {"requests", "staff.requests"}, {"money", "kelmo.money"}, {"shifts", "kelmo.shifts"}}) {
-    const auto n = std::count_if(vis.begin(), vis.end(), [&](const Pending& p) { return value == "all" || p.section == value; });
+    // Named again for the lambda: clang 14 cannot capture a structured binding.
+    const auto& section = value;
+    const auto n = std::count_if(vis.begin(), vis.end(), [&](const Pending& p) { return section == "all" || p.section == section; });
     out.append(QVariantMap{{"value", q(value)}, {"label", q(text(key) + " (" + std::to_string(n) + ")")}});
   }
   return out;

@@ -212,8 +212,11 @@ class World {
 
   void deliver() {
     const auto& [seq, row] = feed_[next_feed_++];
+    // Named again for the lambda below: clang 14 cannot capture a structured binding.
+    const auto& delivered_row = row;
+    const auto delivered_seq = seq;
     for (auto* st : {term_.get(), server_.get()}) {
-      auto r = st->with_tx([&](Connection& c) -> Result<bool> { return apply::upsert(c, "order", row, seq, {}); });
+      auto r = st->with_tx([&](Connection& c) -> Result<bool> { return apply::upsert(c, "order", delivered_row, delivered_seq, {}); });
       ASSERT_TRUE(r.ok()) << r.error().debug_string();
     }
     ASSERT_TRUE(term_->kv_put("sync:next:B", std::to_string(seq)).ok());

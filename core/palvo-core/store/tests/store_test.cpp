@@ -247,7 +247,7 @@ TEST(StoreLock, WithTxRollsBackOnFailureAndOnException) {
   });
   EXPECT_FALSE(st.ok());
   EXPECT_FALSE(s->kv_get("a")->has_value());
-  EXPECT_THROW(s->with_tx([](Connection& c) -> Status {
+  EXPECT_THROW((void)s->with_tx([](Connection& c) -> Status {
     (void)c.exec("INSERT INTO kv VALUES('b','1','t')");
     throw std::runtime_error("boom");
   }),

@@ -281,8 +281,10 @@ TEST(MockRequest, AccessorsReadTheQueryAndBody) {
             }, &reader_error), 400);
   EXPECT_EQ(reader_error, "Bad request: Json deserialize error: invalid type for `name`");
   // A generated reader names its place as the record, then the member: the refusal names the member.
-  for (const auto& [place, said] : {std::pair{"CreateCategoryRequest.name", "name"},
+  for (const auto& [where, said] : {std::pair{"CreateCategoryRequest.name", "name"},
                                     std::pair{"PutEarningItems.menu_item_ids[]", "menu_item_ids"}}) {
+    // Named again for the lambda: clang 14 cannot capture a structured binding.
+    const char* const place = where;
     EXPECT_EQ(status_of([&] { r.body_as([&](const Json&) -> int { decode_error(place, "a string", nullptr); }); },
                         &reader_error),
               400);

@@ -296,8 +296,10 @@ class StudioBackend {
       const auto& id = size.first;
       const auto& label = size.second;
       if (std::find(labels.begin(), labels.end(), label) != labels.end()) continue;
+      // Named again for the lambda: clang 14 cannot capture a structured binding.
+      const auto& size_id = id;
       db_.table("size_recipe_lines").remove_where([&](const Row& l) {
-        return text_of(l, "size_id") == std::optional<std::string>(id);
+        return text_of(l, "size_id") == std::optional<std::string>(size_id);
       });
       sizes.remove(id);
     }

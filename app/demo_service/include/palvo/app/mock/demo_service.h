@@ -15,6 +15,7 @@
 
 #include "palvo/app/mock/mock_server.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -64,6 +65,9 @@ class DemoService {
   int port() const { return port_; }
   std::string base_url() const;
   const std::string& access_code() const { return access_code_; }
+  // The time its handlers have spent answering API requests since it started
+  // (benchmarks take it out of what they time over the demo).
+  std::chrono::nanoseconds handler_time() const { return std::chrono::nanoseconds(handler_ns_.load()); }
 
   // Runs f with the server under the dispatch lock (for publishing events, tests).
   template <typename F>
@@ -113,6 +117,7 @@ class DemoService {
   int port_ = 0;
 
   std::mutex dispatch_mutex_;
+  std::atomic<int64_t> handler_ns_{0};
   std::shared_ptr<MockDb> db_;
   std::unique_ptr<MockServer> server_;
   std::set<std::string> logged_channels_;  // guarded by dispatch_mutex_
