@@ -226,7 +226,8 @@ TEST(IntegrationsPage, IssueRotateRevokeWithTheHandoff) {
   EXPECT_EQ(p.dialog->errorKey("branch"), "integrations.branchRequired");
   EXPECT_EQ(p.dialog->branches().size(), 4);
   p.dialog->setLabel(QString(121, 'x'));
-  EXPECT_EQ(p.dialog->errorKey("label"), "integrations.labelTooLong");
+  EXPECT_EQ(p.dialog->errorKey("label"), "common.atMostChars");
+  EXPECT_EQ(p.dialog->errorOf("label"), "At most 120 characters");  // the limit is said, not "{{n}}"
   p.dialog->setLabel(" Café Reports ");
   p.dialog->setBranchChoice(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   EXPECT_TRUE(p.dialog->username().startsWith("cafe-reports-"));

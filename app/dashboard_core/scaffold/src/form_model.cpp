@@ -52,13 +52,16 @@ FormModel::~FormModel() = default;
 
 QVariantMap FormModel::errors() const {
   QVariantMap m;
-  for (const auto& [field, key] : errors_) m.insert(QString::fromStdString(field), qtext(key));
+  for (const auto& [field, key] : errors_) m.insert(QString::fromStdString(field), errorOf(QString::fromStdString(field)));
   return m;
 }
 
 QString FormModel::errorOf(const QString& field) const {
-  auto it = errors_.find(field.toStdString());
-  return it == errors_.end() ? QString() : qtext(it->second);
+  const std::string name = field.toStdString();
+  auto it = errors_.find(name);
+  if (it == errors_.end()) return QString();
+  auto values = error_values_.find(name);
+  return values == error_values_.end() ? qtext(it->second) : qtext(it->second, values->second);
 }
 
 QString FormModel::errorKey(const std::string& field) const {
@@ -80,14 +83,21 @@ void FormModel::clear_edited() {
   emit editedChanged();
 }
 
-void FormModel::set_error(const std::string& field, const std::string& key) {
+void FormModel::set_error(const std::string& field, const std::string& key, const Json& values) {
   auto it = errors_.find(field);
+  const bool has_values = values.is_object() && !values.members().empty();
   if (key.empty()) {
     if (it == errors_.end()) return;
     errors_.erase(it);
+    error_values_.erase(field);
   } else {
-    if (it != errors_.end() && it->second == key) return;
+    auto held = error_values_.find(field);
+    const bool same_values = has_values ? held != error_values_.end() && held->second == values
+                                        : held == error_values_.end();
+    if (it != errors_.end() && it->second == key && same_values) return;
     errors_[field] = key;
+    if (has_values) error_values_[field] = values;
+    else error_values_.erase(field);
   }
   emit errorsChanged();
 }
@@ -95,6 +105,7 @@ void FormModel::set_error(const std::string& field, const std::string& key) {
 void FormModel::clear_errors() {
   if (errors_.empty()) return;
   errors_.clear();
+  error_values_.clear();
   emit errorsChanged();
 }
 

@@ -305,9 +305,9 @@ void CredentialDialogModel::regenerate() {
 
 bool CredentialDialogModel::check() {
   const QString label = QString::fromStdString(label_).trimmed();
-  set_error("label", label.isEmpty()           ? "common.requiredField"
-                     : char_count(label) > 120 ? "integrations.labelTooLong"
-                                               : "");
+  if (label.isEmpty()) set_error("label", "common.requiredField");
+  else if (char_count(label) > 120) set_error("label", "common.atMostChars", Json::object().add("n", 120));
+  else set_error("label", "");
   set_error("branch", branch_choice_.empty() ? "integrations.branchRequired" : "");
   return !has_errors();
 }

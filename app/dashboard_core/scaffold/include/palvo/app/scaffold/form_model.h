@@ -81,8 +81,9 @@ class FormModel : public ScreenModel {
  protected:
   void mark_edited();
   void clear_edited();
-  // Sets (key non-empty) or clears a field's error; the key is a text key.
-  void set_error(const std::string& field, const std::string& key);
+  // Sets (key non-empty) or clears a field's error; the key is a text key,
+  // shown with `values` filled in ("At most {{n}} characters").
+  void set_error(const std::string& field, const std::string& key, const Json& values = Json::object());
   void clear_errors();
   bool has_errors() const { return !errors_.empty(); }
   // Marks `field` with "common.requiredField" when `value` is blank; true when filled.
@@ -104,6 +105,7 @@ class FormModel : public ScreenModel {
   bool edited_ = false;
   bool saving_ = false;
   std::map<std::string, std::string> errors_;
+  std::map<std::string, Json> error_values_;  // the values of the errors that have any
   std::string resume_;
 };
 
