@@ -432,6 +432,8 @@ Flickable {
                 }
                 AdminRowAction {
                     objectName: activation.record ? "code-reveal-" + activation.record.id : ""
+                    // Only those who may edit branches reveal a code, as they alone edit devices here.
+                    visible: model.canEdit
                     anchors.verticalCenter: parent.verticalCenter
                     icon.name: activation.shown ? "eye-off" : "eye"
                     label: Tr.lang.t(activation.shown ? "devices.activation.hideCode" : "devices.activation.showCode")
