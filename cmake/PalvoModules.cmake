@@ -244,6 +244,13 @@ function(_palvo_pch_holder kind type)
   # Nothing in a holder for moc to read.
   set_target_properties(palvo_pch_${kind} PROPERTIES AUTOMOC OFF)
   target_compile_options(palvo_pch_${kind} PRIVATE -pthread)
+  # clang records each header's modification time in the header it makes and
+  # refuses the header when a file's time differs later; the compiler cache
+  # hands back a header made before a system package reinstalled the same
+  # files, so the times are left out (the cache already compares contents).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(palvo_pch_${kind} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   target_link_libraries(palvo_pch_${kind} PRIVATE ${ARGN})
 endfunction()
 
