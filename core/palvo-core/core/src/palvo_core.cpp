@@ -11,6 +11,7 @@
 #include "palvo/http/api_client.h"
 #include "palvo/http/obs.h"
 #include "palvo/json.h"
+#include "palvo/ledger/carry_over.h"
 #include "palvo/ledger/till.h"
 #include "palvo/store/store.h"
 #include "palvo/text.h"
@@ -52,7 +53,7 @@ PalvoCore::~PalvoCore() = default;
 
 Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOptions options) {
   // 1. The store. Its failure is the only failure besides the HTTP client's.
-  auto opened = store::Store::open(config.db_path);
+  auto opened = ledger::open_store(config.db_path);
   if (!opened.ok()) return opened.error();
   std::shared_ptr<store::Store> store = std::move(opened.value());
 

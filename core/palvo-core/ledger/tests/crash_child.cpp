@@ -17,6 +17,7 @@
 #include "palvo/ledger/apply.h"
 #include "palvo/ledger/fold.h"
 #include "palvo/store/outbox.h"
+#include "palvo/ledger/carry_over.h"
 #include "palvo/store/store.h"
 
 using namespace palvo;
@@ -47,7 +48,7 @@ std::string order_row(int n, bool with_id) {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   g_point = argv[2];
-  auto store = *store::Store::open(argv[1]);
+  auto store = *ledger::open_store(argv[1]);
   const bool fold_mode = std::strncmp(g_point, "fold:", 5) == 0;
   // Set-up, committed before the crash window opens.
   auto setup = store->with_tx([&](store::Connection& c) -> Status {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "palvo/ledger/carry_over.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/temp_dir.h"
 
@@ -51,7 +52,7 @@ TEST(LedgerCrash, KilledFoldsAndPageAppliesLeaveAConsistentLedger) {
     const std::string db = (dir / "core.db").string();
     const int status = run_child(db, c.point);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    auto st = *store::Store::open(db);
+    auto st = *ledger::open_store(db);
     EXPECT_EQ(one(*st, "PRAGMA integrity_check"), "ok");
     // The set-up before the crash window is always there.
     const bool page = std::string(c.point).rfind("page", 0) == 0;

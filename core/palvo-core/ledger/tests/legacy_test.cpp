@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "palvo/ledger/carry_over.h"
 #include "palvo/ledger/ledger.h"
 #include "palvo/ledger/legacy.h"
 #include "palvo/store/store.h"
@@ -101,7 +102,7 @@ TEST(LegacyCarryOver, EverythingOlderBuildsKeptReachesTheLedger) {
   sql += outbox_row("ACK", "open_till", "acked", "{}");
   const std::string path = legacy_file(dir, sql);
 
-  auto opened = Store::open(path);
+  auto opened = ledger::open_store(path);
   ASSERT_TRUE(opened.ok()) << opened.error().debug_string();
   Store& s = **opened;
   EXPECT_TRUE(s.open_notes().empty());
@@ -176,7 +177,7 @@ TEST(LegacyCarryOver, OneBadRecordDoesNotStopTheStoreFromOpening) {
   sql += kv_row("cache:order:OR2", R"({"id":"OR"})");
   const std::string path = legacy_file(dir, sql);
 
-  auto opened = Store::open(path);
+  auto opened = ledger::open_store(path);
   ASSERT_TRUE(opened.ok()) << opened.error().debug_string();
   Store& s = **opened;
   EXPECT_EQ(one(s, "PRAGMA user_version"), "9");
@@ -209,7 +210,7 @@ TEST(LegacyCarryOver, FailingStepLeavesTheFileAtTheLastCompletedStep) {
   std::string sql = kv_row("cache:cash:T", "[]");
   sql += "CREATE TRIGGER stuck BEFORE DELETE ON kv BEGIN SELECT RAISE(ABORT, 'kv is stuck'); END;";
   const std::string path = legacy_file(dir, sql);
-  auto failed = Store::open(path);
+  auto failed = ledger::open_store(path);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().detail(), "db: kv is stuck");
   raw_exec(path, "");
@@ -224,10 +225,25 @@ TEST(LegacyCarryOver, FailingStepLeavesTheFileAtTheLastCompletedStep) {
     sqlite3_close(db);
   }
   raw_exec(path, "DROP TRIGGER stuck;");
-  auto again = Store::open(path);
+  auto again = ledger::open_store(path);
   ASSERT_TRUE(again.ok());
   EXPECT_EQ(one(**again, "PRAGMA user_version"), "9");
   EXPECT_EQ(one(**again, "SELECT COUNT(*) FROM kv WHERE k='cache:cash:T'"), "0");
+}
+
+// Only the ledger knows how to carry an older file's records over: the store
+// on its own refuses such a file and leaves it as it was, so that nothing is
+// marked carried over while still in the old caches.
+TEST(LegacyCarryOver, AnOlderFileOpenedWithoutTheCarryOverIsRefusedUntouched) {
+  TempDir dir;
+  const std::string path = legacy_file(dir, kv_row("cache:cash:T", "[]"));
+  auto refused = Store::open(path);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().detail().find("carry-over"), std::string::npos) << refused.error().to_string();
+  auto opened = ledger::open_store(path);
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(one(**opened, "PRAGMA user_version"), "9");
+  EXPECT_EQ(one(**opened, "SELECT COUNT(*) FROM kv WHERE k='cache:cash:T'"), "0");
 }
 
 TEST(LegacyReaders, KeyValueListAndPrefix) {

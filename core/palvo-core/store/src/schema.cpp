@@ -235,7 +235,19 @@ Status step9_kelmo(Connection& c) {
   return c.exec(sql);
 }
 
-Result<Migration> migrate(Connection& conn, const NoteSink& notes) {
+namespace {
+
+Status carry_step(const std::function<Status(Connection&, const NoteSink&)>& step, bool fresh, int64_t n,
+                  Connection& conn, const NoteSink& notes) {
+  if (step) return step(conn, notes);
+  if (fresh) return ok_status();
+  return CoreError::internal("schema step " + std::to_string(n) +
+                             " carries data an older build kept; open this file with its carry-over");
+}
+
+}  // namespace
+
+Result<Migration> migrate(Connection& conn, const CarryOver& carry, bool fresh, const NoteSink& notes) {
   auto v = user_version(conn);
   if (!v) return v.error();
   const int64_t from = *v;
@@ -256,10 +268,10 @@ Result<Migration> migrate(Connection& conn, const NoteSink& notes) {
         s = step3_order_details(conn);
         break;
       case 4:
-        s = step4_backfill_ledger(conn, notes);
+        s = carry_step(carry.backfill, fresh, n, conn, notes);
         break;
       case 5:
-        s = step5_drop_legacy_read_caches(conn, notes);
+        s = carry_step(carry.drop_read_caches, fresh, n, conn, notes);
         break;
       case 6:
         s = step6_lan_authz_flags(conn);

@@ -193,7 +193,7 @@ void Store::start_integrity_check(std::function<void(const std::string&)> report
       std::make_unique<integrity::IntegrityThread>(weak_from_this(), path_, std::move(report), delay, std::move(clock));
 }
 
-Result<std::shared_ptr<Store>> Store::open(const std::string& path) {
+Result<std::shared_ptr<Store>> Store::open(const std::string& path, const schema::CarryOver& carry) {
   if (!path.empty()) {
     if (auto s = prepare_path(path); !s) return s.error();
   }
@@ -204,11 +204,13 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& path) {
 
   // Refuse a file that is not a database (or whose schema cannot be read)
   // before anything could write to it.
+  bool fresh = false;
   {
     auto st = conn->prepare_uncached("SELECT count(*) FROM sqlite_master");
     if (!st) return st.error();
     auto r = st->step();
     if (!r) return r.error();
+    fresh = *r && st->as_int64(0) == 0;
   }
   auto version = schema::user_version(*conn);
   if (!version) return version.error();
@@ -241,7 +243,7 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& path) {
   if (auto s = migrate_tills_v1(*conn); !s) return s.error();
 
   std::vector<OpenNote> notes;
-  auto m = schema::migrate(*conn, [&](std::string msg) { notes.push_back({"warn", std::move(msg)}); });
+  auto m = schema::migrate(*conn, carry, fresh, [&](std::string msg) { notes.push_back({"warn", std::move(msg)}); });
   if (!m) return m.error();
   auto store = std::shared_ptr<Store>(new Store(std::move(conn), path, m->future));
   store->open_notes_ = std::move(notes);

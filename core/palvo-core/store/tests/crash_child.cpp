@@ -8,12 +8,13 @@
 #include <string>
 
 #include "palvo/store/store.h"
+#include "own_steps.h"
 
 using namespace palvo::store;
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
-  auto opened = Store::open(argv[1]);
+  auto opened = Store::open(argv[1], palvo::store::testing::kStoreOwnSteps);
   if (!opened) {
     std::fprintf(stderr, "%s\n", opened.error().debug_string().c_str());
     return 1;

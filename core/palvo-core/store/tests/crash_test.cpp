@@ -10,6 +10,7 @@
 #include <string>
 
 #include "palvo/store/store.h"
+#include "own_steps.h"
 #include "palvo/testing/temp_dir.h"
 
 #ifndef STORE_CRASH_CHILD
@@ -87,7 +88,7 @@ TEST_P(CrashTest, CommittedUnitsSurviveAndNoneIsHalfWritten) {
   ASSERT_TRUE(read_until(child, "ok " + std::to_string(kill_after)));
   kill_hard(child);
 
-  auto s = *Store::open(db);
+  auto s = *Store::open(db, testing::kStoreOwnSteps);
   EXPECT_EQ(integrity(*s), "ok");
   const int64_t commands = scalar(*s, "SELECT COUNT(*) FROM outbox");
   const int64_t rows = scalar(*s, "SELECT COUNT(*) FROM kv WHERE k LIKE 'unit:%'");
@@ -118,7 +119,7 @@ TEST(CrashBigTransaction, KilledMidTransactionLeavesAllOrNothing) {
   ASSERT_GT(child.pid, 0);
   ASSERT_TRUE(read_until(child, "big"));
   kill_hard(child);
-  auto s = *Store::open(db);
+  auto s = *Store::open(db, testing::kStoreOwnSteps);
   EXPECT_EQ(integrity(*s), "ok");
   const int64_t n = scalar(*s, "SELECT COUNT(*) FROM kv WHERE k LIKE 'big:%'");
   EXPECT_TRUE(n == 0 || n == 5000) << n;
@@ -131,7 +132,7 @@ TEST(CrashDuringOpen, KilledWhileCreatingTheSchemaStillOpensLater) {
   Child child = start(db, "units");
   ASSERT_GT(child.pid, 0);
   kill_hard(child);  // at whatever point of opening it has reached
-  auto s = Store::open(db);
+  auto s = Store::open(db, testing::kStoreOwnSteps);
   ASSERT_TRUE(s.ok()) << s.error().debug_string();
   EXPECT_EQ(integrity(**s), "ok");
   EXPECT_EQ(scalar(**s, "PRAGMA user_version"), 9);

@@ -1,4 +1,5 @@
 #include "palvo/store/store.h"
+#include "own_steps.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,8 +17,10 @@ namespace {
 
 using palvo::testing::TempDir;
 
-std::shared_ptr<Store> open_ok(const std::string& path) {
-  auto s = Store::open(path);
+using testing::kStoreOwnSteps;
+
+std::shared_ptr<Store> open_ok(const std::string& path, const schema::CarryOver& carry = {}) {
+  auto s = Store::open(path, carry);
   if (!s) ADD_FAILURE() << s.error().debug_string();
   return s ? *s : nullptr;
 }
@@ -199,7 +202,7 @@ TEST(StoreOpen, OlderOutboxGainsItsColumnsAndKeepsRows) {
            "server_id TEXT, depends_on_seq INTEGER);"
            "INSERT INTO outbox(id, op_type, idempotency_key, payload, event_at, enqueued_at, status) "
            "VALUES('c1','seat_booking','k','{}','t','t','acked');");
-  auto s = open_ok(path);
+  auto s = open_ok(path, kStoreOwnSteps);
   ASSERT_TRUE(s);
   for (const char* c : {"next_attempt_at", "synced_at", "user_id", "clock_offset_ms", "shift_id", "till_id",
                         "device_id", "entity_type", "entity_id", "refused_cap"}) {
@@ -215,7 +218,7 @@ TEST(StoreOpen, VersionZeroFileGainsPeerSeqOnceAndKeepsItsRows) {
            "CREATE TABLE sync_rows (type TEXT NOT NULL, id TEXT NOT NULL, branch_id TEXT NOT NULL, seq INTEGER NOT "
            "NULL, data TEXT NOT NULL, PRIMARY KEY (branch_id, type, id));"
            "INSERT INTO sync_rows VALUES('menu_item','m1','B',4,'{}');");
-  auto s = open_ok(path);
+  auto s = open_ok(path, kStoreOwnSteps);
   ASSERT_TRUE(s);
   EXPECT_EQ(scalar(*s, "SELECT COUNT(*) FROM sync_rows WHERE id='m1' AND peer_seq IS NULL"), 1);
   EXPECT_EQ(scalar(*s, "SELECT COUNT(*) FROM pragma_table_info('sync_rows') WHERE name='peer_seq'"), 1);
@@ -349,7 +352,7 @@ TEST(StoreVacuum, ConvertsOnceThenOnlyStepsAndWritesMarker) {
   TempDir dir;
   const std::string path = (dir / "v.db").string();
   raw_exec(path, "PRAGMA auto_vacuum=NONE; CREATE TABLE filler(a);");  // tables exist: auto_vacuum stays off
-  auto s = open_ok(path);
+  auto s = open_ok(path, kStoreOwnSteps);
   EXPECT_EQ(scalar(*s, "PRAGMA auto_vacuum"), 0);
   ASSERT_TRUE(s->reclaim_free_pages().ok());
   EXPECT_EQ(scalar(*s, "PRAGMA auto_vacuum"), 2);

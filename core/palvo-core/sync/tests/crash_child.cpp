@@ -10,6 +10,7 @@
 
 #include "../../queue/tests/fake_cloud.h"
 #include "palvo/queue/drain.h"
+#include "palvo/ledger/carry_over.h"
 #include "palvo/store/store.h"
 #include "palvo/sync/pull.h"
 
@@ -34,7 +35,7 @@ class PullOnly : public palvo::sync::PullHost {
 
 int main(int argc, char** argv) {
   if (argc < 5) return 2;
-  auto opened = palvo::store::Store::open(argv[1]);
+  auto opened = palvo::ledger::open_store(argv[1]);
   if (!opened) {
     std::fprintf(stderr, "%s\n", opened.error().debug_string().c_str());
     return 1;

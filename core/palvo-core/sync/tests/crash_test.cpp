@@ -18,6 +18,7 @@
 
 #include "../../queue/tests/fake_cloud.h"
 #include "palvo/queue/drain.h"
+#include "palvo/ledger/carry_over.h"
 #include "palvo/store/store.h"
 #include "palvo/sync/pull.h"
 #include "palvo/testing/temp_dir.h"
@@ -101,7 +102,7 @@ TEST_P(DrainCrash, EveryCommandReachesTheServiceOnce) {
   }
   reap(pid);
 
-  auto store = *store::Store::open(db);
+  auto store = *ledger::open_store(db);
   EXPECT_EQ(integrity(*store), "ok");
   queue::testing::FakeHost host(store, cloud.server.base_url());
   queue::Drainer drainer(host);
@@ -155,7 +156,7 @@ TEST_P(PullCrash, APageIsAppliedWholeOrNotAtAllAndTheCursorNeverGoesBack) {
   palvo::testing::TempDir dir;
   const std::string db = (dir / "core.db").string();
   {
-    auto store = *store::Store::open(db);
+    auto store = *ledger::open_store(db);
     ASSERT_TRUE(store->kv_put(std::string("sync:next:") + kBranch, "5"));
   }
   // Declared before the server, so they outlive its threads: a handler may
@@ -180,7 +181,7 @@ TEST_P(PullCrash, APageIsAppliedWholeOrNotAtAllAndTheCursorNeverGoesBack) {
   }
   reap(pid);
 
-  auto opened = store::Store::open(db);
+  auto opened = ledger::open_store(db);
   ASSERT_TRUE(opened.ok()) << opened.error().to_string();
   auto store = *opened;
   EXPECT_EQ(integrity(*store), "ok");

@@ -1,7 +1,8 @@
 #pragma once
 // The one-time carry-over of what older builds kept locally (key-value caches,
 // till records, queued commands, change-feed mirror rows) into the offline
-// ledger, run inside schema step 4, and the readers it shares.
+// ledger, run inside the store's data step 4 (carry_over.h), and the readers it
+// shares.
 //
 // All of these run on the connection under migration, inside the step's
 // transaction; they take no lock and keep no state.

@@ -25,16 +25,25 @@ using NoteSink = std::function<void(std::string message)>;
 
 Result<int64_t> user_version(Connection& conn);
 
-// Runs the steps above the file's version. Requires: the connection is not yet
-// shared (called by Store::open only).
-Result<Migration> migrate(Connection& conn, const NoteSink& notes = {});
+// Steps 4 and 5 carry data, not schema: they move what older builds kept into
+// tables whose meaning belongs to modules above the store (the offline
+// ledger), so those modules hand them in. A file this build created never
+// needs them; an older file that does, opened without them, is refused rather
+// than stamped as carried over.
+struct CarryOver {
+  std::function<Status(Connection&, const NoteSink&)> backfill;          // step 4
+  std::function<Status(Connection&, const NoteSink&)> drop_read_caches;  // step 5
+};
+
+// Runs the steps above the file's version. `fresh`: the file held no table
+// before this open, so there is nothing older to carry over. Requires: the
+// connection is not yet shared (called by Store::open only).
+Result<Migration> migrate(Connection& conn, const CarryOver& carry, bool fresh, const NoteSink& notes = {});
 
 // The step functions, each on the connection of the step's open transaction.
 Status step1_sync_streams(Connection& conn);
 Status step2_ledger(Connection& conn);
 Status step3_order_details(Connection& conn);
-Status step4_backfill_ledger(Connection& conn, const NoteSink& notes = {});
-Status step5_drop_legacy_read_caches(Connection& conn, const NoteSink& notes = {});
 Status step6_lan_authz_flags(Connection& conn);
 Status step7_spot_views(Connection& conn);
 Status step8_staff_drinks(Connection& conn);

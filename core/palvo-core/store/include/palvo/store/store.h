@@ -39,6 +39,7 @@
 #include "palvo/core_error.h"
 #include "palvo/store/changes.h"
 #include "palvo/store/outbox.h"
+#include "palvo/store/schema.h"
 #include "palvo/store/sqlite.h"
 #include "palvo/sync.h"
 
@@ -63,8 +64,10 @@ class Store : public std::enable_shared_from_this<Store> {
   // 0700), configures, creates the base tables, converts and migrates.
   // A file that is not a database or is damaged gives a db error and is not
   // written to. A file whose schema is newer than this build opens read-only
-  // with future_schema() true.
-  static Result<std::shared_ptr<Store>> open(const std::string& path);
+  // with future_schema() true. `carry` holds the data steps that carry what
+  // older builds kept (palvo::ledger::open_store passes the ledger's); a
+  // file that needs them and is opened without them gives an error.
+  static Result<std::shared_ptr<Store>> open(const std::string& path, const schema::CarryOver& carry = {});
 
   ~Store();
   Store(const Store&) = delete;

@@ -1,17 +1,22 @@
-// Schema steps 4 and 5: data, not schema. Step 4 fills the offline ledger from
-// what older builds kept; step 5 replaces the older read caches.
+// The store's data steps 4 and 5, which the ledger owns: step 4 fills the
+// offline ledger from what older builds kept; step 5 replaces the older read
+// caches.
 
 #include <chrono>
 #include <map>
 
+#include "palvo/ledger/carry_over.h"
 #include "palvo/ledger/legacy.h"
-#include "palvo/store/schema.h"
-#include "palvo/store/store.h"
+#include "palvo/store/outbox.h"
 
-namespace palvo::store::schema {
+namespace palvo::ledger {
+
+using store::Connection;
+using store::format_iso;
+using store::now_ms;
+using store::schema::NoteSink;
 
 namespace lm = palvo::ledger::migrate;
-using palvo::ledger::LedgerSource;
 
 namespace {
 
@@ -98,9 +103,7 @@ Result<bool> attempt(Connection& c, const NoteSink& notes, const std::string& wh
   return false;
 }
 
-}  // namespace
-
-Status step4_backfill_ledger(Connection& c, const NoteSink& notes) {
+Status backfill(Connection& c, const NoteSink& notes) {
   // 1. Device branch.
   std::string branch;
   {
@@ -232,7 +235,7 @@ Status step4_backfill_ledger(Connection& c, const NoteSink& notes) {
   return lm::outbox_ops(c, branch, methods, tellers, notes);
 }
 
-Status step5_drop_legacy_read_caches(Connection& c, const NoteSink& notes) {
+Status drop_read_caches(Connection& c, const NoteSink& notes) {
   // 1. Till ids of the cached reports under either name.
   std::vector<std::string> ids;
   {
@@ -306,4 +309,12 @@ Status step5_drop_legacy_read_caches(Connection& c, const NoteSink& notes) {
   return c.exec("DROP TABLE IF EXISTS temp.legacy_keep");
 }
 
-}  // namespace palvo::store::schema
+}  // namespace
+
+store::schema::CarryOver carry_over() { return {.backfill = backfill, .drop_read_caches = drop_read_caches}; }
+
+Result<std::shared_ptr<store::Store>> open_store(const std::string& path) {
+  return store::Store::open(path, carry_over());
+}
+
+}  // namespace palvo::ledger
