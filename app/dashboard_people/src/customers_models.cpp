@@ -192,9 +192,9 @@ std::string signed_amount(int64_t n) {
 std::string ledger_actor(const api::LedgerEntry& e,
                          const std::function<std::string(const std::string&, const Json&)>& text) {
   if (e.created_by_name && !e.created_by_name->empty())
-    return text("people.loyalty.ledgerBy", Json::object().add("name", *e.created_by_name));
-  if (!e.created_by) return text("people.loyalty.ledgerBySystem", Json::object());
-  return text("people.loyalty.ledgerBy", Json::object().add("name", "\xE2\x80\x94"));
+    return text("loyalty.ledgerBy", Json::object().add("name", *e.created_by_name));
+  if (!e.created_by) return text("loyalty.ledgerBySystem", Json::object());
+  return text("loyalty.ledgerBy", Json::object().add("name", "\xE2\x80\x94"));
 }
 
 namespace {
@@ -214,15 +214,15 @@ std::string ledger_label(const api::LedgerEntry& e, const std::function<std::str
   const std::string& source = e.source;
   if (is_reversal(e)) {
     const std::string undone = e.kind.substr(kReversePrefix.size());
-    if (source == "refund") return text(undone == "redeem" ? "people.loyalty.source.refundRedeem" : "people.loyalty.source.refundEarn");
+    if (source == "refund") return text(undone == "redeem" ? "loyalty.source.refundRedeem" : "loyalty.source.refundEarn");
     if (source == "void")
-      return text(undone == "redeem"   ? "people.loyalty.source.voidRedeem"
-                  : undone == "adjust" ? "people.loyalty.source.voidAdjust"
-                                       : "people.loyalty.source.voidEarn");
-    return text("people.loyalty.source.reversal");
+      return text(undone == "redeem"   ? "loyalty.source.voidRedeem"
+                  : undone == "adjust" ? "loyalty.source.voidAdjust"
+                                       : "loyalty.source.voidEarn");
+    return text("loyalty.source.reversal");
   }
   for (const char* known : {"sale", "redemption", "birthday", "winback", "manual"})
-    if (source == known) return text(std::string("people.loyalty.source.") + known);
+    if (source == known) return text(std::string("loyalty.source.") + known);
   return e.kind;
 }
 
@@ -266,9 +266,9 @@ std::string address_line(const api::CustomerAddress& a,
   if (given(a.place_name)) parts.push_back(trimmed(*a.place_name));
   // The words are the language's own ("Unit 14", "وحدة 14"); the value as stored.
   if (given(a.unit_number))
-    parts.push_back(trimmed(text("people.customers.addresses.unit", Json::object().add("n", *a.unit_number))));
+    parts.push_back(trimmed(text("customers.addresses.unit", Json::object().add("n", *a.unit_number))));
   if (given(a.floor))
-    parts.push_back(trimmed(text("people.customers.addresses.floor", Json::object().add("n", *a.floor))));
+    parts.push_back(trimmed(text("customers.addresses.floor", Json::object().add("n", *a.floor))));
   if (given(a.address_line)) parts.push_back(trimmed(*a.address_line));
   if (given(a.landmark)) parts.push_back(trimmed(*a.landmark));
   std::string out;
@@ -378,46 +378,46 @@ QString location_without(const QString& location, const QStringList& keys) {
 ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,
                                const std::string& search, const std::function<std::string(const std::string&)>& text) {
   using C = api::Customer;
-  const std::string yes = text("people.customers.yes"), no = text("people.customers.no");
+  const std::string yes = text("customers.yes"), no = text("customers.no");
   std::map<std::string, std::string> sources;
-  for (const auto& s : customer_sources()) sources[s] = text("people.customers.source." + s);
+  for (const auto& s : customer_sources()) sources[s] = text("customers.source." + s);
   const auto is_member = [](const C& c) { return c.is_member.value_or(false); };
   std::vector<ExcelColumn<C>> columns = {
-      {text("people.customers.name"), [](const C& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26.0,
+      {text("customers.name"), [](const C& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26.0,
        false},
-      {text("people.customers.phone"), [](const C& c) { return LooseValue(sell::format_phone_display(c.phone)); },
+      {text("customers.phone"), [](const C& c) { return LooseValue(sell::format_phone_display(c.phone)); },
        ExcelColumnType::Text, 20.0, false},
-      {text("people.customers.member"), [=](const C& c) { return LooseValue(is_member(c) ? yes : no); },
+      {text("customers.member"), [=](const C& c) { return LooseValue(is_member(c) ? yes : no); },
        ExcelColumnType::Text, 10.0, false}};
   if (mode) {
     const bool visits = *mode == "visits";
-    const std::string unit = text(visits ? "people.customers.unitStamps" : "people.customers.unitPoints");
-    columns.push_back({text("people.loyalty.balance"),
+    const std::string unit = text(visits ? "customers.unitStamps" : "customers.unitPoints");
+    columns.push_back({text("loyalty.balance"),
                        [=](const C& c) {
                          if (!is_member(c)) return LooseValue();
                          return LooseValue((visits ? c.visits_balance : c.points_balance).value_or(0));
                        },
                        ExcelColumnType::Integer, 12.0, false});
-    columns.push_back({text("people.customers.balanceUnit"),
+    columns.push_back({text("customers.balanceUnit"),
                        [=](const C& c) { return LooseValue(is_member(c) ? unit : std::string()); },
                        ExcelColumnType::Text, 12.0, false});
   }
-  columns.push_back({text("people.customers.source.label"),
+  columns.push_back({text("customers.source.label"),
                      [sources](const C& c) {
                        const auto it = c.source ? sources.find(*c.source) : sources.end();
                        return LooseValue(it == sources.end() ? std::string() : it->second);
                      },
                      ExcelColumnType::Text, 16.0, false});
-  columns.push_back({text("people.customers.orders"), [](const C& c) { return LooseValue(c.orders_count); },
+  columns.push_back({text("customers.orders"), [](const C& c) { return LooseValue(c.orders_count); },
                      ExcelColumnType::Integer, 10.0, false});
-  columns.push_back({text("people.customers.totalSpent"), [](const C& c) { return LooseValue(c.total_spent); },
+  columns.push_back({text("customers.totalSpent"), [](const C& c) { return LooseValue(c.total_spent); },
                      ExcelColumnType::Money, 16.0, false});
-  columns.push_back({text("people.customers.lastVisit"),
+  columns.push_back({text("customers.lastVisit"),
                      [](const C& c) { return c.last_order_at ? LooseValue(*c.last_order_at) : LooseValue(); },
                      ExcelColumnType::Date, 16.0, false});
   ExcelConfig config;
   config.file_base_name = "Palvo-Customers";
-  const std::string title = text("people.customers.title");
+  const std::string title = text("customers.title");
   if (!search.empty()) config.subtitle = search;
   config.sheets.push_back(ExcelSheet::of(title, title, columns, customers));
   return config;
@@ -441,12 +441,12 @@ void CustomersPageModel::exportAll() {
   // The workbook is written after the answers come, maybe once the page is gone: its texts are taken now.
   std::map<std::string, std::string> words;
   for (const char* key :
-       {"people.customers.title", "people.customers.name", "people.customers.phone", "people.customers.member",
-        "people.customers.yes", "people.customers.no", "people.loyalty.balance", "people.customers.balanceUnit",
-        "people.customers.unitStamps", "people.customers.unitPoints", "people.customers.source.label",
-        "people.customers.orders", "people.customers.totalSpent", "people.customers.lastVisit"})
+       {"customers.title", "customers.name", "customers.phone", "customers.member",
+        "customers.yes", "customers.no", "loyalty.balance", "customers.balanceUnit",
+        "customers.unitStamps", "customers.unitPoints", "customers.source.label",
+        "customers.orders", "customers.totalSpent", "customers.lastVisit"})
     words[key] = text(key);
-  for (const auto& s : customer_sources()) words["people.customers.source." + s] = text("people.customers.source." + s);
+  for (const auto& s : customer_sources()) words["customers.source." + s] = text("customers.source." + s);
   auto tr = [words](const std::string& key) {
     const auto it = words.find(key);
     return it == words.end() ? key : it->second;
@@ -567,16 +567,16 @@ void CustomersPageModel::show_customers() {
       const int64_t n = (*mode_ == "visits" ? c.visits_balance : c.points_balance).value_or(0);
       // The count in the page's number format and the unit's word for it.
       balance = q(format.fmt_number(static_cast<double>(n)) + " " +
-                  text(*mode_ == "visits" ? "people.loyalty.unitStamps" : "people.loyalty.unitPoints",
+                  text(*mode_ == "visits" ? "loyalty.unitStamps" : "loyalty.unitPoints",
                        Json::object().add("count", n)));
     }
     rows.push_back({{"id", q(c.id)},
                     {"name", q(c.name)},
                     {"phone", q(c.phone && !c.phone->empty() ? sell::format_phone_display(c.phone) : kDash)},
                     {"member", member},
-                    {"memberLabel", member ? qtext("people.customers.memberPill") : QString()},
+                    {"memberLabel", member ? qtext("customers.memberPill") : QString()},
                     {"source", q(c.source.value_or(""))},
-                    {"sourceLabel", known ? qtext("people.customers.source." + *c.source) : q(kDash)},
+                    {"sourceLabel", known ? qtext("customers.source." + *c.source) : q(kDash)},
                     {"orders", q(format.fmt_number(static_cast<double>(c.orders_count)))},
                     {"spent", q(format.fmt_money(static_cast<double>(c.total_spent)))},
                     {"lastVisit", c.last_order_at ? q(format.fmt_date(LooseValue(*c.last_order_at))) : q(kDash)},
@@ -688,7 +688,7 @@ void CustomerSheetModel::erase() {
                      emit erasingChanged();
                      emit erased();
                    },
-                   WriteNotice{"people.customers.erased", Json::object(), false}, [this](std::exception_ptr e) {
+                   WriteNotice{"customers.erased", Json::object(), false}, [this](std::exception_ptr e) {
                      erasing_ = false;
                      emit erasingChanged();
                      notify_error(e);
@@ -764,7 +764,7 @@ void CustomerSheetModel::reload() {
       QVariantList out;
       for (const auto& a : *v.value) {
         const std::string label = trimmed(a.label.value_or(""));
-        const std::string channel_key = "people.customers.addresses.channel." + a.channel;
+        const std::string channel_key = "customers.addresses.channel." + a.channel;
         const std::string channel_text = text(channel_key) == channel_key ? a.channel : text(channel_key);
         out.push_back(QVariantMap{
             {"id", q(a.id)},
@@ -772,9 +772,9 @@ void CustomerSheetModel::reload() {
             {"channel", q(label.empty() ? std::string() : channel_text)},
             {"line", q(address_line(a, tr))},
             {"notes", q(trimmed(a.delivery_notes.value_or("")))},
-            {"used", qtext("people.customers.addresses.used",
+            {"used", qtext("customers.addresses.used",
                            Json::object().add("count", a.use_count))},
-            {"lastUsed", qtext("people.customers.addresses.lastUsed",
+            {"lastUsed", qtext("customers.addresses.lastUsed",
                                Json::object().add("date", format.fmt_date(LooseValue(a.last_used_at))))}});
       }
       addresses_ = out;
@@ -834,18 +834,18 @@ void CustomerSheetModel::show_member(const api::MemberDetail& d) {
              {"balance", q(amount(m.balance, visits))},
              {"balanceCount", static_cast<qlonglong>(m.balance)},
              {"visits", visits}};
-  member_stats_ = {QVariantMap{{"label", qtext("people.loyalty.balance")}, {"value", q(amount(m.balance, visits))}},
-                   QVariantMap{{"label", qtext("people.loyalty.lifetime")},
+  member_stats_ = {QVariantMap{{"label", qtext("loyalty.balance")}, {"value", q(amount(m.balance, visits))}},
+                   QVariantMap{{"label", qtext("loyalty.lifetime")},
                                {"value", digits(visits ? m.lifetime_visits : m.lifetime_points)}},
-                   QVariantMap{{"label", qtext("people.loyalty.rewardsReadyLabel")}, {"value", digits(m.rewards_ready)}},
-                   QVariantMap{{"label", qtext("people.loyalty.toNextReward")},
+                   QVariantMap{{"label", qtext("loyalty.rewardsReadyLabel")}, {"value", digits(m.rewards_ready)}},
+                   QVariantMap{{"label", qtext("loyalty.toNextReward")},
                                {"value", q(amount(m.points_to_next_reward, visits))}}};
   // The balance a member may still hold in the programme's other unit.
   const int64_t other = visits ? m.points_balance : m.visits_balance;
-  member_joined_ = qtext("people.loyalty.joinedOn", Json::object().add("date", format.fmt_date(LooseValue(m.enrolled_at))));
+  member_joined_ = qtext("loyalty.joinedOn", Json::object().add("date", format.fmt_date(LooseValue(m.enrolled_at))));
   if (other != 0)
     member_joined_ += QString::fromUtf8(" \xC2\xB7 ") +
-                      qtext("people.loyalty.otherBalance", Json::object().add("amount", amount(other, !visits)));
+                      qtext("loyalty.otherBalance", Json::object().add("amount", amount(other, !visits)));
   ledger_ = ledger_rows(d.ledger);
   member_error_.clear();
   emit memberChanged();
@@ -879,7 +879,7 @@ QVariantList CustomerSheetModel::ledger_rows(const std::vector<api::LedgerEntry>
 }
 
 std::string CustomerSheetModel::unit_word(bool visits, int64_t count) const {
-  return text(visits ? "people.loyalty.unitStamps" : "people.loyalty.unitPoints", Json::object().add("count", count));
+  return text(visits ? "loyalty.unitStamps" : "loyalty.unitPoints", Json::object().add("count", count));
 }
 
 void CustomerSheetModel::watch_bookings() {
@@ -918,7 +918,7 @@ void CustomerSheetModel::watch_bookings() {
                                                container()->read(activeTimezoneProvider)) +
                                  "&booking=" + b.id)
                              : QString()},
-          {"detail", qtext("people.customers.bookings.party",
+          {"detail", qtext("customers.bookings.party",
                            Json::object().add("count", b.party_size)) +
                          " · " + q(name == branches->end() || name->second.empty() ? kDash : name->second)},
           {"status", q(b.status)},
@@ -935,7 +935,7 @@ void CustomerSheetModel::watch_bookings() {
 void CustomerSheetModel::show(const api::CustomerDetail& d) {
   const DashFormat& format = container()->read(formatProvider);
   const api::Customer& c = d.customer;
-  const QString not_given = qtext("people.customers.notGiven");
+  const QString not_given = qtext("customers.notGiven");
   auto row = [&](const std::string& label, const std::optional<std::string>& value, bool mono = false) {
     return QVariantMap{{"label", qtext(label)},
                        {"value", value ? q(*value) : not_given},
@@ -951,32 +951,32 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
                {"notes", q(trimmed(c.notes.value_or("")))},
                {"resolvedFrom", d.resolved_from.has_value()},
                {"mergedFrom", d.merged_from.empty() ? QString()
-                                                    : qtext("people.customers.mergedFrom",
+                                                    : qtext("customers.mergedFrom",
                                                             Json::object().add("count", static_cast<int64_t>(d.merged_from.size())))}};
-  stats_ = {QVariantMap{{"label", qtext("people.customers.orders")},
+  stats_ = {QVariantMap{{"label", qtext("customers.orders")},
                         {"value", q(format.fmt_number(static_cast<double>(c.orders_count)))}},
-            QVariantMap{{"label", qtext("people.customers.totalSpent")},
+            QVariantMap{{"label", qtext("customers.totalSpent")},
                         {"value", q(format.fmt_money(static_cast<double>(c.total_spent)))}},
-            QVariantMap{{"label", qtext("people.customers.lastVisit")},
+            QVariantMap{{"label", qtext("customers.lastVisit")},
                         {"value", c.last_order_at ? q(format.fmt_date(LooseValue(*c.last_order_at))) : q(kDash)}},
-            QVariantMap{{"label", qtext("people.customers.since")},
+            QVariantMap{{"label", qtext("customers.since")},
                         {"value", q(format.fmt_date(LooseValue(c.created_at)))}}};
   std::optional<std::string> language;
-  if (c.locale == std::optional<std::string>("ar")) language = text("people.customers.languageAr");
-  if (c.locale == std::optional<std::string>("en")) language = text("people.customers.languageEn");
-  identity_ = {row("people.customers.phone",
+  if (c.locale == std::optional<std::string>("ar")) language = text("customers.languageAr");
+  if (c.locale == std::optional<std::string>("en")) language = text("customers.languageEn");
+  identity_ = {row("customers.phone",
                    c.phone && !c.phone->empty() ? std::optional(sell::format_phone_display(c.phone)) : std::nullopt, true),
-               row("people.customers.language", language),
-               row("people.customers.birthday", format_birthday(c.birth_month, c.birth_day, lang())),
-               row("people.customers.source.label",
-                   is_customer_source(c.source) ? std::optional<std::string>(text("people.customers.source." + *c.source))
+               row("customers.language", language),
+               row("customers.birthday", format_birthday(c.birth_month, c.birth_day, lang())),
+               row("customers.source.label",
+                   is_customer_source(c.source) ? std::optional<std::string>(text("customers.source." + *c.source))
                                                 : std::nullopt),
-               row("people.customers.marketing", text(c.marketing_opt_out.value_or(false)
-                                                          ? "people.customers.marketingOff"
-                                                          : "people.customers.marketingOn"))};
+               row("customers.marketing", text(c.marketing_opt_out.value_or(false)
+                                                          ? "customers.marketingOff"
+                                                          : "customers.marketingOn"))};
   orders_.clear();
   for (const auto& o : d.recent_orders) {
-    const std::string key = "people.customers.orderStatus." + o.status;
+    const std::string key = "orderStatus." + o.status;
     const std::string status = text(key) == key ? o.status : text(key);
     orders_.push_back(QVariantMap{{"id", q(o.id)},
                                   {"ref", q(order_ref8(o.order_ref, o.id))},
@@ -1033,20 +1033,20 @@ void CustomerDialogModel::setNotes(const QString& v) {
 QString CustomerDialogModel::nameError() const {
   if (!checked_) return {};
   const int n = length_of(name_);
-  if (n == 0) return qtext("people.customers.errors.nameRequired", Json::object().add("max", int64_t{kNameMax}));
-  if (n > kNameMax) return qtext("people.customers.errors.nameLong", Json::object().add("max", int64_t{kNameMax}));
+  if (n == 0) return qtext("customers.errors.nameRequired", Json::object().add("max", int64_t{kNameMax}));
+  if (n > kNameMax) return qtext("customers.errors.nameLong", Json::object().add("max", int64_t{kNameMax}));
   return {};
 }
 
 QString CustomerDialogModel::phoneError() const {
   if (!phone_refusal_.isEmpty()) return phone_refusal_;
   if (!checked_ || phone_.trimmed().isEmpty() || phone_valid(phone_)) return {};
-  return qtext("people.customers.errors.phoneInvalid");
+  return qtext("customers.errors.phoneInvalid");
 }
 
 QString CustomerDialogModel::notesError() const {
   if (!checked_ || length_of(notes_) <= kNotesMax) return {};
-  return qtext("people.customers.errors.notesLong", Json::object().add("max", int64_t{kNotesMax}));
+  return qtext("customers.errors.notesLong", Json::object().add("max", int64_t{kNotesMax}));
 }
 
 void CustomerDialogModel::start(const QString& customerId) {
@@ -1111,10 +1111,10 @@ void CustomerDialogModel::submit() {
   write<api::CustomerDetail>(
       call, {"/customers", "/loyalty/"},
       [this](const api::CustomerDetail& d) { emit saved(QString::fromStdString(d.customer.id)); },
-      WriteNotice{creating ? "people.customers.created" : "people.customers.saved", Json::object(), false},
+      WriteNotice{creating ? "customers.created" : "customers.saved", Json::object(), false},
       [this](std::exception_ptr e) {
         if (is_phone_taken(e)) {
-          phone_refusal_ = qtext("people.customers.errors.phoneTaken");
+          phone_refusal_ = qtext("customers.errors.phoneTaken");
           emit fieldsChanged();
           emit phoneTaken();
           return;

@@ -236,7 +236,7 @@ TEST(BookingsPage, ArabicTextsAndPluralForms) {
   auto m = w.make<BookingsPageModel>();
   EXPECT_EQ(m->filters()[0].toMap().value("label").toString(), QString::fromUtf8("النشطة"));
   EXPECT_EQ(row_of(*m, booking_id(2)).value("statusLabel").toString(), QString::fromUtf8("جالس"));
-  EXPECT_EQ(m->qtext("people.bookings.needsTableTitle", Json::object().add("count", 2)),
+  EXPECT_EQ(m->qtext("bookings.needsTableTitle", Json::object().add("count", 2)),
             QString::fromUtf8("حجزان ما زالا ينتظران طاولة"));
 }
 

@@ -614,7 +614,10 @@ TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
   ASSERT_TRUE(listed);
   m->pick(QString::fromStdString(other));
   EXPECT_TRUE(m->reversed());
-  EXPECT_EQ(m->notes().size(), 2);  // the member stays; what happens
+  // The member stays; what happens. Each note carries its element key.
+  ASSERT_EQ(m->notes().size(), 2);
+  EXPECT_EQ(m->notes()[0].toMap().value("key").toString(), "merge-reversed");
+  EXPECT_EQ(m->notes()[1].toMap().value("key").toString(), "merge-confirm");
   EXPECT_TRUE(m->submitLabel().contains(QString::fromStdString(member_name)));
 
   QSignalSpy merged(m.get(), &MergeModel::merged);

@@ -49,7 +49,7 @@ TEST(FloorModel, TheLiveFloorWithAreasCapacityAndTransfers) {
   const QVariantList transfers = m->transfers();
   ASSERT_EQ(transfers.size(), 2);  // the fulfilled one is not listed
   // Oldest first: T2's party asking for the terrace (09:48), then T1's asking for T5 (09:55).
-  EXPECT_EQ(transfers[0].toMap()["name"].toString(), m->qtext("people.floor.unnamedParty"));
+  EXPECT_EQ(transfers[0].toMap()["name"].toString(), m->qtext("floor.unnamedParty"));
   EXPECT_EQ(transfers[0].toMap()["from"].toString(), "T2");
   EXPECT_EQ(transfers[0].toMap()["to"].toString(), "Terrace");
   EXPECT_EQ(transfers[0].toMap()["toIcon"].toString(), "layout-grid");
@@ -147,7 +147,7 @@ TEST(FloorModel, AStaleSaveOffersToReload) {
   w.clock.advance(600);
   w.settle();
   ASSERT_EQ(conflict.count(), 1);
-  EXPECT_TRUE(conflict.at(0).at(0).toString().contains(mine->qtext("people.floor.reloadHint")));
+  EXPECT_TRUE(conflict.at(0).at(0).toString().contains(mine->qtext("floor.reloadHint")));
   mine->reloadLayout();
   w.settle();
   EXPECT_EQ(visual(*mine, "T1")->geo.x, start.x);

@@ -408,6 +408,30 @@ class OrdersRunFiles final : public FileGateway {
 
 // The panel's run: "generating" while the workbook is written, then the rows
 // it holds and the panel closes; no orders keep it open.
+// The estimate counts the orders the export will take: the page's filters
+// with the preset's status and payment in their place.
+TEST(OrdersExport, TheEstimateCountsWhatThePresetExports) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<OrdersPageModel>();
+  auto count = [&](const char* status) {
+    page->setFilter("status", status);
+    w.settle();
+    return page->total();
+  };
+  const int completed = count("completed");
+  const int voided = count("voided");
+  ASSERT_GT(voided, 0);
+  ASSERT_NE(completed, voided);
+  auto m = w.make<OrdersExportModel>();
+  m->setFilters({{"status", "voided"}});
+  w.settle();
+  EXPECT_EQ(m->rowEstimate(), completed);  // the accountant's day takes completed orders
+  m->setPreset("till_handoff");
+  w.settle();
+  EXPECT_EQ(m->rowEstimate(), voided);  // no status of its own: the page's applies
+}
+
 TEST(OrdersExport, RunReportsItsOutcomeAndClosesThePanel) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
@@ -512,6 +536,48 @@ TEST(OrdersPage, DeliveryFiguresByChannel) {
   // A branch without deliveries shows no section.
   w.branch(mock::SeedIds::maadi());
   EXPECT_FALSE(page->delivery().value("shown").toBool());
+}
+
+// Every figure of the page counts the same orders: once a filter narrows the
+// list, the delivery figures come from the list's own summary (the period's
+// delivery report knows nothing of the filters).
+TEST(OrdersPage, DeliveryFiguresFollowTheFilters) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<OrdersPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+  ASSERT_TRUE(page->delivery().value("shown").toBool());
+
+  // Voided orders are no sales: neither the key figures nor the deliveries count them.
+  page->setFilter("status", "voided");
+  w.settle();
+  EXPECT_EQ(figure(*page, "completed"), 0);
+  EXPECT_FALSE(page->delivery().value("shown").toBool());
+
+  // Deliveries in the mall: the delivery figures are the key figures' orders.
+  page->setFilter("status", "");
+  page->setType("delivery");
+  page->setFilter("channel", "in_mall");
+  w.settle();
+  const QVariantMap d = page->delivery();
+  ASSERT_TRUE(d.value("shown").toBool());
+  EXPECT_EQ(d.value("orders").toInt(), figure(*page, "completed"));
+  EXPECT_EQ(d.value("revenue").toLongLong(), page->summary().value("revenue").toLongLong());
+  const QVariantList channels = d.value("channels").toList();
+  ASSERT_EQ(channels.size(), 2);
+  EXPECT_EQ(channels[0].toMap().value("orders").toInt(), figure(*page, "completed"));
+  EXPECT_EQ(channels[1].toMap().value("orders").toInt(), 0);
+
+  // Dine-in orders have no deliveries.
+  page->setType("dine_in");
+  w.settle();
+  EXPECT_FALSE(page->delivery().value("shown").toBool());
+
+  // Without a filter the period's report is back, cancelled deliveries and all.
+  page->setType("");
+  w.settle();
+  ASSERT_TRUE(page->delivery().value("shown").toBool());
+  EXPECT_EQ(page->delivery().value("channels").toList()[1].toMap().value("cancelled").toInt(), 5);
 }
 
 TEST(OrderDelivery, TimelineAndContact) {

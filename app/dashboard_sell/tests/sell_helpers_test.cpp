@@ -457,8 +457,8 @@ TEST(OrdersWorkbook, OrderLineAndPaymentSheets) {
       R"("order_id":"o1","quantity":1,"unit_price":900}])");
   const auto b = order(R"("order_type":"delivery","delivery_lat":30,"delivery_lng":31.25,"waiter_name":"Sara")");
   const auto words = [](const std::string& k) {
-    if (k == "sell.payments.cash") return std::string("Cash");
-    if (k == "sell.orderStatus.voided") return std::string("Voided");
+    if (k == "payments.cash") return std::string("Cash");
+    if (k == "orderStatus.voided") return std::string("Voided");
     return k;
   };
   const ExcelConfig c = orders_workbook({a, b}, words, "en", "x", {"payment", "line_item", "order"},
@@ -472,12 +472,12 @@ TEST(OrdersWorkbook, OrderLineAndPaymentSheets) {
   EXPECT_EQ(cell(orders, 0, 5), "Cash 50 EGP + card 70 EGP");   // two legs, an unknown method raw
   EXPECT_EQ(std::get<int64_t>(orders.raw_rows[0][6]), 1500);    // staff given, over the lines
   EXPECT_EQ(std::get<int64_t>(orders.raw_rows[0][10]), 0);     // no tip counts nothing
-  EXPECT_EQ(cell(orders, 0, 13), "sell.orderType.dine_in");     // a takeaway reads as dine in
+  EXPECT_EQ(cell(orders, 0, 13), "orders.dineIn");     // a takeaway reads as dine in
   EXPECT_EQ(cell(orders, 0, 14), "\xE2\x80\x94");                // a latitude alone makes no link
   EXPECT_EQ(cell(orders, 0, 15), "Voided");
   EXPECT_EQ(cell(orders, 0, 16), "odd");                        // a reason without words, raw
   EXPECT_EQ(cell(orders, 1, 5), "mixed");                       // fewer than two legs: the order's method
-  EXPECT_EQ(cell(orders, 1, 13), "sell.orderType.delivery");
+  EXPECT_EQ(cell(orders, 1, 13), "orders.delivery");
   EXPECT_EQ(cell(orders, 1, 14), "https://www.google.com/maps/search/?api=1&query=30.0,31.25");
   EXPECT_EQ(cell(orders, 1, 16), "\xE2\x80\x94");
   EXPECT_TRUE(orders.columns[12].sum);

@@ -343,11 +343,11 @@ namespace {
 
 // A text table: keys it knows, the key itself otherwise (as the translator does).
 std::string texts(const std::string& key, const Json& args) {
-  if (key == "sell.tillStatus.open") return "Open";
-  if (key == "sell.tills.verification.unverified") return "Unverified";
-  if (key == "sell.tills.verification.lan") return "Local network";
-  if (key == "sell.tills.flaggedBadge") return "Flagged";
-  if (key == "sell.tills.disagreements") return std::to_string(mock::int_of(args, "count")) + " differences";
+  if (key == "tillStatus.open") return "Open";
+  if (key == "tills.verification.unverified") return "Unverified";
+  if (key == "tills.verification.lan") return "Local network";
+  if (key == "tills.flaggedBadge") return "Flagged";
+  if (key == "tills.reconciliation.disagreements") return std::to_string(mock::int_of(args, "count")) + " differences";
   return key;
 }
 
@@ -492,8 +492,8 @@ TEST(TillsExport, WorkbookColumnsAndCells) {
                "opened_while_another_open":false,"disagreement_count":2,"verification":"server","opening_cash_was_edited":false})"),
   };
   auto text = [](const std::string& key) {
-    if (key == "sell.tillStatus.open") return std::string("Open");
-    if (key == "sell.tills.title") return std::string("Tills");
+    if (key == "tillStatus.open") return std::string("Open");
+    if (key == "nav.tills") return std::string("Tills");
     return key;
   };
   const ExcelConfig c = tills_workbook(tills, text, "Palvo-Tills");

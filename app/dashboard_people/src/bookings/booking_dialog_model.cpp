@@ -284,16 +284,16 @@ void BookingDialogModel::useCustomTime() {
     form_error_.clear();
     chosen_ = local_instant(rules(), day_, custom_time_, zone_);
   } else {
-    form_error_ = qtext("people.bookings.errTime");
+    form_error_ = qtext("bookings.errTime");
   }
   touched();
 }
 
 QString BookingDialogModel::chosenText() const {
   if (!chosen_ || !container()) return {};
-  QString out = qtext("people.bookings.chosen",
+  QString out = qtext("bookings.chosen",
                       Json::object().add("time", container()->read(formatProvider).fmt_time(LooseValue(*chosen_))));
-  if (!slot_at_chosen()) out += QStringLiteral(" · ") + qtext("people.bookings.offGrid");
+  if (!slot_at_chosen()) out += QStringLiteral(" · ") + qtext("bookings.offGrid");
   return out;
 }
 
@@ -309,7 +309,7 @@ QString BookingDialogModel::autoHint() const {
     for (const auto& t : active) {
       if (std::find(table_ids_.begin(), table_ids_.end(), t.id) != table_ids_.end()) seats += t.seats;
     }
-    return qtext("people.bookings.chooseTablesOn",
+    return qtext("bookings.chooseTablesOn",
                  Json::object().add("seats", seats).add("party", whole(party_).value_or(0)));
   }
   if (const auto* s = slot_at_chosen(); s && s->available) {
@@ -318,9 +318,9 @@ QString BookingDialogModel::autoHint() const {
       const auto it = std::find_if(active.begin(), active.end(), [&](const api::FloorTable& t) { return t.id == id; });
       labels += (labels.empty() ? "" : " + ") + (it == active.end() ? std::string("?") : it->label);
     }
-    return qtext("people.bookings.autoPick", Json::object().add("tables", labels));
+    return qtext("bookings.autoPick", Json::object().add("tables", labels));
   }
-  return qtext("people.bookings.autoHint");
+  return qtext("bookings.autoHint");
 }
 
 QVariantList BookingDialogModel::tables() const {
@@ -343,7 +343,7 @@ void BookingDialogModel::toggleTable(const QString& id, bool on) {
 }
 
 QVariantList BookingDialogModel::sections() const {
-  QVariantList out{QVariantMap{{"value", ""}, {"label", qtext("people.bookings.anySection")}}};
+  QVariantList out{QVariantMap{{"value", ""}, {"label", qtext("bookings.anySection")}}};
   for (const auto& s : floor_sections_) out.push_back(QVariantMap{{"value", qs(s.id)}, {"label", qs(s.name)}});
   return out;
 }
@@ -359,19 +359,19 @@ QString BookingDialogModel::durationHint() const {
 
 void BookingDialogModel::submit() {
   if (busy() || !container()) return;
-  name_error_ = trimmed_text(name_).empty() ? qtext("people.bookings.errName") : QString();
+  name_error_ = trimmed_text(name_).empty() ? qtext("bookings.errName") : QString();
   const std::string phone = trimmed_text(phone_);
   const auto canonical = phone.empty() ? std::nullopt : sell::canonical_phone(phone);
-  phone_error_ = phone.empty() ? qtext("people.bookings.errPhoneRequired")
-                               : (canonical ? QString() : qtext("people.bookings.errPhone"));
+  phone_error_ = phone.empty() ? qtext("bookings.errPhoneRequired")
+                               : (canonical ? QString() : qtext("bookings.errPhone"));
   form_error_.clear();
   emit formChanged();
   if (!name_error_.isEmpty() || !phone_error_.isEmpty()) return;
   const auto party = whole(party_);
   if (!chosen_) {
-    form_error_ = qtext("people.bookings.errSlot");
+    form_error_ = qtext("bookings.errSlot");
   } else if (!party || *party <= 0) {
-    form_error_ = qtext("people.bookings.errParty");
+    form_error_ = qtext("bookings.errParty");
   }
   if (!form_error_.isEmpty()) {
     emit formChanged();
@@ -401,7 +401,7 @@ void BookingDialogModel::submit() {
     r.table_ids = tables;
     for (const char* k : {"duration_minutes", "notes", "section_id", "table_ids"}) r.explicit_nulls.insert(k);
     write<api::BookingView>([r](api::DashboardApi& a) { return a.bookings().create_booking(r); }, booking_prefixes(),
-                            then, WriteNotice{"people.bookings.created", Json::object()}, failed);
+                            then, WriteNotice{"bookings.created", Json::object()}, failed);
   } else {
     api::UpdateBookingRequest r;
     r.duration_minutes = duration;
@@ -416,7 +416,7 @@ void BookingDialogModel::submit() {
     for (const char* k : {"duration_minutes", "section_id", "table_ids"}) r.explicit_nulls.insert(k);
     const std::string id = editing_->id;
     write<api::BookingView>([r, id](api::DashboardApi& a) { return a.bookings().update_booking(r, id); },
-                            booking_prefixes(), then, WriteNotice{"people.bookings.updated", Json::object()}, failed);
+                            booking_prefixes(), then, WriteNotice{"bookings.updated", Json::object()}, failed);
   }
   emit formChanged();
 }

@@ -262,7 +262,7 @@ void BookingSettingsModel::save() {
     call = Future<api::BookingSettings>::failed(std::current_exception());
   }
   write<api::BookingSettings>(std::move(call), booking_prefixes(), [this](const api::BookingSettings&) { emit saved(); },
-                              WriteNotice{"people.bookings.settingsSaved", Json::object()});
+                              WriteNotice{"bookings.settingsSaved", Json::object()});
   emit formChanged();
 }
 

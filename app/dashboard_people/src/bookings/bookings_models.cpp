@@ -316,7 +316,7 @@ QVariantList BookingsPageModel::stats() const {
   const DayTotals t = DayTotals::of(bookings_);
   const bool loading = !day_loaded_;
   auto card = [&](const char* key, const char* icon, int64_t value, int tone) {
-    return QVariantMap{{"key", key},   {"label", qtext(std::string("people.bookings.") + key)},
+    return QVariantMap{{"key", key},   {"label", qtext(std::string("bookings.") + key)},
                        {"icon", icon}, {"value", static_cast<qlonglong>(value)},
                        {"tone", tone}, {"loading", loading}};
   };
@@ -350,12 +350,12 @@ void BookingsPageModel::show_rows() {
   if (container()) {
     const DashFormat& format = container()->read(formatProvider);
     const Instant at = now();
-    const std::string needs = text("people.bookings.needsTable");
+    const std::string needs = text("bookings.needsTable");
     for (const auto& b : filter_bookings(bookings_, filter_)) {
       const bool late = is_late_booking(b, at);
       rows.push_back({{"id", qstr(b.id)},
                       {"time", qstr(format.fmt_time(LooseValue(b.starts_at)))},
-                      {"until", qtext("people.bookings.until",
+                      {"until", qtext("bookings.until",
                                       Json::object().add("time", format.fmt_time(LooseValue(b.ends_at))))},
                       {"guest", qstr(b.guest_name)},
                       {"party", qstr(std::to_string(b.party_size))},
@@ -423,7 +423,7 @@ void BookingsPageModel::build_timeline() {
         }
         if (!none.isEmpty())
           lanes_.push_back(
-              QVariantMap{{"key", "__none"}, {"label", qtext("people.bookings.needsTable")}, {"items", none}});
+              QVariantMap{{"key", "__none"}, {"label", qtext("bookings.needsTable")}, {"items", none}});
       }
     }
   }
@@ -460,12 +460,12 @@ QVariantList BookingsPageModel::actionsFor(const QString& id) const {
     out.push_back(QVariantMap{{"action", ""}, {"label", qstr(sell::booking_status_label(*this, b->status))}, {"enabled", false}});
     return out;
   }
-  out.push_back(item("edit", "people.bookings.edit", "pencil"));
-  if (b->status == "confirmed") out.push_back(item("seat", "people.bookings.seat", "armchair"));
-  if (b->status == "seated") out.push_back(item("complete", "people.bookings.complete", "check"));
-  if (b->status == "confirmed") out.push_back(item("noShow", "people.bookings.noShow", "user-x"));
+  out.push_back(item("edit", "bookings.edit", "pencil"));
+  if (b->status == "confirmed") out.push_back(item("seat", "bookings.seat", "armchair"));
+  if (b->status == "seated") out.push_back(item("complete", "bookings.complete", "check"));
+  if (b->status == "confirmed") out.push_back(item("noShow", "bookings.noShow", "user-x"));
   out.push_back(QVariantMap{{"divider", true}});
-  out.push_back(item("cancel", "people.bookings.cancelBooking", "x-circle", true));
+  out.push_back(item("cancel", "bookings.cancelBooking", "x-circle", true));
   return out;
 }
 
@@ -482,41 +482,41 @@ void BookingsPageModel::act(const QString& id,
 ExcelConfig bookings_workbook(const std::vector<api::BookingView>& bookings, const std::string& date,
                               const std::string& filter, const std::function<std::string(const std::string&)>& text) {
   using B = api::BookingView;
-  const std::string needs = text("people.bookings.needsTable");
-  const std::string online = text("people.bookings.online");
-  const std::string by_phone = text("people.bookings.byPhone");
+  const std::string needs = text("bookings.needsTable");
+  const std::string online = text("bookings.online");
+  const std::string by_phone = text("bookings.byPhone");
   std::map<std::string, std::string> statuses;
   for (const char* s : {"confirmed", "seated", "completed", "no_show", "cancelled"})
-    statuses[s] = text(std::string("people.bookings.status.") + s);
+    statuses[s] = text(std::string("bookings.status.") + s);
   const std::vector<ExcelColumn<B>> columns = {
-      {text("people.bookings.time"), [](const B& b) { return LooseValue(b.starts_at); }, ExcelColumnType::DateTime,
+      {text("bookings.time"), [](const B& b) { return LooseValue(b.starts_at); }, ExcelColumnType::DateTime,
        22.0, false},
-      {text("people.bookings.endsAt"), [](const B& b) { return LooseValue(b.ends_at); }, ExcelColumnType::DateTime,
+      {text("bookings.endsAt"), [](const B& b) { return LooseValue(b.ends_at); }, ExcelColumnType::DateTime,
        22.0, false},
-      {text("people.bookings.guest"), [](const B& b) { return LooseValue(b.guest_name); }, ExcelColumnType::Text, 24.0,
+      {text("bookings.guest"), [](const B& b) { return LooseValue(b.guest_name); }, ExcelColumnType::Text, 24.0,
        false},
-      {text("people.bookings.phone"), [](const B& b) { return LooseValue(sell::format_phone_display(b.guest_phone)); },
+      {text("bookings.phone"), [](const B& b) { return LooseValue(sell::format_phone_display(b.guest_phone)); },
        ExcelColumnType::Text, 18.0, false},
-      {text("people.bookings.party"), [](const B& b) { return LooseValue(b.party_size); }, ExcelColumnType::Integer,
+      {text("bookings.party"), [](const B& b) { return LooseValue(b.party_size); }, ExcelColumnType::Integer,
        10.0, false},
-      {text("people.bookings.tables"), [needs](const B& b) { return LooseValue(booking_tables_text(b, needs)); },
+      {text("bookings.tables"), [needs](const B& b) { return LooseValue(booking_tables_text(b, needs)); },
        ExcelColumnType::Text, 20.0, false},
-      {text("people.bookings.statusColumn"),
+      {text("common.status"),
        [statuses](const B& b) {
          const auto it = statuses.find(b.status);
          return LooseValue(it == statuses.end() ? b.status : it->second);
        },
        ExcelColumnType::Text, 16.0, false},
-      {text("people.bookings.source"),
+      {text("bookings.source"),
        [online, by_phone](const B& b) { return LooseValue(b.source == "public" ? online : by_phone); },
        ExcelColumnType::Text, 14.0, false},
-      {text("people.bookings.notes"), [](const B& b) { return LooseValue(b.notes.value_or("")); },
+      {text("bookings.notes"), [](const B& b) { return LooseValue(b.notes.value_or("")); },
        ExcelColumnType::Text, 36.0, false},
   };
   ExcelConfig c;
   c.file_base_name = "Palvo-Bookings-" + date;
   c.subtitle = date;
-  c.sheets.push_back(ExcelSheet::of("bookings", text("people.bookings.title"), columns, filter_bookings(bookings, filter),
+  c.sheets.push_back(ExcelSheet::of("bookings", text("bookings.title"), columns, filter_bookings(bookings, filter),
                                     {}, false, text("people." + booking_filter_key(filter))));
   return c;
 }
@@ -529,12 +529,12 @@ void BookingsPageModel::exportDay() {
   // The workbook is built after the answer comes, maybe once the page is gone: its texts are taken now.
   std::map<std::string, std::string> words;
   for (const char* key :
-       {"people.bookings.title", "people.bookings.time", "people.bookings.endsAt", "people.bookings.guest",
-        "people.bookings.phone", "people.bookings.party", "people.bookings.tables", "people.bookings.statusColumn",
-        "people.bookings.source", "people.bookings.notes", "people.bookings.needsTable", "people.bookings.online",
-        "people.bookings.byPhone", "people.bookings.status.confirmed", "people.bookings.status.seated",
-        "people.bookings.status.completed", "people.bookings.status.no_show", "people.bookings.status.cancelled",
-        "people.bookings.filterActive", "people.bookings.filterAll"})
+       {"bookings.title", "bookings.time", "bookings.endsAt", "bookings.guest",
+        "bookings.phone", "bookings.party", "bookings.tables", "common.status",
+        "bookings.source", "bookings.notes", "bookings.needsTable", "bookings.online",
+        "bookings.byPhone", "bookings.status.confirmed", "bookings.status.seated",
+        "bookings.status.completed", "bookings.status.no_show", "bookings.status.cancelled",
+        "bookings.filterActive", "common.all"})
     words[key] = text(key);
   auto tr = [words](const std::string& key) {
     const auto it = words.find(key);
@@ -569,9 +569,9 @@ void BookingsPageModel::exportDay() {
     if (out.kind == ExportOutcome::Kind::Failed) {
       notify_error(out.error);
     } else if (out.kind == ExportOutcome::Kind::Nothing) {
-      notify(NoticeKind::Error, qtext("people.bookings.nothingToExport"));
+      notify(NoticeKind::Error, qtext("bookings.nothingToExport"));
     } else if (out.path) {
-      notify_success("people.bookings.exported", Json::object().add("count", out.rows));
+      notify_success("bookings.exported", Json::object().add("count", out.rows));
       emit exported(qstr(*out.path));
     }
   });
@@ -579,22 +579,22 @@ void BookingsPageModel::exportDay() {
 
 void BookingsPageModel::seat(const QString& id) {
   act(id, [](api::DashboardApi& a, const std::string& s) { return a.bookings().seat_booking(s); },
-      "people.bookings.seatedDone");
+      "bookings.seated");
 }
 
 void BookingsPageModel::complete(const QString& id) {
   act(id, [](api::DashboardApi& a, const std::string& s) { return a.bookings().complete_booking(s); },
-      "people.bookings.completedDone");
+      "bookings.completed");
 }
 
 void BookingsPageModel::noShow(const QString& id) {
   act(id, [](api::DashboardApi& a, const std::string& s) { return a.bookings().no_show_booking(s); },
-      "people.bookings.noShowDone");
+      "bookings.noShowDone");
 }
 
 void BookingsPageModel::cancel(const QString& id) {
   act(id, [](api::DashboardApi& a, const std::string& s) { return a.bookings().cancel_booking(s); },
-      "people.bookings.cancelledDone");
+      "bookings.cancelled");
 }
 
 }  // namespace palvo::app::people

@@ -620,7 +620,7 @@ QVariantMap FloorCanvas::tableBox(const QString& id, int) const {
   if (!page_) return {};
   const std::string wanted = id.toStdString();
   for (const FloorVisual& v : page_->visuals()) {
-    if (v.id == wanted) return box_of(v, page_->qtext("people.floor.seatsShort"));
+    if (v.id == wanted) return box_of(v, page_->qtext("floor.seatsShort"));
   }
   return {};
 }
@@ -652,7 +652,7 @@ QVariantMap FloorCanvas::box_of(const FloorVisual& v, const QString& seats_word)
 QVariantList FloorCanvas::tableBoxes() const {
   QVariantList out;
   if (!page_) return out;
-  const QString seats_word = page_->qtext("people.floor.seatsShort");
+  const QString seats_word = page_->qtext("floor.seatsShort");
   for (const FloorVisual& v : page_->visuals()) out.push_back(box_of(v, seats_word));
   return out;
 }
@@ -666,7 +666,7 @@ FloorPaintInput FloorCanvas::paint_input() const {
   in.selection = page_->selection();
   in.handles = page_->handles();
   in.marquee = marquee_;
-  in.seats_word = page_->qtext("people.floor.seatsShort");
+  in.seats_word = page_->qtext("floor.seatsShort");
   in.rtl = page_->rightToLeft();
   return in;
 }

@@ -110,7 +110,7 @@ void FloorPageModel::make_geometry() {
   auto bus = container()->read(realtimeBusProvider);
   auto sink = container()->read(noticeSinkProvider);
   auto api = api_ptr();
-  const QString closed = qtext("people.floor.notSavedClosed");
+  const QString closed = qtext("floor.notSavedClosed");
   // Nothing below but the failure callback holds the page: the store may
   // finish its last save after the page has gone, and a failure then is
   // still told to the user.
@@ -313,14 +313,14 @@ std::vector<api::FloorTable> FloorPageModel::selected_shown() const {
 
 QVariantList FloorPageModel::chips() const {
   QVariantList out;
-  out.push_back(QVariantMap{{"id", QString()}, {"label", qtext("people.floor.allAreas")}, {"selected", area_.empty()}});
+  out.push_back(QVariantMap{{"id", QString()}, {"label", qtext("floor.allAreas")}, {"selected", area_.empty()}});
   for (const auto& s : sections_)
     out.push_back(QVariantMap{{"id", fq(s.id)}, {"label", fq(s.name)}, {"selected", area_ == s.id}});
   const bool unassigned =
       tables_ && std::any_of(tables_->begin(), tables_->end(), [](const auto& t) { return !t.section_id; });
   if (unassigned)
     out.push_back(QVariantMap{
-        {"id", QString(kFloorUnassigned)}, {"label", qtext("people.floor.unassigned")}, {"selected", area_ == kFloorUnassigned}});
+        {"id", QString(kFloorUnassigned)}, {"label", qtext("floor.unassigned")}, {"selected", area_ == kFloorUnassigned}});
   return out;
 }
 
@@ -337,18 +337,18 @@ QString FloorPageModel::capacityText() const {
   for (const auto& v : visuals_) rows.push_back({v.ticket, v.seats, v.status});
   const Capacity c = capacity_of(rows);
   const DashFormat& format = container()->read(formatProvider);
-  std::string out = text("people.floor.capacity", Json::object()
+  std::string out = text("floor.capacity", Json::object()
                                                      .add("free", format.fmt_number(static_cast<double>(c.free)))
                                                      .add("seats", format.fmt_number(static_cast<double>(c.total))));
   if (c.clearing >= 1)
-    out += " \xC2\xB7 " + text("people.floor.needsClearingCount", Json::object().add("count", c.clearing));
+    out += " \xC2\xB7 " + text("floor.needsClearingCount", Json::object().add("count", c.clearing));
   return fq(out);
 }
 
 QVariantList FloorPageModel::legend() const {
   QVariantList out;
   for (const TableTone t : {TableTone::available, TableTone::held, TableTone::seated, TableTone::dirty})
-    out.push_back(QVariantMap{{"tone", QString(tone_name(t))}, {"label", qtext(std::string("people.floor.tone.") + tone_name(t))}});
+    out.push_back(QVariantMap{{"tone", QString(tone_name(t))}, {"label", qtext(std::string("floor.tone_") + tone_name(t))}});
   return out;
 }
 
@@ -357,21 +357,21 @@ QString FloorPageModel::saveState() const {
 }
 
 QString FloorPageModel::stay_text(int64_t minutes) const {
-  if (minutes < 60) return qtext("people.floor.history.minutes", Json::object().add("count", minutes));
-  return qtext("people.floor.history.hours",
+  if (minutes < 60) return qtext("floor.history.minutes", Json::object().add("count", minutes));
+  return qtext("floor.history.hours",
                Json::object().add("hours", minutes / 60).add("minutes", minutes % 60));
 }
 
 QVariantMap FloorPageModel::inspector() const {
   const auto sel = selected_shown();
-  if (sel.empty()) return {{"kind", "none"}, {"hint", qtext(editing_ ? "people.floor.selectHint" : "people.floor.lockedHint")}};
+  if (sel.empty()) return {{"kind", "none"}, {"hint", qtext(editing_ ? "floor.selectHint" : "floor.lockedHint")}};
   int64_t seats = 0;
   for (const auto& t : sel) seats += t.seats;
   QVariantMap m{{"kind", sel.size() == 1 ? "one" : "many"},
-                {"seatsTotal", qtext("people.floor.seatsTotal", Json::object().add("count", seats))},
+                {"seatsTotal", qtext("floor.seatsTotal", Json::object().add("count", seats))},
                 {"rotation", QString::fromUtf8("\xE2\x80\x94")}};
   if (sel.size() > 1) {
-    m["title"] = qtext("people.floor.selectedCount", Json::object().add("count", static_cast<int64_t>(sel.size())));
+    m["title"] = qtext("floor.selectedCount", Json::object().add("count", static_cast<int64_t>(sel.size())));
     return m;
   }
   const auto& t = sel.front();
@@ -383,7 +383,7 @@ QVariantMap FloorPageModel::inspector() const {
   m["shape"] = fq(t.shape);
   m["geometry"] = fq(floor_whole(g.x) + ", " + floor_whole(g.y) + " \xC2\xB7 " + floor_whole(g.w) + "\xC3\x97" + floor_whole(g.h));
   m["rotation"] = fq(floor_whole(normalize_angle(g.rot)) + "\xC2\xB0");
-  QString section = qtext("people.floor.unassigned");
+  QString section = qtext("floor.unassigned");
   for (const auto& s : sections_) {
     if (t.section_id == s.id) section = fq(s.name);
   }
@@ -406,10 +406,10 @@ QVariantMap FloorPageModel::history() const {
   const DashFormat& format = container()->read(formatProvider);
   const auto money = [&](int64_t v) { return fq(format.fmt_money(static_cast<double>(v))); };
   QVariantList figures{
-      QVariantMap{{"label", qtext("people.floor.history.takings")}, {"value", money(history_->total_minor)}},
-      QVariantMap{{"label", qtext("people.floor.history.avgBill")}, {"value", money(history_->average_bill_minor)}},
-      QVariantMap{{"label", qtext("people.floor.history.avgStay")}, {"value", stay_text(history_->average_minutes)}},
-      QVariantMap{{"label", qtext("people.floor.history.turns")},
+      QVariantMap{{"label", qtext("floor.history.takings")}, {"value", money(history_->total_minor)}},
+      QVariantMap{{"label", qtext("floor.history.avgBill")}, {"value", money(history_->average_bill_minor)}},
+      QVariantMap{{"label", qtext("floor.history.avgStay")}, {"value", stay_text(history_->average_minutes)}},
+      QVariantMap{{"label", qtext("floor.history.turns")},
                   {"value", fq(format.fmt_number(static_cast<double>(history_->turns_per_day_x100) / 100.0,
                                                    NumberOptions{1, 1}))}}};
   QVariantList rows;
@@ -421,14 +421,14 @@ QVariantMap FloorPageModel::history() const {
     if (name.empty()) name = s.ticket_ref.value_or("\xE2\x80\x94");
     QString meta = stay_text(s.minutes);
     if (s.guest_count && *s.guest_count > 0)
-      meta += " \xC2\xB7 " + qtext("people.floor.history.covers", Json::object().add("count", *s.guest_count));
+      meta += " \xC2\xB7 " + qtext("floor.history.covers", Json::object().add("count", *s.guest_count));
     QVariantMap row{{"name", fq(name)}, {"linked", linked}, {"customerId", fq(s.customer_id.value_or(""))},
                     {"meta", meta}};
     if (s.total_amount) {
       row["amount"] = money(*s.total_amount);
     } else {
       const bool open = s.status == "open" || s.status == "ready";
-      row["pill"] = qtext(open ? "people.floor.history.stillOpen" : "people.floor.history.voided");
+      row["pill"] = qtext(open ? "floor.history.stillOpen" : "floor.history.voided");
       row["pillTone"] = open ? 1 : 4;
     }
     rows.push_back(row);
@@ -454,16 +454,16 @@ QVariantList FloorPageModel::transfers() const {
     QVariantMap m;
     m["id"] = fq(t->id);
     m["openTicket"] = t->occupant_kind == "open_ticket";
-    m["kind"] = qtext(t->occupant_kind == "open_ticket" ? "people.floor.openTicket" : "people.floor.heldOrder");
-    m["name"] = t->occupant_label ? fq(*t->occupant_label) : qtext("people.floor.unnamedParty");
-    m["party"] = t->occupant_label ? fq(*t->occupant_label) : qtext("people.floor.aParty");
-    m["from"] = fq(label_of(t->from_table_id).value_or(text("people.floor.noTable")));
+    m["kind"] = qtext(t->occupant_kind == "open_ticket" ? "floor.openTicket" : "floor.heldOrder");
+    m["name"] = t->occupant_label ? fq(*t->occupant_label) : qtext("floor.unnamedParty");
+    m["party"] = t->occupant_label ? fq(*t->occupant_label) : qtext("floor.aParty");
+    m["from"] = fq(label_of(t->from_table_id).value_or(text("floor.noTable")));
     if (const auto l = label_of(t->target_table_id)) {
       m["toIcon"] = "armchair";
       m["to"] = fq(*l);
     } else {
       m["toIcon"] = "layout-grid";
-      QString to = qtext("people.floor.anyFreeTable");
+      QString to = qtext("floor.anyFreeTable");
       for (const auto& s : sections_) {
         if (t->target_section_id == s.id) to = fq(s.name);
       }
@@ -477,7 +477,7 @@ QVariantList FloorPageModel::transfers() const {
 }
 
 QVariantList FloorPageModel::sectionOptions() const {
-  QVariantList out{QVariantMap{{"value", QString()}, {"label", qtext("people.floor.noSection")}}};
+  QVariantList out{QVariantMap{{"value", QString()}, {"label", qtext("floor.noSection")}}};
   for (const auto& s : sections_) out.push_back(QVariantMap{{"value", fq(s.id)}, {"label", fq(s.name)}});
   return out;
 }
@@ -557,7 +557,7 @@ void FloorPageModel::reloadLayout() {
 
 void FloorPageModel::save_failed(std::exception_ptr error, bool conflict) {
   if (conflict) {
-    emit saveConflict(error_text(error) + QStringLiteral(" ") + qtext("people.floor.reloadHint"));
+    emit saveConflict(error_text(error) + QStringLiteral(" ") + qtext("floor.reloadHint"));
     emit floorChanged();
     return;
   }
@@ -679,18 +679,18 @@ void FloorPageModel::copy() {
   if (text.isEmpty()) return;
   QClipboard* clip = QGuiApplication::clipboard();
   if (clip == nullptr) {
-    notify(NoticeKind::Error, qtext("people.floor.clipboardFailed"));
+    notify(NoticeKind::Error, qtext("floor.clipboardFailed"));
     return;
   }
   clip->setText(text);
-  notify_success("people.floor.copied", Json::object().add("count", static_cast<int64_t>(selected_shown().size())));
+  notify_success("floor.copied", Json::object().add("count", static_cast<int64_t>(selected_shown().size())));
 }
 
 void FloorPageModel::paste() {
   if (!editing_) return;
   QClipboard* clip = QGuiApplication::clipboard();
   if (clip == nullptr) {
-    notify(NoticeKind::Error, qtext("people.floor.clipboardFailed"));
+    notify(NoticeKind::Error, qtext("floor.clipboardFailed"));
     return;
   }
   pasteText(clip->text());
@@ -700,7 +700,7 @@ void FloorPageModel::pasteText(const QString& text) {
   if (!editing_ || !canAdd() || !hasBranch()) return;
   const ClipboardRead read = parse_clipboard(text.toStdString());
   if (!read.refusal.empty()) {
-    const QString message = qtext("people.floor.pasteRefused." + read.refusal);
+    const QString message = qtext("floor.pasteRefused." + read.refusal);
     notify(NoticeKind::Error, message);
     emit pasteRefused(message);
     return;
@@ -773,7 +773,7 @@ void FloorPageModel::delete_next(std::shared_ptr<std::vector<std::string>> ids, 
 }
 
 QString FloorPageModel::seatsError(const QString& seats) const {
-  return parse_seats(seats.toStdString()) ? QString() : qtext("people.floor.errSeats");
+  return parse_seats(seats.toStdString()) ? QString() : qtext("floor.errSeats");
 }
 
 QString FloorPageModel::addTable(const QString& label, const QString& seatsText, const QString& shape,
@@ -809,7 +809,7 @@ QString FloorPageModel::addTable(const QString& label, const QString& seatsText,
   r.width = w;
   write<api::FloorTable>([r](api::DashboardApi& a) { return a.reservations().create_floor_table(r); }, floor_prefixes(),
                          [this](const api::FloorTable&) { emit tableAdded(); },
-                         WriteNotice{"people.floor.tableCreated", Json::object()});
+                         WriteNotice{"floor.tableCreated", Json::object()});
   return {};
 }
 
@@ -828,7 +828,7 @@ bool FloorPageModel::saveSection(const QString& id, const QString& name) {
                                setArea(fq(s.id));
                                emit sectionSaved();
                              },
-                             WriteNotice{"people.floor.sectionCreated", Json::object()});
+                             WriteNotice{"floor.sectionCreated", Json::object()});
     return true;
   }
   if (!canEditLayout()) return false;
@@ -837,7 +837,7 @@ bool FloorPageModel::saveSection(const QString& id, const QString& name) {
   const std::string sid = id.toStdString();
   write<api::FloorSection>([r, sid](api::DashboardApi& a) { return a.reservations().update_section(r, sid); },
                            floor_prefixes(), [this](const api::FloorSection&) { emit sectionSaved(); },
-                           WriteNotice{"people.floor.sectionUpdated", Json::object()});
+                           WriteNotice{"floor.sectionUpdated", Json::object()});
   return true;
 }
 
@@ -851,7 +851,7 @@ void FloorPageModel::removeSection(const QString& id) {
   if (!canDelete() || id.isEmpty()) return;
   const std::string sid = id.toStdString();
   write<api::Done>([sid](api::DashboardApi& a) { return a.reservations().delete_section(sid); }, floor_prefixes(),
-                   [this](const api::Done&) { setArea(QString()); }, WriteNotice{"people.floor.sectionDeleted", Json::object()});
+                   [this](const api::Done&) { setArea(QString()); }, WriteNotice{"floor.sectionDeleted", Json::object()});
 }
 
 void FloorPageModel::patch(const std::string& id, const api::UpdateFloorTableRequest& req) {
@@ -908,7 +908,7 @@ QVariantList FloorPageModel::candidates(const QString& transferId) const {
       for (const auto& s : sections_) {
         if (t.section_id == s.id) section = fq(s.name);
       }
-      QString line = fq(std::to_string(t.seats)) + " " + qtext("people.floor.seatsShort");
+      QString line = fq(std::to_string(t.seats)) + " " + qtext("floor.seatsShort");
       if (!section.isEmpty()) line += QString::fromUtf8(" \xC2\xB7 ") + section;
       out.push_back(QVariantMap{{"id", fq(t.id)}, {"label", fq(t.label)}, {"line", line}});
     }
@@ -923,14 +923,14 @@ void FloorPageModel::fulfil(const QString& transferId, const QString& tableId) {
   const std::string id = transferId.toStdString();
   write<api::TransferView>([r, id](api::DashboardApi& a) { return a.floor_transfers().fulfill_transfer(r, id); },
                            floor_and_tickets(), [this](const api::TransferView&) { emit transferDone(); },
-                           WriteNotice{"people.floor.transferFulfilled", Json::object()});
+                           WriteNotice{"floor.transferFulfilled", Json::object()});
 }
 
 void FloorPageModel::cancelTransfer(const QString& transferId) {
   if (!canTransfer() || transferId.isEmpty()) return;
   const std::string id = transferId.toStdString();
   write<api::TransferView>([id](api::DashboardApi& a) { return a.floor_transfers().cancel_transfer(id); },
-                           floor_and_tickets(), {}, WriteNotice{"people.floor.transferCancelled", Json::object()});
+                           floor_and_tickets(), {}, WriteNotice{"floor.transferCancelled", Json::object()});
 }
 
 }  // namespace palvo::app::people

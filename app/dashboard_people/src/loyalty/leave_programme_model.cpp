@@ -19,7 +19,7 @@ void LeaveProgrammeModel::confirm(const QString& customerId) {
   const std::string id = customerId.toStdString();
   write<api::Done>([id](api::DashboardApi& a) { return a.loyalty().delete_loyalty_member(id); },
                    {"/customers", "/loyalty/"}, [this](const api::Done&) { emit left(); },
-                   WriteNotice{"people.loyalty.leave.done", Json::object()});
+                   WriteNotice{"loyalty.leave.done", Json::object()});
 }
 
 }  // namespace palvo::app::people

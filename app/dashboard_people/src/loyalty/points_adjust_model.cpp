@@ -66,7 +66,7 @@ std::string service_words(const std::exception_ptr& e) {
 
 std::string loyalty_failure_words(const std::exception_ptr& error, const Words& words) {
   if (asks_for_note(service_words(error)))
-    return words.text("people.loyalty.errors.serverNoteRequired", "The service needs a reason for this adjustment.");
+    return words.text("loyalty.errors.serverNoteRequired", "The service needs a reason for this adjustment.");
   return sell::sell_error_text(error, words);
 }
 
@@ -152,12 +152,12 @@ void PointsAdjustModel::reload() {
 void PointsAdjustModel::submit() {
   if (busy() || !allowed() || customer_.empty()) return;
   const auto amount = read_points_amount(amount_);
-  amount_error_ = !amount || *amount <= 0 ? qtext("people.loyalty.errors.adjustAmount", vars())
+  amount_error_ = !amount || *amount <= 0 ? qtext("loyalty.errors.adjustAmount", vars())
                   : (mode_ == "deduct" && *amount > balance_) ? qtext("people.loyalty.errors.adjustOverdraw", vars())
                                                                : QString();
   const QString note = reason_.trimmed();
-  reason_error_ = note.size() < 3 ? qtext("people.loyalty.errors.adjustReason", vars()) : QString();
-  branch_error_ = branch_pick_.empty() ? qtext("people.loyalty.errors.adjustBranch", vars()) : QString();
+  reason_error_ = note.size() < 3 ? qtext("loyalty.errors.adjustReason", vars()) : QString();
+  branch_error_ = branch_pick_.empty() ? qtext("loyalty.errors.adjustBranch", vars()) : QString();
   emit formChanged();
   if (!amount_error_.isEmpty() || !reason_error_.isEmpty() || !branch_error_.isEmpty()) return;
   api::AdjustRequest r;
@@ -167,9 +167,9 @@ void PointsAdjustModel::submit() {
   r.points = mode_ == "deduct" ? -*amount : *amount;
   write<api::MemberView>([r](api::DashboardApi& a) { return a.loyalty().loyalty_adjust(r); },
                          {"/customers", "/loyalty/"}, [this](const api::MemberView&) { emit adjusted(); },
-                         WriteNotice{"people.loyalty.adjusted", Json::object()}, [this](std::exception_ptr e) {
+                         WriteNotice{"loyalty.adjusted", Json::object()}, [this](std::exception_ptr e) {
                            if (asks_for_note(service_words(e))) {
-                             reason_error_ = qtext("people.loyalty.errors.serverNoteRequired", vars());
+                             reason_error_ = qtext("loyalty.errors.serverNoteRequired", vars());
                              emit formChanged();
                              emit reasonRequested();
                            }

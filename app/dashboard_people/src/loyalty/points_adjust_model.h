@@ -60,8 +60,8 @@ class PointsAdjustModel : public ScreenModel {
 
   // The member: its id, name, balance and whether it counts visits.
   QString amountLabel() const {
-    return qtext("people.loyalty.adjustAmount") + " (" +
-           qtext(visits_ ? "people.customers.unitStamps" : "people.customers.unitPoints") + ")";
+    return qtext("loyalty.adjustAmount") + " (" +
+           qtext(visits_ ? "customers.unitStamps" : "customers.unitPoints") + ")";
   }
   // `branchId`: the branch the sheet was opened for, booked unless the user picks another.
   Q_INVOKABLE void start(const QString& customerId, const QString& name, qlonglong balance, bool visits,

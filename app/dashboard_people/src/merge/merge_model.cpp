@@ -127,18 +127,20 @@ const MergeModel::Person* MergeModel::from() const {
 }
 
 QString MergeModel::submitLabel() const {
-  if (reversed()) return qtext("people.merge.mergeReversed", Json::object().add("name", kept()->name));
-  return qtext("people.merge.merge");
+  if (reversed()) return qtext("customers.mergeReversed", Json::object().add("name", kept()->name));
+  return qtext("customers.mergeInto");
 }
 
 QVariantList MergeModel::notes() const {
   QVariantList out;
   if (!picked_) return out;
   const Json names = Json::object().add("from", from()->name).add("into", kept()->name);
+  auto note = [&](const char* key, const QString& text) { out.push_back(QVariantMap{{"key", key}, {"text", text}}); };
   if (reversed())
-    out.push_back(qtext("people.merge.memberStays", Json::object().add("member", kept()->name).add("other", from()->name)));
-  if (dup_.member && picked_->member) out.push_back(qtext("people.merge.bothMembers", names));
-  out.push_back(qtext("people.merge.confirm", names));
+    note("merge-reversed",
+         qtext("customers.mergeMemberStays", Json::object().add("member", kept()->name).add("other", from()->name)));
+  if (dup_.member && picked_->member) note("merge-both-members", qtext("customers.mergeBothMembers", names));
+  note("merge-confirm", qtext("customers.mergeConfirm", names));
   return out;
 }
 
@@ -153,7 +155,7 @@ void MergeModel::submit() {
   write<api::CustomerDetail>(
       [req, source](api::DashboardApi& a) { return a.customers().merge_customer(req, source); },
       {"/customers", "/loyalty/"}, [this](const api::CustomerDetail& d) { emit merged(mq(d.customer.id)); },
-      WriteNotice{"people.merge.merged", Json::object(), false}, [this, was_reversed](std::exception_ptr e) {
+      WriteNotice{"customers.merged", Json::object(), false}, [this, was_reversed](std::exception_ptr e) {
         // The service keeps the member: the dialog offers the other way round,
         // once, without a message (its button and note say what changed).
         if (refused_with(e, "CUSTOMER_MERGE_MEMBER_SURVIVES") && !was_reversed) {

@@ -28,6 +28,7 @@ class MergeModel : public ScreenModel {
   Q_PROPERTY(QString pickedName READ pickedName NOTIFY pickedChanged)
   Q_PROPERTY(bool reversed READ reversed NOTIFY pickedChanged)
   Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY pickedChanged)
+  // [{key, text}]: the member who stays (when turned round), both members, what happens.
   Q_PROPERTY(QVariantList notes READ notes NOTIFY pickedChanged)
 
  public:

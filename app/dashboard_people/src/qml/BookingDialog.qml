@@ -41,13 +41,13 @@ DashDialog {
 
             Text {
                 width: dialog.inner
-                text: form.isEdit ? Tr.lang.t("people.bookings.editTitle") : Tr.lang.t("people.bookings.newTitle")
+                text: form.isEdit ? Tr.lang.t("bookings.editTitle") : Tr.lang.t("bookings.newTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
             Text {
                 width: dialog.inner
                 wrapMode: Text.Wrap
-                text: form.isEdit ? Tr.lang.t("people.bookings.editHint") : Tr.lang.t("people.bookings.newHint")
+                text: form.isEdit ? Tr.lang.t("bookings.editHint") : Tr.lang.t("bookings.newHint")
                 font: Theme.small; color: Theme.textMuted
             }
 
@@ -57,7 +57,7 @@ DashDialog {
                 DashDateFormField {
                     objectName: "booking-date"
                     width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("people.bookings.date")
+                    label: Tr.lang.t("bookings.date")
                     value: form.day
                     today: form.today
                     disablePast: !form.isEdit
@@ -66,7 +66,7 @@ DashDialog {
                 DashTextField {
                     objectName: "booking-party"
                     width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("people.bookings.party")
+                    label: Tr.lang.t("bookings.party")
                     value: form.party
                     inputMethodHints: Qt.ImhDigitsOnly
                     onChanged: (text) => form.party = text.replace(/[^0-9]/g, "")
@@ -79,7 +79,7 @@ DashDialog {
                 spacing: 8
                 Row {
                     spacing: 8
-                    Text { text: Tr.lang.t("people.bookings.time"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                    Text { text: Tr.lang.t("bookings.time"); font: Theme.bodyMedium; color: Theme.textPrimary }
                     PalvoSpinner { objectName: "booking-slots-busy"; visible: form.slotsLoading; size: 14; color: Theme.textMuted }
                 }
                 Grid {
@@ -97,7 +97,7 @@ DashDialog {
                             width: (slotGrid.width - slotGrid.spacing * (slotGrid.columns - 1)) / slotGrid.columns
                             height: 44
                             selected: modelData.selected
-                            semanticLabel: modelData.full ? modelData.time + ", " + Tr.lang.t("people.bookings.slotFull") : modelData.time
+                            semanticLabel: modelData.full ? modelData.time + ", " + Tr.lang.t("bookings.slotFull") : modelData.time
                             onClicked: form.chooseSlot(modelData.iso)
                             Rectangle {
                                 anchors.fill: parent
@@ -145,7 +145,7 @@ DashDialog {
                 }
                 Text {
                     visible: !form.showSlotGrid
-                    text: Tr.lang.t("people.bookings.noSlots")
+                    text: Tr.lang.t("bookings.noSlots")
                     font: Theme.small; color: Theme.textMuted
                 }
                 Flow {
@@ -157,14 +157,14 @@ DashDialog {
                         placeholder: "19:30"
                         textDirection: Kit.LeftToRight
                         value: form.customTime
-                        semanticLabel: Tr.lang.t("people.bookings.customTime")
+                        semanticLabel: Tr.lang.t("bookings.customTime")
                         onEdited: (text) => form.customTime = text
                     }
                     DashButton {
                         objectName: "booking-use-time"
                         variant: Kit.Outline
                         size: Kit.Compact
-                        text: Tr.lang.t("people.bookings.useTime")
+                        text: Tr.lang.t("bookings.useTime")
                         onClicked: form.useCustomTime()
                     }
                     Text {
@@ -183,7 +183,7 @@ DashDialog {
                     Text {
                         width: dialog.inner - 20
                         wrapMode: Text.Wrap
-                        text: Tr.lang.t("people.bookings.slotFullHint")
+                        text: Tr.lang.t("bookings.slotFullHint")
                         font: Theme.small; color: Theme.toneForeground(Theme.Warning)
                     }
                 }
@@ -195,7 +195,7 @@ DashDialog {
                 DashTextField {
                     objectName: "booking-name"
                     width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("people.bookings.guestName")
+                    label: Tr.lang.t("bookings.guestName")
                     value: form.name
                     errorText: form.nameError
                     onChanged: (text) => form.name = text
@@ -203,8 +203,8 @@ DashDialog {
                 DashTextField {
                     objectName: "booking-phone"
                     width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("people.bookings.phone")
-                    hint: Tr.lang.t("people.bookings.phoneHint")
+                    label: Tr.lang.t("bookings.phone")
+                    hint: Tr.lang.t("bookings.phoneHint")
                     value: form.phone
                     errorText: form.phoneError
                     inputMethodHints: Qt.ImhDialableCharactersOnly
@@ -214,8 +214,8 @@ DashDialog {
                 DashSelectField {
                     objectName: "booking-section"
                     width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("people.bookings.section")
-                    placeholder: Tr.lang.t("people.bookings.anySection")
+                    label: Tr.lang.t("bookings.section")
+                    placeholder: Tr.lang.t("bookings.anySection")
                     searchable: true
                     options: form.sections
                     value: form.sectionId
@@ -225,7 +225,7 @@ DashDialog {
                 DashTextField {
                     objectName: "booking-duration"
                     width: dialog.wide ? (dialog.inner - 16) / 2 : dialog.inner
-                    label: Tr.lang.t("people.bookings.duration")
+                    label: Tr.lang.t("bookings.duration")
                     placeholder: form.durationHint
                     value: form.duration
                     inputMethodHints: Qt.ImhDigitsOnly
@@ -236,8 +236,8 @@ DashDialog {
             DashTextAreaField {
                 objectName: "booking-notes"
                 width: dialog.inner
-                label: Tr.lang.t("people.bookings.notes")
-                placeholder: Tr.lang.t("people.bookings.notesPlaceholder")
+                label: Tr.lang.t("bookings.notes")
+                placeholder: Tr.lang.t("bookings.notesPlaceholder")
                 value: form.notes
                 onChanged: (text) => form.notes = text
             }
@@ -257,7 +257,7 @@ DashDialog {
                     DashSwitchField {
                         objectName: "booking-manual-tables"
                         width: parent.width
-                        title: Tr.lang.t("people.bookings.chooseTables")
+                        title: Tr.lang.t("bookings.chooseTables")
                         description: form.autoHint
                         value: form.manualTables
                         onChanged: (on) => form.manualTables = on
@@ -300,8 +300,8 @@ DashDialog {
                     DashSwitchField {
                         objectName: "booking-force"
                         width: parent.width
-                        title: Tr.lang.t("people.bookings.force")
-                        description: Tr.lang.t("people.bookings.forceHint")
+                        title: Tr.lang.t("bookings.force")
+                        description: Tr.lang.t("bookings.forceHint")
                         value: form.force
                         onChanged: (on) => form.force = on
                     }
@@ -309,7 +309,7 @@ DashDialog {
                         objectName: "booking-send-confirmation"
                         visible: !form.isEdit
                         width: parent.width
-                        title: Tr.lang.t("people.bookings.sendConfirmation")
+                        title: Tr.lang.t("bookings.sendConfirmation")
                         value: form.sendConfirmation
                         onChanged: (on) => form.sendConfirmation = on
                     }
@@ -333,7 +333,7 @@ DashDialog {
                 width: dialog.inner
                 DashButton {
                     objectName: "booking-submit"
-                    text: form.isEdit ? Tr.lang.t("people.bookings.save") : Tr.lang.t("people.bookings.confirmBooking")
+                    text: form.isEdit ? Tr.lang.t("common.save") : Tr.lang.t("bookings.confirmBooking")
                     loading: form.busy
                     enabled: form.ready
                     onClicked: form.submit()
@@ -341,7 +341,7 @@ DashDialog {
                 DashButton {
                     objectName: "booking-cancel"
                     variant: Kit.Outline
-                    text: Tr.lang.t("people.bookings.cancel")
+                    text: Tr.lang.t("common.cancel")
                     onClicked: dialog.close()
                 }
             }

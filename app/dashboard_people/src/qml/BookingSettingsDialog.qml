@@ -35,10 +35,10 @@ DashDialog {
             Column {
                 width: dialog.inner
                 spacing: 4
-                Text { text: Tr.lang.t("people.bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { text: Tr.lang.t("bookings.settingsTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text {
                     width: parent.width; wrapMode: Text.Wrap
-                    text: Tr.lang.t("people.bookings.settingsHint"); font: Theme.small; color: Theme.textMuted
+                    text: Tr.lang.t("bookings.settingsHint"); font: Theme.small; color: Theme.textMuted
                 }
             }
 
@@ -46,14 +46,14 @@ DashDialog {
                 visible: !form.loaded && form.loadError.length > 0
                 width: dialog.inner
                 message: form.loadError
-                retryLabel: Tr.lang.t("people.bookings.retry")
+                retryLabel: Tr.lang.t("common.retry")
                 canRetry: true
                 retrying: form.loading
                 onRetry: form.retry()
             }
             Text {
                 visible: !form.loaded && form.loadError.length === 0
-                text: Tr.lang.t("people.bookings.loading")
+                text: Tr.lang.t("common.loading")
                 font: Theme.small; color: Theme.textMuted
             }
 
@@ -69,8 +69,8 @@ DashDialog {
                         id: toggle
                         objectName: "settings-" + modelData[0]
                         x: 12; y: 12; width: parent.width - 24
-                        title: Tr.lang.t(modelData[0] === "enabled" ? "people.bookings.enabled" : "people.bookings.requireOtp")
-                        description: Tr.lang.t("people.bookings." + modelData[1])
+                        title: Tr.lang.t(modelData[0] === "enabled" ? "bookings.enabled" : "bookings.requireOtp")
+                        description: Tr.lang.t("bookings." + modelData[1])
                         value: modelData[0] === "enabled" ? form.enabled : form.requireOtp
                         onChanged: (on) => form.setFlag(modelData[0], on)
                     }
@@ -81,7 +81,7 @@ DashDialog {
                 visible: form.loaded
                 width: dialog.inner
                 spacing: 8
-                Text { text: Tr.lang.t("people.bookings.hours"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                Text { text: Tr.lang.t("bookings.hours"); font: Theme.bodyMedium; color: Theme.textPrimary }
                 Rectangle {
                     width: parent.width
                     height: hoursColumn.implicitHeight
@@ -124,7 +124,7 @@ DashDialog {
                                     Text {
                                         visible: !hourRow.modelData.open
                                         anchors.verticalCenter: parent.verticalCenter
-                                        text: Tr.lang.t("people.bookings.closed"); font: Theme.body; color: Theme.textMuted
+                                        text: Tr.lang.t("bookings.closed"); font: Theme.body; color: Theme.textMuted
                                     }
                                     Row {
                                         visible: hourRow.modelData.open
@@ -157,7 +157,7 @@ DashDialog {
                 }
                 Text {
                     width: parent.width; wrapMode: Text.Wrap
-                    text: Tr.lang.t("people.bookings.hoursHint"); font: Theme.small; color: Theme.textMuted
+                    text: Tr.lang.t("bookings.hoursHint"); font: Theme.small; color: Theme.textMuted
                 }
             }
 
@@ -170,10 +170,10 @@ DashDialog {
                 Column {
                     width: numbers.cell
                     spacing: 6
-                    Text { text: Tr.lang.t("people.bookings.slot"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                    Text { text: Tr.lang.t("bookings.slot"); font: Theme.bodyMedium; color: Theme.textPrimary }
                     DashSegmentedControl {
                         objectName: "settings-slot_minutes"
-                        semanticLabel: Tr.lang.t("people.bookings.slot")
+                        semanticLabel: Tr.lang.t("bookings.slot")
                         options: [{ value: 15, label: "15" }, { value: 30, label: "30" }, { value: 60, label: "60" }]
                         value: form.slotMinutes
                         onChanged: (v) => form.setSlot(v)
@@ -185,10 +185,10 @@ DashDialog {
                         required property string modelData
                         objectName: "settings-" + modelData
                         width: numbers.cell
-                        label: Tr.lang.t("people.bookings.number." + modelData)
+                        label: Tr.lang.t("bookings.number." + modelData)
                         description: ["max_party", "lead_time_minutes", "hold_minutes", "auto_no_show_minutes",
                                       "reminder_lead_minutes", "max_covers_per_slot"].indexOf(modelData) >= 0
-                                     ? Tr.lang.t("people.bookings.numberHint." + modelData) : ""
+                                     ? Tr.lang.t("bookings.numberHint." + modelData) : ""
                         value: form.numbers[modelData] || ""
                         inputMethodHints: Qt.ImhDigitsOnly
                         onChanged: (text) => form.setNumber(modelData, text.replace(/[^0-9]/g, ""))
@@ -200,7 +200,7 @@ DashDialog {
                 visible: form.loaded
                 width: dialog.inner
                 spacing: 8
-                Text { text: Tr.lang.t("people.bookings.blackouts"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                Text { text: Tr.lang.t("bookings.blackouts"); font: Theme.bodyMedium; color: Theme.textPrimary }
                 Flow {
                     width: parent.width
                     spacing: 8
@@ -222,7 +222,7 @@ DashDialog {
                                 DashIconButton {
                                     anchors.verticalCenter: parent.verticalCenter
                                     icon.name: "x"; iconSize: 12; variant: Kit.Ghost
-                                    label: Tr.lang.t("people.bookings.remove")
+                                    label: Tr.lang.t("bookings.remove")
                                     onClicked: form.removeBlackout(modelData)
                                 }
                             }
@@ -232,8 +232,8 @@ DashDialog {
                         objectName: "settings-blackout-date"
                         width: 184
                         value: form.pickedDate
-                        placeholder: Tr.lang.t("people.bookings.addBlackout")
-                        semanticLabel: Tr.lang.t("people.bookings.addBlackout")
+                        placeholder: Tr.lang.t("bookings.addBlackout")
+                        semanticLabel: Tr.lang.t("bookings.addBlackout")
                         today: form.today
                         noPast: true
                         onChanged: (day) => form.pickedDate = day
@@ -243,13 +243,13 @@ DashDialog {
                         variant: Kit.Outline
                         size: Kit.Compact
                         enabled: form.canAddBlackout
-                        text: Tr.lang.t("people.bookings.add")
+                        text: Tr.lang.t("bookings.add")
                         onClicked: form.addBlackout()
                     }
                 }
                 Text {
                     width: parent.width; wrapMode: Text.Wrap
-                    text: Tr.lang.t("people.bookings.blackoutsHint"); font: Theme.small; color: Theme.textMuted
+                    text: Tr.lang.t("bookings.blackoutsHint"); font: Theme.small; color: Theme.textMuted
                 }
             }
 
@@ -259,7 +259,7 @@ DashDialog {
                 width: dialog.inner
                 DashButton {
                     objectName: "settings-save"
-                    text: Tr.lang.t("people.bookings.save")
+                    text: Tr.lang.t("common.save")
                     enabled: form.canSave
                     loading: form.busy
                     onClicked: form.save()
@@ -267,7 +267,7 @@ DashDialog {
                 DashButton {
                     objectName: "settings-cancel"
                     variant: Kit.Outline
-                    text: Tr.lang.t("people.bookings.cancel")
+                    text: Tr.lang.t("common.cancel")
                     onClicked: dialog.close()
                 }
             }

@@ -19,7 +19,7 @@ Column {
 
     DashSegmentedControl {
         objectName: "bookings-filter"
-        semanticLabel: Tr.lang.t("people.bookings.filterLabel")
+        semanticLabel: Tr.lang.t("common.status")
         options: list.model ? list.model.filters : []
         value: list.model ? list.model.filter : "active"
         onChanged: (v) => list.model.filter = v
@@ -38,14 +38,14 @@ Column {
         error: list.model.dayError
         retrying: list.model.dayLoading
         canRetry: true
-        emptyTitle: list.model.hasBookings ? Tr.lang.t("people.bookings.emptyFilter") : Tr.lang.t("people.bookings.emptyDay")
+        emptyTitle: list.model.hasBookings ? Tr.lang.t("bookings.emptyFilter") : Tr.lang.t("bookings.emptyDay")
         rowLabel: (record) => record.guest
         cellViews: ({ guest: guestCell })
         columns: [
-            { id: "time", label: Tr.lang.t("people.bookings.time"), numeric: true, align: "start", flex: 1, minWidth: 120 },
-            { id: "guest", label: Tr.lang.t("people.bookings.guest"), flex: 3, minWidth: 220, phoneRole: "title" },
-            { id: "party", label: Tr.lang.t("people.bookings.party"), numeric: true, align: "end", flex: 1, minWidth: 80 },
-            { id: "tables", label: Tr.lang.t("people.bookings.tables"), flex: 2, minWidth: 120 }
+            { id: "time", label: Tr.lang.t("bookings.time"), numeric: true, align: "start", flex: 1, minWidth: 120 },
+            { id: "guest", label: Tr.lang.t("bookings.guest"), flex: 3, minWidth: 220, phoneRole: "title" },
+            { id: "party", label: Tr.lang.t("bookings.party"), numeric: true, align: "end", flex: 1, minWidth: 80 },
+            { id: "tables", label: Tr.lang.t("bookings.tables"), flex: 2, minWidth: 120 }
         ]
         trailingWidth: 300
         trailing: Component {
@@ -59,7 +59,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
-                    label: Tr.lang.t("people.bookings.actions")
+                    label: Tr.lang.t("common.actions")
                     onClicked: { menu.bookingId = record.id; menu.items = list.model.actionsFor(record.id); menu.anchor = more; menu.open() }
                 }
                 BookingStatusPill {
@@ -72,7 +72,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: record.late === true || record.dueNow === true
                     objectName: (record.late ? "booking-late-" : "booking-due-") + record.id
-                    label: record.late ? Tr.lang.t("people.bookings.late") : Tr.lang.t("people.bookings.dueNow")
+                    label: record.late ? Tr.lang.t("bookings.late") : Tr.lang.t("bookings.dueNow")
                     icon: record.late ? "" : "calendar-clock"
                     tone: Theme.Warning
                     compact: true
@@ -80,7 +80,7 @@ Column {
                 DashBadge {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: record.online === true
-                    label: Tr.lang.t("people.bookings.online")
+                    label: Tr.lang.t("bookings.online")
                 }
             }
         }
@@ -175,11 +175,11 @@ Column {
         property string action
         property string bookingId
         readonly property string guest: list.model ? list.model.guestName(bookingId) : ""
-        title: action === "noShow" ? Tr.lang.t("people.bookings.noShowTitle", "", { name: guest })
-                                   : Tr.lang.t("people.bookings.cancelTitle", "", { name: guest })
-        message: action === "noShow" ? Tr.lang.t("people.bookings.noShowBody") : Tr.lang.t("people.bookings.cancelBody")
-        confirmLabel: action === "noShow" ? Tr.lang.t("people.bookings.noShow") : Tr.lang.t("people.bookings.cancelBooking")
-        cancelLabel: Tr.lang.t("people.bookings.keepBooking")
+        title: action === "noShow" ? Tr.lang.t("bookings.noShowTitle", "", { name: guest })
+                                   : Tr.lang.t("bookings.cancelTitle", "", { name: guest })
+        message: action === "noShow" ? Tr.lang.t("bookings.noShowBody") : Tr.lang.t("bookings.cancelBody")
+        confirmLabel: action === "noShow" ? Tr.lang.t("bookings.noShow") : Tr.lang.t("bookings.cancelBooking")
+        cancelLabel: Tr.lang.t("bookings.keepBooking")
         destructive: true
         onAnswered: (yes) => {
             if (!yes) return

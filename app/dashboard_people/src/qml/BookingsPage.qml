@@ -16,8 +16,8 @@ DashPageScaffold {
     property var shell: null
     readonly property string location: shell ? shell.location : ""
     readonly property bool rtl: bookings.rightToLeft
-    title: Tr.lang.t("people.bookings.title")
-    subtitle: Tr.lang.t("people.bookings.description")
+    title: Tr.lang.t("bookings.title")
+    subtitle: Tr.lang.t("bookings.description")
 
     BookingsPageModel {
         id: bookings
@@ -62,21 +62,21 @@ DashPageScaffold {
                 objectName: "bookings-export"
                 enabled: bookings.hasBookings
                 loading: bookings.exporting
-                label: Tr.lang.t("people.bookings.export")
+                label: Tr.lang.t("bookings.export")
                 onExcel: bookings.exportDay()
             }
             DashButton {
                 objectName: "bookings-settings"
                 variant: Kit.Outline
                 icon.name: "settings-2"
-                text: Tr.lang.t("people.bookings.settings")
+                text: Tr.lang.t("bookings.settings")
                 onHoveredChanged: if (hovered) bookings.warmSettings()
                 onClicked: settingsDialog.open()
             }
             DashButton {
                 objectName: "bookings-new"
                 icon.name: "plus"
-                text: Tr.lang.t("people.bookings.new")
+                text: Tr.lang.t("bookings.new")
                 onHoveredChanged: if (hovered) bookings.warmNew()
                 onClicked: page.openDialog("")
             }
@@ -93,7 +93,7 @@ DashPageScaffold {
             visible: !bookings.hasBranch
             width: parent.width
             icon: "calendar-clock"
-            titleKey: "people.bookings.pickBranch"
+            titleKey: "bookings.pickBranch"
         }
 
         Column {
@@ -113,7 +113,7 @@ DashPageScaffold {
                         objectName: "bookings-prev-day"
                         icon.name: page.rtl ? "chevron-right" : "chevron-left"
                         variant: Kit.Outline
-                        label: Tr.lang.t("people.bookings.previousDay")
+                        label: Tr.lang.t("common.previous")
                         onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(-1))
                         onClicked: bookings.previousDay()
                     }
@@ -122,14 +122,14 @@ DashPageScaffold {
                         width: 184
                         value: bookings.date
                         today: bookings.today
-                        semanticLabel: Tr.lang.t("people.bookings.date")
+                        semanticLabel: Tr.lang.t("bookings.date")
                         onChanged: (day) => bookings.date = day
                     }
                     DashIconButton {
                         objectName: "bookings-next-day"
                         icon.name: page.rtl ? "chevron-left" : "chevron-right"
                         variant: Kit.Outline
-                        label: Tr.lang.t("people.bookings.nextDay")
+                        label: Tr.lang.t("bookings.nextDay")
                         onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(1))
                         onClicked: bookings.nextDay()
                     }
@@ -138,16 +138,16 @@ DashPageScaffold {
                         visible: bookings.date !== bookings.today
                         variant: Kit.Ghost
                         size: Kit.Compact
-                        text: Tr.lang.t("people.bookings.today")
+                        text: Tr.lang.t("bookings.today")
                         onHoveredChanged: if (hovered) bookings.warmDay(bookings.today)
                         onClicked: bookings.goToday()
                     }
                 }
                 DashSegmentedControl {
                     objectName: "bookings-view"
-                    semanticLabel: Tr.lang.t("people.bookings.viewList")
-                    options: [{ value: "list", label: Tr.lang.t("people.bookings.viewList") },
-                              { value: "timeline", label: Tr.lang.t("people.bookings.viewTimeline") }]
+                    semanticLabel: Tr.lang.t("bookings.viewList")
+                    options: [{ value: "list", label: Tr.lang.t("bookings.viewList") },
+                              { value: "timeline", label: Tr.lang.t("bookings.viewTimeline") }]
                     value: bookings.view
                     onChanged: (v) => bookings.view = v
                 }
@@ -158,10 +158,10 @@ DashPageScaffold {
                 visible: bookings.onlineOff
                 width: parent.width
                 icon: "calendar-clock"
-                title: Tr.lang.t("people.bookings.onlineOffTitle")
+                title: Tr.lang.t("bookings.onlineOffTitle")
                 Text {
                     width: parent.width
-                    text: Tr.lang.t("people.bookings.onlineOffBody")
+                    text: Tr.lang.t("bookings.onlineOffBody")
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.small; color: Theme.textSecondary
@@ -196,7 +196,7 @@ DashPageScaffold {
                 width: parent.width
                 icon: "alert-triangle"
                 warning: true
-                title: Tr.lang.t("people.bookings.needsTableTitle", "", { count: bookings.unplaced.length }, bookings.unplaced.length)
+                title: Tr.lang.t("bookings.needsTableTitle", "", { count: bookings.unplaced.length }, bookings.unplaced.length)
                 Flow {
                     width: parent.width
                     spacing: 8

@@ -37,7 +37,7 @@ Item {
                      && (timeline.model.tablesError.length > 0 || timeline.model.dayError.length > 0)
             width: parent.width
             message: timeline.model ? (timeline.model.tablesError.length > 0 ? timeline.model.tablesError : timeline.model.dayError) : ""
-            retryLabel: Tr.lang.t("people.bookings.retry")
+            retryLabel: Tr.lang.t("common.retry")
             canRetry: true
             retrying: timeline.model ? timeline.model.dayLoading : false
             onRetry: timeline.model.tablesError.length > 0 ? timeline.model.retryTables() : timeline.model.retry()
@@ -49,8 +49,8 @@ Item {
                      && timeline.model.lanes.length === 0
             width: parent.width
             icon: "armchair"
-            title: Tr.lang.t("people.bookings.noTables")
-            message: Tr.lang.t("people.bookings.noTablesHint")
+            title: Tr.lang.t("bookings.noTables")
+            message: Tr.lang.t("bookings.noTablesHint")
         }
 
         Rectangle {
@@ -86,7 +86,7 @@ Item {
                             x: timeline.rtl ? parent.width - timeline.labelWidth + 8 : 8
                             width: timeline.labelWidth - 16
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Tr.lang.t("people.bookings.table")
+                            text: Tr.lang.t("bookings.table")
                             elide: Text.ElideRight
                             font: Theme.small; color: Theme.textSecondary
                         }

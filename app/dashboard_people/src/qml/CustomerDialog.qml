@@ -36,19 +36,19 @@ DashDialog {
         spacing: 16
         Text {
             width: dialog.inner
-            text: form.editing ? Tr.lang.t("people.customers.editTitle") : Tr.lang.t("people.customers.addTitle")
+            text: form.editing ? Tr.lang.t("customers.editTitle") : Tr.lang.t("customers.addTitle")
             font: Theme.paneTitle; color: Theme.textPrimary
         }
         Text {
             width: dialog.inner
             wrapMode: Text.Wrap
-            text: Tr.lang.t("people.customers.formHint")
+            text: Tr.lang.t("customers.formHint")
             font: Theme.small; color: Theme.textMuted
         }
         DashTextField {
             objectName: "customer-name"
             width: dialog.inner
-            label: Tr.lang.t("people.customers.name")
+            label: Tr.lang.t("customers.name")
             value: form.name
             maxLength: 120
             errorText: form.nameError
@@ -59,7 +59,7 @@ DashDialog {
             id: phoneField
             objectName: "customer-phone"
             width: dialog.inner
-            label: Tr.lang.t("people.customers.phone") + " " + Tr.lang.t("people.customers.optional")
+            label: Tr.lang.t("customers.phone") + " " + Tr.lang.t("common.optional")
             value: form.phone
             mono: true
             textDirection: Kit.LeftToRight
@@ -71,7 +71,7 @@ DashDialog {
         DashTextAreaField {
             objectName: "customer-notes"
             width: dialog.inner
-            label: Tr.lang.t("people.customers.notes") + " " + Tr.lang.t("people.customers.optional")
+            label: Tr.lang.t("customers.notes") + " " + Tr.lang.t("common.optional")
             value: form.notes
             minLines: 3
             maxLines: 6
@@ -84,7 +84,7 @@ DashDialog {
             width: dialog.inner
             DashButton {
                 objectName: "customer-save"
-                text: form.editing ? Tr.lang.t("people.customers.save") : Tr.lang.t("people.customers.add")
+                text: form.editing ? Tr.lang.t("common.save") : Tr.lang.t("customers.add")
                 loading: form.busy
                 enabled: form.allowed
                 onClicked: form.submit()
@@ -92,7 +92,7 @@ DashDialog {
             DashButton {
                 objectName: "customer-cancel"
                 variant: Kit.Outline
-                text: Tr.lang.t("people.customers.cancel")
+                text: Tr.lang.t("common.cancel")
                 onClicked: dialog.close()
             }
         }

@@ -52,7 +52,7 @@ DashSidePanel {
     contentItem: PersonSurface {
         id: surface
         mode: sheet.surfaceScopeMode
-        name: sheet.shownName || Tr.lang.t("people.customers.customer")
+        name: sheet.shownName || Tr.lang.t("customers.customer")
         member: model.customer.member === true || (sheet.memberOnly && sheet.memberLoaded)
         phone: model.customer.phoneShown || model.member.phoneShown || ""
         onCloseRequested: sheet.close()
@@ -62,11 +62,11 @@ DashSidePanel {
                 visible: model.status === ViewModel.Error && !sheet.leadLoaded
                 width: parent.width
                 icon: "alert-triangle"
-                title: Tr.lang.t(sheet.memberOnly ? "people.loyalty.loadFailed" : "people.customers.loadFailed")
+                title: Tr.lang.t(sheet.memberOnly ? "people.loyalty.loadFailed" : "customers.loadFailed")
                 message: model.errorText
                 DashButton {
                     variant: Kit.Outline
-                    text: Tr.lang.t("people.customers.retry")
+                    text: Tr.lang.t("common.retry")
                     loading: model.loading
                     onClicked: model.retry()
                 }
@@ -80,7 +80,7 @@ DashSidePanel {
             StatusNote {
                 visible: model.loaded && model.customer.resolvedFrom === true
                 width: parent.width
-                NoteText { text: Tr.lang.t("people.customers.resolvedFrom") }
+                NoteText { text: Tr.lang.t("customers.resolvedFrom") }
             }
 
             StatGrid {
@@ -103,7 +103,7 @@ DashSidePanel {
                     variant: Kit.Outline
                     size: Kit.Compact
                     icon.name: "pencil"
-                    text: Tr.lang.t("people.customers.edit")
+                    text: Tr.lang.t("customers.edit")
                     onClicked: editDialog.show(model.customerId)
                 }
                 DashButton {
@@ -113,7 +113,7 @@ DashSidePanel {
                     variant: Kit.Outline
                     size: Kit.Compact
                     icon.name: "git-merge"
-                    text: Tr.lang.t("people.merge.open")
+                    text: Tr.lang.t("customers.merge")
                     onIntent: merge.warm()
                     onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
                 }
@@ -124,7 +124,7 @@ DashSidePanel {
                     variant: Kit.OutlineDanger
                     size: Kit.Compact
                     icon.name: "eraser"
-                    text: Tr.lang.t("people.customers.erase")
+                    text: Tr.lang.t("customers.erase")
                     loading: model.erasing
                     enabled: !model.erasing
                     onClicked: eraseConfirm.open()
@@ -135,7 +135,7 @@ DashSidePanel {
             PeopleSection {
                 visible: model.loaded
                 width: parent.width
-                title: Tr.lang.t("people.customers.details")
+                title: Tr.lang.t("common.details")
                 RuledBox {
                     width: parent.width
                     Repeater {
@@ -164,11 +164,11 @@ DashSidePanel {
                         }
                     }
                 }
-                Muted { text: Tr.lang.t("people.customers.marketingNote") }
+                Muted { text: Tr.lang.t("customers.marketingNote") }
                 StatusNote {
                     visible: (model.customer.notes || "").length > 0
                     width: parent.width
-                    Muted { text: Tr.lang.t("people.customers.notes") }
+                    Muted { text: Tr.lang.t("customers.notes") }
                     NoteText { text: model.customer.notes || "" }
                 }
                 Muted {
@@ -182,7 +182,7 @@ DashSidePanel {
                 objectName: "customerLoyalty"
                 visible: model.memberShown && (model.loaded || (sheet.memberOnly && sheet.memberLoaded))
                 width: parent.width
-                title: Tr.lang.t("people.loyalty.title")
+                title: Tr.lang.t("customers.loyalty")
                 DashEmptyState {
                     objectName: "memberLoadFailed"
                     visible: model.memberError.length > 0 && !sheet.memberLoaded
@@ -192,7 +192,7 @@ DashSidePanel {
                     message: model.memberError
                     DashButton {
                         variant: Kit.Outline
-                        text: Tr.lang.t("people.customers.retry")
+                        text: Tr.lang.t("common.retry")
                         onClicked: model.retryMember()
                     }
                 }
@@ -219,7 +219,7 @@ DashSidePanel {
                 objectName: "customerAddresses"
                 visible: model.loaded && model.canViewAddresses
                 width: parent.width
-                title: Tr.lang.t("people.customers.addresses.title")
+                title: Tr.lang.t("customers.addresses.title")
                 InlineFailure {
                     visible: model.addressesError.length > 0
                     width: parent.width
@@ -234,7 +234,7 @@ DashSidePanel {
                 DashedNote {
                     visible: model.addressesLoaded && model.addresses.length === 0
                     width: parent.width
-                    text: Tr.lang.t("people.customers.addresses.empty")
+                    text: Tr.lang.t("customers.addresses.empty")
                 }
                 RuledBox {
                     visible: model.addressesLoaded && model.addresses.length > 0
@@ -276,7 +276,7 @@ DashSidePanel {
                 objectName: "customerBookings"
                 visible: model.loaded
                 width: parent.width
-                title: Tr.lang.t("people.customers.bookings.title")
+                title: Tr.lang.t("customers.bookings.title")
                 InlineFailure {
                     visible: model.bookingsError.length > 0
                     width: parent.width
@@ -292,7 +292,7 @@ DashSidePanel {
                 DashedNote {
                     visible: model.bookingsLoaded && model.bookings.length === 0 && model.bookingsError.length === 0
                     width: parent.width
-                    text: Tr.lang.t("people.customers.bookings.empty")
+                    text: Tr.lang.t("customers.bookings.empty")
                 }
                 RuledBox {
                     visible: model.bookings.length > 0
@@ -343,7 +343,7 @@ DashSidePanel {
                     variant: Kit.Outline
                     size: Kit.Compact
                     loading: model.bookingsLoading
-                    text: Tr.lang.t("people.customers.bookings.more")
+                    text: Tr.lang.t("customers.bookings.more")
                     onIntent: model.warmMoreBookings()
                     onClicked: model.loadMoreBookings()
                 }
@@ -355,7 +355,7 @@ DashSidePanel {
                 objectName: "customerOrders"
                 visible: model.loaded
                 width: parent.width
-                title: Tr.lang.t("people.customers.recentOrders")
+                title: Tr.lang.t("customers.recentOrders")
                 readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
                 // The reference, the total and the date fit their contents; branch and status share the rest.
                 readonly property real refWidth: 104
@@ -366,7 +366,7 @@ DashSidePanel {
                     visible: model.orders.length === 0
                     width: parent.width
                     icon: "receipt"
-                    title: Tr.lang.t("people.customers.noOrders")
+                    title: Tr.lang.t("customers.noOrders")
                 }
                 RuledBox {
                     visible: model.orders.length > 0
@@ -378,9 +378,9 @@ DashSidePanel {
                         height: visible ? 36 : 0
                         spacing: 12
                         Repeater {
-                            model: [["people.customers.order", recentOrders.refWidth, false], ["people.customers.branch", recentOrders.shareWidth, false],
-                                    ["people.customers.status", recentOrders.shareWidth, false], ["people.customers.total", recentOrders.totalWidth, true],
-                                    ["people.customers.date", recentOrders.dateWidth, true]]
+                            model: [["customers.order", recentOrders.refWidth, false], ["customers.branch", recentOrders.shareWidth, false],
+                                    ["customers.status", recentOrders.shareWidth, false], ["customers.total", recentOrders.totalWidth, true],
+                                    ["customers.date", recentOrders.dateWidth, true]]
                             Text {
                                 required property var modelData
                                 width: modelData[1]
@@ -479,10 +479,10 @@ DashSidePanel {
     DashConfirmDialog {
         id: eraseConfirm
         objectName: "customerEraseConfirm"
-        title: Tr.lang.t("people.customers.eraseTitle", "", { name: model.customer.name || "" })
-        message: Tr.lang.t("people.customers.eraseBody")
-        confirmLabel: Tr.lang.t("people.customers.erase")
-        cancelLabel: Tr.lang.t("people.customers.eraseKeep")
+        title: Tr.lang.t("customers.eraseTitle", "", { name: model.customer.name || "" })
+        message: Tr.lang.t("customers.eraseBody")
+        confirmLabel: Tr.lang.t("customers.erase")
+        cancelLabel: Tr.lang.t("customers.eraseKeep")
         destructive: true
         onAnswered: (yes) => { if (yes) model.erase() }
     }

@@ -11,8 +11,8 @@ DashPageScaffold {
     objectName: "customersPage"
     followsAddress: true
     property var shell: null
-    title: Tr.lang.t("people.customers.title")
-    subtitle: Tr.lang.t("people.customers.subtitle")
+    title: Tr.lang.t("customers.title")
+    subtitle: Tr.lang.t("customers.subtitle")
 
     CustomersPageModel { id: customers }
 
@@ -24,7 +24,7 @@ DashPageScaffold {
                 objectName: "customers-add"
                 visible: customers.canCreate
                 icon.name: "plus"
-                text: Tr.lang.t("people.customers.add")
+                text: Tr.lang.t("customers.add")
                 onClicked: addDialog.show("")
             }
         }
@@ -70,8 +70,8 @@ DashPageScaffold {
             visible: customers.accessKnown && !customers.canView
             width: parent.width
             icon: "lock"
-            title: Tr.lang.t("people.customers.title")
-            message: Tr.lang.t("people.customers.noAccess")
+            title: Tr.lang.t("nav.customers")
+            message: Tr.lang.t("customers.noAccess")
         }
 
         DashPeopleList {
@@ -80,15 +80,15 @@ DashPageScaffold {
             visible: customers.accessKnown && customers.canView
             width: parent.width
             query: customers.search
-            searchPlaceholder: Tr.lang.t("people.customers.searchPlaceholder")
+            searchPlaceholder: Tr.lang.t("customers.searchPlaceholder")
             onQueryEdited: (text) => customers.search = text.trim()
             filters: [
                 DashFilterSelect {
                     objectName: "customersSource"
                     width: Window.width >= 640 ? 176 : list.width
-                    label: Tr.lang.t("people.customers.source.label")
-                    allLabel: Tr.lang.t("people.customers.source.all")
-                    filterOptions: customers.sources().map(v => ({ value: v, label: Tr.lang.t("people.customers.source." + v) }))
+                    label: Tr.lang.t("customers.source.label")
+                    allLabel: Tr.lang.t("customers.source.all")
+                    filterOptions: customers.sources().map(v => ({ value: v, label: Tr.lang.t("customers.source." + v) }))
                     filterValue: customers.filters.source || undefined
                     onFilterChanged: (value) => customers.setFilter("source", value === undefined ? "" : value)
                 },
@@ -96,7 +96,7 @@ DashPageScaffold {
                     objectName: "customersMembersOnly"
                     width: membersRow.width + 8
                     height: 40
-                    semanticLabel: Tr.lang.t("people.customers.membersOnly")
+                    semanticLabel: Tr.lang.t("customers.membersOnly")
                     checkable: true
                     checked: customers.membersOnly
                     onHoveredChanged: if (hovered) customers.warmMembersOnly()
@@ -117,7 +117,7 @@ DashPageScaffold {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: Tr.lang.t("people.customers.membersOnly")
+                            text: Tr.lang.t("customers.membersOnly")
                             font: Theme.body; color: Theme.textPrimary
                         }
                     }
@@ -145,22 +145,22 @@ DashPageScaffold {
                 error: customers.status === ViewModel.Error ? customers.errorText : ""
                 retrying: customers.loading
                 canRetry: true
-                emptyTitle: customers.filtered ? Tr.lang.t("people.customers.emptySearch") : Tr.lang.t("people.customers.empty")
+                emptyTitle: customers.filtered ? Tr.lang.t("customers.emptySearch") : Tr.lang.t("customers.empty")
                 loadMore: ({ hasMore: customers.hasMore, loading: customers.loadingMore })
                 rowLabel: (record) => record.name
                 columns: {
                     const list = [
-                        { id: "name", label: Tr.lang.t("people.customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },
-                        { id: "memberLabel", label: Tr.lang.t("people.customers.member"), flex: 1, minWidth: 90 },
-                        { id: "phone", label: Tr.lang.t("people.customers.phone"), numeric: true, align: "start", flex: 1, minWidth: 164 },
-                        { id: "sourceLabel", label: Tr.lang.t("people.customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" },
-                        { id: "orders", label: Tr.lang.t("people.customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 },
-                        { id: "spent", label: Tr.lang.t("people.customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 }
+                        { id: "name", label: Tr.lang.t("customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },
+                        { id: "memberLabel", label: Tr.lang.t("customers.member"), flex: 1, minWidth: 90 },
+                        { id: "phone", label: Tr.lang.t("customers.phone"), numeric: true, align: "start", flex: 1, minWidth: 164 },
+                        { id: "sourceLabel", label: Tr.lang.t("customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" },
+                        { id: "orders", label: Tr.lang.t("customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 },
+                        { id: "spent", label: Tr.lang.t("customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 }
                     ]
                     // A member's balance while the programme is on.
                     if (customers.balanceShown)
-                        list.push({ id: "balance", label: Tr.lang.t("people.loyalty.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
-                    list.push({ id: "lastVisit", label: Tr.lang.t("people.customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+                        list.push({ id: "balance", label: Tr.lang.t("loyalty.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
+                    list.push({ id: "lastVisit", label: Tr.lang.t("customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
                     return list
                 }
                 // Platform staff: a member's wallet pass from the row's end.
@@ -189,7 +189,7 @@ DashPageScaffold {
                 visible: parent.record.member === true
                 icon.name: "wallet"
                 variant: Kit.Ghost
-                label: Tr.lang.t("people.loyalty.walletPass")
+                label: Tr.lang.t("loyalty.walletPass")
                 onClicked: sheet.openWalletPassFor(parent.record.id, parent.record.name || "")
             }
         }

@@ -36,30 +36,30 @@ Item {
         const n = floor.deletableCount()
         if (n === 0) return
         confirm.action = "delete"
-        confirm.title = Tr.lang.t("people.floor.deleteTitle", "", { count: n })
-        confirm.message = Tr.lang.t("people.floor.deleteBody")
-        confirm.confirmLabel = Tr.lang.t("people.floor.delete")
-        confirm.cancelLabel = Tr.lang.t("people.floor.cancel")
+        confirm.title = Tr.lang.t("floor.deleteTitle", "", { count: n })
+        confirm.message = Tr.lang.t("floor.deleteBody")
+        confirm.confirmLabel = Tr.lang.t("floor.delete")
+        confirm.cancelLabel = Tr.lang.t("common.cancel")
         confirm.open()
     }
     function confirmRemoveSection(id, name) {
         const n = floor.sectionTableCount(id)
         confirm.action = "section"
         confirm.subject = id
-        confirm.title = Tr.lang.t("people.floor.deleteSectionTitle", "", { name: name })
-        confirm.message = n === 0 ? Tr.lang.t("people.floor.deleteSectionBody")
-                                  : Tr.lang.t("people.floor.deleteSectionBodyTables", "", { count: n })
-        confirm.confirmLabel = Tr.lang.t("people.floor.delete")
-        confirm.cancelLabel = Tr.lang.t("people.floor.cancel")
+        confirm.title = Tr.lang.t("floor.deleteSectionTitle", "", { name: name })
+        confirm.message = n === 0 ? Tr.lang.t("floor.deleteSectionBody")
+                                  : Tr.lang.t("floor.deleteSectionBodyTables", "", { count: n })
+        confirm.confirmLabel = Tr.lang.t("floor.delete")
+        confirm.cancelLabel = Tr.lang.t("common.cancel")
         confirm.open()
     }
     function confirmCancelTransfer(t) {
         confirm.action = "transfer"
         confirm.subject = t.id
-        confirm.title = Tr.lang.t("people.floor.cancelTransferTitle")
-        confirm.message = Tr.lang.t("people.floor.cancelTransferDescription", "", { name: t.party })
-        confirm.confirmLabel = Tr.lang.t("people.floor.cancelTransfer")
-        confirm.cancelLabel = Tr.lang.t("people.floor.keepWaiting")
+        confirm.title = Tr.lang.t("floor.cancelTransferTitle")
+        confirm.message = Tr.lang.t("floor.cancelTransferDescription", "", { name: t.party })
+        confirm.confirmLabel = Tr.lang.t("floor.cancelTransfer")
+        confirm.cancelLabel = Tr.lang.t("floor.keepWaiting")
         confirm.open()
     }
 
@@ -100,17 +100,17 @@ Item {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 16
-            Text { text: Tr.lang.t("people.floor.newTable"); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("people.floor.tableHint"); font: Theme.small; color: Theme.textMuted }
+            Text { text: Tr.lang.t("floor.newTable"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.tableHint"); font: Theme.small; color: Theme.textMuted }
             DashTextField {
                 objectName: "floor-add-label"
                 width: parent.width - 48
-                label: Tr.lang.t("people.floor.tableLabel")
+                label: Tr.lang.t("floor.tableLabel")
                 placeholder: "T1"
                 maxLength: 40
                 value: addTable.label
                 autofocus: true
-                errorText: addTable.tried && addTable.label.trim().length === 0 ? Tr.lang.t("people.floor.required") : ""
+                errorText: addTable.tried && addTable.label.trim().length === 0 ? Tr.lang.t("floor.required") : ""
                 onChanged: (t) => addTable.label = t
                 onSubmitted: addTable.submit()
             }
@@ -120,7 +120,7 @@ Item {
                 DashTextField {
                     objectName: "floor-add-seats"
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("people.floor.seats")
+                    label: Tr.lang.t("floor.seats")
                     value: addTable.seats
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhDigitsOnly
@@ -131,9 +131,9 @@ Item {
                 DashSelectField {
                     objectName: "floor-add-shape"
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("people.floor.shape")
-                    options: [{ value: "rect", label: Tr.lang.t("people.floor.shapeRect") },
-                              { value: "circle", label: Tr.lang.t("people.floor.shapeCircle") }]
+                    label: Tr.lang.t("floor.shape")
+                    options: [{ value: "rect", label: Tr.lang.t("floor.shapeRect") },
+                              { value: "circle", label: Tr.lang.t("floor.shapeCircle") }]
                     value: addTable.shape
                     onChanged: (v) => addTable.shape = v || "rect"
                 }
@@ -141,7 +141,7 @@ Item {
             DashSelectField {
                 objectName: "floor-add-section"
                 width: parent.width - 48
-                label: Tr.lang.t("people.floor.section")
+                label: Tr.lang.t("floor.section")
                 options: dialogs.floor.sectionOptions
                 value: addTable.section
                 onChanged: (v) => addTable.section = v || ""
@@ -150,8 +150,8 @@ Item {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: parent.width - 48
-                DashButton { objectName: "floor-add-submit"; text: Tr.lang.t("people.floor.addTable"); loading: dialogs.floor.busy; onClicked: addTable.submit() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("people.floor.cancel"); enabled: !dialogs.floor.busy; onClicked: addTable.close() }
+                DashButton { objectName: "floor-add-submit"; text: Tr.lang.t("floor.addTable"); loading: dialogs.floor.busy; onClicked: addTable.submit() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: addTable.close() }
             }
         }
     }
@@ -175,17 +175,17 @@ Item {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 16
-            Text { text: Tr.lang.t(section.sectionId.length > 0 ? "people.floor.sectionSettings" : "people.floor.newSection"); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("people.floor.sectionHint"); font: Theme.small; color: Theme.textMuted }
+            Text { text: Tr.lang.t(section.sectionId.length > 0 ? "floor.sectionSettings" : "floor.newSection"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.sectionHint"); font: Theme.small; color: Theme.textMuted }
             DashTextField {
                 objectName: "floor-section-name"
                 width: parent.width - 48
-                label: Tr.lang.t("people.floor.sectionName")
-                placeholder: Tr.lang.t("people.floor.sectionNamePlaceholder")
+                label: Tr.lang.t("floor.sectionName")
+                placeholder: Tr.lang.t("floor.sectionNamePlaceholder")
                 maxLength: 60
                 value: section.name
                 autofocus: true
-                errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("people.floor.required") : ""
+                errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("floor.required") : ""
                 onChanged: (t) => section.name = t
                 onSubmitted: section.submit()
             }
@@ -193,8 +193,8 @@ Item {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: parent.width - 48
-                DashButton { objectName: "floor-section-submit"; text: Tr.lang.t("people.floor.save"); loading: dialogs.floor.busy; onClicked: section.submit() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("people.floor.cancel"); enabled: !dialogs.floor.busy; onClicked: section.close() }
+                DashButton { objectName: "floor-section-submit"; text: Tr.lang.t("common.save"); loading: dialogs.floor.busy; onClicked: section.submit() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !dialogs.floor.busy; onClicked: section.close() }
             }
         }
     }
@@ -213,15 +213,15 @@ Item {
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 16
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: Tr.lang.t("people.floor.moveParty", "", { name: fulfil.transfer.party || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
-            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("people.floor.moveDescription"); font: Theme.small; color: Theme.textMuted }
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: Tr.lang.t("floor.moveParty", "", { name: fulfil.transfer.party || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("floor.moveDescription"); font: Theme.small; color: Theme.textMuted }
             Rectangle {
                 visible: fulfil.tiles.length === 0
                 width: parent.width - 48; height: 64
                 radius: 8
                 color: Theme.transparent
                 border.color: Theme.border
-                Text { anchors.centerIn: parent; text: Tr.lang.t("people.floor.noMatchingTables"); font: Theme.body; color: Theme.textMuted }
+                Text { anchors.centerIn: parent; text: Tr.lang.t("floor.noMatchingTables"); font: Theme.body; color: Theme.textMuted }
             }
             Flickable {
                 visible: fulfil.tiles.length > 0
@@ -268,12 +268,12 @@ Item {
                 width: parent.width - 48
                 DashButton {
                     objectName: "floor-fulfil-confirm"
-                    text: Tr.lang.t("people.floor.confirmMove")
+                    text: Tr.lang.t("floor.confirmMove")
                     enabled: fulfil.chosen.length > 0
                     loading: dialogs.floor.busy
                     onClicked: if (!dialogs.floor.busy) dialogs.floor.fulfil(fulfil.transfer.id, fulfil.chosen)
                 }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("people.floor.cancel"); onClicked: fulfil.close() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: fulfil.close() }
             }
         }
     }

@@ -48,7 +48,7 @@ Column {
         visible: info.kind === "many"
         width: parent.width
         wrapMode: Text.Wrap
-        text: Tr.lang.t("people.floor.multiHint")
+        text: Tr.lang.t("floor.multiHint")
         font: Theme.meta; color: Theme.textMuted
     }
 
@@ -60,15 +60,15 @@ Column {
         Column {
             width: parent.width - 80
             spacing: 4
-            Text { text: Tr.lang.t("people.floor.tableLabel"); font: Theme.meta; color: Theme.textMuted }
+            Text { text: Tr.lang.t("floor.tableLabel"); font: Theme.meta; color: Theme.textMuted }
             DashTextInput {
                 id: labelInput
-                objectName: "floor-label"
+                objectName: "floor-label-" + (info.id || "")
                 width: parent.width
                 property string committed: ""
                 value: info.label || ""
                 maxLength: 40
-                placeholder: Tr.lang.t("people.floor.tableLabel")
+                placeholder: Tr.lang.t("floor.tableLabel")
                 function commit() {
                     const v = labelInput.input.text
                     if (v === (info.label || "") || v === committed) return
@@ -82,17 +82,17 @@ Column {
         Column {
             width: 72
             spacing: 4
-            Text { text: Tr.lang.t("people.floor.seats"); font: Theme.meta; color: Theme.textMuted }
+            Text { text: Tr.lang.t("floor.seats"); font: Theme.meta; color: Theme.textMuted }
             DashTextInput {
                 id: seatsInput
-                objectName: "floor-seats"
+                objectName: "floor-seats-" + (info.id || "")
                 width: parent.width
                 property string committed: ""
                 property bool invalid: false
                 value: info.seats || ""
                 textDirection: Kit.LeftToRight
                 inputMethodHints: Qt.ImhDigitsOnly
-                placeholder: Tr.lang.t("people.floor.seats")
+                placeholder: Tr.lang.t("floor.seats")
                 function commit() {
                     const v = seatsInput.input.text
                     if (v === (info.seats || "") || v === committed) return
@@ -108,7 +108,7 @@ Column {
     Text {
         objectName: "floor-seats-error"
         visible: inspector.one && seatsInput.invalid
-        text: Tr.lang.t("people.floor.errSeats")
+        text: Tr.lang.t("floor.errSeats")
         font: Theme.meta; color: Theme.errorText
         Accessible.role: Accessible.AlertMessage
     }
@@ -117,15 +117,15 @@ Column {
         visible: inspector.one
         width: parent.width
         spacing: 4
-        Text { text: Tr.lang.t("people.floor.shape"); font: Theme.meta; color: Theme.textMuted }
+        Text { text: Tr.lang.t("floor.shape"); font: Theme.meta; color: Theme.textMuted }
         DashSegmentedControl {
             objectName: "floor-shape"
             width: parent.width
             expand: true
             enabled: inspector.floor ? inspector.floor.editing : false
-            semanticLabel: Tr.lang.t("people.floor.shape")
-            options: [{ value: "rect", label: Tr.lang.t("people.floor.shapeRect") },
-                      { value: "circle", label: Tr.lang.t("people.floor.shapeCircle") }]
+            semanticLabel: Tr.lang.t("floor.shape")
+            options: [{ value: "rect", label: Tr.lang.t("floor.shapeRect") },
+                      { value: "circle", label: Tr.lang.t("floor.shapeCircle") }]
             value: info.shape || "rect"
             onChanged: (v) => inspector.floor.patchShape(info.id, v)
         }
@@ -148,13 +148,13 @@ Column {
         Text {
             width: parent.width - 2 * 44 - angle.width - 24
             anchors.verticalCenter: parent.verticalCenter
-            text: Tr.lang.t("people.floor.rotation")
+            text: Tr.lang.t("floor.rotation")
             font: Theme.body; color: Theme.textPrimary
         }
         DashIconButton {
             objectName: "floor-rotate-ccw"
             icon.name: "rotate-ccw"
-            label: Tr.lang.t("people.floor.rotateCcw")
+            label: Tr.lang.t("floor.rotateCcw")
             enabled: inspector.floor ? inspector.floor.editing : false
             onClicked: inspector.floor.rotate(-15)
         }
@@ -170,7 +170,7 @@ Column {
         DashIconButton {
             objectName: "floor-rotate-cw"
             icon.name: "rotate-cw"
-            label: Tr.lang.t("people.floor.rotateCw")
+            label: Tr.lang.t("floor.rotateCw")
             enabled: inspector.floor ? inspector.floor.editing : false
             onClicked: inspector.floor.rotate(15)
         }
@@ -179,7 +179,7 @@ Column {
     Row {
         visible: inspector.one && (info.sittingNow || "").length > 0
         width: parent.width
-        Text { width: parent.width - sitting.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("people.floor.sittingNow"); font: Theme.body; color: Theme.textMuted }
+        Text { width: parent.width - sitting.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("floor.sittingNow"); font: Theme.body; color: Theme.textMuted }
         Text {
             id: sitting
             objectName: "floor-sitting-now"
@@ -203,12 +203,12 @@ Column {
         visible: inspector.one
         width: parent.width
         spacing: 8
-        Text { text: Tr.lang.t("people.floor.history.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+        Text { text: Tr.lang.t("floor.history.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
         DashSkeleton { visible: hist.state === "loading"; width: parent.width; height: 40 }
         Text {
             objectName: "floor-history-note"
             visible: hist.state === "failed" || hist.state === "empty"
-            text: Tr.lang.t(hist.state === "failed" ? "people.floor.history.failed" : "people.floor.history.empty")
+            text: Tr.lang.t(hist.state === "failed" ? "floor.history.failed" : "floor.history.empty")
             font: Theme.meta; color: Theme.textMuted
         }
         Grid {
@@ -233,7 +233,7 @@ Column {
                 }
             }
         }
-        Text { visible: hist.state === "ready"; text: Tr.lang.t("people.floor.history.bills"); font: Theme.bodyStrong; color: Theme.textPrimary }
+        Text { visible: hist.state === "ready"; text: Tr.lang.t("floor.history.bills"); font: Theme.bodyStrong; color: Theme.textPrimary }
         Repeater {
             model: hist.state === "ready" ? hist.rows : []
             delegate: Item {

@@ -15,13 +15,13 @@ DashPageScaffold {
     property var shell: null
     readonly property bool rtl: floor.rightToLeft
     readonly property bool phone: width < 640
-    title: Tr.lang.t("people.floor.title")
+    title: Tr.lang.t("floor.title")
     fill: !phone
 
     FloorPageModel {
         id: floor
         // A stale save: twelve seconds to reload the floor as it is now.
-        onSaveConflict: (text) => Toasts.show(text, Toasts.Error, "", 12000, Tr.lang.t("people.floor.reload"),
+        onSaveConflict: (text) => Toasts.show(text, Toasts.Error, "", 12000, Tr.lang.t("floor.reload"),
                                               () => floor.reloadLayout())
     }
 
@@ -83,20 +83,20 @@ DashPageScaffold {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !page.phone
-                    text: Tr.lang.t(parent.bad ? "people.floor.notSaved" : floor.saveState === "saved" ? "people.floor.saved" : "people.floor.saving")
+                    text: Tr.lang.t(parent.bad ? "floor.notSaved" : floor.saveState === "saved" ? "floor.saved" : "floor.saving")
                     font: Theme.small; color: parent.bad ? Theme.danger : Theme.textMuted
                     Accessible.role: Accessible.AlertMessage
                 }
             }
-            DashIconButton { objectName: "floor-zoom-out"; icon.name: "minus"; label: Tr.lang.t("people.floor.zoomOut"); onClicked: floor.zoomBy(0.8) }
-            DashIconButton { objectName: "floor-fit"; icon.name: "maximize-2"; label: Tr.lang.t("people.floor.fit"); onClicked: floor.fit() }
-            DashIconButton { objectName: "floor-zoom-in"; icon.name: "plus"; label: Tr.lang.t("people.floor.zoomIn"); onClicked: floor.zoomBy(1.25) }
+            DashIconButton { objectName: "floor-zoom-out"; icon.name: "minus"; label: Tr.lang.t("floor.zoomOut"); onClicked: floor.zoomBy(0.8) }
+            DashIconButton { objectName: "floor-fit"; icon.name: "maximize-2"; label: Tr.lang.t("floor.fit"); onClicked: floor.fit() }
+            DashIconButton { objectName: "floor-zoom-in"; icon.name: "plus"; label: Tr.lang.t("floor.zoomIn"); onClicked: floor.zoomBy(1.25) }
             DashButton {
                 objectName: "floor-lock"
                 visible: floor.canEditLayout
                 variant: floor.editing ? Kit.Primary : Kit.Outline
                 icon.name: floor.editing ? "lock-open" : "lock"
-                text: Tr.lang.t(floor.editing ? "people.floor.editing" : "people.floor.locked")
+                text: Tr.lang.t(floor.editing ? "floor.editing" : "floor.locked")
                 checkable: true
                 checked: floor.editing
                 onClicked: floor.toggleEditing()
@@ -114,7 +114,7 @@ DashPageScaffold {
             visible: !floor.hasBranch
             width: parent.width
             icon: "armchair"
-            titleKey: "people.floor.pickBranch"
+            titleKey: "floor.pickBranch"
         }
 
         Column {
@@ -142,7 +142,7 @@ DashPageScaffold {
                 DashChoiceChip {
                     objectName: "floor-add-section"
                     visible: floor.editing && floor.canAdd
-                    text: Tr.lang.t("people.floor.addSection")
+                    text: Tr.lang.t("floor.addSection")
                     onChosen: dialogs.openSection("", "")
                 }
                 // The active section's menu: rename, and delete for those who may.
@@ -153,12 +153,12 @@ DashPageScaffold {
                     variant: Kit.Ghost
                     icon.name: "chevron-down"
                     iconSize: 14
-                    label: Tr.lang.t("people.floor.sectionActions")
+                    label: Tr.lang.t("floor.sectionActions")
                     onClicked: {
                         if (sectionMenu.opened) { sectionMenu.close(); return }
-                        const list = [{ label: Tr.lang.t("people.floor.renameSection"), icon: "pencil", action: "rename" }]
+                        const list = [{ label: Tr.lang.t("floor.renameSection"), icon: "pencil", action: "rename" }]
                         if (floor.canDelete)
-                            list.push({ label: Tr.lang.t("people.floor.deleteSection"), icon: "trash-2", danger: true, action: "delete" })
+                            list.push({ label: Tr.lang.t("floor.deleteSection"), icon: "trash-2", danger: true, action: "delete" })
                         sectionMenu.items = list
                         sectionMenu.open()
                     }
@@ -207,22 +207,22 @@ DashPageScaffold {
                                 visible: floor.canAdd
                                 variant: Kit.Ghost
                                 icon.name: "plus"
-                                text: Tr.lang.t("people.floor.addTable")
+                                text: Tr.lang.t("floor.addTable")
                                 onClicked: dialogs.openAddTable()
                             }
-                            DashIconButton { objectName: "floor-undo"; icon.name: "undo-2"; label: Tr.lang.t("people.floor.undo"); enabled: floor.canUndo; onClicked: floor.undo() }
-                            DashIconButton { objectName: "floor-redo"; icon.name: "redo-2"; label: Tr.lang.t("people.floor.redo"); enabled: floor.canRedo; onClicked: floor.redo() }
-                            DashIconButton { objectName: "floor-align-h"; icon.name: "align-horizontal-justify-center"; label: Tr.lang.t("people.floor.alignH"); enabled: floor.selectedCount >= 2; onClicked: floor.align("hcenter") }
-                            DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("people.floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
-                            DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("people.floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
-                            DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("people.floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
-                            DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("people.floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
-                            DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("people.floor.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
+                            DashIconButton { objectName: "floor-undo"; icon.name: "undo-2"; label: Tr.lang.t("floor.undo"); enabled: floor.canUndo; onClicked: floor.undo() }
+                            DashIconButton { objectName: "floor-redo"; icon.name: "redo-2"; label: Tr.lang.t("floor.redo"); enabled: floor.canRedo; onClicked: floor.redo() }
+                            DashIconButton { objectName: "floor-align-h"; icon.name: "align-horizontal-justify-center"; label: Tr.lang.t("floor.alignH"); enabled: floor.selectedCount >= 2; onClicked: floor.align("hcenter") }
+                            DashIconButton { objectName: "floor-align-v"; icon.name: "align-vertical-justify-center"; label: Tr.lang.t("floor.alignV"); enabled: floor.selectedCount >= 2; onClicked: floor.align("vcenter") }
+                            DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
+                            DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
+                            DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
+                            DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("floor.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
                             Text {
                                 visible: page.width >= 1024
                                 height: 36
                                 verticalAlignment: Text.AlignVCenter
-                                text: Tr.lang.t("people.floor.hint")
+                                text: Tr.lang.t("floor.hint")
                                 font: Theme.small; color: Theme.textMuted
                             }
                         }
@@ -250,7 +250,7 @@ DashPageScaffold {
                                     visible: floor.tablesLoaded && floor.shownCount > 0
                                     page: floor
                                     theme: Theme.colors
-                                    Accessible.name: Tr.lang.t("people.floor.canvasAria")
+                                    Accessible.name: Tr.lang.t("floor.canvasAria")
                                     Accessible.role: Accessible.Graphic
 
                                     // One box over each table: its hint, its history read ahead while
@@ -266,7 +266,7 @@ DashPageScaffold {
                                             width: box.width || 0; height: box.height || 0
                                             activeFocusOnTab: false
                                             Accessible.role: Accessible.Graphic
-                                            Accessible.name: (box.title || "") + " · " + Tr.lang.t("people.floor.tone." + (box.tone || "available"))
+                                            Accessible.name: (box.title || "") + " · " + Tr.lang.t("floor.tone_" + (box.tone || "available"))
                                             Accessible.selectable: true
                                             Accessible.selected: box.selected === true
                                             onIntent: if (floor.editing) floor.warmHistory(modelData)
@@ -299,11 +299,11 @@ DashPageScaffold {
                                 width: Math.min(parent.width - 32, 420)
                                 visible: floor.tablesLoaded && floor.shownCount === 0
                                 icon: "armchair"
-                                title: Tr.lang.t(floor.editing ? "people.floor.emptyEditing" : "people.floor.empty")
+                                title: Tr.lang.t(floor.editing ? "floor.emptyEditing" : "floor.empty")
                                 DashButton {
                                     visible: floor.editing && floor.canAdd
                                     icon.name: "plus"
-                                    text: Tr.lang.t("people.floor.addTable")
+                                    text: Tr.lang.t("floor.addTable")
                                     onClicked: dialogs.openAddTable()
                                 }
                             }

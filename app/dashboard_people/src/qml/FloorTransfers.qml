@@ -14,18 +14,18 @@ Column {
     readonly property var items: floor ? floor.transfers : []
     spacing: 8
     Accessible.role: Accessible.Grouping
-    Accessible.name: Tr.lang.t("people.floor.transferQueue")
+    Accessible.name: Tr.lang.t("floor.transferQueue")
 
     Row {
         spacing: 8
-        Text { text: Tr.lang.t("people.floor.transferQueue"); font: Theme.bodyStrong; color: Theme.textPrimary }
+        Text { text: Tr.lang.t("floor.transferQueue"); font: Theme.bodyStrong; color: Theme.textPrimary }
         DashBadge { objectName: "floor-transfer-count"; visible: queue.items.length > 0; label: Kit.lang.number(queue.items.length) }
     }
     Row {
         visible: queue.items.length === 0
         spacing: 6
         DashIcon { name: "list-x"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
-        Text { text: Tr.lang.t("people.floor.noTransfers"); font: Theme.meta; color: Theme.textMuted }
+        Text { text: Tr.lang.t("floor.noTransfers"); font: Theme.meta; color: Theme.textMuted }
     }
     Repeater {
         model: queue.items
@@ -60,7 +60,7 @@ Column {
                     DashIcon { name: card.modelData.toIcon; size: 12; color: Theme.textPrimary }
                     Text { textFormat: Text.PlainText; text: card.modelData.to; font: Theme.smallMedium; color: Theme.textPrimary }
                     DashIcon { name: "timer"; size: 12; color: Theme.textMuted }
-                    Text { text: card.modelData.waited; font: Theme.meta; color: Theme.textMuted; Accessible.description: Tr.lang.t("people.floor.waitingFor"); textFormat: Text.PlainText }
+                    Text { text: card.modelData.waited; font: Theme.meta; color: Theme.textMuted; Accessible.description: Tr.lang.t("floor.waitingFor"); textFormat: Text.PlainText }
                 }
                 Text {
                     visible: card.modelData.note.length > 0
@@ -84,14 +84,14 @@ Column {
                 DashButton {
                     objectName: "floor-fulfil-" + card.modelData.id
                     size: Kit.Compact
-                    text: Tr.lang.t("people.floor.fulfil")
+                    text: Tr.lang.t("floor.fulfill")
                     onClicked: queue.dialogs.openFulfil(card.modelData)
                 }
                 DashButton {
                     objectName: "floor-cancel-transfer-" + card.modelData.id
                     size: Kit.Compact
                     variant: Kit.OutlineDanger
-                    text: Tr.lang.t("people.floor.cancel")
+                    text: Tr.lang.t("common.cancel")
                     onClicked: queue.dialogs.confirmCancelTransfer(card.modelData)
                 }
             }

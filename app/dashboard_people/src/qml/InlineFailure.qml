@@ -35,7 +35,7 @@ Rectangle {
             id: retryButton
             variant: Kit.Outline
             size: Kit.Compact
-            text: Tr.lang.t("people.customers.retry")
+            text: Tr.lang.t("common.retry")
             loading: failure.busy
             onClicked: if (!failure.busy) failure.retry()
         }

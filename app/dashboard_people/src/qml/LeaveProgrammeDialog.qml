@@ -36,7 +36,7 @@ DashDialog {
             width: parent.width - 48
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: Tr.lang.t("people.loyalty.leave.title", "", { name: dialog.memberName })
+            text: Tr.lang.t("loyalty.leave.title", "", { name: dialog.memberName })
             font: Theme.paneTitle; color: Theme.textPrimary
         }
         Repeater {
@@ -45,7 +45,7 @@ DashDialog {
                 required property string modelData
                 width: parent.width - 48
                 wrapMode: Text.Wrap
-                text: Tr.lang.t("people.loyalty.leave." + modelData)
+                text: Tr.lang.t("loyalty.leave." + modelData)
                 textFormat: Text.PlainText
                 font: Theme.body; color: Theme.textSecondary
             }
@@ -56,7 +56,7 @@ DashDialog {
             width: parent.width - 48
             DashButton {
                 objectName: "leave-confirm"
-                text: Tr.lang.t("people.loyalty.leave.confirm")
+                text: Tr.lang.t("loyalty.leave.confirm")
                 loading: form.busy
                 onClicked: form.confirm(dialog.customerId)
             }
@@ -64,7 +64,7 @@ DashDialog {
                 objectName: "leave-cancel"
                 variant: Kit.Outline
                 enabled: !form.busy
-                text: Tr.lang.t("people.loyalty.cancel")
+                text: Tr.lang.t("loyalty.cancel")
                 onClicked: dialog.finish(false)
             }
         }

@@ -52,7 +52,7 @@ Column {
             variant: Kit.Outline
             size: Kit.Compact
             icon.name: "wallet"
-            text: Tr.lang.t("people.loyalty.walletPass")
+            text: Tr.lang.t("loyalty.walletPass")
             onClicked: section.walletRequested()
         }
         DashButton {
@@ -61,7 +61,7 @@ Column {
             variant: Kit.Outline
             size: Kit.Compact
             icon.name: "user-minus"
-            text: Tr.lang.t("people.loyalty.leaveAction")
+            text: Tr.lang.t("loyalty.leaveAction")
             onClicked: section.leaveRequested()
         }
     }
@@ -71,8 +71,8 @@ Column {
         visible: section.source.ledger.length === 0
         width: parent.width
         icon: "history"
-        title: Tr.lang.t("people.loyalty.noLedger")
-        message: Tr.lang.t("people.loyalty.noLedgerHint")
+        title: Tr.lang.t("loyalty.noLedger")
+        message: Tr.lang.t("loyalty.noLedgerHint")
     }
     RuledBox {
         id: ledgerBox
@@ -88,8 +88,8 @@ Column {
             height: visible ? 40 : 0
             spacing: 12
             Repeater {
-                model: [{ key: "people.loyalty.ledgerWhen", w: 128 }, { key: "people.loyalty.ledgerWhat", w: -1 },
-                        { key: "people.loyalty.ledgerAmount", w: 112 }, { key: "people.loyalty.ledgerWhere", w: 144 }]
+                model: [{ key: "loyalty.ledgerWhen", w: 128 }, { key: "loyalty.ledgerWhat", w: -1 },
+                        { key: "loyalty.ledgerAmount", w: 112 }, { key: "loyalty.ledgerWhere", w: 144 }]
                 Text {
                     required property var modelData
                     required property int index
@@ -168,7 +168,7 @@ Column {
         objectName: "ledgerTruncated"
         visible: section.source.ledgerTruncated
         width: parent.width
-        text: Tr.lang.t("people.loyalty.ledgerTruncated")
+        text: Tr.lang.t("loyalty.ledgerTruncated")
         font: Theme.small
         color: Theme.textSecondary
         wrapMode: Text.Wrap
@@ -193,7 +193,7 @@ Column {
                 visible: entry.undone === true
                 height: 20
                 verticalAlignment: Text.AlignVCenter
-                text: Tr.lang.t("people.loyalty.ledgerUndone")
+                text: Tr.lang.t("loyalty.ledgerUndone")
                 font: Theme.small; color: Theme.textSecondary
                 textFormat: Text.PlainText
             }
@@ -269,7 +269,7 @@ Column {
         LinkText {
             objectName: "ledgerOrder"
             visible: (entry.orderId || "").length > 0
-            label: Tr.lang.t("people.loyalty.viewOrder")
+            label: Tr.lang.t("loyalty.viewOrder")
             glyph: "receipt"
             small: true
             onIntent: where.orderIntent(where.entry.orderId)

@@ -33,21 +33,21 @@ DashDialog {
         LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 12
-        Text { width: parent.width - 48; text: Tr.lang.t("people.merge.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Text { width: parent.width - 48; text: Tr.lang.t("customers.mergeTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
         Text {
             width: parent.width - 48
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignLeft
-            text: Tr.lang.t("people.merge.body", "", { name: dialog.customerName })
+            text: Tr.lang.t("customers.mergeBody", "", { name: dialog.customerName })
             font: Theme.small; color: Theme.textMuted
         }
-        Text { text: Tr.lang.t("people.merge.with"); font: Theme.bodyMedium; color: Theme.textPrimary }
+        Text { text: Tr.lang.t("customers.mergeWith"); font: Theme.bodyMedium; color: Theme.textPrimary }
         DashTextInput {
             objectName: "merge-search"
             width: parent.width - 48
             leadingIcon: "search"
-            placeholder: Tr.lang.t("people.merge.searchPlaceholder")
+            placeholder: Tr.lang.t("customers.searchPlaceholder")
             value: form.query
             onEdited: (t) => form.query = t
         }
@@ -79,7 +79,7 @@ DashDialog {
                 Text {
                     anchors.centerIn: parent
                     visible: list.count === 0
-                    text: Tr.lang.t(form.searching ? "people.merge.loading" : "people.merge.noResults")
+                    text: Tr.lang.t(form.searching ? "common.loading" : "common.noResults")
                     font: Theme.body; color: Theme.textSecondary
                 }
             }
@@ -101,11 +101,12 @@ DashDialog {
                     model: form.notes
                     delegate: Text {
                         required property var modelData
+                        objectName: modelData.key
                         width: notesColumn.width
                         wrapMode: Text.Wrap
                         horizontalAlignment: Text.AlignLeft
                         textFormat: Text.PlainText
-                        text: modelData
+                        text: modelData.text
                         font: Theme.small; color: Theme.textPrimary
                     }
                 }
@@ -122,7 +123,7 @@ DashDialog {
                 loading: form.busy
                 onClicked: form.submit()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("people.merge.cancel"); enabled: !form.busy; onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); enabled: !form.busy; onClicked: dialog.close() }
         }
     }
 }

@@ -39,7 +39,7 @@ Item {
             color: surface.fullScreen ? Theme.transparent : Theme.textMuted
             iconSize: surface.fullScreen ? 18 : 16
             variant: Kit.Ghost
-            label: Tr.lang.t("people.customers.close")
+            label: Tr.lang.t("common.close")
             onClicked: surface.closeRequested()
         }
         Column {

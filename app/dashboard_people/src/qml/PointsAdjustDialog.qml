@@ -42,16 +42,16 @@ DashDialog {
             width: parent.width - 48
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            text: Tr.lang.t("people.loyalty.adjustBody", "", { name: dialog.memberName, balance: Kit.lang.number(dialog.balance),
-                                                               unit: Tr.lang.t(dialog.visits ? "people.loyalty.unitStamps" : "people.loyalty.unitPoints",
+            text: Tr.lang.t("loyalty.adjustBody", "", { name: dialog.memberName, balance: Kit.lang.number(dialog.balance),
+                                                               unit: Tr.lang.t(dialog.visits ? "loyalty.unitStamps" : "loyalty.unitPoints",
                                                                                "", {}, dialog.balance) })
             font: Theme.small; color: Theme.textMuted
         }
         DashSegmentedControl {
             objectName: "adjust-mode"
             semanticLabel: Tr.lang.t("people.loyalty.adjustTitle")
-            options: [{ value: "add", label: Tr.lang.t("people.loyalty.adjustAdd") },
-                      { value: "deduct", label: Tr.lang.t("people.loyalty.adjustDeduct") }]
+            options: [{ value: "add", label: Tr.lang.t("loyalty.adjustAdd") },
+                      { value: "deduct", label: Tr.lang.t("loyalty.adjustDeduct") }]
             value: form.mode
             onChanged: (v) => form.mode = v
         }
@@ -71,8 +71,8 @@ DashDialog {
             objectName: "adjust-branch"
             visible: form.showBranch
             width: parent.width - 48
-            label: Tr.lang.t("people.loyalty.adjustBranch")
-            placeholder: Tr.lang.t("people.loyalty.adjustPickBranch")
+            label: Tr.lang.t("loyalty.adjustBranch")
+            placeholder: Tr.lang.t("loyalty.adjustPickBranch")
             options: form.branchOptions
             value: form.branchPick
             errorText: form.branchError
@@ -82,8 +82,8 @@ DashDialog {
             id: reasonField
             objectName: "adjust-reason"
             width: parent.width - 48
-            label: Tr.lang.t("people.loyalty.adjustReason")
-            placeholder: Tr.lang.t("people.loyalty.adjustReasonPlaceholder")
+            label: Tr.lang.t("loyalty.adjustReason")
+            placeholder: Tr.lang.t("loyalty.adjustReasonPlaceholder")
             value: form.reason
             errorText: form.reasonError
             onChanged: (text) => form.reason = text
@@ -94,11 +94,11 @@ DashDialog {
             width: parent.width - 48
             DashButton {
                 objectName: "adjust-submit"
-                text: Tr.lang.t("people.loyalty.adjustConfirm")
+                text: Tr.lang.t("loyalty.adjustConfirm")
                 loading: form.busy
                 onClicked: form.submit()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("people.loyalty.cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("loyalty.cancel"); onClicked: dialog.close() }
         }
     }
 }

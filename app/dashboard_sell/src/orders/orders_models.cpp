@@ -34,6 +34,11 @@ namespace palvo::app::sell {
 
 namespace {
 
+// A delivery's channel in words: the mall's own couriers, or anyone outside.
+const char* channel_text_key(const std::string& channel) {
+  return channel == "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside";
+}
+
 std::optional<std::string> non_empty(const std::string& s) {
   if (s.empty()) return std::nullopt;
   return s;
@@ -305,25 +310,25 @@ void OrdersPageModel::reload() {
         for (const auto& leg : o.payment_legs) {
           if (!payment.empty()) payment += " ";
           payment +=
-              label_of(*this, "sell.payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
+              label_of(*this, "payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
         }
       } else {
-        payment = label_of(*this, "sell.payments.", o.payment_method);
+        payment = label_of(*this, "payments.", o.payment_method);
       }
       // A delivery's reference carries a badge of its channel beside it.
       std::string channel, channel_label;
       if (o.order_type == "delivery") {
         channel = o.delivery_channel.value_or("");
-        channel_label = text(channel == "in_mall" ? "sell.channel.in_mall" : "sell.channel.outside");
+        channel_label = text(channel_text_key(channel));
       }
       // An offline-priced order says so, with the total today's menu gives when that differs.
       std::string price_hint;
       if (o.price_flagged.value_or(false)) {
-        price_hint = text("sell.orders.offlinePriceHint");
+        price_hint = text("orders.offlinePriceHint");
         if (o.price_expected_total && *o.price_expected_total != o.total_amount) {
           Json args = Json::object();
           args.add("amount", format.fmt_money(static_cast<double>(*o.price_expected_total)));
-          price_hint += " " + text("sell.orders.offlinePriceExpected", args);
+          price_hint += " " + text("orders.offlinePriceExpected", args);
         }
       }
       const std::string customer_name = o.customer_name.value_or("");
@@ -339,7 +344,7 @@ void OrdersPageModel::reload() {
                       {"teller", q(o.teller_name)},
                       {"waiter", q(o.waiter_name && !o.waiter_name->empty() ? *o.waiter_name : "\xE2\x80\x94")},
                       {"status", q(o.status)},
-                      {"statusLabel", q(label_of(*this, "sell.orderStatus.", o.status))},
+                      {"statusLabel", q(label_of(*this, "orderStatus.", o.status))},
                       {"payment", q(payment)},
                       {"tax", money(o.tax_amount)},
                       {"total", money(o.total_amount)},
@@ -348,6 +353,7 @@ void OrdersPageModel::reload() {
                       {"priceHint", q(price_hint)}});
     }
     const auto& s = v.value->summary;
+    list_summary_ = s;
     summary_ = {{"revenue", static_cast<double>(s.revenue)},
                 {"completed", static_cast<double>(s.completed)},
                 {"lineItems", static_cast<double>(s.line_items.value_or(0))},
@@ -355,6 +361,7 @@ void OrdersPageModel::reload() {
                 {"discounts", static_cast<double>(s.discounts)}};
     first_load_ = false;
     emit summaryChanged();
+    show_delivery();
     show_page(std::move(rows), v.value->total, v.value->total_pages);
   });
 }
@@ -365,29 +372,56 @@ void OrdersPageModel::watch_delivery() {
         [this](const AsyncValue<api::DeliverySalesReport>& v) {
           if (v.has_value()) last_delivery_ = *v.value;
           // A failed report without an earlier answer shows nothing.
-          const bool awaiting = !v.has_value() && !v.has_error() && !last_delivery_.has_value();
-          QVariantMap m;
-          m.insert("loading", awaiting);
-          const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
-          m.insert("shown", last_delivery_.has_value() && (r.total_orders > 0 || r.cancelled_orders > 0));
-          m.insert("revenue", static_cast<double>(r.total_revenue));
-          m.insert("orders", static_cast<double>(r.total_orders));
-          m.insert("avg", static_cast<double>(r.avg_order_value));
-          m.insert("fees", static_cast<double>(r.total_delivery_fees));
-          QVariantList channels;
-          for (const auto& ch : r.channels) {
-            channels.push_back(QVariantMap{{"channel", q(ch.channel)},
-                                           {"label", q(label_of(*this, "sell.channel.", ch.channel))},
-                                           {"revenue", static_cast<double>(ch.revenue)},
-                                           {"orders", static_cast<double>(ch.orders)},
-                                           {"fees", static_cast<double>(ch.delivery_fees)},
-                                           {"cancelled", static_cast<double>(ch.cancelled_orders)}});
-          }
-          m.insert("channels", channels);
-          if (m == delivery_) return;
-          delivery_ = std::move(m);
-          emit deliveryChanged();
+          delivery_awaiting_ = !v.has_value() && !v.has_error() && !last_delivery_.has_value();
+          show_delivery();
         });
+}
+
+bool OrdersPageModel::narrowed() const {
+  return !search_text().empty() || filter_value("waiter") || filter_value("status") || filter_value("payment") ||
+         filter_value("type");
+}
+
+void OrdersPageModel::show_delivery() {
+  QVariantMap m;
+  QVariantList channels;
+  auto channel = [&](const std::string& id, int64_t revenue, int64_t orders, int64_t fees, int64_t cancelled) {
+    channels.push_back(QVariantMap{{"channel", q(id)},
+                                   {"label", qtext(channel_text_key(id))},
+                                   {"revenue", static_cast<double>(revenue)},
+                                   {"orders", static_cast<double>(orders)},
+                                   {"fees", static_cast<double>(fees)},
+                                   {"cancelled", static_cast<double>(cancelled)}});
+  };
+  if (narrowed()) {
+    // The list's summary counts the completed deliveries among the filtered
+    // orders; it has no word on cancelled deliveries.
+    const bool has = list_summary_.has_value();
+    const api::OrderSummary s = list_summary_.value_or(api::OrderSummary{});
+    const int64_t orders = s.delivery_orders.value_or(0);
+    const int64_t revenue = s.delivery_revenue.value_or(0);
+    m.insert("loading", first_load_);
+    m.insert("shown", has && orders > 0);
+    m.insert("revenue", static_cast<double>(revenue));
+    m.insert("orders", static_cast<double>(orders));
+    m.insert("avg", static_cast<double>(orders > 0 ? revenue / orders : 0));
+    m.insert("fees", static_cast<double>(s.in_mall_fees.value_or(0) + s.outside_fees.value_or(0)));
+    channel("in_mall", s.in_mall_revenue.value_or(0), s.in_mall_orders.value_or(0), s.in_mall_fees.value_or(0), 0);
+    channel("outside", s.outside_revenue.value_or(0), s.outside_orders.value_or(0), s.outside_fees.value_or(0), 0);
+  } else {
+    const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
+    m.insert("loading", delivery_awaiting_);
+    m.insert("shown", last_delivery_.has_value() && (r.total_orders > 0 || r.cancelled_orders > 0));
+    m.insert("revenue", static_cast<double>(r.total_revenue));
+    m.insert("orders", static_cast<double>(r.total_orders));
+    m.insert("avg", static_cast<double>(r.avg_order_value));
+    m.insert("fees", static_cast<double>(r.total_delivery_fees));
+    for (const auto& ch : r.channels) channel(ch.channel, ch.revenue, ch.orders, ch.delivery_fees, ch.cancelled_orders);
+  }
+  m.insert("channels", channels);
+  if (m == delivery_) return;
+  delivery_ = std::move(m);
+  emit deliveryChanged();
 }
 
 void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) {
@@ -426,7 +460,7 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
     if (out.kind == ExportOutcome::Kind::Failed) {
       notify_error(out.error);
     } else if (out.path) {
-      notify_success("sell.orders.exported");
+      notify_success("orders.exported");
       emit exported(QString::fromStdString(*out.path));
     }
   });
@@ -469,10 +503,10 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
   const std::string dash = "\xE2\x80\x94";
   auto or_dash = [dash](const std::optional<std::string>& v) { return v && !v->empty() ? *v : dash; };
   auto payment_text = [&](const api::OrderExport& o) {
-    if (o.payment_legs.size() < 2) return label("sell.payments.", o.payment_method);
+    if (o.payment_legs.size() < 2) return label("payments.", o.payment_method);
     std::string out;
     for (const auto& leg : o.payment_legs) {
-      out += (out.empty() ? "" : " + ") + label("sell.payments.", leg.method) + " " + money_words(leg.amount);
+      out += (out.empty() ? "" : " + ") + label("payments.", leg.method) + " " + money_words(leg.amount);
     }
     return out;
   };
@@ -494,49 +528,49 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
                    coordinate_text(*o.delivery_lng);
       }
       rows.push_back({&o, payment_text(o),
-                      text(o.order_type == "delivery" ? "sell.orderType.delivery" : "sell.orderType.dine_in"),
-                      location, label("sell.orderStatus.", o.status),
-                      o.void_reason ? label("sell.voidReasons.", *o.void_reason) : dash});
+                      text(o.order_type == "delivery" ? "orders.delivery" : "orders.dineIn"),
+                      location, label("orderStatus.", o.status),
+                      o.void_reason ? label("orders.voidReasons.", *o.void_reason) : dash});
     }
     const std::vector<ExcelColumn<OrderRow>> columns = {
-        {text("sell.orders.col.ref"),
+        {text("orders.orderRef"),
          [](const OrderRow& r) { return LooseValue(order_plain_ref(r.o->order_number, r.o->order_ref)); },
          ExcelColumnType::Text, 16.0, false},
-        {text("sell.orders.col.date"), [](const OrderRow& r) { return LooseValue(r.o->created_at); },
+        {text("orders.date"), [](const OrderRow& r) { return LooseValue(r.o->created_at); },
          ExcelColumnType::DateTime, 20.0, false},
-        {text("sell.orders.col.teller"), [](const OrderRow& r) { return LooseValue(r.o->teller_name); },
+        {text("tills.teller"), [](const OrderRow& r) { return LooseValue(r.o->teller_name); },
          ExcelColumnType::Text, 18.0, false},
-        {text("sell.orders.col.waiter"), [or_dash](const OrderRow& r) { return LooseValue(or_dash(r.o->waiter_name)); },
+        {text("tills.waiter"), [or_dash](const OrderRow& r) { return LooseValue(or_dash(r.o->waiter_name)); },
          ExcelColumnType::Text, 18.0, false},
-        {text("sell.orders.col.customer"),
+        {text("orders.customer"),
          [or_dash](const OrderRow& r) { return LooseValue(or_dash(r.o->customer_name)); }, ExcelColumnType::Text, 18.0,
          false},
-        {text("sell.orders.col.payment"), [](const OrderRow& r) { return LooseValue(r.payment); },
+        {text("orders.paymentMethod"), [](const OrderRow& r) { return LooseValue(r.payment); },
          ExcelColumnType::Text, 18.0, false},
-        {text("sell.orders.col.staffComp"), [money](const OrderRow& r) { return money(order_staff_comp(r.o->items)); },
+        {text("orders.exportStaffComp"), [money](const OrderRow& r) { return money(order_staff_comp(r.o->items)); },
          ExcelColumnType::Money, 20.0, true},
-        {text("sell.orders.subtotal"), [money](const OrderRow& r) { return money(r.o->subtotal); },
+        {text("common.subtotal"), [money](const OrderRow& r) { return money(r.o->subtotal); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.discount"), [money](const OrderRow& r) { return money(r.o->discount_amount); },
+        {text("orders.discount"), [money](const OrderRow& r) { return money(r.o->discount_amount); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.col.tax"), [money](const OrderRow& r) { return money(r.o->tax_amount); },
+        {text("orders.tax"), [money](const OrderRow& r) { return money(r.o->tax_amount); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.tip"), [money](const OrderRow& r) { return money(r.o->tip_amount.value_or(0)); },
+        {text("orders.tip"), [money](const OrderRow& r) { return money(r.o->tip_amount.value_or(0)); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.deliveryFee"), [money](const OrderRow& r) { return money(r.o->delivery_fee); },
+        {text("orders.deliveryFee"), [money](const OrderRow& r) { return money(r.o->delivery_fee); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.col.total"), [money](const OrderRow& r) { return money(r.o->total_amount); },
+        {text("common.total"), [money](const OrderRow& r) { return money(r.o->total_amount); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.type"), [](const OrderRow& r) { return LooseValue(r.type); }, ExcelColumnType::Text, 14.0,
+        {text("orders.type"), [](const OrderRow& r) { return LooseValue(r.type); }, ExcelColumnType::Text, 14.0,
          false},
-        {text("sell.orders.col.location"), [](const OrderRow& r) { return LooseValue(r.location); },
+        {text("orders.location"), [](const OrderRow& r) { return LooseValue(r.location); },
          ExcelColumnType::Text, 34.0, false},
-        {text("sell.orders.col.status"), [](const OrderRow& r) { return LooseValue(r.status); },
+        {text("common.status"), [](const OrderRow& r) { return LooseValue(r.status); },
          ExcelColumnType::Text, 15.0, false},
-        {text("sell.orders.col.voidReason"), [](const OrderRow& r) { return LooseValue(r.reason); },
+        {text("orders.voidReason"), [](const OrderRow& r) { return LooseValue(r.reason); },
          ExcelColumnType::Text, 20.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), columns, rows, {}, true));
+    c.sheets.push_back(ExcelSheet::of("orders", text("nav.orders"), columns, rows, {}, true));
   }
 
   if (chosen("line_item")) {
@@ -564,45 +598,45 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       }
     }
     const std::vector<ExcelColumn<LineRow>> columns = {
-        {text("sell.orders.col.ref"),
+        {text("orders.orderRef"),
          [](const LineRow& r) { return LooseValue(order_plain_ref(r.o->order_number, r.o->order_ref)); },
          ExcelColumnType::Text, 16.0, false},
-        {text("sell.orders.col.date"), [](const LineRow& r) { return LooseValue(r.o->created_at); },
+        {text("orders.date"), [](const LineRow& r) { return LooseValue(r.o->created_at); },
          ExcelColumnType::DateTime, 20.0, false},
-        {text("sell.orders.col.payment"), [](const LineRow& r) { return LooseValue(r.payment); },
+        {text("orders.paymentMethod"), [](const LineRow& r) { return LooseValue(r.payment); },
          ExcelColumnType::Text, 18.0, false},
-        {text("sell.orders.col.waiter"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.o->waiter_name)); },
+        {text("tills.waiter"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.o->waiter_name)); },
          ExcelColumnType::Text, 18.0, false},
-        {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text,
+        {text("menu.item"), [](const LineRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text,
          22.0, false},
-        {text("sell.orders.col.size"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->size_label)); },
+        {text("menu.size"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->size_label)); },
          ExcelColumnType::Text, 12.0, false},
-        {text("sell.orders.col.quantity"), [](const LineRow& r) { return LooseValue(r.l->quantity); },
+        {text("common.qty"), [](const LineRow& r) { return LooseValue(r.l->quantity); },
          ExcelColumnType::Number, 10.0, true},
-        {text("sell.orders.col.unitPrice"), [money](const LineRow& r) { return money(r.l->unit_price); },
+        {text("common.price"), [money](const LineRow& r) { return money(r.l->unit_price); },
          ExcelColumnType::Money, 15.0, false},
-        {text("sell.orders.col.total"), [money](const LineRow& r) { return money(r.l->line_total); },
+        {text("common.total"), [money](const LineRow& r) { return money(r.l->line_total); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.col.staffComp"),
+        {text("orders.exportStaffComp"),
          [money](const LineRow& r) { return money(std::max<int64_t>(r.l->staff_comp_minor.value_or(0), 0)); },
          ExcelColumnType::Money, 20.0, true},
-        {text("sell.orders.col.staffCharged"),
+        {text("orders.exportStaffCharged"),
          [](const LineRow& r) {
            const auto staff = staff_drink_line(*r.l);
            return staff ? LooseValue(staff->charged) : LooseValue{};
          },
          ExcelColumnType::Money, 24.0, true},
-        {text("sell.orders.cogs"),
+        {text("orders.cogs"),
          [](const LineRow& r) { return r.l->line_cost ? LooseValue(*r.l->line_cost) : LooseValue{}; },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.col.addons"), [](const LineRow& r) { return LooseValue(r.addons); }, ExcelColumnType::Text,
+        {text("menu.addons"), [](const LineRow& r) { return LooseValue(r.addons); }, ExcelColumnType::Text,
          25.0, false},
-        {text("sell.orders.col.optionals"), [](const LineRow& r) { return LooseValue(r.optionals); },
+        {text("menu.optionals"), [](const LineRow& r) { return LooseValue(r.optionals); },
          ExcelColumnType::Text, 25.0, false},
-        {text("sell.orders.col.notes"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->notes)); },
+        {text("common.notes"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->notes)); },
          ExcelColumnType::Text, 20.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), columns, rows, {}, true));
+    c.sheets.push_back(ExcelSheet::of("lineItems", text("orders.lineItems"), columns, rows, {}, true));
   }
 
   if (chosen("payment")) {
@@ -616,21 +650,21 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       for (const auto& p : o.payments) rows.push_back({&o, &p});
     }
     const std::vector<ExcelColumn<PayRow>> columns = {
-        {text("sell.orders.col.ref"),
+        {text("orders.orderRef"),
          [](const PayRow& r) { return LooseValue(order_plain_ref(r.o->order_number, r.o->order_ref)); },
          ExcelColumnType::Text, 16.0, false},
-        {text("sell.orders.col.date"), [](const PayRow& r) { return LooseValue(r.o->created_at); },
+        {text("orders.date"), [](const PayRow& r) { return LooseValue(r.o->created_at); },
          ExcelColumnType::DateTime, 20.0, false},
-        {text("sell.orders.col.total"), [money](const PayRow& r) { return money(r.o->total_amount); },
+        {text("common.total"), [money](const PayRow& r) { return money(r.o->total_amount); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.col.payment"), [label](const PayRow& r) { return LooseValue(label("sell.payments.", r.p->method)); },
+        {text("orders.paymentMethod"), [label](const PayRow& r) { return LooseValue(label("payments.", r.p->method)); },
          ExcelColumnType::Text, 18.0, false},
-        {text("sell.orders.col.amount"), [money](const PayRow& r) { return money(r.p->amount); },
+        {text("common.amount"), [money](const PayRow& r) { return money(r.p->amount); },
          ExcelColumnType::Money, 15.0, true},
-        {text("sell.orders.col.reference"), [or_dash](const PayRow& r) { return LooseValue(or_dash(r.p->reference)); },
+        {text("orders.reference"), [or_dash](const PayRow& r) { return LooseValue(or_dash(r.p->reference)); },
          ExcelColumnType::Text, 18.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), columns, rows, {}, true));
+    c.sheets.push_back(ExcelSheet::of("payments", text("orders.payments"), columns, rows, {}, true));
   }
   if (!chosen("deduction")) return c;
 
@@ -666,36 +700,36 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
   std::stable_sort(totals.begin(), totals.end(),
                    [](const UseTotal& a, const UseTotal& b) { return a.quantity > b.quantity; });
   const std::vector<ExcelColumn<UseRow>> use_columns = {
-      {text("sell.orders.col.ref"), [](const UseRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 16.0,
+      {text("orders.orderRef"), [](const UseRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 16.0,
        false},
-      {text("sell.orders.col.date"), [](const UseRow& r) { return LooseValue(r.at); }, ExcelColumnType::DateTime, 20.0,
+      {text("orders.date"), [](const UseRow& r) { return LooseValue(r.at); }, ExcelColumnType::DateTime, 20.0,
        false},
-      {text("sell.orders.col.item"), [](const UseRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 22.0,
+      {text("menu.item"), [](const UseRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 22.0,
        false},
-      {text("sell.orders.col.ingredient"), [](const UseRow& r) { return LooseValue(r.d.ingredient_name); },
+      {text("inventory.ingredient"), [](const UseRow& r) { return LooseValue(r.d.ingredient_name); },
        ExcelColumnType::Text, 22.0, false},
-      {text("sell.orders.col.quantity"), [](const UseRow& r) { return LooseValue(r.d.quantity); },
+      {text("common.qty"), [](const UseRow& r) { return LooseValue(r.d.quantity); },
        ExcelColumnType::Number, 12.0, true},
-      {text("sell.orders.col.unit"), [label](const UseRow& r) { return LooseValue(label("units.", r.d.unit)); },
+      {text("inventory.unit"), [label](const UseRow& r) { return LooseValue(label("units.", r.d.unit)); },
        ExcelColumnType::Text, 10.0, false},
-      {text("sell.orders.col.source"), [](const UseRow& r) { return LooseValue(r.d.source.value_or("")); },
+      {text("common.source"), [](const UseRow& r) { return LooseValue(r.d.source.value_or("")); },
        ExcelColumnType::Text, 15.0, false},
-      {text("sell.orders.col.category"), [](const UseRow& r) { return LooseValue(r.d.category.value_or("")); },
+      {text("common.category"), [](const UseRow& r) { return LooseValue(r.d.category.value_or("")); },
        ExcelColumnType::Text, 15.0, false},
   };
-  c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("sell.orders.deductionsRaw"), use_columns, uses, {}, true));
+  c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("orders.deductionsRaw"), use_columns, uses, {}, true));
   const std::vector<ExcelColumn<UseTotal>> total_columns = {
-      {text("sell.orders.col.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); },
+      {text("inventory.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); },
        ExcelColumnType::Text, 25.0, false},
-      {text("sell.orders.col.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); },
+      {text("orders.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); },
        ExcelColumnType::Number, 15.0, true},
-      {text("sell.orders.col.unit"), [label](const UseTotal& r) { return LooseValue(label("units.", r.unit)); },
+      {text("inventory.unit"), [label](const UseTotal& r) { return LooseValue(label("units.", r.unit)); },
        ExcelColumnType::Text, 12.0, false},
-      {text("sell.orders.col.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); },
+      {text("orders.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); },
        ExcelColumnType::Integer, 12.0, true},
   };
   c.sheets.push_back(
-      ExcelSheet::of("deductionsAgg", text("sell.orders.deductionsAgg"), total_columns, totals, {}, true));
+      ExcelSheet::of("deductionsAgg", text("orders.deductionsAgg"), total_columns, totals, {}, true));
   return c;
 }
 
@@ -815,9 +849,9 @@ void OrderSheetModel::show_timeline() {
   const api::DeliveryOrder& d = *delivery_order_;
   const DashFormat& format = container()->read(formatProvider);
   static const std::vector<std::pair<const char*, const char*>> kSteps = {
-      {"received", "sell.timeline.received"},   {"confirmed", "sell.timeline.confirmed"},
-      {"preparing", "sell.timeline.preparing"}, {"ready", "sell.timeline.ready"},
-      {"out_for_delivery", "sell.timeline.outForDelivery"}, {"delivered", "sell.timeline.delivered"}};
+      {"received", "deliveryTimeline.received"},   {"confirmed", "deliveryTimeline.confirmed"},
+      {"preparing", "deliveryTimeline.preparing"}, {"ready", "deliveryTimeline.ready"},
+      {"out_for_delivery", "deliveryTimeline.outForDelivery"}, {"delivered", "deliveryTimeline.delivered"}};
   const std::vector<std::optional<DateTime>> times = {d.created_at,  d.confirmed_at,        d.preparing_at,
                                                       d.ready_at,    d.out_for_delivery_at, d.delivered_at};
   int k = -1;
@@ -827,7 +861,7 @@ void OrderSheetModel::show_timeline() {
   QVariantMap m;
   m.insert("shown", true);
   const bool stopped = d.status == "cancelled" || d.status == "rejected";
-  m.insert("cancelled", stopped ? q(label_of(*this, "sell.orderStatus.", d.status)) : QString());
+  m.insert("cancelled", stopped ? q(label_of(*this, "orderStatus.", d.status)) : QString());
   QVariantList steps;
   if (!stopped) {
     for (size_t i = 0; i < kSteps.size(); ++i) {
@@ -855,10 +889,10 @@ void OrderSheetModel::show_timeline() {
     Json args = Json::object();
     args.add("contact", who);
     if (owner_name_ && !owner_name_->empty()) {
-      args.add("owner", *owner_name_);
-      contact = qtext("sell.timeline.orderedByFor", args);
+      // The words stay apart from the names, so each language places its own.
+      contact = q(text("customers.orderedBy") + " " + *owner_name_ + " " + text("customers.orderedFor") + " " + who);
     } else {
-      contact = qtext("sell.timeline.orderedForSomeoneElse", args);
+      contact = qtext("customers.orderedForSomeoneElse", args);
     }
   }
   m.insert("contact", contact);
@@ -893,7 +927,7 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
     Json args = Json::object();
     args.add("units", reward->units ? std::to_string(*reward->units) : std::string("\xE2\x80\x94"));
     args.add("amount", money(reward->covered));
-    details << qtext("sell.orders.rewardCovers", args);
+    details << qtext("orders.rewardCovers", args);
   }
   details << q("\xC3\x97 " + format.fmt_number(static_cast<double>(l.quantity)) + " \xC2\xB7 " + money(l.unit_price));
   if (in_combo) {
@@ -905,7 +939,7 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
     if (l.combo_surcharge.value_or(0) > 0) {
       Json args = Json::object();
       args.add("amount", money(*l.combo_surcharge));
-      parts.push_back(text("sell.combos.upgrade", args));
+      parts.push_back(text("combos.order.upgrade", args));
     }
     std::string note;
     for (const auto& p : parts) note += (note.empty() ? "" : " \xC2\xB7 ") + p;
@@ -913,9 +947,9 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
   } else if (l.deal_minor.value_or(0) >= 1) {
     const api::OrderDeal* deal = deal_of_line(deals, l.id);
     Json args = Json::object();
-    args.add("deal", deal ? translated_name(deal->name, &deal->name_translations, language) : text("sell.combos.aDeal"));
+    args.add("deal", deal ? translated_name(deal->name, &deal->name_translations, language) : text("combos.order.aDeal"));
     args.add("amount", money(-*l.deal_minor));
-    details << qtext("sell.combos.dealCut", args);
+    details << qtext("combos.order.dealCut", args);
   }
   QStringList addons;
   for (const auto& a : l.addons) {
@@ -927,7 +961,7 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
     } else {
       Json args = Json::object();
       args.add("amount", unbroken(money(-comp)));
-      t += " (" + unbroken(money(addon_normal_total(a))) + ") " + text("sell.orders.staffCompAddon", args);
+      t += " (" + unbroken(money(addon_normal_total(a))) + ") " + text("orders.staffCompAddon", args);
     }
     addons << q(t);
   }
@@ -938,13 +972,13 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
     if (o.price >= 1) name += " +" + money(o.price);
     optionals << q(name);
   }
-  std::string cost = text("sell.orders.cost") + ": " + (l.line_cost ? money(*l.line_cost) : std::string("\xE2\x80\x94"));
-  if (l.cost_missing) cost += " \xC2\xB7 " + text("sell.orders.costMissing");
+  std::string cost = text("orders.cost") + ": " + (l.line_cost ? money(*l.line_cost) : std::string("\xE2\x80\x94"));
+  if (l.cost_missing) cost += " \xC2\xB7 " + text("orders.costMissing");
   QVariantList staff_rows;
   if (staff && staff->comp > 0) {
-    staff_rows.push_back(QVariantMap{{"label", qtext("sell.orders.staffLineNormal")}, {"value", q(money(staff->normal))}, {"strong", false}});
-    staff_rows.push_back(QVariantMap{{"label", qtext("sell.orders.staffLineComp")}, {"value", q(money(-staff->comp))}, {"strong", false}});
-    staff_rows.push_back(QVariantMap{{"label", qtext("sell.orders.staffLineCharged")}, {"value", q(money(staff->charged))}, {"strong", true}});
+    staff_rows.push_back(QVariantMap{{"label", qtext("orders.staffLineNormal")}, {"value", q(money(staff->normal))}, {"strong", false}});
+    staff_rows.push_back(QVariantMap{{"label", qtext("orders.staffLineComp")}, {"value", q(money(-staff->comp))}, {"strong", false}});
+    staff_rows.push_back(QVariantMap{{"label", qtext("orders.staffLineCharged")}, {"value", q(money(staff->charged))}, {"strong", true}});
   }
   QVariantList ingredients;
   const auto deductions = deductions_of(l);
@@ -986,7 +1020,7 @@ QVariantMap OrderSheetModel::line_card(const api::OrderItemFull& l, bool in_comb
                      {"staff", staff_rows},
                      {"ingredients", ingredients},
                      {"ingredientsTitle",
-                      q(text("sell.orders.ingredientsUsed") + " (" + std::to_string(deductions.size()) + ")")}};
+                      q(text("orders.ingredientsUsed") + " (" + std::to_string(deductions.size()) + ")")}};
 }
 
 void OrderSheetModel::show() {
@@ -1010,26 +1044,26 @@ void OrderSheetModel::show() {
   if (rewards.loyalty_customer_id) {
     if (rewards.member_name && may_open_member() && has_customer_opener) {
       info.push_back(QVariantMap{{"key", "member"},
-                                 {"label", qtext("sell.orders.loyaltyMember")},
+                                 {"label", qtext("orders.loyaltyMember")},
                                  {"kind", "link"},
                                  {"value", q(*rewards.member_name)},
                                  {"id", q(*rewards.loyalty_customer_id)},
                                  {"linkable", true}});
     } else {
-      row("member", "sell.orders.loyaltyMember",
-          rewards.member_name ? *rewards.member_name : text("sell.orders.loyaltyMemberForgotten"));
+      row("member", "orders.loyaltyMember",
+          rewards.member_name ? *rewards.member_name : text("orders.loyaltyMemberForgotten"));
     }
   }
-  row("date", "sell.orders.col.date", format.fmt_date_time_full(LooseValue(o.created_at)));
-  row("teller", "sell.orders.col.teller", o.teller_name);
+  row("date", "common.date", format.fmt_date_time_full(LooseValue(o.created_at)));
+  row("teller", "tills.teller", o.teller_name);
   if (o.started_by_name && o.started_by != std::optional<std::string>(o.teller_id)) {
-    row("startedBy", "sell.orders.startedBy", *o.started_by_name);
+    row("startedBy", "orders.startedBy", *o.started_by_name);
   }
-  if (o.waiter_name && !o.waiter_name->empty()) row("waiter", "sell.orders.col.waiter", *o.waiter_name);
+  if (o.waiter_name && !o.waiter_name->empty()) row("waiter", "tills.waiter", *o.waiter_name);
   if (o.customer_name && !o.customer_name->empty()) {
     const bool linkable = people && has_customer_opener && o.customer_id && !o.customer_id->empty();
     info.push_back(QVariantMap{{"key", "customer"},
-                               {"label", qtext("sell.orders.col.customer")},
+                               {"label", qtext("orders.customer")},
                                {"kind", linkable ? "link" : "text"},
                                {"value", q(*o.customer_name)},
                                {"id", q(o.customer_id.value_or(""))},
@@ -1037,24 +1071,24 @@ void OrderSheetModel::show() {
   }
   QStringList badges;
   if (o.payment_legs.size() < 2) {
-    badges << q(label_of(*this, "sell.payments.", o.payment_method));
+    badges << q(label_of(*this, "payments.", o.payment_method));
   } else {
     for (const auto& leg : o.payment_legs) {
-      badges << q(label_of(*this, "sell.payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount)));
+      badges << q(label_of(*this, "payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount)));
     }
   }
-  info.push_back(QVariantMap{{"key", "payment"}, {"label", qtext("sell.orders.payment")}, {"kind", "badges"}, {"badges", badges}});
+  info.push_back(QVariantMap{{"key", "payment"}, {"label", qtext("orders.payment")}, {"kind", "badges"}, {"badges", badges}});
 
   QVariantMap voided;
   if (o.status == "voided" && o.void_reason) {
-    voided = {{"title", qtext("sell.orderStatus.voided")},
-              {"body", q(label_of(*this, "sell.voidReasons.", *o.void_reason))},
+    voided = {{"title", qtext("orderStatus.voided")},
+              {"body", q(label_of(*this, "orders.voidReasons.", *o.void_reason))},
               {"note", q(o.void_note.value_or(""))}};
   }
   QString channel, channel_key;
   if (o.order_type == "delivery") {
-    channel = o.delivery ? qtext(o.delivery->channel == "in_mall" ? "sell.delivery.inMall" : "sell.delivery.outside")
-                         : qtext("sell.orderType.delivery");
+    channel = o.delivery ? qtext(channel_text_key(o.delivery->channel))
+                         : qtext("orders.delivery");
     if (o.delivery) channel_key = q(o.delivery->channel);
   }
   order_ = {{"id", q(o.id)},
@@ -1062,7 +1096,7 @@ void OrderSheetModel::show() {
             {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
             {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
             {"status", q(o.status)},
-            {"statusLabel", q(label_of(*this, "sell.orderStatus.", o.status))},
+            {"statusLabel", q(label_of(*this, "orderStatus.", o.status))},
             {"tone", q(tone)},
             {"date", q(format.fmt_date_time_full(LooseValue(o.created_at)))},
             {"channel", channel},
@@ -1083,7 +1117,7 @@ void OrderSheetModel::show() {
       if (l.combo_unit_price) {
         Json args = Json::object();
         args.add("price", format.fmt_money(static_cast<double>(*l.combo_unit_price)));
-        each = text("sell.combos.each", args);
+        each = text("combos.order.each", args);
       }
       lines_.push_back(QVariantMap{
           {"kind", "combo"},
@@ -1108,7 +1142,7 @@ void OrderSheetModel::show() {
     QVariantList shown;
     for (const auto& r : drows) shown.push_back(QVariantMap{{"label", qtext(r.label)}, {"value", q(r.value)}});
     delivery_ = {{"shown", true},
-                 {"channel", qtext(d.channel == "in_mall" ? "sell.delivery.inMall" : "sell.delivery.outside")},
+                 {"channel", qtext(channel_text_key(d.channel))},
                  {"rows", shown},
                  {"maps", q(maps_link(o.delivery_lat, o.delivery_lng))}};
   }
@@ -1121,37 +1155,37 @@ void OrderSheetModel::show() {
   const int64_t staff = order_staff_comp(o.items);
   const int64_t deals_total = order_deals_total(deals);
   if (staff > 0 || deals_total > 0) {
-    line("before", qtext("sell.orders.beforeStaffDrinks"), o.subtotal + staff + deals_total);
-    if (staff > 0) line("staff", qtext("sell.orders.staffDrinks"), -staff);
+    line("before", qtext("orders.beforeStaffDrinks"), o.subtotal + staff + deals_total);
+    if (staff > 0) line("staff", qtext("orders.staffDrinks"), -staff);
     for (const auto& d : deals) line("deal", q(translated_name(d.name, &d.name_translations, language)), -d.discount);
   }
-  line("subtotal", qtext("sell.orders.subtotal"), o.subtotal);
+  line("subtotal", qtext("common.subtotal"), o.subtotal);
   if (rewards.covered_total > 0 || rewards.loyalty_customer_id) {
     Json args = Json::object();
     if (rewards.member_name) args.add("name", *rewards.member_name);
-    const QString label = rewards.member_name ? qtext("sell.orders.loyaltyRewardsFor", args) : qtext("sell.orders.rewards");
+    const QString label = rewards.member_name ? qtext("orders.loyaltyRewardsFor", args) : qtext("orders.loyaltyRewards");
     totals_.push_back(QVariantMap{{"key", "rewards"}, {"label", label},
                                   {"value", rewards.covered_total < 1 ? QString("\xE2\x80\x94") : money(-rewards.covered_total)},
                                   {"strong", false}, {"struck", false}, {"note", QString()}});
   }
   if (o.discount_amount > 0) {
     const auto who = discount_attribution([this](const std::string& k, const Json& a) { return text(k, a); }, o);
-    line("discount", qtext("sell.orders.discount"), -o.discount_amount, q(who.value_or("")));
+    line("discount", qtext("orders.discount"), -o.discount_amount, q(who.value_or("")));
   }
-  if (o.tax_amount > 0) line("tax", qtext("sell.orders.tax"), o.tax_amount);
-  if (o.tip_amount.value_or(0) != 0) line("tip", qtext("sell.orders.tip"), *o.tip_amount);
-  if (o.delivery_fee > 0) line("deliveryFee", qtext("sell.orders.deliveryFee"), o.delivery_fee);
-  totals_.push_back(QVariantMap{{"key", "total"}, {"label", qtext("sell.orders.total")}, {"value", money(o.total_amount)},
+  if (o.tax_amount > 0) line("tax", qtext("orders.tax"), o.tax_amount);
+  if (o.tip_amount.value_or(0) != 0) line("tip", qtext("orders.tip"), *o.tip_amount);
+  if (o.delivery_fee > 0) line("deliveryFee", qtext("orders.deliveryFee"), o.delivery_fee);
+  totals_.push_back(QVariantMap{{"key", "total"}, {"label", qtext("common.total")}, {"value", money(o.total_amount)},
                                 {"strong", true}, {"struck", o.status == "voided"}, {"note", QString()}});
 
   cogs_.clear();
   if (!o.items.empty()) {
     const OrderCogs c = order_cogs(o);
-    std::string profit = text("sell.orders.grossProfit") + ": " + (c.partial ? "\xE2\x89\xA4 " : "") +
+    std::string profit = text("orders.grossProfit") + ": " + (c.partial ? "\xE2\x89\xA4 " : "") +
                          format.fmt_money(static_cast<double>(c.gross_profit));
     if (c.margin) profit += " (" + format.fmt_percent(*c.margin) + ")";
     cogs_ = {{"shown", true},
-             {"cost", q(text("sell.orders.cogs") + ": " + (c.partial ? "\xE2\x89\xA5 " : "") +
+             {"cost", q(text("orders.cogs") + ": " + (c.partial ? "\xE2\x89\xA5 " : "") +
                         format.fmt_money(static_cast<double>(c.cogs)))},
              {"profit", q(profit)}};
   }
@@ -1170,22 +1204,22 @@ std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
     return v;
   };
   std::vector<DeliveryRow> rows;
-  rows.push_back({"sell.delivery.phone", d.customer_phone});
+  rows.push_back({"orders.phone", d.customer_phone});
   std::string address;
   auto part = [&](const std::string& p) { address += (address.empty() ? "" : " \u00B7 ") + p; };
   for (const auto* v : {&d.place_name, &d.address_line, &d.landmark}) {
     if (!blank(*v)) part(trim(**v));
   }
-  if (!blank(d.floor)) part(text("sell.delivery.floor") + " " + trim(*d.floor));
-  if (!blank(d.unit_number)) part(text("sell.delivery.unit") + " " + trim(*d.unit_number));
-  if (!address.empty()) rows.push_back({"sell.delivery.address", address});
-  if (d.delivery_notes && !d.delivery_notes->empty()) rows.push_back({"sell.delivery.notes", *d.delivery_notes});
-  if (d.zone_name && !d.zone_name->empty()) rows.push_back({"sell.delivery.zone", *d.zone_name});
+  if (!blank(d.floor)) part(text("orders.floor") + " " + trim(*d.floor));
+  if (!blank(d.unit_number)) part(text("orders.unit") + " " + trim(*d.unit_number));
+  if (!address.empty()) rows.push_back({"orders.address", address});
+  if (d.delivery_notes && !d.delivery_notes->empty()) rows.push_back({"orders.deliveryNotes", *d.delivery_notes});
+  if (d.zone_name && !d.zone_name->empty()) rows.push_back({"orders.zone", *d.zone_name});
   if (d.road_distance_meters) {
-    rows.push_back({"sell.delivery.distance", one_decimal(static_cast<double>(*d.road_distance_meters) / 1000.0) +
-                                                  " " + text("sell.delivery.km")});
+    rows.push_back({"orders.distance", one_decimal(static_cast<double>(*d.road_distance_meters) / 1000.0) +
+                                                  " " + text("orders.km")});
   }
-  if (d.delivery_ref && !d.delivery_ref->empty()) rows.push_back({"sell.delivery.ref", *d.delivery_ref});
+  if (d.delivery_ref && !d.delivery_ref->empty()) rows.push_back({"orders.deliveryRef", *d.delivery_ref});
   return rows;
 }
 
@@ -1221,7 +1255,7 @@ bool VoidDialogModel::noteMissing() const {
   return reason_ == "other" && trimmed(note_).empty();
 }
 QString VoidDialogModel::noteError() const {
-  return noteMissing() ? qtext("sell.void.noteRequired") : QString();
+  return noteMissing() ? qtext("orders.voidNoteRequired") : QString();
 }
 QStringList VoidDialogModel::reasons() const {
   return {"customer_request", "wrong_order", "quality_issue", "other"};
@@ -1244,7 +1278,7 @@ void VoidDialogModel::submit() {
         emit changed();
         emit voided();
       },
-      WriteNotice{"sell.void.done"});
+      WriteNotice{"orders.voided"});
 }
 
 }  // namespace palvo::app::sell
@@ -1324,6 +1358,7 @@ OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {
 void OrdersExportModel::reload() {
   // The workbook's logo is the organisation's brand: read ahead of the export.
   if (!org().empty()) prefetch(*container(), publicBrandProvider, org());
+  watch_estimate();
   if (branch().empty()) {
     branch_name_.clear();
     emit changed();
@@ -1343,7 +1378,7 @@ void OrdersExportModel::reload() {
 QVariantList OrdersExportModel::presets() const {
   QVariantList out;
   for (const auto& p : export_presets()) {
-    const std::string stem = "sell.export.presets." + stem_of(p.id);
+    const std::string stem = "ordersExport.presets." + stem_of(p.id);
     out.push_back(QVariantMap{{"id", q(p.id)},
                               {"label", qtext(stem + ".label")},
                               {"desc", qtext(stem + ".desc")},
@@ -1357,6 +1392,7 @@ void OrdersExportModel::setPreset(const QString& id) {
   const ExportPreset& p = preset_of(id.toStdString());
   preset_ = p.id;
   grains_ = std::set<std::string>(p.grains.begin(), p.grains.end());
+  watch_estimate();
   emit changed();
 }
 
@@ -1364,7 +1400,7 @@ QVariantList OrdersExportModel::grains() const {
   QVariantList out;
   for (const auto& g : export_grains()) {
     out.push_back(
-        QVariantMap{{"id", q(g)}, {"label", qtext("sell.export.grains." + g)}, {"ticked", grains_.contains(g)}});
+        QVariantMap{{"id", q(g)}, {"label", qtext("ordersExport.grains." + g)}, {"ticked", grains_.contains(g)}});
   }
   return out;
 }
@@ -1383,10 +1419,38 @@ void OrdersExportModel::setFileName(const QString& v) {
   emit changed();
 }
 
-void OrdersExportModel::setRowEstimate(int n) {
-  if (n == row_estimate_) return;
-  row_estimate_ = n;
-  emit changed();
+OrdersQuery OrdersExportModel::estimate_query() const {
+  const PeriodRange period = container() ? container()->read(periodRangeProvider) : PeriodRange{};
+  OrdersQuery k;
+  k.branch_id = non_empty(branch());
+  auto filter = [this](const char* key) -> std::optional<std::string> {
+    const auto it = filters_.find(key);
+    if (it == filters_.end()) return std::nullopt;
+    return it->second;
+  };
+  k.till_id = filter("till");
+  k.from = period.from;
+  k.to = period.to;
+  k.teller = filter("teller");
+  k.waiter = filter("waiter");
+  k.status = effective("status");
+  k.payment = effective("payment");
+  return k;
+}
+
+void OrdersExportModel::watch_estimate() {
+  // One read at a time: a preset's filters replace the previous one's.
+  estimate_ = Subscription();
+  if (!container() || org().empty()) return;
+  estimate_ = container()->listen(
+      ordersListProvider, estimate_query(),
+      [this](const AsyncValue<api::PaginatedOrders>& v) {
+        const int n = v.has_value() ? static_cast<int>(v.value->total) : 0;
+        if (n == row_estimate_) return;
+        row_estimate_ = n;
+        emit changed();
+      },
+      true);
 }
 
 void OrdersExportModel::setFilters(const QVariantMap& filters) {
@@ -1438,25 +1502,25 @@ QVariantList OrdersExportModel::summary() const {
   const auto status = effective("status");
   // A method shows through its words when it has them, else as the service
   // takes it (the platform reconciliation's pair of methods reads as sent).
-  const std::string pay_text = payment ? label_of(*this, "sell.payments.", *payment) : text("sell.orders.allPayments");
+  const std::string pay_text = payment ? label_of(*this, "payments.", *payment) : text("orders.allPayments");
   auto item = [&](const char* label, const std::string& value) {
     out.push_back(QVariantMap{{"label", qtext(label)}, {"value", q(value)}});
   };
-  item("sell.export.branch", name.empty() ? std::string("\xE2\x80\x94") : name);
-  item("sell.orders.col.date", dates);
-  item("sell.orders.payment", pay_text);
-  item("sell.orders.status", status ? label_of(*this, "sell.orderStatus.", *status) : text("sell.orders.allStatuses"));
+  item("orders.branch", name.empty() ? std::string("\xE2\x80\x94") : name);
+  item("common.date", dates);
+  item("orders.payment", pay_text);
+  item("common.status", status ? label_of(*this, "orderStatus.", *status) : text("orders.allStatuses"));
   return out;
 }
 
 void OrdersExportModel::run() {
   if (!container() || busy_) return;
   if (branch().empty()) {
-    notify(NoticeKind::Error, qtext("sell.export.selectBranch"));
+    notify(NoticeKind::Error, qtext("ordersExport.selectBranchError"));
     return;
   }
   if (grains_.empty()) {
-    notify(NoticeKind::Error, qtext("sell.export.noGrains"));
+    notify(NoticeKind::Error, qtext("ordersExport.noGrainsSelected"));
     return;
   }
   const PeriodRange period = container()->read(periodRangeProvider);
@@ -1480,9 +1544,9 @@ void OrdersExportModel::run() {
   std::string meta;
   {
     const DashFormat& format = container()->read(formatProvider);
-    meta = text("sell.export.branch") + ": " + branch_name() + " \xC2\xB7 " + export_period_dates(format, period);
-    if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "sell.payments.", *pay);
-    if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "sell.orderStatus.", *st);
+    meta = text("orders.branch") + ": " + branch_name() + " \xC2\xB7 " + export_period_dates(format, period);
+    if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "payments.", *pay);
+    if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "orderStatus.", *st);
   }
   // The organisation's logo when its brand has been read; the exporter puts
   // the product's own in its place otherwise.
@@ -1515,7 +1579,7 @@ void OrdersExportModel::run() {
     if (orders.empty()) {
       busy_ = false;
       emit changed();
-      notify(NoticeKind::Error, qtext("sell.export.noOrders"));
+      notify(NoticeKind::Error, qtext("ordersExport.noOrders"));
       return;
     }
     ExcelConfig config = orders_workbook(orders, tr, lang_code, base, grains, money_text);

@@ -116,9 +116,12 @@ class OrdersPageModel : public ListScreenModel {
   Q_PROPERTY(QString excludeSearch READ excludeSearch WRITE setExcludeSearch NOTIFY excludedChanged)
   // The menu items to choose from have come (until then the list says it is loading).
   Q_PROPERTY(bool excludeLoaded READ excludeLoaded NOTIFY excludedChanged)
-  // The period's delivery figures: {shown, loading, revenue, orders, avg, fees,
+  // The delivery figures: {shown, loading, revenue, orders, avg, fees,
   // channels: [{channel, label, revenue, orders, fees, cancelled}]}; shown only
-  // when the period has a delivered or cancelled delivery order.
+  // when there is a delivered or cancelled delivery order. Without a filter
+  // they are the period's delivery report; once a filter narrows the list they
+  // come from the list's own summary, so they count the same orders as the key
+  // figures above them (the report knows nothing of the filters).
   Q_PROPERTY(QVariantMap delivery READ delivery NOTIFY deliveryChanged)
 
  public:
@@ -176,9 +179,14 @@ class OrdersPageModel : public ListScreenModel {
 
  private:
   void watch_delivery();
+  // Builds the delivery figures from the source the filters call for.
+  void show_delivery();
+  bool narrowed() const;
   std::string till_;
+  std::optional<api::OrderSummary> list_summary_;
   QVariantMap delivery_;
   std::optional<api::DeliverySalesReport> last_delivery_;
+  bool delivery_awaiting_ = false;
   QVariantMap summary_;
   bool first_load_ = true;
   bool exporting_ = false;
@@ -340,7 +348,10 @@ class OrdersExportModel : public ScreenModel {
   Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
   Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY changed)
   Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY changed)
-  Q_PROPERTY(int rowEstimate READ rowEstimate WRITE setRowEstimate NOTIFY changed)
+  // How many orders the export would take: the page's orders under the
+  // filters the export sends (the preset's status and payment in place of the
+  // page's), 0 until known.
+  Q_PROPERTY(int rowEstimate READ rowEstimate NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
   Q_PROPERTY(bool canRun READ canRun NOTIFY changed)
 
@@ -356,7 +367,6 @@ class OrdersExportModel : public ScreenModel {
   void setFileName(const QString& v);
   QString suggestedName() const;
   int rowEstimate() const { return row_estimate_; }
-  void setRowEstimate(int n);
   bool busy() const { return busy_; }
   bool canRun() const { return !busy_ && !grains_.empty() && !branch().empty(); }
   // The page's own filters: "status", "payment", "teller", "waiter", "till" ("" for none).
@@ -370,6 +380,8 @@ class OrdersExportModel : public ScreenModel {
 
   // The filters the export sends: the page's, with the preset's status and payment in their place.
   std::optional<std::string> effective(const char* key) const;
+  // The list read whose count is the estimate.
+  OrdersQuery estimate_query() const;
 
  signals:
   void changed();
@@ -381,6 +393,7 @@ class OrdersExportModel : public ScreenModel {
 
  private:
   std::string branch_name() const { return branch_name_; }
+  void watch_estimate();
   std::string preset_ = "accountant_daily";
   std::set<std::string> grains_ = {"order"};
   std::string file_name_;
@@ -388,6 +401,7 @@ class OrdersExportModel : public ScreenModel {
   bool busy_ = false;
   std::map<std::string, std::string> filters_;
   std::string branch_name_;  // the last one read, kept while it reads again
+  Subscription estimate_;
 };
 
 }  // namespace palvo::app::sell

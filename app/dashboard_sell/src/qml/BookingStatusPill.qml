@@ -8,7 +8,7 @@ import Palvo.Scaffold
 // no text for reads as itself with its first underscore made a blank.
 DashStatusPill {
     property string status
-    label: Tr.lang.t("sell.bookingStatus." + status, status.replace("_", " "))
+    label: Tr.lang.t("bookings.status." + status, status.replace("_", " "))
     tone: status === "confirmed" ? Theme.Accent
         : status === "seated" ? Theme.Success
         : status === "no_show" ? Theme.Danger : Theme.Neutral

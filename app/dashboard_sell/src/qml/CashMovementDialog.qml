@@ -22,19 +22,19 @@ DashDialog {
         Column {
             width: parent.width - 48
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("sell.tills.movementTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("sell.tills.movementDesc"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            Text { width: parent.width; text: Tr.lang.t("tills.cashMovement"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("tills.cashMovementDesc"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
         }
         Row {
             objectName: "cash-direction"
             width: parent.width - 48
             spacing: 8
             Accessible.role: Accessible.Grouping
-            Accessible.name: Tr.lang.t("sell.tills.direction")
+            Accessible.name: Tr.lang.t("tills.cashDialog.direction")
             DirectionButton {
                 objectName: "cash-direction-in"
                 width: (parent.width - 8) / 2
-                label: Tr.lang.t("sell.tills.cashIn")
+                label: Tr.lang.t("tills.cashIn")
                 glyph: "arrow-down-left"
                 tone: Theme.Success
                 selected: form.direction === "in"
@@ -43,7 +43,7 @@ DashDialog {
             DirectionButton {
                 objectName: "cash-direction-out"
                 width: (parent.width - 8) / 2
-                label: Tr.lang.t("sell.tills.cashOut")
+                label: Tr.lang.t("tills.cashOut")
                 glyph: "arrow-up-right"
                 tone: Theme.Danger
                 selected: form.direction === "out"
@@ -53,7 +53,7 @@ DashDialog {
         SellAmountField {
             objectName: "cash-amount"
             width: parent.width - 48
-            label: Tr.lang.t("sell.tills.amount")
+            label: Tr.lang.t("common.amount")
             value: form.amount
             // Only text that cannot be read exactly is named; a missing amount just waits.
             errorText: form.amountError
@@ -62,8 +62,8 @@ DashDialog {
         DashTextField {
             objectName: "cash-note"
             width: parent.width - 48
-            label: Tr.lang.t("sell.tills.notes")
-            placeholder: Tr.lang.t("sell.tills.notePlaceholder")
+            label: Tr.lang.t("common.notes")
+            placeholder: Tr.lang.t("tills.cashNotePlaceholder")
             value: form.note
             onChanged: (text) => form.note = text
         }
@@ -71,8 +71,8 @@ DashDialog {
             spacing: 8
             layoutDirection: Qt.RightToLeft
             width: parent.width - 48
-            DashButton { objectName: "cash-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("sell.tills.save"); loading: form.busy; onClicked: form.submit() }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "cash-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("common.save"); loading: form.busy; onClicked: form.submit() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

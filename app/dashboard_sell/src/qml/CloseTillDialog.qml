@@ -39,7 +39,7 @@ DashDialog {
                 spacing: 4
                 Text {
                     width: parent.width
-                    text: Tr.lang.t("sell.tills.closeTill")
+                    text: Tr.lang.t("tills.closeTill")
                     font: Theme.paneTitle; color: Theme.textPrimary
                     textFormat: Text.PlainText
                     Accessible.role: Accessible.Heading
@@ -48,7 +48,7 @@ DashDialog {
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: Tr.lang.t("sell.tills.closeDesc")
+                    text: Tr.lang.t("tills.closeDesc")
                     font: Theme.small; color: Theme.textSecondary
                     textFormat: Text.PlainText
                 }
@@ -82,17 +82,17 @@ DashDialog {
                     SellAmountField {
                         objectName: "closing-cash"
                         width: parent.width
-                        label: Tr.lang.t("sell.tills.closingCash")
+                        label: Tr.lang.t("tills.closingCash")
                         required: true
                         value: form.counted
-                        errorText: form.countedError.length > 0 ? form.countedError : (form.cashInvalid ? Tr.lang.t("sell.tills.cashRequired") : "")
+                        errorText: form.countedError.length > 0 ? form.countedError : (form.cashInvalid ? Tr.lang.t("tills.cashRequired") : "")
                         onChanged: (text) => form.counted = text
                         onSubmitted: form.submit()
                     }
                     Text {
                         objectName: "close-expected-cash"
                         width: parent.width
-                        text: Tr.lang.t("sell.tills.expectedCash") + ": " + form.expected
+                        text: Tr.lang.t("tills.expectedCash") + ": " + form.expected
                         font: Theme.small; color: Theme.textSecondary
                         textFormat: Text.PlainText
                     }
@@ -101,7 +101,7 @@ DashDialog {
                 DashTextAreaField {
                     objectName: "close-note"
                     width: parent.width
-                    label: Tr.lang.t("sell.tills.notes")
+                    label: Tr.lang.t("common.notes")
                     minLines: 2
                     maxLines: 4
                     value: form.note
@@ -115,9 +115,9 @@ DashDialog {
                     width: parent.width
                     spacing: 8
                     Accessible.role: Accessible.Grouping
-                    Accessible.name: Tr.lang.t("sell.tills.reconciliationTitle")
+                    Accessible.name: Tr.lang.t("tills.reconciliation.title")
                     Text {
-                        text: Tr.lang.t("sell.tills.reconciliationTitle")
+                        text: Tr.lang.t("tills.reconciliation.title")
                         font: Theme.bodyStrong; color: Theme.textPrimary
                         textFormat: Text.PlainText
                     }
@@ -157,7 +157,7 @@ DashDialog {
                                     Text {
                                         id: systemTotal
                                         anchors.right: parent.right
-                                        text: Tr.lang.t("sell.tills.system") + ": " + card.modelData.expected
+                                        text: Tr.lang.t("tills.reconciliation.system") + ": " + card.modelData.expected
                                         font: Theme.small; color: Theme.textSecondary
                                         textFormat: Text.PlainText
                                     }
@@ -171,7 +171,7 @@ DashDialog {
                                         checkable: true
                                         announceChecked: true
                                         checked: !card.disagreed
-                                        text: Tr.lang.t("sell.tills.checked")
+                                        text: Tr.lang.t("tills.reconciliation.checked")
                                         onClicked: form.setMethodStatus(card.index, "checked")
                                     }
                                     DashButton {
@@ -181,7 +181,7 @@ DashDialog {
                                         checkable: true
                                         announceChecked: true
                                         checked: card.disagreed
-                                        text: Tr.lang.t("sell.tills.disagreed")
+                                        text: Tr.lang.t("tills.reconciliation.disagreed")
                                         onClicked: form.setMethodStatus(card.index, "disagreed")
                                     }
                                 }
@@ -189,7 +189,7 @@ DashDialog {
                                     objectName: "reconcile-amount-" + card.modelData.method
                                     visible: card.disagreed
                                     width: parent.width
-                                    placeholder: Tr.lang.t("sell.tills.declared")
+                                    placeholder: Tr.lang.t("tills.reconciliation.amount")
                                     value: card.modelData.amount
                                     errorText: card.modelData.amountError.length > 0 ? card.modelData.amountError
                                                                                      : (card.modelData.invalid ? " " : "")
@@ -200,11 +200,11 @@ DashDialog {
                                     objectName: "reconcile-note-" + card.modelData.method
                                     visible: card.disagreed
                                     width: parent.width
-                                    placeholder: Tr.lang.t("sell.tills.note")
+                                    placeholder: Tr.lang.t("tills.reconciliation.note")
                                     minLines: 2
                                     maxLines: 4
                                     value: card.modelData.note
-                                    errorText: card.modelData.invalid ? Tr.lang.t("sell.tills.rowRequired") : ""
+                                    errorText: card.modelData.invalid ? Tr.lang.t("tills.reconciliation.noteRequired") : ""
                                     onChanged: (text) => form.setMethodNote(card.index, text)
                                 }
                             }
@@ -219,8 +219,8 @@ DashDialog {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: parent.width - 48
-                DashButton { objectName: "close-till-submit"; enabled: form.allowed; variant: Kit.Primary; text: Tr.lang.t("sell.tills.closeTill"); loading: form.busy; onClicked: form.submit() }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
+                DashButton { objectName: "close-till-submit"; enabled: form.allowed; variant: Kit.Primary; text: Tr.lang.t("tills.closeTill"); loading: form.busy; onClicked: form.submit() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
     }

@@ -22,14 +22,14 @@ DashDialog {
         Column {
             width: parent.width - 48
             spacing: 4
-            Text { width: parent.width; text: Tr.lang.t("sell.tills.openTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            Text { width: parent.width; wrapMode: Text.Wrap; text: form.allowed ? Tr.lang.t("sell.tills.openBody") : Tr.lang.t("sell.tills.noBranch"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            Text { width: parent.width; text: Tr.lang.t("tills.openShift"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: form.allowed ? Tr.lang.t("tills.openDesc") : Tr.lang.t("tills.noBranch"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
         }
         SellAmountField {
             objectName: "opening-cash"
             width: parent.width - 48
-            label: Tr.lang.t("sell.tills.float")
-            description: form.suggestion.length > 0 ? Tr.lang.t("sell.tills.suggested") + ": " + form.suggestion : ""
+            label: Tr.lang.t("tills.openingCash")
+            description: form.suggestion.length > 0 ? Tr.lang.t("tills.suggested") + ": " + form.suggestion : ""
             value: form.amount
             errorText: form.amountError
             onChanged: (text) => form.amount = text
@@ -38,7 +38,7 @@ DashDialog {
             objectName: "open-till-reason"
             visible: form.needsReason
             width: parent.width - 48
-            label: Tr.lang.t("sell.tills.reason")
+            label: Tr.lang.t("tills.reason")
             required: true
             value: form.reason
             errorText: form.reasonError
@@ -48,8 +48,8 @@ DashDialog {
             spacing: 8
             layoutDirection: Qt.RightToLeft
             width: parent.width - 48
-            DashButton { objectName: "open-till-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("sell.tills.submitOpen"); loading: form.busy; onClicked: form.submit() }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.tills.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "open-till-submit"; enabled: form.allowed && form.valid; text: Tr.lang.t("tills.openShift"); loading: form.busy; onClicked: form.submit() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -46,7 +46,7 @@ DashSidePanel {
                         spacing: 8
                         Text {
                             objectName: "order-sheet-title"
-                            text: sheet.loaded ? om.order.ref : Tr.lang.t("sell.orders.order")
+                            text: sheet.loaded ? om.order.ref : Tr.lang.t("orders.order")
                             font: sheet.loaded ? Theme.font("monoMedium", Theme.sectionTitle.pixelSize) : Theme.sectionTitle
                             color: Theme.textPrimary
                             textFormat: Text.PlainText
@@ -66,7 +66,7 @@ DashSidePanel {
                         }
                     }
                     Text {
-                        text: sheet.loaded ? om.order.date : Tr.lang.t("sell.orders.loading")
+                        text: sheet.loaded ? om.order.date : Tr.lang.t("common.loading")
                         font: Theme.small; color: Theme.textMuted
                         textFormat: Text.PlainText
                     }
@@ -78,7 +78,7 @@ DashSidePanel {
                     size: Kit.Compact
                     variant: Kit.OutlineDanger
                     icon.name: "ban"
-                    text: Tr.lang.t("sell.orders.void")
+                    text: Tr.lang.t("orders.void")
                     // The void dialog opens over the sheet; the sheet stays in the
                     // address, so the page under it is not replaced mid-void.
                     onClicked: sheet.voidRequested(om.orderId, om.order.plainRef)
@@ -88,7 +88,7 @@ DashSidePanel {
                     objectName: "order-sheet-close"
                     icon.name: "x"
                     variant: Kit.Ghost
-                    label: Tr.lang.t("sell.orders.close")
+                    label: Tr.lang.t("common.close")
                     onClicked: sheet.close()
                 }
             }
@@ -135,8 +135,8 @@ DashSidePanel {
                     width: parent.width
                     tone: Theme.Warning
                     icon: "info"
-                    title: Tr.lang.t("sell.orders.rewardRefusedTitle")
-                    body: Tr.lang.t("sell.orders.rewardRefusedBody")
+                    title: Tr.lang.t("orders.rewardRefusedTitle")
+                    body: Tr.lang.t("orders.rewardRefusedBody")
                     note: visible ? "\u201c" + om.order.refusal + "\u201d" : ""
                     direction: om.directionOf(om.order.refusal || "")
                     Accessible.role: Accessible.AlertMessage
@@ -222,7 +222,7 @@ DashSidePanel {
                         spacing: 8
                         Row {
                             spacing: 8
-                            Text { text: Tr.lang.t("sell.delivery.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                            Text { text: Tr.lang.t("orders.deliveryInfo"); font: Theme.bodyStrong; color: Theme.textPrimary }
                             DashBadge { anchors.verticalCenter: parent.verticalCenter; label: om.delivery.channel || "" }
                         }
                         Rectangle {
@@ -277,7 +277,7 @@ DashSidePanel {
                             visible: (om.delivery.maps || "").length > 0
                             height: 44
                             verticalAlignment: Text.AlignVCenter
-                            text: Tr.lang.t("sell.delivery.openInMaps")
+                            text: Tr.lang.t("orders.openInMaps")
                             font.pixelSize: Theme.small.pixelSize; font.underline: true
                             color: Theme.textSecondary
                             Accessible.role: Accessible.Link
@@ -301,11 +301,11 @@ DashSidePanel {
                         spacing: 6
                         Row {
                             spacing: 6
-                            Text { text: Tr.lang.t("sell.timeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: Tr.lang.t("deliveryTimeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                             Item {
                                 width: 44; height: 44
                                 Accessible.role: Accessible.StaticText
-                                Accessible.name: Tr.lang.t("sell.timeline.hint")
+                                Accessible.name: Tr.lang.t("deliveryTimeline.hint")
                                 DashIcon { name: "info"; anchors.centerIn: parent }
                             }
                         }
@@ -353,7 +353,7 @@ DashSidePanel {
                     Column {
                         width: body.width - 32
                         spacing: 8
-                        Text { text: Tr.lang.t("sell.orders.lines"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        Text { text: Tr.lang.t("orders.lines"); font: Theme.bodyStrong; color: Theme.textPrimary }
                         Repeater {
                             model: om.lines
                             delegate: Loader {
@@ -443,7 +443,7 @@ DashSidePanel {
                     width: parent.width
                     spacing: 8
                     Text { text: row.title || ""; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                    DashStatusPill { compact: true; tone: Theme.Info; icon: "layers"; label: Tr.lang.t("sell.combos.combo") }
+                    DashStatusPill { compact: true; tone: Theme.Info; icon: "layers"; label: Tr.lang.t("combos.order.combo") }
                 }
                 Text { visible: (row.each || "").length > 0; text: row.each || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                 Text { visible: (row.notes || "").length > 0; width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: row.notes || ""; font.italic: true; font.pixelSize: Theme.small.pixelSize; color: Theme.textSecondary; textFormat: Text.PlainText }

@@ -8,7 +8,7 @@ import Palvo.Scaffold
 // have no text for reads as itself.
 DashStatusPill {
     property string status
-    label: Tr.lang.t("sell.orderStatus." + status, status)
+    label: Tr.lang.t("orderStatus." + status, status)
     tone: ["voided", "cancelled", "rejected", "refunded"].indexOf(status) >= 0 ? Theme.Danger
         : status === "pending" ? Theme.Warning : Theme.Success
 }

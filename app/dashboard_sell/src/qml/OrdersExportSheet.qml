@@ -6,7 +6,7 @@ import Palvo.Sell
 
 // The orders export: a preset (or the sheets ticked one by one), the filters
 // that will apply, a file name, and the export. The page hands over its
-// filters and the size of its list when it opens the panel.
+// filters when it opens the panel.
 DashSidePanel {
     id: panel
     objectName: "ordersExportSheet"
@@ -14,9 +14,8 @@ DashSidePanel {
     barrierDismissible: !exporter.busy
 
     property alias model: exporter
-    function ask(filters, rows) {
+    function ask(filters) {
         exporter.setFilters(filters)
-        exporter.rowEstimate = rows
         open()
     }
     property bool customizeOpen: false
@@ -51,11 +50,11 @@ DashSidePanel {
             Column {
                 width: parent.width
                 spacing: 4
-                Text { text: Tr.lang.t("sell.export.title"); font: Theme.paneTitle; color: Theme.textPrimary }
-                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("sell.export.subtitle"); font: Theme.small; color: Theme.textMuted }
+                Text { text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted }
             }
 
-            Text { text: Tr.lang.t("sell.export.presetsTitle").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
+            Text { text: Tr.lang.t("ordersExport.presets.title").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
             Grid {
                 width: parent.width
                 columns: panel.perRow
@@ -93,7 +92,7 @@ DashSidePanel {
                 objectName: "export-customize"
                 variant: Kit.Ghost
                 icon.name: panel.customizeOpen ? "chevron-up" : "chevron-down"
-                text: Tr.lang.t("sell.export.customize")
+                text: Tr.lang.t("ordersExport.customizeBtn")
                 onClicked: panel.customizeOpen = !panel.customizeOpen
             }
             Column {
@@ -123,7 +122,7 @@ DashSidePanel {
                     visible: exporter.grainsLocked
                     spacing: 6
                     DashIcon { name: "alert-triangle"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: Tr.lang.t("sell.export.lockedGrains"); font: Theme.small; color: Theme.textMuted }
+                    Text { text: Tr.lang.t("ordersExport.lockedGrainsHint"); font: Theme.small; color: Theme.textMuted }
                 }
             }
 
@@ -131,7 +130,7 @@ DashSidePanel {
                 objectName: "export-snapshot"
                 width: parent.width
                 spacing: 8
-                Text { text: Tr.lang.t("sell.export.filtersSummary").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text { text: Tr.lang.t("ordersExport.filtersSummary").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
                 Grid {
                     width: parent.width
                     columns: 2
@@ -151,8 +150,8 @@ DashSidePanel {
             DashTextField {
                 objectName: "export-filename"
                 width: parent.width
-                label: Tr.lang.t("sell.export.fileName")
-                description: Tr.lang.t("sell.export.fileNameHint")
+                label: Tr.lang.t("ordersExport.filename")
+                description: Tr.lang.t("ordersExport.filenameHint")
                 placeholder: exporter.suggestedName
                 value: exporter.fileName
                 enabled: !exporter.busy
@@ -171,7 +170,7 @@ DashSidePanel {
                 Text {
                     width: parent.roomy ? parent.width - buttons.width : parent.width
                     wrapMode: Text.Wrap
-                    text: Tr.lang.t("sell.export.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
+                    text: Tr.lang.t("ordersExport.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
                     textFormat: Text.PlainText
                     font: Theme.small; color: Theme.textMuted
                 }
@@ -184,7 +183,7 @@ DashSidePanel {
                         width: buttons.share > 0 ? buttons.share : implicitWidth
                         variant: Kit.Outline
                         enabled: !exporter.busy
-                        text: Tr.lang.t("sell.export.cancel")
+                        text: Tr.lang.t("common.cancel")
                         onClicked: panel.close()
                     }
                     DashButton {
@@ -193,7 +192,7 @@ DashSidePanel {
                         width: buttons.share > 0 ? buttons.share : implicitWidth
                         enabled: exporter.canRun
                         loading: exporter.busy
-                        text: Tr.lang.t("sell.export.run")
+                        text: Tr.lang.t("ordersExport.exportButton")
                         onClicked: exporter.run()
                     }
                 }

@@ -27,19 +27,18 @@ DashPageScaffold {
         if (shell) shell.navigate(orders.locationWith(shell.location, "order", id))
         else order = id
     }
-    title: Tr.lang.t("sell.orders.title")
-    subtitle: Tr.lang.t("sell.orders.subtitle")
+    title: Tr.lang.t("nav.orders")
+    subtitle: Tr.lang.t("orders.subtitle")
     actions: Component {
         DashExportButton {
             objectName: "ordersExport"
             enabled: orders.enabled
             loading: orders.exporting
-            label: Tr.lang.t("sell.orders.export")
+            label: Tr.lang.t("orders.export")
             // The panel names the branch: its record is read while the pointer rests here.
             HoverHandler { onHoveredChanged: if (hovered) orders.warmExport() }
             onExcel: exportSheet.ask({ status: orders.filters.status || "", payment: orders.filters.payment || "",
-                                       teller: orders.search || "", waiter: orders.filters.waiter || "", till: orders.till },
-                                     orders.total)
+                                       teller: orders.search || "", waiter: orders.filters.waiter || "", till: orders.till })
         }
     }
 
@@ -58,14 +57,14 @@ DashPageScaffold {
             objectName: "ordersFigures"
             width: parent.width
             items: [
-                { id: "revenue", label: Tr.lang.t("sell.orders.revenue"), value: orders.summary.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.firstLoad },
-                { id: "completed", label: Tr.lang.t("sell.orders.completed"), value: orders.summary.completed || 0, format: Kit.Number, icon: "receipt", loading: orders.firstLoad },
-                { id: "line_items", label: Tr.lang.t("sell.orders.itemsSold"), value: orders.summary.lineItems || 0, format: Kit.Number, icon: "shopping-basket", loading: orders.firstLoad,
-                  hint: orders.excluded.length > 0 ? Tr.lang.t("sell.orders.nExcluded", "", { count: orders.excluded.length }, orders.excluded.length) : "",
+                { id: "revenue", label: Tr.lang.t("dashboard.revenue"), value: orders.summary.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.firstLoad },
+                { id: "completed", label: Tr.lang.t("orders.completed"), value: orders.summary.completed || 0, format: Kit.Number, icon: "receipt", loading: orders.firstLoad },
+                { id: "line_items", label: Tr.lang.t("orders.itemsSold"), value: orders.summary.lineItems || 0, format: Kit.Number, icon: "shopping-basket", loading: orders.firstLoad,
+                  hint: orders.excluded.length > 0 ? Tr.lang.t("analytics.nExcluded", "", { count: orders.excluded.length }, orders.excluded.length) : "",
                   trailing: excludeTrigger },
-                { id: "voided", label: Tr.lang.t("sell.orders.voided"), value: orders.summary.voided || 0, format: Kit.Number, icon: "ban",
+                { id: "voided", label: Tr.lang.t("dashboard.voided"), value: orders.summary.voided || 0, format: Kit.Number, icon: "ban",
                   tone: (orders.summary.voided || 0) > 0 ? Theme.Danger : Theme.Neutral, loading: orders.firstLoad },
-                { id: "discounts", label: Tr.lang.t("sell.orders.discounts"), value: orders.summary.discounts || 0, format: Kit.Money, icon: "percent", loading: orders.firstLoad }
+                { id: "discounts", label: Tr.lang.t("orders.discounts"), value: orders.summary.discounts || 0, format: Kit.Money, icon: "percent", loading: orders.firstLoad }
             ]
         }
 
@@ -77,17 +76,17 @@ DashPageScaffold {
             spacing: 12
             DashSectionHeader {
                 width: parent.width
-                title: Tr.lang.t("sell.orders.deliveryTitle")
-                subtitle: Tr.lang.t("sell.orders.deliveryByChannel")
+                title: Tr.lang.t("delivery.kpisTitle")
+                subtitle: Tr.lang.t("delivery.byChannel")
             }
             DashLedgerStrip {
                 objectName: "ordersDeliveryFigures"
                 width: parent.width
                 items: [
-                    { id: "rev", label: Tr.lang.t("sell.orders.deliveryRevenue"), value: orders.delivery.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.delivery.loading === true },
-                    { id: "orders", label: Tr.lang.t("sell.orders.deliveredOrders"), value: orders.delivery.orders || 0, format: Kit.Number, icon: "receipt", loading: orders.delivery.loading === true },
-                    { id: "avg", label: Tr.lang.t("sell.orders.deliveryAverage"), value: orders.delivery.avg || 0, format: Kit.Money, icon: "trending-up", loading: orders.delivery.loading === true },
-                    { id: "fees", label: Tr.lang.t("sell.orders.deliveryFees"), value: orders.delivery.fees || 0, format: Kit.Money, icon: "truck", loading: orders.delivery.loading === true }
+                    { id: "rev", label: Tr.lang.t("orders.deliveryRevenue"), value: orders.delivery.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.delivery.loading === true },
+                    { id: "orders", label: Tr.lang.t("orders.deliveredOrders"), value: orders.delivery.orders || 0, format: Kit.Number, icon: "receipt", loading: orders.delivery.loading === true },
+                    { id: "avg", label: Tr.lang.t("orders.deliveryAverage"), value: orders.delivery.avg || 0, format: Kit.Money, icon: "trending-up", loading: orders.delivery.loading === true },
+                    { id: "fees", label: Tr.lang.t("orders.deliveryFees"), value: orders.delivery.fees || 0, format: Kit.Money, icon: "truck", loading: orders.delivery.loading === true }
                 ]
             }
             Flow {
@@ -113,12 +112,12 @@ DashPageScaffold {
                                 width: parent.width
                                 spacing: 12
                                 Text {
-                                    text: Tr.lang.t("sell.orders.deliveredOrders") + " " + Kit.lang.number(channelCard.modelData.orders)
+                                    text: Tr.lang.t("orders.deliveredOrders") + " " + Kit.lang.number(channelCard.modelData.orders)
                                     textFormat: Text.PlainText
                                     font: Theme.meta; color: Theme.textSecondary
                                 }
                                 Text {
-                                    text: Tr.lang.t("sell.orders.deliveryFees") + " " + Kit.lang.money(channelCard.modelData.fees)
+                                    text: Tr.lang.t("orders.deliveryFees") + " " + Kit.lang.money(channelCard.modelData.fees)
                                     textFormat: Text.PlainText
                                     font: Theme.meta; color: Theme.textSecondary
                                 }
@@ -126,7 +125,7 @@ DashPageScaffold {
                                     visible: channelCard.modelData.cancelled > 0
                                     compact: true
                                     tone: Theme.Warning
-                                    label: Tr.lang.t("sell.orders.deliveryCancelled", "", { count: Kit.lang.number(channelCard.modelData.cancelled) }, channelCard.modelData.cancelled)
+                                    label: Tr.lang.t("orders.deliveryCancelled", "", { count: Kit.lang.number(channelCard.modelData.cancelled) }, channelCard.modelData.cancelled)
                                 }
                             }
                         }
@@ -142,7 +141,7 @@ DashPageScaffold {
                 objectName: "ordersTeller"
                 width: 192
                 debounce: 350
-                placeholder: Tr.lang.t("sell.orders.searchTeller")
+                placeholder: Tr.lang.t("orders.searchTeller")
                 value: orders.search
                 onSearched: (text) => orders.search = text
             }
@@ -150,34 +149,34 @@ DashPageScaffold {
                 objectName: "ordersWaiter"
                 width: 192
                 debounce: 350
-                placeholder: Tr.lang.t("sell.orders.searchWaiter")
+                placeholder: Tr.lang.t("orders.searchWaiter")
                 value: orders.filters.waiter || ""
                 onSearched: (text) => orders.setFilter("waiter", text)
             }
             DashFilterSelect {
                 objectName: "ordersStatus"
                 width: 128
-                label: Tr.lang.t("sell.orders.status")
-                allLabel: Tr.lang.t("sell.orders.allStatuses")
-                filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("sell.orderStatus." + v) }))
+                label: Tr.lang.t("common.status")
+                allLabel: Tr.lang.t("orders.allStatuses")
+                filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("orderStatus." + v) }))
                 filterValue: orders.filters.status || undefined
                 onFilterChanged: (value) => orders.setFilter("status", value === undefined ? "" : value)
             }
             DashFilterSelect {
                 objectName: "ordersPayment"
                 width: 140
-                label: Tr.lang.t("sell.orders.payment")
-                allLabel: Tr.lang.t("sell.orders.allPayments")
-                filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("sell.payments." + v) }))
+                label: Tr.lang.t("orders.payment")
+                allLabel: Tr.lang.t("orders.allPayments")
+                filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("payments." + v) }))
                 filterValue: orders.filters.payment || undefined
                 onFilterChanged: (value) => orders.setFilter("payment", value === undefined ? "" : value)
             }
             DashFilterSelect {
                 objectName: "ordersType"
                 width: 128
-                label: Tr.lang.t("sell.orders.type")
-                allLabel: Tr.lang.t("sell.orders.allTypes")
-                filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t("sell.orderType." + v) }))
+                label: Tr.lang.t("orders.type")
+                allLabel: Tr.lang.t("orders.allTypes")
+                filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t(v === "delivery" ? "orders.delivery" : "orders.dineIn") }))
                 filterValue: orders.filters.type || undefined
                 onFilterChanged: (value) => orders.setType(value === undefined ? "" : value)
             }
@@ -185,9 +184,9 @@ DashPageScaffold {
                 objectName: "ordersChannel"
                 visible: orders.filters.type === "delivery"
                 width: 128
-                label: Tr.lang.t("sell.orders.channel")
-                allLabel: Tr.lang.t("sell.orders.allChannels")
-                filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t("sell.channel." + v) }))
+                label: Tr.lang.t("orders.channel")
+                allLabel: Tr.lang.t("orders.allChannels")
+                filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t(v === "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside") }))
                 filterValue: orders.filters.channel || undefined
                 onFilterChanged: (value) => orders.setFilter("channel", value === undefined ? "" : value)
             }
@@ -208,19 +207,19 @@ DashPageScaffold {
             loading: orders.firstLoad && orders.enabled
             error: orders.status === ViewModel.Error ? orders.errorText : ""
             canRetry: true
-            emptyTitle: orders.enabled ? Tr.lang.t("sell.orders.emptyTitle") : Tr.lang.t("sell.orders.noScope")
+            emptyTitle: orders.enabled ? Tr.lang.t("orders.emptyTitle") : Tr.lang.t("orders.noScope")
             hideColumnsMenu: false
             rowLabel: (record) => record.ref
             columns: [
-                { id: "ref", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title" },
-                { id: "date", label: Tr.lang.t("sell.orders.col.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
-                { id: "customer", label: Tr.lang.t("sell.orders.col.customer"), flex: 2, minWidth: 96, hideable: true },
-                { id: "teller", label: Tr.lang.t("sell.orders.col.teller"), flex: 2, minWidth: 96, hideable: true },
-                { id: "waiter", label: Tr.lang.t("sell.orders.col.waiter"), flex: 1, minWidth: 72, hideable: true },
-                { id: "statusLabel", label: Tr.lang.t("sell.orders.col.status"), flex: 1, minWidth: 124, hideable: true },
-                { id: "payment", label: Tr.lang.t("sell.orders.col.payment"), flex: 1, minWidth: 112, hideable: true },
-                { id: "tax", label: Tr.lang.t("sell.orders.col.tax"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
-                { id: "total", label: Tr.lang.t("sell.orders.col.total"), numeric: true, align: "end", flex: 1, minWidth: 116 }
+                { id: "ref", label: Tr.lang.t("orders.orderRef"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title" },
+                { id: "date", label: Tr.lang.t("common.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
+                { id: "customer", label: Tr.lang.t("orders.customer"), flex: 2, minWidth: 96, hideable: true },
+                { id: "teller", label: Tr.lang.t("tills.teller"), flex: 2, minWidth: 96, hideable: true },
+                { id: "waiter", label: Tr.lang.t("tills.waiter"), flex: 1, minWidth: 72, hideable: true },
+                { id: "statusLabel", label: Tr.lang.t("common.status"), flex: 1, minWidth: 124, hideable: true },
+                { id: "payment", label: Tr.lang.t("orders.payment"), flex: 1, minWidth: 112, hideable: true },
+                { id: "tax", label: Tr.lang.t("orders.tax"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
+                { id: "total", label: Tr.lang.t("common.total"), numeric: true, align: "end", flex: 1, minWidth: 116 }
             ]
             // The reference with a delivery's channel, the customer's name as a
             // link to their sheet, the status with the offline-price mark.
@@ -234,7 +233,7 @@ DashPageScaffold {
                     objectName: "order-actions-" + record.id
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
-                    label: Tr.lang.t("sell.orders.actions")
+                    label: Tr.lang.t("common.actions")
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }
@@ -329,9 +328,9 @@ DashPageScaffold {
             if (opened && order.id === record.id) { close(); return }
             order = record
             anchor = button
-            const list = [{ label: Tr.lang.t("sell.orders.details"), icon: "eye", action: "details" }]
+            const list = [{ label: Tr.lang.t("common.details"), icon: "eye", action: "details" }]
             if (record.status === "completed")
-                list.push({ label: Tr.lang.t("sell.orders.void"), icon: "ban", danger: true, action: "void" })
+                list.push({ label: Tr.lang.t("orders.void"), icon: "ban", danger: true, action: "void" })
             items = list
             open()
         }
@@ -352,7 +351,7 @@ DashPageScaffold {
             objectName: "orders-exclude-trigger"
             icon.name: "list-filter"
             variant: orders.excluded.length > 0 ? Kit.Secondary : Kit.Ghost
-            label: Tr.lang.t("sell.orders.excludeItems")
+            label: Tr.lang.t("analytics.excludeItems")
             // The list is read while the pointer rests here, so it is ready when opened.
             onHoveredChanged: if (hovered) orders.loadExcludeChoices()
             onClicked: {
@@ -414,7 +413,7 @@ DashPageScaffold {
                         x: 12; y: 8
                         width: parent.width - 24
                         wrapMode: Text.Wrap
-                        text: Tr.lang.t("sell.orders.excludeNote")
+                        text: Tr.lang.t("analytics.excludeScopeNote")
                         font: Theme.small; color: Theme.textSecondary
                         textFormat: Text.PlainText
                     }
@@ -423,14 +422,14 @@ DashPageScaffold {
                     objectName: "orders-exclude-search"
                     x: 8
                     width: parent.width - 16
-                    placeholder: Tr.lang.t("sell.orders.excludeSearch")
+                    placeholder: Tr.lang.t("orders.excludeSearch")
                     value: orders.excludeSearch
                     onSearched: (text) => orders.excludeSearch = text
                 }
                 Text {
                     visible: orders.excludeChoices.length > 0
                     x: 12
-                    text: Tr.lang.t("sell.orders.excludedFromCount")
+                    text: Tr.lang.t("analytics.excludedFromCount")
                     font: Theme.meta; color: Theme.textMuted
                     textFormat: Text.PlainText
                 }
@@ -471,7 +470,7 @@ DashPageScaffold {
                     visible: orders.excludeChoices.length === 0
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: orders.excludeLoaded || !orders.enabled ? Tr.lang.t("sell.orders.noResults") : Tr.lang.t("sell.orders.loading")
+                    text: orders.excludeLoaded || !orders.enabled ? Tr.lang.t("common.noResults") : Tr.lang.t("common.loading")
                     font: Theme.small; color: Theme.textMuted
                     textFormat: Text.PlainText
                 }
@@ -481,7 +480,7 @@ DashPageScaffold {
                     x: 8
                     size: Kit.Compact
                     variant: Kit.Ghost
-                    text: Tr.lang.t("sell.orders.excludeClear")
+                    text: Tr.lang.t("orders.excludeClear")
                     onClicked: orders.clearExcluded()
                 }
             }

@@ -12,7 +12,7 @@ DashStatusPill {
     compact: true
     tone: Theme.Warning
     icon: "triangle-alert"
-    label: Tr.lang.t("sell.orders.priceFlagged")
+    label: Tr.lang.t("orders.offlinePrice")
     Accessible.role: Accessible.StaticText
     Accessible.name: label + ". " + hint
     PalvoHoldHint { message: badge.hint }

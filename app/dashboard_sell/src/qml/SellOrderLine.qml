@@ -37,8 +37,8 @@ Item {
                     spacing: 6
                     Text { text: line.row.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { visible: (line.row.size || "").length > 0; text: "(" + line.row.size + ")"; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-                    DashStatusPill { visible: line.row.reward === true; compact: true; tone: Theme.Success; label: Tr.lang.t("sell.orders.reward") }
-                    DashStatusPill { visible: line.row.staffDrink === true; compact: true; tone: Theme.Info; icon: "cup-soda"; label: Tr.lang.t("sell.orders.staffDrink") }
+                    DashStatusPill { visible: line.row.reward === true; compact: true; tone: Theme.Success; label: Tr.lang.t("orders.reward") }
+                    DashStatusPill { visible: line.row.staffDrink === true; compact: true; tone: Theme.Info; icon: "cup-soda"; label: Tr.lang.t("orders.staffDrink") }
                 }
                 Repeater {
                     model: line.row.details || []

@@ -27,21 +27,21 @@ DashSidePanel {
             x: 24; y: 24
             width: parent.width - 48
             spacing: 12
-            Text { text: Tr.lang.t("sell.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { text: Tr.lang.t("tills.report.title"); font: Theme.paneTitle; color: Theme.textPrimary }
             Text {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: report.header.teller || Tr.lang.t("sell.orders.loading")
+                text: report.header.teller || Tr.lang.t("common.loading")
                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
             }
             DashErrorState {
                 objectName: "till-report-error"
                 visible: report.loadState === "error"
                 width: parent.width
-                title: Tr.lang.t("sell.report.loadError")
+                title: Tr.lang.t("tills.report.loadError")
                 message: report.loadError
                 canRetry: true
-                retryLabel: Tr.lang.t("sell.report.retry")
+                retryLabel: Tr.lang.t("common.retry")
                 onRetry: report.retry()
             }
             Column {
@@ -59,7 +59,7 @@ DashSidePanel {
                 width: parent.width
                 Column {
                     width: body.width - 32
-                    Text { text: Tr.lang.t("sell.report.salesSummary"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
+                    Text { text: Tr.lang.t("tills.salesSummary"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
                     Repeater {
                         model: report.summary
                         delegate: DashSummaryLine {
@@ -82,15 +82,15 @@ DashSidePanel {
                 Column {
                     width: body.width - 32
                     spacing: 0
-                    Text { text: Tr.lang.t("sell.report.reconciliationTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
+                    Text { text: Tr.lang.t("tills.reconciliation.title"); font: Theme.bodyStrong; color: Theme.textPrimary; bottomPadding: 6 }
                     Row {
                         visible: !checks.stacked
                         width: parent.width
                         height: 28
-                        Text { width: parent.width - 330; text: Tr.lang.t("sell.report.method"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft }
-                        Text { width: 110; text: Tr.lang.t("sell.report.system"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
-                        Text { width: 110; text: Tr.lang.t("sell.report.declared"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
-                        Text { width: 110; text: Tr.lang.t("sell.report.status"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                        Text { width: parent.width - 330; text: Tr.lang.t("tills.reconciliation.method"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignLeft }
+                        Text { width: 110; text: Tr.lang.t("tills.reconciliation.system"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                        Text { width: 110; text: Tr.lang.t("tills.reconciliation.declared"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
+                        Text { width: 110; text: Tr.lang.t("common.status"); font: Theme.small; color: Theme.textMuted; horizontalAlignment: Text.AlignRight }
                     }
                     Repeater {
                         model: report.reconciliation
@@ -120,8 +120,8 @@ DashSidePanel {
                                     DashStatusPill { id: pill; anchors.right: parent.right; compact: true; label: check.modelData.status; tone: check.pillTone }
                                 }
                             }
-                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("sell.report.system"); value: check.modelData.system }
-                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("sell.report.declared"); value: check.modelData.declared }
+                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.system"); value: check.modelData.system }
+                            DashSummaryLine { visible: checks.stacked; width: parent.width; height: 24; label: Tr.lang.t("tills.reconciliation.declared"); value: check.modelData.declared }
                             Item { width: 1; height: 4 }
                         }
                     }
@@ -146,14 +146,14 @@ DashSidePanel {
                 DashSectionHeader {
                     visible: report.spotViews.state === "ready"
                     width: parent.width
-                    title: Tr.lang.t("sell.spotViews.title"); icon: "eye"
+                    title: Tr.lang.t("tills.spotViews.title"); icon: "eye"
                     count: (report.spotViews.rows || []).length
                 }
                 Text {
                     objectName: "spot-views-empty"
                     visible: report.spotViews.state === "ready" && (report.spotViews.rows || []).length === 0
                     width: parent.width; wrapMode: Text.Wrap
-                    text: Tr.lang.t("sell.spotViews.empty")
+                    text: Tr.lang.t("tills.spotViews.empty")
                     font: Theme.small; color: Theme.textMuted
                 }
                 Repeater {
@@ -166,7 +166,7 @@ DashSidePanel {
                         trailing: modelData.printed ? printedBadge : null
                     }
                 }
-                Component { id: printedBadge; DashBadge { objectName: "spot-view-printed"; label: Tr.lang.t("sell.spotViews.printed") } }
+                Component { id: printedBadge; DashBadge { objectName: "spot-view-printed"; label: Tr.lang.t("tills.spotViews.printed") } }
             }
             Column {
                 objectName: "till-deductions"
@@ -178,14 +178,14 @@ DashSidePanel {
                     objectName: "deductions-error"
                     visible: report.deductions.state === "error"
                     width: parent.width; wrapMode: Text.Wrap
-                    text: Tr.lang.t("sell.deductions.loadError")
+                    text: Tr.lang.t("tills.deductions.loadError")
                     font: Theme.small; color: Theme.textMuted
                     Accessible.role: Accessible.AlertMessage
                 }
                 DashSectionHeader {
                     visible: report.deductions.state === "ready"
                     width: parent.width
-                    title: Tr.lang.t("sell.deductions.title"); icon: "package-minus"
+                    title: Tr.lang.t("tills.deductions.title"); icon: "package-minus"
                     count: (report.deductions.rows || []).length
                 }
                 Repeater {
@@ -205,7 +205,7 @@ DashSidePanel {
                 visible: report.movements.length > 0
                 width: parent.width
                 spacing: 6
-                DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.report.movements"); count: report.movements.length }
+                DashSectionHeader { width: parent.width; title: Tr.lang.t("tills.cashMovements"); count: report.movements.length }
                 Repeater {
                     model: report.movements
                     delegate: DashListRow {
@@ -219,7 +219,7 @@ DashSidePanel {
                     }
                 }
             }
-            DashButton { variant: Kit.Ghost; text: Tr.lang.t("sell.orders.close"); onClicked: panel.close() }
+            DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: panel.close() }
         }
     }
     // One card of the report: its title, its figure lines and, for the cash,
@@ -290,7 +290,7 @@ DashSidePanel {
                                 Row {
                                     spacing: 6
                                     DashIcon { name: "alert-triangle"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
-                                    Text { text: Tr.lang.t("sell.report.openingEdited"); font: Theme.small; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                                    Text { text: Tr.lang.t("tills.openingEdited"); font: Theme.small; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
                                     Text { text: card.modelData.edited ? Kit.lang.dashFigure(card.modelData.edited.diff || "") : ""; font: Theme.font("mono", 12); color: Theme.warning; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
                                 }
                                 Text {
@@ -345,7 +345,7 @@ DashSidePanel {
                                         anchors.verticalCenter: parent.verticalCenter
                                         height: 44
                                         verticalAlignment: Text.AlignVCenter
-                                        text: Tr.lang.t("sell.tills.flaggedLink")
+                                        text: Tr.lang.t("tills.flaggedLink")
                                         font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium; font.underline: true
                                         color: linkArea.containsMouse || linkArea.activeFocus ? Theme.textPrimary : Theme.textSecondary
                                         Accessible.role: Accessible.Link

@@ -12,8 +12,8 @@ DashPageScaffold {
     objectName: "tillsPage"
     followsAddress: true
     property var shell: null
-    title: Tr.lang.t("sell.tills.title")
-    subtitle: Tr.lang.t("sell.tills.subtitle")
+    title: Tr.lang.t("nav.tills")
+    subtitle: Tr.lang.t("tills.subtitle")
     actions: Component {
         Row {
             spacing: 8
@@ -21,14 +21,14 @@ DashPageScaffold {
                 objectName: "tills-export"
                 enabled: tills.canExport
                 loading: tills.exporting
-                label: Tr.lang.t("sell.tills.export")
+                label: Tr.lang.t("tills.export")
                 onExcel: tills.exportTo("Palvo-Tills")
             }
             DashButton {
                 objectName: "tills-open"
                 visible: tills.canOpen
                 icon.name: "plus-circle"
-                text: Tr.lang.t("sell.tills.openTill")
+                text: Tr.lang.t("tills.openTill")
                 onClicked: openDialog.open()
             }
         }
@@ -63,19 +63,19 @@ DashPageScaffold {
             objectName: "tills-kpis"
             width: parent.width
             items: [
-                { id: "open", label: Tr.lang.t("sell.tills.openNowTitle"), icon: "clock",
+                { id: "open", label: Tr.lang.t("tills.openNow"), icon: "clock",
                   value: tills.openNow.shown ? (tills.openNow.count || 0) : (tills.figures.open || 0), format: Kit.Number,
                   tone: (tills.openNow.shown ? (tills.openNow.count || 0) : (tills.figures.open || 0)) > 0 ? Theme.Success : Theme.Neutral,
                   loading: tills.openNow.shown ? tills.openNow.state === "loading" : tills.loading },
-                { id: "bills", label: Tr.lang.t("sell.tills.openBills"), icon: "receipt-text",
+                { id: "bills", label: Tr.lang.t("tills.openBills"), icon: "receipt-text",
                   value: tills.notice.billsCount || 0, format: Kit.Number,
                   hint: (tills.notice.billsCount || 0) > 0 ? tills.notice.billsAmount : "",
                   loading: tills.openNow.shown && tills.notice.loading === true },
-                { id: "old", label: Tr.lang.t("sell.tills.oldBillsKpi", "", { hours: tills.notice.oldHours || 3 }), icon: "alert-triangle",
+                { id: "old", label: Tr.lang.t("tills.oldBillsKpi", "", { hours: tills.notice.oldHours || 3 }), icon: "alert-triangle",
                   value: tills.notice.oldCount || 0, format: Kit.Number,
                   tone: (tills.notice.oldCount || 0) > 0 ? Theme.Warning : Theme.Neutral,
                   loading: tills.openNow.shown && tills.notice.loading === true },
-                { id: "flagged", label: Tr.lang.t("sell.tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
+                { id: "flagged", label: Tr.lang.t("tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
                   tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading }
             ]
         }
@@ -88,7 +88,7 @@ DashPageScaffold {
             spacing: 12
             DashSectionHeader {
                 width: parent.width
-                title: Tr.lang.t("sell.tills.openNowTitle")
+                title: Tr.lang.t("tills.openNow")
                 count: tills.openNow.count || 0
                 countTone: (tills.openNow.count || 0) > 0 ? Theme.Success : undefined
             }
@@ -115,8 +115,8 @@ DashPageScaffold {
                 visible: tills.openNow.state === "ready" && (tills.openNow.count || 0) === 0
                 width: parent.width
                 icon: "wallet"
-                title: Tr.lang.t("sell.tills.noOpenTill")
-                message: Tr.lang.t("sell.tills.noOpenHint")
+                title: Tr.lang.t("dashboard.noOpenTill")
+                message: Tr.lang.t("tills.noOpenHint")
             }
             DashCard {
                 objectName: "open-now-list"
@@ -167,7 +167,7 @@ DashPageScaffold {
             }
         }
 
-        DashSectionHeader { objectName: "all-tills"; width: parent.width; title: Tr.lang.t("sell.tills.history"); count: tills.total }
+        DashSectionHeader { objectName: "all-tills"; width: parent.width; title: Tr.lang.t("tills.history"); count: tills.total }
 
         Flow {
             objectName: "tills-filters"
@@ -176,9 +176,9 @@ DashPageScaffold {
             DashFilterSelect {
                 objectName: "filter-status"
                 width: 128
-                label: Tr.lang.t("sell.tills.status")
-                allLabel: Tr.lang.t("sell.tills.allStatuses")
-                filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("sell.tillStatus." + v) }))
+                label: Tr.lang.t("common.status")
+                allLabel: Tr.lang.t("tills.allStatuses")
+                filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("tillStatus." + v) }))
                 filterValue: tills.filters.status || undefined
                 onFilterChanged: (value) => page.setSearch("status", value === undefined ? "" : value)
                 onFilterIntent: (value) => tills.warmFilter("status", value === undefined ? "" : value)
@@ -187,8 +187,8 @@ DashPageScaffold {
             DashFilterSelect {
                 objectName: "filter-teller"
                 width: 144
-                label: Tr.lang.t("sell.tills.col.teller")
-                allLabel: Tr.lang.t("sell.tills.allTellers")
+                label: Tr.lang.t("tills.teller")
+                allLabel: Tr.lang.t("tills.allTellers")
                 filterOptions: tills.tellerOptions
                 filterValue: tills.filters.teller || undefined
                 onFilterChanged: (value) => page.setSearch("teller", value === undefined ? "" : value)
@@ -197,8 +197,8 @@ DashPageScaffold {
             DashFilterSelect {
                 objectName: "filter-device"
                 width: 144
-                label: Tr.lang.t("sell.tills.col.device")
-                allLabel: Tr.lang.t("sell.tills.allDevices")
+                label: Tr.lang.t("tills.device")
+                allLabel: Tr.lang.t("tills.allDevices")
                 filterOptions: tills.deviceOptions
                 filterValue: tills.filters.device || undefined
                 onFilterChanged: (value) => page.setSearch("device", value === undefined ? "" : value)
@@ -206,7 +206,7 @@ DashPageScaffold {
             }
             DashCheckChip {
                 objectName: "filter-today"
-                text: Tr.lang.t("sell.tills.today")
+                text: Tr.lang.t("tills.filters.today")
                 value: tills.filters.today === "1"
                 onChanged: (on) => page.setSearch("today", on ? "true" : "")
                 // The list this chip would show is read ahead on pointing or focus.
@@ -215,7 +215,7 @@ DashPageScaffold {
             }
             DashCheckChip {
                 objectName: "filter-flagged"
-                text: Tr.lang.t("sell.tills.flaggedOnly")
+                text: Tr.lang.t("tills.filters.flagged")
                 value: tills.filters.flagged === "1"
                 onChanged: (on) => page.setSearch("flagged", on ? "true" : "")
                 // The list this chip would show is read ahead on pointing or focus.
@@ -240,17 +240,17 @@ DashPageScaffold {
             error: tills.status === ViewModel.Error ? tills.errorText : ""
             canRetry: true
             hideColumnsMenu: true
-            emptyTitle: Tr.lang.t("sell.tills.emptyTitle")
-            emptyMessage: Tr.lang.t("sell.tills.emptyHint")
+            emptyTitle: Tr.lang.t("tills.empty")
+            emptyMessage: Tr.lang.t("tills.emptyHint")
             emptyIcon: "clock"
             rowLabel: (record) => record.teller
             columns: {
-                const list = [{ id: "teller", label: Tr.lang.t("sell.tills.col.teller"), flex: 3, minWidth: 150, phoneRole: "title" }]
-                if (tills.everyBranch) list.push({ id: "branchName", label: Tr.lang.t("sell.tills.col.branch"), flex: 2, minWidth: 120 })
-                list.push({ id: "device", label: Tr.lang.t("sell.tills.col.device"), flex: 2, minWidth: 110 },
-                          { id: "statusLabel", label: Tr.lang.t("sell.tills.col.status"), flex: 3, minWidth: 140 },
-                          { id: "opening", label: Tr.lang.t("sell.tills.col.opening"), numeric: true, align: "end", flex: 1, minWidth: 130 },
-                          { id: "discrepancy", label: Tr.lang.t("sell.tills.col.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 130 })
+                const list = [{ id: "teller", label: Tr.lang.t("tills.teller"), flex: 3, minWidth: 150, phoneRole: "title" }]
+                if (tills.everyBranch) list.push({ id: "branchName", label: Tr.lang.t("tills.branch"), flex: 2, minWidth: 120 })
+                list.push({ id: "device", label: Tr.lang.t("tills.device"), flex: 2, minWidth: 110 },
+                          { id: "statusLabel", label: Tr.lang.t("common.status"), flex: 3, minWidth: 140 },
+                          { id: "opening", label: Tr.lang.t("tills.openingCash"), numeric: true, align: "end", flex: 1, minWidth: 130 },
+                          { id: "discrepancy", label: Tr.lang.t("tills.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 130 })
                 return list
             }
             cellViews: ({ teller: tellerCell, device: deviceCell, statusLabel: statusCell, discrepancy: discrepancyCell })
@@ -263,7 +263,7 @@ DashPageScaffold {
                     objectName: "till-actions-" + record.id
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
-                    label: Tr.lang.t("sell.tills.actions")
+                    label: Tr.lang.t("common.actions")
                     onClicked: rowMenu.toggleFor(record, more)
                 }
             }
@@ -392,9 +392,9 @@ DashPageScaffold {
         property string tillId
         property string when
         destructive: true
-        title: action === "forceClose" ? Tr.lang.t("sell.tills.forceClose") : Tr.lang.t("sell.tills.deleteTitle")
-        message: action === "forceClose" ? Tr.lang.t("sell.tills.forceCloseDesc") : Tr.lang.t("sell.tills.confirmDelete", "", { name: confirm.when })
-        confirmLabel: action === "forceClose" ? Tr.lang.t("sell.tills.forceClose") : Tr.lang.t("sell.tills.delete")
+        title: action === "forceClose" ? Tr.lang.t("tills.forceClose") : Tr.lang.t("tills.deleteTitle")
+        message: action === "forceClose" ? Tr.lang.t("tills.forceCloseDesc") : Tr.lang.t("tills.confirmDelete", "", { name: confirm.when })
+        confirmLabel: action === "forceClose" ? Tr.lang.t("tills.forceClose") : Tr.lang.t("common.delete")
         onAnswered: (confirmed) => {
             if (!confirmed) return
             if (action === "forceClose") tills.forceClose(tillId)
@@ -428,7 +428,7 @@ DashPageScaffold {
             spacing: 16
             Text {
                 width: parent.width - 48
-                text: Tr.lang.t("sell.tills.lastTillTitle")
+                text: Tr.lang.t("tills.lastTillTitle")
                 font: Theme.paneTitle; color: Theme.textPrimary
                 textFormat: Text.PlainText
             }
@@ -440,7 +440,7 @@ DashPageScaffold {
                     objectName: "lastTillBody"
                     width: parent.width - 28
                     wrapMode: Text.Wrap
-                    text: Tr.lang.t("sell.tills.lastTillBody", "", { bills: lastTillDialog.warning.bills || 0, amount: lastTillDialog.warning.amount || "",
+                    text: Tr.lang.t("tills.lastTillBody", "", { bills: lastTillDialog.warning.bills || 0, amount: lastTillDialog.warning.amount || "",
                                                                     tables: lastTillDialog.warning.tables || 0 })
                     font: Theme.body; color: Theme.textPrimary
                     textFormat: Text.PlainText
@@ -449,7 +449,7 @@ DashPageScaffold {
             Row {
                 width: parent.width - 48
                 layoutDirection: Qt.RightToLeft
-                DashButton { objectName: "lastTillOk"; variant: Kit.Primary; text: Tr.lang.t("sell.tills.ok"); onClicked: lastTillDialog.close() }
+                DashButton { objectName: "lastTillOk"; variant: Kit.Primary; text: Tr.lang.t("common.ok"); onClicked: lastTillDialog.close() }
             }
         }
     }

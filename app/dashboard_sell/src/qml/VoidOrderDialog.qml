@@ -30,28 +30,28 @@ DashDialog {
         spacing: 16
         Text {
             width: parent.width - 48
-            text: Tr.lang.t("sell.void.title", "", { ref: "\u2066" + dialog.reference + "\u2069" })
+            text: Tr.lang.t("orders.voidTitle", "", { ref: "\u2066" + dialog.reference + "\u2069" })
             font: Theme.paneTitle; color: Theme.textPrimary
         }
         Text {
             width: parent.width - 48
             wrapMode: Text.Wrap
-            text: Tr.lang.t("sell.void.body")
+            text: Tr.lang.t("orders.voidDesc")
             font: Theme.small; color: Theme.textMuted
         }
         DashSelectField {
             objectName: "void-reason"
             width: parent.width - 48
-            label: Tr.lang.t("sell.void.reason")
-            options: form.reasons().map(v => ({ value: v, label: Tr.lang.t("sell.voidReasons." + v) }))
+            label: Tr.lang.t("orders.voidReason")
+            options: form.reasons().map(v => ({ value: v, label: Tr.lang.t("orders.voidReasons." + v) }))
             value: form.reason
             onChanged: (value) => form.reason = value
         }
         DashTextAreaField {
             objectName: "void-note"
             width: parent.width - 48
-            label: Tr.lang.t("sell.void.note")
-            placeholder: Tr.lang.t("sell.void.notePlaceholder")
+            label: Tr.lang.t("orders.voidNote")
+            placeholder: Tr.lang.t("orders.voidNotePh")
             required: form.reason === "other"
             minLines: 3
             maxLines: 3
@@ -71,7 +71,7 @@ DashDialog {
                 objectName: "void-restore"
                 x: 12; y: 8
                 width: parent.width - 24
-                title: Tr.lang.t("sell.void.restore")
+                title: Tr.lang.t("orders.restoreInventory")
                 value: form.restoreInventory
                 onChanged: (value) => form.restoreInventory = value
             }
@@ -84,11 +84,11 @@ DashDialog {
                 objectName: "void-submit"
                 enabled: !form.noteMissing
                 variant: Kit.Destructive
-                text: Tr.lang.t("sell.void.submit")
+                text: Tr.lang.t("orders.void")
                 loading: form.busy
                 onClicked: form.submit()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("sell.void.cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

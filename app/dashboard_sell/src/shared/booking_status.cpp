@@ -9,7 +9,7 @@
 namespace palvo::app::sell {
 
 std::string booking_status_label(const ScreenModel& m, const std::string& status) {
-  const std::string key = "sell.bookingStatus." + status;
+  const std::string key = "bookings.status." + status;
   const std::string shown = m.text(key);
   if (shown != key) return shown;
   std::string fallback = status;

@@ -142,7 +142,7 @@ std::vector<TillBadge> till_badges(const api::Till& till,
                                    const std::function<std::string(const std::string&, const Json&)>& text) {
   std::vector<TillBadge> out;
   const std::string status = till.status.wire();
-  const std::string key = "sell.tillStatus." + status;
+  const std::string key = "tillStatus." + status;
   std::string label = text(key, Json::object());
   if (label == key) {
     label = status;
@@ -156,19 +156,19 @@ std::vector<TillBadge> till_badges(const api::Till& till,
     out.push_back({"status-badge", label, kNeutral, "circle", ""});
   const std::string verification = till.verification.wire();
   if (verification == "lan") {
-    out.push_back({"verification-badge", text("sell.tills.verification.lan", Json::object()), kNeutral, "wifi", ""});
+    out.push_back({"verification-badge", text("tills.verification.lan", Json::object()), kNeutral, "wifi", ""});
   } else if (verification == "unverified") {
-    out.push_back({"verification-badge", text("sell.tills.verification.unverified", Json::object()), kWarning,
+    out.push_back({"verification-badge", text("tills.verification.unverified", Json::object()), kWarning,
                    "shield-question", ""});
   }
   if (till.opened_while_another_open) {
-    out.push_back({"flag-badge", text("sell.tills.flaggedBadge", Json::object()), kWarning, "",
+    out.push_back({"flag-badge", text("tills.flaggedBadge", Json::object()), kWarning, "",
                    till.other_till_id.value_or("")});
   }
   if (till.reconciliation_status == std::optional<std::string>("disagreed") && till.disagreement_count > 0) {
     Json args = Json::object();
     args.add("count", till.disagreement_count);
-    out.push_back({"disagreement-badge", text("sell.tills.disagreements", args), kDanger, "", ""});
+    out.push_back({"disagreement-badge", text("tills.reconciliation.disagreements", args), kDanger, "", ""});
   }
   return out;
 }
@@ -267,13 +267,13 @@ QVariantList TillsPageModel::rowMenu(const QString& id) const {
   auto entry = [&](const char* action, const char* label, const char* icon, bool danger) {
     out.push_back(QVariantMap{{"action", action}, {"label", qtext(label)}, {"icon", icon}, {"danger", danger}});
   };
-  entry("report", "sell.tills.report", "file-text", false);
+  entry("report", "tills.viewReport", "file-text", false);
   if (open && it->id == own_open_) {
-    entry("movement", "sell.tills.addMovement", "wallet", false);
-    entry("close", "sell.tills.closeTill", "lock", false);
+    entry("movement", "tills.cashMovement", "wallet", false);
+    entry("close", "tills.closeTill", "lock", false);
   }
-  if (open && can(cap::till_force_close)) entry("forceClose", "sell.tills.forceClose", "x-circle", true);
-  if (can(cap::till_delete)) entry("delete", "sell.tills.delete", "trash-2", true);
+  if (open && can(cap::till_force_close)) entry("forceClose", "tills.forceClose", "x-circle", true);
+  if (can(cap::till_delete)) entry("delete", "common.delete", "trash-2", true);
   return out;
 }
 
@@ -281,14 +281,14 @@ void TillsPageModel::forceClose(const QString& id) {
   if (!attached() || id.isEmpty() || !can(cap::till_force_close)) return;
   const std::string till = id.toStdString();
   write<api::Till>([till](api::DashboardApi& a) { return a.tills().force_close_till(till); }, till_prefixes(), {},
-                   WriteNotice{"sell.tills.forceClosed"});
+                   WriteNotice{"tills.forceClosed"});
 }
 
 void TillsPageModel::remove(const QString& id) {
   if (!attached() || id.isEmpty() || !can(cap::till_delete)) return;
   const std::string till = id.toStdString();
   write<api::Done>([till](api::DashboardApi& a) { return a.tills().delete_till(till); }, till_prefixes(), {},
-                   WriteNotice{"sell.tills.deleted"});
+                   WriteNotice{"tills.deleted"});
 }
 
 void TillsPageModel::setReportTill(const QString& id) {
@@ -466,13 +466,13 @@ void TillsPageModel::watch_open_now() {
     old.add("hours", n.old_bill_hours);
     notice_ = {{"shown", n.open_bills_count > 0},
                {"loading", false},
-               {"text", qtext(n.since ? "sell.tills.openBillsNotice" : "sell.tills.openBillsCount", args)},
+               {"text", qtext(n.since ? "tills.openBillsNotice" : "tills.openBillsCount", args)},
                {"amount", q("\u2068(" + format.fmt_money(static_cast<double>(n.open_bills_amount)) + ")\u2069")},
                {"billsCount", static_cast<int>(n.open_bills_count)},
                {"billsAmount", q(format.fmt_money(static_cast<double>(n.open_bills_amount)))},
                {"oldCount", static_cast<int>(n.old_bills_count)},
                {"oldHours", static_cast<int>(n.old_bill_hours)},
-               {"old", n.old_bills_count > 0 ? qtext("sell.tills.oldBills", old) : QString()}};
+               {"old", n.old_bills_count > 0 ? qtext("tills.oldBills", old) : QString()}};
     emit openNowChanged();
   });
 }
@@ -488,30 +488,30 @@ ExcelConfig tills_workbook(const std::vector<api::Till>& tills, const std::funct
                            const std::string& base) {
   using Col = ExcelColumn<api::Till>;
   auto status = [text](const api::Till& t) {
-    const std::string key = "sell.tillStatus." + t.status.wire();
+    const std::string key = "tillStatus." + t.status.wire();
     const std::string shown = text(key);
     return shown == key ? t.status.wire() : shown;
   };
   auto money = [](const std::optional<int64_t>& v) { return v ? LooseValue(*v) : LooseValue(); };
   const std::vector<Col> columns = {
-      {text("sell.tills.col.opened"), [](const api::Till& t) { return LooseValue(t.opened_at); },
+      {text("tills.opened"), [](const api::Till& t) { return LooseValue(t.opened_at); },
        ExcelColumnType::DateTime, 20.0, false},
-      {text("sell.tills.col.teller"), [](const api::Till& t) { return LooseValue(t.teller_name); },
+      {text("tills.teller"), [](const api::Till& t) { return LooseValue(t.teller_name); },
        ExcelColumnType::Text, 22.0, false},
-      {text("sell.tills.col.device"), [](const api::Till& t) { return LooseValue(t.device_code.value_or("")); },
+      {text("tills.device"), [](const api::Till& t) { return LooseValue(t.device_code.value_or("")); },
        ExcelColumnType::Text, 10.0, false},
-      {text("sell.tills.col.status"), [status](const api::Till& t) { return LooseValue(status(t)); },
+      {text("common.status"), [status](const api::Till& t) { return LooseValue(status(t)); },
        ExcelColumnType::Text, 14.0, false},
-      {text("sell.tills.col.opening"), [](const api::Till& t) { return LooseValue(t.opening_cash); },
+      {text("tills.openingCash"), [](const api::Till& t) { return LooseValue(t.opening_cash); },
        ExcelColumnType::Money, 14.0, false},
-      {text("sell.tills.col.declared"), [money](const api::Till& t) { return money(t.closing_cash_declared); },
+      {text("tills.closingCash"), [money](const api::Till& t) { return money(t.closing_cash_declared); },
        ExcelColumnType::Money, 14.0, false},
-      {text("sell.tills.col.discrepancy"), [money](const api::Till& t) { return money(t.cash_discrepancy); },
+      {text("tills.discrepancy"), [money](const api::Till& t) { return money(t.cash_discrepancy); },
        ExcelColumnType::Money, 14.0, false},
-      {text("sell.tills.flagged"),
+      {text("tills.flagged"),
        [](const api::Till& t) { return LooseValue(t.opened_while_another_open ? "\xE2\x9C\x93" : ""); },
        ExcelColumnType::Text, 10.0, false},
-      {text("sell.tills.col.checks"),
+      {text("tills.reconciliation.title"),
        [](const api::Till& t) {
          return LooseValue(t.disagreement_count != 0 ? std::to_string(t.disagreement_count) : std::string());
        },
@@ -519,7 +519,7 @@ ExcelConfig tills_workbook(const std::vector<api::Till>& tills, const std::funct
   };
   ExcelConfig c;
   c.file_base_name = base;
-  c.sheets.push_back(ExcelSheet::of(text("sell.tills.title"), text("sell.tills.title"), columns, tills, {}, false));
+  c.sheets.push_back(ExcelSheet::of(text("nav.tills"), text("nav.tills"), columns, tills, {}, false));
   return c;
 }
 
@@ -527,10 +527,10 @@ void TillsPageModel::exportTo(const QString& file_name) {
   if (!canExport() || !container()) return;
   const std::string base = safe_file_name(file_name.toStdString(), "Palvo-Tills");
   std::map<std::string, std::string> words;
-  for (const char* key : {"sell.tills.title", "sell.tills.col.opened", "sell.tills.col.teller", "sell.tills.col.device",
-                          "sell.tills.col.status", "sell.tills.col.opening", "sell.tills.col.declared",
-                          "sell.tills.col.discrepancy", "sell.tills.flagged", "sell.tills.col.checks",
-                          "sell.tillStatus.open", "sell.tillStatus.closed", "sell.tillStatus.force_closed"}) {
+  for (const char* key : {"nav.tills", "tills.opened", "tills.teller", "tills.device",
+                          "common.status", "tills.openingCash", "tills.closingCash",
+                          "tills.discrepancy", "tills.flagged", "tills.reconciliation.title",
+                          "tillStatus.open", "tillStatus.closed", "tillStatus.force_closed"}) {
     words[key] = text(key);
   }
   auto tr = [words](const std::string& key) {
@@ -553,7 +553,7 @@ void TillsPageModel::exportTo(const QString& file_name) {
     if (out.kind == ExportOutcome::Kind::Failed) {
       notify_error(out.error);
     } else if (out.path) {
-      notify_success("sell.tills.exported");
+      notify_success("tills.exported");
       emit exported(QString::fromStdString(*out.path));
     }
   });
@@ -617,7 +617,7 @@ void TillsPageModel::show() {
          {"closed",
           t.closed_at ? q(format.fmt_date_time(LooseValue(*t.closed_at))) : QString::fromUtf8("\xE2\x80\x94")},
          {"status", q(t.status.wire())},
-         {"statusLabel", q(label_of(*this, "sell.tillStatus.", t.status.wire()))},
+         {"statusLabel", q(label_of(*this, "tillStatus.", t.status.wire()))},
          {"opening", money(t.opening_cash)},
          {"expected", money(t.closing_cash_system)},
          {"declared", money(t.closing_cash_declared)},
@@ -706,7 +706,7 @@ bool OpenTillModel::needsReason() const {
 void OpenTillModel::submit() {
   if (busy() || !attached()) return;
   if (!allowed()) {
-    notify(NoticeKind::Error, qtext("sell.tills.notAllowed"));
+    notify(NoticeKind::Error, qtext("tills.notAllowed"));
     return;
   }
   if (!amount_.piastres) {
@@ -718,7 +718,7 @@ void OpenTillModel::submit() {
   if (needsReason()) {
     const std::string reason = trimmed(reason_);
     if (reason.empty()) {
-      reason_error_ = qtext("sell.tills.reasonRequired");
+      reason_error_ = qtext("tills.reasonRequired");
       emit changed();
       return;
     }
@@ -726,7 +726,7 @@ void OpenTillModel::submit() {
   }
   write<api::Till>(
       api().tills().open_till(body, branch()), till_prefixes(), [this](const api::Till& t) { emit opened(q(t.id)); },
-      WriteNotice{"sell.tills.opened"});
+      WriteNotice{"tills.openedToast"});
 }
 
 // ---- Cash movement -----------------------------------------------------------------------------------
@@ -765,7 +765,7 @@ void CashMovementModel::setNote(const QString& v) {
 void CashMovementModel::submit() {
   if (busy() || !attached() || till_.empty()) return;
   if (!allowed()) {
-    notify(NoticeKind::Error, qtext("sell.tills.notAllowed"));
+    notify(NoticeKind::Error, qtext("tills.notAllowed"));
     return;
   }
   const std::string note = trimmed(note_);
@@ -775,7 +775,7 @@ void CashMovementModel::submit() {
     bad = true;
   }
   if (note.empty()) {
-    note_error_ = qtext("sell.tills.noteRequired");
+    note_error_ = qtext("tills.noteRequired");
     bad = true;
   }
   if (bad) {
@@ -785,7 +785,7 @@ void CashMovementModel::submit() {
   const int64_t amount = direction_ == "out" ? -*amount_.piastres : *amount_.piastres;
   write<api::CashMovement>(
       api().tills().add_cash_movement({.amount = amount, .note = note}, till_), till_prefixes(),
-      [this](const api::CashMovement&) { emit added(); }, WriteNotice{"sell.tills.movementAdded"});
+      [this](const api::CashMovement&) { emit added(); }, WriteNotice{"tills.cashRecorded"});
 }
 
 // ---- Close a till ------------------------------------------------------------------------------------
@@ -893,7 +893,7 @@ QVariantList CloseTillModel::methods() const {
   for (const auto& r : rows_) {
     out.push_back(
         QVariantMap{{"method", q(r.method.method)},
-                    {"label", q(label_of(*this, "sell.payments.", r.method.method))},
+                    {"label", q(label_of(*this, "payments.", r.method.method))},
                     {"expected", format ? q(format->fmt_money(static_cast<double>(r.method.system_total))) : QString()},
                     {"status", q(r.status)},
                     {"amount", q(r.amount.text)},
@@ -926,7 +926,7 @@ void CloseTillModel::setMethodNote(int row, const QString& note) {
 void CloseTillModel::submit() {
   if (busy() || !attached() || till_.empty() || !expected_) return;
   if (!allowed()) {
-    notify(NoticeKind::Error, qtext("sell.tills.notAllowed"));
+    notify(NoticeKind::Error, qtext("tills.notAllowed"));
     return;
   }
   // From the first attempt on, the form shows what it refuses, cash and rows together.
@@ -967,7 +967,7 @@ void CloseTillModel::submit() {
         }
         emit closed(q(id));
       },
-      WriteNotice{"sell.tills.closedDone"});
+      WriteNotice{"tills.closedToast"});
 }
 
 // ---- Till report -------------------------------------------------------------------------------------
@@ -1009,11 +1009,11 @@ void TillReportModel::reload() {
       auto line = [&](const char* key, const QString& value, bool danger = false) {
         summary_.push_back(QVariantMap{{"label", qtext(key)}, {"value", value}, {"danger", danger}});
       };
-      line("sell.report.orders", q(format.fmt_number(static_cast<double>(s.total_orders))));
-      line("sell.report.revenue", money(s.total_revenue));
-      if (s.total_discount != 0) line("sell.report.discounts", money(s.total_discount));
-      if (s.total_tax != 0) line("sell.report.tax", money(s.total_tax));
-      if (s.voided_orders != 0) line("sell.report.voidedOrders", q(format.fmt_number(static_cast<double>(s.voided_orders))), true);
+      line("dashboard.orders", q(format.fmt_number(static_cast<double>(s.total_orders))));
+      line("dashboard.revenue", money(s.total_revenue));
+      if (s.total_discount != 0) line("nav.discounts", money(s.total_discount));
+      if (s.total_tax != 0) line("tills.tax", money(s.total_tax));
+      if (s.voided_orders != 0) line("orders.voided", q(format.fmt_number(static_cast<double>(s.voided_orders))), true);
     }
     emit summaryChanged();
   });
@@ -1031,7 +1031,7 @@ void TillReportModel::reload() {
           if (view.approved_by) {
             Json args = Json::object();
             args.add("name", view.approved_by_name.value_or(""));
-            sub += " \u00B7 " + text("sell.spotViews.unlockedBy", args);
+            sub += " \u00B7 " + text("tills.spotViews.unlockedBy", args);
           }
           rows.push_back(QVariantMap{{"title", q(view.viewed_by_name)}, {"subtitle", q(sub)}, {"printed", view.printed}});
         }
@@ -1064,7 +1064,7 @@ void TillReportModel::reload() {
         args.add("amount", amount(t.returned, t.unit));
         rows.push_back(QVariantMap{{"title", q(t.item_name)},
                                    {"value", q(amount(t.total, t.unit))},
-                                   {"subtitle", t.returned > 0 ? qtext("sell.deductions.returned", args) : QString()}});
+                                   {"subtitle", t.returned > 0 ? qtext("tills.deductions.returned", args) : QString()}});
       }
       out.insert("state", "ready");
       out.insert("rows", rows);
@@ -1102,7 +1102,7 @@ void TillReportModel::reload() {
                 (r.order_number_range.last ? numbered(*r.order_number_range.last) : std::string()) + "\u2069");
     }
     header_ = {{"teller", q(r.till.teller_name)},
-               {"status", q(label_of(*this, "sell.tillStatus.", r.till.status.wire()))},
+               {"status", q(label_of(*this, "tillStatus.", r.till.status.wire()))},
                {"opened", q(format.fmt_date_time(LooseValue(r.till.opened_at)))},
                {"closed", r.till.closed_at ? q(format.fmt_date_time(LooseValue(*r.till.closed_at))) : QString()},
                {"printed", q(format.fmt_date_time(LooseValue(r.printed_at)))},
@@ -1112,41 +1112,41 @@ void TillReportModel::reload() {
                     bool small = false) {
       return QVariantMap{{"label", q(label)}, {"value", value}, {"strong", strong}, {"tone", tone}, {"small", small}};
     };
-    QVariantList info{line(text("sell.report.opened"), header_.value("opened").toString())};
-    if (r.till.closed_at) info.push_back(line(text("sell.report.closed"), header_.value("closed").toString()));
+    QVariantList info{line(text("tills.opened"), header_.value("opened").toString())};
+    if (r.till.closed_at) info.push_back(line(text("tills.closed"), header_.value("closed").toString()));
     std::string device;
     for (const auto& part : {r.till.device_code, r.till.device_label}) {
       if (part && !part->empty()) device += (device.empty() ? "" : " \u00B7 ") + *part;
     }
-    if (!device.empty()) info.push_back(line(text("sell.report.device"), q(device)));
-    if (!range.isEmpty()) info.push_back(line(text("sell.report.range"), range));
-    if (r.open_bills_at_close) info.push_back(line(text("sell.report.openBillsAtClose"), count(*r.open_bills_at_close)));
+    if (!device.empty()) info.push_back(line(text("tills.device"), q(device)));
+    if (!range.isEmpty()) info.push_back(line(text("tills.orderRange"), range));
+    if (r.open_bills_at_close) info.push_back(line(text("tills.openBillsAtClose"), count(*r.open_bills_at_close)));
     if (r.held_orders_left_open.value_or(0) != 0) {
       QString held = count(*r.held_orders_left_open);
       if (r.held_orders_left_open_total) held += " \u00B7 " + money(*r.held_orders_left_open_total);
-      info.push_back(line(text("sell.report.heldOrdersLeftOpen"), held));
+      info.push_back(line(text("tills.heldOrdersLeftOpen"), held));
     }
-    if (r.old_bills_at_close) info.push_back(line(text("sell.report.oldBillsAtClose"), count(*r.old_bills_at_close)));
+    if (r.old_bills_at_close) info.push_back(line(text("tills.oldBillsAtClose"), count(*r.old_bills_at_close)));
 
     QVariantList payments;
-    if (r.payment_summary.empty()) payments.push_back(line(text("sell.report.noPayments"), QString(), false, "muted"));
+    if (r.payment_summary.empty()) payments.push_back(line(text("common.noResults"), QString(), false, "muted"));
     for (const auto& p : r.payment_summary) {
       payments.push_back(
-          line(label_of(*this, "sell.payments.", p.payment_method) + " (" + std::to_string(p.order_count) + ")",
+          line(label_of(*this, "payments.", p.payment_method) + " (" + std::to_string(p.order_count) + ")",
                money(p.total)));
     }
-    payments.push_back(line(text("sell.report.netPayments"), money(r.net_payments), true));
+    payments.push_back(line(text("tills.netPayments"), money(r.net_payments), true));
     if (r.total_tips != 0) {
-      payments.push_back(line(text("sell.report.tips"), money(r.total_tips)));
-      if (r.cash_tips != 0) payments.push_back(line(text("sell.report.tipsCash"), money(r.cash_tips), false, "", true));
+      payments.push_back(line(text("tills.tips"), money(r.total_tips)));
+      if (r.cash_tips != 0) payments.push_back(line(text("tills.tipsCash"), money(r.cash_tips), false, "", true));
     }
-    if (r.voided_amount != 0) payments.push_back(line(text("sell.report.voided"), money(r.voided_amount), false, "danger"));
+    if (r.voided_amount != 0) payments.push_back(line(text("dashboard.voided"), money(r.voided_amount), false, "danger"));
 
-    QVariantList cash{line(text("sell.report.openingCash"), money(r.till.opening_cash))};
+    QVariantList cash{line(text("tills.openingCash"), money(r.till.opening_cash))};
     QVariantMap edited;
     if (r.till.opening_cash_was_edited) {
       if (r.till.opening_cash_original) {
-        cash.push_back(line(text("sell.report.expectedOpening"), money(*r.till.opening_cash_original), false, "muted"));
+        cash.push_back(line(text("tills.expectedOpening"), money(*r.till.opening_cash_original), false, "muted"));
       }
       QString diff;
       if (r.till.opening_cash_original) {
@@ -1155,22 +1155,22 @@ void TillReportModel::reload() {
       }
       edited = {{"diff", diff}, {"reason", q(r.till.opening_cash_edit_reason.value_or(""))}};
     }
-    cash.push_back(line(text("sell.report.movementsIn"), money(r.cash_movements_in)));
-    cash.push_back(line(text("sell.report.movementsOut"), money(r.cash_movements_out)));
-    if (r.till.closing_cash_system) cash.push_back(line(text("sell.report.expectedCash"), money(*r.till.closing_cash_system)));
+    cash.push_back(line(text("tills.cashIn"), money(r.cash_movements_in)));
+    cash.push_back(line(text("tills.cashOut"), money(r.cash_movements_out)));
+    if (r.till.closing_cash_system) cash.push_back(line(text("tills.expectedCash"), money(*r.till.closing_cash_system)));
     if (r.till.closing_cash_declared) {
-      cash.push_back(line(text("sell.report.declaredCash"), money(*r.till.closing_cash_declared)));
+      cash.push_back(line(text("tills.closingCash"), money(*r.till.closing_cash_declared)));
     }
     QVariantMap discrepancy;
     if (r.till.cash_discrepancy) {
-      discrepancy = line(text("sell.report.variance"), money(*r.till.cash_discrepancy), true,
+      discrepancy = line(text("tills.discrepancy"), money(*r.till.cash_discrepancy), true,
                          *r.till.cash_discrepancy == 0 ? "success" : "danger");
     }
 
     movements_.clear();
     for (const auto& m : r.cash_movements) {
       const std::string title =
-          !m.note.empty() ? m.note : text(m.amount < 0 ? "sell.report.movementsOut" : "sell.report.movementsIn");
+          !m.note.empty() ? m.note : text(m.amount < 0 ? "tills.cashOut" : "tills.cashIn");
       movements_.push_back(QVariantMap{
           {"title", q(title)},
           {"subtitle", q(m.moved_by_name + " \u00B7 " + format.fmt_date_time(LooseValue(m.created_at)))},
@@ -1183,22 +1183,22 @@ void TillReportModel::reload() {
       if (l.changed_after_close) {
         Json args = Json::object();
         args.add("amount", format.fmt_money(static_cast<double>(l.current_system_total)));
-        changed = qtext("sell.report.changedAfterClose", args);
+        changed = qtext("tills.reconciliation.changedAfterClose", args);
       }
       reconciliation_.push_back(QVariantMap{
           {"method", q(l.method)},
-          {"label", q(label_of(*this, "sell.payments.", l.method))},
+          {"label", q(label_of(*this, "payments.", l.method))},
           {"note", q(l.note.value_or(""))},
           {"changed", changed},
           {"system", money(l.system_total)},
           {"declared", l.declared_amount ? money(*l.declared_amount) : QString("\u2014")},
-          {"status", q(label_of(*this, "sell.check.", l.status))},
+          {"status", q(label_of(*this, "tills.reconciliation.", l.status))},
           {"tone", q(l.status == "checked" ? "success" : l.status == "disagreed" ? "danger" : "neutral")}});
     }
     sections_ = {QVariantMap{{"key", "till-report-info"}, {"title", QString()}, {"lines", info}},
-                 QVariantMap{{"key", "till-payments"}, {"title", qtext("sell.report.payments")}, {"lines", payments}},
+                 QVariantMap{{"key", "till-payments"}, {"title", qtext("tills.paymentSummary")}, {"lines", payments}},
                  QVariantMap{{"key", "till-cash"},
-                             {"title", qtext("sell.report.cash")},
+                             {"title", qtext("tills.cashReconciliation")},
                              {"lines", cash},
                              {"edited", edited},
                              {"discrepancy", discrepancy}}};

@@ -230,13 +230,23 @@ void store_lines(MockDb& db, const std::string& till_id, const std::vector<api::
 std::vector<api::TillReconciliationLine> lines_of(MockDb& db, const std::string& till_id) {
   std::vector<api::TillReconciliationLine> out;
   if (!db.has_table("till_reconciliations")) return out;
+  // A line keeps the figure it was checked against; the till's sales can move
+  // after the close (an order voided later), and then the line says what the
+  // method's sales come to now, as the till report's payments do.
+  const auto groups = method_groups(db, till_id);
   for (const Row& row : db.table("till_reconciliations").rows()) {
     if (text_of(row, "till_id") != till_id) continue;
     Json copy = Json::object();
     for (const auto& [k, v] : row.members()) {
       if (k != "till_id" && k != "id") copy.add(k, v);
     }
-    out.push_back(api::TillReconciliationLine::from_json(copy));
+    auto line = api::TillReconciliationLine::from_json(copy);
+    if (!line.is_cash) {
+      const auto g = groups.find(line.method);
+      line.current_system_total = g != groups.end() && !g->second.cash ? g->second.total : 0;
+      line.changed_after_close = line.current_system_total != line.system_total;
+    }
+    out.push_back(std::move(line));
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
     if (a.is_cash != b.is_cash) return a.is_cash;

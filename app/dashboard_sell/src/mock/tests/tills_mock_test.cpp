@@ -59,6 +59,48 @@ TEST_F(SellDemo, ScenarioAndList) {
   EXPECT_EQ(z.till.reconciliation_status, std::optional<std::string>("disagreed"));
 }
 
+// A closed till's lines keep the figures they were checked against; once an
+// order of the till is voided after the close, the line of its method says what
+// the method's sales come to now, which is what the report's payments show.
+TEST_F(SellDemo, ALineSaysWhenTheTillsSalesMovedAfterTheClose) {
+  const std::string till = TillIds::zamalek_last_evening();
+  auto report = [&] { return api::TillReportResponse::from_json(call("GET", "/tills/" + till + "/report").body); };
+  auto paid_by = [](const api::TillReportResponse& r, const std::string& method) {
+    for (const auto& p : r.payment_summary) {
+      if (p.payment_method == method) return p.total;
+    }
+    return int64_t{0};
+  };
+  const auto before = report();
+  ASSERT_FALSE(before.reconciliation.empty());
+  for (const auto& l : before.reconciliation) {
+    EXPECT_FALSE(l.changed_after_close) << l.method;
+    if (!l.is_cash) EXPECT_EQ(l.current_system_total, paid_by(before, l.method)) << l.method;
+  }
+  // Void one of the till's card orders.
+  const Row* card = nullptr;
+  for (const Row& o : db->table("orders").rows()) {
+    const Json* legs = o.find("payment_legs");
+    const bool one_leg = legs == nullptr || !legs->is_array() || legs->items().size() <= 1;
+    if (t(o, "till_id") == till && t(o, "status") == "completed" && t(o, "payment_method") == "card" && one_leg)
+      card = &o;
+  }
+  ASSERT_NE(card, nullptr);
+  const int64_t amount = int_of(*card, "total_amount");
+  const Reply voided = call("POST", "/orders/" + t(*card, "id") + "/void", obj(R"({"reason":"wrong_order"})"));
+  ASSERT_EQ(voided.status, 200) << voided.error();
+  const auto after = report();
+  for (const auto& l : after.reconciliation) {
+    if (l.method != "card") {
+      EXPECT_FALSE(l.changed_after_close) << l.method;
+      continue;
+    }
+    EXPECT_TRUE(l.changed_after_close);
+    EXPECT_EQ(l.current_system_total, l.system_total - amount);
+    EXPECT_EQ(l.current_system_total, paid_by(after, "card"));
+  }
+}
+
 TEST_F(SellDemo, BranchGuardOnTillRoutes) {
   const std::string helio = SeedIds::heliopolis();
   for (const std::string& path : {"/tills/branches/" + helio, "/tills/branches/" + helio + "/current",
