@@ -192,9 +192,9 @@ std::string signed_amount(int64_t n) {
 std::string ledger_actor(const api::LedgerEntry& e,
                          const std::function<std::string(const std::string&, const Json&)>& text) {
   if (e.created_by_name && !e.created_by_name->empty())
-    return text("loyalty.ledgerBy", Json::object().add("name", *e.created_by_name));
-  if (!e.created_by) return text("loyalty.ledgerBySystem", Json::object());
-  return text("loyalty.ledgerBy", Json::object().add("name", "\xE2\x80\x94"));
+    return text("loyalty.ledger.by", Json::object().add("name", *e.created_by_name));
+  if (!e.created_by) return text("loyalty.ledger.bySystem", Json::object());
+  return text("loyalty.ledger.by", Json::object().add("name", "\xE2\x80\x94"));
 }
 
 namespace {
@@ -214,15 +214,15 @@ std::string ledger_label(const api::LedgerEntry& e, const std::function<std::str
   const std::string& source = e.source;
   if (is_reversal(e)) {
     const std::string undone = e.kind.substr(kReversePrefix.size());
-    if (source == "refund") return text(undone == "redeem" ? "loyalty.source.refundRedeem" : "loyalty.source.refundEarn");
+    if (source == "refund") return text(undone == "redeem" ? "loyalty.ledger.refundRedeem" : "loyalty.ledger.refundEarn");
     if (source == "void")
-      return text(undone == "redeem"   ? "loyalty.source.voidRedeem"
-                  : undone == "adjust" ? "loyalty.source.voidAdjust"
-                                       : "loyalty.source.voidEarn");
-    return text("loyalty.source.reversal");
+      return text(undone == "redeem"   ? "loyalty.ledger.voidRedeem"
+                  : undone == "adjust" ? "loyalty.ledger.voidAdjust"
+                                       : "loyalty.ledger.voidEarn");
+    return text("loyalty.ledger.reversal");
   }
   for (const char* known : {"sale", "redemption", "birthday", "winback", "manual"})
-    if (source == known) return text(std::string("loyalty.source.") + known);
+    if (source == known) return text(std::string("loyalty.ledger.") + known);
   return e.kind;
 }
 
@@ -378,7 +378,7 @@ QString location_without(const QString& location, const QStringList& keys) {
 ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,
                                const std::string& search, const std::function<std::string(const std::string&)>& text) {
   using C = api::Customer;
-  const std::string yes = text("customers.yes"), no = text("customers.no");
+  const std::string yes = text("common.yes"), no = text("common.no");
   std::map<std::string, std::string> sources;
   for (const auto& s : customer_sources()) sources[s] = text("customers.source." + s);
   const auto is_member = [](const C& c) { return c.is_member.value_or(false); };
@@ -391,14 +391,14 @@ ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, cons
        ExcelColumnType::Text, 10.0, false}};
   if (mode) {
     const bool visits = *mode == "visits";
-    const std::string unit = text(visits ? "customers.unitStamps" : "customers.unitPoints");
+    const std::string unit = text(visits ? "loyalty.unitOrders" : "loyalty.unitPoints");
     columns.push_back({text("loyalty.balance"),
                        [=](const C& c) {
                          if (!is_member(c)) return LooseValue();
                          return LooseValue((visits ? c.visits_balance : c.points_balance).value_or(0));
                        },
                        ExcelColumnType::Integer, 12.0, false});
-    columns.push_back({text("customers.balanceUnit"),
+    columns.push_back({text("loyalty.balanceUnit"),
                        [=](const C& c) { return LooseValue(is_member(c) ? unit : std::string()); },
                        ExcelColumnType::Text, 12.0, false});
   }
@@ -442,8 +442,8 @@ void CustomersPageModel::exportAll() {
   std::map<std::string, std::string> words;
   for (const char* key :
        {"customers.title", "customers.name", "customers.phone", "customers.member",
-        "customers.yes", "customers.no", "loyalty.balance", "customers.balanceUnit",
-        "customers.unitStamps", "customers.unitPoints", "customers.source.label",
+        "common.yes", "common.no", "loyalty.balance", "loyalty.balanceUnit",
+        "loyalty.unitOrders", "loyalty.unitPoints", "customers.source.label",
         "customers.orders", "customers.totalSpent", "customers.lastVisit"})
     words[key] = text(key);
   for (const auto& s : customer_sources()) words["customers.source." + s] = text("customers.source." + s);
@@ -567,7 +567,7 @@ void CustomersPageModel::show_customers() {
       const int64_t n = (*mode_ == "visits" ? c.visits_balance : c.points_balance).value_or(0);
       // The count in the page's number format and the unit's word for it.
       balance = q(format.fmt_number(static_cast<double>(n)) + " " +
-                  text(*mode_ == "visits" ? "loyalty.unitStamps" : "loyalty.unitPoints",
+                  text(*mode_ == "visits" ? "loyalty.unitOrders" : "loyalty.unitPoints",
                        Json::object().add("count", n)));
     }
     rows.push_back({{"id", q(c.id)},
@@ -837,8 +837,8 @@ void CustomerSheetModel::show_member(const api::MemberDetail& d) {
   member_stats_ = {QVariantMap{{"label", qtext("loyalty.balance")}, {"value", q(amount(m.balance, visits))}},
                    QVariantMap{{"label", qtext("loyalty.lifetime")},
                                {"value", digits(visits ? m.lifetime_visits : m.lifetime_points)}},
-                   QVariantMap{{"label", qtext("loyalty.rewardsReadyLabel")}, {"value", digits(m.rewards_ready)}},
-                   QVariantMap{{"label", qtext("loyalty.toNextReward")},
+                   QVariantMap{{"label", qtext("loyalty.rewardsReady")}, {"value", digits(m.rewards_ready)}},
+                   QVariantMap{{"label", qtext("loyalty.progress")},
                                {"value", q(amount(m.points_to_next_reward, visits))}}};
   // The balance a member may still hold in the programme's other unit.
   const int64_t other = visits ? m.points_balance : m.visits_balance;
@@ -879,7 +879,7 @@ QVariantList CustomerSheetModel::ledger_rows(const std::vector<api::LedgerEntry>
 }
 
 std::string CustomerSheetModel::unit_word(bool visits, int64_t count) const {
-  return text(visits ? "loyalty.unitStamps" : "loyalty.unitPoints", Json::object().add("count", count));
+  return text(visits ? "loyalty.unitOrders" : "loyalty.unitPoints", Json::object().add("count", count));
 }
 
 void CustomerSheetModel::watch_bookings() {

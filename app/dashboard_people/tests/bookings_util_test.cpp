@@ -128,6 +128,7 @@ TEST(BookingMarks, FiltersLateAndHeld) {
   EXPECT_EQ(filter_bookings(day, "all").size(), 6u);
   EXPECT_EQ(booking_filter_key("active"), "bookings.filterActive");
   EXPECT_EQ(booking_filter_key("no_show"), "bookings.status.no_show");
+  EXPECT_EQ(booking_filter_key("all"), "common.all");
 
   const Instant now = at("2026-10-08T16:01:00Z");
   EXPECT_TRUE(is_late_booking(booking("confirmed"), now));

@@ -72,11 +72,11 @@ TEST(LoyaltyLedger, LabelsTonesActorsAndUndoneEntries) {
     return key.substr(key.rfind('.') + 1) + (name ? ":" + *name : "");
   };
   api::LedgerEntry e;
-  EXPECT_EQ(ledger_actor(e, text), "ledgerBySystem");
+  EXPECT_EQ(ledger_actor(e, text), "bySystem");
   e.created_by = "u-7";
-  EXPECT_EQ(ledger_actor(e, text), "ledgerBy:\xE2\x80\x94");
+  EXPECT_EQ(ledger_actor(e, text), "by:\xE2\x80\x94");
   e.created_by_name = "Mona Hassan";
-  EXPECT_EQ(ledger_actor(e, text), "ledgerBy:Mona Hassan");
+  EXPECT_EQ(ledger_actor(e, text), "by:Mona Hassan");
 
   std::vector<api::LedgerEntry> entries(3);
   entries[0].id = "a";
@@ -404,8 +404,8 @@ TEST(CustomerSheet, AMembersFiguresAndLedger) {
     for (const auto& f : m->memberStats()) out << f.toMap().value("label").toString() + "=" + f.toMap().value("value").toString();
     return out;
   };
-  EXPECT_EQ(figures(), (QStringList{"Balance=6 stamps", "Earned in all=" + m->memberStats()[1].toMap().value("value").toString(),
-                                    "Rewards ready=1", "To the next reward=6 stamps"}));
+  EXPECT_EQ(figures(), (QStringList{"Balance=6 stamps", "All-time total=" + m->memberStats()[1].toMap().value("value").toString(),
+                                    "Rewards ready=1", "Towards the next reward=6 stamps"}));
   EXPECT_TRUE(m->memberJoined().startsWith("Joined ")) << m->memberJoined().toStdString();
   EXPECT_FALSE(m->memberJoined().contains(QString::fromUtf8("\xC2\xB7")));
   EXPECT_FALSE(m->ledgerTruncated());
@@ -416,7 +416,7 @@ TEST(CustomerSheet, AMembersFiguresAndLedger) {
     EXPECT_FALSE(row.contains("gain"));
     if (row.value("note").toString() == "Stamp missed on 12 Sep order") {
       missed = true;
-      EXPECT_EQ(row.value("label").toString(), "Adjusted by hand");
+      EXPECT_EQ(row.value("label").toString(), "Manual adjustment");
       EXPECT_EQ(row.value("tone").toString(), "neutral");
       EXPECT_EQ(row.value("figure").toString(), "+1");
       EXPECT_EQ(row.value("unit").toString(), "stamp");
@@ -876,7 +876,7 @@ TEST(CustomersHelpers, TheWorkbookCarriesTheBalanceOnlyWithAMode) {
     std::optional<std::string> mode;
     int64_t balance;
     const char* unit;
-  } cases[] = {{"visits", 4, "unitStamps"}, {"points", 90, "unitPoints"}};
+  } cases[] = {{"visits", 4, "unitOrders"}, {"points", 90, "unitPoints"}};
   for (const auto& c : cases) {
     const ExcelConfig book = customers_workbook({member, other}, c.mode, "mon", tr);
     const auto& sheet = book.sheets[0];

@@ -264,7 +264,7 @@ TEST(CustomersPages, AMemberOnlySheetScreenshots) {
       ASSERT_TRUE(failed);
       EXPECT_TRUE(failed->isVisible());
       if (lang == "en") {
-        EXPECT_EQ(failed->property("title").toString(), "The loyalty card could not be loaded");
+        EXPECT_EQ(failed->property("title").toString(), "Could not load this member");
       }
       EXPECT_FALSE(sheet->findChild<QQuickItem*>("customerLoyalty")->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-member-only-failed-" + tag + ".png"));

@@ -146,7 +146,7 @@ TEST(PeopleEndToEnd, ExportTheCustomersOfASearch) {
   }
   ASSERT_LT(header, sheets[0].rows.size());
   for (const auto& v : sheets[0].rows[header]) cells.push_back(v.is_string() ? v.text() : "");
-  EXPECT_EQ(cells, (std::vector<std::string>{"Name", "Phone", "Member", "Balance", "Unit", "Source", "Orders",
+  EXPECT_EQ(cells, (std::vector<std::string>{"Name", "Phone", "Member", "Balance", "Counted in", "Source", "Orders",
                                              "Total spent", "Last visit"}));
   // Every member, not only the 50 rows shown.
   EXPECT_EQ(sheets[0].rows.size() - header - 1, members);

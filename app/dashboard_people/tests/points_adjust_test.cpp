@@ -94,8 +94,10 @@ TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
   m->setAmount(QString::number(before + 6));
   m->setReason("Correction");
   m->submit();
-  EXPECT_EQ(m->amountError(), QString::fromStdString("The balance is " + std::to_string(before + 5) +
-                                                     ": deduct no more than that."));
+  const qlonglong held = before + 5;
+  const std::string unit = visits ? (held == 1 ? "stamp" : "stamps") : (held == 1 ? "point" : "points");
+  EXPECT_EQ(m->amountError(),
+            QString::fromStdString("Mariam Adel has only " + std::to_string(held) + " " + unit));
   m->setAmount(QString::number(before + 5));
   m->submit();
   w.settle();

@@ -259,7 +259,7 @@ TEST(OrderDelivery, CardRowsAndMapLink) {
     return out;
   };
   // The phone always; nothing else when nothing else is known.
-  EXPECT_EQ(labels(delivery_rows(d, text, one)), std::vector<std::string>{"sell.delivery.phone=01000000000"});
+  EXPECT_EQ(labels(delivery_rows(d, text, one)), std::vector<std::string>{"orders.phone=01000000000"});
   d.place_name = "  ";
   d.address_line = "12 Nile St";
   d.landmark = "by the bakery";
@@ -270,10 +270,10 @@ TEST(OrderDelivery, CardRowsAndMapLink) {
   d.road_distance_meters = 1600;
   d.delivery_ref = "DLV-1008Z1";
   EXPECT_EQ(labels(delivery_rows(d, text, one)),
-            (std::vector<std::string>{"sell.delivery.phone=01000000000",
-                                      "sell.delivery.address=12 Nile St \u00B7 by the bakery \u00B7 floor 3",
-                                      "sell.delivery.notes=Ring twice", "sell.delivery.zone=Zamalek",
-                                      "sell.delivery.distance=1.6 km", "sell.delivery.ref=DLV-1008Z1"}));
+            (std::vector<std::string>{"orders.phone=01000000000",
+                                      "orders.address=12 Nile St \u00B7 by the bakery \u00B7 floor 3",
+                                      "orders.deliveryNotes=Ring twice", "orders.zone=Zamalek",
+                                      "orders.distance=1.6 kmUnit", "orders.deliveryRef=DLV-1008Z1"}));
   EXPECT_EQ(maps_link(30.0581, 31.2196), "https://www.google.com/maps/search/?api=1&query=30.0581,31.2196");
   EXPECT_EQ(maps_link(30.0581, std::nullopt), "");
 }
@@ -686,7 +686,7 @@ TEST(OrderSheet, LineCardsComboDealStaffAndRewards) {
   const QStringList addons = drink.value("addons").toStringList();
   ASSERT_EQ(addons.size(), 2);
   EXPECT_TRUE(addons[1].startsWith("+ Extra shot (")) << addons[1].toStdString();
-  EXPECT_TRUE(addons[1].contains("given")) << addons[1].toStdString();
+  EXPECT_TRUE(addons[1].contains("staff pool")) << addons[1].toStdString();
   EXPECT_EQ(drink.value("optionals").toStringList(), QStringList{"Less sugar"});
   EXPECT_EQ(total_of(*sheet, "staff").toStdString(), money_text(w, -16000));
 

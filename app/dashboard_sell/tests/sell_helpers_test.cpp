@@ -385,11 +385,11 @@ TEST(OrderLines, DiscountTextsAndDirections) {
   o.discount_applied_by_name = "Hana";
   o.discount_approved_by_name = "";
   EXPECT_EQ(discount_attribution(text, o),
-            std::optional<std::string>("sell.discounts.kind.preset \u00B7 10% \u00B7 sell.discounts.appliedBy(Hana)"));
+            std::optional<std::string>("discounts.kind.preset \u00B7 10% \u00B7 discounts.appliedBy(Hana)"));
   o.discount_kind = "loyalty";
   o.discount_percent_bps.reset();
   o.discount_applied_by_name.reset();
-  EXPECT_EQ(discount_attribution(text, o), std::optional<std::string>("sell.discounts.kind.unattributed"));
+  EXPECT_EQ(discount_attribution(text, o), std::optional<std::string>("discounts.kind.unattributed"));
 
   EXPECT_EQ(text_direction_of("12 - \u0634\u0627\u064A"), 1);
   EXPECT_EQ(text_direction_of("#12 Latte \u0634"), -1);

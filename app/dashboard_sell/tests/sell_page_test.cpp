@@ -143,7 +143,7 @@ TEST(SellPages, TillsPageFollowsALanguageSwitch) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // cells released by the grid
   QStringList texts;
   collect_texts(view.root, texts);
-  EXPECT_TRUE(texts.contains(QStringLiteral("CASHIER"))) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("TELLER"))) << texts.join(" | ").toStdString();
   for (const QString& t : texts) EXPECT_FALSE(has_arabic(t)) << t.toStdString();
   QQuickItem* table = view.find("tills-table");
   ASSERT_TRUE(table);

@@ -596,7 +596,7 @@ TEST(TillsPage, OpenNowAndOpenBills) {
   EXPECT_FALSE(notice.value("loading").toBool());
   EXPECT_EQ(notice.value("shown").toBool(), notice.value("billsCount").toInt() > 0);
   if (notice.value("shown").toBool()) {
-    EXPECT_FALSE(notice.value("text").toString().startsWith("sell."));
+    EXPECT_FALSE(notice.value("text").toString().startsWith("tills."));
   }
 
   // A failed first read of the open tills shows its error; the retry reads again.

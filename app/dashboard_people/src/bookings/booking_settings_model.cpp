@@ -40,6 +40,28 @@ QStringList BookingSettingsModel::numberKeys() const {
           "max_covers_per_slot"};
 }
 
+QVariantList BookingSettingsModel::numberFields() const {
+  // Each number's label, and the hint of those that need one.
+  static const std::pair<const char*, std::pair<const char*, const char*>> kTexts[] = {
+      {"default_duration_minutes", {"bookings.defaultDuration", nullptr}},
+      {"min_party", {"bookings.minParty", nullptr}},
+      {"max_party", {"bookings.maxParty", "bookings.maxPartyHint"}},
+      {"lead_time_minutes", {"bookings.leadTime", "bookings.leadTimeHint"}},
+      {"horizon_days", {"bookings.horizon", nullptr}},
+      {"hold_minutes", {"bookings.hold", "bookings.holdHint"}},
+      {"auto_no_show_minutes", {"bookings.autoNoShow", "bookings.autoNoShowHint"}},
+      {"reminder_lead_minutes", {"bookings.reminder", "bookings.reminderHint"}},
+      {"max_covers_per_slot", {"bookings.coversCap", "bookings.coversCapHint"}},
+  };
+  QVariantList out;
+  for (const auto& [key, texts] : kTexts) {
+    out.push_back(QVariantMap{{"key", QString(key)},
+                              {"label", qtext(texts.first)},
+                              {"hint", texts.second ? qtext(texts.second) : QString()}});
+  }
+  return out;
+}
+
 bool BookingSettingsModel::canSave() const {
   return working_.has_value() && !busy();
 }
@@ -262,7 +284,7 @@ void BookingSettingsModel::save() {
     call = Future<api::BookingSettings>::failed(std::current_exception());
   }
   write<api::BookingSettings>(std::move(call), booking_prefixes(), [this](const api::BookingSettings&) { emit saved(); },
-                              WriteNotice{"bookings.settingsSaved", Json::object()});
+                              WriteNotice{"common.savedChanges", Json::object()});
   emit formChanged();
 }
 

@@ -13,6 +13,8 @@ namespace palvo::app::people {
 class BookingSettingsModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
+  // [{key, label, hint}] of the numbers, in numberKeys() order ("" for no hint).
+  Q_PROPERTY(QVariantList numberFields READ numberFields NOTIFY languageChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY formChanged)
   Q_PROPERTY(QString loadError READ loadError NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
@@ -45,6 +47,7 @@ class BookingSettingsModel : public ScreenModel {
 
   // The number keys the dialog shows, in their order (the slot step apart).
   Q_INVOKABLE QStringList numberKeys() const;
+  QVariantList numberFields() const;
   Q_INVOKABLE void setFlag(const QString& key, bool on);
   // Digits as typed; empty is null for the optional numbers, 0 for the others.
   Q_INVOKABLE void setNumber(const QString& key, const QString& text);

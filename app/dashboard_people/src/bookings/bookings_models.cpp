@@ -341,7 +341,7 @@ QVariantList BookingsPageModel::unplaced() const {
 QVariantList BookingsPageModel::filters() const {
   QVariantList out;
   for (const auto& f : booking_filters())
-    out.push_back(QVariantMap{{"value", qstr(f)}, {"label", qtext("people." + booking_filter_key(f))}});
+    out.push_back(QVariantMap{{"value", qstr(f)}, {"label", qtext(booking_filter_key(f))}});
   return out;
 }
 
@@ -460,7 +460,7 @@ QVariantList BookingsPageModel::actionsFor(const QString& id) const {
     out.push_back(QVariantMap{{"action", ""}, {"label", qstr(sell::booking_status_label(*this, b->status))}, {"enabled", false}});
     return out;
   }
-  out.push_back(item("edit", "bookings.edit", "pencil"));
+  out.push_back(item("edit", "common.edit", "pencil"));
   if (b->status == "confirmed") out.push_back(item("seat", "bookings.seat", "armchair"));
   if (b->status == "seated") out.push_back(item("complete", "bookings.complete", "check"));
   if (b->status == "confirmed") out.push_back(item("noShow", "bookings.noShow", "user-x"));
@@ -517,7 +517,7 @@ ExcelConfig bookings_workbook(const std::vector<api::BookingView>& bookings, con
   c.file_base_name = "Palvo-Bookings-" + date;
   c.subtitle = date;
   c.sheets.push_back(ExcelSheet::of("bookings", text("bookings.title"), columns, filter_bookings(bookings, filter),
-                                    {}, false, text("people." + booking_filter_key(filter))));
+                                    {}, false, text(booking_filter_key(filter))));
   return c;
 }
 

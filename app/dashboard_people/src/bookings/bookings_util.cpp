@@ -116,7 +116,7 @@ std::vector<api::BookingView> filter_bookings(const std::vector<api::BookingView
 
 std::string booking_filter_key(const std::string& filter) {
   if (filter == "active") return "bookings.filterActive";
-  if (filter == "all") return "bookings.filterAll";
+  if (filter == "all") return "common.all";
   return "bookings.status." + filter;
 }
 

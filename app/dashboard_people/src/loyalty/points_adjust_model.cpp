@@ -79,7 +79,10 @@ bool PointsAdjustModel::allowed() const {
 }
 
 Json PointsAdjustModel::vars() const {
-  return Json::object().add("balance", balance_).add("name", name_);
+  // The unit word follows the balance's number, as the balance is written with it.
+  const std::string unit =
+      text(visits_ ? "loyalty.unitOrders" : "loyalty.unitPoints", Json::object().add("count", balance_));
+  return Json::object().add("balance", balance_).add("name", name_).add("unit", unit);
 }
 
 void PointsAdjustModel::setMode(const QString& m) {
@@ -153,7 +156,7 @@ void PointsAdjustModel::submit() {
   if (busy() || !allowed() || customer_.empty()) return;
   const auto amount = read_points_amount(amount_);
   amount_error_ = !amount || *amount <= 0 ? qtext("loyalty.errors.adjustAmount", vars())
-                  : (mode_ == "deduct" && *amount > balance_) ? qtext("people.loyalty.errors.adjustOverdraw", vars())
+                  : (mode_ == "deduct" && *amount > balance_) ? qtext("loyalty.errors.adjustOverdraw", vars())
                                                                : QString();
   const QString note = reason_.trimmed();
   reason_error_ = note.size() < 3 ? qtext("loyalty.errors.adjustReason", vars()) : QString();

@@ -61,7 +61,7 @@ class PointsAdjustModel : public ScreenModel {
   // The member: its id, name, balance and whether it counts visits.
   QString amountLabel() const {
     return qtext("loyalty.adjustAmount") + " (" +
-           qtext(visits_ ? "customers.unitStamps" : "customers.unitPoints") + ")";
+           qtext(visits_ ? "loyalty.unitOrders" : "loyalty.unitPoints") + ")";
   }
   // `branchId`: the branch the sheet was opened for, booked unless the user picks another.
   Q_INVOKABLE void start(const QString& customerId, const QString& name, qlonglong balance, bool visits,

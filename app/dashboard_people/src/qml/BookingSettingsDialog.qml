@@ -180,18 +180,16 @@ DashDialog {
                     }
                 }
                 Repeater {
-                    model: form.numberKeys()
+                    model: form.numberFields
                     delegate: DashTextField {
-                        required property string modelData
-                        objectName: "settings-" + modelData
+                        required property var modelData
+                        objectName: "settings-" + modelData.key
                         width: numbers.cell
-                        label: Tr.lang.t("bookings.number." + modelData)
-                        description: ["max_party", "lead_time_minutes", "hold_minutes", "auto_no_show_minutes",
-                                      "reminder_lead_minutes", "max_covers_per_slot"].indexOf(modelData) >= 0
-                                     ? Tr.lang.t("bookings.numberHint." + modelData) : ""
-                        value: form.numbers[modelData] || ""
+                        label: modelData.label
+                        description: modelData.hint
+                        value: form.numbers[modelData.key] || ""
                         inputMethodHints: Qt.ImhDigitsOnly
-                        onChanged: (text) => form.setNumber(modelData, text.replace(/[^0-9]/g, ""))
+                        onChanged: (text) => form.setNumber(modelData.key, text.replace(/[^0-9]/g, ""))
                     }
                 }
             }
@@ -222,7 +220,7 @@ DashDialog {
                                 DashIconButton {
                                     anchors.verticalCenter: parent.verticalCenter
                                     icon.name: "x"; iconSize: 12; variant: Kit.Ghost
-                                    label: Tr.lang.t("bookings.remove")
+                                    label: Tr.lang.t("common.remove")
                                     onClicked: form.removeBlackout(modelData)
                                 }
                             }
@@ -243,7 +241,7 @@ DashDialog {
                         variant: Kit.Outline
                         size: Kit.Compact
                         enabled: form.canAddBlackout
-                        text: Tr.lang.t("bookings.add")
+                        text: Tr.lang.t("common.add")
                         onClicked: form.addBlackout()
                     }
                 }

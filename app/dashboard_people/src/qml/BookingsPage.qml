@@ -62,7 +62,7 @@ DashPageScaffold {
                 objectName: "bookings-export"
                 enabled: bookings.hasBookings
                 loading: bookings.exporting
-                label: Tr.lang.t("bookings.export")
+                label: Tr.lang.t("common.export")
                 onExcel: bookings.exportDay()
             }
             DashButton {
@@ -129,7 +129,7 @@ DashPageScaffold {
                         objectName: "bookings-next-day"
                         icon.name: page.rtl ? "chevron-left" : "chevron-right"
                         variant: Kit.Outline
-                        label: Tr.lang.t("bookings.nextDay")
+                        label: Tr.lang.t("common.next")
                         onHoveredChanged: if (hovered) bookings.warmDay(bookings.dayAfter(1))
                         onClicked: bookings.nextDay()
                     }

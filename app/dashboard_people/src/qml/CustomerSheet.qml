@@ -62,7 +62,7 @@ DashSidePanel {
                 visible: model.status === ViewModel.Error && !sheet.leadLoaded
                 width: parent.width
                 icon: "alert-triangle"
-                title: Tr.lang.t(sheet.memberOnly ? "people.loyalty.loadFailed" : "customers.loadFailed")
+                title: Tr.lang.t(sheet.memberOnly ? "loyalty.memberLoadFailed" : "customers.loadFailed")
                 message: model.errorText
                 DashButton {
                     variant: Kit.Outline
@@ -135,7 +135,7 @@ DashSidePanel {
             PeopleSection {
                 visible: model.loaded
                 width: parent.width
-                title: Tr.lang.t("common.details")
+                title: Tr.lang.t("customers.details")
                 RuledBox {
                     width: parent.width
                     Repeater {
@@ -188,7 +188,7 @@ DashSidePanel {
                     visible: model.memberError.length > 0 && !sheet.memberLoaded
                     width: parent.width
                     icon: "alert-triangle"
-                    title: Tr.lang.t("people.loyalty.loadFailed")
+                    title: Tr.lang.t("loyalty.memberLoadFailed")
                     message: model.memberError
                     DashButton {
                         variant: Kit.Outline
@@ -205,6 +205,7 @@ DashSidePanel {
                     visible: sheet.memberLoaded
                     width: parent.width
                     source: modelSource
+                    memberName: sheet.shownName
                     onAdjustRequested: adjust.show(sheet.customerId, sheet.shownName, model.member.balanceCount || 0,
                                                    model.member.visits === true, sheet.branchId)
                     onWalletRequested: sheet.openWalletPass()

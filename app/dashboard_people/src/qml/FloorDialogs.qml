@@ -110,7 +110,7 @@ Item {
                 maxLength: 40
                 value: addTable.label
                 autofocus: true
-                errorText: addTable.tried && addTable.label.trim().length === 0 ? Tr.lang.t("floor.required") : ""
+                errorText: addTable.tried && addTable.label.trim().length === 0 ? Tr.lang.t("common.requiredField") : ""
                 onChanged: (t) => addTable.label = t
                 onSubmitted: addTable.submit()
             }
@@ -185,7 +185,7 @@ Item {
                 maxLength: 60
                 value: section.name
                 autofocus: true
-                errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("floor.required") : ""
+                errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("common.requiredField") : ""
                 onChanged: (t) => section.name = t
                 onSubmitted: section.submit()
             }

@@ -10,6 +10,8 @@ Column {
     id: section
     // The sheet's view-model: member, memberStats, memberJoined, ledger, ledgerTruncated and the action gates.
     required property var source
+    // The member's name, for the actions that name them.
+    property string memberName: ""
     readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
     signal adjustRequested()
     signal walletRequested()
@@ -43,7 +45,7 @@ Column {
             variant: Kit.Outline
             size: Kit.Compact
             icon.name: "sliders-horizontal"
-            text: Tr.lang.t("people.loyalty.adjustTitle")
+            text: Tr.lang.t("loyalty.adjustTitle", "", { name: section.memberName })
             onClicked: section.adjustRequested()
         }
         DashButton {
@@ -61,7 +63,7 @@ Column {
             variant: Kit.Outline
             size: Kit.Compact
             icon.name: "user-minus"
-            text: Tr.lang.t("loyalty.leaveAction")
+            text: Tr.lang.t("loyalty.leave.action")
             onClicked: section.leaveRequested()
         }
     }

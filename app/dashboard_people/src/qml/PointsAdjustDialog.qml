@@ -35,7 +35,7 @@ DashDialog {
         spacing: 16
         Text {
             width: parent.width - 48
-            text: Tr.lang.t("people.loyalty.adjustTitle")
+            text: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
             font: Theme.paneTitle; color: Theme.textPrimary
         }
         Text {
@@ -43,13 +43,13 @@ DashDialog {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             text: Tr.lang.t("loyalty.adjustBody", "", { name: dialog.memberName, balance: Kit.lang.number(dialog.balance),
-                                                               unit: Tr.lang.t(dialog.visits ? "loyalty.unitStamps" : "loyalty.unitPoints",
+                                                               unit: Tr.lang.t(dialog.visits ? "loyalty.unitOrders" : "loyalty.unitPoints",
                                                                                "", {}, dialog.balance) })
             font: Theme.small; color: Theme.textMuted
         }
         DashSegmentedControl {
             objectName: "adjust-mode"
-            semanticLabel: Tr.lang.t("people.loyalty.adjustTitle")
+            semanticLabel: Tr.lang.t("loyalty.adjustTitle", "", { name: dialog.memberName })
             options: [{ value: "add", label: Tr.lang.t("loyalty.adjustAdd") },
                       { value: "deduct", label: Tr.lang.t("loyalty.adjustDeduct") }]
             value: form.mode

@@ -194,10 +194,10 @@ std::optional<std::string> discount_attribution(const std::function<std::string(
                                                 const api::OrderFull& order) {
   if (!order.discount_kind || order.discount_kind->empty()) return std::nullopt;
   const std::string& kind = *order.discount_kind;
-  const char* key = kind == "preset"           ? "sell.discounts.kind.preset"
-                    : kind == "manual_amount"  ? "sell.discounts.kind.manualAmount"
-                    : kind == "manual_percent" ? "sell.discounts.kind.manualPercent"
-                                               : "sell.discounts.kind.unattributed";
+  const char* key = kind == "preset"           ? "discounts.kind.preset"
+                    : kind == "manual_amount"  ? "discounts.kind.manualAmount"
+                    : kind == "manual_percent" ? "discounts.kind.manualPercent"
+                                               : "discounts.kind.unattributed";
   std::vector<std::string> parts = {text(key, Json::object())};
   if (auto p = bps_label(order.discount_percent_bps)) parts.push_back(*p);
   auto named = [&](const char* k, const std::optional<std::string>& name) {
@@ -206,8 +206,8 @@ std::optional<std::string> discount_attribution(const std::function<std::string(
     args.add("name", *name);
     parts.push_back(text(k, args));
   };
-  named("sell.discounts.appliedBy", order.discount_applied_by_name);
-  named("sell.discounts.approvedBy", order.discount_approved_by_name);
+  named("discounts.appliedBy", order.discount_applied_by_name);
+  named("discounts.approvedBy", order.discount_approved_by_name);
   std::string out;
   for (const auto& p : parts) out += (out.empty() ? "" : " \u00B7 ") + p;
   return out;

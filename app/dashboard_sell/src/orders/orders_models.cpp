@@ -570,7 +570,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
         {text("orders.voidReason"), [](const OrderRow& r) { return LooseValue(r.reason); },
          ExcelColumnType::Text, 20.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("orders", text("nav.orders"), columns, rows, {}, true));
+    c.sheets.push_back(ExcelSheet::of("orders", text("ordersExport.sheets.orders"), columns, rows, {}, true));
   }
 
   if (chosen("line_item")) {
@@ -636,7 +636,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
         {text("common.notes"), [or_dash](const LineRow& r) { return LooseValue(or_dash(r.l->notes)); },
          ExcelColumnType::Text, 20.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("lineItems", text("orders.lineItems"), columns, rows, {}, true));
+    c.sheets.push_back(ExcelSheet::of("lineItems", text("ordersExport.sheets.lineItems"), columns, rows, {}, true));
   }
 
   if (chosen("payment")) {
@@ -664,7 +664,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
         {text("orders.reference"), [or_dash](const PayRow& r) { return LooseValue(or_dash(r.p->reference)); },
          ExcelColumnType::Text, 18.0, false},
     };
-    c.sheets.push_back(ExcelSheet::of("payments", text("orders.payments"), columns, rows, {}, true));
+    c.sheets.push_back(ExcelSheet::of("payments", text("ordersExport.sheets.payments"), columns, rows, {}, true));
   }
   if (!chosen("deduction")) return c;
 
@@ -717,7 +717,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       {text("common.category"), [](const UseRow& r) { return LooseValue(r.d.category.value_or("")); },
        ExcelColumnType::Text, 15.0, false},
   };
-  c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("orders.deductionsRaw"), use_columns, uses, {}, true));
+  c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("ordersExport.sheets.deductionsRaw"), use_columns, uses, {}, true));
   const std::vector<ExcelColumn<UseTotal>> total_columns = {
       {text("inventory.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); },
        ExcelColumnType::Text, 25.0, false},
@@ -729,7 +729,7 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
        ExcelColumnType::Integer, 12.0, true},
   };
   c.sheets.push_back(
-      ExcelSheet::of("deductionsAgg", text("orders.deductionsAgg"), total_columns, totals, {}, true));
+      ExcelSheet::of("deductionsAgg", text("ordersExport.sheets.deductionsAgg"), total_columns, totals, {}, true));
   return c;
 }
 
@@ -1156,7 +1156,7 @@ void OrderSheetModel::show() {
   const int64_t deals_total = order_deals_total(deals);
   if (staff > 0 || deals_total > 0) {
     line("before", qtext("orders.beforeStaffDrinks"), o.subtotal + staff + deals_total);
-    if (staff > 0) line("staff", qtext("orders.staffDrinks"), -staff);
+    if (staff > 0) line("staff", qtext("orders.staffDrinksGiven"), -staff);
     for (const auto& d : deals) line("deal", q(translated_name(d.name, &d.name_translations, language)), -d.discount);
   }
   line("subtotal", qtext("common.subtotal"), o.subtotal);
@@ -1217,7 +1217,7 @@ std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
   if (d.zone_name && !d.zone_name->empty()) rows.push_back({"orders.zone", *d.zone_name});
   if (d.road_distance_meters) {
     rows.push_back({"orders.distance", one_decimal(static_cast<double>(*d.road_distance_meters) / 1000.0) +
-                                                  " " + text("orders.km")});
+                                                  " " + text("delivery.kmUnit")});
   }
   if (d.delivery_ref && !d.delivery_ref->empty()) rows.push_back({"orders.deliveryRef", *d.delivery_ref});
   return rows;

@@ -353,7 +353,7 @@ DashSidePanel {
                     Column {
                         width: body.width - 32
                         spacing: 8
-                        Text { text: Tr.lang.t("orders.lines"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        Text { text: Tr.lang.t("menu.items"); font: Theme.bodyStrong; color: Theme.textPrimary }
                         Repeater {
                             model: om.lines
                             delegate: Loader {

@@ -34,7 +34,7 @@ DashPageScaffold {
             objectName: "ordersExport"
             enabled: orders.enabled
             loading: orders.exporting
-            label: Tr.lang.t("orders.export")
+            label: Tr.lang.t("common.export")
             // The panel names the branch: its record is read while the pointer rests here.
             HoverHandler { onHoveredChanged: if (hovered) orders.warmExport() }
             onExcel: exportSheet.ask({ status: orders.filters.status || "", payment: orders.filters.payment || "",
@@ -422,7 +422,7 @@ DashPageScaffold {
                     objectName: "orders-exclude-search"
                     x: 8
                     width: parent.width - 16
-                    placeholder: Tr.lang.t("orders.excludeSearch")
+                    placeholder: Tr.lang.t("common.search")
                     value: orders.excludeSearch
                     onSearched: (text) => orders.excludeSearch = text
                 }
@@ -480,7 +480,7 @@ DashPageScaffold {
                     x: 8
                     size: Kit.Compact
                     variant: Kit.Ghost
-                    text: Tr.lang.t("orders.excludeClear")
+                    text: Tr.lang.t("common.clear")
                     onClicked: orders.clearExcluded()
                 }
             }

@@ -21,7 +21,7 @@ DashPageScaffold {
                 objectName: "tills-export"
                 enabled: tills.canExport
                 loading: tills.exporting
-                label: Tr.lang.t("tills.export")
+                label: Tr.lang.t("common.export")
                 onExcel: tills.exportTo("Palvo-Tills")
             }
             DashButton {
