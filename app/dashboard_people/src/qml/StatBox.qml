@@ -2,8 +2,8 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 
-// One figure in a bordered box: its label above, the value below it, drawn
-// smaller to fit rather than cut. A value of Latin digits and letters stays
+// One figure in a bordered box: its label above, the value below it, both
+// drawn smaller to fit rather than cut. A value of Latin digits and letters stays
 // left to right in Arabic screens; one holding Arabic text follows the screen.
 Rectangle {
     id: box
@@ -24,6 +24,9 @@ Rectangle {
             width: parent.width
             text: box.label
             font: Theme.small; color: Theme.textMuted
+            // A long label shrinks a little before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
             elide: Text.ElideRight
             maximumLineCount: 1
             textFormat: Text.PlainText
