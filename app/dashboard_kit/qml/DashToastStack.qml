@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 
@@ -6,17 +7,39 @@ import Palvo.Kit
 // newest first, at most 360 wide, 8 apart. Placed once in the root.
 // `topInset`: a bar the owner keeps in view at the window's top (the
 // toasts start under it).
+//
+// The stack is a popup of its own in the window's overlay, stacked above the
+// dialogs: a toast raised while a dialog is open stands over the dialog's dim
+// layer and its close and action buttons still take presses. It takes no
+// focus and covers only its column, so the page or dialog under it keeps
+// working.
 Item {
     id: stack
     property real topInset: 0
     anchors.fill: parent
-    z: 1000
-    Column {
-        objectName: "toastColumn"
-        anchors.horizontalCenter: parent.horizontalCenter
+    T.Popup {
+        id: layer
+        objectName: "toastLayer"
+        parent: T.Overlay.overlay
+        z: 10000
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: T.Popup.NoAutoClose
+        padding: 0
+        background: null
+        visible: Toasts.count > 0
+        width: column.width
+        height: column.implicitHeight
+        x: parent ? Math.round((parent.width - width) / 2) : 0
         y: stack.topInset + 16
+        contentItem: column
+    }
+    Column {
+        id: column
+        objectName: "toastColumn"
         spacing: 8
-        width: Math.min(360, stack.width - 32)
+        width: Math.min(360, (layer.parent ? layer.parent.width : stack.width) - 32)
         Repeater {
             model: Toasts
             delegate: Rectangle {

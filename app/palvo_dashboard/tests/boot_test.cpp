@@ -262,6 +262,10 @@ TEST(BootPage, ASuccessfulBootShowsTheApplication) {
   ASSERT_TRUE(runner->container());
   ASSERT_TRUE(wait_for([&] { return root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
   EXPECT_EQ(root->findChild<QQuickItem*>("bootErrorPage"), nullptr);
+  // Once booted, a page that fails to build is reported with the translated texts.
+  EXPECT_TRUE(root->property("crashTranslated").toBool());
+  EXPECT_EQ(root->property("crashTitle").toString(), "Something went wrong");
+  EXPECT_EQ(root->property("crashRetryLabel").toString(), "Try again");
 }
 
 TEST(AppRoot, IsThereAtOnceAndItsPagesFollowWithTheCrashPanelForAPageThatFails) {

@@ -91,6 +91,7 @@ MenuDialogFrame {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("common.name")
                     error: form.nameError.length > 0 ? Tr.lang.t(form.nameError) : ""
+                    reserveMessage: true
                     DashTextInput {
                         id: nameField
                         objectName: "itemName"
@@ -135,6 +136,7 @@ MenuDialogFrame {
                         width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
                         label: Tr.lang.t("common.category")
                         error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
+                        reserveMessage: true
                         DashSelect {
                             objectName: "itemCategory"
                             width: parent.width
@@ -240,6 +242,7 @@ MenuDialogFrame {
                                 width: (parent.width - 60) / 2
                                 label: Tr.lang.t("menu.sizeLabel")
                                 error: sizeBox.row.labelError
+                                reserveMessage: true
                                 DashTextInput {
                                     width: parent.width
                                     value: sizeBox.row.label
@@ -252,6 +255,7 @@ MenuDialogFrame {
                                 width: form.singlePrice ? parent.width : (parent.width - 60) / 2
                                 label: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
                                 error: sizeBox.row.priceError
+                                reserveMessage: true
                                 MenuPriceInput {
                                     objectName: "sizePrice-" + sizeBox.key
                                     width: parent.width
