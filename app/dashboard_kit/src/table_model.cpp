@@ -5,7 +5,6 @@
 #include "palvo/app/scaffold/app_services.h"
 
 #include <QFontMetricsF>
-
 #include <QQmlEngine>
 
 #include <algorithm>

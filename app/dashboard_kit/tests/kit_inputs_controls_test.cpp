@@ -405,6 +405,8 @@ TEST(DashToastTest, AToastStandsAboveAnOpenDialogAndTakesPresses) {
                      800, 600));
   auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
   ASSERT_NE(sink, nullptr);
+  // The toast stays until it is closed: its clock does not run.
+  sink->setClock(std::make_shared<app::ManualClock>());
   QObject* dlg = h.root->findChild<QObject*>("dlg");
   QMetaObject::invokeMethod(dlg, "open");
   ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));

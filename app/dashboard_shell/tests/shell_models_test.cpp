@@ -720,7 +720,14 @@ TEST(ShellQml, TheHeaderShowsTheSearchFieldFrom992Pixels) {
     EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/header-%1.png").arg(inner)));
   }
   // Toasts start under the header, never over its pickers.
-  QQuickItem* toasts = v.item("toastColumn");
+  QObject* sink = v.view->harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_TRUE(sink);
+  QMetaObject::invokeMethod(sink, "info", Q_ARG(QString, QStringLiteral("Saved")));
+  QObject* layer = v.view->root->findChild<QObject*>("toastLayer");
+  ASSERT_TRUE(layer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return layer->property("opened").toBool(); }, 3000));
+  v.view->pump();
+  QQuickItem* toasts = v.item("toast0");
   ASSERT_TRUE(toasts);
   EXPECT_GE(toasts->mapToScene(QPointF(0, 0)).y(), header->mapToScene(QPointF(0, header->height())).y());
   QMetaObject::invokeMethod(v.item("palette-field"), "activated");
