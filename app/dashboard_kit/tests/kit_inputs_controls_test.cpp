@@ -421,6 +421,10 @@ TEST(DashToastTest, AToastStandsAboveAnOpenDialogAndTakesPresses) {
   auto* layer = h.root->findChild<QObject*>("toastLayer");
   ASSERT_NE(layer, nullptr);
   EXPECT_GT(layer->property("z").toReal(), dlg->property("z").toReal());
+  // The toast is drawn by the layer, which the overlay stacks over the dialog and its dim.
+  auto* shown = layer->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isAncestorOf(close));
   const QPointF c = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
   QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, c.toPoint());
   EXPECT_TRUE(QTest::qWaitFor([&] { return sink->count() == 0; }, 3000));
