@@ -70,7 +70,8 @@ MenuDialogFrame {
                     width: parent.width
                     label: Tr.lang.t("menu.groups.addonGroup")
                     error: form.groupError.length > 0 ? Tr.lang.t(form.groupError) : ""
-                    reserveMessage: true
+                    // A stored add-on's group is fixed: no error comes under it.
+                    reserveMessage: !form.editing
                     DashSelect {
                         objectName: "addonGroup"
                         width: parent.width

@@ -129,33 +129,33 @@ MenuDialogFrame {
             Row {
                 width: content.width - 48
                 spacing: 12
-                Row {
+                DashFormField {
                     width: (parent.width - 12) / 2
-                    spacing: 8
-                    DashFormField {
-                        width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
-                        label: Tr.lang.t("common.category")
-                        error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
-                        reserveMessage: true
+                    label: Tr.lang.t("common.category")
+                    error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
+                    reserveMessage: true
+                    Row {
+                        width: parent.width
+                        spacing: 8
                         DashSelect {
                             objectName: "itemCategory"
-                            width: parent.width
+                            width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
                             placeholder: Tr.lang.t("menu.selectCategory")
                             options: form.categoryOptions
                             value: form.categoryId
                             invalid: form.categoryError.length > 0
                             onChanged: (value) => form.categoryId = value
                         }
-                    }
-                    // A category made on the spot becomes the item's.
-                    DashIconButton {
-                        id: newCategory
-                        objectName: "itemNewCategory"
-                        visible: form.caps.canCreateCategories
-                        y: form.categoryError.length > 0 ? parent.height - height - 24 : parent.height - height
-                        icon.name: "plus"
-                        label: Tr.lang.t("menu.newCategory")
-                        onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
+                        // A category made on the spot becomes the item's.
+                        DashIconButton {
+                            id: newCategory
+                            objectName: "itemNewCategory"
+                            visible: form.caps.canCreateCategories
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "plus"
+                            label: Tr.lang.t("menu.newCategory")
+                            onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
+                        }
                     }
                 }
                 Item {
