@@ -510,6 +510,7 @@ TEST(MenuControls, TheTaxHintModelReadsTheOrganisationOnce) {
 }  // namespace
 }  // namespace palvo::app::menu
 
+#include "items/categories_tab_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/scaffold/tab_state.h"
 
@@ -531,7 +532,7 @@ struct RememberedScreen {
     s->setOrgId(org);
     s->setBranchId(branch);
     if constexpr (std::is_same_v<M, TabState>) {
-      s->setMemoryKey("menu.page");
+      s->setMemoryKey(ItemsTabModel::kMemoryKey);
       s->setTabs({"items", "addons", "categories"});
     }
     s->attach(h.c);
@@ -540,33 +541,81 @@ struct RememberedScreen {
 };
 
 TEST(MenuScreenMemory, RememberedValuesAreRestoredByTheirRules) {
+  // The screen's eight values live under the one list key "menu.items".
   const struct {
-    MemoValues tab_stored;
-    MemoValues items_stored;
+    MemoValues stored;
     const char* tab;
     const char* recipe;
     const char* category;
     int items_page;
+    const char* items_search;
+    const char* addon_type;
+    int grid_page;
+    const char* grid_search;
   } cases[] = {
-      {{{"tab", std::string("addons")}},
-       {{"filter.recipe", std::string("has")}, {"filter.category", std::string("c1")}, {"page", int64_t{3}}},
-       "addons", "has", "c1", 3},
-      {{{"tab", std::string("menu")}},
-       {{"filter.recipe", std::string("some")}, {"filter.category", std::string("")}, {"page", std::string("3")}},
-       "items", "all", "", 0},
-      {{{"tab", true}}, {{"page", 2.5}}, "items", "all", "", 0},
+      {{{"tab", std::string("addons")},
+        {"recipe", std::string("has")},
+        {"category", std::string("c1")},
+        {"itemsPage", int64_t{3}},
+        {"itemsSearch", std::string("lat")},
+        {"addonType", std::string("extra")},
+        {"gridPage", int64_t{2}},
+        {"gridSearch", std::string("oat")}},
+       "addons", "has", "c1", 3, "lat", "extra", 2, "oat"},
+      {{{"tab", std::string("menu")},
+        {"recipe", std::string("some")},
+        {"category", std::string("")},
+        {"itemsPage", std::string("3")},
+        {"gridPage", 1.5},
+        {"gridSearch", int64_t{4}}},
+       "items", "all", "", 0, "", "", 0, ""},
+      {{{"tab", true}, {"itemsPage", 2.5}, {"addonType", false}}, "items", "all", "", 0, "", "", 0, ""},
   };
   for (const auto& c : cases) {
     RememberedScreen w;
-    w.memory->remember("menu.page", c.tab_stored);
-    w.memory->remember(ItemsTabModel::kMemoryKey, c.items_stored);
+    w.memory->remember(ItemsTabModel::kMemoryKey, c.stored);
     auto tabs = w.open<TabState>();
     auto items = w.open<ItemsTabModel>();
+    auto addons = w.open<AddonsTabModel>();
     EXPECT_EQ(tabs->tab(), c.tab);
     EXPECT_EQ(items->recipe(), c.recipe);
     EXPECT_EQ(items->category(), c.category);
     EXPECT_EQ(items->page(), c.items_page);
+    EXPECT_EQ(items->search(), c.items_search);
+    EXPECT_EQ(addons->addonType(), c.addon_type);
+    EXPECT_EQ(addons->page(), c.grid_page);
+    EXPECT_EQ(addons->search(), c.grid_search);
   }
+}
+
+TEST(MenuScreenMemory, AddonsAndCategoriesShareOneGridSearchAndPage) {
+  RememberedScreen w;
+  w.memory->remember(ItemsTabModel::kMemoryKey, {{"tab", std::string("categories")}});
+  {
+    auto items = w.open<ItemsTabModel>();
+    auto addons = w.open<AddonsTabModel>();
+    auto categories = w.open<CategoriesTabModel>();
+    categories->setGridShare(addons.get());
+    items->setSearch("latte");
+    categories->setSearch("tea");
+    EXPECT_EQ(addons->search(), "tea");  // typed on one tab, the other shows it
+    addons->setPage(2);
+    EXPECT_EQ(categories->page(), 2);
+    // A page past the last shows the last; the page asked for is kept.
+    EXPECT_EQ(categories->shownPage(), 0);
+  }
+  const DashMemo memo = w.memory->recall(ItemsTabModel::kMemoryKey);
+  EXPECT_EQ(memo.string("gridSearch"), "tea");
+  EXPECT_EQ(memo.get<int64_t>("gridPage"), 2);
+  EXPECT_EQ(memo.string("itemsSearch"), "latte");
+  EXPECT_EQ(memo.get<int64_t>("itemsPage"), 0);
+  EXPECT_EQ(memo.string("tab"), "categories");  // each list writes its own values only
+  // Opened again: both tabs come back with the shared search and page.
+  auto addons = w.open<AddonsTabModel>();
+  auto categories = w.open<CategoriesTabModel>();
+  categories->setGridShare(addons.get());
+  EXPECT_EQ(categories->search(), "tea");
+  EXPECT_EQ(categories->page(), 2);
 }
 
 TEST(MenuScreenMemory, ChangesAreRememberedAndFiltersStartTheirListsAgain) {

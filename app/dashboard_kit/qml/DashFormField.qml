@@ -13,6 +13,10 @@ Column {
     property string error
     property string hint
     property bool required: false
+    // Keeps one message line's room while there is no message, so that the
+    // fields after this one stay where they are as its error comes and goes
+    // (the pointer stays on the field it was over).
+    property bool reserveMessage: false
     property var value
     property var validator: null        // function(value) → message or ""
     property bool validated: false
@@ -49,7 +53,9 @@ Column {
     }
     Text {
         objectName: "fieldMessage"
-        visible: text.length > 0
+        // Empty, a Text is still one line high: the reserved room. A blank
+        // error marks the field without a line of its own.
+        visible: text.trim().length > 0 || field.reserveMessage
         width: parent.width
         text: field.invalid ? field.message : field.description
         font: Theme.body

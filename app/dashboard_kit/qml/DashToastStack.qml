@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 
@@ -6,69 +7,90 @@ import Palvo.Kit
 // newest first, at most 360 wide, 8 apart. Placed once in the root.
 // `topInset`: a bar the owner keeps in view at the window's top (the
 // toasts start under it).
+//
+// The stack is a popup of its own in the window's overlay, stacked above the
+// dialogs: a toast raised while a dialog is open stands over the dialog's dim
+// layer and its close and action buttons still take presses. It takes no
+// focus and covers only its column, so the page or dialog under it keeps
+// working.
 Item {
     id: stack
     property real topInset: 0
     anchors.fill: parent
-    z: 1000
-    Column {
-        objectName: "toastColumn"
-        anchors.horizontalCenter: parent.horizontalCenter
+    T.Popup {
+        id: layer
+        objectName: "toastLayer"
+        parent: T.Overlay.overlay
+        z: 10000
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: T.Popup.NoAutoClose
+        padding: 0
+        background: null
+        // Open while there is a toast and the stack stands in a window.
+        visible: Toasts.count > 0 && stack.Window.window !== null
+        width: Math.min(360, (parent ? parent.width : stack.width) - 32)
+        height: column.implicitHeight
+        x: parent ? Math.round((parent.width - width) / 2) : 0
         y: stack.topInset + 16
-        spacing: 8
-        width: Math.min(360, stack.width - 32)
-        Repeater {
-            model: Toasts
-            delegate: Rectangle {
-                id: card
-                objectName: "toast" + index
-                required property int index
-                required property int toastId
-                required property int kind
-                required property string title
-                required property string description
-                required property string actionLabel
-                readonly property int tone: kind === Toasts.Success ? Theme.Success : kind === Toasts.Error ? Theme.Danger
-                                          : kind === Toasts.Warning ? Theme.Warning : kind === Toasts.Info ? Theme.Info : -1
-                readonly property string glyph: kind === Toasts.Success ? "circle-check" : kind === Toasts.Error ? "octagon-x"
-                                              : kind === Toasts.Warning ? "triangle-alert" : kind === Toasts.Info ? "info" : ""
-                width: parent.width
-                height: content.implicitHeight + 24
-                radius: 12
-                color: tone >= 0 ? Theme.mix(Theme.surface, Theme.toneSoft(tone), 0.9) : Theme.surface
-                border.width: 1
-                border.color: tone >= 0 ? Theme.alpha(Theme.toneForeground(tone), 0.25) : Theme.divider
-                Accessible.role: Accessible.AlertMessage
-                Accessible.name: title
-                opacity: 0
-                Component.onCompleted: opacity = 1
-                Behavior on opacity { NumberAnimation { duration: Theme.motion(220) } }
-                Row {
-                    id: content
-                    x: 12; y: 12
-                    width: parent.width - 24
-                    spacing: 10
-                    Loader {
-                        active: card.kind === Toasts.Loading || card.glyph.length > 0
-                        visible: active
-                        sourceComponent: card.kind === Toasts.Loading ? spin : icon
-                        Component { id: spin; PalvoSpinner { size: 16 } }
-                        Component { id: icon; DashIcon { name: card.glyph; size: 16; color: Theme.toneForeground(card.tone) } }
-                    }
-                    Column {
-                        width: parent.width - 26 - 34
-                        spacing: 2
-                        Text { width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                        Text { visible: card.description.length > 0; width: parent.width; text: card.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                        DashButton { visible: card.actionLabel.length > 0; text: card.actionLabel; variant: Kit.Link; size: Kit.Compact; onActivated: Toasts.activate(card.toastId) }
-                    }
-                    DashIconButton {
-                        objectName: "toastClose"
-                        width: 24; height: 24
-                        icon.name: "x"; iconSize: 14
-                        label: Kit.lang.text("common.close")
-                        showHint: false
-                        onActivated: Toasts.dismiss(card.toastId)
+        contentItem: Column {
+            id: column
+            objectName: "toastColumn"
+            spacing: 8
+            Repeater {
+                model: Toasts
+                delegate: Rectangle {
+                    id: card
+                    objectName: "toast" + index
+                    required property int index
+                    required property int toastId
+                    required property int kind
+                    required property string title
+                    required property string description
+                    required property string actionLabel
+                    readonly property int tone: kind === Toasts.Success ? Theme.Success : kind === Toasts.Error ? Theme.Danger
+                                              : kind === Toasts.Warning ? Theme.Warning : kind === Toasts.Info ? Theme.Info : -1
+                    readonly property string glyph: kind === Toasts.Success ? "circle-check" : kind === Toasts.Error ? "octagon-x"
+                                                  : kind === Toasts.Warning ? "triangle-alert" : kind === Toasts.Info ? "info" : ""
+                    width: parent.width
+                    height: content.implicitHeight + 24
+                    radius: 12
+                    color: tone >= 0 ? Theme.mix(Theme.surface, Theme.toneSoft(tone), 0.9) : Theme.surface
+                    border.width: 1
+                    border.color: tone >= 0 ? Theme.alpha(Theme.toneForeground(tone), 0.25) : Theme.divider
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: title
+                    opacity: 0
+                    Component.onCompleted: opacity = 1
+                    Behavior on opacity { NumberAnimation { duration: Theme.motion(220) } }
+                    Row {
+                        id: content
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        spacing: 10
+                        Loader {
+                            active: card.kind === Toasts.Loading || card.glyph.length > 0
+                            visible: active
+                            sourceComponent: card.kind === Toasts.Loading ? spin : icon
+                            Component { id: spin; PalvoSpinner { size: 16 } }
+                            Component { id: icon; DashIcon { name: card.glyph; size: 16; color: Theme.toneForeground(card.tone) } }
+                        }
+                        Column {
+                            width: parent.width - 26 - 34
+                            spacing: 2
+                            Text { width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            Text { visible: card.description.length > 0; width: parent.width; text: card.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            DashButton { visible: card.actionLabel.length > 0; text: card.actionLabel; variant: Kit.Link; size: Kit.Compact; onActivated: Toasts.activate(card.toastId) }
+                        }
+                        DashIconButton {
+                            objectName: "toastClose"
+                            width: 24; height: 24
+                            icon.name: "x"; iconSize: 14
+                            label: Kit.lang.text("common.close")
+                            showHint: false
+                            onActivated: Toasts.dismiss(card.toastId)
+                        }
                     }
                 }
             }

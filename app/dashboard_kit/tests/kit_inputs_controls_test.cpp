@@ -322,6 +322,27 @@ TEST(DashFormFieldTest, ValidatorMessagesAppearAfterValidationAndFollowEdits) {
   EXPECT_FALSE(h.find("g")->property("invalid").toBool());
 }
 
+// A field that reserves its message line keeps its height as a one-line
+// error comes and goes: the field under it does not move.
+TEST(DashFormFieldTest, AReservedMessageLineKeepsTheNextFieldStill) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string problem: ""
+    Column { spacing: 12
+      DashFormField { objectName: "f"; label: "Name"; reserveMessage: true; error: root.problem
+                      DashTextInput { width: 200 } }
+      DashFormField { objectName: "next"; label: "Price"; DashTextInput { width: 200 } } })"));
+  auto* next = h.find("next");
+  const qreal before = next->mapToScene(QPointF(0, 0)).y();
+  h.root->setProperty("problem", QStringLiteral("Enter a name"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(next->mapToScene(QPointF(0, 0)).y(), before) << "an error line appearing";
+  EXPECT_TRUE(h.find("f")->findChild<QQuickItem*>("fieldMessage")->isVisible());
+  h.root->setProperty("problem", QString());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(next->mapToScene(QPointF(0, 0)).y(), before) << "an error line going";
+}
+
 TEST(DashOverlaysTest, ConfirmAnswersTrueOrFalseAndOutlivesThePageThatAsked) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
@@ -357,7 +378,8 @@ TEST(DashToastTest, TheStackShowsTheNewestThreeAndTimesOutOnTheDrivenClock) {
   for (const char* t : {"one", "two", "three", "four"}) sink->success(QString::fromLatin1(t));
   EXPECT_EQ(sink->count(), 3);
   QCoreApplication::processEvents();
-  auto* top = findItem(h.root, "toast0");
+  // The toasts live in the window's overlay, above the dialogs.
+  auto* top = findItem(h.harness.window()->contentItem(), "toast0");
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->property("title").toString(), "four");
   const int id = sink->loading("Saving");
@@ -369,6 +391,44 @@ TEST(DashToastTest, TheStackShowsTheNewestThreeAndTimesOutOnTheDrivenClock) {
   QAbstractItemModelTester tester(sink, QAbstractItemModelTester::FailureReportingMode::Fatal);
   sink->error("Failed", "Try again");
   EXPECT_EQ(sink->data(sink->index(0), ToastSink::DescriptionRole).toString(), "Try again");
+}
+
+// A toast raised while a modal dialog is open stands above the dialog's dim
+// layer: its close button takes the press (the dialog, which a press on its
+// scrim would close, stays open).
+TEST(DashToastTest, AToastStandsAboveAnOpenDialogAndTakesPresses) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashDialog { id: dlg; objectName: "dlg"
+      contentItem: Rectangle { implicitWidth: 300; implicitHeight: 200; color: Theme.surface } }
+    DashToastStack { })",
+                     800, 600));
+  auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_NE(sink, nullptr);
+  // The toast stays until it is closed: its clock does not run.
+  sink->setClock(std::make_shared<app::ManualClock>());
+  QObject* dlg = h.root->findChild<QObject*>("dlg");
+  QMetaObject::invokeMethod(dlg, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+  sink->error("Could not save");
+  QQuickItem* close = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        close = findItem(h.harness.window()->contentItem(), "toastClose");
+        return close != nullptr && close->isVisible() && close->width() > 0;
+      },
+      3000));
+  auto* layer = h.root->findChild<QObject*>("toastLayer");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_GT(layer->property("z").toReal(), dlg->property("z").toReal());
+  // The toast is drawn by the layer, which the overlay stacks over the dialog and its dim.
+  auto* shown = layer->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isAncestorOf(close));
+  const QPointF c = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, c.toPoint());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink->count() == 0; }, 3000));
+  EXPECT_TRUE(dlg->property("visible").toBool());
 }
 
 QStandardItemModel* rowsModel(int n, QObject* parent) {
@@ -509,6 +569,34 @@ TEST(DashPageHeaderTest, BackButtonAndTitleFollowTheDirection) {
 // A page may draw a column's cells itself (pills, pictures): the view gets
 // its row's record and the cell's own text steps aside; the other columns and
 // the trailing slot stay as they were. An empty table shows the page's action.
+// A header is shown whole while the table has room: a flexible column with
+// a long label and a small minimum is as wide as its header, and the flex
+// column beside it gives up the width.
+TEST(DashDataTableTest, AHeaderIsNotCutWhileThereIsRoomBesideIt) {
+  KitHarness h;
+  auto* model = rowsModel(2, &h.harness.engine());
+  ASSERT_TRUE(h.load(R"(
+    DashDataTable { objectName: "t"; width: 800; rowKeyRole: "id"
+      columns: [{id: "name", label: "Name", flex: 4, minWidth: 150},
+                {id: "price", label: "Dashboard role and access", minWidth: 60}] })",
+                     900, 600));
+  auto* table = h.find("t");
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  settle(h);
+  QQuickItem* header = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (item->property("text").toString() == QStringLiteral("DASHBOARD ROLE AND ACCESS")) header = item;
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(table);
+  ASSERT_NE(header, nullptr);
+  EXPECT_FALSE(header->property("truncated").toBool()) << "width " << header->width();
+  const QVariantList widths = table->property("widths").toList();
+  ASSERT_EQ(widths.size(), 2);
+  EXPECT_GT(widths[1].toDouble(), 60);
+  EXPECT_GT(widths[0].toDouble(), widths[1].toDouble());  // the rest stays with the flex column
+}
+
 TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
   for (const char* lang : {"en", "ar"}) {
     KitHarness h(QString::fromLatin1(lang));

@@ -17,6 +17,8 @@ DashIconButton {
     DashMenu {
         id: menu
         objectName: "theme-menu"
+        // Next to its trigger: a popup's own parent is the window's overlay.
+        anchor: trigger
         panelWidth: 224
         items: [
             { label: Tr.lang.t("theme.light"), icon: "sun", checked: trigger.pref === "light" },

@@ -674,6 +674,32 @@ TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
   }
 }
 
+// The header's theme button opens its menu next to it, inside the window, in
+// both directions; a choice there sets the preference.
+TEST(ShellQml, TheThemeButtonOpensItsMenuBesideIt) {
+  for (const char* lang : {"en", "ar"}) {
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    QQuickItem* trigger = v.item("theme-toggle");
+    ASSERT_TRUE(trigger) << lang;
+    const QPointF c = trigger->mapToScene(QPointF(trigger->width() / 2, trigger->height() / 2));
+    QTest::mouseClick(v.view->harness.window(), Qt::LeftButton, {}, c.toPoint());
+    v.view->pump();
+    auto* menu = v.frame()->findChild<QObject*>("theme-menu");
+    ASSERT_TRUE(menu) << lang;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000)) << lang;
+    auto* panel = menu->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(panel) << lang;
+    const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+    const QRectF beside = trigger->mapRectToScene(QRectF(0, 0, trigger->width(), trigger->height()));
+    EXPECT_GE(shown.top(), beside.bottom() - 1) << lang;
+    EXPECT_LE(shown.top(), beside.bottom() + 24) << lang;
+    EXPECT_LE(shown.bottom(), 820) << lang;
+    EXPECT_GE(shown.left(), 0) << lang;
+    EXPECT_LE(shown.right(), 1300) << lang;
+  }
+}
+
 // From 992 px of inner width the header's palette control is the search
 // field with its shortcut; below, the icon.
 TEST(ShellQml, TheHeaderShowsTheSearchFieldFrom992Pixels) {
@@ -694,7 +720,14 @@ TEST(ShellQml, TheHeaderShowsTheSearchFieldFrom992Pixels) {
     EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/header-%1.png").arg(inner)));
   }
   // Toasts start under the header, never over its pickers.
-  QQuickItem* toasts = v.item("toastColumn");
+  QObject* sink = v.view->harness.engine().singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_TRUE(sink);
+  QMetaObject::invokeMethod(sink, "info", Q_ARG(QString, QStringLiteral("Saved")));
+  QObject* layer = v.view->root->findChild<QObject*>("toastLayer");
+  ASSERT_TRUE(layer);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return layer->property("opened").toBool(); }, 3000));
+  v.view->pump();
+  QQuickItem* toasts = v.item("toast0");
   ASSERT_TRUE(toasts);
   EXPECT_GE(toasts->mapToScene(QPointF(0, 0)).y(), header->mapToScene(QPointF(0, header->height())).y());
   QMetaObject::invokeMethod(v.item("palette-field"), "activated");

@@ -5,7 +5,10 @@ import Palvo.Design
 // A hint bubble for the item it is placed in (it fills its parent): shown
 // after the pointer rests 500 ms, or on a long press (then for 2.5 s). The
 // bubble is the page inverted: text colour fill, surface-coloured text.
-// An empty or blank message shows nothing. `focusShown` shows it while the
+// A press hides the resting hint until the pointer leaves: what the press
+// opens (a row's menu under its "Actions" button) is not covered by the hint
+// of the button that opened it. An empty or blank message shows nothing.
+// `focusShown` shows it while the
 // owner says so (a focusable wrapper around a disabled control, so the reason
 // it is disabled is reachable from the keyboard).
 Item {
@@ -18,6 +21,8 @@ Item {
     anchors.fill: parent
     property bool hoverShown: false
     property bool pressShown: false
+    // Pressed since the pointer came: no resting hint until it leaves.
+    property bool pressedHere: false
     readonly property bool wanted: active && (hoverShown || pressShown || focusShown)
     // The bubble is made the first time it is to show: a page holds dozens of
     // hints and few of them are ever asked for.
@@ -40,7 +45,7 @@ Item {
     function _waits() {
         if (waits === null)
             waits = waitsComponent.createObject(hint, { hint: hint, pointer: hold,
-                                                        resting: Qt.binding(() => hover.hovered && hint.active) })
+                                                        resting: Qt.binding(() => hover.hovered && hint.active && !hint.pressedHere) })
         return waits
     }
     Component { id: waitsComponent; PalvoHoldHintWaits {} }
@@ -49,8 +54,12 @@ Item {
         id: hover
         enabled: hint.active
         onHoveredChanged: {
-            if (hovered) hint._waits()
-            else hint.hoverShown = false
+            if (hovered) {
+                hint._waits()
+            } else {
+                hint.hoverShown = false
+                hint.pressedHere = false
+            }
         }
     }
     // A long press is read with a passive PointHandler and a timer: a TapHandler
@@ -60,8 +69,13 @@ Item {
         enabled: hint.active
         acceptedButtons: Qt.LeftButton
         onActiveChanged: {
-            if (active) hint._waits().holdWait.restart()
-            else if (hint.waits) hint.waits.holdWait.stop()
+            if (active) {
+                hint.pressedHere = true
+                hint.hoverShown = false
+                hint._waits().holdWait.restart()
+            } else if (hint.waits) {
+                hint.waits.holdWait.stop()
+            }
         }
     }
 

@@ -189,6 +189,27 @@ TEST(HoldHintTest, ShowsWhileThePointerRestsOnIt) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !hint->property("shown").toBool(); }, 3000)) << "hidden on leaving";
 }
 
+// A press hides the resting hint and it stays hidden while the pointer stays
+// (the menu the press opened is not covered); leaving and coming back shows it
+// again.
+TEST(HoldHintTest, APressHidesTheRestingHintUntilThePointerLeaves) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(Item { x: 40; y: 80; width: 120; height: 40
+                          PalvoHoldHint { objectName: "hint"; message: "Actions" } })"));
+  auto* hint = h.find("hint");
+  QWindow* w = h.harness.window();
+  QTest::mouseMove(w, QPoint(10, 10));
+  QTest::mouseMove(w, QPoint(90, 100));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hint->property("shown").toBool(); }, 3000));
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(90, 100));
+  EXPECT_FALSE(hint->property("shown").toBool()) << "hidden by the press";
+  EXPECT_FALSE(hint->property("waits").value<QObject*>()->property("resting").toBool())
+      << "no new rest while the pointer stays";
+  QTest::mouseMove(w, QPoint(300, 300));
+  QTest::mouseMove(w, QPoint(90, 100));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return hint->property("shown").toBool(); }, 3000)) << "back after leaving";
+}
+
 TEST(SpinnerTest, StrokeByItsSize) {
   DesignHarness h;
   ASSERT_TRUE(h.load(R"(

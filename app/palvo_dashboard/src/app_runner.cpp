@@ -136,7 +136,21 @@ void AppRunner::retry() {
 
 void AppRunner::show_app() {
   if (!root_) return;
-  install_app_services(*engine_, container_);
+  AppServices* services = install_app_services(*engine_, container_);
+  // From here a page that fails to build is reported in the user's language.
+  QPointer<QQuickItem> root(root_);
+  const auto crash_texts = [services, root] {
+    if (!root || services == nullptr) return;
+    const auto text = [services](const char* key) {
+      return QString::fromStdString(services->translate(key).value_or(key));
+    };
+    root->setProperty("crashTitle", text("errors.boundaryTitle"));
+    root->setProperty("crashDescription", text("errors.boundaryDescription"));
+    root->setProperty("crashRetryLabel", text("errors.boundaryRetry"));
+    root->setProperty("crashTranslated", true);
+  };
+  crash_texts();
+  if (services != nullptr) connect(services, &AppServices::languageChanged, this, crash_texts);
   root_->setProperty("pageSource", kBootedUrl);
 }
 

@@ -88,6 +88,8 @@ struct BootRig {
       std::map<std::string, StringTable> tables;
       tables["en"]["errors.codes.TOO_MANY"] = "At most {{max}}";
       tables["ar"]["errors.codes.TOO_MANY"] = "\u0627\u0644\u062d\u062f {{max}}";
+      tables["en"]["errors.boundaryTitle"] = "Something went wrong";
+      tables["en"]["errors.boundaryRetry"] = "Try again";
       return std::make_shared<const Strings>(tables);
     };
     d.base_url = "http://127.0.0.1:8787";
@@ -262,6 +264,10 @@ TEST(BootPage, ASuccessfulBootShowsTheApplication) {
   ASSERT_TRUE(runner->container());
   ASSERT_TRUE(wait_for([&] { return root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
   EXPECT_EQ(root->findChild<QQuickItem*>("bootErrorPage"), nullptr);
+  // Once booted, a page that fails to build is reported with the translated texts.
+  EXPECT_TRUE(root->property("crashTranslated").toBool());
+  EXPECT_EQ(root->property("crashTitle").toString(), "Something went wrong");
+  EXPECT_EQ(root->property("crashRetryLabel").toString(), "Try again");
 }
 
 TEST(AppRoot, IsThereAtOnceAndItsPagesFollowWithTheCrashPanelForAPageThatFails) {

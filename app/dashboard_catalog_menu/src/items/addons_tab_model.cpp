@@ -16,7 +16,9 @@ AddonsTabModel::AddonsTabModel(QObject* parent)
     : MenuListModel(kMemoryKey, {{"type", ""}},
                     {"id", "name", "shownName", "addonType", "defaultPrice", "priceText", "isActive", "hasCost", "cost",
                      "costMissing", "available", "switchBusy"},
-                    "id", parent) {}
+                    "id", parent) {
+  remember_as("gridSearch", "gridPage", {{"type", "addonType"}});
+}
 
 void AddonsTabModel::reload() {
   costs_.clear();

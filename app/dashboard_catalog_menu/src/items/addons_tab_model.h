@@ -30,7 +30,9 @@ class AddonsTabModel : public MenuListModel {
   Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY scopeChanged)
 
  public:
-  static constexpr const char* kMemoryKey = "menu.addons";
+  // The screen's one list key: the add-ons keep their search and page there as
+  // the grid's, shared with the categories tab.
+  static constexpr const char* kMemoryKey = "menu.items";
 
   explicit AddonsTabModel(QObject* parent = nullptr);
 

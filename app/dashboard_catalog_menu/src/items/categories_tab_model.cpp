@@ -33,7 +33,25 @@ void CategoriesTabModel::setReordering(bool on) {
   emit reorderingChanged();
 }
 
+void CategoriesTabModel::setGridShare(ListScreenModel* share) {
+  if (share == share_) return;
+  disconnect(share_followed_);
+  share_ = share;
+  if (share_) {
+    share_followed_ = connect(share_, &ListScreenModel::queryChanged, this, [this] {
+      rebuild_rows();
+      emit queryChanged();
+    });
+  }
+  rebuild_rows();
+  emit queryChanged();
+}
+
 void CategoriesTabModel::setSearch(const QString& text) {
+  if (share_) {
+    share_->setSearch(text);
+    return;
+  }
   if (text == search_) return;
   search_ = text;
   page_ = 0;
@@ -42,6 +60,10 @@ void CategoriesTabModel::setSearch(const QString& text) {
 }
 
 void CategoriesTabModel::setPage(int index) {
+  if (share_) {
+    share_->setPage(index);
+    return;
+  }
   if (index == page_ || index < 0) return;
   page_ = index;
   rebuild_rows();
@@ -84,16 +106,15 @@ void CategoriesTabModel::rebuild_rows() {
     rows.reserve(order_.size());
     for (const auto& c : order_) rows.push_back(row_of(c, translated_name(c.name, &c.name_translations, lang())));
     page_count_ = 1;
+    shown_page_ = 0;
   } else {
     const std::string language = lang();
-    const auto matches = search_rows<api::Category>(order_, search_, [&language](const api::Category& c) {
+    const auto matches = search_rows<api::Category>(order_, search(), [&language](const api::Category& c) {
       return QString::fromStdString(c.name + " " + translated_name(c.name, &c.name_translations, language));
     });
-    const ClientPage p = client_page(static_cast<int>(matches.size()), page_);
-    if (p.index != page_) {
-      page_ = p.index;
-      emit queryChanged();
-    }
+    // A page past the last shows the last; the page asked for stays as it was.
+    const ClientPage p = client_page(static_cast<int>(matches.size()), page());
+    shown_page_ = p.index;
     page_count_ = p.count;
     for (int i = p.first; i < p.first + p.size; ++i) {
       const api::Category& c = *matches[static_cast<size_t>(i)];

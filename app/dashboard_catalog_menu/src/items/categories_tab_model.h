@@ -9,8 +9,10 @@
 
 #include "shared/menu_screen_model.h"
 
+#include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/record_list_model.h"
 
+#include <QPointer>
 #include <QVariant>
 #include <optional>
 #include <vector>
@@ -25,9 +27,16 @@ class CategoriesTabModel : public MenuScreenModel {
   Q_PROPERTY(bool committing READ committing NOTIFY committingChanged)
   Q_PROPERTY(bool canReorder READ canReorder NOTIFY rowsChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
+  // Every category loaded (the tab's count), whatever the search.
+  Q_PROPERTY(int total READ total NOTIFY rowsChanged)
   // The search and page of the cards; a new search returns to the first page.
+  // With a grid share they are that list's (the add-ons' on the menu screen),
+  // so both tabs show, and remember, one search and one page.
+  Q_PROPERTY(palvo::app::ListScreenModel* gridShare READ gridShare WRITE setGridShare NOTIFY queryChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY queryChanged)
   Q_PROPERTY(int page READ page WRITE setPage NOTIFY queryChanged)
+  // The page shown: the page asked for, kept within the pages there are.
+  Q_PROPERTY(int shownPage READ shownPage NOTIFY rowsChanged)
   Q_PROPERTY(int pageCount READ pageCount NOTIFY rowsChanged)
 
  public:
@@ -40,10 +49,14 @@ class CategoriesTabModel : public MenuScreenModel {
   bool canReorder() const { return order_.size() >= 2 && can(caps::kCategoriesEdit); }
   // Nothing to show: no category, or none the search finds.
   bool empty() const { return rows_.count() == 0; }
-  QString search() const { return search_; }
+  int total() const { return static_cast<int>(order_.size()); }
+  ListScreenModel* gridShare() const { return share_; }
+  void setGridShare(ListScreenModel* share);
+  QString search() const { return share_ ? share_->search() : search_; }
   void setSearch(const QString& text);
-  int page() const { return page_; }
+  int page() const { return share_ ? share_->page() : page_; }
   void setPage(int index);
+  int shownPage() const { return shown_page_; }
   int pageCount() const { return page_count_; }
   const std::vector<api::Category>& order() const { return order_; }
 
@@ -79,8 +92,11 @@ class CategoriesTabModel : public MenuScreenModel {
   bool reordering_ = false;
   bool in_flight_ = false;
   bool order_pending_ = false;  // the user moved rows while a request was in flight
+  QPointer<ListScreenModel> share_;
+  QMetaObject::Connection share_followed_;
   QString search_;
   int page_ = 0;
+  int shown_page_ = 0;
   int page_count_ = 0;
 };
 

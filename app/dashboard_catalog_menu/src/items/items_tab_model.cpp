@@ -27,7 +27,9 @@ ItemsTabModel::ItemsTabModel(QObject* parent)
     : MenuListModel(kMemoryKey, {{"category", ""}, {"recipe", "all", {"all", "has", "missing"}}},
                     {"id", "name", "shownName", "basePrice", "priceText", "categoryId", "isActive", "isCombo",
                      "imageUrl", "cost", "costMissing", "marginPct", "skus", "available", "switchBusy"},
-                    "id", parent) {}
+                    "id", parent) {
+  remember_as("itemsSearch", "itemsPage", {{"category", "category"}, {"recipe", "recipe"}});
+}
 
 CatalogQuery ItemsTabModel::query() const {
   CatalogQuery q;

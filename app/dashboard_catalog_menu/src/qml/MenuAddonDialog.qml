@@ -55,6 +55,7 @@ MenuDialogFrame {
             value: form.name
             arabicValue: form.nameAr
             error: form.nameError.length > 0 ? Tr.lang.t(form.nameError) : ""
+            reserveMessage: true
             onEdited: (text) => form.name = text
             onArabicEdited: (text) => form.nameAr = text
             onSubmitted: form.save()
@@ -69,6 +70,8 @@ MenuDialogFrame {
                     width: parent.width
                     label: Tr.lang.t("menu.groups.addonGroup")
                     error: form.groupError.length > 0 ? Tr.lang.t(form.groupError) : ""
+                    // A stored add-on's group is fixed: no error comes under it.
+                    reserveMessage: !form.editing
                     DashSelect {
                         objectName: "addonGroup"
                         width: parent.width
@@ -100,6 +103,7 @@ MenuDialogFrame {
                 width: content.wide ? (content.bodyWidth - 12) / 2 : content.bodyWidth
                 label: Tr.lang.t("menu.defaultPrice") + " (" + Kit.lang.currencyLabel() + ")"
                 error: form.priceError.length > 0 ? Tr.lang.t(form.priceError) : ""
+                reserveMessage: true
                 MenuPriceInput {
                     objectName: "addonPrice"
                     width: parent.width

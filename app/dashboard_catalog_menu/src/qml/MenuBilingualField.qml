@@ -11,6 +11,8 @@ Item {
     property string value
     property string arabicValue
     property string error
+    // The one-line form keeps its error line's room (the fields after it stay still).
+    property bool reserveMessage: false
     property bool multiline: false
     // One-line form: hints inside the empty fields and the longest text each takes.
     property string placeholder
@@ -48,6 +50,7 @@ Item {
         x: field.sideBySide && field.LayoutMirroring.enabled ? field.width - width : 0
         label: field.label
         error: field.error
+        reserveMessage: field.reserveMessage
         DashTextInput {
             width: parent.width
             value: field.value

@@ -150,7 +150,7 @@ Column {
     DashPagination {
         objectName: "categoriesPager"
         visible: !tab.model.reordering && tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
-        page: tab.model.page
+        page: tab.model.shownPage
         totalPages: tab.model.pageCount
         onPageRequested: (index) => tab.model.page = index
     }

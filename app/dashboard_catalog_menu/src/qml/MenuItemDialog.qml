@@ -91,6 +91,7 @@ MenuDialogFrame {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("common.name")
                     error: form.nameError.length > 0 ? Tr.lang.t(form.nameError) : ""
+                    reserveMessage: true
                     DashTextInput {
                         id: nameField
                         objectName: "itemName"
@@ -128,32 +129,33 @@ MenuDialogFrame {
             Row {
                 width: content.width - 48
                 spacing: 12
-                Row {
+                DashFormField {
                     width: (parent.width - 12) / 2
-                    spacing: 8
-                    DashFormField {
-                        width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
-                        label: Tr.lang.t("common.category")
-                        error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
+                    label: Tr.lang.t("common.category")
+                    error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
+                    reserveMessage: true
+                    Row {
+                        width: parent.width
+                        spacing: 8
                         DashSelect {
                             objectName: "itemCategory"
-                            width: parent.width
+                            width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
                             placeholder: Tr.lang.t("menu.selectCategory")
                             options: form.categoryOptions
                             value: form.categoryId
                             invalid: form.categoryError.length > 0
                             onChanged: (value) => form.categoryId = value
                         }
-                    }
-                    // A category made on the spot becomes the item's.
-                    DashIconButton {
-                        id: newCategory
-                        objectName: "itemNewCategory"
-                        visible: form.caps.canCreateCategories
-                        y: form.categoryError.length > 0 ? parent.height - height - 24 : parent.height - height
-                        icon.name: "plus"
-                        label: Tr.lang.t("menu.newCategory")
-                        onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
+                        // A category made on the spot becomes the item's.
+                        DashIconButton {
+                            id: newCategory
+                            objectName: "itemNewCategory"
+                            visible: form.caps.canCreateCategories
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "plus"
+                            label: Tr.lang.t("menu.newCategory")
+                            onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
+                        }
                     }
                 }
                 Item {
@@ -240,6 +242,7 @@ MenuDialogFrame {
                                 width: (parent.width - 60) / 2
                                 label: Tr.lang.t("menu.sizeLabel")
                                 error: sizeBox.row.labelError
+                                reserveMessage: true
                                 DashTextInput {
                                     width: parent.width
                                     value: sizeBox.row.label
@@ -252,6 +255,7 @@ MenuDialogFrame {
                                 width: form.singlePrice ? parent.width : (parent.width - 60) / 2
                                 label: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
                                 error: sizeBox.row.priceError
+                                reserveMessage: true
                                 MenuPriceInput {
                                     objectName: "sizePrice-" + sizeBox.key
                                     width: parent.width

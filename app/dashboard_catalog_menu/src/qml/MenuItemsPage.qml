@@ -15,12 +15,13 @@ Flickable {
     contentHeight: body.implicitHeight + 48
     clip: true
 
-    TabState { id: screen; memoryKey: "menu.page"; tabs: ["items", "addons", "categories"] }
+    TabState { id: screen; memoryKey: "menu.items"; tabs: ["items", "addons", "categories"] }
     property bool complete: false
     Component.onCompleted: complete = true
     ItemsTabModel { id: items }
     AddonsTabModel { id: addons }
-    CategoriesTabModel { id: categories }
+    // The categories share the add-ons' search and page.
+    CategoriesTabModel { id: categories; gridShare: addons }
 
     Column {
         id: body
@@ -55,9 +56,9 @@ Flickable {
             // complete, when answers at hand have given every number: each new
             // list makes the strip's tabs again.
             tabs: !menuPage.complete ? [] : [
-                { value: "items", label: Tr.lang.t("menu.tabs.items") + "  " + Kit.lang.number(items.total) },
-                { value: "addons", label: Tr.lang.t("menu.tabs.addons") + "  " + Kit.lang.number(addons.total) },
-                { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.lang.number(categories.rows.count) }
+                { value: "items", label: Tr.lang.t("nav.items") + "  " + Kit.lang.number(items.total) },
+                { value: "addons", label: Tr.lang.t("menu.addons") + "  " + Kit.lang.number(addons.total) },
+                { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.lang.number(categories.total) }
             ]
             onSelect: (value) => screen.tab = value
             // Intent on a tab starts its reads, so opening it usually finds them answered.

@@ -55,6 +55,7 @@ DashDialog {
                     width: body.half
                     label: Tr.lang.t("deals.fields.name")
                     error: form.fieldErrors.name || ""
+                    reserveMessage: true
                     DashTextInput {
                         objectName: "dealName"
                         width: parent.width
@@ -111,6 +112,7 @@ DashDialog {
                             label: Tr.lang.t(modelData.label)
                             hint: modelData.hint ? Tr.lang.t(modelData.hint) : ""
                             error: form.fieldErrors[modelData.f] || ""
+                            reserveMessage: true
                             DashTextInput {
                                 objectName: "deal_" + modelData.f
                                 width: parent.width
@@ -186,6 +188,7 @@ DashDialog {
                 label: Tr.lang.t("deals.fields.maxPerOrder")
                 hint: Tr.lang.t("deals.fields.maxHint")
                 error: form.fieldErrors.maxPerOrder || ""
+                reserveMessage: true
                 DashTextInput {
                     objectName: "deal_maxPerOrder"
                     width: parent.width

@@ -62,6 +62,7 @@ Column {
                         width: parent.nameWidth
                         label: Tr.lang.t("combos.slots.name")
                         error: card.modelData.nameError
+                        reserveMessage: true
                         DashTextInput {
                             objectName: "slotName" + card.index
                             width: parent.width; enabled: slotsEditor.editor.canEdit

@@ -144,7 +144,8 @@ Column {
                         onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validTo", day)
                     }
                 }
-                Text { visible: card.modelData.datesError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
+                // Its room is kept while there is no error: what stands under the dates stays still.
+                Text { objectName: "dealDatesError"; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage; textFormat: Text.PlainText }
                 DashButton {
                     objectName: "windowClearDates" + card.index
                     anchors.left: parent.left

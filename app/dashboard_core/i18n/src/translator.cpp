@@ -81,6 +81,40 @@ void flatten_into(const Json& value, const std::string& prefix, std::map<std::st
   }
 }
 
+// "{{a}}–{{b}}" (an en dash, spaces around it or not) in first-strong
+// isolation marks: in a right-to-left line two figures around a dash would
+// otherwise trade places ("1–15" read as "15–1"); a range of words keeps the
+// direction of its own script.
+std::string isolate_ranges(const std::string& text) {
+  static const std::string kDash = "\u2013";
+  static const std::string kOpen = "\u2068";
+  static const std::string kClose = "\u2069";
+  if (text.find(kDash) == std::string::npos) return text;
+  std::string out;
+  size_t copied = 0;
+  size_t from = 0;
+  while (true) {
+    const size_t dash = text.find(kDash, from);
+    if (dash == std::string::npos) break;
+    from = dash + kDash.size();
+    size_t before = dash;
+    while (before > 0 && text[before - 1] == ' ') --before;
+    size_t after = from;
+    while (after < text.size() && text[after] == ' ') ++after;
+    if (before < copied + 4 || text.compare(before - 2, 2, "}}") != 0 || text.compare(after, 2, "{{") != 0) continue;
+    const size_t open = text.rfind("{{", before - 2);
+    const auto next = placeholder_at(text, after);
+    if (open == std::string::npos || open < copied || !next || !placeholder_at(text, open)) continue;
+    out.append(text, copied, open - copied);
+    out += kOpen;
+    out.append(text, open, next->end - open);
+    out += kClose;
+    copied = from = next->end;
+  }
+  out.append(text, copied, std::string::npos);
+  return out;
+}
+
 }  // namespace
 
 std::string language_base(std::string_view language) {
@@ -222,6 +256,7 @@ std::string Strings::translate(std::string_view language, const std::string& key
     if (answer->code != base && base != kFallbackLanguage) log_.english_fallback.insert(key);
     text = *answer->text;
   }
+  if (base == "ar") text = isolate_ranges(text);
   return interpolate(text, options.args, options.count);
 }
 

@@ -43,6 +43,10 @@ class StringsTest : public ::testing::Test {
     tables["ar"]["greet"] = "مرحبا {{name}}";
     tables["en"]["items_one"] = "one item";
     tables["en"]["items_other"] = "{{count}} items";
+    tables["en"]["tier"] = "{{from}}\u2013{{to}} min";
+    tables["ar"]["tier"] = "{{from}}\u2013{{to}} دقيقة";
+    tables["ar"]["period"] = "{{from}} \u2013 {{to}}";
+    tables["ar"]["loose"] = "{{from}} \u2013 \u2013 {{to}} \u2013 x";
     strings = std::make_shared<Strings>(std::move(tables));
   }
   std::shared_ptr<Strings> strings;
@@ -109,6 +113,20 @@ TEST_F(StringsTest, Placeholders) {
   EXPECT_EQ(interpolate("{{count}} of {{count}}", parse(R"({"count":9})"), 4), "4 of 4");
   EXPECT_EQ(interpolate("[{{gone}}]", parse(R"({"gone":null})"), std::nullopt), "[]");
   EXPECT_EQ(interpolate("no braces", Json::object(), 2), "no braces");
+}
+
+// In Arabic two values joined by an en dash keep their ends in reading order:
+// the range is isolated (first strong), so "1–15" does not read "15–1";
+// English and dashes that join no two values are left as written.
+TEST_F(StringsTest, ArabicRangesAreIsolatedSoTheirEndsKeepTheirOrder) {
+  Translator ar(strings, "ar");
+  Translator en(strings, "en");
+  TranslateOptions o;
+  o.args = parse(R"({"from":1,"to":15})");
+  EXPECT_EQ(ar("tier", o), "\u20681\u201315\u2069 دقيقة");
+  EXPECT_EQ(ar("period", o), "\u20681 \u2013 15\u2069");
+  EXPECT_EQ(ar("loose", o), "1 \u2013 \u2013 15 \u2013 x");
+  EXPECT_EQ(en("tier", o), "1\u201315 min");
 }
 
 // A placeholder is "{{", an optional "-", a name of anything but braces with

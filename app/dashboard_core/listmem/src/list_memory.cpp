@@ -42,7 +42,11 @@ std::optional<std::string> DashListMemory::current() {
 
 void DashListMemory::remember(const std::string& key, const MemoValues& values) {
   auto branch = current();
-  lists_[key] = Remembered{values, std::move(branch)};
+  // Several lists of one screen may share a key, each writing its own values:
+  // a write keeps the values it does not name.
+  Remembered& entry = lists_[key];
+  for (const auto& [name, value] : values) entry.values[name] = value;
+  entry.branch = std::move(branch);
 }
 
 DashMemo DashListMemory::recall(const std::string& key) {

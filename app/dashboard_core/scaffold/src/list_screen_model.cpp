@@ -83,19 +83,30 @@ void ListScreenModel::drop_filter(const std::string& name) {
   setFilter(QString::fromStdString(name), QString());
 }
 
+void ListScreenModel::remember_as(std::string search, std::string page, std::map<std::string, std::string> filters) {
+  search_memo_ = std::move(search);
+  page_memo_ = std::move(page);
+  filter_memo_ = std::move(filters);
+}
+
+std::string ListScreenModel::filter_memo_name(const std::string& name) const {
+  auto it = filter_memo_.find(name);
+  return it == filter_memo_.end() ? "filter." + name : it->second;
+}
+
 MemoValues ListScreenModel::values() const {
   MemoValues v;
-  v["search"] = search_;
-  v["page"] = static_cast<int64_t>(page_);
-  for (const auto& [k, value] : values_) v["filter." + k] = value;
+  v[search_memo_] = search_;
+  v[page_memo_] = static_cast<int64_t>(page_);
+  for (const auto& [k, value] : values_) v[filter_memo_name(k)] = value;
   return v;
 }
 
 void ListScreenModel::restore(const DashMemo& memo) {
-  search_ = memo.get_or<std::string>("search", "");
-  page_ = static_cast<int>(std::clamp<int64_t>(memo.get_or<int64_t>("page", 0), 0, 1'000'000));
+  search_ = memo.get_or<std::string>(search_memo_, "");
+  page_ = static_cast<int>(std::clamp<int64_t>(memo.get_or<int64_t>(page_memo_, 0), 0, 1'000'000));
   for (const auto& f : specs_) {
-    std::string v = memo.get_or<std::string>("filter." + f.name, f.default_value);
+    std::string v = memo.get_or<std::string>(filter_memo_name(f.name), f.default_value);
     const bool allowed = v.empty() || f.allowed.empty() || std::find(f.allowed.begin(), f.allowed.end(), v) != f.allowed.end();
     // A choice made at another branch means nothing here.
     if (!allowed || (f.branch_bound && !memo.same_scope())) v = f.default_value;

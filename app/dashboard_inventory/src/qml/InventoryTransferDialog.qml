@@ -198,9 +198,9 @@ DashDialog {
                     }
                 }
                 // What the source has of it; in the warning colour when the line asks for more.
+                // Its room is kept before an ingredient is picked, so the lines under it stay still.
                 Text {
                     objectName: "transfer-on-hand-" + line.index
-                    visible: (line.modelData.onHand || "").length > 0
                     width: parent.width - quantity.width - remove.width - 16
                     // Under the ingredient in either direction (a column does not mirror its children).
                     x: Tr.rightToLeft ? parent.width - width : 0

@@ -88,6 +88,7 @@ class DashListMemory {
   using ScopeReader = std::function<ScopeNow()>;
   explicit DashListMemory(ScopeReader scope) : scope_(std::move(scope)) {}
 
+  // Keeps the values under the key; values the key held and `values` does not name stay.
   void remember(const std::string& key, const MemoValues& values);
   DashMemo recall(const std::string& key);
   void remember_query(const std::string& path, const std::map<std::string, std::string>& query);

@@ -85,6 +85,11 @@ class ListScreenModel : public ScreenModel {
   // again (a list that filters and pages what it already holds rebuilds its
   // rows instead).
   virtual void query_changed() { refresh_reads(); }
+  // The names the search, the page and each filter are remembered under
+  // (default "search", "page" and "filter.<name>"). Lists of one screen that
+  // share a memory key each name their own values; the memory keeps the
+  // values the others wrote. Call before the model is attached.
+  void remember_as(std::string search, std::string page, std::map<std::string, std::string> filters);
   // The page's rows and counts, from the records the read gave.
   void show_page(std::vector<QVariantMap> rows, int64_t total, int64_t page_count);
   // Counts only (the rows kept elsewhere).
@@ -95,8 +100,12 @@ class ListScreenModel : public ScreenModel {
   void restore(const DashMemo& memo);
   void change(const std::function<void()>& apply);
   const ListFilter* spec(const std::string& name) const;
+  std::string filter_memo_name(const std::string& name) const;
 
   std::string memory_key_;
+  std::string search_memo_ = "search";
+  std::string page_memo_ = "page";
+  std::map<std::string, std::string> filter_memo_;
   std::vector<ListFilter> specs_;
   RecordListModel rows_;
   std::string search_;
