@@ -558,18 +558,19 @@ TEST(LoyaltyPage, NumberFieldsKeepOnlyWhatANumberIsWrittenWith) {
   program->setFlag("balance_cap_enabled", true);
   view.pump();
   struct Case {
+    const char* field;
     const char* key;
     QString typed;
     QString kept;
   };
-  for (const Case& c : {Case{"earn_egp_per_point", "1a2,5e3x-E", "125e3-E"},
-                        Case{"default_reward_cost", QString::fromUtf8("\u0661 7 b.5"), "7.5"},
-                        Case{"balance_cap", "zz", ""},
-                        Case{"max_rewards_per_order", "-3", "-3"},
-                        Case{"program_name", "Club 7e!", "Club 7e!"}}) {
+  for (const Case& c : {Case{"loyaltyEarnRate", "earn_egp_per_point", "1a2,5e3x-E", "125e3-E"},
+                        Case{"loyaltyRewardCost", "default_reward_cost", QString::fromUtf8("\u0661 7 b.5"), "7.5"},
+                        Case{"loyaltyBalanceCap", "balance_cap", "zz", ""},
+                        Case{"loyaltyMaxRewards", "max_rewards_per_order", "-3", "-3"},
+                        Case{"loyaltyName", "program_name", "Club 7e!", "Club 7e!"}}) {
     program->setText(c.key, "");
     view.pump();
-    QQuickItem* field = view.find(QString("loyalty-field-%1").arg(c.key));
+    QQuickItem* field = view.find(c.field);
     ASSERT_TRUE(field) << c.key;
     auto* box = field->property("control").value<QQuickItem*>();
     ASSERT_TRUE(box) << c.key;
