@@ -213,11 +213,11 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
       // the first frame is an ordinary error reply, and listened to once the
       // reply has begun: each frame goes out as its own event the moment the
       // stream makes it, so the stream makes its next frame only once the one
-      // before has been handed to the client (what it makes after its client
-      // has gone is dropped, and the stream is cancelled once it returns). A
-      // stream that stays open (a test holding
-      // an answer mid-way) keeps the connection with a heartbeat, sending what
-      // it makes later, until the client leaves or the service stops.
+      // before has been handed to the client, and a client that has gone
+      // stops it at the next frame (so an answer whose listener left is never
+      // finished). A stream that stays open (a test holding an answer mid-way)
+      // keeps the connection with a heartbeat, sending what it makes later,
+      // until the client leaves or the service stops.
       MockResponse refusal;
       auto stream = server_->open_stream(request, *persona, &refusal);
       if (!stream) {
@@ -262,8 +262,12 @@ bool DemoService::send_stream(const std::shared_ptr<LiveStream>& stream, httplib
           if (l->writing == nullptr) {
             l->later.push_back(event);
           } else if (!l->gone) {
-            l->gone = !l->writing->write(event.data(), event.size());
+            // A client that has left is seen before its frame is written (a
+            // write into a closed connection may still succeed once), and the
+            // stream stops there, so it makes nothing more for nobody.
+            l->gone = !l->writing->is_writable() || !l->writing->write(event.data(), event.size());
             l->wrote = l->wrote || !l->gone;
+            if (l->gone) l->source.stop();
           }
         },
         [weak](std::exception_ptr) {

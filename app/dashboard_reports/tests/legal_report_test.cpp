@@ -57,6 +57,20 @@ TEST(LegalWords, LabelsKindsActionsAndBasisPoints) {
                         Case{"x", O("fixed"), "<discounts.fixed>"}, Case{"Something", O("mystery"), "Something"}}) {
     EXPECT_EQ(audit_label_text(t, has, c.label, c.code), c.want) << c.label;
   }
+  // In a breakdown by branch the row without a branch is the organisation's
+  // own; a reason breakdown keeps its "no reason given".
+  struct Branch {
+    std::string label;
+    O code;
+    bool by_branch;
+    std::string want;
+  };
+  for (const Branch& c : {Branch{"unspecified", std::nullopt, true, "<reports.legal.wholeOrg>"},
+                          Branch{"unspecified", std::nullopt, false, "<reports.legal.reason.unspecified>"},
+                          Branch{"Maadi", std::nullopt, true, "Maadi"},
+                          Branch{"x", O("unspecified"), true, "<reports.legal.reason.unspecified>"}}) {
+    EXPECT_EQ(audit_label_text(t, has, c.label, c.code, c.by_branch), c.want) << c.label << " " << c.by_branch;
+  }
   EXPECT_EQ(discount_kind_label(t, std::nullopt), "<discounts.kind.unattributed>");
   EXPECT_EQ(discount_kind_label(t, O("other")), "<discounts.kind.unattributed>");
   EXPECT_EQ(history_action_text(t, "unwaive"), "<reports.legal.historyUnwaived>");
@@ -220,6 +234,20 @@ TEST(LegalPage, TaxAndAuditTabsWithScreenshots) {
         EXPECT_TRUE(legal_shown(view.find("legalFigures"))) << tab;
         if (std::string(tab) != "tax") {
           EXPECT_TRUE(legal_shown(view.find("legal-card-reason"))) << tab;
+        }
+        if (std::string(tab) == "loyaltyAdjustments") {
+          // The organisation's own adjustment, made at no branch, is named as
+          // such in the by-branch card, not as a missing reason.
+          auto* model = view.root->findChild<LegalReportModel*>();
+          ASSERT_TRUE(model);
+          QStringList labels;
+          for (const auto& card : model->cards())
+            if (card.toMap().value("key") == "reason")
+              for (const auto& row : card.toMap().value("rows").toList()) labels << row.toMap().value("label").toString();
+          const bool ar = std::string(lang) == "ar";
+          EXPECT_TRUE(labels.contains(ar ? QString::fromUtf8("المؤسسة كلها") : QString("Whole organisation")))
+              << lang << " " << labels.join(" | ").toStdString();
+          EXPECT_FALSE(labels.contains(ar ? QString::fromUtf8("بدون سبب") : QString("No reason given"))) << lang;
         }
         view.harness.save_png(dir + QStringLiteral("/legal-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
       }

@@ -309,26 +309,60 @@ TEST(TaliraChat, AStreamWithoutItsAnswerEndsFailedNeverPending) {
   }
 }
 
+// Deleting the conversation on screen, once the service has deleted it,
+// starts a new one and so stops its running answer: the open conversation, or
+// a first question's whose id came with its first frame. A refused delete
+// changes nothing but a toast: the answer goes on.
 TEST(TaliraChat, DeletingTheOpenConversationCancelsItsRunningAnswer) {
-  ChatWorld c;
-  TaliraModel m;
-  m.attach(c.w.container);
-  c.w.clock.run_pending();
-  m.ask("first");
-  c.send(answer_frame("c1"));
-  EXPECT_EQ(m.activeId(), "c1");
-  m.ask("second");
-  c.send(R"({"event":"thinking","step":1})");
-  m.remove("c1");
-  EXPECT_TRUE(c.streams.back().is_cancelled());
-  EXPECT_FALSE(m.chatBusy());
-  c.w.clock.run_pending();
-  EXPECT_EQ(c.deletes, 1);
-  EXPECT_TRUE(m.transcript().empty());
-  EXPECT_EQ(m.activeId(), "");
-  // A frame that still comes lands nowhere.
-  c.streams.back().add(answer_frame("c1"));
-  EXPECT_TRUE(m.transcript().empty());
+  struct Case {
+    const char* name;
+    bool opened_before;  // else the conversation is the first question's
+    bool refused;
+  };
+  for (const Case& k : {Case{"the open conversation", true, false},
+                        Case{"a new conversation named by its first frame", false, false},
+                        Case{"a refused delete", true, true}}) {
+    ChatWorld c;
+    if (k.refused) {
+      c.w.server->on("DELETE", "/ai/conversations/{id}", [&c](mock::MockRequest&) {
+        ++c.deletes;
+        return mock::MockResponse::error(409, "Conflict: busy");
+      });
+    }
+    TaliraModel m;
+    m.attach(c.w.container);
+    c.w.clock.run_pending();
+    if (k.opened_before) {
+      m.ask("first");
+      c.send(answer_frame("c1"));
+      EXPECT_EQ(m.activeId(), "c1") << k.name;
+    }
+    m.ask("second");
+    c.send(R"({"event":"started","conversation_id":"c1"})");
+    c.send(R"({"event":"thinking","step":1})");
+    m.remove("c1");
+    c.w.clock.run_pending();
+    EXPECT_EQ(c.deletes, 1) << k.name;
+    if (k.refused) {
+      EXPECT_FALSE(c.streams.back().is_cancelled()) << k.name;
+      EXPECT_TRUE(m.chatBusy()) << k.name;
+      EXPECT_FALSE(m.transcript().empty()) << k.name;
+      EXPECT_EQ(m.activeId(), "c1") << k.name;
+      c.send(answer_frame("c1"));
+      EXPECT_FALSE(m.transcript().back().pending) << k.name;
+      EXPECT_FALSE(m.chatBusy()) << k.name;
+      continue;
+    }
+    EXPECT_TRUE(c.streams.back().is_cancelled()) << k.name;
+    EXPECT_FALSE(m.chatBusy()) << k.name;
+    EXPECT_TRUE(m.transcript().empty()) << k.name;
+    EXPECT_EQ(m.activeId(), "") << k.name;
+    // A frame that still comes lands nowhere.
+    c.streams.back().add(answer_frame("c1"));
+    c.w.clock.run_pending();
+    EXPECT_TRUE(m.transcript().empty()) << k.name;
+    EXPECT_EQ(m.activeId(), "") << k.name;
+  }
 }
 
 // A rename gives the conversation its new title and lets the answer that is
@@ -595,6 +629,19 @@ TEST(TaliraPage, TheConversationSheetSlidesInFromTheStartEdge) {
       view.pump(45);
       EXPECT_FALSE(sheet->property("visible").toBool()) << lang;
       EXPECT_EQ(view.chat()->activeId().toStdString(), id);
+      // Deleting the open conversation from the sheet closes the sheet once
+      // the service has deleted it, with the transcript emptied.
+      QMetaObject::invokeMethod(sheet, "open");
+      view.pump(reduced ? 2 : 45);
+      ASSERT_TRUE(sheet->property("visible").toBool()) << lang;
+      QObject* confirm = view.root->findChild<QObject*>(QStringLiteral("taliraDeleteConfirm"));
+      ASSERT_TRUE(confirm);
+      confirm->setProperty("conversationId", QString::fromStdString(id));
+      QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, true));
+      view.pump(45);
+      EXPECT_FALSE(sheet->property("visible").toBool()) << lang;
+      EXPECT_EQ(view.chat()->activeId().toStdString(), "") << lang;
+      EXPECT_TRUE(view.chat()->transcript().empty()) << lang;
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
   }

@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <QTest>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
@@ -542,6 +543,52 @@ TEST(LoyaltyPage, UnsavedEditsLiveErrorsAndABranchGoingBackToTheOrganisation) {
   EXPECT_TRUE(program->inherited());
   EXPECT_FALSE(program->edited());
   EXPECT_EQ(program->values().value("program_name"), name);
+}
+
+// Keystrokes into the programme's number fields keep only what a number is
+// written with (digits, the point, the minus sign and an exponent's e or E);
+// the text fields beside them take any character.
+TEST(LoyaltyPage, NumberFieldsKeepOnlyWhatANumberIsWrittenWith) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  program->setText("mode", "points");
+  program->setFlag("balance_cap_enabled", true);
+  view.pump();
+  struct Case {
+    const char* field;
+    const char* key;
+    QString typed;
+    QString kept;
+  };
+  for (const Case& c : {Case{"loyaltyEarnRate", "earn_egp_per_point", "1a2,5e3x-E", "125e3-E"},
+                        Case{"loyaltyRewardCost", "default_reward_cost", QString::fromUtf8("\u0661 7 b.5"), "7.5"},
+                        Case{"loyaltyBalanceCap", "balance_cap", "zz", ""},
+                        Case{"loyaltyMaxRewards", "max_rewards_per_order", "-3", "-3"},
+                        Case{"loyaltyName", "program_name", "Club 7e!", "Club 7e!"}}) {
+    program->setText(c.key, "");
+    view.pump();
+    QQuickItem* field = view.find(c.field);
+    ASSERT_TRUE(field) << c.key;
+    auto* box = field->property("control").value<QQuickItem*>();
+    ASSERT_TRUE(box) << c.key;
+    auto* editor = box->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(editor) << c.key;
+    editor->forceActiveFocus();
+    view.pump();
+    for (QChar ch : c.typed) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(editor->window(), &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(editor->window(), &release);
+    }
+    view.pump();
+    EXPECT_EQ(program->values().value(c.key).toString(), c.kept) << c.key;
+    EXPECT_EQ(editor->property("text").toString(), c.kept) << c.key;
+    EXPECT_TRUE(editor->hasActiveFocus()) << c.key;
+  }
 }
 
 TEST(LoyaltyPage, UnitWordsFollowWhatIsTypedAndTheCapSaysWhereItStops) {

@@ -4,6 +4,7 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
 
 #include <httplib.h>
 
@@ -14,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <regex>
+#include <thread>
+#include <utility>
 
 namespace palvo::app::mock {
 namespace {
@@ -265,6 +268,87 @@ TEST(DemoService, AStreamedAnswerGoesOutFrameByFrame) {
   const auto stored = c.Get(("/ai/conversations/" + id).c_str());
   ASSERT_TRUE(stored);
   EXPECT_EQ(int_of(json::parse(stored->body).value(), "turn_count"), 1);
+  service.stop();
+}
+
+// A client that leaves in the middle of a planned answer stops it: the frames
+// after its departure are never made, the answer is not finished, and no
+// conversation or turn is stored. The answer is held before the named frame
+// until the client has closed its connection.
+TEST(DemoService, AClientThatLeavesMidAnswerStopsItAndNothingIsStored) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  const std::string token = login(c, "mona@nile-roasters.example", service.access_code());
+  ASSERT_FALSE(token.empty());
+  c.set_bearer_token_auth(token);
+  const auto conversations = [&] {
+    const auto res = c.Get("/ai/conversations?limit=100");
+    return res && res->status == 200 ? json::parse(res->body).value().find("conversations")->items().size() : size_t{0};
+  };
+  const size_t before = conversations();
+  ASSERT_GT(before, 0u);
+
+  struct Case {
+    const char* leaves_after;  // the last frame the client reads
+    const char* held_before;   // where the answer waits for the client to go
+  };
+  for (const Case& k : {Case{"started", "thinking"}, Case{"querying", "result"}}) {
+    struct Gate {
+      std::mutex mutex;
+      std::condition_variable changed;
+      bool client_left = false, held = false;
+    };
+    auto gate = std::make_shared<Gate>();
+    const std::string held_before = k.held_before;
+    const auto counts = [&] {
+      return service.with_server([](MockServer& s) {
+        const auto* script = talira_script(s);
+        return std::pair{script->completed(), script->aborted()};
+      });
+    };
+    const auto [completed, aborted] = counts();
+    service.with_server([gate, held_before](MockServer& s) {
+      talira_script(s)->add_live_stream([gate, held_before](const std::string& event) {
+        if (event != held_before) return;
+        std::unique_lock lock(gate->mutex);
+        gate->held = gate->changed.wait_for(lock, std::chrono::seconds(20), [&] { return gate->client_left; });
+      });
+    });
+    {
+      httplib::Client client(service.base_url());
+      client.set_read_timeout(30, 0);
+      httplib::Request req;
+      req.method = "POST";
+      req.path = "/ai/chat/stream";
+      req.body = R"({"question":"sales today","locale":"en"})";
+      req.headers = {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}};
+      std::string text;
+      const std::string last = std::string("\"event\":\"") + k.leaves_after + "\"";
+      req.content_receiver = [&](const char* data, size_t n, uint64_t, uint64_t) {
+        text.append(data, n);
+        return text.find(last) == std::string::npos;
+      };
+      client.send(req);
+      EXPECT_NE(text.find(last), std::string::npos) << k.leaves_after;
+      EXPECT_EQ(text.find("\"answer\""), std::string::npos) << k.leaves_after;
+    }
+    {
+      std::lock_guard lock(gate->mutex);
+      gate->client_left = true;
+    }
+    gate->changed.notify_all();
+    // The answer goes on from where it was held, finds its client gone and stops.
+    auto now = counts();
+    for (int turns = 0; now.second == aborted && turns < 1000000; ++turns) {
+      std::this_thread::yield();
+      now = counts();
+    }
+    EXPECT_TRUE(gate->held) << k.leaves_after;
+    EXPECT_EQ(now.second, aborted + 1) << k.leaves_after;
+    EXPECT_EQ(now.first, completed) << k.leaves_after;
+    EXPECT_EQ(conversations(), before) << k.leaves_after;
+  }
   service.stop();
 }
 

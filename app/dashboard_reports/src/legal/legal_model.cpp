@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace palvo::app::reports {
 
@@ -121,6 +122,12 @@ FutureProvider<api::TaxReport> legalTaxProvider("legalTaxProvider", [](Ref& ref)
   return ref.read(apiProvider)->reports().org_tax_report(parts[0], *from, *to);
 });
 
+namespace {
+bool by_branch_key(const char* reason_key) {
+  return reason_key != nullptr && std::string_view(reason_key) == "reports.legal.byBranch";
+}
+}  // namespace
+
 std::string discount_kind_label(const LegalText& t, const std::optional<std::string>& kind) {
   if (kind == std::optional<std::string>("preset")) return t("discounts.kind.preset");
   if (kind == std::optional<std::string>("manual_amount")) return t("discounts.kind.manualAmount");
@@ -129,7 +136,8 @@ std::string discount_kind_label(const LegalText& t, const std::optional<std::str
 }
 
 std::string audit_label_text(const LegalText& t, const LegalHas& has, const std::string& label,
-                             const std::optional<std::string>& code_in) {
+                             const std::optional<std::string>& code_in, bool by_branch) {
+  if (by_branch && !code_in && label == "unspecified") return t("reports.legal.wholeOrg");
   std::optional<std::string> code = code_in;
   if (!code && (label == "waived" || label == "overridden" || label == "unspecified")) code = label;
   if (!code) return label;
@@ -164,7 +172,8 @@ std::optional<std::string> bps_label(std::optional<int64_t> bps) {
 }
 
 std::vector<ExcelSheet> audit_sheets(AuditAmount kind, const std::string& tab_label, const std::string& breakdown_title,
-                                     const api::AuditReport& report, const LegalText& t, const LegalHas& has) {
+                                     const api::AuditReport& report, const LegalText& t, const LegalHas& has,
+                                     bool by_branch) {
   struct Row {
     int64_t amount, count;
     std::string label;
@@ -179,7 +188,7 @@ std::vector<ExcelSheet> audit_sheets(AuditAmount kind, const std::string& tab_la
                        [](const Row& r) { return LooseValue(r.amount); },
                        kind == AuditAmount::points ? T::Integer : T::Money, 16.0, true});
   std::vector<Row> reasons, issuers;
-  for (const auto& e : report.by_reason) reasons.push_back({e.amount_minor, e.count, audit_label_text(t, has, e.label, e.code)});
+  for (const auto& e : report.by_reason) reasons.push_back({e.amount_minor, e.count, audit_label_text(t, has, e.label, e.code, by_branch)});
   for (const auto& e : report.by_issuer) issuers.push_back({e.amount_minor, e.count, e.label});
   std::vector<ExcelStat> stats = {{t("reports.legal.eventCount"), static_cast<double>(report.total_count), "number"}};
   if (kind == AuditAmount::points)
@@ -388,7 +397,9 @@ void LegalReportModel::show() {
     };
     if (audit_->total_count > 0) {
       breakdown("reason", "list-checks", text(info ? info->reason_key : "reports.legal.byReason"), audit_->by_reason,
-                [&](const api::AuditBreakdownEntry& e) { return audit_label_text(words, has, e.label, e.code); });
+                [&](const api::AuditBreakdownEntry& e) {
+                  return audit_label_text(words, has, e.label, e.code, info && by_branch_key(info->reason_key));
+                });
       breakdown("issuer", "user-round", text("reports.legal.byIssuer"), audit_->by_issuer,
                 [](const api::AuditBreakdownEntry& e) { return e.label; });
     }
@@ -479,7 +490,8 @@ ExcelConfig LegalReportModel::export_config() const {
   const LegalTabInfo* info = legal_tab(t);
   const std::string label = text(info->title_key);
   config.file_base_name = safe_file_name("Palvo-" + label);
-  config.sheets = audit_sheets(info->amount, label, text(info->reason_key), audit_.value_or(api::AuditReport{}), words, has);
+  config.sheets = audit_sheets(info->amount, label, text(info->reason_key), audit_.value_or(api::AuditReport{}), words, has,
+                               by_branch_key(info->reason_key));
   return config;
 }
 

@@ -43,14 +43,17 @@ extern FutureProvider<api::TaxReport> legalTaxProvider;
 using LegalText = std::function<std::string(const std::string& key)>;
 using LegalHas = std::function<bool(const std::string& key)>;
 std::string discount_kind_label(const LegalText& t, const std::optional<std::string>& kind);
+// `by_branch`: the rows are branches, so the one without a branch (the
+// service's "unspecified") is the organisation's own, not a missing reason.
 std::string audit_label_text(const LegalText& t, const LegalHas& has, const std::string& label,
-                             const std::optional<std::string>& code);
+                             const std::optional<std::string>& code, bool by_branch = false);
 std::string history_action_text(const LegalText& t, const std::string& action);
 std::optional<std::string> bps_label(std::optional<int64_t> bps);
 
 // The sheets of an audit tab: the first breakdown, by issuer, and the history when there is one.
 std::vector<ExcelSheet> audit_sheets(AuditAmount kind, const std::string& tab_label, const std::string& breakdown_title,
-                                     const api::AuditReport& report, const LegalText& t, const LegalHas& has);
+                                     const api::AuditReport& report, const LegalText& t, const LegalHas& has,
+                                     bool by_branch = false);
 struct TaxFigure {
   std::string key, label_key, tone, icon;
   int64_t value = 0;

@@ -23,7 +23,10 @@ Item {
     // Under vertical bars the category labels keep 32, or 56 when slanted.
     readonly property real plotLength: horizontal ? width - axisBand - 24 : height - (slanted ? 56 : 32)
     readonly property real slot: (horizontal ? height - 24 : width - axisBand - 8) / Math.max(labels.length, 1)
-    readonly property real barWidth: Math.min(48, slot * 0.8 / Math.max(series.length, 1))
+    // The bars' width follows the category's share of the whole value-axis
+    // side (the 8 kept free at the end included); the groups stand in the plot.
+    readonly property real widthSlot: (horizontal ? height - 24 : width - axisBand) / Math.max(labels.length, 1)
+    readonly property real barWidth: Math.min(48, widthSlot * 0.8 / Math.max(series.length, 1))
     // The kit's eight chart series colours, series i taking colour i.
     readonly property var colors: [Theme.accent, Theme.info, Theme.success, Theme.warning,
         Theme.mix(Theme.accent, Theme.info, 0.55), Theme.mix(Theme.warning, Theme.danger, 0.5),

@@ -62,7 +62,7 @@ Rectangle {
                     required property var modelData
                     spacing: 4
                     Text { text: modelData.label; font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
-                    Text { text: modelData.value; font: Theme.numLg; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { text: modelData.value; font: Theme.statFigure(24); color: Theme.textPrimary; textFormat: Text.PlainText }
                 }
             }
         }

@@ -493,7 +493,9 @@ Item {
 
     DashConfirmDialog {
         id: deleteConfirm
+        objectName: "taliraDeleteConfirm"
         property string conversationId
+        property bool wasActive: false
         function ask(id) { conversationId = id; open() }
         title: Tr.lang.t("talira.deleteTitle")
         message: Tr.lang.t("talira.deleteBody")
@@ -502,9 +504,16 @@ Item {
         onAnswered: (yes) => {
             if (!yes)
                 return
-            const wasActive = deleteConfirm.conversationId === chat.activeId
+            deleteConfirm.wasActive = deleteConfirm.conversationId === chat.activeId
             chat.remove(deleteConfirm.conversationId)
-            if (wasActive)
+        }
+    }
+    // The sheet closes once the open conversation is really gone: a refused
+    // delete leaves it open on the conversation that is still there.
+    Connections {
+        target: chat
+        function onConversationDeleted(id) {
+            if (id === deleteConfirm.conversationId && deleteConfirm.wasActive && chat.activeId.length === 0)
                 railSheet.close()
         }
     }

@@ -317,28 +317,6 @@ void TaliraModel::abort_turn() {
   set_busy(false);
 }
 
-void TaliraModel::stop_answer_in(const std::string& id) {
-  if (!turn_ || (turn_->asked_in != id && turn_->received != id)) return;
-  const auto t = turn_;
-  abort_turn();
-  // A first question's conversation became known while it streamed: the
-  // transcript on screen is that conversation's.
-  if (!active_id_ && t->received == id) {
-    active_id_ = id;
-    emit activeChanged();
-  }
-  // Stopped, not answered: the exchange ends failed with its retry rather
-  // than working forever or passing a half-drawn answer off as complete.
-  const std::string message = text("talira.stopped");
-  patch(t->id, [&](TaliraExchange& e) {
-    if (!e.pending) return;
-    e.pending = false;
-    e.step.reset();
-    e.querying.reset();
-    e.error = message;
-  });
-}
-
 void TaliraModel::open(const QString& id_text) {
   if (!container()) return;
   const std::string id = id_text.toStdString();
@@ -429,17 +407,20 @@ void TaliraModel::remove(const QString& id_text) {
   if (!container()) return;
   const std::string id = id_text.toStdString();
   warm_.reset();
-  // The conversation goes away: its running answer stops now, before the
-  // request, so no frame of it is written into a transcript that is closing.
-  stop_answer_in(id);
   api().ai().delete_conversation(id).on_complete([this, g = guard(), id](const Future<api::Done>& f) {
     if (!g.alive()) return;
     if (f.has_error()) {
       notify(NoticeKind::Error, error_text(f.error()));
       return;
     }
-    if (active_id_ && *active_id_ == id) startNew();
+    // The transcript on screen is the deleted conversation's: the open one,
+    // or a first question's whose id came with its first frame (it becomes
+    // the open one only once its answer ends, and must not then name a
+    // conversation that is gone). Starting anew stops its answer.
+    const bool shown = active_id_ ? *active_id_ == id : (turn_ && turn_->received == id);
+    if (shown) startNew();
     refreshList();
+    emit conversationDeleted(QString::fromStdString(id));
   });
 }
 

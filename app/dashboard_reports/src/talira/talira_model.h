@@ -72,6 +72,8 @@ class TaliraModel : public ScreenModel {
   void activeChanged();
   void exchangesChanged();
   void chatBusyChanged();
+  // The service deleted conversation `id` (the transcript was started anew when it was the one shown).
+  void conversationDeleted(const QString& id);
 
  protected:
   void attached_once(Container& container) override;
@@ -85,8 +87,6 @@ class TaliraModel : public ScreenModel {
   void patch(const std::string& id, const std::function<void(TaliraExchange&)>& fn, Blocks blocks = Blocks::kept);
   QVariantMap block_view(const api::ResultBlock& block, bool stored) const;
   void abort_turn();
-  // Stops the running answer when it belongs to conversation `id`.
-  void stop_answer_in(const std::string& id);
   void set_busy(bool busy);
   void rebuild_views();
   QVariantMap view_of(const TaliraExchange& e, const QVariantList& blocks) const;

@@ -140,6 +140,19 @@ std::map<std::string, std::string> validate_program(const ProgramValues& v) {
   return errors;
 }
 
+bool program_number_field(const std::string& key) {
+  return key == "earn_egp_per_point" || key == "default_reward_cost" || key == "balance_cap" ||
+         key == "max_rewards_per_order";
+}
+
+std::string number_typing(const std::string& typed) {
+  std::string out;
+  for (const char c : typed) {
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E') out.push_back(c);
+  }
+  return out;
+}
+
 std::optional<int64_t> int_or_null(const std::string& text) {
   const auto v = real_of(trim(text));
   if (!v || std::floor(*v) != *v || *v <= 0 || *v > 9.0e18) return std::nullopt;

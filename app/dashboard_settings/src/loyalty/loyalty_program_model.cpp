@@ -260,7 +260,9 @@ bool LoyaltyProgramModel::inherited() const {
 }
 
 void LoyaltyProgramModel::setText(const QString& key, const QString& value) {
-  values_ = values_.set(key.toStdString(), value.toStdString());
+  const std::string k = key.toStdString();
+  const std::string typed = value.toStdString();
+  values_ = values_.set(k, program_number_field(k) ? number_typing(typed) : typed);
   check();
   emit formChanged();
 }

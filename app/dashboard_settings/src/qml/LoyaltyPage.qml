@@ -114,7 +114,12 @@ SettingsShell {
         mono: number
         inputMethodHints: number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
         textDirection: number ? Kit.LeftToRight : Kit.NoDirection
-        onChanged: (t) => program.setText(key, t)
+        // A number field keeps only what a number is written with; a refused
+        // keystroke puts the box back to the kept text.
+        onChanged: (t) => {
+            program.setText(key, t)
+            if ((page.v[key] || "") !== t) control.refuseEdit()
+        }
         onSubmitted: page.save()
     }
     component ProgramToggle: LoyaltyToggle {

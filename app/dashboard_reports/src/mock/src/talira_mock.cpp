@@ -1092,13 +1092,20 @@ class TaliraDemo final : public TaliraScript {
         self->scripted_.pop_front();
         return self->stream_scripted(std::move(next.frames), next.held);
       }
-      if (!self->live_.empty()) self->live_.pop_front();
+      std::function<void(const std::string&)> before;
+      if (!self->live_.empty()) {
+        before = std::move(self->live_.front());
+        self->live_.pop_front();
+      }
       const TaliraPlan p = self->plan(t);
       // The frames follow one another as the listener takes them; the turn is
       // stored only when the answer frame is produced, so a listener that
       // cancels before it leaves nothing stored.
       StreamController<std::string> out;
-      out.set_on_listen([self, out, t, p] {
+      out.set_on_listen([self, out, t, p, before] {
+        const auto hold = [&out, &before](const char* event) {
+          if (before && !out.is_cancelled()) before(event);
+        };
         const auto send = [&out, self](const Json& frame) {
           if (!out.is_cancelled()) out.add(json::write(frame));
           if (!out.is_cancelled()) return true;
@@ -1108,11 +1115,13 @@ class TaliraDemo final : public TaliraScript {
         Json started = Json::object();
         started.add("event", "started");
         started.add("conversation_id", t.conversation_id ? Json(*t.conversation_id) : Json());
+        hold("started");
         if (!send(started)) return;
         int64_t step = 1;
         Json thinking = Json::object();
         thinking.add("event", "thinking");
         thinking.add("step", step);
+        hold("thinking");
         if (!send(thinking)) return;
         for (size_t i = 0; i < p.results.size(); ++i) {
           const Json& b = p.results[i];
@@ -1120,17 +1129,27 @@ class TaliraDemo final : public TaliraScript {
             Json again = Json::object();
             again.add("event", "thinking");
             again.add("step", ++step);
+            hold("thinking");
             if (!send(again)) return;
           }
           Json querying = Json::object();
           querying.add("event", "querying");
           if (const Json* title = b.find("title"); title && title->is_string()) querying.add("title", *title);
           querying.add("dataset", *b.find("spec")->find("dataset"));
+          hold("querying");
           if (!send(querying)) return;
           Json result = Json::object();
           result.add("event", "result");
           result.add("block", b);
+          hold("result");
           if (!send(result)) return;
+        }
+        // Held before the answer is made, not after: a listener gone by then
+        // finds nothing stored.
+        hold("answer");
+        if (out.is_cancelled()) {
+          ++self->aborted_;
+          return;
         }
         Json answer = Json::object();
         answer.add("event", "answer");
@@ -1146,6 +1165,9 @@ class TaliraDemo final : public TaliraScript {
   void script(std::vector<Json> frames) override { scripted_.push_back({std::move(frames), false}); }
   void script_held(std::vector<Json> frames) override { scripted_.push_back({std::move(frames), true}); }
   void add_live_stream() override { live_.emplace_back(); }
+  void add_live_stream(std::function<void(const std::string& event)> before) override {
+    live_.push_back(std::move(before));
+  }
   size_t live_streams() const override { return live_.size(); }
   int64_t completed() const override { return completed_; }
   int64_t aborted() const override { return aborted_; }
@@ -1196,7 +1218,7 @@ class TaliraDemo final : public TaliraScript {
     bool held = false;
   };
   std::deque<Scripted> scripted_;
-  std::deque<std::monostate> live_;
+  std::deque<std::function<void(const std::string&)>> live_;
   int64_t completed_ = 0, aborted_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // integrations; issued, rotated and revoked by platform staff only. A
 // credential's password is never stored: each issue and rotation answers a
 // fresh one drawn from the system's cryptographic random source.
+#include "palvo/utf8.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -126,7 +127,7 @@ void register_integrations_mocks(MockServer& server, MockDb& db) {
     const std::string name = integrations_trimmed(member(body, "name"));
     if (name.empty()) r.bad_request("`name` is required");
     const std::string username = integrations_trimmed(member(body, "username"));
-    const size_t length = QString::fromStdString(username).size();
+    const size_t length = palvo::utf8::length(username);
     if (length < 3 || length > 64) r.bad_request("`username` must be 3\xE2\x80\x93" "64 characters");
     const Row* branch = integrations_branch_of(*r.db, org, text_of(body, "branch_id").value_or(""));
     if (branch == nullptr) r.not_found("Branch not found");

@@ -280,8 +280,14 @@ TEST_F(DeliveryDemo, CredentialsIssuedRotatedRevoked) {
   body.add("name", " Partner ");
   body.add("username", "  ridewise-insights-P4X9TN ");
   EXPECT_EQ(as_platform("POST", "/integrations/credentials", body).status, 409);
-  set_member(body, "username", "ab");
-  EXPECT_EQ(as_platform("POST", "/integrations/credentials", body).error(), "Bad request: `username` must be 3\xE2\x80\x93" "64 characters");
+  // The length counts characters: two letters beyond the basic plane are two, not four.
+  for (const std::string& short_or_long : {std::string("ab"), std::string(65, 'a'), std::string("\xF0\x9D\x92\x9C\xF0\x9D\x92\x9C"),
+                                           std::string("  ab  ")}) {
+    set_member(body, "username", short_or_long);
+    EXPECT_EQ(as_platform("POST", "/integrations/credentials", body).error(),
+              "Bad request: `username` must be 3\xE2\x80\x93" "64 characters")
+        << short_or_long;
+  }
   set_member(body, "username", "partner-abc234");
   // Only platform staff issue credentials.
   EXPECT_EQ(call("POST", "/integrations/credentials", body).status, 403);

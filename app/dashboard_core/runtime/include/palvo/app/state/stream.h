@@ -116,17 +116,14 @@ class Stream {
     s->drain();
     std::weak_ptr<detail::StreamState<T>> weak = s;
     return Subscription([weak] {
-      auto st = weak.lock();
-      if (!st || st->ended || st->cancelled) return;
-      st->cancelled = true;
-      st->listening = false;
-      st->buffer.clear();
-      if (st->on_cancel) {
-        auto f = std::move(st->on_cancel);
-        st->on_cancel = nullptr;
-        f();
-      }
+      if (auto st = weak.lock()) cancel_listen(*st);
     });
+  }
+  // Ends the listen from inside one of its own handlers, while the events
+  // delivered during listen() still run and its subscription is not yet in
+  // hand (a listener whose reader has gone): it counts as a cancel.
+  void stop() const {
+    if (state_) cancel_listen(*state_);
   }
   Subscription listen(std::function<void(const T&)> on_data, std::function<void(std::exception_ptr)> on_error = {},
                       std::function<void()> on_done = {}) const {
@@ -137,6 +134,17 @@ class Stream {
   template <typename U>
   friend class StreamController;
   explicit Stream(std::shared_ptr<detail::StreamState<T>> s) : state_(std::move(s)) {}
+  static void cancel_listen(detail::StreamState<T>& st) {
+    if (st.ended || st.cancelled || !st.listening) return;
+    st.cancelled = true;
+    st.listening = false;
+    st.buffer.clear();
+    if (st.on_cancel) {
+      auto f = std::move(st.on_cancel);
+      st.on_cancel = nullptr;
+      f();
+    }
+  }
   std::shared_ptr<detail::StreamState<T>> state_;
 };
 

@@ -245,6 +245,9 @@ class TaliraScript {
   virtual void script_held(std::vector<Json> frames) = 0;
   // One entry per live stream waiting; each unscripted streamed answer drops one.
   virtual void add_live_stream() = 0;
+  // The same, and the planned answer that takes it calls `before(event)` before
+  // it makes each frame (a test holds the answer there, say until its client has left).
+  virtual void add_live_stream(std::function<void(const std::string& event)> before) = 0;
   virtual size_t live_streams() const = 0;
   virtual int64_t completed() const = 0;
   virtual int64_t aborted() const = 0;
