@@ -91,7 +91,8 @@ PastedRows parsePasted(const QString& input, const PasteLimits& limits) {
     for (const auto& cell : line.split(sep)) {
       QString c = cell.trimmed();
       if (app::char_count(c) > limits.cellChars) {
-        c = app::cut_chars(c, limits.cellChars);
+        // The cut may end among spaces inside the cell: trimmed again.
+        c = app::cut_chars(c, limits.cellChars).trimmed();
         cut = true;
       }
       cells << c;

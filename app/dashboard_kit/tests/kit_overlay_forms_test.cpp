@@ -157,6 +157,8 @@ TEST(PasteTest, EachCapCutsAtItsLimitAndNamesIt) {
       {"a\nb", {{"a"}, {"b"}}, "", 0},
       {"a\nb\nc", {{"a"}, {"b"}}, "grid.pasteTooManyRows", 2},
       {"abcd,e", {{"abc", "e"}}, "grid.pasteCellTooLong", 3},
+      // A cut that ends among the cell's inner spaces leaves none at its end.
+      {"ab \v\vcd", {{"ab"}}, "grid.pasteCellTooLong", 3},
       // A character outside the first plane counts once and is never halved.
       {QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"),
        {{QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80")}}, "grid.pasteCellTooLong", 3},
