@@ -12,6 +12,7 @@
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/bridge/generated_codec.h"
 #include "palvo/app/bridge/wire.h"
+#include "palvo/bridge/exports.h"
 
 namespace palvo::app {
 
@@ -25,10 +26,10 @@ struct NativeExports {
   uint8_t* (*vec_new)(int32_t) = nullptr;
   uint8_t* (*vec_resize)(uint8_t*, int32_t, int32_t) = nullptr;
   void (*vec_free)(uint8_t*, int32_t) = nullptr;
-  struct SyncReturn {
-    uint8_t* ptr;
-    int32_t len;
-  };
+  // The exports' own C type: a function called through a pointer whose
+  // return type is another struct, however alike, is called through the
+  // wrong type.
+  using SyncReturn = PalvoWireSyncReturn;
   SyncReturn (*dispatch_sync)(int32_t, uint8_t*, int32_t, int32_t) = nullptr;
   void (*dispatch_primary)(int32_t, int64_t, uint8_t*, int32_t, int32_t) = nullptr;
   void (*free_sync)(SyncReturn) = nullptr;

@@ -66,11 +66,11 @@ std::optional<int64_t> moneyCommit(const QString& text) {
   return piastres;
 }
 
-PastedRows parsePasted(const QString& input) {
+PastedRows parsePasted(const QString& input, const PasteLimits& limits) {
   PastedRows out;
   QString text = input;
-  if (app::char_count(text) > kMaxPasteTextChars) {
-    text = app::cut_chars(text, kMaxPasteTextChars);
+  if (app::char_count(text) > limits.textChars) {
+    text = app::cut_chars(text, limits.textChars);
     out.refusal = QStringLiteral("grid.pasteTextTooLong");
   }
   text.remove(u'\r');
@@ -80,18 +80,19 @@ PastedRows parsePasted(const QString& input) {
   }
   const bool tabs = std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.contains(u'\t'); });
   const QChar sep = tabs ? QChar(u'\t') : QChar(u',');
-  if (lines.size() > kMaxPasteRows) {
-    lines = lines.mid(0, kMaxPasteRows);
+  if (lines.size() > limits.rows) {
+    lines = lines.mid(0, limits.rows);
     out.refusal = QStringLiteral("grid.pasteTooManyRows");
-    out.cap = kMaxPasteRows;
+    out.cap = limits.rows;
   }
   bool cut = false;
   for (const auto& line : lines) {
     QStringList cells;
     for (const auto& cell : line.split(sep)) {
       QString c = cell.trimmed();
-      if (app::char_count(c) > kMaxPasteCellChars) {
-        c = app::cut_chars(c, kMaxPasteCellChars);
+      if (app::char_count(c) > limits.cellChars) {
+        // The cut may end among spaces inside the cell: trimmed again.
+        c = app::cut_chars(c, limits.cellChars).trimmed();
         cut = true;
       }
       cells << c;
@@ -100,7 +101,7 @@ PastedRows parsePasted(const QString& input) {
   }
   if (cut && out.refusal.isEmpty()) {
     out.refusal = QStringLiteral("grid.pasteCellTooLong");
-    out.cap = kMaxPasteCellChars;
+    out.cap = limits.cellChars;
   }
   out.columns = out.rows.empty() ? 0 : static_cast<int>(out.rows.front().size());
   return out;

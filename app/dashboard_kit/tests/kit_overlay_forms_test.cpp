@@ -143,6 +143,36 @@ TEST(PasteTest, ParsesTabsOrCommasAndCapsRowsAndCells) {
   EXPECT_EQ(same[0].value("name"), "b");
 }
 
+// Each cap cuts at its limit and names itself, whatever the limits (the fuzz
+// target reads with small ones).
+TEST(PasteTest, EachCapCutsAtItsLimitAndNamesIt) {
+  const PasteLimits small{.rows = 2, .cellChars = 3, .textChars = 12};
+  struct Case {
+    QString text;
+    std::vector<QStringList> rows;
+    QString refusal;
+    int cap;
+  };
+  const std::vector<Case> cases = {
+      {"a\nb", {{"a"}, {"b"}}, "", 0},
+      {"a\nb\nc", {{"a"}, {"b"}}, "grid.pasteTooManyRows", 2},
+      {"abcd,e", {{"abc", "e"}}, "grid.pasteCellTooLong", 3},
+      // A cut that ends among the cell's inner spaces leaves none at its end.
+      {"ab \v\vcd", {{"ab"}}, "grid.pasteCellTooLong", 3},
+      // A character outside the first plane counts once and is never halved.
+      {QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"),
+       {{QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80")}}, "grid.pasteCellTooLong", 3},
+      // Past the text cap only the start is read, and the refusal says so.
+      {"ab,cd,ef,gh,ij", {{"ab", "cd", "ef", "gh", ""}}, "grid.pasteTextTooLong", 0},
+  };
+  for (const auto& c : cases) {
+    const auto r = parsePasted(c.text, small);
+    EXPECT_EQ(r.rows, c.rows) << c.text.toStdString();
+    EXPECT_EQ(r.refusal, c.refusal) << c.text.toStdString();
+    EXPECT_EQ(r.cap, c.cap) << c.text.toStdString();
+  }
+}
+
 TEST(UploaderTest, DecidesTheTypeFromTheFirstBytesAndTheLimitInclusive) {
   const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452");
   const QByteArray jpeg = QByteArray::fromHex("FFD8FFE000104A464946");

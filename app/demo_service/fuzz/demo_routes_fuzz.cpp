@@ -118,6 +118,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     std::exit(0);
   }
+  // The world's first start (every area's seed data and routes, and the
+  // samples the routes are listed from) takes seconds under the sanitizers:
+  // paid here once, not by the first input.
+  (void)routes();
+  (void)world();
   return 0;
 }
 

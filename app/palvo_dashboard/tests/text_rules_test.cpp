@@ -440,7 +440,7 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_catalog_menu/src/mock/src/menu_seed.cpp", "digest.substr(0, 8)", kHex},
       {"app/dashboard_catalog_offers/src/mock/src/combos_mock.cpp", "t->substr(0, 5)", kWireTime},
       {"app/dashboard_catalog_offers/src/mock/src/deals_mock.cpp", "t->substr(0, 5)", kWireTime},
-      {"app/dashboard_kit/src/kit_forms.cpp", "lines.mid(0, kMaxPasteRows)", "the first rows of a list of lines"},
+      {"app/dashboard_kit/src/kit_forms.cpp", "lines.mid(0, limits.rows)", "the first rows of a list of lines"},
       {"app/dashboard_reports/fuzz/chat_frames_fuzz.cpp", "whole.substr(0, cut)",
        "a received frame split at any byte, as the network splits it, to feed the joiner both pieces"},
       {"app/dashboard_team/src/mock/src/request_filing_mock.cpp", "t->substr(0, 5)", kWireTime},

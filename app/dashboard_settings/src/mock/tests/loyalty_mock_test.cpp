@@ -364,7 +364,8 @@ TEST_F(LoyaltyDemo, ASaveReadsTheProgrammeMemberByMember) {
       continue;
     }
     ASSERT_EQ(saved.status, 200) << saved.error();
-    const Json* kept = member(stored(), c.key);
+    const Json now = stored();  // kept: the member points into it
+    const Json* kept = member(now, c.key);
     ASSERT_TRUE(kept);
     EXPECT_EQ(json::write(*kept), json::write(c.kept));
   }

@@ -60,7 +60,14 @@ struct PastedRows {
 constexpr int kMaxPasteRows = 2000;
 constexpr int kMaxPasteCellChars = 500;
 constexpr int kMaxPasteTextChars = 1'000'000;
-PastedRows parsePasted(const QString& text);
+// The caps, the dialog's by default; the fuzz target reads with small ones so
+// that every cap is reached by short inputs.
+struct PasteLimits {
+  int rows = kMaxPasteRows;
+  int cellChars = kMaxPasteCellChars;
+  int textChars = kMaxPasteTextChars;
+};
+PastedRows parsePasted(const QString& text, const PasteLimits& limits = {});
 inline const QString kIgnoreColumn = QStringLiteral("__ignore__");
 // The first pasted columns mapped to the record columns in order, the rest ignored.
 QStringList initialMapping(int pastedColumns, const QStringList& columnKeys);

@@ -365,10 +365,15 @@ inline bool invoke(QObject& object, const std::string& name, const QVariantList&
       if (type.id() != QMetaType::QVariant && !v.convert(type)) return false;
       values.push_back(v);
     }
+    // The arguments hold the type names' bytes only by pointer: the names
+    // are kept here until the call is made.
+    std::vector<QByteArray> type_names;
+    type_names.reserve(static_cast<size_t>(method.parameterCount()));
     for (int p = 0; p < method.parameterCount(); ++p) {
       const bool variant = method.parameterType(p) == QMetaType::QVariant;
+      type_names.push_back(method.parameterTypeName(p));
       generic[static_cast<size_t>(p)] =
-          QGenericArgument(method.parameterTypeName(p).constData(),
+          QGenericArgument(type_names.back().constData(),
                            variant ? static_cast<const void*>(&values[static_cast<size_t>(p)])
                                    : values[static_cast<size_t>(p)].constData());
     }
