@@ -153,6 +153,42 @@ TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {
   EXPECT_FALSE(none->canEdit());
 }
 
+// Someone who may not edit accounts still opens one from its row; a save is
+// the service's to refuse, and its words say so. Nothing changes.
+TEST(UsersPage, ARowOpensItsAccountAndTheServiceRefusesASaveNotAllowed) {
+  UsersWorld w(mock::Persona::limited);
+  auto page = w.make<UsersPageModel>();
+  EXPECT_FALSE(page->canEdit());
+  const std::string teller = mock::SeedIds::user("zamalek-teller-2");
+  const QVariantMap found = page->dialogFor("edit", QString::fromStdString(teller));
+  ASSERT_TRUE(found.contains("subject"));
+  auto form = w.make<UserDialogModel>();
+  QSignalSpy saved(form.get(), &UserDialogModel::saved);
+  form->start(found.value("subject").toMap());
+  const std::string before = mock::text_of(w.db->table("users").get(teller), "name").value_or("");
+  form->setName("Renamed");
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.size(), 0);
+  EXPECT_EQ(mock::text_of(w.db->table("users").get(teller), "name").value_or(""), before);
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_NE(w.notices->seen.back(), "users.updatedToast");
+}
+
+// The phones are searched when the first listed account has one, whatever the others hold.
+TEST(UsersPage, ThePhoneColumnIsSearchableByTheFirstAccount) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  ASSERT_GT(page->total(), 1);
+  const std::string first = page->rows()->get(0).value("id").toString().toStdString();
+  for (const char* phone : {"", "0100 123 4567"}) {
+    mock::set_member(w.db->table("users").get(first), "phone", phone[0] ? Json(std::string(phone)) : Json());
+    page->retry();
+    w.settle();
+    EXPECT_EQ(page->phoneSearchable(), phone[0] != '\0') << phone;
+  }
+}
+
 TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
   const QString owner = QString::fromStdString(mock::persona_user_id(mock::Persona::owner));
   const QString teller = QString::fromStdString(mock::SeedIds::user("zamalek-teller-2"));
@@ -171,7 +207,7 @@ TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
       {mock::Persona::owner, "access", teller, true},
       {mock::Persona::owner, "unknown", teller, false},
       {mock::Persona::owner, "edit", "", false},
-      {mock::Persona::limited, "edit", teller, false},        // may not edit accounts
+      {mock::Persona::limited, "edit", teller, true},         // opens; the service refuses a save
       {mock::Persona::limited, "edit", "new", false},         // nor create them
       {mock::Persona::limited, "access", teller, false},      // nor read permissions
   };

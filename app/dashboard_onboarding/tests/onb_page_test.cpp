@@ -77,14 +77,18 @@ TEST(OnboardingScreen, AStepsFormAddsARecordAndTheCountFollows) {
   if (dialog == nullptr) dialog = view.harness.window()->contentItem()->findChild<QuickAddModel*>();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->kind(), "categories");
+  // The menu's words for a new category, and its name in both languages.
+  EXPECT_FALSE(shown(view, "quickName"));
   // Typing several characters keeps the field (the form is not rebuilt per key).
-  QQuickItem* name = shown(view, "quickName");
+  QQuickItem* name = shown(view, "quickCategoryName");
   ASSERT_TRUE(name);
   for (const QString& typed : {QStringLiteral("T"), QStringLiteral("Te"), QStringLiteral("Tea")})
-    QMetaObject::invokeMethod(name, "changed", Q_ARG(QString, typed));
+    QMetaObject::invokeMethod(name, "englishChanged", Q_ARG(QString, typed));
+  QMetaObject::invokeMethod(name, "arabicChanged", Q_ARG(QString, QStringLiteral("شاي")));
   view.pump();
-  EXPECT_EQ(shown(view, "quickName"), name);
+  EXPECT_EQ(shown(view, "quickCategoryName"), name);
   EXPECT_EQ(dialog->name(), "Tea");
+  EXPECT_EQ(dialog->nameAr(), QStringLiteral("شاي"));
   QMetaObject::invokeMethod(shown(view, "quickSave"), "clicked");
   view.pump(10);
   EXPECT_FALSE(shown(view, "quickSave")) << "the dialog closed";
