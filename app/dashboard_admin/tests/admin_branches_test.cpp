@@ -145,7 +145,7 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   form->setPrinterPort("70000");
   form->check();
   EXPECT_EQ(form->errorKey("printerPort").toStdString(), "inputs.between");
-  // The range words are the kit's, with each field's bounds.
+  // The range words are the kit's, with each field's bounds as its number box writes them.
   EXPECT_EQ(form->fieldError("printerPort").toStdString(), "Between 1 and 65,535");
   form->setOldBillHours("0");
   form->setRadius("");
@@ -153,7 +153,7 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   form->check();
   EXPECT_EQ(form->fieldError("oldBillHours").toStdString(), "Between 1 and 168");
   EXPECT_EQ(form->fieldError("radius").toStdString(), "0 or more");
-  EXPECT_EQ(form->fieldError("latitude").toStdString(), "Between \u2066\u221290\u2069 and 90");
+  EXPECT_EQ(form->fieldError("latitude").toStdString(), "Between \u2066-90\u2069 and 90");
   EXPECT_EQ(form->fieldError("name").toStdString(), form->errorOf("name").toStdString());
   form->setRadius("200");
   form->setLatitude("");

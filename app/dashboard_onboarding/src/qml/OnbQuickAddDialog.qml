@@ -164,7 +164,8 @@ T.Popup {
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     value: form.cost
-                    onChanged: (text) => form.cost = text
+                    // Only a decimal gets in: anything else typed is taken back.
+                    onChanged: (text) => { form.cost = text; if (form.cost !== text) control.refuseEdit() }
                 }
             }
             DashSelectField {
