@@ -701,7 +701,8 @@ TEST(QuickAdd, AnIngredientsCostIsCleanedAsTypedAndSentInPiastres) {
     auto form = w.make<QuickAddModel>();
     form->setKind("ingredients");
     w.settle();
-    form->setName("Milk");
+    // Each its own ingredient: the catalogue refuses a name twice.
+    form->setName(QStringLiteral("Milk %1").arg(c.kept).append(c.typed));
     form->setCost(QString::fromUtf8(c.typed));
     EXPECT_EQ(form->cost().toStdString(), c.kept);
     QSignalSpy saved(form.get(), &QuickAddModel::saved);

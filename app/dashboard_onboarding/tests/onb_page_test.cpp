@@ -249,6 +249,15 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-ingredients-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.harness.window()->contentItem()->findChild<QObject*>("onbQuickAdd"), "close");
+      view.pump();
+      // The new category, in the menu's words, its name in both languages.
+      vm->goTo(step_index("categories"));
+      view.pump();
+      QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+      view.pump();
+      ASSERT_TRUE(shown(view, "quickCategoryName"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-categories-" + tag + ".png"));
     }
   }
   // The narrow layout once.
