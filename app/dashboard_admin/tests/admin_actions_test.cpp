@@ -15,9 +15,11 @@
 #include "review/review_model.h"
 
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/admin/branch_plan_store.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/qml_register/palvo_dashboard_admin.h"
@@ -100,9 +102,15 @@ std::vector<GuardClass> admin_table() {
           "bindDevice routeAllCategories openItemRouting retryPlan setDefaultSection setTillPrintsKitchen routeCategory "
           "unlinkSelected select selectLink clearSelection discard loadVersion forgetIssuedCode answerScopeChange",
           // The layout is drawn by those who may change the branch; others look at it.
-          {kept("save", "kitchen.stations.edit", "canEdit"), kept("issueSetupCode", "branches.edit", "canIssueCodes")}),
+          {kept("save", "kitchen.stations.edit", "canEdit"),
+           // A setup code is asked of the service for a saved slot; it refuses whom it will.
+           {.method = "issueSetupCode",
+            .capability = "branches.edit",
+            .before = {guard_set("branchId", QString::fromStdString(mock::MockSeed::branch_id_of("heliopolis"))),
+                       guard_call("select", {QString::fromStdString(layout::piece_key(
+                                                layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter")))})}}}),
       guard_class<BranchDialogModel>(
-          "", "start",
+          "fieldError", "start",
           {{.method = "save",
             .capability = "branches.create",
             .before = {guard_call("start", {QVariantMap{}}), guard_set("name", "Zayed")}}}),

@@ -131,9 +131,9 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
     const char* field;
     const char* value;
     const char* error;
-  } cases[] = {{"oldBillHours", "0", "branches.hoursRange"},
-               {"oldBillHours", "2.5", "branches.hoursRange"},
-               {"oldBillHours", "abc", "branches.hoursRange"},
+  } cases[] = {{"oldBillHours", "0", "inputs.between"},
+               {"oldBillHours", "2.5", "inputs.between"},
+               {"oldBillHours", "abc", "inputs.between"},
                {"oldBillHours", "168", ""}};
   for (const auto& c : cases) {
     form->setOldBillHours(c.value);
@@ -144,7 +144,19 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   form->setPrinter("star");
   form->setPrinterPort("70000");
   form->check();
-  EXPECT_EQ(form->errorKey("printerPort").toStdString(), "branches.portRange");
+  EXPECT_EQ(form->errorKey("printerPort").toStdString(), "inputs.between");
+  // The range words are the kit's, with each field's bounds as its number box writes them.
+  EXPECT_EQ(form->fieldError("printerPort").toStdString(), "Between 1 and 65,535");
+  form->setOldBillHours("0");
+  form->setRadius("");
+  form->setLatitude("91");
+  form->check();
+  EXPECT_EQ(form->fieldError("oldBillHours").toStdString(), "Between 1 and 168");
+  EXPECT_EQ(form->fieldError("radius").toStdString(), "0 or more");
+  EXPECT_EQ(form->fieldError("latitude").toStdString(), "Between \u2066-90\u2069 and 90");
+  EXPECT_EQ(form->fieldError("name").toStdString(), form->errorOf("name").toStdString());
+  form->setRadius("200");
+  form->setLatitude("");
   form->setPrinterPort("9100");
   form->setPrinterIp("192.168.1.50");
   form->setName("Sheikh Zayed");
@@ -299,7 +311,7 @@ TEST(BranchDialog, TheRequestsFollowWhatWasTypedAndWhoTypedIt) {
   EXPECT_EQ(theirs->full_update().to_json().find("tax_rate")->as_double(), 0.125);
   theirs->setTaxRate("101");
   EXPECT_FALSE(theirs->check());
-  EXPECT_EQ(theirs->errorKey("taxRate").toStdString(), "branches.rateRange");
+  EXPECT_EQ(theirs->errorKey("taxRate").toStdString(), "inputs.between");
 }
 
 TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
@@ -313,14 +325,14 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
     const char* value;
     const char* error;
   };
-  for (const Case& c : std::vector<Case>{{"oldBillHours", "169", "branches.hoursRange"},
-                                         {"standardFloat", "-1", "branches.floatRange"},
+  for (const Case& c : std::vector<Case>{{"oldBillHours", "169", "inputs.between"},
+                                         {"standardFloat", "-1", "inputs.atLeast"},
                                          {"standardFloat", "", ""},
-                                         {"latitude", "90.5", "branches.latitudeRange"},
+                                         {"latitude", "90.5", "inputs.between"},
                                          {"latitude", "", ""},
                                          {"longitude", "-180", ""},
-                                         {"longitude", "east", "branches.longitudeRange"},
-                                         {"radius", "", "branches.radiusRange"},
+                                         {"longitude", "east", "inputs.between"},
+                                         {"radius", "", "inputs.atLeast"},
                                          {"radius", "0", ""},
                                          {"phone", "abc", "branches.phoneInvalid"},
                                          {"phone", "0100", "branches.phoneInvalid"},
@@ -330,6 +342,7 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
     form->setProperty(c.field, QString(c.value));
     form->check();
     EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.field << " " << c.value;
+    EXPECT_EQ(form->fieldError(c.field).isEmpty(), std::string(c.error).empty()) << c.field;
     form->setProperty(c.field, QString(std::string(c.field) == "oldBillHours" ? "3" : std::string(c.field) == "radius" ? "200" : ""));
   }
   // A fresh copy shows in an untouched form.

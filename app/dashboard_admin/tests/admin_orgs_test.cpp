@@ -259,6 +259,8 @@ TEST(OrgDialog, ALogoIsCheckedBeforeItTravelsAndRemovedAtOnce) {
   EXPECT_EQ(form->logoError(), "uploader.notAnImage");
   EXPECT_FALSE(form->upload_logo("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5242880, 'x')));
   EXPECT_EQ(form->logoError(), "uploader.tooLarge");
+  EXPECT_FALSE(form->upload_logo("logo.svg", "<svg><g></svg>")) << "markup that is not a drawing";
+  EXPECT_EQ(form->logoError(), "uploader.notAnImage");
   w.settle();
   EXPECT_FALSE(mock::member(*w.db->table("orgs").find(cafe), "logo_url") &&
                mock::member(*w.db->table("orgs").find(cafe), "logo_url")->is_string());
@@ -266,6 +268,19 @@ TEST(OrgDialog, ALogoIsCheckedBeforeItTravelsAndRemovedAtOnce) {
   w.settle();
   EXPECT_TRUE(form->logoError().isEmpty()) << form->logoError().toStdString();
   EXPECT_FALSE(form->logoUrl().isEmpty());
+  // A GIF and an SVG are logos too, sent under the type their names give.
+  struct Kind {
+    const char* name;
+    std::string bytes;
+    const char* stored;
+  };
+  for (const Kind& k : {Kind{"mark.GIF", std::string("GIF89a\x01\x00\x01\x00", 10), "data:image/gif;base64,"},
+                        Kind{"mark.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>", "data:image/svg+xml;base64,"}}) {
+    ASSERT_TRUE(form->upload_logo(k.name, k.bytes)) << k.name << " " << form->logoError().toStdString();
+    w.settle();
+    EXPECT_TRUE(form->logoError().isEmpty()) << form->logoError().toStdString();
+    EXPECT_TRUE(form->logoUrl().startsWith(k.stored)) << form->logoUrl().toStdString();
+  }
   form->removeLogo();
   w.settle();
   EXPECT_TRUE(form->logoUrl().isEmpty());
@@ -457,13 +472,22 @@ TEST(ProvisionDialog, MakesTheOrganisationAndSendsATakenShortNameBackToItsField)
   };
   fill("Sea Salt", "nada@sea.example");
   // A logo picked on the first step is held, then sent once the organisation exists.
-  EXPECT_FALSE(form->hold_logo("logo.gif", "GIF89a"));
+  EXPECT_FALSE(form->hold_logo("logo.gif", "not a picture"));
   EXPECT_EQ(form->logoError(), "uploader.notAnImage");
+  ASSERT_TRUE(form->hold_logo("logo.gif", std::string("GIF89a\x01\x00\x01\x00", 10)));
+  EXPECT_TRUE(form->logoPreview().startsWith("data:image/gif;base64,"));
   ASSERT_TRUE(form->hold_logo("logo.png", std::string("\x89PNG\r\n\x1a\n", 8) + "rest"));
   EXPECT_TRUE(form->logoPreview().startsWith("data:image/png;base64,"));
+  // The wizard says "created" and closes only once the logo has gone.
+  bool logo_stored_when_closed = false;
+  QObject::connect(form.get(), &ProvisionModel::saved, [&](const QString& id) {
+    const Json* at_close = mock::member(*w.db->table("orgs").find(id.toStdString()), "logo_url");
+    logo_stored_when_closed = at_close && at_close->is_string() && !at_close->text().empty();
+  });
   form->save();
   w.settle();
   ASSERT_EQ(saved.size(), 1);
+  EXPECT_TRUE(logo_stored_when_closed);
   EXPECT_EQ(page->total(), 5);
   const Json* logo = mock::member(*w.db->table("orgs").find(saved.at(0).at(0).toString().toStdString()), "logo_url");
   ASSERT_TRUE(logo && logo->is_string());

@@ -373,6 +373,18 @@ TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
       view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-platform-" + tag + ".png"));
+      // Numbers out of range, refused in the kit's words under their fields.
+      form->setOldBillHours("200");
+      form->setLatitude("-95");
+      form->setRadius("");
+      form->setTaxRate("120");
+      form->save();
+      view.pump(4);
+      auto* hours = view.root->findChild<QQuickItem*>("branch-old-bill-hours");
+      ASSERT_TRUE(hours);
+      EXPECT_EQ(hours->property("errorText").toString(), form->fieldError("oldBillHours"));
+      EXPECT_TRUE(hours->property("errorText").toString().contains("168"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-ranges-" + tag + ".png"));
     }
   }
 }

@@ -24,16 +24,37 @@ struct Notices final : NoticeSink {
   void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
 };
 
+// The demo service, with single reviews held back until released: a request
+// that is still on its way, as over a slow connection.
+struct HoldingTransport final : ApiTransport {
+  std::shared_ptr<ApiTransport> inner;
+  bool hold = false;
+  std::vector<std::pair<Promise<ApiResponse>, ApiRequest>> held;
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    const bool single = request.path.size() > 7 && request.path.ends_with("/review");
+    if (!hold || !single) return inner->send(request);
+    held.emplace_back(Promise<ApiResponse>(), request);
+    return held.back().first.future();
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner->stream(request); }
+  void release() {
+    for (auto& [promise, request] : held) promise.complete_from(inner->send(request));
+    held.clear();
+  }
+};
+
 struct ReviewWorld {
   ManualClock clock;
   std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
   std::shared_ptr<Notices> notices = std::make_shared<Notices>();
+  std::shared_ptr<HoldingTransport> transport = std::make_shared<HoldingTransport>();
   ReviewWorld() {
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    transport->inner = server;
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
     c->override_value(zoneRulesProvider, app::testing::native_rules());
     c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
     c->override_value(preferencesProvider,
@@ -120,14 +141,35 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
   EXPECT_EQ(page->rows()->count(), 8);
   page->setShowReviewed(false);
   w.settle();
+  // A single review on its way does not hold up a bulk one, nor mark it busy.
+  const int last = page->rows()->get(page->rows()->count() - 1).value("id").toInt();
+  ASSERT_NE(last, 1);
+  w.transport->hold = true;
   page->markReviewed(1);
   w.settle();
-  EXPECT_EQ(page->rows()->count(), 5);
+  ASSERT_EQ(w.transport->held.size(), 1u);
+  page->toggle(last);
+  EXPECT_FALSE(page->bulkBusy());
+  page->resolveChosen();
+  w.settle();
+  EXPECT_FALSE(page->bulkBusy());
+  EXPECT_EQ(page->chosenCount(), 0) << "the bulk review went while the single one waited";
+  w.transport->hold = false;
+  w.transport->release();
+  w.settle();
+  EXPECT_EQ(page->rows()->count(), 4);
+  EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"access.review.bulkDone"}));
+  w.notices->seen.clear();
+  page->setShowReviewed(true);
+  w.settle();
+  page->setShowReviewed(false);
+  w.settle();
+  EXPECT_EQ(page->rows()->count(), 4);
   page->chooseAll(true);
-  EXPECT_EQ(page->chosenCount(), 5);
+  EXPECT_EQ(page->chosenCount(), 4);
   EXPECT_TRUE(page->allChosen());
   page->toggle(2);
-  EXPECT_EQ(page->chosenCount(), 4);
+  EXPECT_EQ(page->chosenCount(), 3);
   page->setNote("  checked with the manager ");
   page->resolveChosen();
   w.settle();

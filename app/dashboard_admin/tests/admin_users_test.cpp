@@ -153,6 +153,45 @@ TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {
   EXPECT_FALSE(none->canEdit());
 }
 
+// Someone who sees the list but may not edit accounts still opens one from
+// its row (the edit action is not shown); a save is sent, for the service to decide.
+TEST(UsersPage, ARowOpensItsAccountWithoutTheEditRight) {
+  UsersWorld w;
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::owner);
+  for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
+    if (cap != "staff.users.edit") a.capabilities.push_back(cap);
+  }
+  w.c->override_value(authzProvider, Authz::from(a));
+  auto page = w.make<UsersPageModel>();
+  EXPECT_FALSE(page->canEdit());
+  const std::string teller = mock::SeedIds::user("zamalek-teller-2");
+  const QVariantMap found = page->dialogFor("edit", QString::fromStdString(teller));
+  ASSERT_TRUE(found.contains("subject"));
+  EXPECT_EQ(found.value("subject").toMap().value("id").toString().toStdString(), teller);
+  auto form = w.make<UserDialogModel>();
+  form->start(found.value("subject").toMap());
+  form->setName("Renamed");
+  form->save();
+  w.settle();
+  // Sent: this service lets the owner's session through.
+  EXPECT_EQ(mock::text_of(w.db->table("users").get(teller), "name"), std::optional<std::string>("Renamed"));
+}
+
+// The phones are searched when the first listed account has one, whatever the others hold.
+TEST(UsersPage, ThePhoneColumnIsSearchableByTheFirstAccount) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  ASSERT_GT(page->total(), 1);
+  const std::string first = page->rows()->get(0).value("id").toString().toStdString();
+  for (const char* phone : {"", "0100 123 4567"}) {
+    mock::set_member(w.db->table("users").get(first), "phone", phone[0] ? Json(std::string(phone)) : Json());
+    page->retry();
+    w.settle();
+    EXPECT_EQ(page->phoneSearchable(), phone[0] != '\0') << phone;
+  }
+}
+
 TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
   const QString owner = QString::fromStdString(mock::persona_user_id(mock::Persona::owner));
   const QString teller = QString::fromStdString(mock::SeedIds::user("zamalek-teller-2"));
@@ -171,7 +210,7 @@ TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
       {mock::Persona::owner, "access", teller, true},
       {mock::Persona::owner, "unknown", teller, false},
       {mock::Persona::owner, "edit", "", false},
-      {mock::Persona::limited, "edit", teller, false},        // may not edit accounts
+      {mock::Persona::limited, "edit", teller, false},        // their list does not load: no such row
       {mock::Persona::limited, "edit", "new", false},         // nor create them
       {mock::Persona::limited, "access", teller, false},      // nor read permissions
   };

@@ -104,7 +104,11 @@ TEST(OnboardingEndToEnd, ANewOrganisationWalksEveryStepAndOpens) {
   EXPECT_TRUE(app.find("onb-tile-branch-live"));
 
   app.step("categories");
-  app.add([&] { app.type("quickName", QStringLiteral("Hot drinks")); });
+  app.add([&] {
+    QQuickItem* name = app.control("quickCategoryName");
+    ASSERT_TRUE(name);
+    QMetaObject::invokeMethod(name, "englishChanged", Q_ARG(QString, QStringLiteral("Hot drinks")));
+  });
   ASSERT_TRUE(app.wait([&] { return count_of(page, "categories") == 1; }));
 
   app.step("ingredients");

@@ -681,6 +681,41 @@ TEST(QuickAdd, ANewCategoryReloadsTheCategoriesNotTheGroups) {
   EXPECT_EQ(w.requests->count("GET", "/modifier-groups"), group_reads);
 }
 
+// An ingredient's cost keeps digits and one point as it is typed (Arabic
+// digits and separator, or a comma, read as a point), and goes in piastres.
+TEST(QuickAdd, AnIngredientsCostIsCleanedAsTypedAndSentInPiastres) {
+  OnbWorld w;
+  struct Case {
+    const char* typed;
+    const char* kept;
+    std::optional<double> piastres;  // none: sent as null
+  };
+  const Case cases[] = {{"\u0661\u0662\u066B\u0665", "12.5", 1250.0},
+                        {"3,75", "3.75", 375.0},
+                        {"1.2.3", "1.23", 123.0},
+                        {"abc", "", std::nullopt},
+                        {".", ".", std::nullopt},
+                        {"", "", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto form = w.make<QuickAddModel>();
+    form->setKind("ingredients");
+    w.settle();
+    // Each its own ingredient: the catalogue refuses a name twice.
+    form->setName(QStringLiteral("Milk %1").arg(c.kept).append(c.typed));
+    form->setCost(QString::fromUtf8(c.typed));
+    EXPECT_EQ(form->cost().toStdString(), c.kept);
+    QSignalSpy saved(form.get(), &QuickAddModel::saved);
+    form->save();
+    w.settle();
+    ASSERT_EQ(saved.size(), 1);
+    const std::string body = w.requests->last_body("POST", "/inventory/orgs/" + w.org + "/catalog");
+    const std::string expected =
+        c.piastres ? "\"cost_per_unit\":" + json::write(Json(*c.piastres)) : std::string("\"cost_per_unit\":null");
+    EXPECT_NE(body.find(expected), std::string::npos) << body;
+  }
+}
+
 TEST(QuickAdd, ChecksWhatIsTypedBeforeSending) {
   OnbWorld w;
   struct Case {

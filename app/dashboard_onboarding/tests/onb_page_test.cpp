@@ -77,14 +77,18 @@ TEST(OnboardingScreen, AStepsFormAddsARecordAndTheCountFollows) {
   if (dialog == nullptr) dialog = view.harness.window()->contentItem()->findChild<QuickAddModel*>();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->kind(), "categories");
+  // The menu's words for a new category, and its name in both languages.
+  EXPECT_FALSE(shown(view, "quickName"));
   // Typing several characters keeps the field (the form is not rebuilt per key).
-  QQuickItem* name = shown(view, "quickName");
+  QQuickItem* name = shown(view, "quickCategoryName");
   ASSERT_TRUE(name);
   for (const QString& typed : {QStringLiteral("T"), QStringLiteral("Te"), QStringLiteral("Tea")})
-    QMetaObject::invokeMethod(name, "changed", Q_ARG(QString, typed));
+    QMetaObject::invokeMethod(name, "englishChanged", Q_ARG(QString, typed));
+  QMetaObject::invokeMethod(name, "arabicChanged", Q_ARG(QString, QStringLiteral("شاي")));
   view.pump();
-  EXPECT_EQ(shown(view, "quickName"), name);
+  EXPECT_EQ(shown(view, "quickCategoryName"), name);
   EXPECT_EQ(dialog->name(), "Tea");
+  EXPECT_EQ(dialog->nameAr(), QStringLiteral("شاي"));
   QMetaObject::invokeMethod(shown(view, "quickSave"), "clicked");
   view.pump(10);
   EXPECT_FALSE(shown(view, "quickSave")) << "the dialog closed";
@@ -245,6 +249,15 @@ TEST(OnboardingScreen, ScreenshotsOfEveryStepInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-ingredients-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.harness.window()->contentItem()->findChild<QObject*>("onbQuickAdd"), "close");
+      view.pump();
+      // The new category, in the menu's words, its name in both languages.
+      vm->goTo(step_index("categories"));
+      view.pump();
+      QMetaObject::invokeMethod(shown(view, "onbAdd"), "clicked");
+      view.pump();
+      ASSERT_TRUE(shown(view, "quickCategoryName"));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/dialog-categories-" + tag + ".png"));
     }
   }
   // The narrow layout once.

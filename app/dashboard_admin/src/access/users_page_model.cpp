@@ -114,7 +114,8 @@ QVariantMap UsersPageModel::dialogFor(const QString& key, const QString& value) 
   const auto at = std::find_if(users_.begin(), users_.end(), [&](const api::UserPublic& u) { return qstr(u.id) == value; });
   if (at == users_.end()) return {};
   bool allowed = false;
-  if (key == "edit") allowed = canEdit();
+  // A row opens its account for anyone who sees the list; the service refuses a save they may not make.
+  if (key == "edit") allowed = true;
   else if (key == "branches") allowed = assignable_role(at->role.wire());
   else if (key == "access") allowed = canSeeAccess();
   if (!allowed) return {};

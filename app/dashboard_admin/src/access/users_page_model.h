@@ -38,6 +38,8 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(int branchManagers READ branchManagers NOTIFY listChanged)
   Q_PROPERTY(int tellers READ tellers NOTIFY listChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  // The table's search reads the phones when the first account has one (as the branches list does).
+  Q_PROPERTY(bool phoneSearchable READ phoneSearchable NOTIFY listChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
@@ -62,6 +64,7 @@ class UsersPageModel : public ScreenModel {
   int branchManagers() const { return count("branch_manager"); }
   int tellers() const { return count("teller"); }
   bool canEdit() const { return can("staff.users.edit"); }
+  bool phoneSearchable() const { return !users_.empty() && users_.front().phone && !users_.front().phone->empty(); }
   bool canCreate() const { return can("staff.users.create"); }
   bool canDelete() const { return can("staff.users.delete"); }
   bool canSeeAccess() const { return can("staff.permissions.read"); }

@@ -3,6 +3,7 @@
 
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
@@ -348,34 +349,60 @@ std::string BranchDialogModel::problem(const std::string& field) const {
   }
   if (field == "oldBillHours" && branch) {
     const auto h = number_of(old_bill_hours_);
-    return h && *h >= 1 && *h <= 168 && std::floor(*h) == *h ? "" : "branches.hoursRange";
+    return h && *h >= 1 && *h <= 168 && std::floor(*h) == *h ? "" : "inputs.between";
   }
   if (field == "standardFloat" && branch && !QString::fromStdString(standard_float_).trimmed().isEmpty()) {
     const auto f = number_of(standard_float_);
-    return f && *f >= 0 ? "" : "branches.floatRange";
+    return f && *f >= 0 ? "" : "inputs.atLeast";
   }
+  // Only a port a printer can listen on is stored: the till could never
+  // reach one outside 1 to 65535, and a long run of digits is no number.
   if (field == "printerPort" && branch && printer_ != "none" && !printer_port_.empty()) {
     const auto p = number_of(printer_port_);
-    return p && *p >= 1 && *p <= 65535 ? "" : "branches.portRange";
+    return p && *p >= 1 && *p <= 65535 ? "" : "inputs.between";
   }
   if (field == "latitude" || field == "longitude") {
     const std::string& text = field == "latitude" ? latitude_ : longitude_;
     if (QString::fromStdString(text).trimmed().isEmpty()) return "";
     const double bound = field == "latitude" ? 90 : 180;
     const auto x = number_of(text);
-    return x && *x >= -bound && *x <= bound ? "" : "branches." + field + "Range";
+    return x && *x >= -bound && *x <= bound ? "" : "inputs.between";
   }
   if (field == "radius") {
     const auto r = number_of(radius_);
-    return r && *r >= 0 ? "" : "branches.radiusRange";
+    return r && *r >= 0 ? "" : "inputs.atLeast";
   }
   if ((field == "taxRate" || field == "serviceCharge") && branch && platform() && tax_override_) {
     const std::string& text = field == "taxRate" ? tax_rate_ : service_charge_;
     if (QString::fromStdString(text).trimmed().isEmpty()) return "";
     const auto x = number_of(text);
-    return x && *x >= 0 && *x <= 100 ? "" : "branches.rateRange";
+    return x && *x >= 0 && *x <= 100 ? "" : "inputs.between";
   }
   return "";
+}
+
+QString BranchDialogModel::fieldError(const QString& field) const {
+  const std::string key = errorKey(field.toStdString()).toStdString();
+  if (key != "inputs.between" && key != "inputs.atLeast") return errorOf(field);
+  // The range words are the kit's, with the field's bounds as figures and no unit.
+  struct Bounds {
+    const char* field;
+    double min, max;
+  };
+  static constexpr Bounds bounds[] = {{"oldBillHours", 1, 168}, {"standardFloat", 0, 0}, {"printerPort", 1, 65535},
+                                      {"latitude", -90, 90},    {"longitude", -180, 180}, {"radius", 0, 0},
+                                      {"taxRate", 0, 100},      {"serviceCharge", 0, 100}};
+  const auto figure = [](double v) {
+    const std::string f = kit::KitFormats::figure(v, 2);
+    return v < 0 ? kit::dashFigure(f) : f;
+  };
+  for (const Bounds& b : bounds) {
+    if (field != QLatin1String(b.field)) continue;
+    kit::TextValues values{{"min", figure(b.min)}, {"unit", std::string()}};
+    if (key == "inputs.between") values["max"] = figure(b.max);
+    return QString::fromStdString(kit::kitText(lang(), key, values));
+  }
+  return errorOf(field);
 }
 
 bool BranchDialogModel::check() {

@@ -136,6 +136,8 @@ class BranchDialogModel : public FormModel {
   Q_INVOKABLE void start(const QVariantMap& branch);
   Q_INVOKABLE void save();
   bool check();
+  // The words under a field: its range in the kit's words ("Between 1 and 168"), else its error.
+  Q_INVOKABLE QString fieldError(const QString& field) const;
 
   bool editing() const { return record_.has_value(); }
   QString storedKind() const { return record_ ? QString::fromStdString(record_->kind.wire()) : QString(); }

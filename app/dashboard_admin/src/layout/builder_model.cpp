@@ -1163,7 +1163,8 @@ void BranchBuilderModel::loadVersion(int version) {
 
 void BranchBuilderModel::issueSetupCode() {
   const auto ref = single_selected();
-  if (!canIssueCodes() || !ref || ref->kind != PieceKind::device || !draft_.base()) return;
+  // Anyone who sees the slot may ask; the service decides who gets a code, and says why not.
+  if (!ref || ref->kind != PieceKind::device || !draft_.base()) return;
   // A code can be made only for a slot the service knows: a saved one.
   if (!selected()["savedSlot"].toBool()) return;
   api::CreateActivationCodeRequest body;

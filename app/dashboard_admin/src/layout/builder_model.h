@@ -34,7 +34,6 @@ class BranchBuilderModel : public ScreenModel {
   Q_PROPERTY(bool empty READ empty NOTIFY changed)
   Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY changed)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
-  Q_PROPERTY(bool canIssueCodes READ canIssueCodes NOTIFY permissionsChanged)
   Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
   Q_PROPERTY(bool overtaken READ overtaken NOTIFY changed)
   Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
@@ -69,7 +68,6 @@ class BranchBuilderModel : public ScreenModel {
   bool editing() const { return editing_; }
   void setEditing(bool on);
   bool canEdit() const { return can("kitchen.stations.edit"); }
-  bool canIssueCodes() const { return can("branches.edit"); }
   bool dirty() const { return draft_.dirty(); }
   bool overtaken() const { return draft_.overtaken(); }
   bool canUndo() const { return draft_.can_undo(); }

@@ -15,6 +15,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/settings/settings_rules.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -508,12 +509,10 @@ void sync_picked_org(Container& c, const std::string& org_id, const std::optiona
 std::variant<api::ApiFilePart, std::string> org_logo_part(const std::string& file_name, std::string bytes) {
   // The kit words both refusals.
   if (bytes.size() > 5242880) return std::string("uploader.tooLarge");
-  // The claimed type comes from the name; the bytes must agree that it is a picture.
+  // The claimed type comes from the name; the bytes must agree that it is a
+  // picture of a kind a logo may be (the brand settings' rule).
   const std::string type = org_logo_mime(file_name);
-  const bool png = bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
-  const bool jpeg = bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
-  const bool webp = bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WEBP") == 0;
-  if (type.rfind("image/", 0) != 0 || !(png || jpeg || webp)) return std::string("uploader.notAnImage");
+  if (type.rfind("image/", 0) != 0 || !settings::picture_type(bytes)) return std::string("uploader.notAnImage");
   // Only the base name travels, never a folder.
   const auto slash = file_name.find_last_of("/\\");
   std::string name = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
@@ -823,19 +822,28 @@ void ProvisionModel::save() {
   const api::ProvisionOrgRequest body = request();
   // A refusal that names the short name or the e-mail is shown at its field,
   // on its step; any other is the toast's.
-  WriteNotice notice{"orgs.createdToast"};
+  WriteNotice notice = WriteNotice::none();
   notice.report_failure = false;
   write<api::ProvisionedOrg>(
       [body](api::DashboardApi& a) { return a.orgs().provision_org(body); }, {api::orgs_prefixes::orgs},
       [this](const api::ProvisionedOrg& p) {
-        // The picked logo goes once the organisation exists; a refusal is told but undoes nothing.
-        if (logo_) {
-          const api::ApiFilePart part = *logo_;
-          const std::string id = p.org.id;
-          write<api::Org>([part, id](api::DashboardApi& a) { return a.orgs().upload_org_logo({part}, id); },
-                          {api::orgs_prefixes::orgs}, {}, WriteNotice::none());
+        const QString id = QString::fromStdString(p.org.id);
+        const auto created = [this, id] {
+          notify_success("orgs.createdToast");
+          emit saved(id);
+        };
+        if (!logo_) {
+          created();
+          return;
         }
-        emit saved(QString::fromStdString(p.org.id));
+        // The picked logo goes once the organisation exists, and the wizard
+        // closes only when it has gone: a refusal is told (the scaffold's
+        // toast) but undoes nothing, and the organisation was still made.
+        const api::ApiFilePart part = *logo_;
+        const std::string org_id = p.org.id;
+        write<api::Org>([part, org_id](api::DashboardApi& a) { return a.orgs().upload_org_logo({part}, org_id); },
+                        {api::orgs_prefixes::orgs}, [created](const api::Org&) { created(); }, WriteNotice::none(),
+                        [created](const std::exception_ptr&) { created(); });
       },
       notice,
       [this](const std::exception_ptr& error) {

@@ -26,7 +26,8 @@ DashDialog {
         property bool leftToRight: false
         objectName: "branch-" + key
         width: parent ? parent.width : 0
-        errorText: form.errors[key] || ""
+        // Read through the map, so the words follow every check.
+        errorText: form.errors[key] !== undefined ? form.fieldError(key) : ""
         textDirection: leftToRight ? Kit.LeftToRight : Kit.NoDirection
         onSubmitted: form.save()
     }

@@ -347,7 +347,6 @@ Rectangle {
                         }
                         // A setup code pairs a device with a saved slot; shown in full only when issued.
                         Column {
-                            visible: builder !== null && builder.canIssueCodes
                             objectName: "bb-code-" + pieceBody.self
                             width: parent.width
                             spacing: 6

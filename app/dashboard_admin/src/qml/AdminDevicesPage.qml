@@ -62,14 +62,14 @@ Flickable {
             canRetry: true
             retrying: model.devicesRefreshing
             onRetry: model.retryDevices()
-            // Devices change only for those who may change the branch.
-            rowsPressable: model.canEdit
+            // A row and its Edit open the device; the service decides who may save it.
+            rowsPressable: true
             rowLabel: (r) => r ? r.spoken : ""
-            onRowTapped: (sourceRow, record) => { if (model.canEdit) page.editDevice(record.id) }
+            onRowTapped: (sourceRow, record) => page.editDevice(record.id)
             emptyTitle: Tr.lang.t("devices.empty")
             emptyMessage: Tr.lang.t("devices.emptyHint")
             emptyIcon: "tablet"
-            trailing: model.canEdit ? deviceActions : null
+            trailing: deviceActions
             trailingWidth: 48
             cellViews: ({ code: codeCell, state: deviceStateCell, last_seen_at: stampCell })
             columns: [
@@ -328,7 +328,6 @@ Flickable {
     }
 
     function editDevice(id) {
-        if (!model.canEdit) return
         const d = model.device(id)
         if (d.id === undefined) return
         deviceDialog.subject = d

@@ -65,7 +65,7 @@ Flickable {
                 spacing: 8
                 Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.review.selectedCount", "", {}, model.chosenCount); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 DashTextInput { objectName: "review-bulk-note"; width: 224; value: model.note; placeholder: Tr.lang.t("access.review.notePlaceholder"); onEdited: (t) => model.note = t }
-                DashButton { objectName: "review-bulk-resolve"; size: Kit.Compact; loading: model.busy; text: Tr.lang.t("access.review.bulkResolve", "", {}, model.chosenCount); onClicked: model.resolveChosen() }
+                DashButton { objectName: "review-bulk-resolve"; size: Kit.Compact; loading: model.bulkBusy; text: Tr.lang.t("access.review.bulkResolve", "", {}, model.chosenCount); onClicked: model.resolveChosen() }
                 DashButton { variant: Kit.Ghost; size: Kit.Compact; text: Tr.lang.t("access.review.clearSelection"); onClicked: model.chooseAll(false) }
             }
         }

@@ -127,10 +127,10 @@ Flickable {
             retrying: model.refreshing
             onRetry: model.retry()
             searchHint: Tr.lang.t("common.search")
-            // Only someone who may edit opens the editor from a row.
-            rowsPressable: model.canEdit
+            // A row opens its account, whether or not the edit action shows.
+            rowsPressable: true
             rowLabel: (r) => r ? r.name : ""
-            onRowTapped: (sourceRow, record) => { if (model.canEdit) page.openUser(record.id) }
+            onRowTapped: (sourceRow, record) => page.openUser(record.id)
             emptyTitle: Tr.lang.t("users.empty")
             emptyIcon: "users"
             trailing: userActions
@@ -138,7 +138,7 @@ Flickable {
             cellViews: ({ name: nameCell, role: roleCell, status: statusCell, phone: phoneCell })
             columns: [
                 { id: "name", label: Tr.lang.t("common.name"), flex: 2, minWidth: 200, hideable: true, phoneRole: "title" },
-                { id: "phone", label: Tr.lang.t("users.phone"), flex: 1, minWidth: 130, hideable: true, searchable: true },
+                { id: "phone", label: Tr.lang.t("users.phone"), flex: 1, minWidth: 130, hideable: true, searchable: model.phoneSearchable },
                 { id: "role", role: "roleText", label: Tr.lang.t("users.role"), flex: 1, minWidth: 130, hideable: true },
                 { id: "status", label: Tr.lang.t("common.status"), flex: 1, minWidth: 100, hideable: true, searchable: false }
             ]

@@ -59,7 +59,9 @@ const CapabilityMeta* flag_capability_meta(const std::string& capability) {
 ReviewPageModel::ReviewPageModel(QObject* parent)
     : ListScreenModel("admin.review", {{"reviewed", "open", {"open", "all"}}},
                       {"id", "person", "what", "tone", "permission", "capability", "named", "when", "reviewed", "chosen", "busy"}, "id",
-                      parent) {}
+                      parent) {
+  use_failure_words(&org_error_words);
+}
 
 void ReviewPageModel::reload() {
   watch(reviewFlagsProvider, showReviewed() ? std::string("all") : std::string("open"),
@@ -193,7 +195,7 @@ void ReviewPageModel::markReviewed(int id) {
 }
 
 void ReviewPageModel::resolveChosen() {
-  if (!canReview() || busy()) return;
+  if (!canReview() || bulk_busy_) return;
   api::BulkReviewRequest body;
   for (const auto& f : flags_) {
     if (!f.reviewed_at && chosen_.count(f.id)) body.flag_ids.push_back(f.id);
@@ -201,6 +203,8 @@ void ReviewPageModel::resolveChosen() {
   if (body.flag_ids.empty()) return;
   const QString note = QString::fromStdString(note_).trimmed();
   if (!note.isEmpty()) body.note = note.toStdString();
+  bulk_busy_ = true;
+  emit selectionChanged();
   write<api::BulkReviewResult>(
       [body](api::DashboardApi& a) { return a.authz().bulk_review_flags(body); }, {api::authz_prefixes::authz_flags},
       [this](const api::BulkReviewResult& result) {
@@ -214,11 +218,17 @@ void ReviewPageModel::resolveChosen() {
               pending_lines(result.pending, lang(), [this](const std::string& key) { return text(key); });
           notify(NoticeKind::Warning, qtext("access.review.bulkPartial", args) + "\n" + QString::fromStdString(lines));
         }
+        bulk_busy_ = false;
         chosen_.clear();
         note_.clear();
         rebuild();
       },
-      WriteNotice::none());
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        // The selection and the note stay for another try.
+        bulk_busy_ = false;
+        emit selectionChanged();
+      });
 }
 
 }  // namespace palvo::app::admin

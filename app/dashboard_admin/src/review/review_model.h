@@ -42,6 +42,8 @@ class ReviewPageModel : public ListScreenModel {
   Q_PROPERTY(QString listError READ listError NOTIFY readChanged)
   Q_PROPERTY(bool anyReviewed READ anyReviewed NOTIFY selectionChanged)
   Q_PROPERTY(int openCount READ openCount NOTIFY selectionChanged)
+  // A bulk review is on its way (single reviews have their own marks).
+  Q_PROPERTY(bool bulkBusy READ bulkBusy NOTIFY selectionChanged)
 
  public:
   explicit ReviewPageModel(QObject* parent = nullptr);
@@ -57,6 +59,7 @@ class ReviewPageModel : public ListScreenModel {
   QString listError() const { return list_error_; }
   bool anyReviewed() const;
   int openCount() const;
+  bool bulkBusy() const { return bulk_busy_; }
   Q_INVOKABLE void retry();
   // Reads the list with the other choice of "show reviewed" ahead.
   Q_INVOKABLE void warmOther();
@@ -78,6 +81,7 @@ class ReviewPageModel : public ListScreenModel {
   std::vector<api::ReplayFlag> flags_;
   std::set<int64_t> chosen_;
   std::set<int64_t> in_flight_;
+  bool bulk_busy_ = false;
   std::string note_;
   bool awaiting_ = true, refreshing_ = false;
   QString list_error_;

@@ -8,6 +8,8 @@
 #include "palvo/api/menu_api.h"
 #include "palvo/api/payment_methods_api.h"
 #include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/kit/kit_inputs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -101,7 +103,9 @@ void QuickAddModel::setUnit(const QString& v) {
   edit();
 }
 void QuickAddModel::setCost(const QString& v) {
-  cost_ = v.toStdString();
+  // Arabic digits and separator read as Latin ones; then only digits and the
+  // first point (a comma counting as one) are kept.
+  cost_ = menu::clean_decimal(kit::latinDigits(v).replace(QChar(0x066B), QChar('.')).toStdString());
   edit();
 }
 void QuickAddModel::setCategoryId(const QString& v) {

@@ -48,18 +48,24 @@ T.Popup {
             Column {
                 width: parent.inner
                 spacing: 4
+                // The menu's own words for a new category and a new ingredient.
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
+                    text: dialog.kind === "categories" ? Tr.lang.t("menu.newCategory")
+                        : dialog.kind === "ingredients" ? Tr.lang.t("recipes.createIngredient")
+                        : Tr.lang.t("onboarding.quick." + dialog.kind + ".title", "", { name: form.name })
                     textFormat: Text.PlainText
                     font: Theme.paneTitle; color: Theme.textPrimary
                 }
                 Text {
-                    visible: dialog.kind === "payment_methods"
+                    visible: dialog.kind !== "branch"
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: Tr.lang.t("settings.paymentMethodsHint")
+                    text: dialog.kind === "categories" ? Tr.lang.t("menu.categoryDesc")
+                        : dialog.kind === "ingredients" ? Tr.lang.t("recipes.subtitle")
+                        : Tr.lang.t("settings.paymentMethodsHint")
+                    textFormat: Text.PlainText
                     font: Theme.small; color: Theme.textMuted
                 }
             }
@@ -77,25 +83,39 @@ T.Popup {
                 errorText: form.errors.identifier ? form.errors.identifier : ""
                 onChanged: (text) => form.identifier = text
             }
+            // A category's name in both languages, side by side on a wide window.
+            DashBilingualField {
+                visible: dialog.kind === "categories"
+                objectName: "quickCategoryName"
+                width: parent.inner
+                label: Tr.lang.t("common.name")
+                englishValue: form.name
+                arabicValue: form.nameAr
+                englishErrorText: form.errors.name ? form.errors.name : ""
+                onEnglishChanged: (text) => form.name = text
+                onArabicChanged: (text) => form.nameAr = text
+            }
             Row {
+                visible: dialog.kind !== "categories"
                 width: parent.inner
                 spacing: 12
                 DashTextField {
                     objectName: "quickName"
-                    width: dialog.kind === "branch" || dialog.kind === "ingredients" ? parent.width : (parent.width - 12) / 2
-                    label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelEn" : "common.name")
+                    width: dialog.kind === "payment_methods" ? (parent.width - 12) / 2 : parent.width
+                    label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelEn"
+                                     : dialog.kind === "ingredients" ? "inventory.catalog.name" : "common.name")
                     placeholder: dialog.kind === "payment_methods" ? "Visa Card" : ""
                     value: form.name
-                    autofocus: true
+                    autofocus: dialog.kind !== "categories"
                     errorText: form.errors.name ? form.errors.name : ""
                     onChanged: (text) => form.name = text
                     onSubmitted: form.save()
                 }
                 DashTextField {
-                    visible: dialog.kind !== "branch" && dialog.kind !== "ingredients"
+                    visible: dialog.kind === "payment_methods"
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t(dialog.kind === "payment_methods" ? "onboarding.quick.labelAr" : "onboarding.quick.arabicName")
-                    placeholder: dialog.kind === "payment_methods" ? "فيزا" : ""
+                    label: Tr.lang.t("onboarding.quick.labelAr")
+                    placeholder: "فيزا"
                     value: form.nameAr
                     textDirection: Kit.RightToLeft
                     onChanged: (text) => form.nameAr = text
@@ -109,38 +129,43 @@ T.Popup {
                 value: form.address
                 onChanged: (text) => form.address = text
             }
-            DashSelectField {
-                visible: dialog.kind === "ingredients"
-                objectName: "quickCategory"
-                width: parent.inner
-                label: Tr.lang.t("onboarding.quick.category")
-                placeholder: Tr.lang.t("onboarding.quick.category")
-                options: form.categories
-                value: form.categoryId
-                errorText: form.errors.category ? form.errors.category : ""
-                onChanged: (v) => form.categoryId = v
-            }
             Row {
                 visible: dialog.kind === "ingredients"
                 width: parent.inner
                 spacing: 12
                 DashSelectField {
+                    objectName: "quickCategory"
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("inventory.catalog.category")
+                    placeholder: Tr.lang.t("inventory.catalog.category")
+                    options: form.categories
+                    value: form.categoryId
+                    errorText: form.errors.category ? form.errors.category : ""
+                    onChanged: (v) => form.categoryId = v
+                }
+                DashSelectField {
                     objectName: "quickUnit"
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("onboarding.quick.unit")
-                    options: form.units.map(function (u) { return { value: u, label: Tr.lang.t("onboarding.units." + u) } })
+                    label: Tr.lang.t("inventory.catalog.unit")
+                    options: form.units.map(function (u) { return { value: u, label: Tr.lang.t("units." + u, u) } })
                     value: form.unit
                     onChanged: (v) => form.unit = v
                 }
+            }
+            Row {
+                visible: dialog.kind === "ingredients"
+                width: parent.inner
+                spacing: 12
                 DashTextField {
                     objectName: "quickCost"
-                    width: (parent.width - 12) / 2
-                    label: Tr.lang.t("onboarding.quick.costPerUnit")
+                    width: parent.width
+                    label: Tr.lang.t("inventory.catalog.costPerUnit")
                     placeholder: "—"
                     textDirection: Kit.LeftToRight
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     value: form.cost
-                    onChanged: (text) => form.cost = text
+                    // Only a decimal gets in: anything else typed is taken back.
+                    onChanged: (text) => { form.cost = text; if (form.cost !== text) control.refuseEdit() }
                 }
             }
             DashSelectField {
