@@ -201,6 +201,20 @@ TEST(AttendancePage, ShowsTheLastSevenDaysWithTotalsAndFollowsTheFilters) {
   EXPECT_GT(page->count(), 10);
 }
 
+// A range typed backwards: the list says so in the user's words, not the service's.
+TEST(AttendancePage, ARangeThatEndsBeforeItStartsIsSaidInTheUsersWords) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    with_rules(w);
+    w.clock.set_now(kDemoNow);
+    auto page = attached<AttendancePageModel>(w);
+    page->setRange("2026-10-08", "2026-10-01");
+    w.settle();
+    EXPECT_EQ(page->listError().toStdString(), page->text("errors.codes.RANGE_BACKWARDS")) << lang;
+    EXPECT_FALSE(page->listError().contains("`")) << lang;
+  }
+}
+
 TEST(AttendancePage, ARefreshThatFailsKeepsTheRecordsAndSaysSoOnce) {
   TeamWorld w;
   with_rules(w);

@@ -240,7 +240,7 @@ TEST(StaffRevisions, ADeclarationReadsOnlyTheCoveredReadsOnceAndTellsTheBus) {
   EXPECT_EQ(counting->sent["GET /staff/departments"], 3);
 }
 
-TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadIsToldOncePerKind) {
+TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadReplacesTheToastOfItsKind) {
   TeamWorld w;
   auto counting = std::make_shared<CountingTransport>(w.server, w.clock);
   w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
@@ -257,19 +257,22 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadIsToldOncePerKind) {
   EXPECT_EQ(counting->sent["GET /staff/employees"], before + 1);
   EXPECT_TRUE(w.notices->errors.empty());
 
-  // A reload that fails keeps the list on screen and says so once; one
-  // toast of a kind at a time, for as long as a toast shows (4 s).
+  // A reload that fails keeps the list on screen and says so; one toast of
+  // a kind at a time: a newer failure of a kind whose toast still shows (4 s)
+  // takes that toast back and shows its own.
   struct Case {
     const char* what;
     int status;
     int64_t after_ms;
     size_t toasts;
+    std::vector<int> dismissed;  // the toasts taken back so far (1 = the first shown)
   };
   const std::vector<Case> cases{
-      {"a refusal", 422, 0, 1},
-      {"the same kind while its toast shows", 422, 1000, 1},
-      {"another kind beside it", 429, 0, 2},
-      {"the first kind again, its toast gone", 422, 3000, 3},
+      {"a refusal", 422, 0, 1, {}},
+      {"the same kind while its toast shows replaces it", 422, 1000, 2, {1}},
+      {"another kind beside it", 429, 0, 3, {1}},
+      {"the first kind again, its toast still showing", 422, 3000, 4, {1, 2}},
+      {"the first kind again, its toast gone by itself", 422, 4000, 5, {1, 2}},
   };
   for (const auto& c : cases) {
     w.clock.advance(c.after_ms);
@@ -279,6 +282,7 @@ TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadIsToldOncePerKind) {
     EXPECT_EQ(page->employees().size(), 16u) << c.what;
     EXPECT_TRUE(page->listError().isEmpty()) << c.what;
     EXPECT_EQ(w.notices->errors.size(), c.toasts) << c.what;
+    EXPECT_EQ(w.notices->dismissed, c.dismissed) << c.what;
   }
   for (const auto& text : w.notices->errors) EXPECT_FALSE(text.empty());
 
@@ -591,6 +595,14 @@ TEST(Departments, AddRefuseAndRemove) {
   d->setName(QString(81, QChar(0x0642)));  // 81 Arabic letters: counted as characters, not bytes
   d->add();
   EXPECT_EQ(d->nameError(), "At most 80 characters");
+  // A name already taken, in any case, is refused on the field.
+  for (const char* taken : {"bar", " BAR ", "Bar"}) {
+    d->setName(taken);
+    d->add();
+    w.settle();
+    EXPECT_EQ(d->nameError(), "There is already a department called Bar.") << taken;
+    EXPECT_EQ(d->departments().size(), 4) << taken;
+  }
   d->setName(" Pastry ");
   EXPECT_EQ(d->nameError(), "");
   d->add();

@@ -3,6 +3,8 @@
 // page and its two dialogs are saved in both themes and both languages.
 #include "team_world.h"
 
+#include "employees/employees_models.h"
+
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -13,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QtQml/qqml.h>
 
 namespace palvo::app::team {
 namespace {
@@ -58,6 +64,53 @@ TEST(EmployeesPageView, ShowsTheStaffAndTheWriteControlsByPermission) {
     ASSERT_TRUE(view.load());
     EXPECT_FALSE(view.find("employeesAdd")->isVisible());
   }
+}
+
+// A salary not set yet is the warning pill whose hint shows on hover.
+TEST(EmployeesPageView, ASalaryNotSetIsAWarningPillWithItsHint) {
+  TeamWorld w;
+  for (const mock::Row& r : w.db->table("employees").view()) {
+    const std::string id = mock::text_of(r, "id").value_or("");
+    w.db->table("employees").update(id, Json::object().add("base_salary_piastres", Json()));
+  }
+  TeamView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickItem* hint = nullptr;
+  std::function<void(QQuickItem*)> find_hint = [&](QQuickItem* item) {
+    if (!hint && item->objectName() == "salaryNotSetHint" && item->parentItem() && item->parentItem()->isVisible()) hint = item;
+    for (auto* child : item->childItems()) find_hint(child);
+  };
+  find_hint(view.find("employeesTable"));
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->property("message").toString(), "No salary yet: the payroll can't be approved until it is set.");
+  EXPECT_TRUE(hint->property("active").toBool());
+}
+
+// In the window's own toasts, a second refresh failure of one kind while the
+// first one's toast still shows takes that toast's place: one toast, the newer text.
+TEST(EmployeesPageView, ANewerRefreshFailureReplacesTheWindowsToast) {
+  TeamWorld w;
+  w.container->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>());  // the engine's toasts
+  TeamView view(w);
+  ASSERT_TRUE(view.load());
+  auto* page = view.root->findChild<EmployeesPageModel*>();
+  ASSERT_TRUE(page);
+  ASSERT_FALSE(page->employees().empty());
+  QQmlEngine* engine = qmlEngine(view.root);
+  ASSERT_TRUE(engine);
+  QObject* toasts = engine->singletonInstance<QObject*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_TRUE(toasts);
+  const int before = toasts->property("count").toInt();
+  int failures = 0;
+  w.server->on("GET", "/staff/employees", [&failures](mock::MockRequest&) {
+    return mock::MockResponse::error(422, "Refused " + std::to_string(++failures));
+  });
+  for (int i = 0; i < 2; ++i) {
+    page->refetch();
+    view.pump();
+  }
+  ASSERT_EQ(failures, 2);
+  EXPECT_EQ(toasts->property("count").toInt(), before + 1);
 }
 
 TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
@@ -130,6 +183,20 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(table->isVisible());
       for (const char* key : {"import-row-2", "import-row-3", "import-row-4"})
         EXPECT_TRUE(palvo::testing::find_item(table, key)) << key;
+      // The checked rows follow the pasted text as it is edited: the preview never goes stale.
+      auto* paste = view.root->findChild<QObject*>("importPaste");
+      ASSERT_TRUE(paste);
+      QMetaObject::invokeMethod(paste, "changed", Q_ARG(QString, QStringLiteral("Name\tWhatsApp\tBranch\nRana Adel\t01002223344\tZamalek\n")));
+      view.pump();
+      EXPECT_TRUE(palvo::testing::find_item(table, "import-row-2"));
+      EXPECT_FALSE(palvo::testing::find_item(table, "import-row-3"));
+      // Opened again, the dialog starts from an empty sheet, not the last paste.
+      QMetaObject::invokeMethod(sheet, "close");
+      view.pump();
+      QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+      view.pump();
+      EXPECT_EQ(sheet->property("pastedText").toString(), QString());
+      EXPECT_FALSE(table->isVisible());
     }
   }
 }

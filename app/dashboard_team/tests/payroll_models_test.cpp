@@ -106,7 +106,7 @@ TEST(PayrollLogic, RefusalsReadTheFormsOwnTexts) {
     details.add("vars", std::move(vars));
     return std::make_exception_ptr(ApiException(409, std::string(code), "refused", details));
   };
-  const auto general = [&](const std::exception_ptr& e) { return attendance_error_text(e, words); };
+  const auto general = [&](const std::exception_ptr& e) { return attendance_error_text(e, words, nullptr); };
   struct Case {
     const char* code;
     Json vars;
@@ -129,11 +129,11 @@ TEST(PayrollLogic, RefusalsReadTheFormsOwnTexts) {
     const auto e = refusal(c.code, c.vars);
     const std::string want = *c.key ? words.text(c.key, "") : general(e);
     EXPECT_FALSE(want.empty());
-    EXPECT_EQ(pay_error_text(e, words, c.reason_for, c.month_form), want) << c.code << " " << c.key;
+    EXPECT_EQ(pay_error_text(e, words, nullptr, c.reason_for, c.month_form), want) << c.code << " " << c.key;
   }
   // A lost connection reads as the staff text for it.
   const auto lost = std::make_exception_ptr(ApiException(0, std::nullopt, "down"));
-  EXPECT_EQ(pay_error_text(lost, words, ReasonFor::payLine, true), general(lost));
+  EXPECT_EQ(pay_error_text(lost, words, nullptr, ReasonFor::payLine, true), general(lost));
 }
 
 SlipRow slip(const char* id, std::optional<std::string> paid, int64_t net) {

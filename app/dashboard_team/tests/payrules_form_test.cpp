@@ -3,10 +3,12 @@
 // the ladder preview through the native rule.
 #include "payrules/rules_form.h"
 #include "payrules/rules_page_model.h"
+#include "employees/employees_models.h"
 #include "team_world.h"
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/realtime.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/app/team/team_text.h"
 
@@ -415,6 +417,42 @@ TEST(RulesPageModel, BusinessRulesEditSaveAndConfirm) {
   EXPECT_DOUBLE_EQ(s.overtime_day_multiplier, 1.5);
   EXPECT_EQ(payrules::stored_tiers(s)[0].value, 1250);
   EXPECT_FALSE(p.model.dirty());  // the saved rules reseed the form
+}
+
+// The first save of the business's rules (with a branch chosen in the
+// header) ends the "set the rules first" banner of the other team pages.
+TEST(RulesPageModel, TheFirstSaveEndsTheRulesFirstBanner) {
+  RulesWorld p;
+  p.w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  p.w.settle();
+  RulesFirstModel banner;
+  banner.attach(p.w.container);
+  p.w.settle();
+  ASSERT_TRUE(p.model.firstTime());
+  ASSERT_TRUE(banner.shown());
+  p.model.save();
+  p.w.settle();
+  if (p.asked > 0) {
+    p.model.confirmSave();
+    p.w.settle();
+  }
+  ASSERT_FALSE(p.w.notices->successes.empty());
+  EXPECT_TRUE(p.stored().rules_saved_at.has_value());
+  EXPECT_FALSE(banner.shown());
+}
+
+// Choosing a branch's rules lets go of the business's read: when every
+// attendance read fetches again, the form keeps showing the branch's rules.
+TEST(RulesPageModel, AnotherScopesReadNoLongerSeedsTheForm) {
+  RulesWorld p;
+  const auto business = p.model.values().auto_buffer;
+  p.model.setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+  p.w.settle();
+  ASSERT_EQ(p.model.values().auto_buffer, std::optional<double>(90));  // the branch's own buffer
+  ASSERT_NE(business, p.model.values().auto_buffer);
+  p.w.container->read(realtimeBusProvider)->invalidate({"/staff/attendance"});
+  p.w.settle();
+  EXPECT_EQ(p.model.values().auto_buffer, std::optional<double>(90));
 }
 
 TEST(RulesPageModel, ABranchGivesRulesBackAndKeepsItsCoverChoice) {

@@ -52,6 +52,15 @@ QString shots() {
 
 void with_zones(TeamWorld& w) { w.container->override_value(zoneRulesProvider, app::testing::native_rules()); }
 
+// The text box a number field types into.
+QQuickItem* text_box(QQuickItem* field) {
+  if (field == nullptr) return nullptr;
+  if (field->inherits("QQuickTextEdit")) return field;
+  for (auto* child : field->childItems())
+    if (auto* box = text_box(child)) return box;
+  return nullptr;
+}
+
 TEST(RulesPageView, OwnersEditManagersOnlyRead) {
   {
     TeamWorld w;
@@ -101,12 +110,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   ASSERT_TRUE(view.load());
   QQuickItem* to = view.find("rules-tier-0-to");
   ASSERT_TRUE(to);
-  QQuickItem* input = nullptr;
-  std::function<void(QQuickItem*)> find_input = [&](QQuickItem* item) {
-    if (!input && item->inherits("QQuickTextEdit")) input = item;
-    for (auto* child : item->childItems()) find_input(child);
-  };
-  find_input(to);
+  QQuickItem* input = text_box(to);
   ASSERT_TRUE(input);
   view.harness.window()->requestActivate();
   input->forceActiveFocus();
@@ -121,12 +125,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   // dropped with the digits before it.
   QQuickItem* hours = view.find("rules-kelmo-limitDay");
   ASSERT_TRUE(hours);
-  QQuickItem* hours_box = nullptr;
-  std::function<void(QQuickItem*)> find_box = [&](QQuickItem* item) {
-    if (!hours_box && item->inherits("QQuickTextEdit")) hours_box = item;
-    for (auto* child : item->childItems()) find_box(child);
-  };
-  find_box(hours);
+  QQuickItem* hours_box = text_box(hours);
   ASSERT_TRUE(hours_box);
   hours_box->forceActiveFocus();
   QTest::keyClick(view.harness.window(), Qt::Key_A, Qt::ControlModifier);
@@ -143,6 +142,31 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   EXPECT_EQ(view.model()->phase(), "form");
   EXPECT_TRUE(view.find("rulesForm")->isVisible());
   EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
+}
+
+// Letters typed into a ladder amount are refused, not read as 0: the box
+// keeps them, the model holds no amount and Save says why.
+TEST(RulesPageView, LettersInALadderAmountAreRefusedNotReadAsZero) {
+  TeamWorld w;
+  with_zones(w);
+  RulesView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickItem* amount = view.find("rules-tier-0-amount");
+  ASSERT_TRUE(amount);
+  QQuickItem* box = text_box(amount);
+  ASSERT_TRUE(box);
+  view.harness.window()->requestActivate();
+  box->forceActiveFocus();
+  QTest::keyClick(view.harness.window(), Qt::Key_A, Qt::ControlModifier);
+  for (const auto key : {Qt::Key_A, Qt::Key_B, Qt::Key_C}) QTest::keyClick(view.harness.window(), key);
+  view.pump();
+  // Leaving the box settles what was typed.
+  view.find("rules-tier-0-from")->forceActiveFocus();
+  view.pump();
+  EXPECT_EQ(box->property("text").toString(), "abc");
+  EXPECT_FALSE(view.model()->tiers()[0].toMap().value("amount").isValid());
+  EXPECT_FALSE(view.model()->errors().value("tiers").toString().isEmpty());
+  EXPECT_FALSE(view.find("rules-save")->isEnabled());
 }
 
 // The cards' grids follow the window's width: at 639 the pay basis fields

@@ -4,6 +4,7 @@
 #include "shared/time_range.h"
 
 #include "palvo/app/bridge/bridge.h"
+#include "palvo/testing/app/native_rules.h"
 
 #include "palvo/json.h"
 
@@ -80,8 +81,38 @@ TEST(TeamText, ErrorLinesFollowCodeThenStatusThenMessage) {
       {"an unknown field stays", refusal(400, "SHIFT_SETTING_INVALID", "m", R"({"vars":{"field":"colour"}})"),
        "Bad colour"},
       {"weekdays", refusal(400, "DAYS", "m", R"({"vars":{"days":[0,"6",9]}})"), "Days Sun, Sat, 9"},
+      {"a failure already worded keeps its words", std::make_exception_ptr(WordedFailure(429, std::nullopt, "Said already")),
+       "Said already"},
   };
-  for (const auto& r : rows) EXPECT_EQ(attendance_error_text(r.error, w), r.want) << r.name;
+  for (const auto& r : rows) EXPECT_EQ(attendance_error_text(r.error, w, nullptr), r.want) << r.name;
+}
+
+// The dates and times a refusal names read in the business zone, in the
+// program's formats: "date" as a date, "at" as a date and time, a name ending
+// in "_at" as a time of day; what does not read as one stays as it came.
+TEST(TeamText, DatesOfARefusalReadInTheBusinessZone) {
+  if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  const DashFormat cairo(app::testing::native_rules(), "en", "Africa/Cairo");
+  TableWords w;
+  w.table = {{"errors.codes.LOCKED", "Locked on {{date}}"},
+             {"errors.codes.PUNCHED", "Punched {{at}}"},
+             {"errors.codes.OPEN", "Open since {{checked_in_at}}"}};
+  struct Row {
+    const char* name;
+    std::exception_ptr error;
+    const char* want;
+  };
+  const std::vector<Row> rows{
+      {"a date", refusal(409, "LOCKED", "m", R"({"vars":{"date":"2026-12-14"}})"), "Locked on 14 Dec 2026"},
+      {"a moment, late in the evening UTC, is the next day in Cairo",
+       refusal(409, "PUNCHED", "m", R"({"vars":{"at":"2026-12-14T23:30:00Z"}})"), "Punched 15 Dec 2026, 01:30 AM"},
+      {"a time of day", refusal(409, "OPEN", "m", R"({"vars":{"checked_in_at":"2026-12-14T06:05:00Z"}})"),
+       "Open since 08:05 AM"},
+      {"not a date stays as it came", refusal(409, "LOCKED", "m", R"({"vars":{"date":"soon"}})"), "Locked on soon"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(attendance_error_text(r.error, w, &cairo), r.want) << r.name;
+  // Without a format (no time rules yet) the service's own text shows.
+  EXPECT_EQ(attendance_error_text(rows[0].error, w, nullptr), "Locked on 2026-12-14");
 }
 
 // The approvals queue's own wording of three refusals, where the table has it.
@@ -110,7 +141,7 @@ TEST(TeamText, ApprovalsErrorVariants) {
       {"cancelled without a text is the shared text", refusal(503, "OPEN_SHIFT_CLOSED", "m", R"({"vars":{"status":"cancelled"}})"),
        "Server"},
   };
-  for (const auto& r : rows) EXPECT_EQ(approvals_error_text(r.error, w), r.want) << r.name;
+  for (const auto& r : rows) EXPECT_EQ(approvals_error_text(r.error, w, nullptr), r.want) << r.name;
 }
 
 TEST(TeamText, PoundsPhonesAndNumbers) {

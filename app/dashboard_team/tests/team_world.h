@@ -36,6 +36,12 @@ class NoticeRecorder final : public NoticeSink {
     (kind == NoticeKind::Success ? successes : errors).push_back(text.toStdString());
     kinds.push_back(kind);
   }
+  int shown(NoticeKind kind, const QString& text) override {
+    notice(kind, text);
+    return static_cast<int>(kinds.size());  // the notice's place, from 1
+  }
+  void dismiss(int handle) override { dismissed.push_back(handle); }
+  std::vector<int> dismissed;  // the handles taken back, in order
   std::vector<std::string> successes;
   std::vector<std::string> errors;
   std::vector<NoticeKind> kinds;  // every notice's kind, in order

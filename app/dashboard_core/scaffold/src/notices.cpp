@@ -16,8 +16,9 @@ namespace {
 class EngineToasts final : public NoticeSink {
  public:
   explicit EngineToasts(QObject* toasts) : toasts_(toasts) {}
-  void notice(NoticeKind kind, const QString& text) override {
-    if (!toasts_) return;
+  void notice(NoticeKind kind, const QString& text) override { shown(kind, text); }
+  int shown(NoticeKind kind, const QString& text) override {
+    if (!toasts_) return 0;
     const char* method = "info";
     switch (kind) {
       case NoticeKind::Success: method = "success"; break;
@@ -27,6 +28,10 @@ class EngineToasts final : public NoticeSink {
     }
     int id = 0;
     QMetaObject::invokeMethod(toasts_.data(), method, Qt::DirectConnection, Q_RETURN_ARG(int, id), Q_ARG(QString, text));
+    return id;
+  }
+  void dismiss(int handle) override {
+    if (toasts_ && handle != 0) QMetaObject::invokeMethod(toasts_.data(), "dismiss", Qt::DirectConnection, Q_ARG(int, handle));
   }
 
  private:

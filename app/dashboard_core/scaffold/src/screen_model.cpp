@@ -209,8 +209,14 @@ std::string ScreenModel::text(const std::string& key, const Json& args) const {
   return fill_placeholders(key, args);
 }
 
+FailureText ScreenModel::failure_text() const {
+  if (failure_text_of_ != nullptr && container() != nullptr) return failure_text_of_(*container());
+  return failure_words_ ? failure_words_ : &error_message;
+}
+
 QString ScreenModel::error_text(const std::exception_ptr& error) const {
-  const auto words_for = [&](const Words& w) { return failure_words_ ? failure_words_(error, w) : error_message(error, w); };
+  const FailureText failure = failure_text();
+  const auto words_for = [&](const Words& w) { return failure(error, w); };
   if (auto w = words_of(container())) return QString::fromStdString(words_for(*w));
   return QString::fromStdString(words_for(BuiltInWords()));
 }
@@ -237,7 +243,7 @@ std::function<void(std::exception_ptr)> ScreenModel::write_done(Invalidates inva
   std::shared_ptr<RealtimeBus> bus = container() ? container()->read(realtimeBusProvider) : nullptr;
   std::shared_ptr<NoticeSink> sink = notice_sink_for(this, container());
   std::shared_ptr<Words> words = words_of(container());
-  const FailureWords failure_words = failure_words_ ? failure_words_ : &error_message;
+  const FailureText failure_words = failure_text();
   return [bus, sink, words, failure_words, invalidates = std::move(invalidates),
           notice = std::move(notice)](std::exception_ptr error) {
     if (!error && bus && !invalidates.empty()) bus->invalidate(invalidates);

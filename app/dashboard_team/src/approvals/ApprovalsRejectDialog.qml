@@ -34,7 +34,8 @@ TeamDialogFrame {
         DashTextAreaField {
             objectName: "reject-note"
             width: parent.inner
-            label: Tr.lang.t("staff.reason")
+            // A note the person may be given; a reason where the item needs one.
+            label: dialog.item.needsReason ? Tr.lang.t("staff.reason") : Tr.lang.t("kelmoOps.reasonOptional")
             value: dialog.note
             errorText: dialog.tried ? dialog.problem : ""
             onChanged: (t) => dialog.note = t

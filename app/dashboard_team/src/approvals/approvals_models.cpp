@@ -380,7 +380,7 @@ std::vector<Pending> build_pending(const PendingSources& s, const std::set<std::
 // ---- The page ---------------------------------------------------------------------------------------
 
 ApprovalsPageModel::ApprovalsPageModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
+  use_failure_words_of(approvals_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
   connect(this, &ScreenModel::languageChanged, this, [this] { rebuild(); });
 }
@@ -454,8 +454,7 @@ void ApprovalsPageModel::reload() {
     using V = typename std::decay_t<decltype(provider)>::Value;
     follow(provider, key, [this, label, &slot](const V& v) {
       // A source that fails to refresh while its items are shown says so once.
-      if (const auto t = refresh_failure_toast(container(), watches_[label], v.error, v.has_value(), v.retrying))
-        notify(NoticeKind::Error, q(*t));
+      show_refresh_failure(this, container(), watches_[label], v.error, v.has_value(), v.retrying);
       if (v.has_value()) slot = *v.value;
       loading_[label] = !v.has_value() && !(v.has_error() && !v.retrying);
       errors_.erase(std::remove_if(errors_.begin(), errors_.end(), [&](const auto& e) { return e.first == label; }), errors_.end());
@@ -574,7 +573,7 @@ QVariantList ApprovalsPageModel::loadErrors() const {
   for (const auto& [label, error] : errors_)
     out.append(QVariantMap{{"label", q(label)},
                            {"title", qtext("kelmo.sectionLoadError", args({{"section", text(label)}}))},
-                           {"message", q(approvals_error_text(error, *words_in(container())))},
+                           {"message", q(team_words(container()).approvals_text(error))},
                            {"retrying", loading_.count(label) ? loading_.at(label) : false}});
   return out;
 }
@@ -674,7 +673,7 @@ void ApprovalsPageModel::run(const std::string& key, Future<Done> call) {
   busy_ = key;
   emit queueChanged();
   write<Done>(
-      worded(std::move(call), words_in(container())), {kStaffPath},
+      worded(std::move(call), team_words(container())), {kStaffPath},
       [this, key](const Done&) {
         done_.insert(key);
         picked_.erase(key);
@@ -728,7 +727,7 @@ void ApprovalsPageModel::approvePicked() {
   };
   auto batch = std::make_shared<Batch>();
   batch->items = std::move(items);
-  auto words = words_in(container());
+  auto words = team_words(container());
   // Every staff read fetches again once the batch ends, even when the page is gone by then.
   auto finish = write_done({kStaffPath}, WriteNotice::none());
   // One after the other, never two at once; a failure does not stop the rest.
@@ -765,7 +764,7 @@ void ApprovalsPageModel::approvePicked() {
     const Pending p = batch->items[batch->next++];
     // The call's completion keeps the next step alive until the batch ends.
     approve_call(p).on_complete([batch, words, next = self.lock(), p](const Future<Done>& f) {
-      if (f.has_error()) batch->failures.push_back(p.who + ": " + approvals_error_text(f.error(), *words));
+      if (f.has_error()) batch->failures.push_back(p.who + ": " + words.approvals_text(f.error()));
       else batch->decided.push_back(p.key);
       if (next) (*next)();
     });
@@ -907,7 +906,7 @@ void ApprovalsPageModel::resumed() {
 // ---- Approve with pay -------------------------------------------------------------------------------
 
 ApproveWithPayModel::ApproveWithPayModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
+  use_failure_words_of(approvals_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &ApproveWithPayModel::dialogChanged);
 }
 
@@ -1007,7 +1006,7 @@ void ApproveWithPayModel::approve() {
   emit dialogChanged();
   // The outcome is told from the window's root: a failure after the dialog closed is still seen.
   write<api::StaffRequest>(
-      worded(api().staff().decide_request(body(), request_->id), words_in(container())), {kStaffPath},
+      worded(api().staff().decide_request(body(), request_->id), team_words(container())), {kStaffPath},
       [this](const api::StaffRequest&) {
         busy_ = false;
         emit dialogChanged();
@@ -1068,7 +1067,7 @@ std::string status_tone(const std::string& status) {
 }  // namespace
 
 RequestsPageModel::RequestsPageModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return approvals_error_text(e, w); });
+  use_failure_words_of(approvals_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &RequestsPageModel::listChanged);
   connect(this, &ScreenModel::permissionsChanged, this, &RequestsPageModel::listChanged);
 }
@@ -1114,11 +1113,10 @@ void RequestsPageModel::reload() {
     emit listChanged();
   });
   auto on_list = [this](const AsyncValue<std::vector<api::StaffRequest>>& v) {
-    if (const auto t = refresh_failure_toast(container(), list_watch_, v.error, v.has_value(), v.retrying))
-      notify(NoticeKind::Error, q(*t));
+    show_refresh_failure(this, container(), list_watch_, v.error, v.has_value(), v.retrying);
     if (v.has_value()) list_ = *v.value;
     load_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(approvals_error_text(v.error, *words_in(container())));
+    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(team_words(container()).approvals_text(v.error));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     emit listChanged();
@@ -1260,7 +1258,7 @@ void RequestsPageModel::decide(const std::string& id, api::RequestDecision d, co
     emit listChanged();
   }
   write<api::StaffRequest>(
-      worded(api().staff().decide_request(d, id), words_in(container())), {kStaffPath},
+      worded(api().staff().decide_request(d, id), team_words(container())), {kStaffPath},
       [this, one_click](const api::StaffRequest&) {
         if (one_click) approving_.clear();
         emit listChanged();
@@ -1319,7 +1317,7 @@ QString RequestsPageModel::cancel(const QString& id, const QString& note) {
   cancel_busy_ = true;
   emit listChanged();
   write<api::StaffRequest>(
-      worded(api().staff().decide_request(d, id.toStdString()), words_in(container())), {kStaffPath},
+      worded(api().staff().decide_request(d, id.toStdString()), team_words(container())), {kStaffPath},
       [this](const api::StaffRequest&) {
         cancel_busy_ = false;
         emit listChanged();

@@ -40,7 +40,7 @@ Json arg(const char* key, Json value) {
   return out;
 }
 
-std::string error_message(const std::exception_ptr& error, Container* c) { return attendance_error_text(error, *words_in(c)); }
+std::string error_message(const std::exception_ptr& error, Container* c) { return team_error_text(error, c); }
 
 }  // namespace
 
@@ -125,6 +125,7 @@ AttendancePageModel::AttendancePageModel(QObject* parent)
                                  "coveredBy", "inTime", "inMethod", "inDistance", "inReason", "outTime", "outMethod", "autoClosed",
                                  "outReason", "worked", "late", "early", "overtime", "canCorrect"},
                                 "id", this)) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { rebuild_rows(); });
   connect(this, &ScreenModel::languageChanged, this, [this] {
     rebuild_rows();
@@ -209,15 +210,13 @@ void AttendancePageModel::reload() {
            emit listChanged();
          });
   follow(staffAttendanceSettingsProvider, std::string(), [this](const AsyncValue<api::AttendanceSettings>& v) {
-    if (const auto t = refresh_failure_toast(container(), settings_watch_, v.error, v.has_value(), v.retrying))
-      notify(NoticeKind::Error, q(*t));
+    show_refresh_failure(this, container(), settings_watch_, v.error, v.has_value(), v.retrying);
     if (v.has_value()) period_start_ = v.value->period_start_day;
     emit listChanged();
   });
   watch(attendanceListProvider, key(), [this](const AsyncValue<std::vector<api::AttendanceRecord>>& v) {
     // A refresh that fails while the records are shown says so once.
-    if (const auto t = refresh_failure_toast(container(), list_watch_, v.error, v.has_value(), v.retrying))
-      notify(NoticeKind::Error, q(*t));
+    show_refresh_failure(this, container(), list_watch_, v.error, v.has_value(), v.retrying);
     if (v.has_value()) list_ = *v.value;
     list_error_.clear();
     if (v.has_error() && !v.retrying) list_error_ = q(error_message(v.error, container()));
@@ -450,6 +449,7 @@ void AttendancePageModel::exportRecords() {
 // ---- The add dialog ---------------------------------------------------------------------------------
 
 AttendanceAddDialogModel::AttendanceAddDialogModel(QObject* parent) : AttendanceBase(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &AttendanceAddDialogModel::formChanged);
 }
 
@@ -650,7 +650,7 @@ void AttendanceAddDialogModel::save() {
   emit formChanged();
   // The outcome is told from the page's root, so a failure after the dialog closed is still seen.
   write<api::AttendanceRecord>(
-      worded(api().staff().create_manual_record(body()), words_in(container())), {kAttendancePath},
+      worded(api().staff().create_manual_record(body()), team_words(container())), {kAttendancePath},
       [this](const api::AttendanceRecord&) {
         saving_ = false;
         emit formChanged();
@@ -666,6 +666,7 @@ void AttendanceAddDialogModel::save() {
 // ---- The correct dialog -----------------------------------------------------------------------------
 
 AttendanceCorrectDialogModel::AttendanceCorrectDialogModel(QObject* parent) : AttendanceBase(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &AttendanceCorrectDialogModel::formChanged);
 }
 
@@ -807,7 +808,7 @@ void AttendanceCorrectDialogModel::save() {
   saving_ = true;
   emit formChanged();
   write<api::AttendanceRecord>(
-      worded(api().staff().correct_record(body(), record_->id), words_in(container())), {kAttendancePath},
+      worded(api().staff().correct_record(body(), record_->id), team_words(container())), {kAttendancePath},
       [this](const api::AttendanceRecord&) {
         saving_ = false;
         emit formChanged();

@@ -29,6 +29,7 @@ std::optional<std::string> some(const std::string& s) {
 }  // namespace
 
 EmployeeDialogModel::EmployeeDialogModel(QObject* parent) : FormModel(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, &EmployeeDialogModel::formChanged);
 }
 
@@ -171,7 +172,7 @@ void EmployeeDialogModel::setOnPayroll(bool on) {
 
 void EmployeeDialogModel::revokePhone() {
   if (!attached() || !canRevoke()) return;
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<Done>([id = id_, words](api::DashboardApi& a) { return worded(a.staff().revoke_device(id), words); },
               {kEmployeesPath}, {}, WriteNotice{"kelmo.phoneRevoked"});
 }
@@ -287,20 +288,10 @@ void EmployeeDialogModel::save(bool confirmed) {
   if (!confirmed && !signOutQuestion().isEmpty()) return;
   const auto body = request();
   const std::string id = id_;
-  auto words = container()->read(wordsProvider);
+  auto words = team_words(container());
   run_steps({{"put",
               [this, body, id, words] {
-                return api().staff().put_employee(body, id).then([](const api::Employee&) { return Done{}; }).recover(
-                    [words](std::exception_ptr e) -> Done {
-                      int status = 0;
-                      try {
-                        std::rethrow_exception(e);
-                      } catch (const ApiException& x) {
-                        status = x.status();
-                      } catch (...) {
-                      }
-                      throw ApiException(status, std::nullopt, attendance_error_text(e, *words));
-                    });
+                return worded(api().staff().put_employee(body, id), words).then([](const api::Employee&) { return Done{}; });
               },
               {kEmployeesPath}}},
             [this] {

@@ -1,4 +1,5 @@
 #include "employee_fields.h"
+#include "shared/team_calls.h"
 #include "shared/team_strings.h"
 
 #include <QVariantMap>
@@ -142,6 +143,7 @@ QString HireDateModel::inYear(int year) const {
 // ---- salary calculator ----------------------------------------------------------------------------
 
 SalaryCalculatorModel::SalaryCalculatorModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &SalaryCalculatorModel::calculatorChanged);
 }
 

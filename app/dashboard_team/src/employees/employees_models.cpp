@@ -101,6 +101,7 @@ EmployeesPageModel::EmployeesPageModel(QObject* parent)
                       {"id", "name", "jobTitle", "kind", "branches", "phone", "appAccess", "role", "device",
                        "department", "status", "statusTone", "salary", "salaryNotSet", "canRevoke", "canEnd"},
                       "id", parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { rebuild(); });
 }
 
@@ -119,10 +120,10 @@ void EmployeesPageModel::reload() {
     if (v.has_value()) employees_ = *v.value;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     set_fetching(0, v.loading);
-    refresh_failed(list_watch_, v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), list_watch_, v.error, v.has_value(), v.retrying);
     // A failed reload keeps the list on screen (its toast says so); only a
     // list that never came shows the error in its place.
-    list_error_ = v.has_error() && !v.retrying && !v.has_value() ? q(attendance_error_text(v.error, *words_in(container())))
+    list_error_ = v.has_error() && !v.retrying && !v.has_value() ? q(team_error_text(v.error, container()))
                                                                   : QString();
     rebuild();
   };
@@ -134,7 +135,7 @@ void EmployeesPageModel::reload() {
   }
   follow(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
     set_fetching(1, v.loading);
-    refresh_failed(departments_watch_, v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), departments_watch_, v.error, v.has_value(), v.retrying);
     if (!v.has_value()) return;
     departments_ = *v.value;
     // A remembered department that no longer exists is let go.
@@ -240,14 +241,14 @@ QString EmployeesPageModel::nameOf(const QString& id) const {
 
 void EmployeesPageModel::endEmployment(const QString& id) {
   if (!canDelete()) return;
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<Done>([id, words](api::DashboardApi& a) { return worded(a.staff().delete_employee(id.toStdString()), words); },
               {kEmployeesPath}, {}, WriteNotice{"staff.employmentEnded"});
 }
 
 void EmployeesPageModel::revokePhone(const QString& id) {
   if (!canEdit()) return;
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<Done>([id, words](api::DashboardApi& a) { return worded(a.staff().revoke_device(id.toStdString()), words); },
               {kEmployeesPath}, {}, WriteNotice{"kelmo.phoneRevoked"});
 }
@@ -262,6 +263,19 @@ void EmployeesPageModel::warmAdd() {
   if (container() == nullptr) return;
   dash_warm(*container(), staffLinkableUsersProvider);
   if (can_everywhere(container(), "hr.payroll.edit")) dash_warm(*container(), staffAttendanceSettingsProvider);
+}
+
+void EmployeesPageModel::warmFilter(const QString& name, const QString& value) {
+  if (container() == nullptr || org().empty() || (name != "status" && name != "department")) return;
+  // The list that option would show, with the other filter as it stands.
+  const auto chosen = value.isEmpty() ? std::nullopt : std::optional<std::string>(value.toStdString());
+  const auto status = name == "status" ? chosen : filter_value("status");
+  const auto department = name == "department" ? chosen : filter_value("department");
+  if (status == std::optional<std::string>("active") && !department) {
+    dash_warm(*container(), staffActiveEmployeesProvider);
+  } else {
+    prefetch(*container(), employeesListProvider, EmployeesKey{.org_id = org(), .department_id = department, .status = status});
+  }
 }
 
 void EmployeesPageModel::warmEmployee() {
@@ -294,16 +308,10 @@ void EmployeesPageModel::set_fetching(int read, bool loading) {
   if (before != fetching()) emit fetchingChanged();
 }
 
-void EmployeesPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
-                                        bool retrying) {
-  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
-  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
-  notify(NoticeKind::Error, q(attendance_error_text(error, *words_in(container()))));
-}
-
 // ---- Add employee ---------------------------------------------------------------------------------
 
 AddEmployeeModel::AddEmployeeModel(QObject* parent) : FormModel(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, &AddEmployeeModel::formChanged);
 }
 
@@ -323,7 +331,7 @@ void AddEmployeeModel::reload() {
   });
   follow(staffLinkableUsersProvider, std::string(), [this](const AsyncValue<std::vector<api::LinkableUser>>& v) {
     if (v.has_value()) users_ = *v.value;
-    users_error_ = v.has_error() && !v.has_value() ? q(attendance_error_text(v.error, *words_in(container()))) : QString();
+    users_error_ = v.has_error() && !v.has_value() ? q(team_error_text(v.error, container())) : QString();
     fill_phone();
     emit optionsChanged();
   });
@@ -515,7 +523,7 @@ void AddEmployeeModel::save() {
     return;
   }
   const auto body = request();
-  auto words = words_in(container());
+  auto words = team_words(container());
   const bool app = body.app_access;
   run_steps({{"create",
               [this, body, words] {
@@ -527,7 +535,7 @@ void AddEmployeeModel::save() {
 
 // ---- Departments ----------------------------------------------------------------------------------
 
-DepartmentsModel::DepartmentsModel(QObject* parent) : FormModel(parent) {}
+DepartmentsModel::DepartmentsModel(QObject* parent) : FormModel(parent) { use_failure_words_of(team_failure_words); }
 
 bool DepartmentsModel::canManage() const {
   return container() && container()->read(authzProvider).can_everywhere("hr.staff.create");
@@ -542,7 +550,7 @@ void DepartmentsModel::reload() {
   watch(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
     if (v.has_value()) list_ = *v.value;
     retrying_ = v.retrying;
-    load_error_ = v.has_error() && !v.has_value() ? q(attendance_error_text(v.error, *words_in(container()))) : QString();
+    load_error_ = v.has_error() && !v.has_value() ? q(team_error_text(v.error, container())) : QString();
     emit departmentsChanged();
   });
 }
@@ -566,7 +574,7 @@ void DepartmentsModel::setName(const QString& v) {
 
 QString DepartmentsModel::nameError() const {
   if (name_error_.empty()) return {};
-  return qtext(name_error_, Json::object().add("n", name_limit_));
+  return qtext(name_error_, Json::object().add("n", name_limit_).add("name", name_taken_));
 }
 
 QVariantList DepartmentsModel::departments() const {
@@ -593,7 +601,18 @@ void DepartmentsModel::add() {
     emit formChanged();
     return;
   }
-  auto words = words_in(container());
+  // One department a name: "bar" beside "Bar" would be two lists for one team.
+  if (list_) {
+    const QString typed = QString::fromStdString(name);
+    for (const auto& d : *list_)
+      if (QString::fromStdString(trim(d.name)).compare(typed, Qt::CaseInsensitive) == 0) {
+        name_error_ = "staff.departmentExists";
+        name_taken_ = d.name;
+        emit formChanged();
+        return;
+      }
+  }
+  auto words = team_words(container());
   run_steps({{"create",
               [this, name, words] {
                 return worded(api().staff().create_department({.name = name}), words).then([](const api::Department&) {
@@ -612,7 +631,7 @@ void DepartmentsModel::add() {
 
 void DepartmentsModel::remove(const QString& id) {
   if (!attached() || !canDelete()) return;
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<Done>(
       [id, words](api::DashboardApi& a) { return worded(a.staff().delete_department(id.toStdString()), words); },
       {kDepartmentsPath, kEmployeesPath}, {}, WriteNotice{"staff.departmentRemoved"});

@@ -114,6 +114,8 @@ class EmployeesPageModel : public ListScreenModel {
   Q_INVOKABLE void warmDepartments();
   Q_INVOKABLE void warmAdd();
   Q_INVOKABLE void warmEmployee();
+  // An option of the status or department filter is highlighted: its list is read ahead.
+  Q_INVOKABLE void warmFilter(const QString& name, const QString& value);
   Q_INVOKABLE QString nameOf(const QString& id) const;
 
   // The rows as the table shows them (for the tests and the benchmark).
@@ -130,7 +132,6 @@ class EmployeesPageModel : public ListScreenModel {
   void rebuild();
   void set_fetching(int read, bool loading);
   // A failed background read of a list still shown gets one error toast.
-  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
   bool fetching_[2] = {false, false};
   RefreshFailureWatch list_watch_, departments_watch_;
   QVariantMap row_of(const api::Employee& e) const;
@@ -278,6 +279,7 @@ class DepartmentsModel : public FormModel {
   // The text key of the typed name's problem and the length it may not pass.
   std::string name_error_;
   int64_t name_limit_ = 0;
+  std::string name_taken_;  // the department that already has the typed name
   std::optional<std::vector<api::Department>> list_;
   QString load_error_;
   bool retrying_ = false;

@@ -28,7 +28,7 @@ Future<Rows> read_sheet(const PickedFile& file, ExportGateway& exports) {
 
 // ---- The dialog ---------------------------------------------------------------------------------
 
-ImportPeopleModel::ImportPeopleModel(QObject* parent) : ScreenModel(parent) {}
+ImportPeopleModel::ImportPeopleModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
 
 void ImportPeopleModel::reload() {
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
@@ -56,7 +56,7 @@ void ImportPeopleModel::chooseFile() {
     return;
   }
   auto failed = [this](std::exception_ptr error) {
-    notify(NoticeKind::Error, QString::fromStdString(attendance_error_text(error, *words_in(container()))));
+    notify(NoticeKind::Error, QString::fromStdString(team_error_text(error, container())));
   };
   files->pick_file({"xlsx", "csv"}).on_complete([this, g = guard(), exports, failed](const Future<std::optional<PickedFile>>& picked) {
     if (!g.alive()) return;
@@ -169,7 +169,7 @@ struct ImportPeopleModel::Run {
   bool may_pay = false;
   bool any_sent = false;
   std::shared_ptr<api::DashboardApi> api;
-  std::shared_ptr<Words> words;
+  TeamWords words;
   std::shared_ptr<NoticeSink> sink;
   std::shared_ptr<RealtimeBus> bus;
   QPointer<ImportPeopleModel> dialog;
@@ -182,7 +182,7 @@ void ImportPeopleModel::run() {
   r->results = results_;
   r->may_pay = may_pay();
   r->api = api_ptr();
-  r->words = words_in(container());
+  r->words = team_words(container());
   r->sink = notice_sink_for(this, container());
   r->bus = container()->read(realtimeBusProvider);
   r->dialog = this;
@@ -208,7 +208,7 @@ void ImportPeopleModel::send_from(std::shared_ptr<Run> r, size_t index) {
   if (r->may_pay) body.base_salary_piastres = p.salary_piastres;
   r->any_sent = true;
   r->api->staff().create_employee(body).on_complete([r, index, row = p.row](const Future<api::Employee>& f) {
-    if (f.has_error()) r->results[row] = {false, r->words ? attendance_error_text(f.error(), *r->words) : std::string()};
+    if (f.has_error()) r->results[row] = {false, r->words.error_text(f.error())};
     else r->results[row] = {true, ""};
     if (r->dialog) {
       r->dialog->results_ = r->results;
@@ -228,7 +228,7 @@ void ImportPeopleModel::finish(const std::shared_ptr<Run>& r) {
   // as skipped before the run); fewer people added than offered is said plainly.
   const bool good = total > 0 && added == total;
   const std::string key = good ? "kelmo.importDone" : added == 0 ? "kelmo.importNoneAdded" : "kelmo.importPartly";
-  const QString message = QString::fromStdString(r->words ? r->words->text(key, key, args) : key);
+  const QString message = QString::fromStdString(r->words.words->text(key, key, args));
   if (r->dialog) {
     r->dialog->running_ = false;
     emit r->dialog->previewChanged();

@@ -1,6 +1,6 @@
 #include "people_sheet.h"
 
-#include "../shared/team_calls.h"
+#include "../shared/team_trim.h"
 #include "palvo/app/format/number.h"
 #include "palvo/app/team/team_text.h"
 #include "palvo/utf8.h"

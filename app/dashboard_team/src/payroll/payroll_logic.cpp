@@ -532,7 +532,8 @@ std::optional<double> read_percent(const std::string& typed) {
   return v;
 }
 
-std::string pay_error_text(const std::exception_ptr& error, const Words& words, ReasonFor reason_for, bool month_form) {
+std::string pay_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format,
+                           ReasonFor reason_for, bool month_form) {
   try {
     if (error) std::rethrow_exception(error);
   } catch (const ApiException& e) {
@@ -558,7 +559,7 @@ std::string pay_error_text(const std::exception_ptr& error, const Words& words, 
       return words.text("errors.codes." + specific, specific);
   } catch (...) {
   }
-  return attendance_error_text(error, words);
+  return attendance_error_text(error, words, format);
 }
 
 std::string percent_text(double value) {

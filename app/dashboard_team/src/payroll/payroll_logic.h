@@ -168,7 +168,8 @@ enum class ReasonFor { none, payLine, correctAdvance, decline, stopLine, punchFo
 // The text of a failed payroll write: a specific text for a missing reason
 // (by what it was for), a closed month (when the form has a month field) and
 // an advance over the cap the owner must approve; else the staff error text.
-std::string pay_error_text(const std::exception_ptr& error, const Words& words, ReasonFor reason_for, bool month_form);
+std::string pay_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format,
+                           ReasonFor reason_for, bool month_form);
 
 // A percentage as text without its sign: "10" for 10.0, "12.5" for 12.5.
 std::string percent_text(double value);

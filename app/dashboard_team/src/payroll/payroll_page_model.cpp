@@ -37,7 +37,7 @@ std::string payroll_trimmed(const QString& s) { return s.trimmed().toStdString()
 
 // A failed payroll write carries the payroll's own text for it, so the
 // write's error toast (shown even after its dialog closed) reads that text.
-[[noreturn]] void throw_worded(const std::exception_ptr& error, const Words& words, payroll::ReasonFor reason_for,
+[[noreturn]] void throw_worded(const std::exception_ptr& error, const TeamWords& words, payroll::ReasonFor reason_for,
                                bool month_form) {
   int status = 0;
   std::optional<std::string> code;
@@ -50,7 +50,7 @@ std::string payroll_trimmed(const QString& s) { return s.trimmed().toStdString()
     details = e.details();
   } catch (...) {
   }
-  throw ApiException(status, code, payroll::pay_error_text(error, words, reason_for, month_form), details);
+  throw WordedFailure(status, code, payroll::pay_error_text(error, *words.words, words.format ? &*words.format : nullptr, reason_for, month_form), details);
 }
 
 constexpr const char* kPayrollMemoryKey = "team.payroll";
@@ -107,6 +107,7 @@ PayrollPageModel::PayrollPageModel(QObject* parent)
       slips_({"id", "name", "base", "salaryMissing", "ot", "bonuses", "deductions", "advance", "net", "carries",
               "paid", "paidMethod", "canMarkPaid"},
              "id") {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     // Payroll is read only with payroll access: the reads start once it is known.
     if (can_any({"hr.payroll.read", "hr.payroll.run"}) != readable_) refresh_reads();
@@ -125,13 +126,6 @@ void PayrollPageModel::resumed() {
   if (now - *last_loaded_ms_ < kResumeMs) return;
   last_loaded_ms_ = now;
   refetch();
-}
-
-void PayrollPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
-                                      bool retrying) {
-  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
-  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
-  notify(NoticeKind::Error, q(attendance_error_text(error, *words_in(container()))));
 }
 
 void PayrollPageModel::reload() {
@@ -157,15 +151,14 @@ void PayrollPageModel::reload() {
   // Bonuses and deductions may be read by those who record them, without payroll access.
   if (!org().empty() && (readable_ || canRecord()))
     follow(payrollAdjustmentsProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::Adjustment>>& v) {
-    const auto words = container()->read(wordsProvider);
     set_fetching(3, v.loading);
     if (v.has_value()) {
       // A refresh that failed keeps the list shown and says so.
-      refresh_failed(watches_[3], v.error, true, v.retrying);
+      show_refresh_failure(this, container(), watches_[3], v.error, true, v.retrying);
       adjustments_ = *v.value;
       lines_error_.clear();
     } else if (v.has_error() && !v.retrying) {
-      lines_error_ = q(attendance_error_text(v.error, *words));
+      lines_error_ = q(team_error_text(v.error, container()));
     } else {
       lines_error_.clear();
     }
@@ -180,16 +173,16 @@ void PayrollPageModel::reload() {
   prefetch(*container(), publicBrandProvider, org());
   watch(payrollCurrentProvider, PayrollKey{org(), ""}, [this](const AsyncValue<api::CurrentPayroll>& v) {
     set_fetching(0, v.loading);
-    refresh_failed(watches_[0], v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), watches_[0], v.error, v.has_value(), v.retrying);
     if (v.has_value() && !last_loaded_ms_ && container() != nullptr) last_loaded_ms_ = container()->clock().now_ms();
     if (v.has_value()) current_ = *v.value;
-    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? q(team_error_text(v.error, container()))
                                                                  : QString();
     rebuild();
   });
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
     set_fetching(1, v.loading);
-    refresh_failed(watches_[1], v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), watches_[1], v.error, v.has_value(), v.retrying);
     if (!v.has_value()) return;
     people_.clear();
     for (const auto& e : *v.value) people_[e.id] = e;
@@ -201,20 +194,20 @@ void PayrollPageModel::reload() {
   });
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
     set_fetching(4, v.loading);
-    refresh_failed(watches_[4], v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), watches_[4], v.error, v.has_value(), v.retrying);
     if (v.has_value()) advances_ = *v.value;
     advances_error_ = v.has_error() && !v.has_value() && !v.retrying
-                          ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+                          ? q(team_error_text(v.error, container()))
                           : QString();
     emit listsChanged();
   });
   follow(payrollExpensesProvider, PayrollKey{org(), branch()},
          [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
            set_fetching(5, v.loading);
-           refresh_failed(watches_[5], v.error, v.has_value(), v.retrying);
+           show_refresh_failure(this, container(), watches_[5], v.error, v.has_value(), v.retrying);
            if (v.has_value()) expenses_ = *v.value;
            expenses_error_ = v.has_error() && !v.has_value() && !v.retrying
-                                 ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+                                 ? q(team_error_text(v.error, container()))
                                  : QString();
            emit listsChanged();
          });
@@ -250,7 +243,7 @@ void PayrollPageModel::rebuild() {
       follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
         if (key != older_key_) return;
         set_fetching(2, v.loading);
-        refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
+        show_refresh_failure(this, container(), watches_[2], v.error, v.has_value(), v.retrying);
         if (!v.has_value()) return;
         older_slips_ = *v.value;
         rebuild();
@@ -494,12 +487,12 @@ void PayrollPageModel::openHistory(const QString& id) {
   follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
     if (!history_period_ || "frozen:" + history_period_->id != key) return;
     set_fetching(6, v.loading);
-    refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), watches_[2], v.error, v.has_value(), v.retrying);
     if (v.has_value()) {
       if (const auto* frozen = std::get_if<std::vector<api::Payslip>>(&*v.value)) history_slips_ = *frozen;
       history_error_.clear();
     } else if (v.has_error() && !v.retrying) {
-      history_error_ = q(attendance_error_text(v.error, *words_in(container())));
+      history_error_ = q(team_error_text(v.error, container()));
     } else {
       history_error_.clear();
     }
@@ -842,11 +835,11 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QVariant& a
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
   if (saving("review")) return {};
   const std::string advance = it->id;
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<api::SalaryAdvance>(
       track<api::SalaryAdvance>("review", [=](api::DashboardApi& a) {
         return a.staff().review_advance(body, advance).recover([words](std::exception_ptr error) -> api::SalaryAdvance {
-          throw_worded(error, *words, payroll::ReasonFor::none, false);
+          throw_worded(error, words, payroll::ReasonFor::none, false);
         });
       }),
       {"/staff"}, [this](const api::SalaryAdvance&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
@@ -901,11 +894,11 @@ QVariantMap PayrollPageModel::correctExpense(const QString& id, const QString& m
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
   if (saving("correctTag")) return {};
   const std::string advance = it->id;
-  auto words = words_in(container());
+  auto words = team_words(container());
   if (clear) {
     write<Done>(track<Done>("correctTag", [=](api::DashboardApi& a) {
                   return a.staff().clear_expense_advance(advance, why).recover([words](std::exception_ptr e) -> Done {
-                    throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
+                    throw_worded(e, words, payroll::ReasonFor::correctAdvance, false);
                   });
                 }),
                 {"/staff"}, [this](const Done&) { emit written(); }, WriteNotice{"kelmo.tagCleared", Json::object()});
@@ -916,7 +909,7 @@ QVariantMap PayrollPageModel::correctExpense(const QString& id, const QString& m
     write<api::ExpenseAdvance>(
         track<api::ExpenseAdvance>("correctTag", [=](api::DashboardApi& a) {
           return a.staff().reassign_expense_advance(body, advance).recover([words](std::exception_ptr e) -> api::ExpenseAdvance {
-            throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
+            throw_worded(e, words, payroll::ReasonFor::correctAdvance, false);
           });
         }),
         {"/staff"}, [this](const api::ExpenseAdvance&) { emit written(); }, WriteNotice{"kelmo.tagReassigned", Json::object()});
@@ -1014,7 +1007,7 @@ void PayrollPageModel::exportCsv() {
   api().staff().export_period_csv(id).on_complete([this, g = guard(), files, name](const Future<std::string>& f) {
     if (!g.alive()) return;
     if (f.has_error()) {
-      notify(NoticeKind::Error, q(attendance_error_text(f.error(), *container()->read(wordsProvider))));
+      notify(NoticeKind::Error, q(team_error_text(f.error(), container())));
       return;
     }
     save_text(*files, f.get(), name).on_complete([this, g](const Future<std::optional<std::string>>& saved) {
@@ -1223,10 +1216,10 @@ QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
   body.kind = k;
   body.recurring = form.value("recurring").toBool();
   body.effective_date = month + "-01";
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<api::Adjustment>(track<api::Adjustment>("payLine", [body, words](api::DashboardApi& a) {
                            return a.staff().create_adjustment(body).recover([words](std::exception_ptr error) -> api::Adjustment {
-                             throw_worded(error, *words, payroll::ReasonFor::payLine, true);
+                             throw_worded(error, words, payroll::ReasonFor::payLine, true);
                            });
                          }),
                          {"/staff"},
@@ -1258,11 +1251,11 @@ QVariantMap PayrollPageModel::rejectLine(const QString& kind, const QString& id,
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
   if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<api::Adjustment>(
       track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
         return a.staff().decide_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
-          throw_worded(error, *words, payroll::ReasonFor::decline, false);
+          throw_worded(error, words, payroll::ReasonFor::decline, false);
         });
       }),
       {"/staff"}, [this](const api::Adjustment&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
@@ -1278,11 +1271,11 @@ QVariantMap PayrollPageModel::stopLine(const QString& kind, const QString& id, c
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
   if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<api::Adjustment>(
       track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
         return a.staff().stop_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
-          throw_worded(error, *words, payroll::ReasonFor::stopLine, false);
+          throw_worded(error, words, payroll::ReasonFor::stopLine, false);
         });
       }),
       {"/staff"},

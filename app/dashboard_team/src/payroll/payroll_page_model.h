@@ -272,7 +272,6 @@ class PayrollPageModel : public ScreenModel {
     };
   }
   // A background read of what the page already shows failed: one toast.
-  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
   std::string money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;
   std::string today() const;

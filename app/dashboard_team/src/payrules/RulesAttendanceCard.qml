@@ -41,7 +41,8 @@ DashCard {
             Text {
                 objectName: "rules-kelmo-hint"
                 width: parent.width; wrapMode: Text.Wrap
-                text: (card.k.overtime_mode === "off" ? Tr.lang.t("kelmo.setupOtOff") + " " : "") + Tr.lang.t("kelmo.rulesHintRates")
+                // Two sentences: the first, a caption elsewhere, takes its full stop here.
+                text: (card.k.overtime_mode === "off" ? Tr.lang.t("kelmo.setupOtOff") + ". " : "") + Tr.lang.t("kelmo.rulesHintRates")
                 textFormat: Text.PlainText
                 font: Theme.body; color: Theme.textMuted
             }

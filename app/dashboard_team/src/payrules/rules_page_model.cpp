@@ -62,6 +62,7 @@ FutureFamily<PayrollKey, std::vector<api::BranchRules>> rulesBranchesProvider(
     });
 
 RulesPageModel::RulesPageModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { reload(); });
   connect(this, &ScreenModel::languageChanged, this, &RulesPageModel::formChanged);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -93,13 +94,6 @@ void RulesPageModel::set_fetching(size_t read, bool loading) {
   if (fetching() != before) emit fetchingChanged();
 }
 
-void RulesPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
-                                    bool retrying) {
-  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
-  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
-  notify(NoticeKind::Error, q(attendance_error_text(error, *words_in(container()))));
-}
-
 void RulesPageModel::reload() {
   fetching_.fill(false);
   emit fetchingChanged();
@@ -112,7 +106,7 @@ void RulesPageModel::reload() {
   }
   follow(rulesBranchesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::BranchRules>>& v) {
     set_fetching(0, v.loading);
-    refresh_failed(watches_[0], v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), watches_[0], v.error, v.has_value(), v.retrying);
     if (v.has_value()) branches_ = *v.value;
     emit formChanged();
   });
@@ -122,9 +116,9 @@ void RulesPageModel::reload() {
 
 void RulesPageModel::on_settings(const AsyncValue<api::AttendanceSettings>& v) {
   set_fetching(1, v.loading);
-  refresh_failed(watches_[1], v.error, v.has_value(), v.retrying);
+  show_refresh_failure(this, container(), watches_[1], v.error, v.has_value(), v.retrying);
   failed_ = v.has_error() && !v.has_value() && !v.retrying;
-  load_error_ = failed_ ? q(attendance_error_text(v.error, *container()->read(wordsProvider))) : QString();
+  load_error_ = failed_ ? q(team_error_text(v.error, container())) : QString();
   if (v.has_value()) {
     const api::AttendanceSettings& s = *v.value;
     ++arrivals_;
@@ -364,7 +358,7 @@ void RulesPageModel::setScope(const QString& value) {
   // Another scope's rules: unsaved edits of this one are dropped.
   branch_id_ = next;
   seed_key_.reset();
-  reload();
+  refresh_reads();  // the previous scope's reads go: their answers are not this scope's
 }
 
 void RulesPageModel::set(RulesValues v, std::optional<RulesField> field) {

@@ -131,7 +131,6 @@ class RulesPageModel : public ScreenModel {
   void after_save(int64_t arrivals_before);
   void set_fetching(size_t read, bool loading);
   // A read that had a value failed to refresh: one toast says so.
-  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
 
   // The branch list, then the rules of the scope.
   std::array<bool, 2> fetching_{};

@@ -79,6 +79,7 @@ DashPageScaffold {
                 filterOptions: staff.statusOptions
                 filterValue: staff.filters.status ? staff.filters.status : undefined
                 onFilterChanged: (value) => staff.setFilter("status", value === undefined || value === null ? "" : value)
+                onFilterIntent: (value) => staff.warmFilter("status", value === undefined || value === null ? "" : value)
             }
             DashFilterSelect {
                 objectName: "employeesDepartmentFilter"
@@ -88,6 +89,7 @@ DashPageScaffold {
                 filterOptions: staff.departmentOptions
                 filterValue: staff.filters.department ? staff.filters.department : undefined
                 onFilterChanged: (value) => staff.setFilter("department", value === undefined || value === null ? "" : value)
+                onFilterIntent: (value) => staff.warmFilter("department", value === undefined || value === null ? "" : value)
             }
         }
 
@@ -177,6 +179,8 @@ DashPageScaffold {
                 tone: Theme.Warning
                 compact: true
                 Accessible.description: Tr.lang.t("kelmo.salaryNotSetHint")
+                // The same hint for the pointer, on hover or a long press.
+                PalvoHoldHint { objectName: "salaryNotSetHint"; message: Tr.lang.t("kelmo.salaryNotSetHint") }
             }
             Text {
                 visible: salaryView.record.salaryNotSet !== true

@@ -51,7 +51,7 @@ Column {
                             Text { text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Text { text: "\u2066" + modelData.time + "\u2069"; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Text { visible: modelData.span.length > 0; text: "\u2066" + modelData.span + "\u2069"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { visible: modelData.nextDay; text: Tr.lang.t("inputs.endsNextDay"); font: Theme.small; color: Theme.accent; textFormat: Text.PlainText }
+                            Text { visible: modelData.nextDay; text: Tr.lang.t("staff.endsNextDay"); font: Theme.small; color: Theme.accent; textFormat: Text.PlainText }
                         }
                         Text { text: modelData.days; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }

@@ -67,7 +67,7 @@ Column {
             text: range.span
             font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText
         }
-        DashBadge { visible: !range.same && range.nextDay; label: Tr.lang.t("inputs.endsNextDay") }
+        DashBadge { visible: !range.same && range.nextDay; label: Tr.lang.t("staff.endsNextDay") }
     }
     Rectangle {
         visible: range.suggestion.length > 0 && field.enabled

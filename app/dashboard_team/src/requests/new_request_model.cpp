@@ -14,7 +14,7 @@
 namespace palvo::app::team {
 
 NewRequestDialogModel::NewRequestDialogModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return attendance_error_text(e, w); });
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::languageChanged, this, &NewRequestDialogModel::formChanged);
   connect(this, &ScreenModel::permissionsChanged, this, &NewRequestDialogModel::formChanged);
 }

@@ -110,7 +110,7 @@ Item {
                         spacing: 2
                         anchors.verticalCenter: parent.verticalCenter
                         Accessible.role: Accessible.StaticText
-                        Accessible.name: Tr.lang.t("inputs.endsNextDay")
+                        Accessible.name: Tr.lang.t("staff.endsNextDay")
                         DashIcon { name: "moon"; size: 10; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                         Text { text: "+1"; font: Theme.font("smallStrong", 10); color: Theme.textPrimary; textFormat: Text.PlainText }
                     }

@@ -148,7 +148,7 @@ std::vector<api::CoverageNeed> coverage_to_save(const std::vector<api::CoverageN
   return out;
 }
 
-CoverageCardModel::CoverageCardModel(QObject* parent) : ScreenModel(parent) {}
+CoverageCardModel::CoverageCardModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
 
 void CoverageCardModel::reload() {
   view_.reset();
@@ -167,8 +167,8 @@ void CoverageCardModel::reload() {
       grid_ = coverage_to_grid(view_->needs);
     }
     load_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(attendance_error_text(v.error, *words_in(container())));
-    if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words_in(container()))));
+    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(team_error_text(v.error, container()));
+    if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(team_error_text(v.error, container())));
     emit coverageChanged();
   });
 }
@@ -231,7 +231,7 @@ void CoverageCardModel::save() {
   body.needs = coverage_to_save(view_->needs, grid_, edited_);
   saving_ = true;
   emit coverageChanged();
-  write<Done>(worded(api().staff().put_coverage(body), words_in(container())), {kStaffPath},
+  write<Done>(worded(api().staff().put_coverage(body), team_words(container())), {kStaffPath},
               [this](const Done&) {
                 saving_ = false;
                 edited_.clear();

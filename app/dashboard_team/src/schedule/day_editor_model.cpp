@@ -28,7 +28,7 @@ std::string padded(const std::string& t) { return t.size() == 4 ? "0" + t : t; }
 
 }  // namespace
 
-DayEditorModel::DayEditorModel(QObject* parent) : ScreenModel(parent) {}
+DayEditorModel::DayEditorModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
 
 void DayEditorModel::setEmployeeId(const QString& id) {
   if (id.toStdString() == employee_) return;
@@ -243,7 +243,7 @@ std::vector<api::DayBlock> DayEditorModel::blocks_except(const std::string& work
 void DayEditorModel::change(Future<api::DayView> call, const std::string& message, bool close) {
   working_ = true;
   emit dayChanged();
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<api::DayView>(
       worded(std::move(call), words), {kStaffPath},
       [this, close](const api::DayView& day) {
@@ -321,7 +321,7 @@ void DayEditorModel::move() {
   body.work_shift_id = move_for_;
   working_ = true;
   emit dayChanged();
-  auto words = words_in(container());
+  auto words = team_words(container());
   write<api::MoveView>(
       worded(api().staff().move_shift(body), words), {kStaffPath},
       [this](const api::MoveView& moved) {

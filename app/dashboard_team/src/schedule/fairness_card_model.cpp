@@ -26,7 +26,7 @@ namespace {
 QString num(int64_t n) { return q(ltr(std::to_string(n))); }
 }  // namespace
 
-FairnessCardModel::FairnessCardModel(QObject* parent) : ScreenModel(parent) {}
+FairnessCardModel::FairnessCardModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
 
 void FairnessCardModel::setMonth(const QString& month) {
   if (month.toStdString() == month_) return;
@@ -40,7 +40,7 @@ void FairnessCardModel::reload() {
   month_error_.clear();
   audits_error_.clear();
   if (container() == nullptr || month_.empty()) return;
-  auto error_of = [this](const std::exception_ptr& e) { return q(attendance_error_text(e, *words_in(container()))); };
+  auto error_of = [this](const std::exception_ptr& e) { return q(team_error_text(e, container())); };
   watch(scheduleFairnessProvider, MonthKey{month_}, [this, error_of](const AsyncValue<api::FairnessView>& v) {
     const bool had = view_.has_value();
     if (v.has_value()) view_ = *v.value;

@@ -37,7 +37,7 @@ std::string pref_key(const std::optional<std::string>& pref) {
 
 }  // namespace
 
-PreferencesModel::PreferencesModel(QObject* parent) : ScreenModel(parent) {}
+PreferencesModel::PreferencesModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
 
 void PreferencesModel::openFor(const QString& employeeId, const QString& weekStart) {
   employee_ = employeeId.toStdString();
@@ -70,7 +70,7 @@ void PreferencesModel::reload() {
   watch(schedulePreferenceLogProvider, EmployeeKey{employee_}, [this](const AsyncValue<std::vector<api::PreferenceChange>>& v) {
     if (v.has_value()) log_ = *v.value;
     log_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) log_error_ = q(attendance_error_text(v.error, *words_in(container())));
+    if (v.has_error() && !v.has_value() && !v.retrying) log_error_ = q(team_error_text(v.error, container()));
     emit prefsChanged();
   });
 }
@@ -156,7 +156,7 @@ void PreferencesModel::save() {
   body.explicit_nulls = {"note", "pref_time"};
   saving_ = true;
   emit prefsChanged();
-  write<Done>(worded(api().staff().put_employee_preferences(body, employee_), words_in(container())), {kStaffPath},
+  write<Done>(worded(api().staff().put_employee_preferences(body, employee_), team_words(container())), {kStaffPath},
               [this](const Done&) {
                 saving_ = false;
                 emit prefsChanged();

@@ -90,6 +90,7 @@ void ScheduleRows::set(std::vector<QVariantMap> rows) {
 // ---- The page -----------------------------------------------------------------------------------
 
 SchedulePageModel::SchedulePageModel(QObject* parent) : ScreenModel(parent), rows_(new ScheduleRows(this)) {
+  use_failure_words_of(team_failure_words);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
       if (s == Qt::ApplicationActive) resumed();
@@ -177,7 +178,7 @@ void SchedulePageModel::reload() {
       }
     }
     branches_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) branches_error_ = q(attendance_error_text(v.error, *words_in(container())));
+    if (v.has_error() && !v.has_value() && !v.retrying) branches_error_ = q(team_error_text(v.error, container()));
     if (!had_branch && !effective_branch().empty()) {
       refresh_reads();
       return;
@@ -196,9 +197,9 @@ void SchedulePageModel::reload() {
       index_ = RosterIndex(&*roster_, b);
     }
     load_error_.clear();
-    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(attendance_error_text(v.error, *words_in(container())));
+    if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(team_error_text(v.error, container()));
     // A failed refetch keeps the week on screen and says so.
-    if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words_in(container()))));
+    if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(team_error_text(v.error, container())));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     rebuild();
@@ -208,8 +209,8 @@ void SchedulePageModel::reload() {
       const bool had = suggestions_.has_value();
       if (v.has_value()) suggestions_ = *v.value;
       suggestions_error_.clear();
-      if (v.has_error() && !v.has_value() && !v.retrying) suggestions_error_ = q(attendance_error_text(v.error, *words_in(container())));
-      if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words_in(container()))));
+      if (v.has_error() && !v.has_value() && !v.retrying) suggestions_error_ = q(team_error_text(v.error, container()));
+      if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(team_error_text(v.error, container())));
       emit rosterChanged();
     });
   }
@@ -531,7 +532,7 @@ void SchedulePageModel::run(const std::string& key, Future<Done> call, const std
     if (busy_ == key) busy_.clear();
     emit rosterChanged();
   };
-  write<Done>(worded(std::move(call), words_in(container())), {kStaffPath}, [clear](const Done&) { clear(); },
+  write<Done>(worded(std::move(call), team_words(container())), {kStaffPath}, [clear](const Done&) { clear(); },
               WriteNotice{success, args}, [clear](std::exception_ptr) { clear(); });
 }
 

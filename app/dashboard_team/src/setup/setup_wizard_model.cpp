@@ -1,4 +1,5 @@
 #include "setup_wizard_model.h"
+#include "shared/team_calls.h"
 #include "shared/team_strings.h"
 
 #include "palvo/app/display/display_providers.h"
@@ -39,6 +40,7 @@ const char* kHints[] = {"kelmo.setupBranchesHintV2", "kelmo.setupEmployeesHint",
 }  // namespace
 
 SetupWizardModel::SetupWizardModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, &SetupWizardModel::wizardChanged);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
@@ -51,15 +53,15 @@ void SetupWizardModel::reload() {
   follow(branchesProvider, std::string(), [this](const auto&) { update(); });
   // A failed background read of what the wizard already shows gets a toast; the wizard keeps its data.
   follow(staffActiveEmployeesProvider, std::string(), [this](const auto& v) {
-    refresh_failed(people_watch_, v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), people_watch_, v.error, v.has_value(), v.retrying);
     update();
   });
   follow(staffWorkShiftsProvider, std::string(), [this](const auto& v) {
-    refresh_failed(shifts_watch_, v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), shifts_watch_, v.error, v.has_value(), v.retrying);
     update();
   });
   follow(staffAttendanceSettingsProvider, std::string(), [this](const auto& v) {
-    refresh_failed(settings_watch_, v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), settings_watch_, v.error, v.has_value(), v.retrying);
     update();
   });
   follow(setupDataProvider, std::string(), [this](const auto&) { update(); });
@@ -114,7 +116,7 @@ void SetupWizardModel::open_row(const std::optional<std::string>& id) {
 
 QString SetupWizardModel::loadError() const {
   if (progress_.ready || !error_) return QString();
-  return q(attendance_error_text(error_, *words_of(container())));
+  return q(team_error_text(error_, container()));
 }
 
 QVariantList SetupWizardModel::steps() const {
@@ -326,13 +328,6 @@ bool SetupWizardModel::fetching() const {
   Container& c = *container();
   return c.read(branchesProvider).loading || c.read(staffActiveEmployeesProvider).loading ||
          c.read(staffWorkShiftsProvider).loading || c.read(staffAttendanceSettingsProvider).loading;
-}
-
-void SetupWizardModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
-                                      bool retrying) {
-  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
-  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
-  notify(NoticeKind::Error, q(attendance_error_text(error, *words_of(container()))));
 }
 
 void SetupWizardModel::refresh() {

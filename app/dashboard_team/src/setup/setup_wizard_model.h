@@ -149,7 +149,6 @@ class SetupWizardModel : public ScreenModel {
   bool locating_ = false;
   std::optional<LocationFailure> locate_failure_;
   RefreshFailureWatch people_watch_, shifts_watch_, settings_watch_;
-  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
 };
 
 }  // namespace palvo::app::team

@@ -5,15 +5,19 @@
 // text), a capability held everywhere, and trimming typed text.
 
 #include "palvo/api/api_model.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/words.h"
 #include "palvo/app/state/container.h"
 #include "palvo/app/state/future.h"
 #include "palvo/app/team/team_text.h"
+#include "team_trim.h"
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace palvo::app::team {
@@ -27,8 +31,51 @@ inline std::shared_ptr<Words> words_in(Container* c) {
   return std::make_shared<BuiltInWords>();
 }
 
+// What a team failure's text needs, taken from the container by value: the
+// translator and the business zone's formats (a write's outcome may come
+// after its screen closed).
+struct TeamWords {
+  std::shared_ptr<Words> words;
+  std::optional<DashFormat> format;
+  std::string error_text(const std::exception_ptr& error, const FieldLabel& field_label = {}) const {
+    return attendance_error_text(error, *words, format ? &*format : nullptr, field_label);
+  }
+  std::string approvals_text(const std::exception_ptr& error) const {
+    return approvals_error_text(error, *words, format ? &*format : nullptr);
+  }
+};
+
+inline TeamWords team_words(Container* c) {
+  TeamWords out{words_in(c), std::nullopt};
+  if (c != nullptr) {
+    try {
+      out.format = c->read(formatProvider);
+    } catch (const std::exception&) {
+      // No time rules yet: the service's dates are shown as it wrote them.
+    }
+  }
+  return out;
+}
+
+// The one text of a failed staff call as the container's screens show it.
+inline std::string team_error_text(const std::exception_ptr& error, Container* c, const FieldLabel& field_label = {}) {
+  return team_words(c).error_text(error, field_label);
+}
+
+// The failure words of a team screen's writes and errors (use_failure_words_of).
+inline FailureText team_failure_words(Container& c) {
+  return [format = team_words(&c).format](const std::exception_ptr& error, const Words& words) {
+    return attendance_error_text(error, words, format ? &*format : nullptr);
+  };
+}
+inline FailureText approvals_failure_words(Container& c) {
+  return [format = team_words(&c).format](const std::exception_ptr& error, const Words& words) {
+    return approvals_error_text(error, words, format ? &*format : nullptr);
+  };
+}
+
 template <typename T>
-Future<T> worded(Future<T> call, std::shared_ptr<Words> words) {
+Future<T> worded(Future<T> call, TeamWords words) {
   return call.recover([words](std::exception_ptr error) -> T {
     int status = 0;
     try {
@@ -37,7 +84,7 @@ Future<T> worded(Future<T> call, std::shared_ptr<Words> words) {
       status = e.status();
     } catch (...) {
     }
-    throw ApiException(status, std::nullopt, attendance_error_text(error, *words));
+    throw WordedFailure(status, std::nullopt, words.error_text(error));
   });
 }
 
@@ -50,10 +97,5 @@ inline bool can_everywhere(Container* c, const char* key) {
   }
 }
 
-inline std::string trim(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 }  // namespace palvo::app::team

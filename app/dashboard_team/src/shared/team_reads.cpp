@@ -2,6 +2,7 @@
 #include "team_calls.h"
 #include "palvo/app/team/team_text.h"
 
+#include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -94,26 +95,30 @@ std::string refresh_failure_kind(const std::exception_ptr& error) {
 }
 
 namespace {
-using ToastLog = std::map<std::string, int64_t>;
+struct ShownToast {
+  int handle = 0;
+  int64_t at_ms = 0;
+};
+using ToastLog = std::map<std::string, ShownToast>;
 Provider<std::shared_ptr<ToastLog>> refreshToastLogProvider("refreshToastLogProvider",
                                                             [](Ref&) { return std::make_shared<ToastLog>(); });
-constexpr int64_t kToastMs = 4000;
+constexpr int64_t kToastMs = 4000;  // how long a toast stays by itself
 }  // namespace
 
-std::optional<std::string> refresh_failure_toast(Container* container, RefreshFailureWatch& watch,
-                                                 const std::exception_ptr& error, bool has_value, bool retrying) {
-  if (!watch.is_new_failure(error, has_value, retrying) || container == nullptr) return std::nullopt;
-  if (!take_refresh_toast_slot(*container, error, container->clock().now_ms())) return std::nullopt;
-  return attendance_error_text(error, *words_in(container));
-}
-
-bool take_refresh_toast_slot(Container& container, const std::exception_ptr& error, int64_t now_ms) {
-  auto log = container.read(refreshToastLogProvider);
+void show_refresh_failure(const QObject* screen, Container* container, RefreshFailureWatch& watch,
+                          const std::exception_ptr& error, bool has_value, bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container == nullptr) return;
+  auto sink = notice_sink_for(screen, container);
+  if (!sink) return;
+  auto log = container->read(refreshToastLogProvider);
   const std::string kind = refresh_failure_kind(error);
-  auto it = log->find(kind);
-  if (it != log->end() && now_ms - it->second < kToastMs) return false;
-  (*log)[kind] = now_ms;
-  return true;
+  const int64_t now = container->clock().now_ms();
+  if (auto it = log->find(kind); it != log->end()) {
+    if (now - it->second.at_ms < kToastMs) sink->dismiss(it->second.handle);
+    log->erase(it);
+  }
+  const int handle = sink->shown(NoticeKind::Error, QString::fromStdString(team_error_text(error, container)));
+  (*log)[kind] = ShownToast{handle, now};
 }
 
 std::string EmployeesKey::key_text() const {

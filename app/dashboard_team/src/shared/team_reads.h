@@ -6,6 +6,8 @@
 #include "palvo/api/staff_api.h"
 #include "palvo/app/state/container.h"
 
+#include <QObject>
+
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -74,15 +76,12 @@ class RefreshFailureWatch {
 
 // The toast kinds: "kelmo-refresh-429" for a service answering 429, else "kelmo-refresh-failed".
 std::string refresh_failure_kind(const std::exception_ptr& error);
-// Notes a refresh-failure toast of the error's kind at `now_ms`; false when
-// one of that kind is still on screen (shown less than 4 s ago), so the
-// window never stacks two toasts of one kind.
-bool take_refresh_toast_slot(Container& container, const std::exception_ptr& error, int64_t now_ms);
-// The text of the refresh-failure toast when a read of what a page already
-// shows failed anew (once per error, and not while one of its kind is still
-// on screen); none otherwise.
-std::optional<std::string> refresh_failure_toast(Container* container, RefreshFailureWatch& watch,
-                                                 const std::exception_ptr& error, bool has_value, bool retrying);
+// Tells the user, through the screen's notice sink, that a read of what a
+// page already shows failed anew (once per error). A toast of the same kind
+// shown less than 4 s ago (still on screen) is taken back first, so a newer
+// failure replaces it instead of stacking under it or being lost.
+void show_refresh_failure(const QObject* screen, Container* container, RefreshFailureWatch& watch,
+                          const std::exception_ptr& error, bool has_value, bool retrying);
 
 struct EmployeesKey {
   std::string org_id;

@@ -42,7 +42,21 @@ std::string weekday_text(const Json& v, const Words& words) {
   return value_text(v);
 }
 
-Json coded_vars(const Json& raw, const Words& words) {
+// A date or time the service named, shown in the business zone; as it came
+// when there is no format or it does not read as one.
+std::string when_text(const std::string& value, const DashFormat* format,
+                      std::string (*shown)(const DashFormat&, const std::string&)) {
+  if (format == nullptr) return value;
+  try {
+    return shown(*format, value);
+  } catch (const std::exception&) {
+    return value;
+  }
+}
+
+bool ends_with_at(const std::string& name) { return name.size() > 3 && name.compare(name.size() - 3, 3, "_at") == 0; }
+
+Json coded_vars(const Json& raw, const Words& words, const DashFormat* format) {
   const std::string sep = words.text("common.listSeparator", ", ");
   Json out = Json::object();
   for (const auto& [name, value] : raw.members()) {
@@ -60,8 +74,14 @@ Json coded_vars(const Json& raw, const Words& words) {
       std::string joined;
       for (const Json& d : value.items()) joined += (joined.empty() ? "" : sep) + value_text(d);
       coded = joined;
+    } else if (name == "date" && value.is_string()) {
+      coded = when_text(value.text(), format, [](const DashFormat& f, const std::string& v) { return f.fmt_date(v); });
+    } else if (name == "at" && value.is_string()) {
+      coded = when_text(value.text(), format,
+                        [](const DashFormat& f, const std::string& v) { return f.fmt_date_time_full(v); });
+    } else if (ends_with_at(name) && value.is_string()) {
+      coded = when_text(value.text(), format, [](const DashFormat& f, const std::string& v) { return f.fmt_time(v); });
     }
-    // Dates and times stay as the service wrote them: they are already readable texts.
     out.add(name, std::move(coded));
   }
   return out;
@@ -79,12 +99,13 @@ std::string without_kind(const std::string& message) {
 }  // namespace
 
 namespace {
-std::string text_of_refusal(const ApiException* e, const Words& words, const FieldLabel& field_label) {
+std::string text_of_refusal(const ApiException* e, const Words& words, const DashFormat* format,
+                            const FieldLabel& field_label) {
   Json raw = Json::object();
   if (e->details() && e->details()->is_object()) {
     if (const Json* v = e->details()->find("vars"); v != nullptr && v->is_object()) raw = *v;
   }
-  Json vars = coded_vars(raw, words);
+  Json vars = coded_vars(raw, words, format);
   const std::string code = e->code().value_or("");
   auto set_var = [&](const std::string& key, Json value) {
     for (auto& [k, v] : vars.members())
@@ -177,19 +198,22 @@ std::string text_of_refusal(const ApiException* e, const Words& words, const Fie
 }
 }  // namespace
 
-std::string attendance_error_text(const std::exception_ptr& error, const Words& words, const FieldLabel& field_label) {
+std::string attendance_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format,
+                                  const FieldLabel& field_label) {
   if (error) {
     try {
       std::rethrow_exception(error);
+    } catch (const WordedFailure& e) {
+      return e.message();
     } catch (const ApiException& e) {
-      return text_of_refusal(&e, words, field_label);
+      return text_of_refusal(&e, words, format, field_label);
     } catch (...) {
     }
   }
   return words.text("errors.unknown", "An unexpected error occurred.");
 }
 
-std::string approvals_error_text(const std::exception_ptr& error, const Words& words) {
+std::string approvals_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format) {
   if (error) {
     try {
       std::rethrow_exception(error);
@@ -215,7 +239,7 @@ std::string approvals_error_text(const std::exception_ptr& error, const Words& w
     } catch (...) {
     }
   }
-  return attendance_error_text(error, words);
+  return attendance_error_text(error, words, format);
 }
 
 std::string latin_digits(const std::string& text) {

@@ -69,7 +69,7 @@ std::string time_run(const std::string& start, const std::string& end) {
 }
 
 std::string shift_error_message(const std::exception_ptr& error, Container* c) {
-  return attendance_error_text(error, *words_in(c));
+  return team_error_text(error, c);
 }
 
 }  // namespace
@@ -77,6 +77,7 @@ std::string shift_error_message(const std::exception_ptr& error, Container* c) {
 // ---- The list ---------------------------------------------------------------------------------------
 
 WorkShiftsPageModel::WorkShiftsPageModel(QObject* parent) : ScreenModel(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, &WorkShiftsPageModel::listChanged);
 }
 
@@ -132,7 +133,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   const auto span = span_minutes(hhmm(s.start_time), hhmm(s.end_time));
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
-  if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("inputs.endsNextDay"));
+  if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("staff.endsNextDay"));
   parts.push_back(text("staff.graceBadge", shift_arg("n", s.grace_minutes)));
   parts.push_back(text("staff.otBadge", shift_arg("n", js_number(s.overtime_multiplier))));
   std::string branch;
@@ -184,7 +185,7 @@ QString WorkShiftsPageModel::nameOf(const QString& id) const {
 
 void WorkShiftsPageModel::remove(const QString& id) {
   if (container() == nullptr) return;
-  write(worded(api().staff().delete_work_shift(id.toStdString()), words_in(container())), {kStaffPath}, {},
+  write(worded(api().staff().delete_work_shift(id.toStdString()), team_words(container())), {kStaffPath}, {},
         WriteNotice{"staff.shiftDeleted"});
 }
 
@@ -202,6 +203,7 @@ void WorkShiftsPageModel::refetch() {
 // ---- The dialog -------------------------------------------------------------------------------------
 
 WorkShiftDialogModel::WorkShiftDialogModel(QObject* parent) : FormModel(parent) {
+  use_failure_words_of(team_failure_words);
   connect(this, &FormModel::savingChanged, this, &WorkShiftDialogModel::valuesChanged);
 }
 
@@ -471,7 +473,7 @@ void WorkShiftDialogModel::save() {
   emit valuesChanged();
   const api::UpsertWorkShiftRequest body = shift_body(v_);
   const std::string id = shift_id_;
-  auto words = words_in(container());
+  auto words = team_words(container());
   auto over = std::make_shared<bool>(false);
   run_steps({{"save",
               [this, body, id, words, over] {
@@ -492,7 +494,7 @@ void WorkShiftDialogModel::save() {
 
 // ---- The roster grid --------------------------------------------------------------------------------
 
-RosterGridModel::RosterGridModel(QObject* parent) : ScreenModel(parent) {}
+RosterGridModel::RosterGridModel(QObject* parent) : ScreenModel(parent) { use_failure_words_of(team_failure_words); }
 
 void RosterGridModel::reload() {
   shifts_.reset();
@@ -596,7 +598,7 @@ void RosterGridModel::setCell(const QString& employeeId, int day, const QString&
   busy_ = key;
   emit gridChanged();
   auto api = api_ptr();
-  auto words = words_in(container());
+  auto words = team_words(container());
   const std::string old_id = existing ? existing->id : std::string();
   // The new assignment is made first and the old one removed only after it
   // succeeded: a refused or failed pick leaves the person's cell as it was.

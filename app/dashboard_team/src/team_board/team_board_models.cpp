@@ -27,7 +27,7 @@ Json board_args(std::initializer_list<std::pair<const char*, Json>> pairs) {
 
 std::string board_ltr(const std::string& s) { return "\u2066" + s + "\u2069"; }
 
-std::string board_failure(const std::exception_ptr& error, Container* c) { return attendance_error_text(error, *words_in(c)); }
+std::string board_failure(const std::exception_ptr& error, Container* c) { return team_error_text(error, c); }
 
 template <typename T>
 std::optional<T> board_parse_record(const QVariantMap& m) {
@@ -47,7 +47,7 @@ using namespace team_board_view;
 // ---- The board ---------------------------------------------------------------------------------
 
 TeamBoardModel::TeamBoardModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return attendance_error_text(e, w); });
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
   connect(this, &ScreenModel::languageChanged, this, &TeamBoardModel::boardChanged);
 }
@@ -309,7 +309,7 @@ void TeamBoardModel::warm(const QString& what) {
 // ---- The flag dialog ---------------------------------------------------------------------------
 
 FlagDialogModel::FlagDialogModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return attendance_error_text(e, w); });
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, &FlagDialogModel::formChanged);
   connect(this, &ScreenModel::languageChanged, this, &FlagDialogModel::formChanged);
 }
@@ -461,7 +461,11 @@ void FlagDialogModel::send_body(const std::string& action, const std::optional<i
 // ---- The punch dialog --------------------------------------------------------------------------
 
 PunchDialogModel::PunchDialogModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return payroll::pay_error_text(e, w, payroll::ReasonFor::punchFor, false); });
+  use_failure_words_of([](Container& c) -> FailureText {
+    return [format = team_words(&c).format](const std::exception_ptr& e, const Words& w) {
+      return payroll::pay_error_text(e, w, format ? &*format : nullptr, payroll::ReasonFor::punchFor, false);
+    };
+  });
   connect(this, &ScreenModel::languageChanged, this, &PunchDialogModel::formChanged);
 }
 

@@ -51,7 +51,7 @@ StaffReportsModel::StaffReportsModel(QObject* parent)
     : ScreenModel(parent),
       first_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)),
       second_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)) {
-  use_failure_words([](const std::exception_ptr& e, const Words& w) { return attendance_error_text(e, w); });
+  use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
@@ -104,13 +104,6 @@ void StaffReportsModel::scope_changed(bool organisation) {
   }
 }
 
-void StaffReportsModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
-                                       bool retrying) {
-  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
-  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
-  notify(NoticeKind::Error, rq(attendance_error_text(error, *words_in(container()))));
-}
-
 void StaffReportsModel::reload() {
   has_value_ = failed_ = false;
   read_loading_ = false;
@@ -129,7 +122,7 @@ void StaffReportsModel::reload() {
     remember();
   }
   follow(staffAttendanceSettingsProvider, std::string(), [this](const AsyncValue<api::AttendanceSettings>& v) {
-    refresh_failed(settings_watch_, v.error, v.has_value(), v.retrying);
+    show_refresh_failure(this, container(), settings_watch_, v.error, v.has_value(), v.retrying);
     if (v.has_value()) {
       const bool changed = period_start_ != v.value->period_start_day;
       period_start_ = v.value->period_start_day;
@@ -153,10 +146,10 @@ void StaffReportsModel::reload() {
   }
   const ReportKey k = key();
   auto note = [this](bool value, bool loading, bool error, bool retrying, const std::exception_ptr& e) {
-    refresh_failed(read_watch_, e, value, retrying);
+    show_refresh_failure(this, container(), read_watch_, e, value, retrying);
     has_value_ = has_value_ || value;
     failed_ = error && !retrying;
-    read_error_ = failed_ ? rq(attendance_error_text(e, *words_in(container()))) : QString();
+    read_error_ = failed_ ? rq(team_error_text(e, container())) : QString();
     read_loading_ = loading;
     if (value && !loading && container() != nullptr) refreshed_at_ms_ = container()->clock().now_ms();
     rebuild();

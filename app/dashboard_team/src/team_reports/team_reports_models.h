@@ -120,7 +120,6 @@ class StaffReportsModel : public ScreenModel {
   QString read_error_;
   std::optional<int64_t> refreshed_at_ms_;
   // A background read of what the page already shows failed: one toast per error.
-  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
   RefreshFailureWatch settings_watch_, read_watch_;
 };
 

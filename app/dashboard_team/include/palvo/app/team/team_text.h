@@ -6,6 +6,7 @@
 
 #include "palvo/api/api_model.h"
 #include "palvo/api/staff_api.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/words.h"
 
 #include <cstdint>
@@ -17,13 +18,23 @@
 
 namespace palvo::app::team {
 
+// A failure that already carries the team's text for it (a call made with
+// that text, so that a toast shown after its screen closed reads it): its
+// message is shown as it is.
+class WordedFailure : public ApiException {
+ public:
+  using ApiException::ApiException;
+};
+
 // The label of a field name, or none when the caller has none for it.
 using FieldLabel = std::function<std::optional<std::string>(const std::string&)>;
 
 // The one text of a failed staff-service call: the translated text of the
 // service's code (with its variables made readable), else a text by status,
-// else the service's own words without their kind prefix.
-std::string attendance_error_text(const std::exception_ptr& error, const Words& words,
+// else the service's own words without their kind prefix. The dates and times
+// the service names are shown in `format` (the business zone's; as the
+// service wrote them when there is none or they do not read as dates).
+std::string attendance_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format,
                                   const FieldLabel& field_label = {});
 
 // The text of a failed read or decision of the approvals queue and the
@@ -31,7 +42,7 @@ std::string attendance_error_text(const std::exception_ptr& error, const Words& 
 // the owner may approve, of cancelling an approved request without a reason
 // and of an open shift already filled or cancelled, where the tables have it;
 // else the shared staff text above.
-std::string approvals_error_text(const std::exception_ptr& error, const Words& words);
+std::string approvals_error_text(const std::exception_ptr& error, const Words& words, const DashFormat* format);
 
 // Arabic-Indic and Eastern Arabic-Indic digits as ASCII digits.
 std::string latin_digits(const std::string& text);

@@ -20,6 +20,14 @@ class NoticeSink {
  public:
   virtual ~NoticeSink() = default;
   virtual void notice(NoticeKind kind, const QString& text) = 0;
+  // A notice that may be taken back later (a newer one of its kind replaces
+  // it): its handle, 0 when this sink cannot take notices back.
+  virtual int shown(NoticeKind kind, const QString& text) {
+    notice(kind, text);
+    return 0;
+  }
+  // Takes back a notice shown with shown(); nothing for 0 or one already gone.
+  virtual void dismiss(int handle) { (void)handle; }
 };
 
 // The sink the container hands out; none (the default) means the toasts of

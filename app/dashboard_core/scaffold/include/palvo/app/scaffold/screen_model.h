@@ -50,6 +50,9 @@ struct WriteNotice {
   static WriteNotice none() { return WriteNotice{std::string(), Json::object()}; }
 };
 
+// The words of a failure, as a screen shows it (see use_failure_words_of()).
+using FailureText = std::function<std::string(const std::exception_ptr& error, const Words& words)>;
+
 // The path prefixes a write changed; every read whose path starts with one reads again.
 using Invalidates = std::vector<std::string>;
 
@@ -123,6 +126,12 @@ class ScreenModel : public ViewModel {
   // write's outcome can still use it when the screen is gone.
   using FailureWords = std::string (*)(const std::exception_ptr& error, const Words& words);
   void use_failure_words(FailureWords words) { failure_words_ = words; }
+  // As use_failure_words(), for an area whose words need more of the
+  // container than its translator (the business zone's date formats): `make`
+  // runs when a write starts (and for error_text()), so the outcome holds
+  // what it needs by value when the screen is gone.
+  using FailureTextOf = FailureText (*)(Container& container);
+  void use_failure_words_of(FailureTextOf make) { failure_text_of_ = make; }
 
   api::DashboardApi& api() const;
   std::shared_ptr<api::DashboardApi> api_ptr() const;
@@ -271,6 +280,9 @@ class ScreenModel : public ViewModel {
   bool content_shown_ = false;
   int writes_in_flight_ = 0;
   FailureWords failure_words_ = nullptr;
+  FailureTextOf failure_text_of_ = nullptr;
+  // The failure words in force: the area's, made now from the container, or the plain ones.
+  FailureText failure_text() const;
   bool reloading_ = false;
   bool reload_again_ = false;
   std::shared_ptr<WriteTurns> turns_ = std::make_shared<WriteTurns>();
