@@ -308,7 +308,9 @@ const std::vector<QString> kListPages = {
     QStringLiteral("/orders"),          QStringLiteral("/staff/employees"),
     QStringLiteral("/customers"),       QStringLiteral("/inventory/ingredients"),
     QStringLiteral("/inventory/items"), QStringLiteral("/inventory/counts"),
-    QStringLiteral("/menu/items"),      QStringLiteral("/insights/profitability"),
+    QStringLiteral("/menu/items"),
+    // The profitability ledger (a row for each menu item's size) is the financial report's.
+    QStringLiteral("/reports/financial"), QStringLiteral("/insights/profitability"),
     QStringLiteral("/reports/operations/profitability"),
 };
 
