@@ -12,26 +12,43 @@
 // after it. Resident memory is printed after each walk: a page that leaks what
 // it made grows it walk after walk.
 //
+// On every page, each tab of its tab strips is chosen in turn (as a press
+// reports it) and timed to the first frame that shows the tab with its reads
+// answered, the demo's handler time taken out the same way.
+//
+// Then the demo's list tables (orders, employees, customers, ingredients with
+// their stock, stocktake lines and stock movements, menu items with their
+// sizes) are grown to ten times their rows, each copy a new record, and the
+// list pages over them are walked again the same way.
+//
 // The frames are rendered by Qt Quick's software renderer on the offscreen
 // platform. A page still loading after five seconds shows its first frame and
 // no content figure.
 
 #include "goal.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/mock_server.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "running_app.h"
 
 #include <QApplication>
+#include <QQmlEngine>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,19 +124,36 @@ struct Walker {
 
   void frame() const { (void)app.harness.window()->grabWindow(); }
 
-  Visit visit(const QString& path) {
-    Visit v;
-    const auto served_before = service.handler_time();
-    const double cpu_before = thread_cpu_ms();
-    // The wall time less the demo's handler time, though never less than the
-    // main thread's own work over the span: requests the page did not wait
-    // for (another page's prefetch, the live connection) are served meanwhile too.
-    auto program_ms = [&](const QElapsedTimer& t) {
+  // The program's own time since it was made: the wall time less the demo's
+  // handler time, though never less than the main thread's own work over the
+  // span, as requests the page did not wait for (another page's prefetch, the
+  // live connection) are served meanwhile too.
+  struct Span {
+    mock::DemoService& service;
+    std::chrono::nanoseconds served_before = service.handler_time();
+    double cpu_before = thread_cpu_ms();
+    QElapsedTimer t = started();
+    static QElapsedTimer started() {
+      QElapsedTimer timer;
+      timer.start();
+      return timer;
+    }
+    double wall_ms() const { return t.nsecsElapsed() / 1e6; }
+    double served_ms() const {
+      return std::chrono::duration<double, std::milli>(service.handler_time() - served_before).count();
+    }
+    double cpu_ms() const { return thread_cpu_ms() - cpu_before; }
+    double program_ms() const {
       const double served = std::chrono::duration<double, std::milli>(service.handler_time() - served_before).count();
       return std::max(t.nsecsElapsed() / 1e6 - served, thread_cpu_ms() - cpu_before);
-    };
-    QElapsedTimer t;
-    t.start();
+    }
+  };
+
+  Visit visit(const QString& path) {
+    Visit v;
+    Span span{service};
+    const QElapsedTimer& t = span.t;
+    auto program_ms = [&](const QElapsedTimer&) { return span.program_ms(); };
     app.shell()->navigate(path);
     QCoreApplication::processEvents();
     while (t.elapsed() < 5000) {
@@ -137,12 +171,153 @@ struct Walker {
       palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
     }
     if (v.first_ms < 0) v.first_ms = program_ms(t);
+    // Diagnosis: where a slow visit's time went.
+    if (std::getenv("PALVO_PAGES_BENCH_GROWTH") != nullptr && span.wall_ms() > 300)
+      std::printf("  %s: %.0f ms in all, the demo's handlers %.0f ms, the main thread's CPU %.0f ms\n",
+                  path.toUtf8().constData(), span.wall_ms(), span.served_ms(), span.cpu_ms());
     return v;
+  }
+
+  // The tab strips of the page shown (their rows of tabs), in the page's order.
+  std::vector<QQuickItem*> tab_rows() const {
+    std::vector<QQuickItem*> rows;
+    QObject* page = loaded_page();
+    if (!page) return rows;
+    for (auto* item : page->findChildren<QQuickItem*>()) {
+      if (QByteArray(item->metaObject()->className()).endsWith("DashTabRowItem") && item->isVisible())
+        rows.push_back(item);
+    }
+    return rows;
+  }
+
+  // Each tab of each strip on the page shown, chosen as a press reports it and
+  // timed to the first frame with the tab's reads answered; then the tab the
+  // page opened on is chosen again (not timed). Keyed "path › value".
+  std::vector<std::pair<QString, double>> switch_tabs(const QString& path) {
+    std::vector<std::pair<QString, double>> timed;
+    const std::vector<QQuickItem*> rows = tab_rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      QPointer<QQuickItem> row = rows[r];
+      const QVariant opened = row->property("selected");
+      std::vector<QVariant> values;
+      for (const QVariant& tab : row->property("tabs").toList()) {
+        const QVariantMap entry = tab.toMap();
+        if (entry.value(QStringLiteral("enabled"), true).toBool()) values.push_back(entry.value(QStringLiteral("value")));
+      }
+      values.push_back(opened);
+      for (size_t i = 0; i < values.size(); ++i) {
+        const QVariant& value = values[i];
+        if (!row || value == row->property("selected")) continue;
+        Span span{service};
+        QMetaObject::invokeMethod(row, "select", Q_ARG(QVariant, value));
+        QCoreApplication::processEvents();
+        double ms = -1;
+        while (span.t.elapsed() < 5000) {
+          QObject* page = loaded_page();
+          // A tab that opens a page of its own replaces the strip with that page's.
+          if ((!row || row->property("selected") == value) && page && content_ready(page)) {
+            frame();
+            ms = span.program_ms();
+            break;
+          }
+          palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
+        }
+        // The last turn puts back the tab the page opened on: not a figure.
+        if (i + 1 < values.size())
+          timed.emplace_back(path + QStringLiteral(" tab ") + value.toString() +
+                                 (rows.size() > 1 ? QStringLiteral(" (strip %1)").arg(r + 1) : QString()),
+                             ms);
+        if (!row) {
+          // The tab opened another page: back to this one (not timed), and on to the next walk.
+          (void)visit(path);
+          return timed;
+        }
+      }
+    }
+    return timed;
   }
 };
 
-void print_table(const std::vector<QString>& paths, const std::map<QString, Visit>& cold,
-                 const std::map<QString, std::vector<Visit>>& warm) {
+// The list tables the ten-times walk grows, each with the tables whose rows
+// belong to one of its records (by the field that names it): a copy of a
+// record takes a copy of each of them.
+struct Grown {
+  const char* table;
+  std::vector<std::pair<const char*, const char*>> children;  // table, field naming the record
+};
+const std::vector<Grown> kGrown = {
+    {"orders", {}},
+    {"employees", {}},
+    {"customers", {}},
+    {"org_ingredients",
+     {{"branch_stock", "org_ingredient_id"},
+      {"stocktake_items", "org_ingredient_id"},
+      {"stock_movements", "org_ingredient_id"}}},
+    {"menu_items", {{"item_sizes", "menu_item_id"}}},
+};
+
+// The demo's tables and their rows: a walk that only reads leaves them as
+// they were, so a table that grows tells of a page that writes as it opens.
+std::map<std::string, size_t> table_sizes(mock::DemoService& service) {
+  return service.with_server([](mock::MockServer& server) {
+    std::map<std::string, size_t> sizes;
+    for (const std::string& name : server.db().table_names()) sizes[name] = server.db().table(name).length();
+    return sizes;
+  });
+}
+
+// Grows each table to `times` its rows: every record copied under a new id,
+// with the rows that belong to it.
+void grow_tables(mock::MockDb& db, int times) {
+  for (const Grown& grown : kGrown) {
+    mock::MockTable& table = db.table(grown.table);
+    const std::vector<mock::Row> originals(table.view().begin(), table.view().end());
+    std::vector<std::vector<mock::Row>> children;
+    for (const auto& [name, field] : grown.children) {
+      const auto& rows = db.table(name).view();
+      children.emplace_back(rows.begin(), rows.end());
+    }
+    for (int copy = 1; copy < times; ++copy) {
+      std::map<std::string, std::string> renamed;
+      std::vector<mock::Row> made;
+      for (mock::Row row : originals) {
+        const std::string id = db.new_id(grown.table);
+        renamed[mock::text_of(row, "id").value_or("")] = id;
+        mock::set_member(row, "id", id);
+        made.push_back(std::move(row));
+      }
+      table.insert_all(made);
+      for (size_t c = 0; c < grown.children.size(); ++c) {
+        const auto& [name, field] = grown.children[c];
+        std::vector<mock::Row> rows;
+        for (mock::Row row : children[c]) {
+          const auto owner = renamed.find(mock::text_of(row, field).value_or(""));
+          if (owner == renamed.end()) continue;
+          mock::set_member(row, field, owner->second);
+          mock::set_member(row, "id", db.new_id(name));
+          rows.push_back(std::move(row));
+        }
+        db.table(name).insert_all(rows);
+      }
+    }
+  }
+}
+
+// The list pages the ten-times walk opens (those the sidebar shows).
+const std::vector<QString> kListPages = {
+    QStringLiteral("/orders"),          QStringLiteral("/staff/employees"),
+    QStringLiteral("/customers"),       QStringLiteral("/inventory/ingredients"),
+    QStringLiteral("/inventory/items"), QStringLiteral("/inventory/counts"),
+    QStringLiteral("/menu/items"),
+    // The profitability ledger (a row for each menu item's size) is the financial report's.
+    QStringLiteral("/reports/financial"), QStringLiteral("/insights/profitability"),
+    QStringLiteral("/reports/operations/profitability"),
+};
+
+// One table of pages (tab-separated; scripts/bench lays it out), the slowest
+// ten first, then the rest in the sidebar's order, and its goal's line.
+void print_table(const char* table, const char* goal, double limit, const std::vector<QString>& paths,
+                 const std::map<QString, Visit>& cold, const std::map<QString, std::vector<Visit>>& warm) {
   struct Row {
     QString path;
     double cold_content, first, content;
@@ -161,7 +336,7 @@ void print_table(const std::vector<QString>& paths, const std::map<QString, Visi
     rows.push_back({path, c.content_ms < 0 ? c.first_ms : c.content_ms, bench::median(first), bench::median(content),
                     seen});
   }
-  // The slowest ten first, then the rest in the sidebar's order.
+  if (rows.empty()) return;
   std::vector<Row> slowest = rows;
   std::stable_sort(slowest.begin(), slowest.end(), [](const Row& a, const Row& b) { return a.content > b.content; });
   slowest.resize(std::min<size_t>(10, slowest.size()));
@@ -170,20 +345,49 @@ void print_table(const std::vector<QString>& paths, const std::map<QString, Visi
     if (std::none_of(slowest.begin(), slowest.end(), [&](const Row& s) { return s.path == r.path; }))
       ordered.push_back(r);
   }
-  // One tab-separated line a page; scripts/bench lays them out as a table.
-  std::printf("pages\tPage\tFirst frame (ms)\tContent frame (ms)\tFirst walk, content (ms)\tContent <= 33 ms\n");
+  std::printf("%s\tPage\tFirst frame (ms)\tContent frame (ms)\tFirst walk, content (ms)\tContent <= %.0f ms\n", table,
+              limit);
   for (const Row& r : ordered) {
-    std::printf("pages\t%s\t%.1f\t%s%.1f\t%.1f\t%s\n", r.path.toUtf8().constData(), r.first,
+    std::printf("%s\t%s\t%.1f\t%s%.1f\t%.1f\t%s\n", table, r.path.toUtf8().constData(), r.first,
                 r.content_seen ? "" : "not seen; first frame ", r.content, r.cold_content,
-                r.content_seen && r.content <= 33 ? "yes" : "NO");
+                r.content_seen && r.content <= limit ? "yes" : "NO");
   }
   const Row& worst = slowest.front();
-  const int over = static_cast<int>(
-      std::count_if(rows.begin(), rows.end(), [](const Row& r) { return !r.content_seen || r.content > 33; }));
-  char now[200];
+  const int over = static_cast<int>(std::count_if(
+      rows.begin(), rows.end(), [&](const Row& r) { return !r.content_seen || r.content > limit; }));
+  char now[200], bound[32];
   std::snprintf(now, sizeof now, "slowest %s %.1f ms; %d of %zu pages over", worst.path.toUtf8().constData(),
                 worst.content, over, rows.size());
-  bench::report_goal("Every page, navigation to its content frame (demo sizes)", "-", now, "<= 33 ms", over == 0);
+  std::snprintf(bound, sizeof bound, "<= %.0f ms", limit);
+  bench::report_goal(goal, "-", now, bound, over == 0);
+}
+
+// The tab switches' table: each tab's median, the slowest ten first.
+void print_tabs(const std::map<QString, std::vector<double>>& tabs) {
+  std::vector<std::pair<QString, double>> rows;
+  for (const auto& [tab, times] : tabs) {
+    const bool seen = std::none_of(times.begin(), times.end(), [](double ms) { return ms < 0; });
+    rows.emplace_back(tab, seen ? bench::median(times) : -1);
+  }
+  if (rows.empty()) return;
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return (a.second < 0 ? 1e9 : a.second) > (b.second < 0 ? 1e9 : b.second);
+  });
+  std::printf("tabs\tTab\tContent frame (ms)\t<= 16 ms\n");
+  for (const auto& [tab, ms] : rows) {
+    if (ms < 0) {
+      std::printf("tabs\t%s\tnot seen in 5 s\tNO\n", tab.toUtf8().constData());
+    } else {
+      std::printf("tabs\t%s\t%.1f\t%s\n", tab.toUtf8().constData(), ms, ms <= 16 ? "yes" : "NO");
+    }
+  }
+  const int over = static_cast<int>(
+      std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r.second < 0 || r.second > 16; }));
+  char slowest[32] = "not seen", now[240];
+  if (rows.front().second >= 0) std::snprintf(slowest, sizeof slowest, "%.1f ms", rows.front().second);
+  std::snprintf(now, sizeof now, "slowest %s %s; %d of %zu tabs over", rows.front().first.toUtf8().constData(),
+                slowest, over, rows.size());
+  bench::report_goal("A tab switch to its content frame", "-", now, "<= 16 ms", over == 0);
 }
 
 }  // namespace
@@ -225,29 +429,112 @@ int main(int argc, char** argv) {
     }
     std::printf("%zu pages in the sidebar's order\n", paths.size());
     Walker walker{app, service};
+    // Every demo table read in now: a table first read during a walk would
+    // count as the program's memory.
+    std::map<std::string, size_t> seen_sizes = table_sizes(service);
+    // Walks `walk_paths` kWalks times: the first walk's figures apart (each
+    // page built for the first time), medians of the others; the tabs of each
+    // page opened on every walk and timed on those after the first when
+    // `tabs` is given.
+    auto walk_all = [&](const std::vector<QString>& walk_paths, std::map<QString, Visit>& cold,
+                        std::map<QString, std::vector<Visit>>& warm, std::map<QString, std::vector<double>>* tabs,
+                        std::vector<double>* memory) {
+      for (int walk = 0; walk < kWalks; ++walk) {
+        std::vector<std::pair<double, QString>> grew;  // resident memory a visit added, walks after the first
+        for (const QString& path : walk_paths) {
+          const double before = resident_mib();
+          const Visit v = walker.visit(path);
+          if (walk == 0) {
+            cold[path] = v;
+          } else {
+            warm[path].push_back(v);
+          }
+          // Every walk opens the tabs, so that the first builds what the
+          // others find (the memory after each walk is of the same pages).
+          if (tabs) {
+            for (const auto& [tab, ms] : walker.switch_tabs(path)) {
+              if (walk > 0) (*tabs)[tab].push_back(ms);
+            }
+          }
+          if (walk > 0) grew.emplace_back(resident_mib() - before, path);
+        }
+        // Diagnosis: PALVO_PAGES_BENCH_GROWTH=1 names the visits that added
+        // most to the resident memory on each walk after the first.
+        if (walk > 0 && std::getenv("PALVO_PAGES_BENCH_GROWTH") != nullptr) {
+          std::sort(grew.begin(), grew.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+          for (size_t i = 0; i < std::min<size_t>(8, grew.size()); ++i)
+            std::printf("  walk %d, %s added %.1f MiB\n", walk + 1, grew[i].second.toUtf8().constData(), grew[i].first);
+          // What of it the script engine's garbage and the allocator's free
+          // lists hold: the memory once both are cleared.
+          app.harness.engine().collectGarbage();
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          malloc_trim(0);
+          std::printf("  walk %d: resident memory %.1f MiB with the script garbage collected and freed memory returned\n",
+                      walk + 1, resident_mib());
+          // What the window holds: items and view-models by their class, the most numerous first.
+          std::map<std::string, int> held;
+          std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+            ++held[item->metaObject()->className()];
+            for (QQuickItem* child : item->childItems()) count(child);
+          };
+          count(app.harness.window()->contentItem());
+          for (QObject* o : app.root->findChildren<ViewModel*>()) ++held[std::string("(under the root) ") + o->metaObject()->className()];
+          std::vector<std::pair<int, std::string>> most;
+          int items = 0;
+          for (const auto& [name, n] : held) {
+            most.emplace_back(n, name);
+            items += n;
+          }
+          std::sort(most.rbegin(), most.rend());
+          std::printf("  walk %d: %d objects held by the window;", walk + 1, items);
+          for (size_t i = 0; i < std::min<size_t>(12, most.size()); ++i)
+            std::printf(" %s %d;", most[i].second.c_str(), most[i].first);
+          std::printf("\n");
+        }
+        if (memory) {
+          memory->push_back(resident_mib());
+          std::printf("after walk %d of %zu pages: resident memory %.1f MiB\n", walk + 1, walk_paths.size(),
+                      memory->back());
+          const auto sizes = table_sizes(service);
+          for (const auto& [name, rows] : sizes) {
+            const auto before = seen_sizes.find(name);
+            if (before != seen_sizes.end() && before->second != rows)
+              std::printf("  the demo's table %s: %zu rows, %zu after the walk before\n", name.c_str(), rows,
+                          before->second);
+          }
+          seen_sizes = sizes;
+        }
+        std::fflush(stdout);
+      }
+    };
     std::map<QString, Visit> cold;
     std::map<QString, std::vector<Visit>> warm;
+    std::map<QString, std::vector<double>> tabs;
     std::vector<double> memory;
-    for (int walk = 0; walk < kWalks; ++walk) {
-      for (const QString& path : paths) {
-        const Visit v = walker.visit(path);
-        if (walk == 0) {
-          cold[path] = v;
-        } else {
-          warm[path].push_back(v);
-        }
-      }
-      memory.push_back(resident_mib());
-      std::printf("after walk %d of %zu pages: resident memory %.1f MiB\n", walk + 1, paths.size(), memory.back());
-      std::fflush(stdout);
-    }
-    print_table(paths, cold, warm);
+    walk_all(paths, cold, warm, &tabs, &memory);
+    print_table("pages", "Every page, navigation to its content frame (demo sizes)", 33, paths, cold, warm);
     const double ratio = memory[2] / memory[0];
     char now[120];
     std::snprintf(now, sizeof now, "%.1f MiB after the third walk, %.1f after the first, %.3fx", memory[2],
                   memory[0], ratio);
     palvo::bench::report_goal("Memory after the third walk of every page", "after the first walk", now, "<= 1.05x",
                               ratio <= 1.05);
+    print_tabs(tabs);
+
+    // Ten times the demo's lists.
+    service.with_server([](mock::MockServer& server) {
+      grow_tables(server.db(), 10);
+      return 0;
+    });
+    std::vector<QString> lists;
+    for (const QString& path : kListPages) {
+      if (std::find(paths.begin(), paths.end(), path) != paths.end()) lists.push_back(path);
+    }
+    std::map<QString, Visit> cold_lists;
+    std::map<QString, std::vector<Visit>> warm_lists;
+    walk_all(lists, cold_lists, warm_lists, nullptr, nullptr);
+    print_table("lists", "Every list page at ten times the demo's sizes, navigation to its content frame", 50, lists,
+                cold_lists, warm_lists);
   }
   service.stop();
   return 0;

@@ -100,8 +100,8 @@ void floor_bench() {
       });
   std::printf("floor drag frame, 300 tables: %.2f ms (bare grid %.2f ms), goal < 16 ms: %s\n", frame.measure,
               frame.anchor, frame.measure < 16 ? "met" : "not met");
-  bench::report_ratio("floor drag frame (300 tables)", "bare grid painted",
-                      bench::versus(frame.measure, frame.anchor, "ms"), frame.ratio(), 16.0 / std::max(frame.anchor, 0.5));
+  bench::report_goal("The floor's drag frame with 300 tables", "the bare grid painted",
+                     bench::versus(frame.measure, frame.anchor, "ms"), "<= 16 ms", frame.measure <= 16);
 
   // 1,000 steps, each moving one table (all 300 reached), then undone to the cap.
   auto store = std::make_shared<FloorGeometry>(

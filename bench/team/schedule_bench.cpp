@@ -1,13 +1,15 @@
 // The schedule page as a person sees it, offscreen over the team demo with 80
 // people at one branch, every time measured to a rendered frame:
 //  - a week switch (the next-week button pressed) to the first frame that
-//    shows the new week's grid (goal: under 100 ms);
+//    shows the new week's grid (goal: at most 50 ms), with the demo's own
+//    answers during it (timed as they run) left out;
 //  - one person's day changed (a day stored over the standing week, the week
 //    read again) to the frame that shows it (goal: under 16 ms), with the
 //    demo's own answer timed apart so the screen's share is seen;
 //  - a bare frame of the same window, so that the ratios mean something.
 // Medians and ratios are printed after the run.
 
+#include "../support/goal.h"
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
@@ -54,11 +56,33 @@ namespace {
 
 constexpr int kPeople = 80;
 
+// The demo's server as the program's transport, with the time spent in it
+// (its handlers and the writing of their answers, on the calling thread)
+// counted, so that a figure can leave the demo's own work out.
+class TimedTransport final : public ApiTransport {
+ public:
+  explicit TimedTransport(std::shared_ptr<mock::MockServer> server) : server_(std::move(server)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    QElapsedTimer t;
+    t.start();
+    Future<ApiResponse> answer = server_->send(request);
+    served_ns_ += t.nsecsElapsed();
+    return answer;
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return server_->stream(request); }
+  double served_ms() const { return static_cast<double>(served_ns_) / 1e6; }
+
+ private:
+  std::shared_ptr<mock::MockServer> server_;
+  qint64 served_ns_ = 0;
+};
+
 struct Window {
   SystemClock clock;
   std::shared_ptr<Container> container = std::make_shared<Container>(clock);
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<TimedTransport> transport = std::make_shared<TimedTransport>(server);
   QQuickView view;
   QQmlComponent* schedule = nullptr;
   QQuickItem* page = nullptr;
@@ -78,7 +102,7 @@ struct Window {
     c.override_value(preferencesProvider,
                      std::shared_ptr<PreferencesGateway>(std::make_shared<testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
     c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
                                           qt_asset_reader(), {{"team", area_text_files("dashboard_team")}})));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
@@ -187,7 +211,7 @@ double median(std::vector<double> v) {
 }
 double ms_since(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
-std::vector<double> g_week, g_edit, g_answer, g_bare;
+std::vector<double> g_week, g_week_own, g_edit, g_answer, g_bare;
 std::unique_ptr<Window> g_window;
 Window& window() {
   if (!g_window) {
@@ -206,11 +230,13 @@ void BM_WeekSwitchToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const QString before = m->property("week").toString();
     QQuickItem* button = w.find(step > 0 ? QStringLiteral("schedule-next-week") : QStringLiteral("schedule-prev-week"));
+    const double served_before = w.transport->served_ms();
     QElapsedTimer t;
     t.start();
     QMetaObject::invokeMethod(button, "clicked");
     w.frames_until([&] { return m->property("week").toString() != before && w.rows_shown() == kPeople && !m->property("loading").toBool(); });
     g_week.push_back(ms_since(t));
+    g_week_own.push_back(ms_since(t) - (w.transport->served_ms() - served_before));
     step = -step;
   }
 }
@@ -287,11 +313,20 @@ int main(int argc, char** argv) {
   using namespace palvo::app;
   const double bare = median(g_bare);
   const double week = median(g_week);
+  const double week_own = median(g_week_own);
   const double edit = median(g_edit);
   std::printf("bare frame of the window: median %.2f ms\n", bare);
-  std::printf("schedule grid, 80 people x 7 days, week switch to its first frame: median %.2f ms, %.2fx the 100 ms goal, "
+  std::printf("schedule grid, 80 people x 7 days, week switch to its first frame: median %.2f ms, %.2fx the 50 ms goal, "
               "%.1fx a bare frame\n",
-              week, week / 100.0, bare > 0 ? week / bare : 0);
+              week, week / 50.0, bare > 0 ? week / bare : 0);
+  std::printf("the same, the demo's own answers left out (its handlers and the writing of their answers, timed "
+              "as they run): median %.2f ms\n",
+              week_own);
+  char now[120];
+  std::snprintf(now, sizeof now, "%.1f ms without the demo's answers, %.1f with them (bare frame %.2f ms)", week_own,
+                week, bare);
+  palvo::bench::report_goal("The schedule's week switch with 80 people, to its frame", "a bare frame of the window", now,
+                            "<= 50 ms", week_own <= 50);
   std::printf("one cell changed, the new week's answer to the next frame: median %.2f ms, %.2fx the 16 ms goal, %.1fx a "
               "bare frame (the demo's answer and the wait for it, apart: median %.2f ms)\n",
               edit, edit / 16.0, bare > 0 ? edit / bare : 0, median(g_answer));

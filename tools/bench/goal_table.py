@@ -36,6 +36,10 @@ GOALS = [
     ("3,000-row report answer decoded through the generated records", "the JSON reader alone", "<= 2.0x"),
     ("Every page, navigation to its content frame (demo sizes)", "-", "<= 33 ms"),
     ("Memory after the third walk of every page", "after the first walk", "<= 1.05x"),
+    ("Every list page at ten times the demo's sizes, navigation to its content frame", "-", "<= 50 ms"),
+    ("A tab switch to its content frame", "-", "<= 16 ms"),
+    ("The schedule's week switch with 80 people, to its frame", "a bare frame of the window", "<= 50 ms"),
+    ("The floor's drag frame with 300 tables", "the bare grid painted", "<= 16 ms"),
 ]
 
 
@@ -75,7 +79,8 @@ def from_sentences(text):
 
 def main(paths):
     measured = {}
-    pages = []
+    # The page tables of bench/pages (all pages, the list pages at ten times, the tabs), by their first field.
+    tables = {"pages": [], "lists": [], "tabs": []}
     for path in paths:
         try:
             with open(path, encoding="utf-8", errors="replace") as f:
@@ -86,16 +91,17 @@ def main(paths):
             parts = line.split("\t")
             if len(parts) == 6 and parts[0] == "goal":
                 measured[parts[1]] = (parts[3], parts[5] == "met")
-            elif len(parts) > 1 and parts[0] == "pages":
-                pages.append(tuple(parts[1:]))
+            elif len(parts) > 1 and parts[0] in tables:
+                tables[parts[0]].append(tuple(parts[1:]))
         for measure, value in from_sentences(text).items():
             measured.setdefault(measure, value)
 
     print_rows(goal_rows(measured))
-    if pages:
-        # The pages' own table (bench/pages), one row a page, the slowest ten first.
-        print()
-        print_rows(pages)
+    for rows in tables.values():
+        if rows:
+            # One row a page (or tab), the slowest ten first.
+            print()
+            print_rows(rows)
     return 0
 
 
