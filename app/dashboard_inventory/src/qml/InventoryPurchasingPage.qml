@@ -276,8 +276,8 @@ Item {
         function openFor(rec, trigger) {
             record = rec
             const list = []
-            if (suppliers.canEdit) list.push({ action: "edit", label: Tr.lang.t("inventory.suppliers.edit"), icon: "pencil" })
-            if (suppliers.canDelete) list.push({ action: "delete", label: Tr.lang.t("inventory.suppliers.delete"), icon: "trash-2", danger: true })
+            if (suppliers.canEdit) list.push({ action: "edit", label: Kit.lang.text("common.edit"), icon: "pencil" })
+            if (suppliers.canDelete) list.push({ action: "delete", label: Kit.lang.text("common.delete"), icon: "trash-2", danger: true })
             items = list
             anchor = trigger
             open()

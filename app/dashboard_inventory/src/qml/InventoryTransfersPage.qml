@@ -174,6 +174,8 @@ Item {
                 pageSize: 10
                 framed: true
                 emptyTitle: Tr.lang.t("inventory.transfers.noDifferences")
+                emptyMessage: Tr.lang.t("inventory.transfers.noDifferencesHint")
+                emptyIcon: "arrow-left-right"
                 loading: transfers.status === ViewModel.Loading
                 cellViews: ({ route: routeCell })
                 columns: [

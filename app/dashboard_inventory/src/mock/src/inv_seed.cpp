@@ -854,8 +854,61 @@ const std::vector<std::pair<std::string, std::vector<Json>>>& tables() {
   return t;
 }
 
+std::chrono::days seed_shift(const MockDb& db) {
+  const auto ahead = db.seed().now() - MockClock::default_now();
+  if (ahead <= Instant::duration::zero()) return std::chrono::days(0);
+  return std::chrono::floor<std::chrono::days>(ahead);
+}
+
+namespace {
+bool digits(std::string_view s, size_t at, size_t n) {
+  if (at + n > s.size()) return false;
+  for (size_t i = at; i < at + n; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+// "YYYY-MM-DD" alone.
+bool is_date_text(std::string_view s) {
+  return s.size() == 10 && digits(s, 0, 4) && s[4] == '-' && digits(s, 5, 2) && s[7] == '-' && digits(s, 8, 2);
+}
+// "YYYY-MM-DDTHH:MM:SS", an optional fraction, "Z".
+bool is_instant_text(std::string_view s) {
+  if (s.size() < 20 || !is_date_text(s.substr(0, 10)) || s[10] != 'T' || !digits(s, 11, 2) || s[13] != ':' ||
+      !digits(s, 14, 2) || s[16] != ':' || !digits(s, 17, 2) || s.back() != 'Z')
+    return false;
+  const std::string_view rest = s.substr(19, s.size() - 20);
+  return rest.empty() || (rest[0] == '.' && rest.size() > 1 && digits(rest, 1, rest.size() - 1));
+}
+void move_text(std::string& text, std::chrono::days shift) {
+  if (is_date_text(text)) {
+    if (const auto t = parse_iso(text + "T00:00:00Z")) text = iso(*t + shift).substr(0, 10);
+  } else if (is_instant_text(text)) {
+    const auto t = parse_iso(text);
+    if (!t) return;
+    std::string moved = iso(*t + shift);  // always with milliseconds
+    // A whole-day move keeps the milliseconds, so a text written without them stays so.
+    if (text.size() == 20 && moved.size() == 24 && moved.compare(19, 4, ".000") == 0) moved = moved.substr(0, 19) + "Z";
+    text = std::move(moved);
+  }
+}
+}  // namespace
+
+void move_to_present(Json& row, std::chrono::days shift) {
+  if (shift.count() == 0) return;
+  if (row.is_string()) {
+    std::string text = row.text();
+    move_text(text, shift);
+    if (text != row.text()) row = Json(std::move(text));
+  } else if (row.is_array()) {
+    for (Json& v : row.items()) move_to_present(v, shift);
+  } else if (row.is_object()) {
+    for (auto& [key, v] : row.members()) move_to_present(v, shift);
+  }
+}
+
 void load_into(MockDb& db) {
   if (db.has_table("branch_stock") && !db.table("branch_stock").is_empty()) return;
+  const std::chrono::days shift = seed_shift(db);
   // Another area may already have filled the catalogue of this organisation
   // (the menu's own ingredients): a seed category whose key the organisation
   // already uses is not added twice; its ingredients join the existing one.
@@ -888,6 +941,7 @@ void load_into(MockDb& db) {
             set_member(*scope, "category_id", remap[*id].first);
         }
       }
+      move_to_present(copy, shift);
       copies.push_back(std::move(copy));
     }
     db.table(name).insert_all(copies);
