@@ -95,7 +95,7 @@ Item {
             objectName: "comboEditorError"
             visible: page.shown === "accessError" || page.shown === "loadError"
             width: parent.width
-            title: page.shown === "accessError" ? Tr.lang.t("combos.accessLoadError") : Tr.lang.t("combos.loadError")
+            title: page.shown === "accessError" ? Tr.lang.t("shell.accessLoadError") : Tr.lang.t("combos.loadError")
             message: page.shown === "accessError" ? editor.gateError : editor.errorText
             canRetry: true
             onRetry: page.shown === "accessError" ? editor.retryPermissions() : editor.retry()
@@ -148,7 +148,7 @@ Item {
                             imageUrl: editor.imageUrl
                             localUrl: editor.pickedImageUrl
                             maxBytes: 5242880
-                            hint: editor.imageName.length > 0 ? editor.imageName : Tr.lang.t("combos.imageHint")
+                            hint: editor.imageName.length > 0 ? editor.imageName : Tr.lang.t("menu.imageHint")
                             error: editor.imageError
                             canRemove: editor.imageName.length > 0
                             onPickRequested: editor.chooseImage()
@@ -394,7 +394,7 @@ Item {
                 visible: editor.dirty && !editor.isNew
                 enabled: !editor.saving
                 variant: Kit.Ghost; size: Kit.Compact
-                text: Tr.lang.t("combos.editor.discard")
+                text: Tr.lang.t("combos.discard")
                 onClicked: editor.discard()
             }
             DashButton {

@@ -82,7 +82,7 @@ DashCard {
                         objectName: "count-saving"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: counter.loaded
-                        text: counter.saving ? Tr.lang.t("inventory.stocktakes.saving")
+                        text: counter.saving ? Tr.lang.t("common.saving")
                               : counter.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: counter.invalidCount }, counter.invalidCount)
                               : counter.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
                               : Tr.lang.t("inventory.stocktakes.saved")

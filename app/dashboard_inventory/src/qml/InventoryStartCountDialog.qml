@@ -103,7 +103,7 @@ DashDialog {
                         anchors.rightMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
                         icon.name: "x"
-                        label: Tr.lang.t("inventory.stocktakes.removeItem")
+                        label: Tr.lang.t("common.remove")
                         onClicked: form.removeItem(picked.modelData.id)
                     }
                 }
