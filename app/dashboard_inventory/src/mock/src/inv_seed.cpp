@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
@@ -867,28 +868,38 @@ bool digits(std::string_view s, size_t at, size_t n) {
     if (s[i] < '0' || s[i] > '9') return false;
   return true;
 }
-// "YYYY-MM-DD" alone.
-bool is_date_text(std::string_view s) {
-  return s.size() == 10 && digits(s, 0, 4) && s[4] == '-' && digits(s, 5, 2) && s[7] == '-' && digits(s, 8, 2);
+// "YYYY-MM-DD" at the start of the text.
+bool starts_with_date(std::string_view s) {
+  return digits(s, 0, 4) && s.size() > 7 && s[4] == '-' && digits(s, 5, 2) && s[7] == '-' && digits(s, 8, 2);
 }
 // "YYYY-MM-DDTHH:MM:SS", an optional fraction, "Z".
 bool is_instant_text(std::string_view s) {
-  if (s.size() < 20 || !is_date_text(s.substr(0, 10)) || s[10] != 'T' || !digits(s, 11, 2) || s[13] != ':' ||
+  if (s.size() < 20 || !starts_with_date(s) || s[10] != 'T' || !digits(s, 11, 2) || s[13] != ':' ||
       !digits(s, 14, 2) || s[16] != ':' || !digits(s, 17, 2) || s.back() != 'Z')
     return false;
-  const std::string_view rest = s.substr(19, s.size() - 20);
-  return rest.empty() || (rest[0] == '.' && rest.size() > 1 && digits(rest, 1, rest.size() - 1));
+  if (s.size() == 20) return true;
+  return s[19] == '.' && s.size() > 21 && digits(s, 20, s.size() - 21);
 }
 void move_text(std::string& text, std::chrono::days shift) {
-  if (is_date_text(text)) {
-    if (const auto t = parse_iso(text + "T00:00:00Z")) text = iso(*t + shift).substr(0, 10);
+  char buf[32];
+  if (text.size() == 10 && starts_with_date(text)) {
+    const auto t = parse_iso(text);
+    if (!t) return;
+    const CivilTime c = civil(*t + shift);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+    text = buf;
   } else if (is_instant_text(text)) {
     const auto t = parse_iso(text);
     if (!t) return;
-    std::string moved = iso(*t + shift);  // always with milliseconds
-    // A whole-day move keeps the milliseconds, so a text written without them stays so.
-    if (text.size() == 20 && moved.size() == 24 && moved.compare(19, 4, ".000") == 0) moved = moved.substr(0, 19) + "Z";
-    text = std::move(moved);
+    if (text.size() > 20) {
+      text = iso(*t + shift);
+      return;
+    }
+    // Written without a fraction: a whole-day move keeps it so.
+    const CivilTime c = civil(*t + shift);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second);
+    text = buf;
   }
 }
 }  // namespace

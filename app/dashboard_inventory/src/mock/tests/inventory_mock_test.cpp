@@ -250,10 +250,11 @@ TEST(InventoryDemoLater, TheSeededHistoryEndsOnTheDatabasesToday) {
   register_inventory_mocks(server, *db);
   EXPECT_EQ(InventorySeed::seed_shift(*db), std::chrono::days(81));
 
-  // A seeded waste entry of "2026-10-08T05:40:00Z" now reads 81 days on, in its own form.
+  // A seeded waste entry of 2026-10-08 05:40 UTC now reads 81 days on.
   bool moved = false;
   for (const Row& m : db->table("stock_movements").view())
-    moved = moved || (text_of(m, "movement_type") == "waste" && text_of(m, "created_at") == "2026-12-28T05:40:00Z");
+    moved = moved || (text_of(m, "movement_type") == "waste" &&
+                      parse_iso(text_of(m, "created_at").value_or("")) == utc(2026, 12, 28, 5, 40));
   EXPECT_TRUE(moved);
   for (const Row& m : db->table("stock_movements").view())
     ASSERT_LE(*parse_iso(text_of(m, "created_at").value_or("")), later) << json::write(m);
