@@ -256,7 +256,7 @@ Item {
                     }
                 }
                 columns: [
-                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
+                    { id: "name", label: Tr.lang.t("inventory.purchasing.supplier"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
                     { id: "contact", label: Tr.lang.t("inventory.purchasing.contactName"), flex: 1, minWidth: 128, searchable: true },
                     { id: "email", label: Tr.lang.t("inventory.purchasing.email"), flex: 1, minWidth: 128, searchable: true },
                     { id: "phone", label: Tr.lang.t("inventory.purchasing.phone"), flex: 1, minWidth: 128, searchable: true },

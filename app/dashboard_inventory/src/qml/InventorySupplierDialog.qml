@@ -39,7 +39,7 @@ DashDialog {
         }
         DashFormField {
             width: 464
-            label: Tr.lang.t("inventory.suppliers.name")
+            label: Tr.lang.t("inventory.purchasing.supplier")
             DashTextInput { id: nameInput; objectName: "supplier-name"; width: 464; value: form.name; onEdited: (text) => form.name = text }
         }
         DashFormField {
