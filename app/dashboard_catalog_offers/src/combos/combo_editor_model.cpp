@@ -464,7 +464,7 @@ void ComboEditorModel::save() {
                 container()->notifier(routerLocationProvider).go(target);
               }
             },
-            WriteNotice{isNew() ? "combos.created" : "combos.saved"});
+            WriteNotice{isNew() ? "combos.created" : "common.savedChanges"});
 }
 
 void ComboEditorModel::warmList() {

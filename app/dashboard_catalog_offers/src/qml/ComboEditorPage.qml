@@ -95,7 +95,7 @@ Item {
             objectName: "comboEditorError"
             visible: page.shown === "accessError" || page.shown === "loadError"
             width: parent.width
-            title: page.shown === "accessError" ? Tr.lang.t("combos.accessLoadError") : Tr.lang.t("combos.loadError")
+            title: page.shown === "accessError" ? Tr.lang.t("shell.accessLoadError") : Tr.lang.t("combos.loadError")
             message: page.shown === "accessError" ? editor.gateError : editor.errorText
             canRetry: true
             onRetry: page.shown === "accessError" ? editor.retryPermissions() : editor.retry()
@@ -148,7 +148,7 @@ Item {
                             imageUrl: editor.imageUrl
                             localUrl: editor.pickedImageUrl
                             maxBytes: 5242880
-                            hint: editor.imageName.length > 0 ? editor.imageName : Tr.lang.t("combos.imageHint")
+                            hint: editor.imageName.length > 0 ? editor.imageName : Tr.lang.t("menu.imageHint")
                             error: editor.imageError
                             canRemove: editor.imageName.length > 0
                             onPickRequested: editor.chooseImage()
@@ -189,6 +189,7 @@ Item {
                                 objectName: "comboCategory"
                                 width: parent.half
                                 label: Tr.lang.t("combos.col.category")
+                                hint: Tr.lang.t("combos.categoryHint")
                                 enabled: editor.canEdit
                                 value: editor.categoryId
                                 options: [{ value: "", label: Tr.lang.t("combos.noCategory") }].concat(editor.categoryOptions)
@@ -310,25 +311,44 @@ Item {
                             }
                         }
                     }
-                    Repeater {
-                        model: editor.econState === "ready" ? editor.econWarnings : []
-                        delegate: Rectangle {
-                            required property string modelData
-                            width: parent.width
-                            height: warn.implicitHeight + 20
-                            radius: 8
-                            color: Theme.toneSoft(Theme.Warning)
-                            Text { id: warn; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                    Column {
+                        objectName: "comboEconWarnings"
+                        width: parent.width
+                        spacing: 6
+                        visible: editor.econState === "ready" && editor.econWarnings.length > 0
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: Tr.lang.t("combos.econ.warnings")
+                        Repeater {
+                            model: editor.econState === "ready" ? editor.econWarnings : []
+                            delegate: Rectangle {
+                                required property string modelData
+                                width: parent.width
+                                height: warnRow.implicitHeight + 20
+                                radius: 8
+                                color: Theme.toneSoft(Theme.Warning)
+                                Row {
+                                    id: warnRow
+                                    x: 10; y: 10
+                                    width: parent.width - 20
+                                    spacing: 8
+                                    DashIcon { name: "alert-triangle"; size: 16; color: Theme.toneForeground(Theme.Warning) }
+                                    Text { width: parent.width - 24; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                                }
+                            }
                         }
                     }
-                    Text {
+                    Row {
                         visible: editor.econState === "ready" && editor.econWarnings.length === 0
-                        text: Tr.lang.t("combos.econ.noWarnings"); font: Theme.body; color: Theme.toneForeground(Theme.Success)
+                        spacing: 8
+                        DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "check-circle-2"; size: 16; color: Theme.toneForeground(Theme.Success) }
+                        Text { text: Tr.lang.t("combos.econ.noWarnings"); font: Theme.body; color: Theme.toneForeground(Theme.Success) }
                     }
-                    Text {
+                    Row {
                         visible: editor.econState === "ready"
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: Tr.lang.t("combos.econ.neverBlocks"); font: Theme.small; color: Theme.textSecondary
+                        width: parent.width
+                        spacing: 8
+                        DashIcon { name: "info"; size: 14; color: Theme.textSecondary }
+                        Text { width: parent.width - 22; wrapMode: Text.Wrap; text: Tr.lang.t("combos.econ.neverBlocks"); font: Theme.small; color: Theme.textSecondary }
                     }
                 }
             }
@@ -374,7 +394,7 @@ Item {
                 visible: editor.dirty && !editor.isNew
                 enabled: !editor.saving
                 variant: Kit.Ghost; size: Kit.Compact
-                text: Tr.lang.t("combos.editor.discard")
+                text: Tr.lang.t("combos.discard")
                 onClicked: editor.discard()
             }
             DashButton {

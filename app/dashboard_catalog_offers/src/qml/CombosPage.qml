@@ -52,7 +52,7 @@ Item {
                 objectName: "combosAccessError"
                 visible: combos.gate === "error"
                 width: parent.width
-                title: Tr.lang.t("combos.accessLoadError")
+                title: Tr.lang.t("shell.accessLoadError")
                 message: combos.gateError
                 canRetry: true
                 onRetry: combos.retryPermissions()

@@ -276,7 +276,7 @@ DashDialog {
                 DashButton {
                     objectName: "dealCancel"
                     variant: Kit.Outline
-                    text: form.canEdit ? Tr.lang.t("common.cancel") : Tr.lang.t("deals.close")
+                    text: form.canEdit ? Tr.lang.t("common.cancel") : Kit.lang.text("common.close")
                     onClicked: dialog.finish(false)
                 }
             }

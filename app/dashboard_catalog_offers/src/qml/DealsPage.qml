@@ -24,7 +24,7 @@ Item {
                 visible: deals.canEdit && deals.orgId.length > 0
                 size: Kit.Compact
                 icon.name: "plus"
-                text: Tr.lang.t("deals.add")
+                text: Tr.lang.t("deals.new")
                 onClicked: page.openDialog("new")
             }
         }
@@ -80,7 +80,7 @@ Item {
         DashButton {
             objectName: "dealsEmptyNew"
             icon.name: "plus"
-            text: Tr.lang.t("deals.add")
+            text: Tr.lang.t("deals.new")
             onClicked: page.openDialog("new")
         }
     }

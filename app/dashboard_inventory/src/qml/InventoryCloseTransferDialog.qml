@@ -40,7 +40,7 @@ DashDialog {
         }
         DashFormField {
             width: 472
-            label: Tr.lang.t("inventory.transfers.reason") + (dialog.declining ? "" : " (" + Tr.lang.t("inventory.transfers.optional") + ")")
+            label: Tr.lang.t("inventory.transfers.reason") + (dialog.declining ? "" : " (" + Kit.lang.text("common.optional") + ")")
             DashTextInput { objectName: "transfer-close-reason"; width: 472; value: dialog.reason; onEdited: (text) => dialog.reason = text }
         }
         Row {
@@ -58,7 +58,7 @@ DashDialog {
                     dialog.close()
                 }
             }
-            DashButton { objectName: "transfer-close-back"; variant: Kit.Outline; text: Tr.lang.t("inventory.transfers.back"); onClicked: dialog.close() }
+            DashButton { objectName: "transfer-close-back"; variant: Kit.Outline; text: Kit.lang.text("common.back"); onClicked: dialog.close() }
         }
     }
 }

@@ -82,7 +82,7 @@ DashCard {
                         objectName: "count-saving"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: counter.loaded
-                        text: counter.saving ? Tr.lang.t("inventory.stocktakes.saving")
+                        text: counter.saving ? Tr.lang.t("common.saving")
                               : counter.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: counter.invalidCount }, counter.invalidCount)
                               : counter.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
                               : Tr.lang.t("inventory.stocktakes.saved")
@@ -100,7 +100,7 @@ DashCard {
                         objectName: "count-progress"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Kit.lang.dashFigure(Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.lang.number(counter.countedCount), total: Kit.lang.number(counter.totalCount) }))
+                        text: Kit.lang.dashFigure(Tr.lang.t("inventory.stocktakes.progress", "", { done: Kit.lang.number(counter.countedCount), total: Kit.lang.number(counter.totalCount) }))
                         textFormat: Text.PlainText
                         font: Theme.mono; color: Theme.textMuted
                     }
@@ -298,7 +298,7 @@ DashCard {
                     columns: [
                         { label: Tr.lang.t("inventory.stocktakes.ingredient") },
                         { label: Tr.lang.t("inventory.stocktakes.bookStock"), width: 160, numeric: true },
-                        { label: Tr.lang.t("inventory.stocktakes.count"), width: 144, numeric: true },
+                        { label: Tr.lang.t("inventory.stocktakes.counted"), width: 144, numeric: true },
                         { label: Tr.lang.t("inventory.stocktakes.difference"), width: 128, numeric: true },
                         { label: Tr.lang.t("inventory.stocktakes.value"), width: 136, numeric: true },
                         { label: Tr.lang.t("inventory.stocktakes.reason"), width: 200 }
@@ -366,7 +366,7 @@ DashCard {
                                 invalid: line.invalid
                                 textDirection: Kit.LeftToRight
                                 enabled: counter.canEdit
-                                semanticLabel: Tr.lang.t("inventory.stocktakes.count") + " " + line.name
+                                semanticLabel: Tr.lang.t("inventory.stocktakes.counted") + " " + line.name
                                 onEdited: (text) => counter.setCount(line.id, text)
                             }
                         }

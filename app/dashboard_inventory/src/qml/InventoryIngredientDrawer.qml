@@ -120,7 +120,7 @@ DashSidePanel {
                         visible: form.canAdjust
                         variant: Kit.Secondary
                         loading: form.busy
-                        text: Tr.lang.t("inventory.catalog.save")
+                        text: Kit.lang.text("common.save")
                         onClicked: form.savePars()
                     }
                 }

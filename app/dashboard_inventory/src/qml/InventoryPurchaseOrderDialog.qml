@@ -147,7 +147,7 @@ DashDialog {
                                     objectName: "po-line-remove-" + line.index
                                     icon.name: "x"
                                     variant: Kit.Ghost
-                                    label: Tr.lang.t("inventory.purchasing.removeLine")
+                                    label: Tr.lang.t("common.remove")
                                     onClicked: form.removeLine(line.modelData.id)
                                 }
                             }

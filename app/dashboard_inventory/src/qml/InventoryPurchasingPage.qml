@@ -256,7 +256,7 @@ Item {
                     }
                 }
                 columns: [
-                    { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
+                    { id: "name", label: Tr.lang.t("inventory.purchasing.supplier"), flex: 1, minWidth: 128, phoneRole: "title", searchable: true },
                     { id: "contact", label: Tr.lang.t("inventory.purchasing.contactName"), flex: 1, minWidth: 128, searchable: true },
                     { id: "email", label: Tr.lang.t("inventory.purchasing.email"), flex: 1, minWidth: 128, searchable: true },
                     { id: "phone", label: Tr.lang.t("inventory.purchasing.phone"), flex: 1, minWidth: 128, searchable: true },
@@ -276,8 +276,8 @@ Item {
         function openFor(rec, trigger) {
             record = rec
             const list = []
-            if (suppliers.canEdit) list.push({ action: "edit", label: Tr.lang.t("inventory.suppliers.edit"), icon: "pencil" })
-            if (suppliers.canDelete) list.push({ action: "delete", label: Tr.lang.t("inventory.suppliers.delete"), icon: "trash-2", danger: true })
+            if (suppliers.canEdit) list.push({ action: "edit", label: Kit.lang.text("common.edit"), icon: "pencil" })
+            if (suppliers.canDelete) list.push({ action: "delete", label: Kit.lang.text("common.delete"), icon: "trash-2", danger: true })
             items = list
             anchor = trigger
             open()

@@ -84,7 +84,7 @@ DashDialog {
             layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
             spacing: 8
             DashButton { objectName: "receive-submit"; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.transfers.receive"); onClicked: form.receive() }
-            DashButton { objectName: "receive-cancel"; variant: Kit.Ghost; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "receive-cancel"; variant: Kit.Ghost; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -103,7 +103,7 @@ DashDialog {
                         anchors.rightMargin: 4
                         anchors.verticalCenter: parent.verticalCenter
                         icon.name: "x"
-                        label: Tr.lang.t("inventory.stocktakes.removeItem")
+                        label: Tr.lang.t("common.remove")
                         onClicked: form.removeItem(picked.modelData.id)
                     }
                 }
@@ -120,7 +120,7 @@ DashDialog {
                 text: Tr.lang.t("inventory.stocktakes.startCount")
                 onClicked: form.start()
             }
-            DashButton { variant: Kit.Secondary; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Secondary; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -39,7 +39,7 @@ DashDialog {
         }
         DashFormField {
             width: 464
-            label: Tr.lang.t("inventory.suppliers.name")
+            label: Tr.lang.t("inventory.purchasing.supplier")
             DashTextInput { id: nameInput; objectName: "supplier-name"; width: 464; value: form.name; onEdited: (text) => form.name = text }
         }
         DashFormField {
@@ -85,7 +85,7 @@ DashDialog {
             width: 464
             layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
             spacing: 8
-            DashButton { objectName: "supplier-save"; enabled: form.canSave; loading: form.busy; text: Tr.lang.t("inventory.suppliers.save"); onClicked: form.save() }
+            DashButton { objectName: "supplier-save"; enabled: form.canSave; loading: form.busy; text: Kit.lang.text("common.save"); onClicked: form.save() }
             DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }

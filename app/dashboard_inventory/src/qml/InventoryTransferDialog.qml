@@ -192,7 +192,7 @@ DashDialog {
                         objectName: "transfer-remove-" + line.index
                         anchors.verticalCenter: parent.verticalCenter
                         icon.name: "x"
-                        label: Tr.lang.t("inventory.purchasing.removeLine")
+                        label: Tr.lang.t("common.remove")
                         enabled: form.lines.length > 1
                         onClicked: form.removeLine(line.index)
                     }

@@ -98,7 +98,7 @@ DashSidePanel {
                             spacing: 8
                             Text { width: parent.width - (drawer.shown.showReceived ? 208 : 104); text: Tr.lang.t("inventory.transfers.ingredient"); font: Theme.smallStrong; color: Theme.textMuted }
                             Text { width: 96; horizontalAlignment: Text.AlignRight; text: drawer.shown.qtyHeader || ""; font: Theme.smallStrong; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { visible: !!drawer.shown.showReceived; width: 96; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.receivedColumn"); font: Theme.smallStrong; color: Theme.textMuted }
+                            Text { visible: !!drawer.shown.showReceived; width: 96; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.received"); font: Theme.smallStrong; color: Theme.textMuted }
                         }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                     }

@@ -158,7 +158,7 @@ Item {
                 }
                 columns: [
                     { id: "reference", label: Tr.lang.t("inventory.transfers.reference"), width: 80, phoneRole: "title" },
-                    { id: "date", label: Tr.lang.t("inventory.transfers.date"), width: 168 },
+                    { id: "date", label: Tr.lang.t("common.date"), width: 168 },
                     { id: "route", label: Tr.lang.t("inventory.transfers.direction"), flex: 2, minWidth: 172 },
                     { id: "items", label: Tr.lang.t("inventory.transfers.items"), flex: 2, minWidth: 144 },
                     { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 136 }
@@ -174,6 +174,8 @@ Item {
                 pageSize: 10
                 framed: true
                 emptyTitle: Tr.lang.t("inventory.transfers.noDifferences")
+                emptyMessage: Tr.lang.t("inventory.transfers.noDifferencesHint")
+                emptyIcon: "arrow-left-right"
                 loading: transfers.status === ViewModel.Loading
                 cellViews: ({ route: routeCell })
                 columns: [

@@ -69,9 +69,9 @@ DashDialog {
                 columns: [
                     { label: Tr.lang.t("inventory.stocktakes.ingredient") },
                     { label: Tr.lang.t("inventory.stocktakes.bookStock"), width: 136, numeric: true },
-                    { label: Tr.lang.t("inventory.stocktakes.count"), width: 104, numeric: true },
+                    { label: Tr.lang.t("inventory.stocktakes.counted"), width: 104, numeric: true },
                     { label: Tr.lang.t("inventory.stocktakes.difference"), width: 104, numeric: true },
-                    { label: Tr.lang.t("inventory.variance.value"), width: 128, numeric: true },
+                    { label: Tr.lang.t("inventory.stocktakes.value"), width: 128, numeric: true },
                     { label: Tr.lang.t("inventory.stocktakes.reason"), width: 144 }
                 ]
 

@@ -130,7 +130,7 @@ Item {
         onRetry: waste.retry()
         cellViews: ({ occurred_at: dateCell, ingredient_name: ingredientCell, created_by_name: byCell, source: sourceCell,
                       branch_name: branchCell, reason: reasonCell, quantity: quantityCell })
-        columns: [{ id: "occurred_at", label: Tr.lang.t("inventory.waste.when"), width: 208 }]
+        columns: [{ id: "occurred_at", label: Tr.lang.t("common.date"), width: 208 }]
             .concat(branchColumn ? [{ id: "branch_name", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 112 }] : [])
             .concat([
             { id: "ingredient_name", label: Tr.lang.t("inventory.waste.ingredient"), flex: 1, minWidth: 192, phoneRole: "title" },

@@ -289,7 +289,7 @@ ExcelConfig PurchasingModel::workbook() const {
       {text("inventory.purchasing.phone"), [dash](const S& s) { return LooseValue(s.phone.value_or(dash)); },
        ExcelColumnType::Text, 18},
       {text("inventory.stock.status"),
-       [this](const S& s) { return LooseValue(text(s.is_active ? "inventory.suppliers.active" : "inventory.suppliers.inactive")); },
+       [this](const S& s) { return LooseValue(text(s.is_active ? "common.active" : "common.inactive")); },
        ExcelColumnType::Text, 12}};
   config.file_base_name = "Palvo-Suppliers";
   const std::string title = text("inventory.purchasing.suppliers");
@@ -329,7 +329,7 @@ void PurchasingModel::cancelOrder(const QString& id) {
   if (!canEdit()) return;
   const std::string oid = id.toStdString();
   write<api::PurchaseOrder>([oid](api::DashboardApi& a) { return a.purchasing().cancel_purchase_order(oid); },
-                            stock_prefixes(), {}, WriteNotice{"inventory.purchasing.cancelled"});
+                            stock_prefixes(), {}, WriteNotice{"common.done"});
 }
 
 QVariantList PurchasingModel::buttonSets() const {

@@ -179,7 +179,7 @@ void InventorySettingsModel::deleteCategory(const QString& id, const QString& re
   if (!reassignTo.isEmpty()) target = reassignTo.toStdString();
   write<Done>(
       [org_id, cid, target](api::DashboardApi& a) { return a.inventory().delete_ingredient_category(cid, org_id, target); },
-      stock_prefixes(), [this](const Done&) { emit categoryDeleted(); }, WriteNotice{"inventory.settings.deleted"});
+      stock_prefixes(), [this](const Done&) { emit categoryDeleted(); }, WriteNotice{"common.done"});
 }
 
 }  // namespace palvo::app::inventory

@@ -42,7 +42,7 @@ void SuppliersModel::reload() {
                      {"email", supq(s.email.value_or("\xe2\x80\x94"))},
                      {"phone", supq(s.phone.value_or("\xe2\x80\x94"))},
                      {"active", s.is_active},
-                     {"state", qtext(s.is_active ? "inventory.suppliers.active" : "inventory.suppliers.inactive")}});
+                     {"state", qtext(s.is_active ? "common.active" : "common.inactive")}});
     }
     rows_.setRows(std::move(out));
   });
@@ -56,7 +56,7 @@ void SuppliersModel::remove(const QString& id) {
   if (!canDelete()) return;
   const std::string sid = id.toStdString();
   write<api::Done>([sid](api::DashboardApi& a) { return a.purchasing().delete_supplier(sid); }, stock_prefixes(), {},
-                    WriteNotice{"inventory.suppliers.deleted"});
+                    WriteNotice{"common.done"});
 }
 
 SupplierDialogModel::SupplierDialogModel(QObject* parent) : ScreenModel(parent) {}
@@ -142,7 +142,7 @@ void SupplierDialogModel::save() {
     optional_text(body, body.phone, "phone", phone_);
     const std::string org_id = org();
     write<api::Supplier>([body, org_id](api::DashboardApi& a) { return a.purchasing().create_supplier(body, org_id); },
-                         stock_prefixes(), done, WriteNotice{"inventory.suppliers.saved"});
+                         stock_prefixes(), done, WriteNotice{"common.savedChanges"});
     return;
   }
   api::UpdateSupplierRequest body;
@@ -153,7 +153,7 @@ void SupplierDialogModel::save() {
   optional_text(body, body.phone, "phone", phone_);
   const std::string id = id_;
   write<api::Supplier>([body, id](api::DashboardApi& a) { return a.purchasing().update_supplier(body, id); },
-                       stock_prefixes(), done, WriteNotice{"inventory.suppliers.saved"});
+                       stock_prefixes(), done, WriteNotice{"common.savedChanges"});
 }
 
 }  // namespace palvo::app::inventory

@@ -95,7 +95,7 @@ ExcelConfig WasteModel::workbook(const std::vector<api::StockMovement>& log) con
   };
   using M = api::StockMovement;
   const std::vector<ExcelColumn<M>> columns = {
-      {text("inventory.waste.when"), [](const M& m) { return LooseValue(Instant(m.occurred_at.value_or(m.created_at))); },
+      {text("common.date"), [](const M& m) { return LooseValue(Instant(m.occurred_at.value_or(m.created_at))); },
        ExcelColumnType::DateTime, 20},
       {text("inventory.waste.receivedColumn"),
        [](const M& m) {

@@ -352,7 +352,7 @@ ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& tran
   const std::vector<ExcelColumn<Line>> columns = {
       {text("inventory.transfers.reference"), [](const Line& r) { return LooseValue(r.t->reference); },
        ExcelColumnType::Text, 10},
-      {text("inventory.transfers.date"), [](const Line& r) { return LooseValue(Instant(r.t->created.at)); },
+      {text("common.date"), [](const Line& r) { return LooseValue(Instant(r.t->created.at)); },
        ExcelColumnType::DateTime, 20},
       {text("inventory.stock.status"),
        [this](const Line& r) { return LooseValue(status_label(r.t->status.wire())); },

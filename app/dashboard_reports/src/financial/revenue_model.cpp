@@ -155,7 +155,7 @@ QVariantList RevenueModel::tip(const QString& chart, int index) const {
     out << QVariantMap{{"label", qtext(key)}, {"value", value}, {"strong", strong}, {"gap", gap}};
   };
   if (chart == QLatin1String("discounts")) {
-    line("insights.revenue.discounts", money(p.discount));
+    line("nav.discounts", money(p.discount));
     return out;
   }
   if (peak()) {

@@ -13,9 +13,10 @@ std::string col(const TextOf& text, const char* key) {
   static const std::map<std::string, std::string> keys = {
       {"aov", "analytics.aov"},           {"items", "analytics.itemsSold"},   {"itemsPerOrder", "analytics.itemsPerOrder"},
       {"name", "common.name"},            {"orders", "dashboard.orders"},     {"sold", "analytics.sold"},
-      {"totalSold", "analytics.totalSold"}, {"voidRate", "analytics.voidRate"}, {"voided", "orders.voided"}};
-  const auto k = keys.find(key);
-  return text(k != keys.end() ? k->second : std::string("reports.operations.columns.") + key, Json::object());
+      {"totalSold", "analytics.totalSold"}, {"voidRate", "analytics.voidRate"}, {"voided", "orders.voided"},
+      {"teller", "tills.teller"},         {"waiter", "tills.waiter"},         {"branch", "nav.branches"},
+      {"tills", "nav.tills"}};
+  return text(keys.at(key), Json::object());
 }
 std::string sheet_name(const TextOf& text, const char* key) {
   static const std::map<std::string, std::string> keys = {{"addons", "analytics.addonSales"},

@@ -60,7 +60,7 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
                        {"icon", icon}};
   };
   figures_ = {figure("revenue", "dashboard.revenue", revenue, true, "neutral", "coins"),
-              figure("tax", "reports.operations.figures.tax", r ? r->total_tax : 0, true, "info", "percent"),
+              figure("tax", "orders.tax", r ? r->total_tax : 0, true, "info", "percent"),
               figure("orders", "dashboard.orders", orders, false, "accent", "receipt"),
               figure("line_items", "analytics.itemsSold", r ? r->total_line_items.value_or(0) : 0, false, "info",
                      "shopping-basket"),

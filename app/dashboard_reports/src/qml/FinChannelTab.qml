@@ -43,7 +43,7 @@ Column {
     DashChartCard {
         objectName: "finChannelTableCard"
         width: tab.width
-        title: Tr.lang.t("insights.channels.details")
+        title: Tr.lang.t("analytics.channelDetails")
         DashDataTable {
             objectName: "finChannelTable"
             width: parent.width
@@ -58,10 +58,10 @@ Column {
             onRetry: channels.retry()
             emptyTitle: Tr.lang.t("analytics.noData")
             columns: [
-                { id: "channel", label: Tr.lang.t("insights.channels.channel"), flex: 1, minWidth: 120, phoneRole: "title" },
-                { id: "orders", label: Tr.lang.t("insights.channels.orders"), numeric: true, flex: 1, minWidth: 120 },
-                { id: "revenue", label: Tr.lang.t("insights.columns.revenue"), numeric: true, flex: 1, minWidth: 120 },
-                { id: "aov", label: Tr.lang.t("insights.channels.aov"), numeric: true, flex: 1, minWidth: 120 }
+                { id: "channel", label: Tr.lang.t("orders.channel"), flex: 1, minWidth: 120, phoneRole: "title" },
+                { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 120 },
+                { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 },
+                { id: "aov", label: Tr.lang.t("analytics.aov"), numeric: true, flex: 1, minWidth: 120 }
             ]
         }
     }

@@ -20,6 +20,8 @@ DashDataTable {
     canRetry: true
     onRetry: model.retry()
     emptyTitle: Tr.lang.t("inventory.reports.noDataPeriod")
+    emptyMessage: Tr.lang.t("inventory.reports.noCostTrend")
+    emptyIcon: "trending-up"
     columns: [
         { id: "ingredient", label: Tr.lang.t("inventory.reports.ingredient"), flex: 2, minWidth: 160, phoneRole: "title" },
         { id: "supplier", label: Tr.lang.t("inventory.reports.supplier"), flex: 2, minWidth: 140 },

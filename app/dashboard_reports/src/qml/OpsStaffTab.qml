@@ -90,14 +90,14 @@ Column {
                 onRetry: staff.retry()
                 emptyTitle: Tr.lang.t("analytics.noData")
                 columns: tab.kind === "tellers" ? [
-                    { id: "name", label: Tr.lang.t("reports.operations.columns.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
+                    { id: "name", label: Tr.lang.t("tills.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
                     { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 80 },
                     { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 },
                     { id: "aov", label: Tr.lang.t("analytics.aov"), numeric: true, flex: 1, minWidth: 120 },
                     { id: "voided", label: Tr.lang.t("orders.voided"), numeric: true, flex: 1, minWidth: 96 },
-                    { id: "tills", label: Tr.lang.t("reports.operations.columns.tills"), numeric: true, flex: 1, minWidth: 80 }
+                    { id: "tills", label: Tr.lang.t("nav.tills"), numeric: true, flex: 1, minWidth: 80 }
                 ] : tab.kind === "waiters" ? [
-                    { id: "name", label: Tr.lang.t("reports.operations.columns.waiter"), flex: 2, minWidth: 120, phoneRole: "title" },
+                    { id: "name", label: Tr.lang.t("tills.waiter"), flex: 2, minWidth: 120, phoneRole: "title" },
                     { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 80 },
                     { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 },
                     { id: "aov", label: Tr.lang.t("analytics.aov"), numeric: true, flex: 1, minWidth: 120 },
@@ -105,7 +105,7 @@ Column {
                     { id: "ipo", label: Tr.lang.t("analytics.itemsPerOrder"), numeric: true, flex: 1, minWidth: 96 },
                     { id: "voided", label: Tr.lang.t("orders.voided"), numeric: true, flex: 1, minWidth: 96 }
                 ] : [
-                    { id: "name", label: Tr.lang.t("reports.operations.columns.branch"), flex: 2, minWidth: 120, phoneRole: "title" },
+                    { id: "name", label: Tr.lang.t("nav.branches"), flex: 2, minWidth: 120, phoneRole: "title" },
                     { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 80 },
                     { id: "revenue", label: Tr.lang.t("dashboard.revenue"), numeric: true, flex: 1, minWidth: 120 },
                     { id: "aov", label: Tr.lang.t("analytics.aov"), numeric: true, flex: 1, minWidth: 120 },

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
@@ -854,8 +855,71 @@ const std::vector<std::pair<std::string, std::vector<Json>>>& tables() {
   return t;
 }
 
+std::chrono::days seed_shift(const MockDb& db) {
+  const auto ahead = db.seed().now() - MockClock::default_now();
+  if (ahead <= Instant::duration::zero()) return std::chrono::days(0);
+  return std::chrono::floor<std::chrono::days>(ahead);
+}
+
+namespace {
+bool digits(std::string_view s, size_t at, size_t n) {
+  if (at + n > s.size()) return false;
+  for (size_t i = at; i < at + n; ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
+  return true;
+}
+// "YYYY-MM-DD" at the start of the text.
+bool starts_with_date(std::string_view s) {
+  return digits(s, 0, 4) && s.size() > 7 && s[4] == '-' && digits(s, 5, 2) && s[7] == '-' && digits(s, 8, 2);
+}
+// "YYYY-MM-DDTHH:MM:SS", an optional fraction, "Z".
+bool is_instant_text(std::string_view s) {
+  if (s.size() < 20 || !starts_with_date(s) || s[10] != 'T' || !digits(s, 11, 2) || s[13] != ':' ||
+      !digits(s, 14, 2) || s[16] != ':' || !digits(s, 17, 2) || s.back() != 'Z')
+    return false;
+  if (s.size() == 20) return true;
+  return s[19] == '.' && s.size() > 21 && digits(s, 20, s.size() - 21);
+}
+void move_text(std::string& text, std::chrono::days shift) {
+  char buf[32];
+  if (text.size() == 10 && starts_with_date(text)) {
+    const auto t = parse_iso(text);
+    if (!t) return;
+    const CivilTime c = civil(*t + shift);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", c.year, c.month, c.day);
+    text = buf;
+  } else if (is_instant_text(text)) {
+    const auto t = parse_iso(text);
+    if (!t) return;
+    if (text.size() > 20) {
+      text = iso(*t + shift);
+      return;
+    }
+    // Written without a fraction: a whole-day move keeps it so.
+    const CivilTime c = civil(*t + shift);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second);
+    text = buf;
+  }
+}
+}  // namespace
+
+void move_to_present(Json& row, std::chrono::days shift) {
+  if (shift.count() == 0) return;
+  if (row.is_string()) {
+    std::string text = row.text();
+    move_text(text, shift);
+    if (text != row.text()) row = Json(std::move(text));
+  } else if (row.is_array()) {
+    for (Json& v : row.items()) move_to_present(v, shift);
+  } else if (row.is_object()) {
+    for (auto& [key, v] : row.members()) move_to_present(v, shift);
+  }
+}
+
 void load_into(MockDb& db) {
   if (db.has_table("branch_stock") && !db.table("branch_stock").is_empty()) return;
+  const std::chrono::days shift = seed_shift(db);
   // Another area may already have filled the catalogue of this organisation
   // (the menu's own ingredients): a seed category whose key the organisation
   // already uses is not added twice; its ingredients join the existing one.
@@ -888,6 +952,7 @@ void load_into(MockDb& db) {
             set_member(*scope, "category_id", remap[*id].first);
         }
       }
+      move_to_present(copy, shift);
       copies.push_back(std::move(copy));
     }
     db.table(name).insert_all(copies);

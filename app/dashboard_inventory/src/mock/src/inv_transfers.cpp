@@ -368,6 +368,7 @@ void seed(MockDb& db) {
     for (const auto& [g, q] : found) lines.push(line(id, std::to_string(++n), *g, q));
     row.add("lines", std::move(lines));
     sort_lines(row);
+    InventorySeed::move_to_present(row, InventorySeed::seed_shift(db));
     table.insert(row, false);
   }
 }

@@ -2,6 +2,7 @@
 // settings, and refusals that leave every table as it was.
 #include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,51 @@ TEST_F(InventoryDemo, WasteReportByReasonAndIngredient) {
                   .empty());
   EXPECT_EQ(call("GET", "/reports/branches/" + zamalek + "/waste-report", std::nullopt, {{"from", "soon"}}).status,
             400);
+}
+
+// The running demo starts its clock at the wall clock: the stock history,
+// written for the fixed present, moves forward by whole days with it, so this
+// week's waste is in this week's report and the log and the report agree.
+TEST(InventoryDemoLater, TheSeededHistoryEndsOnTheDatabasesToday) {
+  const Instant later = MockClock::default_now() + std::chrono::days(81) + std::chrono::hours(10);
+  auto seed = std::make_shared<const MockSeed>(later);
+  auto db = std::make_shared<MockDb>(MockClock(later), seed);
+  MockServer server(db, Persona::owner);
+  register_core_mocks(server, *db);
+  register_inventory_mocks(server, *db);
+  EXPECT_EQ(InventorySeed::seed_shift(*db), std::chrono::days(81));
+
+  // A seeded waste entry of 2026-10-08 05:40 UTC now reads 81 days on.
+  bool moved = false;
+  for (const Row& m : db->table("stock_movements").view())
+    moved = moved || (text_of(m, "movement_type") == "waste" &&
+                      parse_iso(text_of(m, "created_at").value_or("")) == utc(2026, 12, 28, 5, 40));
+  EXPECT_TRUE(moved);
+  for (const Row& m : db->table("stock_movements").view())
+    ASSERT_LE(*parse_iso(text_of(m, "created_at").value_or("")), later) << json::write(m);
+  // The expected delivery of an open order stays the end of a day, with its milliseconds.
+  bool po = false;
+  for (const Row& o : db->table("purchase_orders").view())
+    po = po || text_of(o, "expected_at") == "2026-12-28T20:59:59.999Z";
+  EXPECT_TRUE(po);
+  // Seeded transfers move too (t6 was requested on 2026-10-07).
+  bool transfer = false;
+  for (const Row& t : db->table("stock_transfers").view())
+    if (const Json* c = member(t, "created"); c && c->is_object())
+      transfer = transfer || text_of(*c, "at").value_or("").starts_with("2026-12-27T09:10:00");
+  EXPECT_TRUE(transfer);
+
+  // The last seven days of the database's clock hold the seeded waste of that week.
+  ApiRequest r{"GET", "/reports/branches/" + SeedIds::zamalek() + "/waste-report", {}, std::nullopt, {}, {}};
+  r.query.set("from", {iso(later - std::chrono::days(7))});
+  r.query.set("to", {iso(later)});
+  const MockResponse m = server.dispatch(r, Persona::owner);
+  ASSERT_EQ(m.status, 200) << m.body;
+  EXPECT_FALSE(json::parse(m.body).value().items().empty());
+
+  // At the fixed present nothing moves.
+  auto plain = std::make_shared<MockDb>();
+  EXPECT_EQ(InventorySeed::seed_shift(*plain), std::chrono::days(0));
 }
 
 // Registering twice over one database keeps one seed; a category made later is
