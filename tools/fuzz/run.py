@@ -76,6 +76,12 @@ def run_target(target, args):
     os.makedirs(corpus, exist_ok=True)
     seeds = os.path.join(work, "seeds")
     result = {"name": name, "executions": 0, "per_second": 0, "coverage": 0, "failures": 0, "note": ""}
+    # A target the build has not made (a partial build) is a failure of its
+    # row, not of the whole run.
+    if not os.access(target["program"], os.X_OK):
+        result["failures"] = 1
+        result["note"] = f"not built: {target['program']}"
+        return result
     try:
         copy_seeds(target, seeds)
     except (OSError, subprocess.SubprocessError) as e:
