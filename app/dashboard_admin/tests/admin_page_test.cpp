@@ -1107,26 +1107,6 @@ TEST(AdminBranchBuilder, AnotherBranchsPlanIsFittedIntoView) {
   EXPECT_DOUBLE_EQ(s.canvas->viewScale(), mine);
 }
 
-// A transport that holds back the reads of one path until the test lets them go.
-struct HeldReads final : ApiTransport {
-  std::shared_ptr<mock::MockServer> server;
-  std::string path;
-  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    if (request.method == "GET" && request.path == path) {
-      held.emplace_back(request, Promise<ApiResponse>());
-      return held.back().second.future();
-    }
-    return server->send(request);
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return server->stream(request); }
-  void release() {
-    auto waiting = std::move(held);
-    held.clear();
-    for (auto& [request, promise] : waiting) promise.complete_from(server->send(request));
-  }
-};
-
 // The versions menu marks the plan view's version as current whichever answer
 // comes first, and says it is loading until its list arrives.
 TEST(AdminBranchBuilder, TheCurrentVersionIsMarkedWhicheverAnswerComesFirst) {
@@ -1142,9 +1122,9 @@ TEST(AdminBranchBuilder, TheCurrentVersionIsMarkedWhicheverAnswerComesFirst) {
     AdminWorld world;
     // Otherwise the versions are held back until the plan view is in, and the
     // menu says it is loading meanwhile.
-    auto held = std::make_shared<HeldReads>();
-    held->server = world.server;
-    held->path = "/branch-plan/versions";
+    auto held = std::make_shared<app::testing::HoldingTransport>();
+    held->inner = world.server;
+    held->hold = [](const ApiRequest& r) { return r.method == "GET" && r.path == "/branch-plan/versions"; };
     if (!versions_first) world.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
     world.container->notifier(scopeProvider).set_branch(branch);
     world.clock.run_pending();

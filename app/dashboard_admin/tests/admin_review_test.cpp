@@ -24,32 +24,13 @@ struct Notices final : NoticeSink {
   void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
 };
 
-// The demo service, with single reviews held back until released: a request
-// that is still on its way, as over a slow connection.
-struct HoldingTransport final : ApiTransport {
-  std::shared_ptr<ApiTransport> inner;
-  bool hold = false;
-  std::vector<std::pair<Promise<ApiResponse>, ApiRequest>> held;
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    const bool single = request.path.size() > 7 && request.path.ends_with("/review");
-    if (!hold || !single) return inner->send(request);
-    held.emplace_back(Promise<ApiResponse>(), request);
-    return held.back().first.future();
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return inner->stream(request); }
-  void release() {
-    for (auto& [promise, request] : held) promise.complete_from(inner->send(request));
-    held.clear();
-  }
-};
-
 struct ReviewWorld {
   ManualClock clock;
   std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
   std::shared_ptr<Notices> notices = std::make_shared<Notices>();
-  std::shared_ptr<HoldingTransport> transport = std::make_shared<HoldingTransport>();
+  std::shared_ptr<app::testing::HoldingTransport> transport = std::make_shared<app::testing::HoldingTransport>();
   ReviewWorld() {
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
@@ -144,7 +125,8 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
   // A single review on its way does not hold up a bulk one, nor mark it busy.
   const int last = page->rows()->get(page->rows()->count() - 1).value("id").toInt();
   ASSERT_NE(last, 1);
-  w.transport->hold = true;
+  // Single reviews are held back until released; the bulk review goes through.
+  w.transport->hold = [](const ApiRequest& r) { return r.path.size() > 7 && r.path.ends_with("/review"); };
   page->markReviewed(1);
   w.settle();
   ASSERT_EQ(w.transport->held.size(), 1u);
@@ -154,7 +136,7 @@ TEST(ReviewPage, MarksOneAndManyReviewed) {
   w.settle();
   EXPECT_FALSE(page->bulkBusy());
   EXPECT_EQ(page->chosenCount(), 0) << "the bulk review went while the single one waited";
-  w.transport->hold = false;
+  w.transport->hold = nullptr;
   w.transport->release();
   w.settle();
   EXPECT_EQ(page->rows()->count(), 4);

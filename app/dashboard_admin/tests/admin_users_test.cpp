@@ -360,34 +360,16 @@ TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
   EXPECT_EQ(assigned(), (std::vector<std::string>{"Zamalek"}));
 }
 
-// A transport that holds back the writes a test names until it lets them go.
-struct HeldWrites final : ApiTransport {
-  std::shared_ptr<mock::MockServer> server;
-  std::function<bool(const ApiRequest&)> hold;
-  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    if (hold && request.method != "GET" && hold(request)) {
-      held.emplace_back(request, Promise<ApiResponse>());
-      return held.back().second.future();
-    }
-    return server->send(request);
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return server->stream(request); }
-  void release() {
-    auto waiting = std::move(held);
-    held.clear();
-    for (auto& [request, promise] : waiting) promise.complete_from(server->send(request));
-  }
-};
-
 // Two switches written together: the first one's new list does not free the
 // second, whose request still runs.
 TEST(BranchAccess, ARefetchFreesOnlyTheSwitchesWhoseWritesEnded) {
   UsersWorld w;
   const std::string zamalek = mock::SeedIds::zamalek(), heliopolis = mock::SeedIds::heliopolis();
-  auto transport = std::make_shared<HeldWrites>();
-  transport->server = w.server;
+  auto transport = std::make_shared<app::testing::HoldingTransport>();
+  transport->inner = w.server;
+  // The writes that name Zamalek are held back.
   transport->hold = [&](const ApiRequest& r) {
+    if (r.method == "GET") return false;
     return r.path.find(zamalek) != std::string::npos || (r.body && json::write(*r.body).find(zamalek) != std::string::npos);
   };
   w.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));

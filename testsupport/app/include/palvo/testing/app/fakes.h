@@ -7,11 +7,36 @@
 #include "palvo/app/services/session.h"
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app::testing {
+
+// Hands every request to `inner`, holding back those `hold` picks until the
+// test lets them go: a request still on its way, as over a slow connection.
+class HoldingTransport final : public ApiTransport {
+ public:
+  std::shared_ptr<ApiTransport> inner;
+  std::function<bool(const ApiRequest&)> hold;
+  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
+
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    if (!hold || !hold(request)) return inner->send(request);
+    held.emplace_back(request, Promise<ApiResponse>());
+    return held.back().second.future();
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner->stream(request); }
+  // Sends every held request on, in the order they came.
+  void release() {
+    auto waiting = std::move(held);
+    held.clear();
+    for (auto& [request, promise] : waiting) promise.complete_from(inner->send(request));
+  }
+};
 
 // An ApiTransport that records requests and answers from a script (or leaves them pending).
 class ScriptedTransport final : public ApiTransport {
