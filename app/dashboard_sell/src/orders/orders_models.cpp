@@ -39,6 +39,16 @@ const char* channel_text_key(const std::string& channel) {
   return channel == "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside";
 }
 
+// A delivery channel card's name, as the home page's cards name it: the
+// channels the service knows by their words, any other by its own text.
+const char* channel_card_key(const std::string& channel) {
+  if (channel == "in_mall") return "delivery.inMall";
+  if (channel == "outside") return "delivery.outside";
+  if (channel == "umbrella") return "delivery.umbrella";
+  if (channel == "pickup") return "delivery.pickup";
+  return nullptr;
+}
+
 std::optional<std::string> non_empty(const std::string& s) {
   if (s.empty()) return std::nullopt;
   return s;
@@ -387,7 +397,7 @@ void OrdersPageModel::show_delivery() {
   QVariantList channels;
   auto channel = [&](const std::string& id, int64_t revenue, int64_t orders, int64_t fees, int64_t cancelled) {
     channels.push_back(QVariantMap{{"channel", q(id)},
-                                   {"label", qtext(channel_text_key(id))},
+                                   {"label", channel_card_key(id) ? qtext(channel_card_key(id)) : q(id)},
                                    {"revenue", static_cast<double>(revenue)},
                                    {"orders", static_cast<double>(orders)},
                                    {"fees", static_cast<double>(fees)},
