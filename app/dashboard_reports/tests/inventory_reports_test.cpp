@@ -1,6 +1,7 @@
 // The stock reports: reason words, keys and export sheets, the view-model over
 // the demo (each tab, the scope toggle, the low-stock list, failures and
-// retry), and the page offscreen with screenshots of every tab.
+// retry), the page offscreen with screenshots of every tab, and the table
+// the stock-based reports share.
 #include "loyalty_inventory_staff/inventory_model.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/i18n/locale.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QQuickItem>
 
@@ -278,6 +280,59 @@ TEST(InventoryPage, EveryTabShowsItsTableAndScreenshots) {
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
   }
+}
+
+// The stock reports' table as the financial report's spend tab uses it too:
+// columns named by position, a row short of cells shows them empty (never
+// "undefined"), 25 rows a page, and the name column in the medium weight.
+TEST(InventoryReportTablePage, ShortRowsShowEmptyCellsAndThirtyRowsMakeTwoPages) {
+  ReportsWorld w;
+  InventoryView view(w);
+  ASSERT_TRUE(view.app::testing::PageView::load(app::testing::PageView::surface("import Palvo.Reports", R"(
+    InventoryReportTable {
+      objectName: "table"; width: 900
+      heads: [{ label: "Supplier", numeric: false }, { label: "Orders", numeric: true }, { label: "Spend", numeric: true }]
+      emptyTitle: "Nothing"
+      // Filled before it is shown, as a view-model's rows are.
+      ListModel { id: rows }
+      Component.onCompleted: {
+        for (let i = 0; i < 30; ++i) rows.append({ key: "k" + i, c0: "Supplier " + i, c1: String(i) })
+        source = rows
+      }
+    })"), 1000, 1200, 8));
+  QObject* table = view.find("table");
+  ASSERT_TRUE(table);
+  const QVariantList columns = table->property("columns").toList();
+  ASSERT_EQ(columns.size(), 3);
+  const bool numeric[] = {false, true, true};
+  for (int i = 0; i < 3; ++i) {
+    const QVariantMap c = columns[i].toMap();
+    EXPECT_EQ(c.value("id").toString(), QStringLiteral("c%1").arg(i));
+    EXPECT_EQ(c.value("numeric").toBool(), numeric[i]) << i;
+    EXPECT_EQ(c.value("minWidth").toInt(), 120);
+    EXPECT_EQ(c.value("phoneRole").toString(), i == 0 ? "title" : "") << i;
+  }
+  auto* state = qobject_cast<QAbstractItemModel*>(table->property("state_").value<QObject*>());
+  ASSERT_TRUE(state);
+  EXPECT_EQ(table->property("state_").value<QObject*>()->property("pageCount").toInt(), 2);
+  EXPECT_EQ(state->rowCount(), 25);
+  EXPECT_EQ(state->data(state->index(0, 0)).toString(), "Supplier 0");
+  EXPECT_EQ(state->data(state->index(0, 1)).toString(), "0");
+  EXPECT_EQ(state->data(state->index(0, 2)).toString(), "");
+  QMetaObject::invokeMethod(state, "goPage", Q_ARG(int, 1));
+  view.pump(4);
+  EXPECT_EQ(state->rowCount(), 5);
+  EXPECT_EQ(state->data(state->index(0, 0)).toString(), "Supplier 25");
+  // No cell reads "undefined" on the screen.
+  std::vector<QQuickItem*> stack = {qobject_cast<QQuickItem*>(table)};
+  while (!stack.empty()) {
+    QQuickItem* item = stack.back();
+    stack.pop_back();
+    if (item->isVisible() && item->property("text").isValid())
+      EXPECT_FALSE(item->property("text").toString().contains("undefined")) << item->property("text").toString().toStdString();
+    for (QQuickItem* child : item->childItems()) stack.push_back(child);
+  }
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ Future<T> over(const PeriodKey& k, Read read) {
   return read(*from, *to);
 }
 
-const QList<QByteArray> kSpendFields = {"key", "supplier", "orders", "totalSpend"};
+// The spend rows are the stock report table's rows: a key and the cells in column order.
+const QList<QByteArray> kSpendFields = {"key", "c0", "c1", "c2"};
 const QList<QByteArray> kTrendFields = {"key", "ingredient", "supplier", "cost", "streak", "suggestion", "hasCheaper"};
 
 // A percentage written as a plain decimal: no trailing zeros, at most a few fraction digits.
@@ -294,6 +295,7 @@ void StockCostsModel::reload() {
     emit tabChanged();
   }
   awaiting_ = true;
+  refreshing_ = false;
   categories_awaiting_ = false;
   valuation_.reset();
   catalogue_.reset();
@@ -338,6 +340,7 @@ void StockCostsModel::reload() {
     watch(branch_mode ? finBranchSpendProvider : finOrgSpendProvider, period_key(),
           [this](const AsyncValue<std::vector<api::SupplierSpendRow>>& v) {
             awaiting_ = !v.has_value() && !v.has_error();
+            refreshing_ = v.is_loading();
             if (v.has_value()) {
               spend_ = *v.value;
               const DashFormat f = container()->read(formatProvider);
@@ -345,9 +348,9 @@ void StockCostsModel::reload() {
               for (size_t i = 0; i < spend_.size(); ++i) {
                 const auto& r = spend_[i];
                 maps.push_back({{"key", QString::fromStdString(spend_row_key(r, i))},
-                                {"supplier", QString::fromStdString(r.supplier_name)},
-                                {"orders", QString::fromStdString(f.fmt_number(static_cast<double>(r.orders)))},
-                                {"totalSpend", QString::fromStdString(f.fmt_money(static_cast<double>(r.total_spend)))}});
+                                {"c0", QString::fromStdString(r.supplier_name)},
+                                {"c1", QString::fromStdString(f.fmt_number(static_cast<double>(r.orders)))},
+                                {"c2", QString::fromStdString(f.fmt_money(static_cast<double>(r.total_spend)))}});
               }
               spend_rows_.setRows(std::move(maps));
             }
@@ -357,6 +360,7 @@ void StockCostsModel::reload() {
     watch(branch_mode ? finBranchTrendProvider : finOrgTrendProvider, period_key(),
           [this](const AsyncValue<std::vector<api::MaterialCostTrendRow>>& v) {
             awaiting_ = !v.has_value() && !v.has_error();
+            refreshing_ = v.is_loading();
             if (v.has_value()) {
               trend_ = *v.value;
               const DashFormat f = container()->read(formatProvider);

@@ -56,6 +56,8 @@ class StockCostsModel : public ScreenModel {
   // "branch" (the branch in scope) or "org" (the whole organisation).
   Q_PROPERTY(QString inv READ inv WRITE setInv NOTIFY tabChanged)
   Q_PROPERTY(bool awaiting READ awaiting NOTIFY stockChanged)
+  // A new answer of the spend or the trend is being fetched (the last one stays shown).
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY stockChanged)
   Q_PROPERTY(bool categoriesAwaiting READ categoriesAwaiting NOTIFY stockChanged)
   Q_PROPERTY(QVariantList strip READ strip NOTIFY stockChanged)
   Q_PROPERTY(QVariantList categories READ categories NOTIFY stockChanged)
@@ -71,6 +73,7 @@ class StockCostsModel : public ScreenModel {
   QString inv() const { return QString::fromStdString(inv_); }
   void setInv(const QString& inv);
   bool awaiting() const { return awaiting_; }
+  bool refreshing() const { return refreshing_; }
   bool categoriesAwaiting() const { return categories_awaiting_; }
   QVariantList strip() const;
   QVariantList categories() const { return categories_; }
@@ -108,6 +111,7 @@ class StockCostsModel : public ScreenModel {
   bool inv_chosen_ = false;
   std::string from_, to_;
   bool awaiting_ = true;
+  bool refreshing_ = false;
   bool categories_awaiting_ = false;
   std::optional<api::InventoryValuationReport> valuation_;
   std::optional<std::vector<api::OrgIngredient>> catalogue_;

@@ -106,7 +106,32 @@ Flickable {
         // Keyed by the tab and the scope: a tab's table starts afresh with its own columns.
         Repeater {
             model: inv.hasOrg && !inv.lacksBranch && inv.tab !== "lowStock" ? [inv.tab + "/" + inv.inv] : []
-            delegate: InventoryReportTable { required property string modelData; width: body.width; model: inv }
+            // The lead-time tab's headline figure, then the tab's table.
+            delegate: Column {
+                required property string modelData
+                objectName: "invReportTable"
+                width: body.width
+                spacing: 16
+                DashLedgerStrip {
+                    objectName: "invLeadStrip"
+                    anchors.left: parent.left
+                    visible: inv.tab === "poLeadTime"
+                    width: Window.window && Window.window.width >= 1024 ? Math.min(448, parent.width) : parent.width
+                    items: inv.leadStrip.map(s => ({ id: s.id, label: s.label, text: s.value, icon: s.icon,
+                                                     tone: Theme.Neutral, loading: s.loading }))
+                }
+                InventoryReportTable {
+                    objectName: "invTable"
+                    width: parent.width
+                    heads: inv.heads
+                    source: inv.rows
+                    loading: inv.awaitingFirst
+                    error: inv.failure
+                    refreshing: inv.refreshing
+                    onRetry: inv.retry()
+                    emptyTitle: Tr.lang.t("inventory.reports.noDataPeriod")
+                }
+            }
         }
         Repeater {
             model: inv.hasOrg && inv.tab === "lowStock" ? [inv.lowOrgMode ? "org" : "branch"] : []
