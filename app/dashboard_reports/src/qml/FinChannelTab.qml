@@ -55,8 +55,10 @@ Column {
             loading: !channels.hasList && channels.status !== ViewModel.Error
             error: channels.status === ViewModel.Error ? channels.errorText : ""
             canRetry: true
+            retrying: channels.loading
             onRetry: channels.retry()
             emptyTitle: Tr.lang.t("analytics.noData")
+            cellViews: ({ channel: channelCell, revenue: revenueCell })
             columns: [
                 { id: "channel", label: Tr.lang.t("orders.channel"), flex: 1, minWidth: 120, phoneRole: "title" },
                 { id: "orders", label: Tr.lang.t("dashboard.orders"), numeric: true, flex: 1, minWidth: 120 },
@@ -65,4 +67,7 @@ Column {
             ]
         }
     }
+
+    Component { id: channelCell; ReportNameCell { role: "channel" } }
+    Component { id: revenueCell; ReportFigureCell { role: "revenue" } }
 }

@@ -23,7 +23,7 @@ DashDataTable {
     emptyIcon: "clipboard-list"
     emptyTitle: Tr.lang.t("insights.decisions.empty")
     emptyMessage: Tr.lang.t("insights.decisions.emptyHint")
-    cellViews: ({ item: itemCell, signal: signalCell, when: whenCell, qty: qtyCell, margin: marginCell, status: statusCell })
+    cellViews: ({ item: itemCell, signal: signalCell, action: actionCell, when: whenCell, qty: qtyCell, margin: marginCell, status: statusCell })
     columns: [
         { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 2, minWidth: 200, phoneRole: "title" },
         { id: "signal", label: Tr.lang.t("insights.columns.signal"), flex: 1, minWidth: 130 },
@@ -57,6 +57,21 @@ DashDataTable {
                     label: itemView.record.size || ""
                     outlined: true
                 }
+            }
+        }
+    }
+    // What was done reads quieter than the signal it answered.
+    Component {
+        id: actionCell
+        Item {
+            id: actionView
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: actionView.record.action || ""
+                font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
             }
         }
     }

@@ -62,9 +62,15 @@ Column {
                     retrying: cardBox.modelData.retrying
                     onRetry: cardBox.modelData.key === "items" ? items.retryItems() : items.retryAddons()
                     emptyTitle: Tr.lang.t("analytics.noData")
+                    cellViews: ({ name: nameCell, total: totalCell, revenue: revenueCell })
                     columns: cardBox.modelData.columns
                 }
             }
         }
     }
+
+    // The name leads its row; the totals compared stand out as figures.
+    Component { id: nameCell; ReportNameCell {} }
+    Component { id: totalCell; ReportFigureCell { role: "total" } }
+    Component { id: revenueCell; ReportFigureCell { role: "revenue" } }
 }
