@@ -744,6 +744,42 @@ TEST(StockPage, IngredientNumberInputsKeepOnlyNumberCharacters) {
   EXPECT_FALSE(form->invalidFields().contains("cost"));
 }
 
+// The ingredients table at a branch: each stock status is a pill in its own
+// tone (never counted with its dashed circle), and each category a badge.
+TEST(StockPage, IngredientStatusesAndCategoriesShowAsPills) {
+  StockWorld w;
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryIngredientsPage", 1280, 1000));
+  scope_to(view, mock::SeedIds::zamalek());
+  view.pump(10);
+  const std::map<QString, std::pair<int, QString>> looks = {
+      {"Never counted", {int(design::DashTone::Neutral), "circle-dashed"}},
+      {"Low", {int(design::DashTone::Warning), ""}},
+      {"OK", {int(design::DashTone::Success), ""}}};
+  int pills = 0, badges = 0;
+  std::set<QString> seen;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (item->isVisible() && item->objectName() == "ingredient-status") {
+      const QString label = item->property("label").toString();
+      ASSERT_TRUE(looks.count(label)) << label.toStdString();
+      EXPECT_EQ(item->property("tone").toInt(), looks.at(label).first) << label.toStdString();
+      EXPECT_EQ(item->property("icon").toString(), looks.at(label).second) << label.toStdString();
+      seen.insert(label);
+      ++pills;
+    }
+    if (item->isVisible() && item->objectName() == "ingredient-category") {
+      EXPECT_FALSE(item->property("label").toString().isEmpty());
+      ++badges;
+    }
+    for (QQuickItem* child : item->childItems()) walk(child);
+  };
+  walk(view.find("ingredients-table"));
+  EXPECT_GT(pills, 0);
+  EXPECT_GT(badges, 0);
+  EXPECT_GE(seen.size(), 2u) << "the seed holds counted and uncounted stock";
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+}
+
 // Without an organisation the stock pages show their title and a prompt to choose one.
 TEST(StockPage, PagesWithoutAnOrganisation) {
   for (const char* lang : {"en", "ar"}) {

@@ -98,13 +98,13 @@ Flickable {
 
     readonly property var catalogColumns: [
         { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
-        { id: "category", label: Tr.lang.t("inventory.catalog.category"), flex: 1, minWidth: 140 },
+        { id: "category", label: Tr.lang.t("inventory.catalog.category"), flex: 1, minWidth: 160 },
         { id: "cost", label: Tr.lang.t("inventory.catalog.standardCost"), numeric: true, width: 128, minWidth: 120 },
         { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 }
     ]
     readonly property var stockColumns: [
         { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 144, minWidth: 120, searchable: false },
         { id: "par", label: Tr.lang.t("inventory.catalog.reorderPoint"), numeric: true, width: 144, minWidth: 120, searchable: false },
-        { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 140, minWidth: 120, searchable: false }
+        { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 172, minWidth: 120, searchable: false }
     ]
 }

@@ -24,7 +24,78 @@ DashDataTable {
     rowsPressable: true
     onRowTapped: (row, record) => table.opened(record.id)
     onRowIntent: (row, record) => { if (model) model.warmMovements(record.id) }
-    cellViews: ({ onHand: onHandCell })
+    cellViews: ({ name: nameCell, category: categoryCell, supplier: supplierCell, onHand: onHandCell, status: statusCell })
+
+    // The name leads its row; a name written in another script reads in its own direction.
+    Component {
+        id: nameCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: record.name || ""
+                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+            }
+        }
+    }
+    Component {
+        id: categoryCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashBadge {
+                objectName: "ingredient-category"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                visible: (record.category || "").length > 0
+                label: record.category || ""
+                tone: Theme.Neutral
+            }
+        }
+    }
+    Component {
+        id: supplierCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: record.supplier || ""
+                font: Theme.body
+                color: record.supplierMissing ? Theme.textMuted : Theme.textPrimary
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    // The stock status; an ingredient the branch holds no stock row for shows none.
+    Component {
+        id: statusCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                objectName: "ingredient-status"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                visible: (record.statusTone || "").length > 0
+                compact: true
+                label: record.status || ""
+                tone: record.statusTone === "warning" ? Theme.Warning : record.statusTone === "success" ? Theme.Success : Theme.Neutral
+                icon: record.statusTone === "neutral" ? "circle-dashed" : ""
+            }
+        }
+    }
 
     Component {
         id: onHandCell

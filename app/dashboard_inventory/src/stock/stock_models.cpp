@@ -202,7 +202,8 @@ void IngredientDrawerModel::retryHistory() {
 
 IngredientsModel::IngredientsModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "category", "cost", "supplier", "onHand", "par", "status", "statusTone", "belowZero"},
+      rows_({"id", "name", "category", "cost", "supplier", "supplierMissing", "onHand", "par", "status", "statusTone",
+             "belowZero"},
             "id") {}
 
 QString IngredientsModel::filter() const {
@@ -337,7 +338,8 @@ void IngredientsModel::rebuild() {
                     {"name", q(i.name)},
                     {"category", q(i.category_name)},
                     {"cost", q(f.fmt_money(i.cost_per_unit))},
-                    {"supplier", q(i.supplier_name.value_or("\xe2\x80\x94"))}};
+                    {"supplier", q(i.supplier_name.value_or("\xe2\x80\x94"))},
+                    {"supplierMissing", !i.supplier_name.has_value()}};
       if (row) {
         m["onHand"] = quantity(f, row->on_hand, row->unit);
         m["belowZero"] = is_below_zero(row->on_hand);
