@@ -260,7 +260,7 @@ Item {
                     { id: "contact", label: Tr.lang.t("inventory.purchasing.contactName"), flex: 1, minWidth: 128, searchable: true },
                     { id: "email", label: Tr.lang.t("inventory.purchasing.email"), flex: 1, minWidth: 128, searchable: true },
                     { id: "phone", label: Tr.lang.t("inventory.purchasing.phone"), flex: 1, minWidth: 128, searchable: true },
-                    { id: "state", label: Tr.lang.t("inventory.stock.status"), flex: 1, minWidth: 128, searchable: false }
+                    { id: "state", label: Tr.lang.t("common.status"), flex: 1, minWidth: 128, searchable: false }
                 ]
             }
         }

@@ -61,7 +61,7 @@ Item {
                 visible: transfers.orgId.length > 0
                 DashSegmentedControl {
                     objectName: "transfers-status"
-                    semanticLabel: Tr.lang.t("inventory.stock.status")
+                    semanticLabel: Tr.lang.t("common.status")
                     value: transfers.tab
                     options: [
                         { value: "all", label: Tr.lang.t("inventory.transfers.all") },
@@ -161,7 +161,7 @@ Item {
                     { id: "date", label: Tr.lang.t("common.date"), width: 168 },
                     { id: "route", label: Tr.lang.t("inventory.transfers.direction"), flex: 2, minWidth: 172 },
                     { id: "items", label: Tr.lang.t("inventory.transfers.items"), flex: 2, minWidth: 144 },
-                    { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 136 }
+                    { id: "status", label: Tr.lang.t("common.status"), width: 136 }
                 ]
             }
 

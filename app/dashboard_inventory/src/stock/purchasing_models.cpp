@@ -288,7 +288,7 @@ ExcelConfig PurchasingModel::workbook() const {
        ExcelColumnType::Text, 26},
       {text("inventory.purchasing.phone"), [dash](const S& s) { return LooseValue(s.phone.value_or(dash)); },
        ExcelColumnType::Text, 18},
-      {text("inventory.stock.status"),
+      {text("common.status"),
        [this](const S& s) { return LooseValue(text(s.is_active ? "common.active" : "common.inactive")); },
        ExcelColumnType::Text, 12}};
   config.file_base_name = "Palvo-Suppliers";

@@ -354,7 +354,7 @@ ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& tran
        ExcelColumnType::Text, 10},
       {text("common.date"), [](const Line& r) { return LooseValue(Instant(r.t->created.at)); },
        ExcelColumnType::DateTime, 20},
-      {text("inventory.stock.status"),
+      {text("common.status"),
        [this](const Line& r) { return LooseValue(status_label(r.t->status.wire())); },
        ExcelColumnType::Text, 12},
       {text("inventory.transfers.from"), [](const Line& r) { return LooseValue(r.t->source_branch_name); },
