@@ -94,23 +94,103 @@ Item {
                 error: discounts.status === ViewModel.Error ? discounts.errorText : ""
                 canRetry: true
                 emptyTitle: Tr.lang.t("discounts.empty")
+                emptyMessage: Tr.lang.t("discounts.emptyHint")
+                emptyIcon: "tag"
                 columns: [
                     { id: "name", label: Tr.lang.t("discounts.discountName"), flex: 3, minWidth: 220, phoneRole: "title" },
                     { id: "kindText", label: Tr.lang.t("common.type"), flex: 2, minWidth: 140 },
-                    { id: "value", label: Tr.lang.t("discounts.value"), flex: 2, minWidth: 120, numeric: true }
+                    { id: "value", label: Tr.lang.t("discounts.value"), flex: 2, minWidth: 120, numeric: true },
+                    { id: "statusText", label: Tr.lang.t("common.status"), flex: 2, minWidth: 120 }
                 ]
-                trailingWidth: 180
+                cellViews: ({ name: nameCell, kindText: kindCell, value: valueCell, statusText: statusCell })
+                trailingWidth: 104
                 trailing: rowActions
                 onRowTapped: (row, record) => page.openDialog(record.id)
                 onPageRequested: (p) => discounts.page = p
                 onRetry: discounts.retry()
             }
+        }
+    }
+
+    // A tile of the kind beside the name, the kind as a badge, the value as a figure.
+    Component {
+        id: nameCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Rectangle {
+                id: tile
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: 32; height: 32; radius: 8
+                color: Theme.surfaceSunken
+                DashIcon { anchors.centerIn: parent; name: record.icon || "percent"; size: 16; color: Theme.textSecondary; Accessible.ignored: true }
+            }
             Text {
-                visible: discounts.loaded && discounts.empty
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: Tr.lang.t("discounts.emptyHint")
-                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
+                anchors.left: tile.right; anchors.leftMargin: 10
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: record.name || ""
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+                font: Theme.isPhone(page.width) ? Theme.bodyStrong : Theme.bodyMedium
+                color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+        }
+    }
+    Component {
+        id: kindCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashBadge { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; label: record.kindText || ""; tone: Theme.Neutral }
+        }
+    }
+    Component {
+        id: valueCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
+                text: Kit.lang.dashFigure(record.value || "")
+                elide: Text.ElideRight
+                font: Theme.monoStrong
+                color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+        }
+    }
+    // Pressing the status turns the discount on or off; a discount being changed waits.
+    Component {
+        id: statusCell
+        Item {
+            id: statusItem
+            readonly property var record: parent && parent.record ? parent.record : null
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            DashStatusPill {
+                anchors.left: parent.left
+                objectName: "discountToggle-" + (statusItem.record ? statusItem.record.id : "")
+                anchors.verticalCenter: parent.verticalCenter
+                label: statusItem.record ? statusItem.record.statusText : ""
+                tone: statusItem.record && statusItem.record.active ? Theme.Success : Theme.Neutral
+                opacity: statusItem.record && discounts.isBusy(statusItem.record.id) ? 0.5 : 1
+                compact: true
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    enabled: discounts.canEdit && statusItem.record !== null && !discounts.isBusy(statusItem.record.id)
+                    cursorShape: Qt.PointingHandCursor
+                    // What a press does, for a screen reader.
+                    Accessible.role: Accessible.Button
+                    Accessible.name: Tr.lang.t(statusItem.record && statusItem.record.active ? "discounts.deactivate" : "discounts.activate")
+                    onClicked: discounts.toggle(statusItem.record.id)
+                }
             }
         }
     }
@@ -121,24 +201,6 @@ Item {
             id: actionsRow
             property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
             spacing: 4
-            DashStatusPill {
-                objectName: "discountToggle-" + (actionsRow.record ? actionsRow.record.id : "")
-                anchors.verticalCenter: parent.verticalCenter
-                label: actionsRow.record ? actionsRow.record.statusText : ""
-                tone: actionsRow.record && actionsRow.record.active ? Theme.Success : Theme.Neutral
-                opacity: actionsRow.record && discounts.isBusy(actionsRow.record.id) ? 0.5 : 1
-                compact: true
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -8
-                    enabled: discounts.canEdit && actionsRow.record !== null && !discounts.isBusy(actionsRow.record.id)
-                    cursorShape: Qt.PointingHandCursor
-                    // What a press does, for a screen reader.
-                    Accessible.role: Accessible.Button
-                    Accessible.name: Tr.lang.t(actionsRow.record && actionsRow.record.active ? "discounts.deactivate" : "discounts.activate")
-                    onClicked: discounts.toggle(actionsRow.record.id)
-                }
-            }
             DashIconButton {
                 visible: discounts.canEdit
                 icon.name: "pencil"
