@@ -10,7 +10,7 @@ DashDialog {
     id: dialog
     objectName: "discountDialog"
     property alias discountId: form.discountId
-    maxWidth: 560
+    maxWidth: 512
 
     DiscountDialogModel {
         id: form
