@@ -163,6 +163,38 @@ TEST(OpsTables, ATablesSheetFindsTheTableByLabelInTheBranch) {
   }
 }
 
+// Pointing at a row starts reading its table's sittings, found by label among
+// the branch's floor tables; without a branch, or for a label no longer on
+// the floor, nothing is read.
+TEST(OpsTables, IntentOnARowWarmsItsTablesHistory) {
+  struct Case {
+    const char* name;
+    bool branch;
+    const char* table;
+    bool read;
+  };
+  for (const auto& c : std::vector<Case>{{"a table of the branch", true, "T1", true},
+                                         {"a label no longer on the floor", true, "T99", false},
+                                         {"every branch in scope", false, "T1", false}}) {
+    SCOPED_TRACE(c.name);
+    ReportsWorld w;
+    OpsTablesModel model;
+    if (c.branch) model.setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
+    model.attach(w.container);
+    w.clock.run_pending();
+    const auto history_reads = [&] {
+      int n = 0;
+      for (const auto& r : w.transport->sent)
+        n += r.path.rfind("/floor/tables/", 0) == 0 && r.path.size() > 8 && r.path.substr(r.path.size() - 8) == "/history";
+      return n;
+    };
+    EXPECT_EQ(history_reads(), 0);
+    model.warmTable(c.table);
+    w.clock.run_pending();
+    EXPECT_EQ(history_reads(), c.read ? 1 : 0);
+  }
+}
+
 TEST(OpsTables, AStayReadsAsElapsedTimeAndNoneAsADash) {
   ReportsWorld w;
   const DashFormat f = w.container->read(formatProvider);

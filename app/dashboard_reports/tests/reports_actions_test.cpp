@@ -83,7 +83,7 @@ std::vector<GuardClass> reports_table() {
       guard_class<OpsOverviewModel>("", "retry warmMenuItems"),
       guard_class<OpsStaffModel>("", "retry"),
       guard_class<OpsTableSheetModel>("", "openCustomer warmCustomer"),
-      guard_class<OpsTablesModel>("", "retry"),
+      guard_class<OpsTablesModel>("", "retry warmTable"),
       guard_class<ProfitabilityModel>(
           "", "retryAccess retry warmBasis warmTab warmFix warmTargets",
           {{.method = "decide",

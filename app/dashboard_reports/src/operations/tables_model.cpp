@@ -356,6 +356,7 @@ void OpsTablesModel::reload() {
   const PeriodRange range = container()->read(periodRangeProvider);
   from_ = range.from;
   to_ = range.to;
+  floor_.reset();
   show();
   if (org().empty()) return;
   watch(opsTablesProvider, key(), [this](const AsyncValue<api::MetricsQueryResponse>& v) {
@@ -364,6 +365,21 @@ void OpsTablesModel::reload() {
     read_failed_ = v.has_error() && !v.is_loading();
     show();
   });
+  // Not shown here: kept loaded for the table sheet and for a row's warm-up.
+  if (!branch().empty())
+    follow(opsFloorTablesProvider, branch(), [this](const AsyncValue<std::vector<api::FloorTable>>& v) {
+      if (v.has_value()) floor_ = *v.value;
+    });
+}
+
+void OpsTablesModel::warmTable(const QString& label) {
+  if (!container() || branch().empty() || !floor_) return;
+  const std::string wanted = label.toStdString();
+  for (const auto& t : *floor_) {
+    if (t.label != wanted) continue;
+    dash_warm(*container(), opsTableHistoryProvider, from_ + "\n" + t.id + "\n" + to_);
+    return;
+  }
 }
 
 OpsTableSheetModel::OpsTableSheetModel(QObject* parent) : ScreenModel(parent) {}

@@ -87,6 +87,9 @@ class OpsTablesModel : public ScreenModel {
   const std::string& remembered_section() const { return section_; }
 
   Q_INVOKABLE void retry();
+  // Intent on a row: the sitting history of its table starts loading, found by
+  // its label among the branch's floor tables once those are known.
+  Q_INVOKABLE void warmTable(const QString& label);
 
  signals:
   void tablesChanged();
@@ -102,6 +105,7 @@ class OpsTablesModel : public ScreenModel {
   std::optional<api::MetricsQueryResponse> answer_;
   bool read_failed_ = false;
   QString failure_;
+  std::optional<std::vector<api::FloorTable>> floor_;
   std::vector<OpsTableRow> all_;
   std::vector<std::string> sections_;
   std::string section_ = "__all__";

@@ -142,6 +142,8 @@ Column {
             rowsPressable: true
             rowLabel: (record) => record.table
             onRowTapped: (sourceRow, record) => tab.openTable(record)
+            onRowIntent: (sourceRow, record) => tables.warmTable(record.table)
+            cellViews: ({ revenue: revenueCell })
             emptyTitle: Tr.lang.t("tablesInsights.empty")
             searchHint: Tr.lang.t("tablesInsights.search")
             columns: [
@@ -157,4 +159,6 @@ Column {
             ])
         }
     }
+
+    Component { id: revenueCell; ReportFigureCell { role: "revenue" } }
 }
