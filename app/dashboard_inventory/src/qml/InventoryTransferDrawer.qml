@@ -228,7 +228,7 @@ DashSidePanel {
                         enabled: !steps.busy
                         variant: Kit.Secondary
                         icon.name: "pencil"
-                        text: Tr.lang.t("inventory.transfers.edit")
+                        text: Kit.lang.text("common.edit")
                         onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
                     }
                 }
