@@ -118,7 +118,7 @@ DashSidePanel {
                     DashButton {
                         objectName: "ingredient-drawer-par-save"
                         visible: form.canAdjust
-                        variant: Kit.Secondary
+                        variant: Kit.Outline
                         loading: form.busy
                         text: Kit.lang.text("common.save")
                         onClicked: form.savePars()
@@ -199,7 +199,7 @@ DashSidePanel {
                 spacing: 8
                 DashButton {
                     objectName: "ingredient-drawer-edit"
-                    variant: Kit.Secondary
+                    variant: Kit.Outline
                     icon.name: "pencil"
                     text: Tr.lang.t("inventory.catalog.editTitle")
                     onClicked: { drawer.close(); drawer.editRequested(form.ingredientId) }
@@ -210,14 +210,14 @@ DashSidePanel {
                     objectName: "ingredient-drawer-waste"
                     visible: !!form.shown.hasBranch
                     enabled: !!form.shown.canWaste
-                    variant: Kit.Secondary
+                    variant: Kit.Outline
                     icon.name: "trash-2"
                     text: Tr.lang.t("inventory.waste.record")
                     onClicked: { drawer.close(); drawer.wasteRequested(form.ingredientId) }
                 }
                 DashButton {
                     objectName: "ingredient-drawer-recipes"
-                    variant: Kit.Secondary
+                    variant: Kit.Outline
                     icon.name: "chef-hat"
                     text: Tr.lang.t("inventory.viewRecipes")
                     onClicked: { drawer.close(); drawer.recipesRequested() }

@@ -151,7 +151,7 @@ DashDialog {
                 onActiveFocusChanged: if (activeFocus) replenish.warmReview()
                 HoverHandler { onHoveredChanged: if (hovered) replenish.warmReview() }
             }
-            DashButton { objectName: "replenish-cancel"; variant: Kit.Secondary; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "replenish-cancel"; variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -120,7 +120,7 @@ DashDialog {
                 text: Tr.lang.t("inventory.stocktakes.startCount")
                 onClicked: form.start()
             }
-            DashButton { variant: Kit.Secondary; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Kit.lang.text("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

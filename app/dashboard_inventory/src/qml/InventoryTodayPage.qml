@@ -162,7 +162,7 @@ Item {
                                 objectName: "today-create-po-" + (parent.record.id || "")
                                 anchors.verticalCenter: parent.verticalCenter
                                 anchors.right: parent.right
-                                variant: Kit.Secondary
+                                variant: Kit.Outline
                                 size: Kit.Compact
                                 icon.name: "shopping-cart"
                                 text: Tr.lang.t("inventory.today.createPo")
@@ -221,7 +221,7 @@ Item {
                                         DashButton {
                                             id: receive
                                             objectName: "today-receive-" + modelData.id
-                                            variant: Kit.Secondary
+                                            variant: Kit.Outline
                                             size: Kit.Compact
                                             icon.name: "package-check"
                                             text: Tr.lang.t("inventory.today.receive")
@@ -249,7 +249,7 @@ Item {
                         DashButton {
                             objectName: "today-log-waste"
                             enabled: today.hasBranch
-                            variant: Kit.Secondary
+                            variant: Kit.Outline
                             size: Kit.Compact
                             icon.name: "trash-2"
                             text: Tr.lang.t("inventory.today.logWaste")

@@ -226,7 +226,7 @@ DashSidePanel {
                     DashButton {
                         objectName: "transfer-step-edit"
                         enabled: !steps.busy
-                        variant: Kit.Secondary
+                        variant: Kit.Outline
                         icon.name: "pencil"
                         text: Kit.lang.text("common.edit")
                         onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
@@ -236,7 +236,7 @@ DashSidePanel {
                     objectName: "transfer-step-decline"
                     visible: !!drawer.shown.canDecline
                     enabled: !steps.busy
-                    variant: Kit.Secondary
+                    variant: Kit.Outline
                     icon.name: "x"
                     text: Tr.lang.t("inventory.transfers.decline")
                     onClicked: drawer.closeRequested(drawer.model.transfer(drawer.transferId), true)

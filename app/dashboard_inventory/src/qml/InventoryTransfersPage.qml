@@ -122,21 +122,21 @@ Item {
                         DashButton {
                             objectName: "transfer-receive-" + parent.record.id
                             visible: !!parent.record.canReceive
-                            variant: Kit.Secondary
+                            variant: Kit.Outline
                             text: Tr.lang.t("inventory.transfers.receive")
                             onClicked: { receiveDialog.transfer = transfers.transfer(parent.record.id); receiveDialog.open() }
                         }
                         DashButton {
                             objectName: "transfer-dispatch-" + parent.record.id
                             visible: !!parent.record.canDispatch
-                            variant: Kit.Secondary
+                            variant: Kit.Outline
                             text: Tr.lang.t("inventory.transfers.dispatch")
                             onClicked: transfers.dispatch(parent.record.id)
                         }
                         DashButton {
                             objectName: "transfer-accept-" + parent.record.id
                             visible: !!parent.record.canAccept
-                            variant: Kit.Secondary
+                            variant: Kit.Outline
                             text: Tr.lang.t("inventory.transfers.accept")
                             onClicked: transfers.accept(parent.record.id)
                         }
