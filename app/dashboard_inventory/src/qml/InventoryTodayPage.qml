@@ -314,7 +314,7 @@ Item {
                 spacing: 8
                 Text {
                     text: record.name || ""
-                    font: Theme.bodyStrong
+                    font: Theme.bodyMedium
                     color: Theme.textPrimary
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
