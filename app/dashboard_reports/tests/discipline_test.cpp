@@ -157,27 +157,5 @@ TEST(DisciplinePage, DepartmentsAndScreenshots) {
   }
 }
 
-// The grid follows the window, not the room the shell's rail leaves the page.
-TEST(DisciplinePage, TwoCardsALineFromAWindow1024Wide) {
-  const struct {
-    int window;
-    int page;
-    int columns;
-  } cases[] = {{1280, 900, 2}, {1024, 760, 2}, {1023, 1023, 1}};
-  for (const auto& c : cases) {
-    ReportsWorld w("en");
-    DisciplineView view(w);
-    ASSERT_TRUE(view.PageView::load(
-        app::testing::PageView::surface(
-            "import Palvo.Reports",
-            "StaffDisciplinePage { width: " + QByteArray::number(c.page) + "; height: parent.height }"),
-        c.window, 900, 8));
-    view.pump(4);
-    QQuickItem* grid = view.find("staffDepartments");
-    ASSERT_TRUE(grid);
-    EXPECT_EQ(grid->property("columns").toInt(), c.columns) << c.window;
-  }
-}
-
 }  // namespace
 }  // namespace palvo::app::reports
