@@ -638,7 +638,9 @@ TEST(BookingSettingsPage, RulesThatFailToLoad) {
   view.pump();
   auto* rules = view.root->findChild<BookingRulesModel*>();
   ASSERT_TRUE(rules);
-  view.find("page")->setProperty("chosen", QStringLiteral("no-such-branch"));
+  // Another organisation's branch: the service refuses its rules (a branch
+  // that no branch row has reads as the defaults).
+  view.find("page")->setProperty("chosen", QString::fromStdString(mock::SeedIds::bakehouse_branches()[0]));
   QObject* dialog = view.root->findChild<QObject*>("bookingRulesDialog");
   ASSERT_TRUE(dialog);
   QMetaObject::invokeMethod(dialog, "open");

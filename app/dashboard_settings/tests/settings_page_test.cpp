@@ -73,6 +73,45 @@ TEST(SettingsPages, TheRailMarksTheOpenPageAndNavigates) {
   EXPECT_TRUE(view.find("settingsPicker")->isVisible());
 }
 
+// The settings pages lay out by the window's width, not by the room the
+// shell's navigation leaves them: a page narrower than its window still takes
+// the layout its window calls for.
+TEST(SettingsPages, LayOutByTheWindowNotThePage) {
+  const struct {
+    const char* page;
+    const char* path;
+    int window;
+    int width;  // the page's own width
+    const char* item;
+    const char* property;
+    QVariant expected;
+  } cases[] = {
+      {"BrandPage", "/settings/brand", 1024, 780, "settingsRail", "visible", true},
+      {"BrandPage", "/settings/brand", 1023, 1023, "settingsRail", "visible", false},
+      {"BrandPage", "/settings/brand", 700, 500, "settingsPicker", "width", 320.0},
+      {"LinksPage", "/settings/links", 1280, 1000, "page", "beside", true},
+      {"LinksPage", "/settings/links", 1279, 1279, "page", "beside", false},
+      {"DeliverySettingsPage", "/settings/delivery", 700, 560, "page", "wideForm", true},
+      {"DeliverySettingsPage", "/settings/delivery", 639, 639, "page", "wideForm", false},
+  };
+  for (const auto& c : cases) {
+    SettingsWorld w;
+    SettingsView view(w);
+    const QByteArray body =
+        QString("Item { anchors.fill: parent; %1 %2 { objectName: \"page\"; width: %3; height: parent.height; shell: fakeShell } }")
+            .arg(QString(kFakeShell).arg(c.path), c.page)
+            .arg(c.width)
+            .toUtf8();
+    ASSERT_TRUE(view.load_qml(
+        app::testing::PageView::surface("import Palvo.Kit\nimport Palvo.Settings", QByteArray("DashOverlayMirroring {} ") + body),
+        c.window, 1000, 6))
+        << c.page;
+    QQuickItem* item = view.find(c.item);
+    ASSERT_TRUE(item) << c.page << " " << c.item;
+    EXPECT_EQ(item->property(c.property), c.expected) << c.page << " in a window " << c.window << " wide";
+  }
+}
+
 // The rail and the picker take their words from the text tables only, in the
 // language chosen: nothing of the shell's English table defaults shows.
 TEST(SettingsPages, TheRailAndThePickerSpeakTheChosenLanguage) {

@@ -13,7 +13,7 @@ Flickable {
     property var shell: null
     property alias tab: tabs.tab
     readonly property var model: legal
-    readonly property bool wide: width >= 1024
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
     contentHeight: body.implicitHeight + 48
     clip: true
 

@@ -12,6 +12,9 @@ DashPageScaffold {
     objectName: "staffDisciplinePage"
     property var shell: null
     readonly property var model: staff
+    // Two department cards a line from a window 1024 wide, whatever room the
+    // shell's rail leaves the page.
+    readonly property bool wide: (Window.window ? Window.window.width : page.width) >= 1024
     title: Tr.lang.t("reports.staff.title")
     subtitleItem: Component {
         ReportPeriodSubtitle { width: Math.max(0, page.width - 2 * page.inset - 44 - 12) }
@@ -88,7 +91,7 @@ DashPageScaffold {
         Grid {
             id: departments
             objectName: "staffDepartments"
-            columns: page.width >= 1024 ? 2 : 1
+            columns: page.wide ? 2 : 1
             spacing: 16
             // Each card's own height; two cards of a line take the taller one's.
             property var heights: []
@@ -107,7 +110,7 @@ DashPageScaffold {
                         h[index] = ownHeight
                         departments.heights = h
                     }
-                    width: page.width >= 1024 ? (body.width - 16) / 2 : body.width
+                    width: page.wide ? (body.width - 16) / 2 : body.width
                     implicitHeight: departments.columns === 2
                                     ? Math.max(ownHeight, departments.heights[index - index % 2] || 0,
                                                departments.heights[index - index % 2 + 1] || 0)

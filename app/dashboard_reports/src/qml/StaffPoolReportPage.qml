@@ -12,7 +12,8 @@ Flickable {
     objectName: "staffPoolReportPage"
     property var shell: null
     readonly property var model: pool
-    readonly property int perRow: width >= 1280 ? 4 : width >= 640 ? 2 : 1
+    readonly property real windowWidth: (Window.window ? Window.window.width : width)
+    readonly property int perRow: windowWidth >= 1280 ? 4 : windowWidth >= 640 ? 2 : 1
     contentHeight: body.implicitHeight + 48
     clip: true
 

@@ -13,7 +13,8 @@ Item {
     objectName: "taliraPage"
     property var shell: null
     readonly property var model: chat
-    readonly property bool docked: width >= 1280
+    readonly property real windowWidth: (Window.window ? Window.window.width : width)
+    readonly property bool docked: windowWidth >= 1280
     readonly property real side: width >= 1024 ? 32 : width >= 640 ? 24 : 16
     property string composerText: ""
 
@@ -161,7 +162,7 @@ Item {
                         }
                         Grid {
                             id: starters
-                            columns: page.width >= 640 ? 2 : 1
+                            columns: page.windowWidth >= 640 ? 2 : 1
                             spacing: 12
                             // The text height of the taller card in the row of card `i`.
                             property var textHeights: [0, 0, 0, 0]
@@ -176,9 +177,9 @@ Item {
                                     required property string modelData
                                     required property int index
                                     objectName: "starter-" + modelData
-                                    width: page.width >= 640 ? (content.width - 12) / 2 : content.width
+                                    width: page.windowWidth >= 640 ? (content.width - 12) / 2 : content.width
                                     // The two cards of a row share the taller one's height.
-                                    implicitHeight: Math.max(44, (page.width >= 640 ? starters.rowText(index) : starterText.implicitHeight) + 24)
+                                    implicitHeight: Math.max(44, (page.windowWidth >= 640 ? starters.rowText(index) : starterText.implicitHeight) + 24)
                                     Accessible.name: starterText.text
                                     onClicked: page.send(starterText.text)
                                     Rectangle {
@@ -280,8 +281,8 @@ Item {
                                     x: 12; y: 12
                                     width: parent.width - 24
                                     spacing: 12
-                                    // One row from 640 wide, the text taking the free width; stacked below.
-                                    readonly property bool wide: page.width >= 640
+                                    // One row from a window 640 wide, the text taking the free width; stacked below.
+                                    readonly property bool wide: page.windowWidth >= 640
                                     DashIcon { name: "alert-circle"; size: 16; color: Theme.danger }
                                     Text {
                                         width: failureRow.wide ? failureRow.width - 16 - retry.width - 24 : failureRow.width

@@ -14,7 +14,7 @@ SettingsShell {
     pageSubtitle: Tr.lang.t("delivery.settingsSubtitle")
 
     DeliverySettingsModel { id: form }
-    readonly property bool wideForm: width >= 640
+    readonly property bool wideForm: (Window.window ? Window.window.width : width) >= 640
 
     DashEmptyState {
         objectName: "deliveryPickBranch"

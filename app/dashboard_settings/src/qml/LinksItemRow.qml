@@ -63,7 +63,7 @@ Column {
                 visible: block.item.custom
                 width: parent.width
                 spacing: 8
-                readonly property real half: width >= 640 ? (width - 8) / 2 : width
+                readonly property real half: (Window.window ? Window.window.width : width) >= 640 ? (width - 8) / 2 : width
                 DashTextField {
                     objectName: "linkTitleEn-" + block.row
                     width: parent.half

@@ -20,7 +20,7 @@ SettingsShell {
     }
     QrPreviewDialog { id: qrDialog; code: links.qrCode; heading: Tr.lang.t("links.editor.qrTitle") }
 
-    readonly property bool beside: page.width >= 1280
+    readonly property bool beside: (Window.window ? Window.window.width : page.width) >= 1280
 
     DashEmptyState {
         visible: !links.hasOrg

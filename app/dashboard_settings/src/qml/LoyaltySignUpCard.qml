@@ -17,7 +17,7 @@ DashCard {
     }
     QrPreviewDialog { id: preview; code: signUp.code; heading: Tr.lang.t("loyalty.joinQr") }
 
-    readonly property bool wide: width >= 640
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 640
     readonly property bool named: signUp.branchName.length > 0
 
     Item {

@@ -11,7 +11,7 @@ DashCard {
     objectName: "loyaltyWalletStatus"
     property var program: null
     readonly property var status: program ? program.wallet : ({})
-    readonly property bool wide: width >= 640
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 640
     insets: 20
 
     Column {

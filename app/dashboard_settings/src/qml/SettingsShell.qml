@@ -16,7 +16,8 @@ DashPageScaffold {
     default property alias content: pageColumn.data
     readonly property var groups: shell && shell.settingsGroups ? shell.settingsGroups : []
     readonly property string path: shell ? rules.normalized(shell.path) : ""
-    readonly property bool wide: width >= 1024
+    readonly property real windowWidth: (Window.window ? Window.window.width : width)
+    readonly property bool wide: windowWidth >= 1024
     title: Tr.lang.t("nav.settings")
     maxContentWidth: 1600
 
@@ -68,7 +69,7 @@ DashPageScaffold {
             objectName: "settingsPicker"
             visible: !frame.wide
             anchors.left: parent.left
-            width: frame.width >= 640 ? 320 : body.width
+            width: frame.windowWidth >= 640 ? 320 : body.width
             options: frame.pickerOptions
             value: frame.activePath.length > 0 ? frame.activePath : undefined
             placeholder: Tr.lang.t("nav.settings")

@@ -2,7 +2,6 @@
 // fees and discounts, the branch-wide rules, and the zones that price the
 // branch's own delivery by road distance. The discounts the channels may use
 // are served here only when the offers demo is not installed.
-#include "palvo/api/bookings_api.h"
 #include "palvo/api/delivery_api.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -12,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <set>
 
 namespace palvo::app::mock {
 
@@ -367,14 +367,70 @@ Json booking_defaults(const std::string& branch) {
   return out;
 }
 
-Json booking_rules(MockDb& db, const std::string& branch) {
-  Json out = booking_defaults(branch);
-  if (const Row* row = db.table("booking_settings").first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; })) {
-    for (const auto& [k, v] : row->members()) {
-      if (k != "id") set_member(out, k, v);
-    }
+const Row* booking_row(MockDb& db, const std::string& branch) {
+  return db.table("booking_settings").first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
+}
+
+// The answer is the row as stored (its keys in the order it holds them), or
+// the defaults for a branch that never saved any.
+Json booking_wire(MockDb& db, const std::string& branch) {
+  const Row* row = booking_row(db, branch);
+  return row != nullptr ? *row : booking_defaults(branch);
+}
+
+// "HH:MM" (the hour may have one digit), blanks around it allowed.
+bool booking_hhmm(const Json* value) {
+  static const std::regex pattern(R"(^(\d{1,2}):(\d{2})$)");
+  std::string text = value == nullptr ? std::string() : text_form(*value);
+  const auto first = text.find_first_not_of(" \t\r\n");
+  const auto last = text.find_last_not_of(" \t\r\n");
+  text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  std::smatch m;
+  if (!std::regex_match(text, m, pattern)) return false;
+  return std::stoi(m[1].str()) <= 23 && std::stoi(m[2].str()) <= 59;
+}
+
+// The save's checks over the body as sent, in the order the service makes
+// them: a number counts by its whole part, and a missing rule counts as 0, so
+// the slot length, duration, party limits and horizon must always be sent.
+void validate_booking_rules(const MockRequest& r, const Json& body) {
+  const auto n = [&](const char* key) { return int_of(body, key); };
+  const auto set = [&](const char* key) { return !is_none(member(body, key)); };
+  const int64_t slot = n("slot_minutes");
+  if (slot != 15 && slot != 30 && slot != 60) r.bad_request("slot_minutes must be 15, 30 or 60");
+  if (n("default_duration_minutes") < 15 || n("default_duration_minutes") > 600)
+    r.bad_request("default_duration_minutes must be between 15 and 600");
+  if (n("min_party") < 1 || n("max_party") < n("min_party"))
+    r.bad_request("party limits must satisfy 1 <= min_party <= max_party");
+  if (n("lead_time_minutes") < 0) r.bad_request("lead_time_minutes must be >= 0");
+  if (n("horizon_days") < 1 || n("horizon_days") > 365) r.bad_request("horizon_days must be between 1 and 365");
+  if (n("hold_minutes") < 0 || n("hold_minutes") > 180) r.bad_request("hold_minutes must be between 0 and 180");
+  if (set("auto_no_show_minutes") && (n("auto_no_show_minutes") < 5 || n("auto_no_show_minutes") > 240))
+    r.bad_request("auto_no_show_minutes must be between 5 and 240");
+  if (set("reminder_lead_minutes") && (n("reminder_lead_minutes") < 15 || n("reminder_lead_minutes") > 2880))
+    r.bad_request("reminder_lead_minutes must be between 15 and 2880");
+  if (set("max_covers_per_slot") && n("max_covers_per_slot") <= 0) r.bad_request("max_covers_per_slot must be > 0");
+  // A list that is not one, or a day that is not a record with a numeric day
+  // of week, is refused in the words of the rule it cannot meet.
+  const Json* hours = member(body, "hours");
+  if (!is_none(hours) && !hours->is_array()) r.bad_request("hours must be a list");
+  std::set<int64_t> seen;
+  for (const Json& day : is_none(hours) ? json::Array{} : hours->items()) {
+    const Json* dow = day.is_object() ? member(day, "dow") : nullptr;
+    if (dow == nullptr || !dow->is_number()) r.bad_request("hours.dow must be 0..6");
+    const int64_t d = int_of(day, "dow");
+    if (d < 0 || d > 6) r.bad_request("hours.dow must be 0..6");
+    if (!seen.insert(d).second) r.bad_request("hours: day " + std::to_string(d) + " listed twice");
+    if (!booking_hhmm(member(day, "open")) || !booking_hhmm(member(day, "close")))
+      r.bad_request("hours.open / hours.close must be HH:MM");
   }
-  return out;
+  static const std::regex date_shape(R"(^\d{4}-\d{2}-\d{2}$)");
+  const Json* dates = member(body, "blackout_dates");
+  if (!is_none(dates) && !dates->is_array()) r.bad_request("blackout_dates must be a list");
+  for (const Json& d : is_none(dates) ? json::Array{} : dates->items()) {
+    const std::string text = text_form(d);
+    if (!std::regex_match(text, date_shape)) r.bad_request("blackout_dates: '" + text + "' is not YYYY-MM-DD");
+  }
 }
 
 }  // namespace
@@ -382,24 +438,32 @@ Json booking_rules(MockDb& db, const std::string& branch) {
 // The booking rules of a branch, served only while no bookings demo is installed.
 void register_booking_settings_mocks(MockServer& server, MockDb&) {
   on_if_absent(server, "GET", "/bookings/settings", [](MockRequest& r) {
-    r.require_any_cap({"bookings.read", "bookings.edit"});
+    r.require_cap("bookings.read");
     const std::string branch = branch_query(r);
-    delivery_branch_access(r, branch);
-    return MockResponse::ok(booking_rules(*r.db, branch));
+    r.require_branch(branch);
+    return MockResponse::ok(booking_wire(*r.db, branch));
   });
   on_if_absent(server, "PUT", "/bookings/settings", [](MockRequest& r) {
     r.require_cap("bookings.edit");
-    const auto in = r.body_as([](const Json& j) { return api::BookingSettings::from_json(j); });
-    delivery_branch_access(r, in.branch_id);
-    if (in.slot_minutes != 15 && in.slot_minutes != 30 && in.slot_minutes != 60) r.bad_request("slot_minutes must be 15, 30 or 60");
-    if (in.min_party < 1 || in.max_party < in.min_party) r.bad_request("Party sizes are out of range");
-    Row row = in.to_json();
-    for (const char* k : {"auto_no_show_minutes", "reminder_lead_minutes", "max_covers_per_slot"}) {
-      if (!member(row, k)) row.add(k, Json());
+    const Json& body = r.json();
+    const Json* branch_id = member(body, "branch_id");
+    if (branch_id == nullptr || !branch_id->is_string()) r.bad_request("Json deserialize error: missing field `branch_id`");
+    const std::string branch = branch_id->text();
+    r.require_branch(branch);
+    validate_booking_rules(r, body);
+    // A save replaces the rules as a whole: what the body leaves out takes its
+    // default again, an explicit null switches a rule off, and a key the
+    // record lacks is kept after the record's own.
+    Row row = booking_defaults(branch);
+    for (const auto& [k, v] : body.members()) set_member(row, k, v);
+    MockTable& table = r.db->table("booking_settings");
+    if (Row* old = table.first_where([&](const Row& x) { return text_of(x, "branch_id") == branch; })) {
+      *old = std::move(row);
+    } else {
+      table.rows().push_back(std::move(row));
     }
-    set_member(row, "id", in.branch_id);
-    r.db->table("booking_settings").put(row);
-    return MockResponse::ok(booking_rules(*r.db, in.branch_id));
+    table.reindex();
+    return MockResponse::ok(booking_wire(*r.db, branch));
   });
 }
 

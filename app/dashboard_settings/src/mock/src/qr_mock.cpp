@@ -19,8 +19,10 @@ constexpr const char* kReservationsSite = "https://book.palvo.app";
 constexpr const char* kShortLinks = "https://plv.to";
 constexpr const char* kCodeAlphabet = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
+// A query value encoded as a URI component is: UTF-8, everything but letters,
+// digits and - _ . ! ~ * ' ( ) percent-encoded, a space as %20.
 std::string encoded(const std::string& v) {
-  return QUrl::toPercentEncoding(QString::fromStdString(v)).toStdString();
+  return QUrl::toPercentEncoding(QString::fromStdString(v), "!*'()").toStdString();
 }
 
 Row& branch_of(MockRequest& r) {

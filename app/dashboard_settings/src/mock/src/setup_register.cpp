@@ -84,17 +84,49 @@ const std::vector<api::BranchDeliverySettings>& delivery_settings() {
   return list;
 }
 
-std::vector<Row> booking_switches() {
-  std::vector<Row> rows;
-  const auto& branches = SeedIds::cafe_branches();
-  for (size_t i = 0; i < branches.size(); ++i) {
-    Row row = Json::object();
-    row.add("id", branches[i]);
-    row.add("branch_id", branches[i]);
-    row.add("enabled", i < 3);
-    rows.push_back(std::move(row));
-  }
-  return rows;
+const std::vector<api::BookingSettings>& booking_settings() {
+  static const std::vector<api::BookingSettings> list = [] {
+    std::vector<api::HoursEntry> hours;
+    for (int64_t dow = 0; dow < 7; ++dow) {
+      // Friday runs past midnight.
+      hours.push_back(dow == 5 ? api::HoursEntry{.close = "01:00", .dow = dow, .open = "13:00"}
+                               : api::HoursEntry{.close = "23:00", .dow = dow, .open = "09:00"});
+    }
+    struct Branch {
+      bool enabled;
+      bool require_otp;
+      int64_t slot_minutes;
+      std::optional<int64_t> auto_no_show_minutes;
+      std::optional<int64_t> reminder_lead_minutes;
+      std::optional<int64_t> max_covers_per_slot;
+      std::vector<std::string> blackout_dates;
+    };
+    const Branch branches[] = {{true, true, 30, 40, 240, 32, {"2026-10-31"}},
+                               {true, false, 30, std::nullopt, 240, std::nullopt, {}},
+                               {true, false, 15, 40, std::nullopt, std::nullopt, {}},
+                               {false, false, 30, 40, 240, std::nullopt, {}}};
+    std::vector<api::BookingSettings> out;
+    for (size_t i = 0; i < std::size(branches); ++i) {
+      const Branch& b = branches[i];
+      out.push_back(api::BookingSettings{.auto_no_show_minutes = b.auto_no_show_minutes,
+                                         .blackout_dates = b.blackout_dates,
+                                         .branch_id = SeedIds::cafe_branches()[i],
+                                         .default_duration_minutes = 90,
+                                         .enabled = b.enabled,
+                                         .hold_minutes = 30,
+                                         .horizon_days = 30,
+                                         .hours = hours,
+                                         .lead_time_minutes = 60,
+                                         .max_covers_per_slot = b.max_covers_per_slot,
+                                         .max_party = 8,
+                                         .min_party = 1,
+                                         .reminder_lead_minutes = b.reminder_lead_minutes,
+                                         .require_otp = b.require_otp,
+                                         .slot_minutes = b.slot_minutes});
+    }
+    return out;
+  }();
+  return list;
 }
 
 void load_into(MockDb& db) {
@@ -107,7 +139,12 @@ void load_into(MockDb& db) {
     }
     return rows;
   });
-  seed_table_if_absent(db, "booking_settings", [] { return booking_switches(); });
+  // Rows carry no id: the branch finds its row.
+  seed_table_if_absent(db, "booking_settings", [] {
+    std::vector<Row> rows;
+    for (const auto& s : booking_settings()) rows.push_back(s.to_json());
+    return rows;
+  });
   seed_table_if_absent(db, "loyalty_settings", [] {
     std::vector<Row> rows;
     for (const auto& s : loyalty_settings()) {

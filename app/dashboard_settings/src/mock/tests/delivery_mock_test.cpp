@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -115,6 +118,146 @@ TEST_F(DeliveryDemo, SettingsSaveReplacesTheRecordAndKeepsTheOverrides) {
   Json with_discount = settings_body(first);
   with_discount.add("outside_discount_id", mock_uuid("discount:student"));
   EXPECT_EQ(call("PUT", "/delivery/settings", with_discount).status, 200);
+}
+
+// A booking rules body that passes every check.
+Json booking_body(const std::string& branch) {
+  Json b = Json::object();
+  b.add("branch_id", branch);
+  b.add("slot_minutes", 30);
+  b.add("default_duration_minutes", 90);
+  b.add("min_party", 1);
+  b.add("max_party", 6);
+  b.add("horizon_days", 14);
+  return b;
+}
+
+TEST_F(DeliveryDemo, BookingRulesReadTheSeedOrTheDefaults) {
+  const DeliveryReply one = call("GET", "/bookings/settings", std::nullopt, first);
+  ASSERT_EQ(one.status, 200) << one.error();
+  // The seeded record as stored: its keys in alphabetical order, the rules it
+  // does not set left out.
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : one.body.members()) keys.push_back(k);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  EXPECT_EQ(int_of(one.body, "max_covers_per_slot"), 32);
+  EXPECT_EQ(int_of(one.body, "hold_minutes"), 30);
+  const Json& friday = member(one.body, "hours")->items().at(5);
+  EXPECT_EQ(text_of(friday, "open"), "13:00");
+  EXPECT_EQ(text_of(friday, "close"), "01:00");
+  EXPECT_EQ(member(call("GET", "/bookings/settings", std::nullopt, second).body, "auto_no_show_minutes"), nullptr);
+  EXPECT_FALSE(member(call("GET", "/bookings/settings", std::nullopt, fourth).body, "enabled")->as_bool());
+
+  const std::string unknown = "0a000000-0000-4000-8000-00000000beef";
+  const DeliveryReply none = call("GET", "/bookings/settings", std::nullopt, unknown);
+  ASSERT_EQ(none.status, 200) << none.error();
+  EXPECT_FALSE(member(none.body, "enabled")->as_bool());
+  EXPECT_EQ(int_of(none.body, "max_party"), 12);
+  EXPECT_TRUE(member(none.body, "max_covers_per_slot")->is_null());
+  EXPECT_EQ(text_of(member(none.body, "hours")->items().at(3), "open"), "12:00");
+  EXPECT_EQ(db->table("booking_settings").first_where([&](const Row& r) { return text_of(r, "branch_id") == unknown; }),
+            nullptr);
+
+  EXPECT_EQ(call("GET", "/bookings/settings").error(), "Bad request: Query deserialize error: missing field `branch_id`");
+  const DeliveryReply pinned = call("GET", "/bookings/settings", std::nullopt, first, Persona::manager);
+  EXPECT_EQ(pinned.status, 403);
+  EXPECT_EQ(pinned.error(), "Forbidden: Not assigned to this branch");
+}
+
+TEST_F(DeliveryDemo, BookingRulesSaveReplacesTheWholeRecord) {
+  Json body = booking_body(first);
+  body.add("auto_no_show_minutes", Json());
+  body.add("table_note", "window seats first");
+  const DeliveryReply saved = call("PUT", "/bookings/settings", body);
+  ASSERT_EQ(saved.status, 200) << saved.error();
+  // What the body left out takes its default again, not the seeded value.
+  EXPECT_EQ(int_of(saved.body, "hold_minutes"), 15);
+  EXPECT_EQ(int_of(saved.body, "lead_time_minutes"), 60);
+  EXPECT_EQ(text_of(member(saved.body, "hours")->items().at(5), "open"), "12:00");
+  EXPECT_TRUE(member(saved.body, "auto_no_show_minutes")->is_null());
+  EXPECT_EQ(int_of(saved.body, "reminder_lead_minutes"), 120);
+  EXPECT_EQ(text_of(saved.body, "table_note"), "window seats first");
+  EXPECT_EQ(saved.body.members().back().first, "table_note");
+  EXPECT_EQ(call("GET", "/bookings/settings", std::nullopt, first).body, saved.body);
+  const DeliveryReply pinned = call("PUT", "/bookings/settings", booking_body(first), "", Persona::manager);
+  EXPECT_EQ(pinned.error(), "Forbidden: Not assigned to this branch");
+}
+
+TEST_F(DeliveryDemo, BookingRulesSaveChecksTheBodyAsSent) {
+  const auto hours = [](std::initializer_list<std::tuple<Json, const char*, const char*>> days) {
+    Json list = Json::array();
+    for (const auto& [dow, open, close] : days) {
+      Json d = Json::object();
+      d.add("dow", dow);
+      d.add("open", open);
+      d.add("close", close);
+      list.push(d);
+    }
+    return list;
+  };
+  const auto dates = [](std::initializer_list<Json> list) { return Json(json::Array(list)); };
+  const struct {
+    const char* key;
+    std::optional<Json> value;  // empty: the key is taken out
+    const char* error;          // nullptr: the save passes
+  } cases[] = {
+      {"slot_minutes", std::nullopt, "Bad request: slot_minutes must be 15, 30 or 60"},
+      {"slot_minutes", Json("30"), "Bad request: slot_minutes must be 15, 30 or 60"},
+      {"slot_minutes", Json(30.9), nullptr},
+      {"default_duration_minutes", Json(601), "Bad request: default_duration_minutes must be between 15 and 600"},
+      {"min_party", Json(7), "Bad request: party limits must satisfy 1 <= min_party <= max_party"},
+      {"max_party", Json(), "Bad request: party limits must satisfy 1 <= min_party <= max_party"},
+      {"lead_time_minutes", Json(-1), "Bad request: lead_time_minutes must be >= 0"},
+      {"horizon_days", Json(366), "Bad request: horizon_days must be between 1 and 365"},
+      {"hold_minutes", Json(181), "Bad request: hold_minutes must be between 0 and 180"},
+      {"auto_no_show_minutes", Json(4), "Bad request: auto_no_show_minutes must be between 5 and 240"},
+      {"reminder_lead_minutes", Json(2881), "Bad request: reminder_lead_minutes must be between 15 and 2880"},
+      {"max_covers_per_slot", Json(0), "Bad request: max_covers_per_slot must be > 0"},
+      {"max_covers_per_slot", Json(), nullptr},
+      {"hours", hours({{Json(7), "09:00", "17:00"}}), "Bad request: hours.dow must be 0..6"},
+      {"hours", hours({{Json(3), "09:00", "17:00"}, {Json(3), "10:00", "18:00"}}), "Bad request: hours: day 3 listed twice"},
+      {"hours", hours({{Json(3), " 9:00", "17:00"}}), nullptr},
+      {"hours", hours({{Json(3), "09:00:00", "17:00"}}), "Bad request: hours.open / hours.close must be HH:MM"},
+      {"hours", hours({{Json(3), "09:00", "24:00"}}), "Bad request: hours.open / hours.close must be HH:MM"},
+      // A day out of range is named before a later day's times.
+      {"hours", hours({{Json(1), "9", "17:00"}, {Json(9), "09:00", "17:00"}}),
+       "Bad request: hours.open / hours.close must be HH:MM"},
+      {"hours", hours({{Json("3"), "09:00", "17:00"}}), "Bad request: hours.dow must be 0..6"},
+      {"hours", Json("every day"), "Bad request: hours must be a list"},
+      {"blackout_dates", dates({Json("2026-3-05")}), "Bad request: blackout_dates: '2026-3-05' is not YYYY-MM-DD"},
+      {"blackout_dates", dates({Json(20260305)}), "Bad request: blackout_dates: '20260305' is not YYYY-MM-DD"},
+      {"blackout_dates", dates({Json("2026-02-30")}), nullptr},
+  };
+  for (const auto& c : cases) {
+    const Json stored = call("GET", "/bookings/settings", std::nullopt, first).body;
+    Json b = booking_body(first);
+    if (c.value) {
+      set_member(b, c.key, *c.value);
+    } else {
+      auto& m = b.members();
+      m.erase(std::remove_if(m.begin(), m.end(), [&](const json::Member& x) { return x.first == c.key; }), m.end());
+    }
+    const DeliveryReply r = call("PUT", "/bookings/settings", b);
+    if (c.error == nullptr) {
+      EXPECT_EQ(r.status, 200) << c.key << " " << r.error();
+      continue;
+    }
+    EXPECT_EQ(r.status, 400) << c.key;
+    EXPECT_EQ(r.error(), c.error) << c.key;
+    // A refused save changes nothing.
+    EXPECT_EQ(call("GET", "/bookings/settings", std::nullopt, first).body, stored) << c.key;
+  }
+  // Only the branch is required before the rules are checked; a body of nothing
+  // else is refused for its slot length.
+  Json only_branch = Json::object();
+  only_branch.add("branch_id", second);
+  EXPECT_EQ(call("PUT", "/bookings/settings", only_branch).error(), "Bad request: slot_minutes must be 15, 30 or 60");
+  Json no_branch = booking_body(first);
+  set_member(no_branch, "branch_id", Json(7));
+  EXPECT_EQ(call("PUT", "/bookings/settings", no_branch).error(),
+            "Bad request: Json deserialize error: missing field `branch_id`");
+  EXPECT_EQ(call("GET", "/bookings/settings", std::nullopt, second).body,
+            SetupSeed::booking_settings()[1].to_json());
 }
 
 TEST_F(DeliveryDemo, ZonesByDistanceOneToADistance) {

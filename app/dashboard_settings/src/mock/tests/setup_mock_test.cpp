@@ -184,6 +184,23 @@ TEST_F(SetupDemo, QrCodesOfTheOrganisationBranchesAndTables) {
   const auto mall = api::QrResponse::from_json(palvo::json::parse(server->dispatch(in_mall, Persona::owner).body).value());
   EXPECT_EQ(mall.kind, "branch_order_in_mall");
   EXPECT_NE(mall.long_url.find("place_name=City%20Stars&floor=2&unit_number=14"), std::string::npos);
+  // Each place text is encoded as a URI component in the long link, and
+  // stands raw in the key its short code comes from.
+  const struct {
+    const char* place;
+    const char* encoded;
+  } places[] = {
+      {"Mall (East)", "Mall%20(East)"},
+      {"Kid's & Co!", "Kid's%20%26%20Co!"},
+      {"a/b?c=d#e", "a%2Fb%3Fc%3Dd%23e"},
+      {"سيتي", "%D8%B3%D9%8A%D8%AA%D9%8A"},
+  };
+  for (const auto& p : places) {
+    in_mall.query.set("place_name", {p.place});
+    const auto at = api::QrResponse::from_json(palvo::json::parse(server->dispatch(in_mall, Persona::owner).body).value());
+    EXPECT_NE(at.long_url.find(std::string("place_name=") + p.encoded + "&floor=2"), std::string::npos) << at.long_url;
+    EXPECT_EQ(at.short_code, mock_short_code("in_mall:" + branches[0] + ":" + p.place + ":2:14")) << p.place;
+  }
   in_mall.query.set("unit_number", {""});
   const auto plain = api::QrResponse::from_json(palvo::json::parse(server->dispatch(in_mall, Persona::owner).body).value());
   EXPECT_EQ(plain.kind, "branch_order");

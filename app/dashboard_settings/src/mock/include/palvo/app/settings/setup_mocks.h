@@ -5,6 +5,7 @@
 // nobody made it; a route that belongs to another area is installed only as a
 // fallback while nobody holds it).
 
+#include "palvo/api/bookings_api.h"
 #include "palvo/api/delivery_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/api/qr_api.h"
@@ -29,8 +30,9 @@ namespace SetupSeed {
 const std::vector<api::LoyaltySettings>& loyalty_settings();
 // One row per branch of the first demo organisation.
 const std::vector<api::BranchDeliverySettings>& delivery_settings();
-// Whether each branch of the first demo organisation takes bookings: the first three do.
-std::vector<Row> booking_switches();
+// The booking rules of each branch of the first demo organisation: the first
+// three take bookings.
+const std::vector<api::BookingSettings>& booking_settings();
 void load_into(MockDb& db);
 // The fixed id of the seeded page's own catering link.
 std::string links_catering_id();

@@ -1,0 +1,65 @@
+// Report pages lay out by the window's width, not by the room the shell's
+// navigation leaves the page: a page narrower than its window still takes the
+// wide layout its window calls for.
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+class WindowView : public app::testing::PageView {
+ public:
+  explicit WindowView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+};
+
+TEST(ReportPages, LayOutByTheWindowNotThePage) {
+  const struct {
+    const char* page;
+    const char* item;  // the object holding the layout, by name
+    const char* property;
+    int window;
+    int width;  // the page's own width
+    QVariant expected;
+  } cases[] = {
+      // Staff discipline: two department cards a line from 1024.
+      {"StaffDisciplinePage", "staffDepartments", "columns", 1280, 900, 2},
+      {"StaffDisciplinePage", "staffDepartments", "columns", 1024, 760, 2},
+      {"StaffDisciplinePage", "staffDepartments", "columns", 1023, 1023, 1},
+      // Legal: the audit cards pair up from 1024.
+      {"LegalReportPage", "legalReportPage", "wide", 1024, 780, true},
+      {"LegalReportPage", "legalReportPage", "wide", 1023, 1023, false},
+      // Staff drinks: all four figures in a row from 1280, two from 640.
+      {"StaffPoolReportPage", "staffPoolReportPage", "perRow", 1280, 1000, 4},
+      {"StaffPoolReportPage", "staffPoolReportPage", "perRow", 1279, 1279, 2},
+      {"StaffPoolReportPage", "staffPoolReportPage", "perRow", 700, 600, 2},
+      // The chat docks its conversations from 1280.
+      {"TaliraPage", "taliraPage", "docked", 1280, 1000, true},
+      {"TaliraPage", "taliraPage", "docked", 1279, 1279, false},
+  };
+  for (const auto& c : cases) {
+    ReportsWorld w("en");
+    WindowView view(w);
+    const QByteArray body =
+        QByteArray(c.page) + " { width: " + QByteArray::number(c.width) + "; height: parent.height }";
+    ASSERT_TRUE(view.load(app::testing::PageView::surface("import Palvo.Reports", body), c.window, 900, 8)) << c.page;
+    QQuickItem* item = view.find(c.item);
+    ASSERT_TRUE(item) << c.page;
+    EXPECT_EQ(item->property(c.property), c.expected) << c.page << " in a window " << c.window << " wide";
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << c.page << ": " << view.harness.errors().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
