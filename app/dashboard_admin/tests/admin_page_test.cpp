@@ -382,10 +382,59 @@ TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
       view.pump(4);
       auto* hours = view.root->findChild<QQuickItem*>("branch-old-bill-hours");
       ASSERT_TRUE(hours);
-      EXPECT_EQ(hours->property("errorText").toString(), form->fieldError("oldBillHours"));
-      EXPECT_TRUE(hours->property("errorText").toString().contains("168"));
+      EXPECT_EQ(hours->property("error").toString(), form->fieldError("oldBillHours"));
+      EXPECT_TRUE(hours->property("error").toString().contains("168"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-ranges-" + tag + ".png"));
     }
+  }
+}
+
+// The old-bills box takes whole hours: a fraction typed there is rounded as it
+// is read, and the form then checks and sends the rounded hours.
+TEST(AdminBranchesPage, TheOldBillsBoxRoundsATypedFractionToWholeHours) {
+  AdminWorld w("en");
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 1100, "AdminBranchesPage"));
+  ASSERT_TRUE(view.find("branch-" + QString::fromStdString(mock::SeedIds::zamalek())));
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminBranchesPage"), "openBranch",
+                            Q_ARG(QVariant, QVariant(QString())), Q_ARG(QVariant, QVariant(QStringLiteral("branch"))));
+  view.pump();
+  auto* form = view.root->findChild<BranchDialogModel*>();
+  auto* hours = view.root->findChild<QQuickItem*>("branch-old-bill-hours");
+  ASSERT_TRUE(form && hours);
+  auto* box = hours->findChild<QQuickItem*>("numberBox");
+  ASSERT_TRUE(box);
+  auto* editor = box->property("input").value<QQuickItem*>();
+  ASSERT_TRUE(editor);
+  QQuickWindow* win = editor->window();
+  const auto key = [&](int k, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(win, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(win, &release);
+  };
+  struct Case {
+    const char* typed;
+    const char* kept;
+    const char* error;
+  } cases[] = {{"2.5", "3", ""}, {"\u0664\u066B\u0664", "4", ""}, {"12.4", "12", ""}, {"0", "0", "inputs.between"},
+               {"", "", "inputs.between"}};
+  for (const Case& c : cases) {
+    editor->forceActiveFocus();
+    view.pump(1);
+    QMetaObject::invokeMethod(editor, "selectAll");
+    key(Qt::Key_Backspace);
+    for (const QChar ch : QString::fromUtf8(c.typed)) key(0, QString(ch));
+    view.pump(1);
+    EXPECT_TRUE(editor->hasActiveFocus()) << c.typed;
+    QQuickItem* name = palvo::testing::find_item(win->contentItem(), "branch-name");
+    ASSERT_TRUE(name);
+    name->forceActiveFocus();
+    view.pump(1);
+    EXPECT_EQ(form->oldBillHours().toStdString(), c.kept) << c.typed;
+    form->check();
+    EXPECT_EQ(form->errorKey("oldBillHours").toStdString(), c.error) << c.typed;
+    if (std::string(c.error).empty()) EXPECT_EQ(editor->property("text").toString().toStdString(), c.kept) << c.typed;
   }
 }
 

@@ -94,7 +94,18 @@ DashDialog {
             }
             Half {
                 visible: dialog.branch
-                Field { width: parent.half; key: "oldBillHours"; objectName: "branch-old-bill-hours"; label: Tr.lang.t("branches.oldBillHours"); leftToRight: true; inputMethodHints: Qt.ImhDigitsOnly; value: form.oldBillHours; onChanged: (t) => form.oldBillHours = t }
+                // A number box of whole hours: a fraction typed there is rounded as it is read.
+                DashNumberField {
+                    objectName: "branch-old-bill-hours"
+                    width: parent.half
+                    label: Tr.lang.t("branches.oldBillHours")
+                    error: form.errors["oldBillHours"] !== undefined ? form.fieldError("oldBillHours") : ""
+                    value: form.oldBillHours.length > 0 ? Number(form.oldBillHours) : NaN
+                    min: 1; max: 168; step: 1; decimals: 0; allowEmpty: false
+                    // A cleared box hands over no number, which the form refuses.
+                    onChanged: (v) => form.oldBillHours = isNaN(v) ? "" : String(v)
+                    onSubmitted: form.save()
+                }
                 Field { width: parent.half; key: "standardFloat"; objectName: "branch-standard-float"; label: Tr.lang.t("branches.standardFloat"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.standardFloat; onChanged: (t) => form.standardFloat = t }
             }
             Field { key: "address"; label: Tr.lang.t("branches.address"); value: form.address; onChanged: (t) => form.address = t }
