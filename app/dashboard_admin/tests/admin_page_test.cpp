@@ -308,6 +308,11 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
         EXPECT_GT(b.width(), 0);
         EXPECT_FALSE(a.intersects(b)) << "select " << a.x() << "+" << a.width() << ", box " << b.x() << "+" << b.width();
       }
+      // Each client's cell is found by its row's cell key (its device, or its client).
+      auto* clients = model->property("clients").value<RecordListModel*>();
+      ASSERT_TRUE(clients && clients->count() > 0);
+      EXPECT_TRUE(view.find(clients->get(0).value("cellKey").toString()));
+      EXPECT_TRUE(clients->get(0).value("cellKey").toString().startsWith("client-row-"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
     }
   }
