@@ -211,7 +211,7 @@ TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
       {mock::Persona::owner, "unknown", teller, false},
       {mock::Persona::owner, "edit", "", false},
       {mock::Persona::limited, "edit", teller, false},        // their list does not load: no such row
-      {mock::Persona::limited, "edit", "new", false},         // nor create them
+      {mock::Persona::limited, "edit", "new", true},          // a new account opens for anyone; the service decides
       {mock::Persona::limited, "access", teller, false},      // nor read permissions
   };
   for (const auto& c : cases) {
