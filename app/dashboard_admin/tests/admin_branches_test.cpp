@@ -331,6 +331,8 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
   for (const Case& c : std::vector<Case>{{"oldBillHours", "169", "inputs.between"},
                                          {"standardFloat", "-1", "inputs.atLeast"},
                                          {"standardFloat", "", ""},
+                                         {"standardFloat", "NaN", "inputs.atLeast"},
+                                         {"standardFloat", "12.5", ""},
                                          {"latitude", "90.5", "inputs.between"},
                                          {"latitude", "", ""},
                                          {"longitude", "-180", ""},

@@ -441,6 +441,27 @@ TEST(AdminBranchesPage, TheOldBillsBoxRoundsATypedFractionToWholeHours) {
     EXPECT_EQ(form->errorKey("oldBillHours").toStdString(), c.error) << c.typed;
     if (std::string(c.error).empty()) EXPECT_EQ(editor->property("text").toString().toStdString(), c.kept) << c.typed;
   }
+  // The standard float beside it: currency units to the piastre, empty for none.
+  auto* till = view.root->findChild<QQuickItem*>("branch-standard-float");
+  ASSERT_TRUE(till);
+  auto* float_editor = till->findChild<QQuickItem*>("numberBox")->property("input").value<QQuickItem*>();
+  ASSERT_TRUE(float_editor);
+  struct Float {
+    const char* typed;
+    const char* kept;
+    const char* error;
+  } floats[] = {{"12.345", "12.35", ""}, {"", "", ""}, {"abc", "NaN", "inputs.atLeast"}};
+  for (const Float& c : floats) {
+    float_editor->forceActiveFocus();
+    view.pump(1);
+    QMetaObject::invokeMethod(float_editor, "selectAll");
+    key(Qt::Key_Backspace);
+    for (const QChar ch : QString::fromUtf8(c.typed)) key(0, QString(ch));
+    view.pump(1);
+    EXPECT_EQ(form->standardFloat().toStdString(), c.kept) << c.typed;
+    form->check();
+    EXPECT_EQ(form->errorKey("standardFloat").toStdString(), c.error) << c.typed;
+  }
 }
 
 TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {

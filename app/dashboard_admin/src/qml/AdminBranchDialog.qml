@@ -106,7 +106,18 @@ DashDialog {
                     onChanged: (v) => form.oldBillHours = isNaN(v) ? "" : String(v)
                     onSubmitted: form.save()
                 }
-                Field { width: parent.half; key: "standardFloat"; objectName: "branch-standard-float"; label: Tr.lang.t("branches.standardFloat"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.standardFloat; onChanged: (t) => form.standardFloat = t }
+                // Currency units to the piastre; empty is no standard float.
+                DashNumberField {
+                    objectName: "branch-standard-float"
+                    width: parent.half
+                    label: Tr.lang.t("branches.standardFloat")
+                    error: form.errors["standardFloat"] !== undefined ? form.fieldError("standardFloat") : ""
+                    value: form.standardFloat.length > 0 ? Number(form.standardFloat) : undefined
+                    min: 0; step: 0.01; decimals: 2; allowEmpty: true
+                    // Unreadable text hands over no number ("NaN"), which the form refuses.
+                    onChanged: (v) => form.standardFloat = v === undefined ? "" : String(v)
+                    onSubmitted: form.save()
+                }
             }
             Field { key: "address"; label: Tr.lang.t("branches.address"); value: form.address; onChanged: (t) => form.address = t }
 
