@@ -394,9 +394,10 @@ TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
   }
 }
 
-// The old-bills box takes whole hours: a fraction typed there is rounded as it
-// is read, and the form then checks and sends the rounded hours.
-TEST(AdminBranchesPage, TheOldBillsBoxRoundsATypedFractionToWholeHours) {
+// The till settings are number boxes: the old-bills hours take whole hours
+// (a fraction typed there is rounded as it is read) and the standard float
+// currency units to the piastre; the form checks and sends what they hand over.
+TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
   AdminWorld w("en");
   AdminView view(w);
   ASSERT_TRUE(view.load(1280, 1100, "AdminBranchesPage"));
@@ -405,13 +406,10 @@ TEST(AdminBranchesPage, TheOldBillsBoxRoundsATypedFractionToWholeHours) {
                             Q_ARG(QVariant, QVariant(QString())), Q_ARG(QVariant, QVariant(QStringLiteral("branch"))));
   view.pump();
   auto* form = view.root->findChild<BranchDialogModel*>();
-  auto* hours = view.root->findChild<QQuickItem*>("branch-old-bill-hours");
-  ASSERT_TRUE(form && hours);
-  auto* box = hours->findChild<QQuickItem*>("numberBox");
-  ASSERT_TRUE(box);
-  auto* editor = box->property("input").value<QQuickItem*>();
-  ASSERT_TRUE(editor);
-  QQuickWindow* win = editor->window();
+  ASSERT_TRUE(form);
+  QQuickWindow* win = view.root->window();
+  QQuickItem* name = palvo::testing::find_item(win->contentItem(), "branch-name");
+  ASSERT_TRUE(name);
   const auto key = [&](int k, const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
     QCoreApplication::sendEvent(win, &press);
@@ -419,48 +417,38 @@ TEST(AdminBranchesPage, TheOldBillsBoxRoundsATypedFractionToWholeHours) {
     QCoreApplication::sendEvent(win, &release);
   };
   struct Case {
+    const char* box;
+    const char* field;
     const char* typed;
-    const char* kept;
+    const char* kept;  // the form's text once the box is left
     const char* error;
-  } cases[] = {{"2.5", "3", ""}, {"\u0664\u066B\u0664", "4", ""}, {"12.4", "12", ""}, {"0", "0", "inputs.between"},
-               {"", "", "inputs.between"}};
+  } cases[] = {{"branch-old-bill-hours", "oldBillHours", "2.5", "3", ""},
+               {"branch-old-bill-hours", "oldBillHours", "\u0664\u066B\u0664", "4", ""},
+               {"branch-old-bill-hours", "oldBillHours", "12.4", "12", ""},
+               {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between"},
+               {"branch-old-bill-hours", "oldBillHours", "", "", "inputs.between"},
+               {"branch-standard-float", "standardFloat", "12.345", "12.35", ""},
+               {"branch-standard-float", "standardFloat", "", "", ""},
+               {"branch-standard-float", "standardFloat", "abc", "NaN", "inputs.atLeast"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    auto* field = view.root->findChild<QQuickItem*>(c.box);
+    ASSERT_TRUE(field);
+    auto* editor = field->findChild<QQuickItem*>("numberBox")->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(editor);
     editor->forceActiveFocus();
     view.pump(1);
     QMetaObject::invokeMethod(editor, "selectAll");
     key(Qt::Key_Backspace);
     for (const QChar ch : QString::fromUtf8(c.typed)) key(0, QString(ch));
     view.pump(1);
-    EXPECT_TRUE(editor->hasActiveFocus()) << c.typed;
-    QQuickItem* name = palvo::testing::find_item(win->contentItem(), "branch-name");
-    ASSERT_TRUE(name);
+    EXPECT_TRUE(editor->hasActiveFocus());
     name->forceActiveFocus();
     view.pump(1);
-    EXPECT_EQ(form->oldBillHours().toStdString(), c.kept) << c.typed;
+    EXPECT_EQ(form->property(c.field).toString().toStdString(), c.kept);
     form->check();
-    EXPECT_EQ(form->errorKey("oldBillHours").toStdString(), c.error) << c.typed;
-    if (std::string(c.error).empty()) EXPECT_EQ(editor->property("text").toString().toStdString(), c.kept) << c.typed;
-  }
-  // The standard float beside it: currency units to the piastre, empty for none.
-  auto* till = view.root->findChild<QQuickItem*>("branch-standard-float");
-  ASSERT_TRUE(till);
-  auto* float_editor = till->findChild<QQuickItem*>("numberBox")->property("input").value<QQuickItem*>();
-  ASSERT_TRUE(float_editor);
-  struct Float {
-    const char* typed;
-    const char* kept;
-    const char* error;
-  } floats[] = {{"12.345", "12.35", ""}, {"", "", ""}, {"abc", "NaN", "inputs.atLeast"}};
-  for (const Float& c : floats) {
-    float_editor->forceActiveFocus();
-    view.pump(1);
-    QMetaObject::invokeMethod(float_editor, "selectAll");
-    key(Qt::Key_Backspace);
-    for (const QChar ch : QString::fromUtf8(c.typed)) key(0, QString(ch));
-    view.pump(1);
-    EXPECT_EQ(form->standardFloat().toStdString(), c.kept) << c.typed;
-    form->check();
-    EXPECT_EQ(form->errorKey("standardFloat").toStdString(), c.error) << c.typed;
+    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error);
+    if (std::string(c.error).empty()) EXPECT_EQ(editor->property("text").toString().toStdString(), c.kept);
   }
 }
 
