@@ -426,10 +426,16 @@ TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
                {"branch-old-bill-hours", "oldBillHours", "\u0664\u066B\u0664", "4", ""},
                {"branch-old-bill-hours", "oldBillHours", "12.4", "12", ""},
                {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between"},
-               {"branch-old-bill-hours", "oldBillHours", "", "", "inputs.between"},
+               {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between"},
                {"branch-standard-float", "standardFloat", "12.345", "12.35", ""},
                {"branch-standard-float", "standardFloat", "", "", ""},
-               {"branch-standard-float", "standardFloat", "abc", "NaN", "inputs.atLeast"}};
+               {"branch-standard-float", "standardFloat", "abc", "NaN", "inputs.atLeast"},
+               {"branch-latitude", "latitude", "\u0663\u0660\u066B\u0660\u0666", "30.06", ""},
+               {"branch-latitude", "latitude", "30.123456789", "30.1234568", ""},
+               {"branch-latitude", "latitude", "", "", ""},
+               {"branch-longitude", "longitude", "-181", "-181", "inputs.between"},
+               {"branch-radius", "radius", "150.5", "151", ""},
+               {"branch-radius", "radius", "", "NaN", "inputs.atLeast"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.box) + " " + c.typed);
     auto* field = view.root->findChild<QQuickItem*>(c.box);
