@@ -132,7 +132,9 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
     const char* value;
     const char* error;
   } cases[] = {{"oldBillHours", "0", "inputs.between"},
-               {"oldBillHours", "2.5", "inputs.between"},
+               {"oldBillHours", "2.5", ""},
+               {"oldBillHours", "0.4", "inputs.between"},
+               {"oldBillHours", "168.6", "inputs.between"},
                {"oldBillHours", "abc", "inputs.between"},
                {"oldBillHours", "168", ""}};
   for (const auto& c : cases) {
@@ -160,7 +162,8 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   form->setPrinterPort("9100");
   form->setPrinterIp("192.168.1.50");
   form->setName("Sheikh Zayed");
-  form->setOldBillHours("6");
+  // Hours typed with a fraction are sent rounded to whole hours.
+  form->setOldBillHours("5.5");
   EXPECT_EQ(form->timezones().size(), 8);
   form->save();
   w.settle();
@@ -328,6 +331,8 @@ TEST(BranchDialog, ChecksTheNumbersAndFollowsTheListUntilEdited) {
   for (const Case& c : std::vector<Case>{{"oldBillHours", "169", "inputs.between"},
                                          {"standardFloat", "-1", "inputs.atLeast"},
                                          {"standardFloat", "", ""},
+                                         {"standardFloat", "NaN", "inputs.atLeast"},
+                                         {"standardFloat", "12.5", ""},
                                          {"latitude", "90.5", "inputs.between"},
                                          {"latitude", "", ""},
                                          {"longitude", "-180", ""},

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace palvo::app::admin::devices_test {
 namespace {
 
@@ -279,6 +281,7 @@ TEST(DevicesSearch, TheAddressGivesTheViewTheWindowAndTheFilter) {
 
 TEST(DevicesPage, TheClientsViewFollowsItsWindowAndFilter) {
   DevicesWorld w;
+  const auto& db = w.db;
   auto page = w.make();
   // Every branch (none in scope): the clients still making old calls, then every client seen.
   page->setLocation("/devices?view=clients");
@@ -306,6 +309,23 @@ TEST(DevicesPage, TheClientsViewFollowsItsWindowAndFilter) {
   EXPECT_EQ(page->days(), 90);
   // ... and reaches back to the old terminal's last call, six weeks ago.
   EXPECT_EQ(page->clientsSeen(), 13);
+  // A row is keyed by its device, its client and when it was first seen (as
+  // the service writes the time); its cell by the device, or the client
+  // when there is no device.
+  std::set<std::string> keys, cells, expected_keys, expected_cells;
+  for (int i = 0; i < page->clients()->count(); ++i) {
+    keys.insert(page->clients()->get(i).value("key").toString().toStdString());
+    cells.insert(page->clients()->get(i).value("cellKey").toString().toStdString());
+  }
+  for (const mock::Row& c : db->table("client_versions").view()) {
+    const auto device = mock::text_of(c, "device_id"), client = mock::text_of(c, "client");
+    expected_keys.insert(device.value_or("") + "|" + client.value_or("") + "|" +
+                         mock::text_of(c, "first_seen_at").value_or(""));
+    expected_cells.insert("client-row-" + (device ? *device : client.value_or("")));
+  }
+  EXPECT_EQ(keys, expected_keys);
+  EXPECT_EQ(cells, expected_cells);
+  EXPECT_TRUE(cells.contains("client-row-Tarnu/3.9 (tarnu:io)")) << "the client that never said who it is";
 }
 
 TEST(DevicesPage, CodesStayHiddenFromThoseWhoMayNotChangeTheBranch) {

@@ -308,6 +308,11 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
         EXPECT_GT(b.width(), 0);
         EXPECT_FALSE(a.intersects(b)) << "select " << a.x() << "+" << a.width() << ", box " << b.x() << "+" << b.width();
       }
+      // Each client's cell is found by its row's cell key (its device, or its client).
+      auto* clients = model->property("clients").value<RecordListModel*>();
+      ASSERT_TRUE(clients && clients->count() > 0);
+      EXPECT_TRUE(view.find(clients->get(0).value("cellKey").toString()));
+      EXPECT_TRUE(clients->get(0).value("cellKey").toString().startsWith("client-row-"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
     }
   }
@@ -382,10 +387,74 @@ TEST(AdminBranchesPage, ScreenshotsOfTheWholeDialogForThePlatform) {
       view.pump(4);
       auto* hours = view.root->findChild<QQuickItem*>("branch-old-bill-hours");
       ASSERT_TRUE(hours);
-      EXPECT_EQ(hours->property("errorText").toString(), form->fieldError("oldBillHours"));
-      EXPECT_TRUE(hours->property("errorText").toString().contains("168"));
+      EXPECT_EQ(hours->property("error").toString(), form->fieldError("oldBillHours"));
+      EXPECT_TRUE(hours->property("error").toString().contains("168"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-ranges-" + tag + ".png"));
     }
+  }
+}
+
+// The till settings are number boxes: the old-bills hours take whole hours
+// (a fraction typed there is rounded as it is read) and the standard float
+// currency units to the piastre; the form checks and sends what they hand over.
+TEST(AdminBranchesPage, TheTillSettingsBoxesRoundWhatIsTyped) {
+  AdminWorld w("en");
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 1100, "AdminBranchesPage"));
+  ASSERT_TRUE(view.find("branch-" + QString::fromStdString(mock::SeedIds::zamalek())));
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminBranchesPage"), "openBranch",
+                            Q_ARG(QVariant, QVariant(QString())), Q_ARG(QVariant, QVariant(QStringLiteral("branch"))));
+  view.pump();
+  auto* form = view.root->findChild<BranchDialogModel*>();
+  ASSERT_TRUE(form);
+  QQuickWindow* win = view.root->window();
+  QQuickItem* name = palvo::testing::find_item(win->contentItem(), "branch-name");
+  ASSERT_TRUE(name);
+  const auto key = [&](int k, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(win, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(win, &release);
+  };
+  struct Case {
+    const char* box;
+    const char* field;
+    const char* typed;
+    const char* kept;  // the form's text once the box is left
+    const char* error;
+  } cases[] = {{"branch-old-bill-hours", "oldBillHours", "2.5", "3", ""},
+               {"branch-old-bill-hours", "oldBillHours", "\u0664\u066B\u0664", "4", ""},
+               {"branch-old-bill-hours", "oldBillHours", "12.4", "12", ""},
+               {"branch-old-bill-hours", "oldBillHours", "0", "0", "inputs.between"},
+               {"branch-old-bill-hours", "oldBillHours", "", "NaN", "inputs.between"},
+               {"branch-standard-float", "standardFloat", "12.345", "12.35", ""},
+               {"branch-standard-float", "standardFloat", "", "", ""},
+               {"branch-standard-float", "standardFloat", "abc", "NaN", "inputs.atLeast"},
+               {"branch-latitude", "latitude", "\u0663\u0660\u066B\u0660\u0666", "30.06", ""},
+               {"branch-latitude", "latitude", "30.123456789", "30.1234568", ""},
+               {"branch-latitude", "latitude", "", "", ""},
+               {"branch-longitude", "longitude", "-181", "-181", "inputs.between"},
+               {"branch-radius", "radius", "150.5", "151", ""},
+               {"branch-radius", "radius", "", "NaN", "inputs.atLeast"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+    auto* field = view.root->findChild<QQuickItem*>(c.box);
+    ASSERT_TRUE(field);
+    auto* editor = field->findChild<QQuickItem*>("numberBox")->property("input").value<QQuickItem*>();
+    ASSERT_TRUE(editor);
+    editor->forceActiveFocus();
+    view.pump(1);
+    QMetaObject::invokeMethod(editor, "selectAll");
+    key(Qt::Key_Backspace);
+    for (const QChar ch : QString::fromUtf8(c.typed)) key(0, QString(ch));
+    view.pump(1);
+    EXPECT_TRUE(editor->hasActiveFocus());
+    name->forceActiveFocus();
+    view.pump(1);
+    EXPECT_EQ(form->property(c.field).toString().toStdString(), c.kept);
+    form->check();
+    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error);
+    if (std::string(c.error).empty()) EXPECT_EQ(editor->property("text").toString().toStdString(), c.kept);
   }
 }
 
@@ -526,6 +595,30 @@ TEST(AdminUsersPage, TheAddressOpensAndClosesItsDialogs) {
   set_shell_location(view, "/access/users?branchId=b1&edit=x&preset=last7");
   QMetaObject::invokeMethod(view.find("adminAccessTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("roles"))));
   EXPECT_EQ(shell_location(view), "/access/roles?branchId=b1&preset=last7");
+}
+
+// New is there for everyone who sees the list, whatever they may create:
+// it opens the new account's dialog, and the service answers the save.
+TEST(AdminUsersPage, NewOpensTheDialogWithoutTheCreateRight) {
+  AdminWorld w;
+  MyAuthz a;
+  a.user_id = mock::persona_user_id(mock::Persona::owner);
+  for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
+    if (cap != "staff.users.create") a.capabilities.push_back(cap);
+  }
+  w.container->override_value(authzProvider, Authz::from(a));
+  AdminView view(w);
+  ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", with_shell("AdminUsersPage", "/access/users")),
+                        1280, 1000));
+  view.pump();
+  QQuickItem* create = view.find("users-new");
+  ASSERT_TRUE(create);
+  EXPECT_TRUE(create->isVisible());
+  EXPECT_TRUE(create->isEnabled());
+  QMetaObject::invokeMethod(create, "clicked");
+  view.pump();
+  EXPECT_EQ(shell_location(view), "/access/users?edit=new");
+  EXPECT_TRUE(shown(view, "adminUserDialog"));
 }
 
 TEST(AdminBranchesAndOrgsPages, TheirEditParameterOpensTheDialog) {

@@ -178,6 +178,18 @@ TEST(UsersPage, ARowOpensItsAccountWithoutTheEditRight) {
   EXPECT_EQ(mock::text_of(w.db->table("users").get(teller), "name"), std::optional<std::string>("Renamed"));
 }
 
+// Hovering New warms the organisations the new account's dialog offers, for
+// the platform only: nobody else picks an organisation.
+TEST(UsersPage, NewWarmsTheOrganisationsForThePlatformOnly) {
+  for (const auto persona : {mock::Persona::platform, mock::Persona::owner}) {
+    UsersWorld w(persona);
+    auto page = w.make<UsersPageModel>();
+    EXPECT_FALSE(w.c->exists(orgsProvider, std::string()));
+    page->warmNew();
+    EXPECT_EQ(w.c->exists(orgsProvider, std::string()), persona == mock::Persona::platform);
+  }
+}
+
 // The phones are searched when the first listed account has one, whatever the others hold.
 TEST(UsersPage, ThePhoneColumnIsSearchableByTheFirstAccount) {
   UsersWorld w;
@@ -211,7 +223,7 @@ TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
       {mock::Persona::owner, "unknown", teller, false},
       {mock::Persona::owner, "edit", "", false},
       {mock::Persona::limited, "edit", teller, false},        // their list does not load: no such row
-      {mock::Persona::limited, "edit", "new", false},         // nor create them
+      {mock::Persona::limited, "edit", "new", true},          // a new account opens for anyone; the service decides
       {mock::Persona::limited, "access", teller, false},      // nor read permissions
   };
   for (const auto& c : cases) {

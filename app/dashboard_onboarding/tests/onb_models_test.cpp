@@ -508,6 +508,37 @@ TEST(ItemDialog, TheRecipesStepEditsTheStoredItemAndKeepsItsHiddenSizes) {
   EXPECT_EQ(again->size_rows().size(), 1u);
 }
 
+// What is typed while the stored item is still on its way is kept: the item,
+// when it comes, fills only what was not typed (and its sizes, untouched).
+TEST(ItemDialog, WhatIsTypedBeforeTheStoredItemArrivesIsKept) {
+  OnbWorld w;
+  // The stored item's read can be held back, as over a slow connection.
+  auto transport = std::make_shared<app::testing::HoldingTransport>();
+  transport->inner = w.requests;
+  std::string held_path;
+  transport->hold = [&](const ApiRequest& r) { return r.method == "GET" && r.path == held_path; };
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
+  ASSERT_TRUE(add(w, "categories", [](QuickAddModel& f) { f.setName("Cakes"); }));
+  ASSERT_TRUE(add_item(w, "Brownie", "30"));
+  const QString item = QString::fromStdString(mock::text_of(w.rows("menu_items").front(), "id").value_or(""));
+  held_path = "/menu-items/" + item.toStdString();
+  auto form = w.make<menu::ItemDialogModel>();
+  form->setItemId(item);
+  w.settle();
+  ASSERT_FALSE(transport->held.empty());
+  ASSERT_FALSE(form->itemLoaded()) << "the stored item is still on its way";
+  form->setName("Walnut brownie");
+  form->setDescriptionAr("\u0628\u0627\u0644\u062C\u0648\u0632");
+  transport->release();
+  w.settle();
+  ASSERT_TRUE(form->itemLoaded());
+  EXPECT_EQ(form->name(), "Walnut brownie");
+  EXPECT_EQ(form->descriptionAr(), QString::fromUtf8("\u0628\u0627\u0644\u062C\u0648\u0632"));
+  EXPECT_EQ(form->categoryId().toStdString(), first_category(w)) << "what was not typed comes from the item";
+  ASSERT_EQ(form->size_rows().size(), 1u) << "renaming does not stop the sizes seeding";
+  EXPECT_EQ(form->size_rows()[0].price_text, "30");
+}
+
 // The item dialog speaks the onboarding's words about prices: text that is
 // not a number and a negative price are refused before anything is sent,
 // from the first Save on the messages follow what is typed, and a price

@@ -11,6 +11,7 @@
 #include "palvo/app/services/setup.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
 
 #include <QRegularExpression>
 
@@ -110,7 +111,8 @@ void UsersPageModel::rebuild() {
 
 QVariantMap UsersPageModel::dialogFor(const QString& key, const QString& value) const {
   if (value.isEmpty()) return {};
-  if (key == "edit" && value == "new") return can("staff.users.create") ? QVariantMap{{"subject", QVariantMap()}} : QVariantMap();
+  // Anyone may start a new account; the service refuses one they may not make, in the dialog.
+  if (key == "edit" && value == "new") return QVariantMap{{"subject", QVariantMap()}};
   const auto at = std::find_if(users_.begin(), users_.end(), [&](const api::UserPublic& u) { return qstr(u.id) == value; });
   if (at == users_.end()) return {};
   bool allowed = false;
@@ -149,6 +151,11 @@ bool UsersPageModel::canMakeEmployee() const {
 void UsersPageModel::makeEmployee(const QString& id) {
   if (!canMakeEmployee() || !linkable_.count(id.toStdString())) return;
   emit makeEmployeeAsked(QString::fromStdString(container()->read(areaOpenersProvider).add_employee->dialog), id);
+}
+
+void UsersPageModel::warmNew() {
+  // Only the platform picks the new account's organisation, from the organisations list.
+  if (container() && container()->read(authzProvider).platform()) prefetch(*container(), orgsProvider, std::string());
 }
 
 void UsersPageModel::warmMakeEmployee() {

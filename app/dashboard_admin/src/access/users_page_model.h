@@ -40,7 +40,6 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   // The table's search reads the phones when the first account has one (as the branches list does).
   Q_PROPERTY(bool phoneSearchable READ phoneSearchable NOTIFY listChanged)
-  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
@@ -65,7 +64,6 @@ class UsersPageModel : public ScreenModel {
   int tellers() const { return count("teller"); }
   bool canEdit() const { return can("staff.users.edit"); }
   bool phoneSearchable() const { return !users_.empty() && users_.front().phone && !users_.front().phone->empty(); }
-  bool canCreate() const { return can("staff.users.create"); }
   bool canDelete() const { return can("staff.users.delete"); }
   bool canSeeAccess() const { return can("staff.permissions.read"); }
 
@@ -82,6 +80,8 @@ class UsersPageModel : public ScreenModel {
   // Opens the staff area's add-employee dialog for the account; warms what it reads.
   Q_INVOKABLE void makeEmployee(const QString& id);
   Q_INVOKABLE void warmMakeEmployee();
+  // Hovering New: warms what the new account's dialog offers.
+  Q_INVOKABLE void warmNew();
   bool canMakeEmployee() const;
   bool awaiting() const { return awaiting_; }
   bool refreshing() const { return refreshing_; }

@@ -348,8 +348,10 @@ std::string BranchDialogModel::problem(const std::string& field) const {
     return phone_number(typed) ? "" : "branches.phoneInvalid";
   }
   if (field == "oldBillHours" && branch) {
+    // Whole hours: a fraction is rounded as the number box reads it, and the
+    // rounded hours must lie in the range.
     const auto h = number_of(old_bill_hours_);
-    return h && *h >= 1 && *h <= 168 && std::floor(*h) == *h ? "" : "inputs.between";
+    return h && std::round(*h) >= 1 && std::round(*h) <= 168 ? "" : "inputs.between";
   }
   if (field == "standardFloat" && branch && !QString::fromStdString(standard_float_).trimmed().isEmpty()) {
     const auto f = number_of(standard_float_);

@@ -106,7 +106,7 @@ DevicesPageModel::DevicesPageModel(QObject* parent)
     : ScreenModel(parent),
       devices_({"id", "code", "label", "kind", "app", "state", "last_seen_at", "conflict", "retired", "spoken"}, "id"),
       codes_({"id", "code", "shown", "label", "kind", "state", "stateKey", "when", "free"}, "id"),
-      clients_({"key", "client", "branch", "device", "version", "lastSeen", "legacy", "legacyAt", "legacyKind",
+      clients_({"key", "cellKey", "client", "branch", "device", "version", "lastSeen", "legacy", "legacyAt", "legacyKind",
                 "moreKinds", "legacyPath"},
                "key") {
   use_failure_words(&org_error_words);
@@ -207,10 +207,12 @@ void DevicesPageModel::read_clients() {
            else if (v.has_error()) client_list_.clear();
            std::vector<QVariantMap> rows;
            for (const auto& c : client_list_) {
-             const std::string key = c.device_id.value_or("") + "|" + c.client.value_or("") + "|" +
-                                     std::to_string(c.first_seen_at.time_since_epoch().count());
+             // One client is one device's program first seen at one moment.
+             const std::string key =
+                 c.device_id.value_or("") + "|" + c.client.value_or("") + "|" + enc_date_time(c.first_seen_at);
              const auto kinds = static_cast<int>(c.legacy_kinds.size());
              rows.push_back({{"key", devices_qd(key)},
+                             {"cellKey", devices_qd("client-row-" + (c.device_id ? *c.device_id : c.client.value_or("")))},
                              {"client", devices_qd(c.client.value_or(""))},
                              {"branch", devices_qd(c.branch_name.value_or(""))},
                              {"device", devices_qd(c.device_code.value_or(""))},

@@ -31,6 +31,20 @@ DashDialog {
         textDirection: leftToRight ? Kit.LeftToRight : Kit.NoDirection
         onSubmitted: form.save()
     }
+    // The kit's number box over one of the form's texts: it reads Latin and
+    // Arabic-Indic digits, rounds to its places and hands over a number; an
+    // empty box is "" and unreadable text "NaN", which the form's checks refuse.
+    component NumberField: DashNumberField {
+        property string key
+        property string text
+        objectName: "branch-" + key
+        width: parent ? parent.width : 0
+        error: form.errors[key] !== undefined ? form.fieldError(key) : ""
+        value: text.length > 0 ? Number(text) : undefined
+        signal typed(string text)
+        onChanged: (v) => typed(v === undefined ? "" : String(v))
+        onSubmitted: form.save()
+    }
     component Half: Row {
         width: parent ? parent.width : 0
         spacing: 12
@@ -94,8 +108,22 @@ DashDialog {
             }
             Half {
                 visible: dialog.branch
-                Field { width: parent.half; key: "oldBillHours"; objectName: "branch-old-bill-hours"; label: Tr.lang.t("branches.oldBillHours"); leftToRight: true; inputMethodHints: Qt.ImhDigitsOnly; value: form.oldBillHours; onChanged: (t) => form.oldBillHours = t }
-                Field { width: parent.half; key: "standardFloat"; objectName: "branch-standard-float"; label: Tr.lang.t("branches.standardFloat"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.standardFloat; onChanged: (t) => form.standardFloat = t }
+                // Whole hours: a fraction typed there is rounded as it is read.
+                NumberField {
+                    key: "oldBillHours"; objectName: "branch-old-bill-hours"; width: parent.half
+                    label: Tr.lang.t("branches.oldBillHours")
+                    text: form.oldBillHours
+                    min: 1; max: 168; step: 1; decimals: 0; allowEmpty: false
+                    onTyped: (t) => form.oldBillHours = t
+                }
+                // Currency units to the piastre; empty is no standard float.
+                NumberField {
+                    key: "standardFloat"; objectName: "branch-standard-float"; width: parent.half
+                    label: Tr.lang.t("branches.standardFloat")
+                    text: form.standardFloat
+                    min: 0; step: 0.01; decimals: 2; allowEmpty: true
+                    onTyped: (t) => form.standardFloat = t
+                }
             }
             Field { key: "address"; label: Tr.lang.t("branches.address"); value: form.address; onChanged: (t) => form.address = t }
 
@@ -138,10 +166,10 @@ DashDialog {
                 BoxTitle { icon: "map-pin"; text: Tr.lang.t("branches.location") }
                 Text { width: parent.width; text: Tr.lang.t("branches.geoHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Half {
-                    Field { width: parent.half; key: "latitude"; label: Tr.lang.t("branches.latitude"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.latitude; onChanged: (t) => form.latitude = t }
-                    Field { width: parent.half; key: "longitude"; label: Tr.lang.t("branches.longitude"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.longitude; onChanged: (t) => form.longitude = t }
+                    NumberField { width: parent.half; key: "latitude"; label: Tr.lang.t("branches.latitude"); text: form.latitude; min: -90; max: 90; step: 1; decimals: 7; allowEmpty: true; onTyped: (t) => form.latitude = t }
+                    NumberField { width: parent.half; key: "longitude"; label: Tr.lang.t("branches.longitude"); text: form.longitude; min: -180; max: 180; step: 1; decimals: 7; allowEmpty: true; onTyped: (t) => form.longitude = t }
                 }
-                Field { key: "radius"; label: Tr.lang.t("branches.geoRadius"); leftToRight: true; inputMethodHints: Qt.ImhDigitsOnly; value: form.radius; onChanged: (t) => form.radius = t }
+                NumberField { key: "radius"; label: Tr.lang.t("branches.geoRadius"); text: form.radius; min: 0; step: 1; decimals: 0; allowEmpty: false; onTyped: (t) => form.radius = t }
             }
 
             // A branch's own tax terms, for the platform only.
@@ -152,8 +180,8 @@ DashDialog {
                 DashSwitchField { objectName: "branch-tax-override"; width: parent.width; title: Tr.lang.t("branches.taxOverride"); description: Tr.lang.t("branches.taxOverrideHint"); value: form.taxOverride; onChanged: (on) => form.taxOverride = on }
                 Half {
                     visible: form.taxOverride
-                    Field { width: parent.half; key: "taxRate"; objectName: "branch-tax-rate"; label: Tr.lang.t("orgs.taxRate"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.taxRate; onChanged: (t) => form.taxRate = t }
-                    Field { width: parent.half; key: "serviceCharge"; objectName: "branch-service-charge"; label: Tr.lang.t("orgs.serviceCharge"); leftToRight: true; inputMethodHints: Qt.ImhFormattedNumbersOnly; value: form.serviceCharge; onChanged: (t) => form.serviceCharge = t }
+                    NumberField { width: parent.half; key: "taxRate"; objectName: "branch-tax-rate"; label: Tr.lang.t("orgs.taxRate"); text: form.taxRate; min: 0; max: 100; step: 0.1; decimals: 4; allowEmpty: true; onTyped: (t) => form.taxRate = t }
+                    NumberField { width: parent.half; key: "serviceCharge"; objectName: "branch-service-charge"; label: Tr.lang.t("orgs.serviceCharge"); text: form.serviceCharge; min: 0; max: 100; step: 0.1; decimals: 4; allowEmpty: true; onTyped: (t) => form.serviceCharge = t }
                 }
                 DashSwitchField { visible: form.taxOverride; objectName: "branch-tax-inclusive"; width: parent.width; title: Tr.lang.t("orgs.taxInclusive"); value: form.taxInclusive; onChanged: (on) => form.taxInclusive = on }
                 DashSwitchField { visible: form.taxOverride; objectName: "branch-service-taxable"; width: parent.width; title: Tr.lang.t("orgs.serviceChargeTaxable"); value: form.serviceChargeTaxable; onChanged: (on) => form.serviceChargeTaxable = on }

@@ -240,7 +240,7 @@ Flickable {
         id: clientDeviceCell
         Column {
             readonly property var record: parent && parent.record ? parent.record : null
-            objectName: record ? "client-row-" + record.key : ""
+            objectName: record ? record.cellKey : ""
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             width: parent ? parent.width : 0
             Text {

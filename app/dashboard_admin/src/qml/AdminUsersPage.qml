@@ -85,9 +85,10 @@ Flickable {
                 DashButton {
                     id: newUser
                     objectName: "users-new"
-                    visible: model.canCreate && model.orgId.length > 0
+                    visible: model.orgId.length > 0
                     icon.name: "plus"
                     text: Tr.lang.t("common.new")
+                    onIntent: model.warmNew()
                     onClicked: page.openUser("")
                 }
             }

@@ -119,6 +119,7 @@ void ItemDialogModel::reset() {
   touched_ = false;
   recipe_reported_ = false;
   basics_seeded_ = false;
+  typed_basics_.clear();
   seeded_addon_key_.clear();
   if (editing()) {
     // The stored item is what the form starts from, and what the save updates.
@@ -151,12 +152,15 @@ void ItemDialogModel::seed_from(const api::MenuItemFull& full) {
     basics_seeded_ = true;
     const BilingualName name = BilingualName::of(full.name, &full.name_translations);
     const BilingualName description = BilingualName::of(full.description.value_or(""), &full.description_translations);
-    name_ = name.en;
-    name_ar_ = name.ar;
-    description_ = description.en;
-    description_ar_ = description.ar;
-    category_id_ = full.category_id;
-    active_ = full.is_active;
+    const auto fill = [this](const char* field, auto& member, const auto& stored) {
+      if (!typed_basics_.contains(field)) member = stored;
+    };
+    fill("name", name_, name.en);
+    fill("nameAr", name_ar_, name.ar);
+    fill("description", description_, description.en);
+    fill("descriptionAr", description_ar_, description.ar);
+    fill("category", category_id_, full.category_id);
+    fill("active", active_, full.is_active);
   }
   // What is stored: every recipe line with its usable quantity, and the sizes
   // those lines belong to that the size list may not show.
@@ -226,22 +230,24 @@ void ItemDialogModel::reload() {
   });
 }
 
-#define PALVO_SETTER(fn, member)               \
+#define PALVO_SETTER(fn, member, field)        \
   void ItemDialogModel::fn(const QString& v) { \
     if (v.toStdString() == member) return;     \
     mark_edited();                             \
+    typed_basics_.insert(field);               \
     member = v.toStdString();                  \
     recheck();                                 \
     emit formChanged();                        \
   }
-PALVO_SETTER(setName, name_)
-PALVO_SETTER(setNameAr, name_ar_)
-PALVO_SETTER(setDescription, description_)
-PALVO_SETTER(setDescriptionAr, description_ar_)
+PALVO_SETTER(setName, name_, "name")
+PALVO_SETTER(setNameAr, name_ar_, "nameAr")
+PALVO_SETTER(setDescription, description_, "description")
+PALVO_SETTER(setDescriptionAr, description_ar_, "descriptionAr")
 #undef PALVO_SETTER
 
 void ItemDialogModel::setCategoryId(const QString& v) {
   mark_edited();
+  typed_basics_.insert("category");
   category_id_ = v.isEmpty() ? std::nullopt : std::optional<std::string>(v.toStdString());
   category_error_.clear();
   recheck();
@@ -251,6 +257,7 @@ void ItemDialogModel::setCategoryId(const QString& v) {
 void ItemDialogModel::setActive(bool v) {
   mark_edited();
   if (v == active_) return;
+  typed_basics_.insert("active");
   active_ = v;
   emit formChanged();
 }

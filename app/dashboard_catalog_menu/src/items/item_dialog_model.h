@@ -247,6 +247,8 @@ class ItemDialogModel : public MenuFormModel {
   std::vector<std::string> recipe_only_sizes_;
   std::string seeded_addon_key_;
   bool basics_seeded_ = false;
+  // The basics typed before the stored item came ("name", "category"...): it fills only the others.
+  std::set<std::string> typed_basics_;
   // A size or the add-on selection was changed: the stored item no longer reseeds them.
   bool touched_ = false;
   bool recipe_reported_ = false;

@@ -22,16 +22,6 @@ namespace palvo::app::team {
 
 namespace {
 
-
-std::shared_ptr<Words> words_of(Container* c) {
-  if (c == nullptr) return std::make_shared<BuiltInWords>();
-  try {
-    if (auto w = c->read(wordsProvider)) return w;
-  } catch (const std::exception&) {
-  }
-  return std::make_shared<BuiltInWords>();
-}
-
 const char* kShortLabels[] = {"kelmo.stepBranches", "kelmo.stepEmployees", "kelmo.stepShifts", "kelmo.stepRules"};
 const char* kTitles[] = {"kelmo.setupBranchesV2", "kelmo.setupEmployeesV2", "kelmo.setupShiftsV2", "kelmo.setupRulesV2"};
 const char* kHints[] = {"kelmo.setupBranchesHintV2", "kelmo.setupEmployeesHint", "kelmo.setupShiftsHintV2",
@@ -182,7 +172,6 @@ QVariantList SetupWizardModel::shifts() const {
     format = container()->read(formatProvider);
   } catch (const std::exception&) {
   }
-  const auto words = words_of(container());
   const std::string lang = language().toStdString();
   static const char* kDays[] = {"inputs.daySun", "inputs.dayMon", "inputs.dayTue", "inputs.dayWed",
                                 "inputs.dayThu", "inputs.dayFri", "inputs.daySat"};
