@@ -82,6 +82,33 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
   }
 }
 
+// The delivery section comes and goes with the order-type filter; the filter
+// row keeps its place, so the pointer that set the filter stays on it.
+TEST(SellPages, TheFilterRowKeepsStillAsTheDeliverySectionComesAndGoes) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+  view.pump(10);
+  auto* model = view.root->findChild<OrdersPageModel*>();
+  ASSERT_TRUE(model);
+  QQuickItem* section = view.find("ordersDelivery");
+  QQuickItem* type = view.find("ordersType");
+  ASSERT_TRUE(section && type);
+  ASSERT_TRUE(section->isVisible()) << "the demo's period has deliveries";
+  const auto at = [&] { return type->mapToItem(view.root, QPointF(0, 0)); };
+  const QPointF shown = at();
+  model->setType("dine_in");
+  w.settle();
+  view.pump(10);
+  ASSERT_FALSE(section->isVisible());
+  EXPECT_EQ(at(), shown);
+  model->setType("");
+  w.settle();
+  view.pump(10);
+  ASSERT_TRUE(section->isVisible());
+  EXPECT_EQ(at(), shown);
+}
+
 // The items-sold card carries the exclusion control: its list loads when it
 // opens, a tick counts on the trigger, clear empties it.
 TEST(SellPages, ItemsSoldCardLeavesMenuItemsOut) {

@@ -42,6 +42,68 @@ DashPageScaffold {
         }
     }
 
+    // The filters stand under the title, so the delivery section coming and
+    // going above the table never moves them from under the pointer.
+    toolbar: Component {
+        Flow {
+            width: parent.width
+            spacing: 8
+            DashSearchInput {
+                objectName: "ordersTeller"
+                width: 192
+                debounce: 350
+                placeholder: Tr.lang.t("orders.searchTeller")
+                value: orders.search
+                onSearched: (text) => orders.search = text
+            }
+            DashSearchInput {
+                objectName: "ordersWaiter"
+                width: 192
+                debounce: 350
+                placeholder: Tr.lang.t("orders.searchWaiter")
+                value: orders.filters.waiter || ""
+                onSearched: (text) => orders.setFilter("waiter", text)
+            }
+            DashFilterSelect {
+                objectName: "ordersStatus"
+                width: 128
+                label: Tr.lang.t("common.status")
+                allLabel: Tr.lang.t("orders.allStatuses")
+                filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("orderStatus." + v) }))
+                filterValue: orders.filters.status || undefined
+                onFilterChanged: (value) => orders.setFilter("status", value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "ordersPayment"
+                width: 140
+                label: Tr.lang.t("orders.payment")
+                allLabel: Tr.lang.t("orders.allPayments")
+                filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("payments." + v) }))
+                filterValue: orders.filters.payment || undefined
+                onFilterChanged: (value) => orders.setFilter("payment", value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "ordersType"
+                width: 128
+                label: Tr.lang.t("orders.type")
+                allLabel: Tr.lang.t("orders.allTypes")
+                filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t(v === "delivery" ? "orders.delivery" : "orders.dineIn") }))
+                filterValue: orders.filters.type || undefined
+                onFilterChanged: (value) => orders.setType(value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "ordersChannel"
+                visible: orders.filters.type === "delivery"
+                width: 128
+                label: Tr.lang.t("orders.channel")
+                allLabel: Tr.lang.t("orders.allChannels")
+                filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t(v === "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside") }))
+                filterValue: orders.filters.channel || undefined
+                onFilterChanged: (value) => orders.setFilter("channel", value === undefined ? "" : value)
+            }
+        }
+    }
+
     OrdersPageModel { id: orders }
 
     onOrderChanged: {
@@ -131,64 +193,6 @@ DashPageScaffold {
                         }
                     }
                 }
-            }
-        }
-
-        Flow {
-            width: parent.width
-            spacing: 8
-            DashSearchInput {
-                objectName: "ordersTeller"
-                width: 192
-                debounce: 350
-                placeholder: Tr.lang.t("orders.searchTeller")
-                value: orders.search
-                onSearched: (text) => orders.search = text
-            }
-            DashSearchInput {
-                objectName: "ordersWaiter"
-                width: 192
-                debounce: 350
-                placeholder: Tr.lang.t("orders.searchWaiter")
-                value: orders.filters.waiter || ""
-                onSearched: (text) => orders.setFilter("waiter", text)
-            }
-            DashFilterSelect {
-                objectName: "ordersStatus"
-                width: 128
-                label: Tr.lang.t("common.status")
-                allLabel: Tr.lang.t("orders.allStatuses")
-                filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("orderStatus." + v) }))
-                filterValue: orders.filters.status || undefined
-                onFilterChanged: (value) => orders.setFilter("status", value === undefined ? "" : value)
-            }
-            DashFilterSelect {
-                objectName: "ordersPayment"
-                width: 140
-                label: Tr.lang.t("orders.payment")
-                allLabel: Tr.lang.t("orders.allPayments")
-                filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("payments." + v) }))
-                filterValue: orders.filters.payment || undefined
-                onFilterChanged: (value) => orders.setFilter("payment", value === undefined ? "" : value)
-            }
-            DashFilterSelect {
-                objectName: "ordersType"
-                width: 128
-                label: Tr.lang.t("orders.type")
-                allLabel: Tr.lang.t("orders.allTypes")
-                filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t(v === "delivery" ? "orders.delivery" : "orders.dineIn") }))
-                filterValue: orders.filters.type || undefined
-                onFilterChanged: (value) => orders.setType(value === undefined ? "" : value)
-            }
-            DashFilterSelect {
-                objectName: "ordersChannel"
-                visible: orders.filters.type === "delivery"
-                width: 128
-                label: Tr.lang.t("orders.channel")
-                allLabel: Tr.lang.t("orders.allChannels")
-                filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t(v === "in_mall" ? "delivery.channelInMall" : "orders.deliveryOutside") }))
-                filterValue: orders.filters.channel || undefined
-                onFilterChanged: (value) => orders.setFilter("channel", value === undefined ? "" : value)
             }
         }
 
