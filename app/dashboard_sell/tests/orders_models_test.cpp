@@ -799,6 +799,36 @@ TEST(OrderSheet, DeliveryOwnerFromTheCustomerRecord) {
   const QString contact = sheet->timeline().value("contact").toString();
   EXPECT_TRUE(contact.startsWith("Ordered by Karim the Owner for Nadia Fawzy")) << contact.toStdString();
   EXPECT_EQ(reads, 1);
+  // The owner's name is its own span, drawn in the strong colour; the phone reads in figures.
+  const auto looks = [](const QVariantMap& timeline) {
+    QStringList out;
+    for (const QVariant& s : timeline.value("contactSpans").toList())
+      out << s.toMap().value("look").toString() + "=" + s.toMap().value("text").toString();
+    return out;
+  };
+  const QStringList spans = looks(sheet->timeline());
+  ASSERT_EQ(spans.size(), 6) << spans.join(" | ").toStdString();
+  EXPECT_EQ(spans[0], "plain=Ordered by");
+  EXPECT_EQ(spans[1], "strong=Karim the Owner");
+  EXPECT_EQ(spans[2], "plain=for");
+  EXPECT_EQ(spans[3], "plain=Nadia Fawzy");
+  EXPECT_EQ(spans[4], QString::fromUtf8("plain=\u00B7"));
+  // A line of its own: a left-to-right mark keeps the phone's groups in order in Arabic.
+  EXPECT_TRUE(spans[5].startsWith(QString::fromUtf8("mono=\u200E"))) << spans[5].toStdString();
+  // Without the owner's record the note only says it is for someone else, the contact after it.
+  SellWorld unread;
+  unread.server->on("GET", api::customers_paths::get_customer_route, [](mock::MockRequest& r) {
+    r.fail(mock::MockResponse::error(503, "Customers are resting"));
+    return mock::MockResponse::ok(Json::object());
+  });
+  auto other = unread.make<OrderSheetModel>();
+  other->setOrderId(QString::fromStdString(mock::mock_uuid("order:delivery:heliopolis:2026-10-08:8")));
+  unread.settle();
+  const QStringList lead = looks(other->timeline());
+  ASSERT_EQ(lead.size(), 4) << lead.join(" | ").toStdString();
+  EXPECT_EQ(lead[0], "plain=Ordered for someone else:");
+  EXPECT_EQ(lead[1], "plain=Nadia Fawzy");
+  EXPECT_FALSE(lead.join(" ").contains("strong=")) << lead.join(" | ").toStdString();
   // A delivery the customer takes reads no customer record.
   auto own = w.make<OrderSheetModel>();
   own->setOrderId(QString::fromStdString(mock::mock_uuid("order:delivery:heliopolis:2026-10-08:7")));

@@ -886,26 +886,43 @@ void OrderSheetModel::show_timeline() {
   m.insert("steps", steps);
   // Someone else takes the delivery: say who ordered it (from the customer
   // record) and for whom; without that record, only that it is for someone else.
+  // The note is drawn as spans: the owner's name stands out in the strong
+  // colour and the phone in figures; `contact` is the whole line for readers.
   QString contact;
+  QVariantList spans;
+  auto span = [&spans, &contact](const std::string& piece, const char* look) {
+    if (!contact.isEmpty()) contact += ' ';
+    contact += q(piece);
+    spans.append(QVariantMap{{"text", q(piece)}, {"look", look}});
+  };
   if (d.contact_override.value_or(false)) {
-    std::string who = d.customer_name;
+    std::string phone;
     if (!d.customer_phone.empty()) {
-      std::string phone = format_phone_display(d.customer_phone);
+      phone = format_phone_display(d.customer_phone);
       for (size_t at = phone.find(' '); at != std::string::npos; at = phone.find(' ', at)) phone.replace(at, 1, "\xC2\xA0");
-      // The grouped number keeps its order in a right-to-left line: the isolate
-      // holds an embedding too, which the text engine honours where it skips isolates.
-      who += " \xC2\xB7 " + ltr("\xE2\x80\xAA" + phone + "\xE2\x80\xAC");
+      // The grouped number is a line of its own: a left-to-right mark before it
+      // sets that line's direction, so its groups keep their order in Arabic
+      // (the text engine looks past an isolate for the first strong letter).
+      phone = "\xE2\x80\x8E" + ltr(phone);
     }
-    Json args = Json::object();
-    args.add("contact", who);
     if (owner_name_ && !owner_name_->empty()) {
       // The words stay apart from the names, so each language places its own.
-      contact = q(text("customers.orderedBy") + " " + *owner_name_ + " " + text("customers.orderedFor") + " " + who);
+      span(text("customers.orderedBy"), "plain");
+      span(*owner_name_, "strong");
+      span(text("customers.orderedFor"), "plain");
     } else {
-      contact = qtext("customers.orderedForSomeoneElse", args);
+      span(text("customers.orderedForSomeoneElse"), "plain");
+    }
+    // The separator is a span of its own, so it stands between the name and
+    // the phone in either reading direction.
+    span(d.customer_name, "plain");
+    if (!phone.empty()) {
+      span("\xC2\xB7", "plain");
+      span(phone, "mono");
     }
   }
   m.insert("contact", contact);
+  m.insert("contactSpans", spans);
   if (m == timeline_) return;
   timeline_ = std::move(m);
   emit timelineChanged();

@@ -234,14 +234,27 @@ DashSidePanel {
                             color: Theme.alpha(Theme.textMuted, 0.06)
                             border.width: 1; border.color: Theme.divider
                             Accessible.role: Accessible.StaticText
-                            Accessible.name: contactText.text
-                            Text {
+                            Accessible.name: om.timeline.contact || ""
+                            // Spans, so the owner's name stands out and the phone reads in figures.
+                            Flow {
                                 id: contactText
                                 x: 8; y: 8
                                 width: parent.width - 16
-                                wrapMode: Text.Wrap
-                                text: om.timeline.contact || ""
-                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                spacing: 4
+                                Repeater {
+                                    model: om.timeline.contactSpans || []
+                                    delegate: Text {
+                                        required property var modelData
+                                        objectName: "order-sheet-contact-" + modelData.look
+                                        width: Math.min(implicitWidth, contactText.width)
+                                        wrapMode: Text.Wrap
+                                        text: modelData.text
+                                        font: modelData.look === "mono" ? Theme.font("mono", Theme.small.pixelSize)
+                                            : modelData.look === "strong" ? Theme.smallStrong : Theme.small
+                                        color: modelData.look === "strong" ? Theme.textPrimary : Theme.textSecondary
+                                        textFormat: Text.PlainText
+                                    }
+                                }
                             }
                         }
                         Repeater {
