@@ -67,6 +67,9 @@ DashPopover {
                             objectName: "menuItem" + index
                             readonly property bool usable: modelData.enabled !== false
                             readonly property bool isCheck: modelData.checked !== undefined
+                            // A check item with an icon of its own keeps the icon at the
+                            // start and shows its tick after the label.
+                            readonly property bool trailingTick: isCheck && (modelData.icon || "").length > 0
                             readonly property color ink: !usable ? Theme.textMuted : modelData.danger ? Theme.errorText : Theme.textPrimary
                             interactive: usable
                             semanticLabel: modelData.label
@@ -84,20 +87,33 @@ DashPopover {
                                     visible: row.isCheck || (modelData.icon || "").length > 0
                                     anchors.verticalCenter: parent.verticalCenter
                                     DashIcon {
-                                        visible: row.isCheck ? !!menu.checks[index] : true
-                                        name: row.isCheck ? "check" : (modelData.icon || "")
+                                        visible: row.isCheck && !row.trailingTick ? !!menu.checks[index] : true
+                                        name: row.isCheck && !row.trailingTick ? "check" : (modelData.icon || "")
                                         size: 16
-                                        color: row.isCheck || modelData.danger ? row.ink : Theme.textSecondary
+                                        color: (row.isCheck && !row.trailingTick) || modelData.danger ? row.ink : Theme.textSecondary
                                     }
                                 }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: row.width - 16 - (parent.children[0].visible ? 24 : 0) - (hintText.visible ? hintText.implicitWidth + 8 : 0)
+                                           - (row.trailingTick ? 24 : 0)
                                     text: modelData.label || ""
                                     font: Theme.body
                                     color: row.ink
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
+                                }
+                                Item {
+                                    width: 16; height: 16
+                                    visible: row.trailingTick
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    DashIcon {
+                                        objectName: "menuTick"
+                                        visible: !!menu.checks[index]
+                                        name: "check"
+                                        size: 16
+                                        color: row.ink
+                                    }
                                 }
                                 Text {
                                     id: hintText

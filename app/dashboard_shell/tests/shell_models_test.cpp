@@ -697,6 +697,26 @@ TEST(ShellQml, TheThemeButtonOpensItsMenuBesideIt) {
     EXPECT_LE(shown.bottom(), 820) << lang;
     EXPECT_GE(shown.left(), 0) << lang;
     EXPECT_LE(shown.right(), 1300) << lang;
+    // Each entry shows its own icon; the one in force has the tick after its label.
+    const QString pref = trigger->property("pref").toString();
+    const QStringList prefs{"light", "dark", "system"};
+    const QStringList icons{"sun", "moon", "monitor"};
+    for (int i = 0; i < 3; ++i) {
+      QQuickItem* row = palvo::testing::find_item(panel, QStringLiteral("menuItem%1").arg(i));
+      ASSERT_TRUE(row) << lang << i;
+      QStringList drawn;
+      std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        const QVariant name = item->property("name");
+        if (item->metaObject()->indexOfProperty("size") >= 0 && name.isValid()) drawn << name.toString();
+        for (QQuickItem* child : item->childItems()) walk(child);
+      };
+      walk(row);
+      QStringList want{icons[i]};
+      if (prefs[i] == pref) want << "check";
+      EXPECT_EQ(drawn, want) << lang << i;
+    }
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/theme-menu-%1.png").arg(lang)));
   }
 }
 
