@@ -19,6 +19,12 @@ using testing::PeopleView;
 using testing::PeopleWorld;
 using testing::shots_dir;
 
+// A popup's rows live under its content item, not among its children.
+QQuickItem* find_by_name(QObject* popup, const QString& name) {
+  auto* content = popup->property("contentItem").value<QQuickItem*>();
+  return content ? palvo::testing::find_item(content, name) : nullptr;
+}
+
 TEST(CustomersPages, ListAndSheetScreenshots) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
@@ -53,8 +59,28 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
       auto* form = merge->findChild<MergeModel*>();
       ASSERT_TRUE(form);
       ASSERT_FALSE(form->candidates().isEmpty());
-      form->pick(form->candidates().at(0).toMap().value("id").toString());
+      // The picker's face opens the searched list in a popover, its search box focused;
+      // pressing a row picks that customer and closes the list.
+      auto* face = merge->findChild<QQuickItem*>("merge-pick");
+      auto* picker = merge->findChild<QObject*>("merge-picker");
+      ASSERT_TRUE(face && picker);
+      EXPECT_FALSE(picker->property("opened").toBool());
+      QMetaObject::invokeMethod(face, "activated");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, 3000));
       view.pump(8);
+      QQuickItem* search = view.harness.window()->activeFocusItem();
+      for (; search && search->objectName() != "merge-search"; search = search->parentItem()) {
+      }
+      EXPECT_TRUE(search) << "the search box holds the focus";
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-merge-picker-" + tag + ".png"));
+      const QString first = form->candidates().at(0).toMap().value("id").toString();
+      QQuickItem* row = find_by_name(picker, "merge-option-" + first);
+      ASSERT_TRUE(row);
+      QMetaObject::invokeMethod(row, "activated");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->property("opened").toBool(); }, 3000));
+      view.pump(8);
+      EXPECT_EQ(form->pickedId(), first);
+      EXPECT_EQ(face->property("label").toString(), form->pickedName());
       EXPECT_FALSE(form->notes().isEmpty());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-merge-" + tag + ".png"));
     }

@@ -128,7 +128,7 @@ const MergeModel::Person* MergeModel::from() const {
 
 QString MergeModel::submitLabel() const {
   if (reversed()) return qtext("customers.mergeReversed", Json::object().add("name", kept()->name));
-  return qtext("customers.mergeInto");
+  return qtext("customers.merge");
 }
 
 QVariantList MergeModel::notes() const {

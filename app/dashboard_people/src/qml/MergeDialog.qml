@@ -43,44 +43,79 @@ DashDialog {
             font: Theme.small; color: Theme.textMuted
         }
         Text { text: Tr.lang.t("customers.mergeWith"); font: Theme.bodyMedium; color: Theme.textPrimary }
-        DashTextInput {
-            objectName: "merge-search"
+        // The picker: a select's face that opens the searched candidates in a popover.
+        DashSelectTrigger {
+            id: pickFace
+            objectName: "merge-pick"
             width: parent.width - 48
-            leadingIcon: "search"
-            placeholder: Tr.lang.t("customers.searchPlaceholder")
-            value: form.query
-            onEdited: (t) => form.query = t
+            height: 44
+            label: form.pickedId.length > 0 ? form.pickedName : Tr.lang.t("customers.mergePick")
+            placeholderLook: form.pickedId.length === 0
+            semanticPrefix: Tr.lang.t("customers.mergeWith")
+            trailingIcon: "chevrons-up-down"
+            enabled: !form.busy
+            expanded: picker.opened
+            onActivated: picker.opened ? picker.close() : picker.open()
         }
-        Rectangle {
-            width: parent.width - 48
-            height: 220
-            radius: 8
-            color: Theme.transparent
-            border.color: Theme.border
-            ListView {
-                id: list
-                objectName: "merge-options"
-                anchors.fill: parent
-                anchors.margins: 1
-                clip: true
-                model: form.candidates
-                delegate: CustomerOptionRow {
-                    required property var modelData
-                    objectName: "merge-option-" + modelData.id
-                    LayoutMirroring.enabled: Tr.rightToLeft
-                    LayoutMirroring.childrenInherit: true
-                    width: list.width
-                    name: modelData.name
-                    phone: modelData.phone
-                    member: modelData.member === true
-                    selected: modelData.picked === true
-                    onActivated: form.pick(modelData.id)
+        DashPopover {
+            id: picker
+            objectName: "merge-picker"
+            anchor: pickFace
+            panelWidth: 288
+            atLeastAnchorWidth: true
+            maxHeight: 360
+            contentItem: Column {
+                id: options
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                Item { width: 1; height: 8 }
+                DashTextInput {
+                    id: search
+                    objectName: "merge-search"
+                    x: 8
+                    width: options.width - 16
+                    leadingIcon: "search"
+                    placeholder: Tr.lang.t("customers.searchPlaceholder")
+                    // Typing starts in the search box as the list opens.
+                    autofocus: true
+                    focus: true
+                    value: form.query
+                    onEdited: (t) => form.query = t
                 }
-                Text {
-                    anchors.centerIn: parent
-                    visible: list.count === 0
-                    text: Tr.lang.t(form.searching ? "common.loading" : "common.noResults")
-                    font: Theme.body; color: Theme.textSecondary
+                Item { width: 1; height: 8 }
+                Item {
+                    id: listBox
+                    width: options.width
+                    height: Math.min(360 - search.height - 16, Math.max(56, list.contentHeight + 8))
+                    ListView {
+                        id: list
+                        objectName: "merge-options"
+                        anchors.fill: parent
+                        anchors.bottomMargin: 8
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: form.candidates
+                        delegate: CustomerOptionRow {
+                            required property var modelData
+                            objectName: "merge-option-" + modelData.id
+                            LayoutMirroring.enabled: Tr.rightToLeft
+                            LayoutMirroring.childrenInherit: true
+                            width: list.width
+                            name: modelData.name
+                            phone: modelData.phone
+                            member: modelData.member === true
+                            selected: modelData.picked === true
+                            onActivated: picker.closeThen(() => form.pick(modelData.id))
+                        }
+                    }
+                    Text {
+                        objectName: "merge-options-empty"
+                        anchors.centerIn: parent
+                        visible: list.count === 0
+                        text: Tr.lang.t(form.searching ? "common.loading" : "common.noResults")
+                        font: Theme.body; color: Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
                 }
             }
         }
