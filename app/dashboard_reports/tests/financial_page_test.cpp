@@ -77,6 +77,26 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
                                              "materialCostTrend"}));
 }
 
+// The tab row stays where it is whichever tab is open, so the next press on
+// it lands on the tab the pointer is over; the target line shows under it on
+// the profitability tab only.
+TEST(FinancialPage, TheTabRowKeepsItsPlaceOnEveryTab) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickItem* page = view.find("financialReportPage");
+  QQuickItem* tabs = view.find("finTabs");
+  ASSERT_TRUE(page && tabs);
+  ASSERT_TRUE(shown(view.find("finTargetEditor")));
+  const double at = tabs->mapToItem(page, QPointF(0, 0)).y();
+  for (const char* tab : {"revenue", "channel", "valuation", "supplierSpend", "materialCostTrend", "profitability"}) {
+    page->setProperty("tab", QString::fromLatin1(tab));
+    view.pump(8);
+    EXPECT_EQ(tabs->mapToItem(page, QPointF(0, 0)).y(), at) << tab;
+    EXPECT_EQ(shown(view.find("finTargetEditor")), std::string(tab) == "profitability") << tab;
+  }
+}
+
 TEST(FinancialPage, AnAccessListThatFailsShowsItsErrorAndTheRetryBringsTheTabs) {
   ReportsWorld w;
   w.transport->hold = [](const ApiRequest& r) { return r.path == "/authz/me"; };

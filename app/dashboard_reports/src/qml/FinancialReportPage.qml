@@ -68,21 +68,6 @@ Flickable {
                     Accessible.role: Accessible.Heading
                 }
                 ReportPeriodSubtitle { width: parent.width }
-                FinTargetEditor {
-                    width: parent.width
-                    visible: page.profitability && fin.hasReport && fin.orgId.length > 0 && fin.canEditTarget
-                    orgId: fin.orgId
-                    branchId: fin.branchId
-                    text: fin.targetText
-                    warm: fin.warmTargets
-                }
-                Text {
-                    objectName: "finTargetReadOnly"
-                    width: parent.width
-                    visible: page.profitability && fin.hasReport && !(fin.orgId.length > 0 && fin.canEditTarget)
-                    text: fin.targetText
-                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                }
             }
             // Each tab's export button is made while its tab is open (the
             // busy flags are the models'): the page opens on the ledger.
@@ -136,6 +121,24 @@ Flickable {
                 if (value === "valuation" || value === "supplierSpend" || value === "materialCostTrend") stock.warm(value, stock.inv)
                 else fin.warmTab(value, gran.tab)
             }
+        }
+
+        // The profitability tab's margin target, under the tab row: the row
+        // keeps its place whichever tab is open.
+        FinTargetEditor {
+            width: body.width
+            visible: page.profitability && fin.hasReport && fin.orgId.length > 0 && fin.canEditTarget
+            orgId: fin.orgId
+            branchId: fin.branchId
+            text: fin.targetText
+            warm: fin.warmTargets
+        }
+        Text {
+            objectName: "finTargetReadOnly"
+            width: body.width
+            visible: page.profitability && fin.hasReport && !(fin.orgId.length > 0 && fin.canEditTarget)
+            text: fin.targetText
+            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
 
         // The states and controls the ledger does not show are made when they show.
