@@ -64,7 +64,7 @@ DashDialog {
                 objectName: "leave-cancel"
                 variant: Kit.Outline
                 enabled: !form.busy
-                text: Tr.lang.t("loyalty.cancel")
+                text: Tr.lang.t("common.cancel")
                 onClicked: dialog.finish(false)
             }
         }

@@ -98,7 +98,7 @@ DashDialog {
                 loading: form.busy
                 onClicked: form.submit()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("loyalty.cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }
