@@ -286,8 +286,7 @@ FutureProvider<api::LoyaltySettings> customersLoyaltyProvider("customersLoyaltyP
 
 CustomersPageModel::CustomersPageModel(QObject* parent)
     : ListScreenModel("sell.customers", {{"source", "", customer_sources()}, {"member", "", {"true"}}},
-                      {"id", "name", "phone", "member", "memberLabel", "source", "sourceLabel", "orders", "spent", "lastVisit",
-                       "balance"},
+                      {"id", "name", "phone", "member", "source", "sourceLabel", "orders", "spent", "lastVisit", "balance"},
                       "id",
                       parent) {
   use_failure_words(&sell::sell_error_text);
@@ -574,7 +573,6 @@ void CustomersPageModel::show_customers() {
                     {"name", q(c.name)},
                     {"phone", q(c.phone && !c.phone->empty() ? sell::format_phone_display(c.phone) : kDash)},
                     {"member", member},
-                    {"memberLabel", member ? qtext("customers.memberPill") : QString()},
                     {"source", q(c.source.value_or(""))},
                     {"sourceLabel", known ? qtext("customers.source." + *c.source) : q(kDash)},
                     {"orders", q(format.fmt_number(static_cast<double>(c.orders_count)))},

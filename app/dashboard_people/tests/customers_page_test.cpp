@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::people {
@@ -85,6 +87,37 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-merge-" + tag + ".png"));
     }
   }
+}
+
+// A member is marked by the pill beside the name; the columns follow the
+// list's own order (name, phone, source, orders, spent, last visit).
+TEST(CustomersPages, AMemberIsMarkedBesideTheName) {
+  PeopleWorld w(mock::Persona::owner, "en");
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<CustomersPageModel*>();
+  QQuickItem* table = view.find("customersTable");
+  ASSERT_TRUE(model && table);
+  QStringList ids;
+  for (const QVariant& c : table->property("columns").toList()) ids << c.toMap().value("id").toString();
+  QStringList want{"name", "phone"};
+  if (model->balanceShown()) want << "balance";
+  want << "sourceLabel" << "orders" << "spent" << "lastVisit";
+  EXPECT_EQ(ids, want);
+  int members = 0, others = 0;
+  for (int i = 0; i < std::min(model->rows()->rowCount(), 8); ++i) {
+    const QVariantMap row = model->rows()->get(i);
+    const QString id = row.value("id").toString();
+    QQuickItem* name = view.find("customer-name-" + id);
+    QQuickItem* pill = palvo::testing::find_item(table, "customer-member-" + id);
+    ASSERT_TRUE(name && pill) << id.toStdString();
+    EXPECT_EQ(name->property("text").toString(), row.value("name").toString());
+    EXPECT_EQ(pill->isVisible(), row.value("member").toBool()) << id.toStdString();
+    ++(row.value("member").toBool() ? members : others);
+  }
+  EXPECT_GT(members, 0);
+  EXPECT_GT(others, 0);
 }
 
 // The add button, the customer dialog with its messages, the sheet's actions,

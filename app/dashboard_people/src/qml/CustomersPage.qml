@@ -151,18 +151,19 @@ DashPageScaffold {
                 columns: {
                     const list = [
                         { id: "name", label: Tr.lang.t("customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },
-                        { id: "memberLabel", label: Tr.lang.t("customers.member"), flex: 1, minWidth: 90 },
-                        { id: "phone", label: Tr.lang.t("customers.phone"), numeric: true, align: "start", flex: 1, minWidth: 164 },
-                        { id: "sourceLabel", label: Tr.lang.t("customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" },
-                        { id: "orders", label: Tr.lang.t("customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 },
-                        { id: "spent", label: Tr.lang.t("customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 }
+                        { id: "phone", label: Tr.lang.t("customers.phone"), numeric: true, align: "start", flex: 1, minWidth: 164 }
                     ]
                     // A member's balance while the programme is on.
                     if (customers.balanceShown)
                         list.push({ id: "balance", label: Tr.lang.t("loyalty.balance"), numeric: true, align: "end", flex: 1, minWidth: 110 })
-                    list.push({ id: "lastVisit", label: Tr.lang.t("customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
+                    list.push({ id: "sourceLabel", label: Tr.lang.t("customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" },
+                              { id: "orders", label: Tr.lang.t("customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 },
+                              { id: "spent", label: Tr.lang.t("customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 },
+                              { id: "lastVisit", label: Tr.lang.t("customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 })
                     return list
                 }
+                // A member is marked beside the name, not in a column of its own.
+                cellViews: ({ name: nameCell })
                 // Platform staff: a member's wallet pass from the row's end.
                 trailingWidth: customers.canInspectWallet ? 60 : 0
                 trailing: customers.canInspectWallet ? walletCell : null
@@ -177,6 +178,34 @@ DashPageScaffold {
 
     CustomerSheet { id: sheet; shell: page.shell }
 
+    Component {
+        id: nameCell
+        Item {
+            id: nameItem
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            clip: true
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                Text {
+                    objectName: "customer-name-" + (nameItem.record.id || "")
+                    width: Math.min(implicitWidth, nameItem.width - (pill.visible ? pill.width + 8 : 0))
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: nameItem.record.name || ""
+                    elide: Text.ElideRight
+                    font: Theme.body
+                    color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                }
+                MemberPill {
+                    id: pill
+                    objectName: "customer-member-" + (nameItem.record.id || "")
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: nameItem.record.member === true
+                }
+            }
+        }
+    }
     Component {
         id: walletCell
         Item {
