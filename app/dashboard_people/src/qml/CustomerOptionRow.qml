@@ -14,7 +14,7 @@ DashPressable {
     selected: false
     announceChecked: true
     checked: selected
-    semanticLabel: member ? name + ", " + Tr.lang.t("customers.memberPill") : name
+    semanticLabel: member ? name + ", " + Tr.lang.t("customers.member") : name
     implicitHeight: Math.max(44, face.implicitHeight + 8)
     background: Rectangle {
         radius: 8

@@ -9,5 +9,5 @@ DashStatusPill {
     tone: Theme.Accent
     icon: "star"
     compact: true
-    label: Tr.lang.t("customers.memberPill")
+    label: Tr.lang.t("customers.member")
 }
