@@ -297,9 +297,10 @@ TEST(SellPages, Screenshots) {
         QObject* ex = page->findChild<QObject*>("ordersExportSheet");
         ASSERT_TRUE(ex);
         const QVariantMap filters{{"status", "completed"}};
-        QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, filters), Q_ARG(QVariant, 240));
+        ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, filters)));
         ex->setProperty("customizeOpen", true);
         view.pump(20);
+        EXPECT_TRUE(ex->property("opened").toBool());
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-export-" + tag + ".png"));
         QMetaObject::invokeMethod(ex, "close");
         view.pump(20);
