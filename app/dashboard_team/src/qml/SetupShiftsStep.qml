@@ -46,12 +46,24 @@ Column {
                         width: parent.width - 24
                         topPadding: 12; bottomPadding: 12
                         spacing: 4
-                        Row {
+                        Flow {
+                            id: shiftLine
+                            width: parent.width
                             spacing: 12
-                            Text { text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { text: "\u2066" + modelData.time + "\u2069"; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { visible: modelData.span.length > 0; text: "\u2066" + modelData.span + "\u2069"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { visible: modelData.nextDay; text: Tr.lang.t("staff.endsNextDay"); font: Theme.small; color: Theme.accent; textFormat: Text.PlainText }
+                            // One line height for every part, so the parts stand centred on the line.
+                            readonly property real lineHeight: Math.max(nextDayPill.implicitHeight, 22)
+                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; text: modelData.time; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; visible: modelData.span.length > 0; text: "\u2066" + modelData.span + "\u2069"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            DashStatusPill {
+                                id: nextDayPill
+                                objectName: "setupShiftNextDay"
+                                visible: modelData.nextDay
+                                label: Tr.lang.t("inputs.endsNextDay")
+                                tone: Theme.Info
+                                icon: "moon-star"
+                                compact: true
+                            }
                         }
                         Text { text: modelData.days; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     }

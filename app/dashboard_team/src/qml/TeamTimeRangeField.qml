@@ -54,6 +54,8 @@ Column {
     }
     Row {
         objectName: "timeRangeStatus"
+        // Full width, so the line starts on the reading side in either direction.
+        width: field.width
         height: Math.max(20, implicitHeight)
         spacing: 4
         Accessible.role: Accessible.StaticText
@@ -67,7 +69,15 @@ Column {
             text: range.span
             font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText
         }
-        DashBadge { visible: !range.same && range.nextDay; label: Tr.lang.t("staff.endsNextDay") }
+        DashStatusPill {
+            objectName: "timeRangeNextDay"
+            visible: !range.same && range.nextDay
+            anchors.verticalCenter: parent.verticalCenter
+            label: Tr.lang.t("inputs.endsNextDay")
+            tone: Theme.Info
+            icon: "moon-star"
+            compact: true
+        }
     }
     Rectangle {
         visible: range.suggestion.length > 0 && field.enabled
@@ -88,7 +98,7 @@ Column {
                 objectName: "timeRangeFix"
                 variant: Kit.Outline
                 size: Kit.Compact
-                text: Tr.lang.t("inputs.didYouMean", "", { time: range.suggestion })
+                text: Tr.lang.t("inputs.didYouMean", "", { time: range.suggestionShown })
                 onClicked: field.changed(field.start, range.suggestion)
             }
         }
