@@ -291,8 +291,24 @@ TEST(TeamTimeRangeView, ShowsTheSpanTheNextDayMarkAndTheFix) {
     ASSERT_TRUE(view.load_body("Column { x: 24; y: 24; spacing: 24; width: 420;"
                                " TeamTimeRangeField { objectName: \"overnight\"; width: 420; start: \"22:00\"; end: \"06:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
                                " TeamTimeRangeField { objectName: \"longOvernight\"; width: 420; start: \"14:00\"; end: \"11:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
-                               " TeamTimeRangeField { width: 420; start: \"09:00\"; end: \"09:00\"; startLabel: \"Start\"; endLabel: \"End\" } }",
-                               480, 420));
+                               " TeamTimeRangeField { width: 420; start: \"09:00\"; end: \"09:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { objectName: \"compactRange\"; compact: true; width: 420; start: \"09:00\"; end: \"17:00\"; startLabel: \"From\"; endLabel: \"To\" } }",
+                               480, 520));
+    // Each input's own label stands above it, except in the compact form.
+    const auto shown_text = [](QQuickItem* root, const QString& text) {
+      std::function<bool(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item == nullptr || !item->isVisible()) return false;
+        if (item->inherits("QQuickText") && item->property("text").toString() == text) return true;
+        for (QQuickItem* child : item->childItems())
+          if (walk(child)) return true;
+        return false;
+      };
+      return walk(root);
+    };
+    EXPECT_TRUE(shown_text(view.find("overnight"), "Start"));
+    EXPECT_TRUE(shown_text(view.find("overnight"), "End"));
+    EXPECT_FALSE(shown_text(view.find("compactRange"), "From"));
+    EXPECT_FALSE(shown_text(view.find("compactRange"), "To"));
     // 14:00 to 11:00 offers 23:00, written as the time fields write a time.
     QQuickItem* fix = palvo::testing::find_item(view.find("longOvernight"), "timeRangeFix");
     ASSERT_TRUE(fix);
