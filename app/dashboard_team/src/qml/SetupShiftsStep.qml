@@ -76,7 +76,10 @@ Column {
         spacing: 12
         DashButton { objectName: "setupNewShift"; visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: shiftDialog.openFor("") }
         Text { visible: !step.wizard.canCreateShift; text: Tr.lang.t("kelmo.setupNoShiftCreate"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-        DashButton { objectName: "setupOpenShifts"; variant: Kit.Link; text: Tr.lang.t("kelmo.setupOpenShifts"); onClicked: step.wizard.go("/staff/shifts") }
+        DashIntent {
+            onIntent: step.wizard.warm("/staff/shifts")
+            DashButton { objectName: "setupOpenShifts"; variant: Kit.Link; text: Tr.lang.t("kelmo.setupOpenShifts"); onClicked: step.wizard.go("/staff/shifts") }
+        }
     }
 
     // A new shift is defined here, in the work-shift dialog; the wizard's reads
