@@ -41,14 +41,21 @@ Column {
                     objectName: "setup-shift-" + modelData.id
                     width: rows.width
                     Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
-                    Column {
+                    // A wide row keeps the days and branch on the line of the times; a
+                    // narrow one puts them under it.
+                    Grid {
+                        id: shiftRow
+                        readonly property bool wide: width >= 384
                         x: 12
                         width: parent.width - 24
                         topPadding: 12; bottomPadding: 12
-                        spacing: 4
+                        columns: wide ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 4
+                        verticalItemAlignment: Grid.AlignVCenter
                         Flow {
                             id: shiftLine
-                            width: parent.width
+                            width: shiftRow.wide ? shiftRow.width - shiftDays.width - 12 : shiftRow.width
                             spacing: 12
                             // One line height for every part, so the parts stand centred on the line.
                             readonly property real lineHeight: Math.max(nextDayPill.implicitHeight, 22)
@@ -65,7 +72,13 @@ Column {
                                 compact: true
                             }
                         }
-                        Text { text: modelData.days; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        TextMetrics { id: daysMetrics; font: Theme.small; text: modelData.days }
+                        Text {
+                            id: shiftDays
+                            width: shiftRow.wide ? Math.min(Math.ceil(daysMetrics.advanceWidth) + 1, shiftRow.width / 2) : shiftRow.width
+                            elide: Text.ElideRight
+                            text: modelData.days; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        }
                     }
                 }
             }
