@@ -4,6 +4,9 @@
 #include "team_world.h"
 
 #include "employees/employees_models.h"
+#include "shared/team_calls.h"
+
+#include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -286,11 +289,40 @@ TEST(TeamTimeRangeView, ShowsTheSpanTheNextDayMarkAndTheFix) {
     TeamWorld w(mock::Persona::owner, lang);
     TeamView view(w);
     ASSERT_TRUE(view.load_body("Column { x: 24; y: 24; spacing: 24; width: 420;"
-                               " TeamTimeRangeField { width: 420; start: \"22:00\"; end: \"06:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
-                               " TeamTimeRangeField { width: 420; start: \"14:00\"; end: \"11:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
-                               " TeamTimeRangeField { width: 420; start: \"09:00\"; end: \"09:00\"; startLabel: \"Start\"; endLabel: \"End\" } }",
-                               480, 420));
-    EXPECT_TRUE(view.find("timeRangeFix"));
+                               " TeamTimeRangeField { objectName: \"overnight\"; width: 420; start: \"22:00\"; end: \"06:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { objectName: \"longOvernight\"; width: 420; start: \"14:00\"; end: \"11:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { width: 420; start: \"09:00\"; end: \"09:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { objectName: \"compactRange\"; compact: true; width: 420; start: \"09:00\"; end: \"17:00\"; startLabel: \"From\"; endLabel: \"To\" } }",
+                               480, 520));
+    // Each input's own label stands above it, except in the compact form.
+    const auto shown_text = [](QQuickItem* root, const QString& text) {
+      std::function<bool(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item == nullptr || !item->isVisible()) return false;
+        if (item->inherits("QQuickText") && item->property("text").toString() == text) return true;
+        for (QQuickItem* child : item->childItems())
+          if (walk(child)) return true;
+        return false;
+      };
+      return walk(root);
+    };
+    EXPECT_TRUE(shown_text(view.find("overnight"), "Start"));
+    EXPECT_TRUE(shown_text(view.find("overnight"), "End"));
+    EXPECT_FALSE(shown_text(view.find("compactRange"), "From"));
+    EXPECT_FALSE(shown_text(view.find("compactRange"), "To"));
+    // 14:00 to 11:00 offers 23:00, written as the time fields write a time.
+    QQuickItem* fix = palvo::testing::find_item(view.find("longOvernight"), "timeRangeFix");
+    ASSERT_TRUE(fix);
+    EXPECT_TRUE(fix->isVisible());
+    const auto words = words_in(w.container.get());
+    const std::string at = kit::timeofday::twelveHour("23:00", std::string(lang) == "ar").toStdString();
+    EXPECT_EQ(fix->property("text").toString().toStdString(),
+              words->text("inputs.didYouMean", "", Json::object().add("time", at)));
+    // The overnight range carries the next-day pill in its own words.
+    QQuickItem* pill = palvo::testing::find_item(view.find("overnight"), "timeRangeNextDay");
+    ASSERT_TRUE(pill);
+    EXPECT_TRUE(pill->isVisible());
+    EXPECT_EQ(pill->property("label").toString().toStdString(), words->text("inputs.endsNextDay", "", Json::object()));
+    EXPECT_EQ(pill->property("icon").toString(), QStringLiteral("moon-star"));
     EXPECT_TRUE(view.harness.save_png(shots_dir() + "/time-range-" + lang + ".png"));
   }
 }

@@ -516,6 +516,27 @@ TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   EXPECT_GT(listed, 0u);
 }
 
+// The approval question opens with the days of the month still to come, and
+// without them once the month has ended.
+TEST(PayrollPageModel, TheApprovalQuestionOpensWithTheDaysStillToCome) {
+  PayrollWorld p;
+  ASSERT_TRUE(p.model.shown().period.has_value());
+  const std::string end = p.model.shown().period->end_date;
+  const int64_t ahead = payroll::days_still_to_come(end, p.model.businessToday().toStdString());
+  ASSERT_GT(ahead, 0);
+  const std::string days = p.model.text("kelmo.approveDaysAhead", Json::object().add("count", ahead));
+  const std::string hint = p.model.text("kelmo.approveHint");
+  const std::string body = p.model.approveBody().toStdString();
+  EXPECT_EQ(body.rfind(days + " ", 0), 0u) << body;
+  EXPECT_TRUE(body.ends_with(" " + hint)) << body;
+  EXPECT_GT(body.size(), days.size() + hint.size() + 2);  // the totals stand between them
+
+  p.w.clock.advance((ahead + 1) * 24 * 3'600'000);
+  ASSERT_EQ(payroll::days_still_to_come(end, p.model.businessToday().toStdString()), 0);
+  const std::string after = p.model.approveBody().toStdString();
+  EXPECT_EQ(after, body.substr(days.size() + 1)) << after;
+}
+
 // The only problem a save answered, as "field: text".
 std::string only_problem(const QVariantMap& problems) {
   if (problems.size() != 1) return "problems: " + std::to_string(problems.size());

@@ -441,6 +441,48 @@ TEST(RulesPageModel, TheFirstSaveEndsTheRulesFirstBanner) {
   EXPECT_FALSE(banner.shown());
 }
 
+// A value the form lets through but the service refuses: the refusal names
+// the setting by the label the page shows for it, in both languages.
+TEST(RulesPageModel, ARefusedSettingIsNamedByItsLabelOnThePage) {
+  struct Case {
+    const char* setting;  // what the page sets
+    bool basis;
+    double value;
+    const char* variant;  // the refusal's text
+    const char* label;    // the page's label of the setting
+    int64_t min, max;
+  };
+  const Case cases[] = {
+      {"workingDays", true, 40, "errors.codes.SETTING_OUT_OF_RANGE_above", "staff.workingDays", 0, 31},
+      {"overtime_day_multiplier", false, 150, "errors.codes.SETTING_OUT_OF_RANGE_below", "kelmo.otDay", 1, 100},
+      {"orders_per_staff", false, 5000, "errors.codes.SETTING_OUT_OF_RANGE", "kelmo.ordersPerStaff", 1, 1000},
+  };
+  for (const char* language : {"en", "ar"}) {
+    for (const Case& c : cases) {
+      RulesWorld p;
+      p.w.container->notifier(localeProvider).set(language);
+      p.w.settle();
+      if (c.basis) p.model.setBasis(c.setting, c.value);
+      else p.model.setKelmo(c.setting, c.value);
+      ASSERT_TRUE(p.model.errors().isEmpty()) << c.setting;
+      p.model.save();
+      p.w.settle();
+      if (p.asked > 0) {
+        p.model.confirmSave();
+        p.w.settle();
+      }
+      ASSERT_EQ(p.w.notices->errors.size(), 1u) << language << " " << c.setting;
+      const std::string label = p.model.text(c.label);
+      EXPECT_EQ(p.w.notices->errors.back(),
+                p.model.text(c.variant, Json::object().add("field", label).add("min", c.min).add("max", c.max)))
+          << language << " " << c.setting;
+      EXPECT_NE(p.w.notices->errors.back().find(label), std::string::npos);
+      EXPECT_FALSE(p.model.saving());
+      EXPECT_TRUE(p.model.dirty());  // the typed value stays for the person to mend
+    }
+  }
+}
+
 // Choosing a branch's rules lets go of the business's read: when every
 // attendance read fetches again, the form keeps showing the branch's rules.
 TEST(RulesPageModel, AnotherScopesReadNoLongerSeedsTheForm) {

@@ -212,7 +212,7 @@ TEST(WorkShiftsPage, RowsTellTimesBadgesAndRights) {
   const std::string sub = morning.value("subtitle").toString().toStdString();
   for (const char* part : {"8 h", "15 min grace", "overtime \u00D71.5", "Whole business", "Every day"})
     EXPECT_NE(sub.find(part), std::string::npos) << part << " in " << sub;
-  EXPECT_EQ(sub.find("Ends next day"), std::string::npos);
+  EXPECT_EQ(sub.find("Ends the next day"), std::string::npos);
   EXPECT_TRUE(morning.value("canEdit").toBool());
   EXPECT_TRUE(morning.value("canRemove").toBool());
 
@@ -226,7 +226,7 @@ TEST(WorkShiftsPage, RowsTellTimesBadgesAndRights) {
                                               {.day_of_week = 2, .end_time = "07:00:00", .start_time = "23:00:00"}};
   const QVariantMap row = page->row_of(night);
   const std::string text = row.value("subtitle").toString().toStdString();
-  EXPECT_NE(text.find("Ends next day"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ends the next day"), std::string::npos) << text;
   EXPECT_NE(text.find("overtime \u00D72 "), std::string::npos) << text;
   EXPECT_NE(text.find("own times on 2 days"), std::string::npos) << text;
   EXPECT_EQ(row.value("icon").toString(), "clock");  // the moon only when the service says it crosses midnight

@@ -235,7 +235,10 @@ TEST(TeamSetup, PeopleAndShiftsSummaries) {
                                 shift("08:00:00", "08:00:00"), shift("10:00:00", "11:00:00", false)},
                                "en", wire);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].time, "22:00 \u2013 06:00");
+  // One left-to-right run, so an Arabic line keeps the start before the end.
+  EXPECT_EQ(rows[0].time, "\u200E22:00 \u2013 06:00\u200E");
+  // In Arabic the line itself stays right to left around that run.
+  EXPECT_EQ(shift_rows({shift("22:00:00", "06:00:00")}, "ar", wire)[0].time, "\u200F\u200E22:00 \u2013 06:00\u200E");
   EXPECT_TRUE(rows[0].next_day);
   EXPECT_EQ(rows[0].span, rows[1].span);
   EXPECT_FALSE(rows[1].next_day);

@@ -2,6 +2,10 @@
 // amounts in pounds, phones, durations and day arithmetic.
 #include "palvo/app/team/team_text.h"
 #include "shared/time_range.h"
+#include "shared/team_calls.h"
+#include "team_world.h"
+
+#include "palvo/app/kit/kit_text.h"
 
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/testing/app/native_rules.h"
@@ -252,6 +256,22 @@ TEST(TeamText, CoverIsTheColleaguesActiveCoverOfThatDay) {
   EXPECT_EQ(covered_by(records, "e1", "2026-10-08", std::optional<std::string>("s2")), std::nullopt);
   EXPECT_EQ(covered_by(records, "e1", "2026-10-08", std::optional<std::string>()), std::nullopt);
   EXPECT_EQ(covered_by(records, "e1", "2026-10-09"), std::nullopt);
+}
+
+// Where the team's tables repeat a text of the kit (a time field's hint, the
+// next-day mark), they hold the kit's own words, in both languages.
+TEST(TeamText, KitWordsTheTeamRepeatsAreTheKitsOwn) {
+  for (const std::string lang : {"en", "ar"}) {
+    testing::TeamWorld w(mock::Persona::owner, lang);
+    const auto words = words_in(w.container.get());
+    std::vector<std::string> repeated;
+    for (const auto& row : kit::kitStringRows()) {
+      if (!words->exists(row.key)) continue;
+      repeated.push_back(row.key);
+      EXPECT_EQ(words->text(row.key, row.key, Json::object()), lang == "en" ? row.english : row.arabic) << lang << " " << row.key;
+    }
+    EXPECT_NE(std::find(repeated.begin(), repeated.end(), "inputs.timePlaceholder"), repeated.end()) << lang;
+  }
 }
 
 }  // namespace

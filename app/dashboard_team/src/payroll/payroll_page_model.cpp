@@ -612,13 +612,14 @@ QVariantList PayrollPageModel::people() const {
 
 QString PayrollPageModel::approveBody() const {
   const std::string today = PayrollPageModel::today();
-  std::string body = text("kelmoOps.approveTotals", Json::object()
-                                                        .add("people", shown_.totals.people)
-                                                        .add("net", money(shown_.totals.net))) +
-                     " ";
+  // Days of the month still to come are said first: they are what the
+  // approver most needs to weigh before freezing the month.
+  std::string body;
   const int64_t ahead = shown_.period && !today.empty() ? payroll::days_still_to_come(shown_.period->end_date, today) : 0;
-  if (ahead > 0) body += text("kelmo.approveDaysAhead", Json::object().add("count", ahead)) + " ";
-  return q(body + text("kelmo.approveHint"));
+  if (ahead > 0) body = text("kelmo.approveDaysAhead", Json::object().add("count", ahead)) + " ";
+  body += text("kelmoOps.approveTotals",
+               Json::object().add("people", shown_.totals.people).add("net", money(shown_.totals.net)));
+  return q(body + " " + text("kelmo.approveHint"));
 }
 
 void PayrollPageModel::approve() {

@@ -48,10 +48,13 @@ DashCard {
             }
         }
 
+        // Labels and choices stand on the reading start side (mirrored in Arabic).
         Column {
+            width: parent.width
             spacing: 4
-            Text { text: Tr.lang.t("kelmo.overtime"); font: Theme.smallStrong; color: Theme.textPrimary }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.overtime"); font: Theme.smallStrong; color: Theme.textPrimary }
             DashSegmentedControl {
+                anchors.left: parent.left
                 objectName: "rules-overtime-mode"
                 semanticLabel: Tr.lang.t("kelmo.overtime")
                 enabled: card.editable
@@ -93,9 +96,11 @@ DashCard {
         }
 
         Column {
+            width: parent.width
             spacing: 4
-            Text { text: Tr.lang.t("kelmo.halfDayLeave"); font: Theme.smallStrong; color: Theme.textPrimary }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.halfDayLeave"); font: Theme.smallStrong; color: Theme.textPrimary }
             DashSegmentedControl {
+                anchors.left: parent.left
                 objectName: "rules-half-day"
                 semanticLabel: Tr.lang.t("kelmo.halfDayLeave")
                 enabled: card.editable
@@ -114,6 +119,8 @@ DashCard {
                 startName: "rules-night-start"
                 endName: "rules-night-end"
                 width: Math.min(parent.width, 420)
+                // On the reading start side (mirrored in Arabic).
+                anchors.left: parent.left
                 start: card.k.night_start !== undefined ? card.k.night_start : ""
                 end: card.k.night_end !== undefined ? card.k.night_end : ""
                 startLabel: Tr.lang.t("kelmo.nightStart")
@@ -133,7 +140,7 @@ DashCard {
         Column {
             width: parent.width
             spacing: 8
-            Text { text: Tr.lang.t("kelmo.coverPay"); font: Theme.smallStrong; color: Theme.textPrimary }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.coverPay"); font: Theme.smallStrong; color: Theme.textPrimary }
             // One tile per way of paying cover shifts, each with what it means.
             Grid {
                 objectName: "rules-cover-pay"
@@ -217,9 +224,10 @@ DashCard {
             visible: !card.branch
             spacing: 4
             width: parent.width
-            Text { text: Tr.lang.t("kelmo.genderTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.genderTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.genderHint"); font: Theme.body; color: Theme.textMuted }
             DashSegmentedControl {
+                anchors.left: parent.left
                 objectName: "rules-gender"
                 semanticLabel: Tr.lang.t("kelmo.genderTitle")
                 enabled: card.model !== null && card.model.canSetGender

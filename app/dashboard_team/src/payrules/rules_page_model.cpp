@@ -44,6 +44,24 @@ bool holds(const std::vector<std::string>& list, const std::string& key) {
 
 constexpr const char* kFieldNames[] = {"tiers", "workingDays", "absenceDays", "autoBuffer", "kelmo"};
 
+// A setting the service names in a refusal reads as the rule's label on this
+// page ("Working days a month must be …"), not as its wire name.
+FieldLabel rule_field_label(const Words& words) {
+  return [&words](const std::string& field) -> std::optional<std::string> {
+    return rule_label(field, [&words](const std::string& k, const Json& a) { return words.text(k, k, a); });
+  };
+}
+
+std::string rules_error_text(const std::exception_ptr& error, const Words& words, const std::optional<DashFormat>& format) {
+  return attendance_error_text(error, words, format ? &*format : nullptr, rule_field_label(words));
+}
+
+FailureText rules_failure_words(Container& c) {
+  return [format = team_words(&c).format](const std::exception_ptr& error, const Words& words) {
+    return rules_error_text(error, words, format);
+  };
+}
+
 }  // namespace
 
 FutureFamily<PayrollKey, api::AttendanceSettings> rulesSettingsProvider(
@@ -62,7 +80,7 @@ FutureFamily<PayrollKey, std::vector<api::BranchRules>> rulesBranchesProvider(
     });
 
 RulesPageModel::RulesPageModel(QObject* parent) : ScreenModel(parent) {
-  use_failure_words_of(team_failure_words);
+  use_failure_words_of(rules_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { reload(); });
   connect(this, &ScreenModel::languageChanged, this, &RulesPageModel::formChanged);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -118,7 +136,12 @@ void RulesPageModel::on_settings(const AsyncValue<api::AttendanceSettings>& v) {
   set_fetching(1, v.loading);
   show_refresh_failure(this, container(), watches_[1], v.error, v.has_value(), v.retrying);
   failed_ = v.has_error() && !v.has_value() && !v.retrying;
-  load_error_ = failed_ ? q(team_error_text(v.error, container())) : QString();
+  if (failed_) {
+    const TeamWords words = team_words(container());
+    load_error_ = q(rules_error_text(v.error, *words.words, words.format));
+  } else {
+    load_error_.clear();
+  }
   if (v.has_value()) {
     const api::AttendanceSettings& s = *v.value;
     ++arrivals_;

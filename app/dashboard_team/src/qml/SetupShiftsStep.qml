@@ -41,19 +41,44 @@ Column {
                     objectName: "setup-shift-" + modelData.id
                     width: rows.width
                     Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
-                    Column {
+                    // A wide row keeps the days and branch on the line of the times; a
+                    // narrow one puts them under it.
+                    Grid {
+                        id: shiftRow
+                        readonly property bool wide: width >= 384
                         x: 12
                         width: parent.width - 24
                         topPadding: 12; bottomPadding: 12
-                        spacing: 4
-                        Row {
+                        columns: wide ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 4
+                        verticalItemAlignment: Grid.AlignVCenter
+                        Flow {
+                            id: shiftLine
+                            width: shiftRow.wide ? shiftRow.width - shiftDays.width - 12 : shiftRow.width
                             spacing: 12
-                            Text { text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { text: "\u2066" + modelData.time + "\u2069"; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { visible: modelData.span.length > 0; text: "\u2066" + modelData.span + "\u2069"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { visible: modelData.nextDay; text: Tr.lang.t("staff.endsNextDay"); font: Theme.small; color: Theme.accent; textFormat: Text.PlainText }
+                            // One line height for every part, so the parts stand centred on the line.
+                            readonly property real lineHeight: Math.max(nextDayPill.implicitHeight, 22)
+                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; text: modelData.time; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { height: shiftLine.lineHeight; verticalAlignment: Text.AlignVCenter; visible: modelData.span.length > 0; text: "\u2066" + modelData.span + "\u2069"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            DashStatusPill {
+                                id: nextDayPill
+                                objectName: "setupShiftNextDay"
+                                visible: modelData.nextDay
+                                label: Tr.lang.t("inputs.endsNextDay")
+                                tone: Theme.Info
+                                icon: "moon-star"
+                                compact: true
+                            }
                         }
-                        Text { text: modelData.days; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        TextMetrics { id: daysMetrics; font: Theme.small; text: modelData.days }
+                        Text {
+                            id: shiftDays
+                            width: shiftRow.wide ? Math.min(Math.ceil(daysMetrics.advanceWidth) + 1, shiftRow.width / 2) : shiftRow.width
+                            elide: Text.ElideRight
+                            text: modelData.days; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                        }
                     }
                 }
             }
@@ -64,7 +89,10 @@ Column {
         spacing: 12
         DashButton { objectName: "setupNewShift"; visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: shiftDialog.openFor("") }
         Text { visible: !step.wizard.canCreateShift; text: Tr.lang.t("kelmo.setupNoShiftCreate"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-        DashButton { objectName: "setupOpenShifts"; variant: Kit.Link; text: Tr.lang.t("kelmo.setupOpenShifts"); onClicked: step.wizard.go("/staff/shifts") }
+        DashIntent {
+            onIntent: step.wizard.warm("/staff/shifts")
+            DashButton { objectName: "setupOpenShifts"; variant: Kit.Link; text: Tr.lang.t("kelmo.setupOpenShifts"); onClicked: step.wizard.go("/staff/shifts") }
+        }
     }
 
     // A new shift is defined here, in the work-shift dialog; the wizard's reads

@@ -28,32 +28,57 @@ Column {
     Row {
         width: field.width
         spacing: 8
-        DashTimeField {
-            objectName: field.startName
+        Column {
             width: (field.width - 32) / 2
-            label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.startLabel : (field.compact ? "" : field.startLabel)
-            value: field.start
-            allowClear: field.clearable
-            enabled: field.enabled
-            invalid: field.error.length > 0 || range.same
-            onChanged: (text) => field.changed(text, field.end)
+            spacing: 6
+            // Outside the compact form each input's own label stands above it.
+            Text {
+                visible: !field.compact && field.startLabel.length > 0
+                width: parent.width
+                text: field.startLabel
+                elide: Text.ElideRight
+                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            DashTimeField {
+                objectName: field.startName
+                width: parent.width
+                label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.startLabel : field.startLabel
+                value: field.start
+                allowClear: field.clearable
+                enabled: field.enabled
+                invalid: field.error.length > 0 || range.same
+                onChanged: (text) => field.changed(text, field.end)
+            }
         }
         DashIcon { name: Kit.lang.arrowForward(); size: 16; color: Theme.textSecondary; anchors.bottom: parent.bottom; anchors.bottomMargin: 12 }
-        DashTimeField {
-            objectName: field.endName
+        Column {
             width: (field.width - 32) / 2
-            label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.endLabel : (field.compact ? "" : field.endLabel)
-            value: field.end
-            allowClear: field.clearable
-            enabled: field.enabled
-            invalid: field.error.length > 0 || range.same
-            defaultMinutes: range.endOpensAt
-            slotNote: (choice) => range.describeEnd(choice)
-            onChanged: (text) => field.changed(field.start, text)
+            spacing: 6
+            Text {
+                visible: !field.compact && field.endLabel.length > 0
+                width: parent.width
+                text: field.endLabel
+                elide: Text.ElideRight
+                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            DashTimeField {
+                objectName: field.endName
+                width: parent.width
+                label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.endLabel : field.endLabel
+                value: field.end
+                allowClear: field.clearable
+                enabled: field.enabled
+                invalid: field.error.length > 0 || range.same
+                defaultMinutes: range.endOpensAt
+                slotNote: (choice) => range.describeEnd(choice)
+                onChanged: (text) => field.changed(field.start, text)
+            }
         }
     }
     Row {
         objectName: "timeRangeStatus"
+        // Full width, so the line starts on the reading side in either direction.
+        width: field.width
         height: Math.max(20, implicitHeight)
         spacing: 4
         Accessible.role: Accessible.StaticText
@@ -67,7 +92,15 @@ Column {
             text: range.span
             font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText
         }
-        DashBadge { visible: !range.same && range.nextDay; label: Tr.lang.t("staff.endsNextDay") }
+        DashStatusPill {
+            objectName: "timeRangeNextDay"
+            visible: !range.same && range.nextDay
+            anchors.verticalCenter: parent.verticalCenter
+            label: Tr.lang.t("inputs.endsNextDay")
+            tone: Theme.Info
+            icon: "moon-star"
+            compact: true
+        }
     }
     Rectangle {
         visible: range.suggestion.length > 0 && field.enabled
@@ -88,7 +121,7 @@ Column {
                 objectName: "timeRangeFix"
                 variant: Kit.Outline
                 size: Kit.Compact
-                text: Tr.lang.t("inputs.didYouMean", "", { time: range.suggestion })
+                text: Tr.lang.t("inputs.didYouMean", "", { time: range.suggestionShown })
                 onClicked: field.changed(field.start, range.suggestion)
             }
         }

@@ -354,7 +354,8 @@ std::vector<ShiftRowTexts> shift_rows(const std::vector<api::WorkShift>& shifts,
     ShiftRowTexts r;
     r.id = s.id;
     r.name = s.name;
-    r.time = wire_time(s.start_time) + " \u2013 " + wire_time(s.end_time);
+    // In Arabic a right-to-left mark first keeps the line right to left around the times' run.
+    r.time = (language == "ar" ? "\u200F" : "") + time_run(wire_time(s.start_time), wire_time(s.end_time));
     const auto a = minutes_of(setup_hhmm(s.start_time));
     const auto b = minutes_of(setup_hhmm(s.end_time));
     if (a && b) {

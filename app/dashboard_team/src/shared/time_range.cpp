@@ -1,5 +1,6 @@
 #include "time_range.h"
 
+#include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/team/team_text.h"
 
 #include <cstdio>
@@ -42,6 +43,10 @@ std::optional<std::string> suggest_end(const std::string& start, const std::stri
   return hhmm_of(*e + 720);
 }
 
+std::string time_run(const std::string& start, const std::string& end) {
+  return "\u200E" + start + " \u2013 " + end + "\u200E";
+}
+
 TimeRangeModel::TimeRangeModel(QObject* parent) : ScreenModel(parent) {
   connect(this, &ScreenModel::languageChanged, this, &TimeRangeModel::rangeChanged);
 }
@@ -62,6 +67,10 @@ QString TimeRangeModel::span() const {
   const auto m = span_minutes(start_, end_);
   if (!m || *m == 0) return {};
   return QString::fromStdString(format_span(*m, lang()));
+}
+
+QString TimeRangeModel::suggestionShown() const {
+  return kit::timeofday::twelveHour(suggestion(), lang() == "ar");
 }
 
 int TimeRangeModel::endOpensAt() const {

@@ -17,6 +17,10 @@ std::string hhmm_of(int minutes);
 std::optional<int> span_minutes(const std::string& start, const std::string& end);
 bool ends_next_day(const std::string& start, const std::string& end);
 std::optional<std::string> suggest_end(const std::string& start, const std::string& end);
+// Two shown times joined by a dash that keep their order inside an Arabic line:
+// a left-to-right mark first makes both times and the dash one left-to-right
+// run (the isolating marks are not honoured by the text layout).
+std::string time_run(const std::string& start, const std::string& end);
 
 // What the field shows for its two times, in the screen's language.
 class TimeRangeModel : public ScreenModel {
@@ -28,6 +32,8 @@ class TimeRangeModel : public ScreenModel {
   Q_PROPERTY(bool nextDay READ nextDay NOTIFY rangeChanged)
   Q_PROPERTY(QString span READ span NOTIFY rangeChanged)
   Q_PROPERTY(QString suggestion READ suggestion NOTIFY rangeChanged)
+  // The suggested end as the time fields show a time (12-hour, the language's marks).
+  Q_PROPERTY(QString suggestionShown READ suggestionShown NOTIFY rangeChanged)
   // The minute the end's choices open at while it is empty (-1: the kit's own).
   Q_PROPERTY(int endOpensAt READ endOpensAt NOTIFY rangeChanged)
 
@@ -41,6 +47,7 @@ class TimeRangeModel : public ScreenModel {
   bool nextDay() const { return ends_next_day(start_, end_); }
   QString span() const;
   QString suggestion() const { return QString::fromStdString(suggest_end(start_, end_).value_or("")); }
+  QString suggestionShown() const;
   int endOpensAt() const;
   // The length a choice of end would give ("8 h · next day"), "" when none.
   Q_INVOKABLE QString describeEnd(const QString& choice) const;

@@ -61,13 +61,6 @@ QVariant number_value(const std::optional<double>& v) {
   return *v;
 }
 
-// Two times joined by a dash that keep their order inside an Arabic line: a
-// left-to-right mark first makes both times and the dash one left-to-right run
-// (the isolating marks are not honoured by the text layout).
-std::string time_run(const std::string& start, const std::string& end) {
-  return "\u200E" + start + " \u2013 " + end + "\u200E";
-}
-
 std::string shift_error_message(const std::exception_ptr& error, Container* c) {
   return team_error_text(error, c);
 }
@@ -133,7 +126,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   const auto span = span_minutes(hhmm(s.start_time), hhmm(s.end_time));
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
-  if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("staff.endsNextDay"));
+  if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("inputs.endsNextDay"));
   parts.push_back(text("staff.graceBadge", shift_arg("n", s.grace_minutes)));
   parts.push_back(text("staff.otBadge", shift_arg("n", js_number(s.overtime_multiplier))));
   std::string branch;
