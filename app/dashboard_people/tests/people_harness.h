@@ -24,7 +24,6 @@
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_people.h"
-#include "palvo/qml_register/palvo_dashboard_sell.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
@@ -125,8 +124,7 @@ class PeopleView : public app::testing::PageView {
   explicit PeopleView(PeopleWorld& w)
       : PageView(w.container, [&w] { w.settle(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_sell,
-                  palvo::qml::register_palvo_dashboard_people}) {}
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_people}) {}
   QQuickItem* load(const char* body, int width = 1280, int height = 900) {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.People", QByteArray("DashOverlayMirroring {} ") + body),
                           width, height);
