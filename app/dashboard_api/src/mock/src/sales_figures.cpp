@@ -13,7 +13,7 @@ Json delivery_sales_figures(const std::vector<DeliveryRecord>& records, std::ini
       if (rec.status == std::optional<std::string>("delivered")) {
         ++o;
         rev += rec.total;
-        f += rec.fee;
+        f += rec.delivery_fee;
       } else if (rec.status == std::optional<std::string>("cancelled")) {
         ++c;
       }

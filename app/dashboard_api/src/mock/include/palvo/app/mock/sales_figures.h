@@ -19,7 +19,7 @@ namespace palvo::app::mock {
 // a delivery without a channel counts in none), its fee and its total.
 struct DeliveryRecord {
   std::optional<std::string> channel, status;
-  int64_t fee = 0, total = 0;
+  int64_t delivery_fee = 0, total = 0;
 };
 
 // The figures of `records` over `channels`, with the window's bounds when it
