@@ -331,30 +331,9 @@ TEST(DealDialog, RefusesThenCreatesADealWithItsPool) {
 }
 
 // The demo server's answers, held back until released.
-class HeldTransport final : public ApiTransport {
- public:
-  explicit HeldTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
-  bool hold = false;
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    if (!hold) return inner_->send(request);
-    held_.emplace_back(request, Promise<ApiResponse>());
-    return held_.back().second.future();
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
-  void release() {
-    hold = false;
-    auto held = std::move(held_);
-    for (auto& [request, promise] : held) promise.complete_from(inner_->send(request));
-  }
-
- private:
-  std::shared_ptr<ApiTransport> inner_;
-  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held_;
-};
-
 TEST(DealDialog, ClosedWhileItsSaveRunsTheDealIsMadeAndTheFormIsLeftAlone) {
   OffersWorld w;
-  auto transport = std::make_shared<HeldTransport>(w.server);
+  auto transport = std::make_shared<app::testing::HoldingTransport>(w.server);
   w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
   auto form = attached<DealDialogModel>(w);
   form->setDealId("new");
@@ -363,9 +342,10 @@ TEST(DealDialog, ClosedWhileItsSaveRunsTheDealIsMadeAndTheFormIsLeftAlone) {
   form->setName("Left behind");
   form->setPrice("40");
   form->setEntryId(false, 0, form->itemOptions()[0].toMap().value("value").toString());
-  transport->hold = true;
+  transport->hold = [](const ApiRequest&) { return true; };
   form->save();
   form.reset();  // the dialog closes while the service has the deal
+  transport->hold = nullptr;
   transport->release();
   w.settle();
   // The deal is made; what the service gave back had no form left to go to.

@@ -6,7 +6,7 @@
 #include "loyalty/leave_programme_model.h"
 #include "loyalty/points_adjust_model.h"
 #include "people_harness.h"
-#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/words.h"
 
 #include <QQuickItem>

@@ -16,33 +16,9 @@
 namespace palvo::app::reports::testing {
 
 // Hands every request on to the demo server and keeps a copy.
-class Recording final : public ApiTransport {
- public:
-  explicit Recording(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    sent.push_back(request);
-    if (hold && hold(request)) {
-      Promise<ApiResponse> answer;
-      held.emplace_back(request, answer);
-      return answer.future();
-    }
-    return inner_->send(request);
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
-  // Answers the held requests now, in the order they came.
-  void release() {
-    auto waiting = std::move(held);
-    held.clear();
-    for (auto& [request, answer] : waiting) answer.complete_from(inner_->send(request));
-  }
-  std::vector<ApiRequest> sent;
-  // Requests it says yes to wait for release() (a reply still on its way).
-  std::function<bool(const ApiRequest&)> hold;
-  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
-
- private:
-  std::shared_ptr<ApiTransport> inner_;
-};
+// Every request recorded; those `hold` picks wait for release() (a reply
+// still on its way).
+using Recording = app::testing::HoldingTransport;
 
 // The demo's "now": 2026-10-08 07:00 UTC.
 inline constexpr int64_t kDemoNow = 1'791'442'800'000;

@@ -24,6 +24,7 @@
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_sell.h"
 #include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/demo_world.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
@@ -39,79 +40,14 @@
 
 namespace palvo::app::sell::testing {
 
-struct RecordedNotices final : NoticeSink {
-  std::vector<std::pair<NoticeKind, std::string>> seen;
-  void notice(NoticeKind kind, const QString& text) override { seen.emplace_back(kind, text.toStdString()); }
-  bool has(NoticeKind kind) const {
-    for (const auto& [k, t] : seen) {
-      if (k == kind) return true;
-    }
-    return false;
-  }
-};
+using app::testing::kDemoNowMs;
+using app::testing::RecordedNotices;
 
-// The demo instant: 2026-10-08 07:00 UTC, 10:00 in Cairo.
-inline constexpr int64_t kDemoNowMs = 1791442800000;
-
-struct SellWorld {
-  ManualClock clock{kDemoNowMs};
-  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
-  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
-  std::shared_ptr<mock::MockServer> server;
-  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
-  std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
-  std::vector<std::vector<std::string>> invalidations;
-  Subscription bus_sub;
-
-  explicit SellWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
-    // The close check is the native rule, installed as boot does.
-    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
-    server = std::make_shared<mock::MockServer>(db, persona);
-    mock::register_core_mocks(*server, *db);
-    mock::register_sell_mocks(*server, *db);
-    SessionInfo s;
-    s.user.id = mock::persona_user_id(persona);
-    s.user.name = "Demo";
-    s.user.role = mock::persona_role(persona);
-    s.user.org_id = mock::SeedIds::cafe_org();
-    gateway->stored = s;
-    Container& c = *container;
-    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
-    c.override_value(preferencesProvider,
-                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
-    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
-    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
-                                          qt_asset_reader(), {{"sell",
-                                                               {"packages/dashboard_sell/assets/i18n/en.json",
-                                                                "packages/dashboard_sell/assets/i18n/ar.json"}}})));
-    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
-      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
-    });
-    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
-    c.override_value(zoneRulesProvider, app::testing::native_rules());
-    c.notifier(localeProvider).set(lang);
-    bus_sub = c.read(realtimeBusProvider)->invalidations().listen([this](const std::vector<std::string>& p) {
-      invalidations.push_back(p);
-    });
-    settle();
-  }
-  ~SellWorld() { bus_sub.cancel(); }
-  void settle() {
-    for (int i = 0; i < 6; ++i) clock.run_pending();
-  }
-  void branch(const std::optional<std::string>& id) {
-    container->notifier(scopeProvider).set_branch(id);
-    settle();
-  }
-  template <typename M>
-  std::unique_ptr<M> make() {
-    auto m = std::make_unique<M>();
-    m->attach(container);
-    settle();
-    return m;
-  }
+struct SellWorld : app::testing::DemoWorld {
+  explicit SellWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en")
+      : DemoWorld([](mock::MockServer& server, mock::MockDb& db) { mock::register_sell_mocks(server, db); },
+                  {{"sell", {"packages/dashboard_sell/assets/i18n/en.json", "packages/dashboard_sell/assets/i18n/ar.json"}}},
+                  persona, lang) {}
 };
 
 class SellView : public app::testing::PageView {
@@ -126,10 +62,6 @@ class SellView : public app::testing::PageView {
   }
 };
 
-inline QString shots_dir() {
-  const QString dir = QStringLiteral(PALVO_SELL_SHOTS);
-  QDir().mkpath(dir);
-  return dir;
-}
+inline QString shots_dir() { return app::testing::shots_dir_at(QStringLiteral(PALVO_SELL_SHOTS)); }
 
 }  // namespace palvo::app::sell::testing

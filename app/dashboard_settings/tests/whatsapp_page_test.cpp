@@ -144,43 +144,19 @@ TEST(WhatsappPage, PollingStopsOnlyWhileTheProgramIsHidden) {
 
 // Holds the reads of the gateway's status while asked to, and fails them
 // when told to; everything else goes to the demo at once.
-class HeldStatusReads final : public ApiTransport {
- public:
-  explicit HeldStatusReads(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    if (request.path != "/whatsapp/status" || !hold) return inner_->send(request);
-    held.emplace_back(request, Promise<ApiResponse>());
-    return held.back().second.future();
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
-  void release() {
-    for (auto& [request, promise] : held) promise.complete_from(inner_->send(request));
-    held.clear();
-  }
-  void fail() {
-    for (auto& entry : held) entry.second.fail(std::make_exception_ptr(ApiException(503, std::nullopt, "Gateway down")));
-    held.clear();
-  }
-  bool hold = false;
-  std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
-
- private:
-  std::shared_ptr<ApiTransport> inner_;
-};
-
 // A tick while a read is still out asks for nothing more, and the refresh
 // button is busy meanwhile; a later read that fails keeps the last status on
 // screen without an error.
 TEST(WhatsappPage, ATickWaitsForTheReadThatIsOutAndAFailedLaterReadKeepsTheStatus) {
   PlatformPage page;
-  auto held = std::make_shared<HeldStatusReads>(page.w.requests);
+  auto held = std::make_shared<app::testing::HoldingTransport>(page.w.requests);
   page.w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
   auto* gateway = page.open();
   ASSERT_TRUE(gateway && gateway->hasStatus() && gateway->loggedIn());
   QQuickItem* refresh = page.view.find("whatsapp-refresh");
   ASSERT_TRUE(refresh);
   EXPECT_FALSE(refresh->property("loading").toBool());
-  held->hold = true;
+  held->hold = [](const ApiRequest& r) { return r.path == "/whatsapp/status"; };
   page.w.clock.advance(WhatsappPageModel::kPollMs);
   page.view.pump(2);
   ASSERT_EQ(held->held.size(), 1u) << "the tick reads";
@@ -189,13 +165,13 @@ TEST(WhatsappPage, ATickWaitsForTheReadThatIsOutAndAFailedLaterReadKeepsTheStatu
   page.w.clock.advance(WhatsappPageModel::kPollMs * 3);
   page.view.pump(2);
   EXPECT_EQ(held->held.size(), 1u) << "no tick reads while a read is out";
-  held->fail();
+  held->fail(std::make_exception_ptr(ApiException(503, std::nullopt, "Gateway down")));
   page.view.pump(2);
   EXPECT_FALSE(gateway->loading());
   EXPECT_TRUE(gateway->hasStatus());
   EXPECT_TRUE(gateway->loggedIn()) << "the last status stays";
   EXPECT_FALSE(page.view.find("whatsapp-error")->isVisible());
-  held->hold = false;
+  held->hold = nullptr;
   page.w.clock.advance(WhatsappPageModel::kPollMs);
   page.view.pump(2);
   EXPECT_FALSE(gateway->loading());

@@ -860,6 +860,8 @@ const std::vector<Reviewed>& reviewed_numbers() {
   static const std::vector<Reviewed> list = {
       {"app/dashboard_core/export/src/export_builder.cpp", "to_string(x)",
        "the int64_t alternative of a cell, in a branch of its own (the double one goes through js_number_text)"},
+      {"app/dashboard_core/sales/src/booking_status.cpp", "out << r.left", "a rectangle printed for a test's message"},
+      {"app/dashboard_core/sales/src/booking_status.cpp", "out << r.top", "a rectangle printed for a test's message"},
       {"app/dashboard_inventory/src/mock/src/inv_purchasing.cpp", "to_string(v)",
        "the fallback of a std::to_chars into a buffer wide enough for every value it is given"},
       {"app/dashboard_kit/src/kit_charts.cpp", "snprintf \"%.12g\"",
@@ -868,8 +870,6 @@ const std::vector<Reviewed>& reviewed_numbers() {
        "rounds an axis step to twelve digits through text read back at once; never shown"},
       {"app/dashboard_sell/src/orders/orders_models.cpp", "to_string(x)",
        "the fallback of a std::to_chars into a buffer wide enough for every coordinate"},
-      {"app/dashboard_sell/src/shared/booking_status.cpp", "out << r.left", "a rectangle printed for a test's message"},
-      {"app/dashboard_sell/src/shared/booking_status.cpp", "out << r.top", "a rectangle printed for a test's message"},
       {"app/dashboard_settings/src/delivery/delivery_models.cpp", "QString::number(z.fee)",
        "a fee in integer piastres (the record's int64_t), shown only without a formatter"},
       {"app/dashboard_team/src/shared/team_text.cpp", "snprintf \"%.15g\"",

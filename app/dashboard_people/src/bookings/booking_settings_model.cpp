@@ -2,7 +2,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
-#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"

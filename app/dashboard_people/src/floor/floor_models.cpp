@@ -2,7 +2,7 @@
 
 #include "bookings/bookings_models.h"
 #include "palvo/app/format/dash_format.h"
-#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"

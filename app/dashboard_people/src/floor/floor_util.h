@@ -7,7 +7,7 @@
 
 #include "palvo/api/floor_transfers_api.h"
 #include "palvo/api/reservations_api.h"
-#include "palvo/app/sell/floor_rect.h"
+#include "palvo/app/sales/floor_rect.h"
 
 #include <cstdint>
 #include <map>

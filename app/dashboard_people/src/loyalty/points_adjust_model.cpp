@@ -2,7 +2,7 @@
 
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/format/text_cut.h"
-#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/words.h"
 

@@ -2,7 +2,7 @@
 
 #include "customers_models.h"
 
-#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sales/error_text.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/capabilities.h"
 

@@ -1,7 +1,6 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
-import Palvo.Sell
 import Palvo.Scaffold
 import Palvo.People
 

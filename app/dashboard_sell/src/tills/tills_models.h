@@ -8,7 +8,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
-#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sales/error_text.h"
 #include "palvo/app/state/container.h"
 
 #include <QVariantList>

@@ -65,7 +65,7 @@ class CoreLedgerSink final : public sync::LedgerSink {
 
 CoreSync::CoreSync(PalvoCore& core)
     : core_(core), drainer_(*this), ledger_(std::make_unique<CoreLedgerSink>()), puller_(*this, *ledger_) {
-  fill_kinds();
+  fill_hooks();
   sync::SchedulerHooks hooks;
   hooks.signed_in = [this] { return core_.session().current().has_value(); };
   hooks.raise_demand = [this] { puller_.nudge(); };
@@ -73,22 +73,6 @@ CoreSync::CoreSync(PalvoCore& core)
   hooks.pull = [this] { return puller_.pull(false); };
   hooks.live = [] { return false; };  // no live stream is opened in this program
   scheduler_ = std::make_unique<sync::Scheduler>(std::move(hooks));
-}
-
-void CoreSync::prepare_fold() { fold_methods_ = ledger::views::payment_method_rows(core_.store()); }
-Result<std::vector<std::string>> CoreSync::fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
-                                                             const std::optional<json::Value>& answer,
-                                                             std::optional<int64_t> ack_seq) {
-  return ledger::fold::fold(c, row, answer, fold_methods_, ack_seq);
-}
-Status CoreSync::set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
-                             int64_t ack_seq) {
-  // Only the ledger's four types carry an acknowledgement sequence.
-  if (!ledger::table_of(entity_type)) return ok_status();
-  return ledger::set_ack_seq(c, entity_type, entity_id, ack_seq);
-}
-std::optional<std::string> CoreSync::capability_for_op(std::string_view op_type, std::string_view payload) {
-  return till_review::capability_for_op(op_type, payload);
 }
 
 store::Store& CoreSync::store() {
@@ -121,25 +105,6 @@ bool CoreSync::crosses_branch_day(std::chrono::system_clock::time_point a, std::
 void CoreSync::push_diag(std::string level, std::string message) {
   core_.push_diag(std::move(level), std::move(message));
 }
-bool CoreSync::sync_paused() {
-  return core_.session().refused();
-}
-void CoreSync::pause_sync() {
-  core_.session().mark_refused();
-}
-bool CoreSync::token_borrowed() {
-  return core_.session().token_borrowed();
-}
-void CoreSync::invalidate_borrowed_token() {
-  core_.session().invalidate_borrowed_token();
-}
-
-void CoreSync::prune_stale_caches() {
-  // The device clock: the ledger's own touch and fetch times are written
-  // with it, and its grace windows must not move with the service's skew.
-  (void)ledger::retention::prune(store(), now_ms());
-}
-
 namespace {
 
 customers::Services customer_services(PalvoCore& core) {
@@ -163,9 +128,39 @@ customers::Services customer_services(PalvoCore& core) {
 
 }  // namespace
 
-void CoreSync::fill_kinds() {
+void CoreSync::fill_hooks() {
+  // Sending stops with the session: a refused or expired one pauses it, and
+  // a teller's borrowed token is dropped.
+  hooks_.sync_paused = [this] { return core_.session().refused(); };
+  hooks_.pause_sync = [this] { core_.session().mark_refused(); };
+  hooks_.token_borrowed = [this] { return core_.session().token_borrowed(); };
+  hooks_.invalidate_borrowed_token = [this] { core_.session().invalidate_borrowed_token(); };
+  hooks_.nudge_sync = [this] { nudge(); };
+  hooks_.nudge_sync_after = [this](std::chrono::milliseconds delay) { scheduler_->nudge_after(delay); };
+
+  // An acknowledged command is folded into the offline ledger.
+  hooks_.prepare_fold = [this] { fold_methods_ = ledger::views::payment_method_rows(core_.store()); };
+  hooks_.fold_acknowledged = [this](store::Connection& c, const store::OutboxItem& row,
+                                    const std::optional<json::Value>& answer, std::optional<int64_t> ack_seq) {
+    return ledger::fold::fold(c, row, answer, fold_methods_, ack_seq);
+  };
+  hooks_.set_ack_seq = [](store::Connection& c, std::string_view entity_type, std::string_view entity_id,
+                          int64_t ack_seq) -> Status {
+    // Only the ledger's four types carry an acknowledgement sequence.
+    if (!ledger::table_of(entity_type)) return ok_status();
+    return ledger::set_ack_seq(c, entity_type, entity_id, ack_seq);
+  };
+  hooks_.capability_for_op = [](std::string_view op_type, std::string_view payload) {
+    return till_review::capability_for_op(op_type, payload);
+  };
+  hooks_.prune_stale_caches = [this] {
+    // The device clock: the ledger's own touch and fetch times are written
+    // with it, and its grace windows must not move with the service's skew.
+    (void)ledger::retention::prune(store(), now_ms());
+  };
+
   // Attendance commands go to the attendance service, which words its own refusals.
-  queue::KindHandler& attendance = kinds_["kelmo_*"];
+  queue::KindHandler& attendance = hooks_.kinds["kelmo_*"];
   attendance.send = [this](const store::OutboxItem& item) -> std::optional<Result<json::Value>> {
     return core_.attendance().kelmo_send(item);
   };
@@ -174,7 +169,7 @@ void CoreSync::fill_kinds() {
   };
 
   // An order: the checkout builds its body; its staff drinks go on the pool ledger.
-  queue::KindHandler& order = kinds_["create_order"];
+  queue::KindHandler& order = hooks_.kinds["create_order"];
   order.envelope = [this](const json::Value& command,
                           const json::Value& teller_id) -> std::optional<std::variant<json::Value, std::string>> {
     auto cmd = ledger::local::CheckoutCommand::read(json::write(command));
@@ -195,15 +190,15 @@ void CoreSync::fill_kinds() {
 
   // Tickets: a queued customer attachment follows the ticket to the
   // service's id, and is reconciled with the settled order.
-  kinds_["open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value&,
+  hooks_.kinds["open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value&,
                                        const std::optional<std::string>& server_id, std::optional<int64_t> ack_seq) {
     if (server_id) customers::rekey_ticket_customer(store(), customer_services(core_), row.id, *server_id, ack_seq);
   };
-  kinds_["settle_open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value& answer,
+  hooks_.kinds["settle_open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value& answer,
                                               const std::optional<std::string>&, std::optional<int64_t>) {
     if (row.entity_id) customers::reconcile_settled_customer(store(), customer_services(core_), *row.entity_id, answer);
   };
-  kinds_["set_ticket_customer"].acked = [this](const store::OutboxItem& row, const json::Value&,
+  hooks_.kinds["set_ticket_customer"].acked = [this](const store::OutboxItem& row, const json::Value&,
                                                const std::optional<std::string>&, std::optional<int64_t> ack_seq) {
     customers::note_ticket_customer_sent(store(), row.payload, ack_seq);
   };
@@ -219,8 +214,8 @@ void CoreSync::fill_kinds() {
     };
     return till_kelmo::drop_refused_advance_tag(store(), svc, row, error);
   };
-  kinds_["cash_movement"].resend_refused = resend_without_advance;
-  kinds_["lan_mirror"].resend_refused = resend_without_advance;
+  hooks_.kinds["cash_movement"].resend_refused = resend_without_advance;
+  hooks_.kinds["lan_mirror"].resend_refused = resend_without_advance;
 }
 
 std::optional<std::string> CoreSync::sync_branch() {

@@ -15,9 +15,27 @@
 
 namespace palvo::queue {
 
-int64_t QueueHost::now_ms() {
+int64_t QueueHost::device_now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Result<std::vector<std::string>> QueueHost::fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
+                                                              const std::optional<json::Value>& answer,
+                                                              std::optional<int64_t> ack_seq) const {
+  if (!hooks_.fold_acknowledged) return std::vector<std::string>{};
+  return hooks_.fold_acknowledged(c, row, answer, ack_seq);
+}
+
+Status QueueHost::set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
+                              int64_t ack_seq) const {
+  if (!hooks_.set_ack_seq) return ok_status();
+  return hooks_.set_ack_seq(c, entity_type, entity_id, ack_seq);
+}
+
+std::optional<std::string> QueueHost::capability_for_op(std::string_view op_type, std::string_view payload) const {
+  if (!hooks_.capability_for_op) return std::nullopt;
+  return hooks_.capability_for_op(op_type, payload);
 }
 
 const KindHandler* handler_for(const KindTable& table, std::string_view op_type) {

@@ -483,8 +483,8 @@ class FollowHost : public testing::FakeHost {
       again.payload = R"({"request":{"order_id":"o2"}})";
       return again;
     };
+    hooks_.prune_stale_caches = [this] { note("prune"); };
   }
-  void prune_stale_caches() override { note("prune"); }
   void note(std::string s) {
     std::lock_guard lock(mutex);
     follow.push_back(std::move(s));

@@ -88,6 +88,36 @@ class FakeHost : public QueueHost {
       ++attendance_sent;
       return Result<json::Value>(json::Value::object());
     };
+    hooks_.sync_paused = [this] { return paused.load(); };
+    hooks_.pause_sync = [this] { paused = true; };
+    hooks_.token_borrowed = [this] { return borrowed.load(); };
+    hooks_.invalidate_borrowed_token = [this] {
+      borrowed = false;
+      paused = true;
+      ++invalidations;
+      api_->set_bearer(std::nullopt);
+    };
+    hooks_.nudge_sync = [this] { ++nudges; };
+    hooks_.nudge_sync_after = [this](std::chrono::milliseconds) { ++later_nudges; };
+    hooks_.fold_acknowledged = [this](store::Connection& c, const store::OutboxItem& row,
+                                      const std::optional<json::Value>& answer,
+                                      std::optional<int64_t>) -> Result<std::vector<std::string>> {
+      if (fold_fails) {
+        // Writes something first, so that a fold undone by halves would show.
+        (void)c.exec("INSERT OR REPLACE INTO kv(k, v, updated_at) VALUES('fold:partial', 'x', '')");
+        return CoreError::db("fold failed");
+      }
+      ++folds;
+      folded_answers.push_back(answer ? json::write(*answer) : std::string("none"));
+      (void)row;
+      return std::vector<std::string>{"orders"};
+    };
+    hooks_.set_ack_seq = [this](store::Connection&, std::string_view type, std::string_view id, int64_t seq) {
+      std::lock_guard lock(mutex);
+      ack_seqs.push_back(std::string(type) + "/" + std::string(id) + "=" + std::to_string(seq));
+      return ok_status();
+    };
+    hooks_.now_ms = [this] { return clock_ms.load() != 0 ? clock_ms.load() : QueueHost::device_now_ms(); };
   }
 
   store::Store& store() override { return *store_; }
@@ -113,38 +143,6 @@ class FakeHost : public QueueHost {
     std::lock_guard lock(mutex);
     diags.push_back(level + ": " + message);
   }
-  bool sync_paused() override { return paused.load(); }
-  void pause_sync() override { paused = true; }
-  bool token_borrowed() override { return borrowed.load(); }
-  void invalidate_borrowed_token() override {
-    borrowed = false;
-    paused = true;
-    ++invalidations;
-    api_->set_bearer(std::nullopt);
-  }
-  void nudge_sync() override { ++nudges; }
-  void nudge_sync_after(std::chrono::milliseconds) override { ++later_nudges; }
-  Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
-                                                     const std::optional<json::Value>& answer,
-                                                     std::optional<int64_t>) override {
-    if (fold_fails) {
-      // Writes something first, so that a fold undone by halves would show.
-      (void)c.exec("INSERT OR REPLACE INTO kv(k, v, updated_at) VALUES('fold:partial', 'x', '')");
-      return CoreError::db("fold failed");
-    }
-    ++folds;
-    folded_answers.push_back(answer ? json::write(*answer) : std::string("none"));
-    (void)row;
-    return std::vector<std::string>{"orders"};
-  }
-  Status set_ack_seq(store::Connection&, std::string_view type, std::string_view id, int64_t seq) override {
-    std::lock_guard lock(mutex);
-    ack_seqs.push_back(std::string(type) + "/" + std::string(id) + "=" + std::to_string(seq));
-    return ok_status();
-  }
-  const KindTable& kinds() override { return table; }
-  int64_t now_ms() override { return clock_ms.load() != 0 ? clock_ms.load() : QueueHost::now_ms(); }
-
   std::vector<std::string> diag_list() {
     std::lock_guard lock(mutex);
     return diags;
@@ -153,7 +151,7 @@ class FakeHost : public QueueHost {
   std::shared_ptr<std::atomic<int64_t>> skew_cell = std::make_shared<std::atomic<int64_t>>(0);
   std::shared_ptr<store::Store> store_;
   std::shared_ptr<http::ApiClient> api_;
-  KindTable table;
+  KindTable& table = hooks_.kinds;
   std::mutex mutex;
   std::optional<std::string> user = std::string("teller-a");
   std::vector<std::string> diags;

@@ -2,6 +2,7 @@
 // sales curve, branch comparison, delivery sales, onboarding and margin watch.
 #include "palvo/app/overview/overview_mocks.h"
 
+#include "palvo/app/mock/sales_figures.h"
 #include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
@@ -379,6 +380,10 @@ Json OverviewFigures::timeseries(MockRequest& r) {
   const std::string zone = scope_zone(*r.db, branch_id, r.org_id());
   std::map<std::string, OrderSet> periods;  // text order is time order
   for (const OrderFacts* row : rows) periods[period_of(row->created_at, granularity, zone, wall_)].push_back(row);
+  return period_series(periods);
+}
+
+Json OverviewFigures::period_series(const std::map<std::string, OrderSet>& periods) {
   Json out = Json::array();
   for (const auto& [period, list] : periods) {
     const SalesTotals t = SalesTotals::of(list);
@@ -454,11 +459,7 @@ Json OverviewFigures::delivery_sales(MockRequest& r) {
   const auto scope = report_branches(r, *r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
-  struct Record {
-    std::string channel, status;
-    int64_t fee = 0, total = 0;
-  };
-  std::vector<Record> records;
+  std::vector<DeliveryRecord> records;
   if (r.db->has_table("delivery_orders") && !r.db->table("delivery_orders").is_empty()) {
     const std::set<std::string> wanted(scope.begin(), scope.end());
     for (const Row& row : r.db->table("delivery_orders").view()) {
@@ -476,46 +477,7 @@ Json OverviewFigures::delivery_sales(MockRequest& r) {
                          row->delivery_fee, row->total});
     }
   }
-  Json channels = Json::array();
-  int64_t orders = 0, revenue = 0, fees = 0, cancelled = 0;
-  for (const char* channel : {"in_mall", "outside", "umbrella", "pickup"}) {
-    int64_t o = 0, rev = 0, f = 0, c = 0;
-    for (const auto& rec : records) {
-      if (rec.channel != channel) continue;
-      if (rec.status == "delivered") {
-        ++o;
-        rev += rec.total;
-        f += rec.fee;
-      } else if (rec.status == "cancelled") {
-        ++c;
-      }
-    }
-    Json ch = Json::object();
-    ch.add("avg_order_value", o > 0 ? rev / o : 0);
-    ch.add("cancelled_orders", c);
-    ch.add("channel", channel);
-    ch.add("delivery_fees", f);
-    ch.add("goods_revenue", rev - f);
-    ch.add("orders", o);
-    ch.add("revenue", rev);
-    channels.push(std::move(ch));
-    orders += o;
-    revenue += rev;
-    fees += f;
-    cancelled += c;
-  }
-  Json out = Json::object();
-  out.add("avg_order_value", orders > 0 ? revenue / orders : 0);
-  out.add("cancelled_orders", cancelled);
-  out.add("channels", std::move(channels));
-  // A report without a window names no bounds.
-  if (from) out.add("from", iso(*from));
-  if (to) out.add("to", iso(*to));
-  out.add("total_delivery_fees", fees);
-  out.add("total_goods_revenue", revenue - fees);
-  out.add("total_orders", orders);
-  out.add("total_revenue", revenue);
-  return out;
+  return delivery_sales_figures(records, {"in_mall", "outside", "umbrella", "pickup"}, from, to);
 }
 
 Json OverviewFigures::onboarding(MockDb& db, const std::string& org_id) {

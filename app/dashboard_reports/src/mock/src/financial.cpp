@@ -721,31 +721,7 @@ Json FinancialFigures::timeseries(MockDb& db, const std::vector<std::string>& br
   std::map<std::string, OrderSet> periods;
   for (const OrderFacts* order : figures_->orders_in(db, branch_ids, from, to))
     periods[period_of(order->created_at, g, "Africa/Cairo", ZoneWall{})].push_back(order);
-  Json out = Json::array();
-  for (const auto& [period, list] : periods) {
-    const SalesTotals t = SalesTotals::of(list);
-    int64_t line_items = 0, addons = 0;
-    for (const OrderFacts* order : list) {
-      if (!order->counted) continue;
-      for (const HomeLine& line : figures_->lines_of(order->id)) {
-        line_items += line.quantity;
-        addons += line.addons;
-      }
-    }
-    Json p = Json::object();
-    p.add("addons", addons);
-    p.add("discount", t.discount);
-    p.add("line_items", line_items);
-    p.add("orders", t.orders);
-    p.add("period", period);
-    p.add("refunded", 0);
-    p.add("revenue", t.revenue);
-    p.add("revenue_by_method", revenue_by_method(list));
-    p.add("tax", t.tax);
-    p.add("voided", t.voided);
-    out.push(std::move(p));
-  }
-  return out;
+  return figures_->period_series(periods);
 }
 
 Json FinancialFigures::channels(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,

@@ -8,6 +8,7 @@
 #include "palvo/api/reports_api.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/sales_figures.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -376,46 +377,13 @@ void load_sell_tables(MockDb& db) {
 
 Json delivery_sales_of(const std::vector<const Row*>& rows, const std::optional<Instant>& from,
                        const std::optional<Instant>& to) {
-  Json channels = Json::array();
-  int64_t orders = 0, revenue = 0, fees = 0, cancelled = 0;
-  for (const char* channel : {"in_mall", "outside"}) {
-    int64_t o = 0, rev = 0, f = 0, c = 0;
-    for (const Row* row : rows) {
-      if (text_of(*row, "channel") != std::optional<std::string>(channel)) continue;
-      const auto status = text_of(*row, "status");
-      if (status == std::optional<std::string>("delivered")) {
-        ++o;
-        rev += whole(*row, "total");
-        f += whole(*row, "delivery_fee");
-      } else if (status == std::optional<std::string>("cancelled")) {
-        ++c;
-      }
-    }
-    Json ch = Json::object();
-    ch.add("avg_order_value", o > 0 ? rev / o : 0);
-    ch.add("cancelled_orders", c);
-    ch.add("channel", channel);
-    ch.add("delivery_fees", f);
-    ch.add("goods_revenue", rev - f);
-    ch.add("orders", o);
-    ch.add("revenue", rev);
-    channels.push(std::move(ch));
-    orders += o;
-    revenue += rev;
-    fees += f;
-    cancelled += c;
+  std::vector<DeliveryRecord> records;
+  records.reserve(rows.size());
+  for (const Row* row : rows) {
+    records.push_back(
+        {text_of(*row, "channel"), text_of(*row, "status"), whole(*row, "delivery_fee"), whole(*row, "total")});
   }
-  Json out = Json::object();
-  out.add("avg_order_value", orders > 0 ? revenue / orders : 0);
-  out.add("cancelled_orders", cancelled);
-  out.add("channels", std::move(channels));
-  if (from) out.add("from", iso(*from));
-  if (to) out.add("to", iso(*to));
-  out.add("total_delivery_fees", fees);
-  out.add("total_goods_revenue", revenue - fees);
-  out.add("total_orders", orders);
-  out.add("total_revenue", revenue);
-  return out;
+  return delivery_sales_figures(records, {"in_mall", "outside"}, from, to);
 }
 
 void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<ExportThrottle> throttle) {

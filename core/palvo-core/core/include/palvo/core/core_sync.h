@@ -79,21 +79,6 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   int64_t clock_skew_seconds() override;
   bool crosses_branch_day(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) override;
   void push_diag(std::string level, std::string message) override;
-  bool sync_paused() override;
-  void pause_sync() override;
-  bool token_borrowed() override;
-  void invalidate_borrowed_token() override;
-  void nudge_sync() override { nudge(); }
-  void nudge_sync_after(std::chrono::milliseconds delay) override { scheduler_->nudge_after(delay); }
-  void prepare_fold() override;
-  Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
-                                                     const std::optional<json::Value>& answer,
-                                                     std::optional<int64_t> ack_seq) override;
-  Status set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
-                     int64_t ack_seq) override;
-  std::optional<std::string> capability_for_op(std::string_view op_type, std::string_view payload) override;
-  void prune_stale_caches() override;
-  const queue::KindTable& kinds() override { return kinds_; }
 
   // The pull.
   std::optional<std::string> sync_branch() override;
@@ -102,16 +87,16 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
                   const std::optional<records::models::AssetBundleRef>& bundle) override;
 
  private:
-  void fill_kinds();
+  // The queue's hooks: the session's gate on sending, the ledger's fold and
+  // the command kinds whose follow-ups belong to the cart, the tills and
+  // attendance. Filled once by the constructor, read-only afterwards.
+  void fill_hooks();
 
   PalvoCore& core_;
   std::shared_ptr<lan::RelaySlot> relay_slot_ = std::make_shared<lan::RelaySlot>();
   // The cached payment methods the fold reads; only the draining thread
   // (under the drain lock) touches them.
   std::vector<ledger::Method> fold_methods_;
-  // The command kinds whose follow-ups belong to the cart, the tills and
-  // attendance; filled once by the constructor, read-only afterwards.
-  queue::KindTable kinds_;
   queue::Drainer drainer_;
   std::unique_ptr<sync::LedgerSink> ledger_;
   sync::Puller puller_;

@@ -14,6 +14,7 @@
 #include <variant>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "palvo/core_error.h"
@@ -64,6 +65,51 @@ using KindTable = std::map<std::string, KindHandler, std::less<>>;
 // entry, else none.
 const KindHandler* handler_for(const KindTable& table, std::string_view op_type);
 
+// What a host may add to the common steps: the kinds that need more, how
+// sending pauses, and the follow-ups of a drain. A host fills them once,
+// when it is made, and leaves them alone while the queue runs. Every member
+// may be empty; an empty one does nothing, answers "no" or "none", or (the
+// clock) reads the device's own.
+struct QueueHooks {
+  // The command kinds that need more than the common steps; a kind without
+  // an entry takes the common path.
+  KindTable kinds;
+
+  // Sending is paused (a refused or expired session) until the next sign-in.
+  std::function<bool()> sync_paused;
+  std::function<void()> pause_sync;
+  // Sending with the token of a teller who signed out.
+  std::function<bool()> token_borrowed;
+  // Drops the borrowed token and pauses sending until the next sign-in.
+  std::function<void()> invalidate_borrowed_token;
+
+  // Asks for another drain soon, or after a wait.
+  std::function<void()> nudge_sync;
+  std::function<void(std::chrono::milliseconds)> nudge_sync_after;
+
+  // Reads what the fold needs from the store; called before the
+  // acknowledgement transaction takes the store's lock.
+  std::function<void()> prepare_fold;
+  // Folds an acknowledged command into the offline ledger on the caller's
+  // connection (inside the acknowledgement transaction), given the answer
+  // and the sync sequence; answers the UI tables whose views changed.
+  std::function<Result<std::vector<std::string>>(store::Connection&, const store::OutboxItem&,
+                                                 const std::optional<json::Value>& answer,
+                                                 std::optional<int64_t> ack_seq)>
+      fold_acknowledged;
+  // Records the service's sync sequence of an acknowledged entity.
+  std::function<Status(store::Connection&, std::string_view entity_type, std::string_view entity_id, int64_t ack_seq)>
+      set_ack_seq;
+  // The capability a refused command needed, when one is known.
+  std::function<std::optional<std::string>(std::string_view op_type, std::string_view payload)> capability_for_op;
+  // Bounds the ledger's caches; run at the start of a drain. Errors are the
+  // host's to drop.
+  std::function<void()> prune_stale_caches;
+
+  // The device clock, epoch milliseconds.
+  std::function<int64_t()> now_ms;
+};
+
 class QueueHost {
  public:
   virtual ~QueueHost() = default;
@@ -83,50 +129,35 @@ class QueueHost {
 
   virtual void note_connectivity(bool answered) = 0;
   virtual void push_diag(std::string level, std::string message) = 0;
-  // Sending is paused (a refused or expired session) until the next sign-in.
-  virtual bool sync_paused() = 0;
-  virtual void pause_sync() = 0;
-  // Sending with the token of a teller who signed out.
-  virtual bool token_borrowed() = 0;
-  // Drops the borrowed token and pauses sending until the next sign-in.
-  virtual void invalidate_borrowed_token() = 0;
-  virtual void nudge_sync() {}
-  virtual void nudge_sync_after(std::chrono::milliseconds) {}
 
-  // Reads what the fold needs from the store; called before the
-  // acknowledgement transaction takes the store's lock.
-  virtual void prepare_fold() {}
-  // Folds an acknowledged command into the offline ledger on the caller's
-  // connection (inside the acknowledgement transaction); answers the UI
-  // tables whose views changed.
-  virtual Result<std::vector<std::string>> fold_acknowledged(store::Connection&, const store::OutboxItem&,
-                                                             const std::optional<json::Value>& /*answer*/,
-                                                             std::optional<int64_t> /*ack_seq*/) {
-    return std::vector<std::string>{};
-  }
-  // Records the service's sync sequence of an acknowledged entity.
-  virtual Status set_ack_seq(store::Connection&, std::string_view /*entity_type*/, std::string_view /*entity_id*/,
-                             int64_t /*ack_seq*/) {
-    return ok_status();
-  }
+  // The hooks, each answered as QueueHooks says of an empty one.
+  const KindTable& kinds() const { return hooks_.kinds; }
+  bool sync_paused() const { return hooks_.sync_paused && hooks_.sync_paused(); }
+  void pause_sync() const { call(hooks_.pause_sync); }
+  bool token_borrowed() const { return hooks_.token_borrowed && hooks_.token_borrowed(); }
+  void invalidate_borrowed_token() const { call(hooks_.invalidate_borrowed_token); }
+  void nudge_sync() const { call(hooks_.nudge_sync); }
+  void nudge_sync_after(std::chrono::milliseconds delay) const { call(hooks_.nudge_sync_after, delay); }
+  void prepare_fold() const { call(hooks_.prepare_fold); }
+  Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
+                                                     const std::optional<json::Value>& answer,
+                                                     std::optional<int64_t> ack_seq) const;
+  Status set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
+                     int64_t ack_seq) const;
+  std::optional<std::string> capability_for_op(std::string_view op_type, std::string_view payload) const;
+  void prune_stale_caches() const { call(hooks_.prune_stale_caches); }
+  int64_t now_ms() const { return hooks_.now_ms ? hooks_.now_ms() : device_now_ms(); }
+  // The device's own clock, epoch milliseconds.
+  static int64_t device_now_ms();
 
-  // The capability a refused command needed, when one is known.
-  virtual std::optional<std::string> capability_for_op(std::string_view /*op_type*/, std::string_view /*payload*/) {
-    return std::nullopt;
-  }
-  // Bounds the ledger's caches; run at the start of a drain. Errors are the
-  // host's to drop.
-  virtual void prune_stale_caches() {}
+ protected:
+  QueueHooks hooks_;
 
-  // What the command kinds that need more than the common steps ask of the
-  // core; a kind without an entry takes the common path.
-  virtual const KindTable& kinds() {
-    static const KindTable none;
-    return none;
+ private:
+  template <class F, class... A>
+  static void call(const F& f, A&&... a) {
+    if (f) f(std::forward<A>(a)...);
   }
-
-  // The device clock, epoch milliseconds.
-  virtual int64_t now_ms();
 };
 
 }  // namespace palvo::queue

@@ -7,6 +7,7 @@
 #include "palvo/app/services/session.h"
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,13 +19,19 @@ namespace palvo::app::testing {
 
 // Hands every request to `inner`, holding back those `hold` picks until the
 // test lets them go: a request still on its way, as over a slow connection.
+// Every request is recorded in `sent` as it comes, held or not.
 class HoldingTransport final : public ApiTransport {
  public:
+  HoldingTransport() = default;
+  explicit HoldingTransport(std::shared_ptr<ApiTransport> to) : inner(std::move(to)) {}
+
   std::shared_ptr<ApiTransport> inner;
   std::function<bool(const ApiRequest&)> hold;
   std::vector<std::pair<ApiRequest, Promise<ApiResponse>>> held;
+  std::vector<ApiRequest> sent;
 
   Future<ApiResponse> send(const ApiRequest& request) override {
+    sent.push_back(request);
     if (!hold || !hold(request)) return inner->send(request);
     held.emplace_back(request, Promise<ApiResponse>());
     return held.back().second.future();
@@ -35,6 +42,12 @@ class HoldingTransport final : public ApiTransport {
     auto waiting = std::move(held);
     held.clear();
     for (auto& [request, promise] : waiting) promise.complete_from(inner->send(request));
+  }
+  // Fails every held request with `error`, in the order they came.
+  void fail(const std::exception_ptr& error) {
+    auto waiting = std::move(held);
+    held.clear();
+    for (auto& entry : waiting) entry.second.fail(error);
   }
 };
 

@@ -7,6 +7,7 @@
 #include "palvo/app/mock/seed.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -89,6 +90,9 @@ class OverviewFigures {
 
   Json branch_sales(MockRequest& r);
   Json timeseries(MockRequest& r);
+  // The sales of each period (periods in time order): orders, revenue,
+  // discount, tax, voided orders, items and add-ons sold, revenue by method.
+  Json period_series(const std::map<std::string, OrderSet>& periods);
   Json comparison(MockRequest& r);
   Json delivery_sales(MockRequest& r);
   Json margin_watch(MockRequest& r);

@@ -1,5 +1,5 @@
-#include "palvo/app/sell/booking_status.h"
-#include "palvo/app/sell/floor_rect.h"
+#include "palvo/app/sales/booking_status.h"
+#include "palvo/app/sales/floor_rect.h"
 
 #include "palvo/app/design/theme.h"
 #include "palvo/app/scaffold/screen_model.h"

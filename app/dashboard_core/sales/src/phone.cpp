@@ -1,4 +1,4 @@
-#include "palvo/app/sell/phone.h"
+#include "palvo/app/sales/phone.h"
 
 #include "palvo/app/bridge/rules.h"
 

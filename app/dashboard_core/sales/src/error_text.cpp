@@ -1,4 +1,4 @@
-#include "palvo/app/sell/error_text.h"
+#include "palvo/app/sales/error_text.h"
 
 #include "palvo/api/api_model.h"
 #include "palvo/app/export/export_builder.h"
