@@ -135,6 +135,15 @@ TEST(LegalModel, TaxAndEveryAuditTrailOverTheDemo) {
   EXPECT_FALSE(m.failed());
   EXPECT_TRUE(m.hasTax());
   EXPECT_EQ(m.figures().size(), 6);
+  // The figures go to the cards as money amounts, not as ready-made texts, so
+  // a card too narrow for a large amount shortens it visibly instead of
+  // cutting it off.
+  for (const QVariant& v : m.figures()) {
+    const QVariantMap fig = v.toMap();
+    EXPECT_EQ(fig.value("format").toString(), "money") << fig.value("id").toString().toStdString();
+    EXPECT_TRUE(fig.value("value").isValid()) << fig.value("id").toString().toStdString();
+    EXPECT_FALSE(fig.contains("text")) << fig.value("id").toString().toStdString();
+  }
   EXPECT_FALSE(m.rateNote().isEmpty());
   EXPECT_EQ(m.export_config().file_base_name.rfind("Palvo-", 0), std::string::npos);
   for (const QString& tab : m.tabIds()) {
@@ -150,6 +159,13 @@ TEST(LegalModel, TaxAndEveryAuditTrailOverTheDemo) {
     EXPECT_FALSE(m.empty()) << tab.toStdString();
     EXPECT_GE(m.cards().size(), 2) << tab.toStdString();
     EXPECT_EQ(m.figures().size(), tab == "attendanceCorrections" ? 1 : 2) << tab.toStdString();
+    // The count is a number; the amount is money, or points for the loyalty trail.
+    EXPECT_EQ(m.figures()[0].toMap().value("format").toString(), "number") << tab.toStdString();
+    if (m.figures().size() == 2) {
+      EXPECT_EQ(m.figures()[1].toMap().value("format").toString(),
+                tab == "loyaltyAdjustments" ? "number" : "money")
+          << tab.toStdString();
+    }
     EXPECT_EQ(m.export_config().file_base_name.rfind("Palvo-", 0), 0u) << tab.toStdString();
   }
   m.setTab("discounts");

@@ -1235,7 +1235,11 @@ TEST(AdjustPoints, AmountsReasonsAndBranches) {
   };
   for (const Reason& r : {Reason{"ok", "loyalty.errors.adjustReason"}, Reason{"  ab  ", "loyalty.errors.adjustReason"},
                           Reason{" abc ", ""}, Reason{QString(500, 'x'), ""},
-                          Reason{QString(501, 'x'), "loyalty.errors.adjustReasonLong"}}) {
+                          Reason{QString(501, 'x'), "loyalty.errors.adjustReasonLong"},
+                          // Characters, not UTF-16 units: two emoji are two, five hundred are within the limit.
+                          Reason{QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"), "loyalty.errors.adjustReason"},
+                          Reason{QString::fromUtf8("\xF0\x9F\x98\x80").repeated(500), ""},
+                          Reason{QString::fromUtf8("\xF0\x9F\x98\x80").repeated(501), "loyalty.errors.adjustReasonLong"}}) {
     EXPECT_EQ(AdjustPointsModel::reason_error_of(r.text), QString::fromUtf8(r.error)) << r.text.size();
   }
 

@@ -351,7 +351,10 @@ void LegalReportModel::show() {
     for (const auto& fig : tax_figures(tax_))
       figures_.push_back(QVariantMap{{"id", lgq(fig.key)},
                                      {"label", qtext(fig.label_key)},
-                                     {"text", lgq(f.fmt_money(static_cast<double>(fig.value)))},
+                                     // The figure as a number: the card fits it to its room,
+                                     // shortening it visibly instead of cutting it off.
+                                     {"value", static_cast<qint64>(fig.value)},
+                                     {"format", "money"},
                                      {"icon", lgq(fig.icon)},
                                      {"tone", tone_name(fig.tone)},
                                      {"loading", awaiting_}});
@@ -367,7 +370,8 @@ void LegalReportModel::show() {
   };
   figures_.push_back(QVariantMap{{"id", "count"},
                                  {"label", qtext("reports.legal.eventCount")},
-                                 {"text", lgq(f.fmt_number(static_cast<double>(audit_ ? audit_->total_count : 0)))},
+                                 {"value", static_cast<qint64>(audit_ ? audit_->total_count : 0)},
+                                 {"format", "number"},
                                  {"icon", "list-checks"},
                                  {"tone", "accent"},
                                  {"loading", awaiting_}});
@@ -375,7 +379,8 @@ void LegalReportModel::show() {
     figures_.push_back(QVariantMap{
         {"id", "amount"},
         {"label", qtext(kind == AuditAmount::money ? "reports.legal.eventAmount" : "reports.legal.eventPoints")},
-        {"text", lgq(amount_text(audit_ ? audit_->total_amount_minor : 0))},
+        {"value", static_cast<qint64>(audit_ ? audit_->total_amount_minor : 0)},
+        {"format", kind == AuditAmount::money ? "money" : "number"},
         {"icon", "coins"},
         {"tone", "warning"},
         {"loading", awaiting_}});

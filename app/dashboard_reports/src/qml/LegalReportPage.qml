@@ -129,7 +129,8 @@ Flickable {
             visible: !legal.failed && (legal.tab !== "tax" || (!legal.awaitingFirst && legal.hasTax))
             width: legal.figures.length === 1 ? (body.width >= 896 ? (body.width - 48) / 4 : (body.width - 16) / 2) : body.width
             anchors.left: parent.left
-            items: legal.figures.map(f => ({ id: f.id, label: f.label, text: f.text, icon: f.icon,
+            items: legal.figures.map(f => ({ id: f.id, label: f.label, value: f.value,
+                                             format: f.format === "money" ? Kit.Money : Kit.Number, icon: f.icon,
                                              tone: page.toneOf(f.tone), loading: f.loading }))
         }
 

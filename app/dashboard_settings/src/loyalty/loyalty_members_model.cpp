@@ -13,6 +13,7 @@
 
 #include "loyalty_program_model.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/format/text_cut.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -809,7 +810,8 @@ QString AdjustPointsModel::amount_error_of(const QString& text) const {
 }
 
 QString AdjustPointsModel::reason_error_of(const QString& text) {
-  const qsizetype n = text.trimmed().size();
+  // Counted by characters: an emoji is one character, not two UTF-16 units.
+  const qsizetype n = char_count(text.trimmed());
   if (n < kMinReason) return QStringLiteral("loyalty.errors.adjustReason");
   if (n > kMaxReason) return QStringLiteral("loyalty.errors.adjustReasonLong");
   return {};
