@@ -864,7 +864,9 @@ TEST_F(ReviewDemo, ListsOpenFlagsAndReviewsThemOnceEach) {
   EXPECT_EQ(listed("yes"), 6u);
   EXPECT_EQ(call("POST", "/authz/flags/1/review").status, 200);
   EXPECT_EQ(call("POST", "/authz/flags/1/review").error(), "Not found: No such open flag");
-  EXPECT_EQ(call("POST", "/authz/flags/abc/review").error(), "Not found: No such open flag");
+  for (const char* id : {"abc", "-2", "2x", "99999999999999999999999"}) {
+    EXPECT_EQ(call("POST", std::string("/authz/flags/") + id + "/review").error(), "Not found: No such open flag") << id;
+  }
   EXPECT_EQ(call("GET", "/authz/flags", std::nullopt, Persona::manager).status, 403);
 
   const Reply bulk = call("POST", "/authz/flags/bulk-review", obj(R"({"flag_ids":[2,2,99,7],"note":"checked"})"));
