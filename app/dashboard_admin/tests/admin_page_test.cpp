@@ -1200,6 +1200,20 @@ TEST(AdminBranchBuilder, AnotherBranchsPlanIsFittedIntoView) {
   EXPECT_DOUBLE_EQ(s.canvas->viewScale(), mine);
 }
 
+// Zoom steps from the natural size: six reach 1.25 to the sixth, the seventh
+// stops at the bound, and more change nothing.
+TEST(AdminBranchBuilder, ZoomStepsStopAtTheUpperBound) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas);
+  s.canvas->setView(1.0, 0, 0);
+  const double expected[] = {1.25, 1.5625, 1.953125, 2.44140625, 3.0517578125, 3.814697265625, 4.0, 4.0};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    s.canvas->zoomBy(1.25);
+    EXPECT_NEAR(s.canvas->viewScale(), expected[i], 1e-9) << "step " << i + 1;
+  }
+  EXPECT_DOUBLE_EQ(BuilderCanvas::kMaxScale, 4.0);
+}
+
 // The versions menu marks the plan view's version as current whichever answer
 // comes first, and says it is loading until its list arrives.
 TEST(AdminBranchBuilder, TheCurrentVersionIsMarkedWhicheverAnswerComesFirst) {
