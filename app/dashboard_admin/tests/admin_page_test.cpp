@@ -1214,6 +1214,27 @@ TEST(AdminBranchBuilder, ZoomStepsStopAtTheUpperBound) {
   EXPECT_DOUBLE_EQ(BuilderCanvas::kMaxScale, 4.0);
 }
 
+// A till last seen nine and a half minutes before the builder opened reads
+// online, and offline after the first minute's tick, with nothing asked.
+TEST(AdminBranchBuilder, PresenceGoesOfflineOnTheMinutesTickWithoutARequest) {
+  const auto opened = mock::MockClock::default_now();
+  BuilderScreen s("heliopolis", "en", [&](mock::MockDb& db) {
+    Json patch = Json::object();
+    patch.add("last_seen_at", mock::iso(opened - std::chrono::seconds(570)));
+    db.table("devices").update(mock::AdminSeed::device_id("heliopolis", "T1"), patch);
+  });
+  ASSERT_TRUE(s.model && s.model->plan());
+  const std::string counter = layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"));
+  EXPECT_EQ(s.model->presence_at(counter), layout::Presence::online);
+  // The service now has the till fresh: had the tick asked again, it would read online.
+  Json fresh = Json::object();
+  fresh.add("last_seen_at", mock::iso(opened + std::chrono::seconds(60)));
+  s.world.db->table("devices").update(mock::AdminSeed::device_id("heliopolis", "T1"), fresh);
+  s.world.clock.advance(60 * 1000);
+  s.view.pump(2);
+  EXPECT_EQ(s.model->presence_at(counter), layout::Presence::offline);
+}
+
 // The versions menu marks the plan view's version as current whichever answer
 // comes first, and says it is loading until its list arrives.
 TEST(AdminBranchBuilder, TheCurrentVersionIsMarkedWhicheverAnswerComesFirst) {
