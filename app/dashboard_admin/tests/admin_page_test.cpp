@@ -1235,6 +1235,29 @@ TEST(AdminBranchBuilder, PresenceGoesOfflineOnTheMinutesTickWithoutARequest) {
   EXPECT_EQ(s.model->presence_at(counter), layout::Presence::offline);
 }
 
+// Undoing a new piece lets go of its selection with the piece: nothing is left
+// to inspect, and a removal then has nothing to remove, so it adds no empty step
+// that a later undo would spend doing nothing.
+TEST(AdminBranchBuilder, UndoingANewPieceLetsGoOfItsSelection) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const layout::BuilderPlan before = *s.model->plan();
+  s.model->addPiece("waiter");
+  ASSERT_EQ(s.model->selection().size(), 1u);
+  EXPECT_FALSE(s.model->selected().isEmpty());
+  s.model->undo();
+  EXPECT_EQ(*s.model->plan(), before);
+  EXPECT_TRUE(s.model->selection().empty());
+  EXPECT_TRUE(s.model->selected().isEmpty());
+  EXPECT_TRUE(s.model->canRedo());
+  s.model->removeSelection();
+  EXPECT_EQ(*s.model->plan(), before);
+  EXPECT_TRUE(s.model->canRedo()) << "no step was added";
+  s.model->redo();
+  EXPECT_EQ(s.model->plan()->devices.size(), before.devices.size() + 1);
+}
+
 // The versions menu marks the plan view's version as current whichever answer
 // comes first, and says it is loading until its list arrives.
 TEST(AdminBranchBuilder, TheCurrentVersionIsMarkedWhicheverAnswerComesFirst) {
