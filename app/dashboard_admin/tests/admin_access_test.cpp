@@ -368,9 +368,11 @@ TEST(RolesPage, ARefusedGrantLeavesTheSwitchAsTheServiceHasIt) {
 // Hands every request to the demo, holding the grant writes until the test lets them go.
 class HeldGrants final : public ApiTransport {
  public:
-  explicit HeldGrants(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  // Holds the writes of one method whose path ends so (a role's grants unless told).
+  explicit HeldGrants(std::shared_ptr<ApiTransport> inner, std::string method = "PUT", std::string tail = "/grants")
+      : inner_(std::move(inner)), method_(std::move(method)), tail_(std::move(tail)) {}
   Future<ApiResponse> send(const ApiRequest& r) override {
-    if (r.method != "PUT" || !r.path.ends_with("/grants")) return inner_->send(r);
+    if (r.method != method_ || !r.path.ends_with(tail_)) return inner_->send(r);
     held.emplace_back(Promise<ApiResponse>(), r);
     return held.back().first.future();
   }
@@ -390,6 +392,8 @@ class HeldGrants final : public ApiTransport {
 
  private:
   std::shared_ptr<ApiTransport> inner_;
+  std::string method_;
+  std::string tail_;
 };
 
 TEST(RolesPage, GrantsOfTwoCapabilitiesGoOutSideBySideAndOneCapabilitysSecondWaits) {
@@ -524,6 +528,75 @@ TEST(RoleDialog, NamesAreCheckedKindsKeepTheirSourceAndARoleIsMade) {
   rename->save();
   w.settle();
   EXPECT_EQ(mock::text_of(*w.db->table("roles").find(id), "name_ar"), "كاشير المساء");
+}
+
+TEST(RoleDialog, NamesAreCutByCharactersAndTheBodiesHoldOnlyWhatTheyNeed) {
+  World w;
+  std::vector<std::string> bodies;
+  const auto answer_as = [&](const char* method) {
+    return [&bodies, method](mock::MockRequest& r) {
+    bodies.push_back(std::string(method) + " " + (r.body ? palvo::json::write(*r.body) : ""));
+    return mock::MockResponse::ok(palvo::json::parse(
+        R"({"editable":true,"grants":[],"id":"r-new","is_system":false,"key":"k","kind":"teller","members":0,)"
+        R"("name_ar":"ع","name_en":"E"})").value());
+    };
+  };
+  w.server->on("POST", "/authz/roles", answer_as("POST"));
+  w.server->on("PATCH", "/authz/roles/{id}", answer_as("PATCH"));
+  // New roles wait until released, so a second press meets a save still running.
+  auto held = std::make_shared<HeldGrants>(w.server, "POST", "/authz/roles");
+  w.c->override_value(transportProvider, std::shared_ptr<ApiTransport>(held));
+
+  // Eighty characters are a name, eighty-one are not; Arabic letters count as one each.
+  struct Case {
+    QString name;
+    const char* problem;
+  } cases[] = {
+      {QString(80, QChar(u'a')), ""},
+      {QString(81, QChar(u'a')), "access.roleNameMax"},
+      {QString(80, QChar(u'\u0643')), ""},
+      {QString(81, QChar(u'\u0643')), "access.roleNameMax"},
+      {"  " + QString(80, QChar(u'b')) + "  ", ""},
+      {" \t ", "access.roleNameMin"},
+  };
+  for (const auto& c : cases) {
+    auto dialog = w.make<RoleDialogModel>();
+    dialog->setNameEn(c.name);
+    dialog->setNameAr(c.name);
+    dialog->save();
+    EXPECT_EQ(dialog->errorKey("nameEn").toStdString(), c.problem) << c.name.size();
+    EXPECT_EQ(dialog->errorKey("nameAr").toStdString(), c.problem) << c.name.size();
+    w.settle();
+  }
+  while (!held->held.empty()) held->release(0);
+  w.settle();
+  bodies.clear();
+
+  // The defaults option sends no source; a second press while saving sends nothing more.
+  auto made = w.make<RoleDialogModel>();
+  QSignalSpy saved(made.get(), &RoleDialogModel::saved);
+  made->setNameEn(" Runner ");
+  made->setNameAr(" عداء ");
+  made->save();
+  w.settle();
+  made->save();
+  w.settle();
+  ASSERT_EQ(held->held.size(), 1u);
+  held->release(0);
+  w.settle();
+  EXPECT_EQ(saved.size(), 1);
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(bodies[0], R"(POST {"copy_from":null,"kind":"teller","name_ar":"عداء","name_en":"Runner"})");
+
+  // A rename sends the two names and nothing else.
+  auto rename = w.make<RoleDialogModel>();
+  rename->setRoleId(QString::fromStdString(mock::AdminSeed::senior_cashier()));
+  w.settle();
+  rename->setNameEn(" Head cashier ");
+  rename->save();
+  w.settle();
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[1], R"(PATCH {"name_ar":"كاشير أول","name_en":"Head cashier"})");
 }
 
 }  // namespace

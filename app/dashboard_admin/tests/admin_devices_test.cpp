@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace palvo::app::admin::devices_test {
@@ -242,10 +243,6 @@ TEST(DeviceDialog, FollowsTheDeviceUntilTheUserEdits) {
   page->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
   w.settle();
   const QString id = page->devices()->get(0).value("id").toString();
-  DeviceDialogModel dialog;
-  dialog.attach(w.c);
-  dialog.start(page->device(id));
-  w.settle();
   // Someone else renames the device: the untouched dialog shows the new name.
   const auto rename = [&](const std::string& label) {
     Json patch = Json::object();
@@ -254,11 +251,34 @@ TEST(DeviceDialog, FollowsTheDeviceUntilTheUserEdits) {
     w.c->read(realtimeBusProvider)->invalidate({"/devices"});
     w.settle();
   };
-  rename("Renamed elsewhere");
-  EXPECT_EQ(dialog.label(), "Renamed elsewhere");
-  dialog.setCode(dialog.code());
-  rename("Renamed again");
-  EXPECT_EQ(dialog.label(), "Renamed elsewhere");
+  // Any change counts as an edit, even one that ends where it began.
+  struct Case {
+    const char* edit;
+    std::function<void(DeviceDialogModel&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"the same code typed again", [](DeviceDialogModel& d) { d.setCode(d.code()); }},
+      {"the retired panel tapped twice",
+       [](DeviceDialogModel& d) {
+         d.toggleRetired();
+         d.toggleRetired();
+       }},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    DeviceDialogModel dialog;
+    dialog.attach(w.c);
+    dialog.start(page->device(id));
+    w.settle();
+    const std::string before = "Renamed elsewhere " + std::to_string(++round);
+    rename(before);
+    EXPECT_EQ(dialog.label().toStdString(), before) << c.edit;
+    const bool retired = dialog.retired();
+    c.make(dialog);
+    EXPECT_EQ(dialog.retired(), retired) << c.edit;
+    rename("Renamed again");
+    EXPECT_EQ(dialog.label().toStdString(), before) << c.edit;
+  }
 }
 
 TEST(DevicesSearch, TheAddressGivesTheViewTheWindowAndTheFilter) {

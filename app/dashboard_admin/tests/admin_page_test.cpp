@@ -1200,6 +1200,64 @@ TEST(AdminBranchBuilder, AnotherBranchsPlanIsFittedIntoView) {
   EXPECT_DOUBLE_EQ(s.canvas->viewScale(), mine);
 }
 
+// Zoom steps from the natural size: six reach 1.25 to the sixth, the seventh
+// stops at the bound, and more change nothing.
+TEST(AdminBranchBuilder, ZoomStepsStopAtTheUpperBound) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas);
+  s.canvas->setView(1.0, 0, 0);
+  const double expected[] = {1.25, 1.5625, 1.953125, 2.44140625, 3.0517578125, 3.814697265625, 4.0, 4.0};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    s.canvas->zoomBy(1.25);
+    EXPECT_NEAR(s.canvas->viewScale(), expected[i], 1e-9) << "step " << i + 1;
+  }
+  EXPECT_DOUBLE_EQ(BuilderCanvas::kMaxScale, 4.0);
+}
+
+// A till last seen nine and a half minutes before the builder opened reads
+// online, and offline after the first minute's tick, with nothing asked.
+TEST(AdminBranchBuilder, PresenceGoesOfflineOnTheMinutesTickWithoutARequest) {
+  const auto opened = mock::MockClock::default_now();
+  BuilderScreen s("heliopolis", "en", [&](mock::MockDb& db) {
+    Json patch = Json::object();
+    patch.add("last_seen_at", mock::iso(opened - std::chrono::seconds(570)));
+    db.table("devices").update(mock::AdminSeed::device_id("heliopolis", "T1"), patch);
+  });
+  ASSERT_TRUE(s.model && s.model->plan());
+  const std::string counter = layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"));
+  EXPECT_EQ(s.model->presence_at(counter), layout::Presence::online);
+  // The service now has the till fresh: had the tick asked again, it would read online.
+  Json fresh = Json::object();
+  fresh.add("last_seen_at", mock::iso(opened + std::chrono::seconds(60)));
+  s.world.db->table("devices").update(mock::AdminSeed::device_id("heliopolis", "T1"), fresh);
+  s.world.clock.advance(60 * 1000);
+  s.view.pump(2);
+  EXPECT_EQ(s.model->presence_at(counter), layout::Presence::offline);
+}
+
+// Undoing a new piece lets go of its selection with the piece: nothing is left
+// to inspect, and a removal then has nothing to remove, so it adds no empty step
+// that a later undo would spend doing nothing.
+TEST(AdminBranchBuilder, UndoingANewPieceLetsGoOfItsSelection) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const layout::BuilderPlan before = *s.model->plan();
+  s.model->addPiece("waiter");
+  ASSERT_EQ(s.model->selection().size(), 1u);
+  EXPECT_FALSE(s.model->selected().isEmpty());
+  s.model->undo();
+  EXPECT_EQ(*s.model->plan(), before);
+  EXPECT_TRUE(s.model->selection().empty());
+  EXPECT_TRUE(s.model->selected().isEmpty());
+  EXPECT_TRUE(s.model->canRedo());
+  s.model->removeSelection();
+  EXPECT_EQ(*s.model->plan(), before);
+  EXPECT_TRUE(s.model->canRedo()) << "no step was added";
+  s.model->redo();
+  EXPECT_EQ(s.model->plan()->devices.size(), before.devices.size() + 1);
+}
+
 // The versions menu marks the plan view's version as current whichever answer
 // comes first, and says it is loading until its list arrives.
 TEST(AdminBranchBuilder, TheCurrentVersionIsMarkedWhicheverAnswerComesFirst) {

@@ -1022,6 +1022,12 @@ void register_branch_plan_mocks(MockServer& server, MockDb& db) {
     server.publish(MockServer::realtime_channel(branch_id), json::write(event));
     return MockResponse::ok(branch_plan_view(d, branch_id));
   });
+
+  // The builder issues codes for its slots; a server without the devices
+  // routes still answers them, and one with them keeps its own.
+  if (!server.handles("POST", "/devices/activation-codes")) {
+    server.on("POST", "/devices/activation-codes", issue_activation_code);
+  }
 }
 
 }  // namespace palvo::app::mock

@@ -238,6 +238,51 @@ std::string device_id(std::string_view branch_key, std::string_view device_code)
 }
 }  // namespace AdminSeed
 
+MockResponse issue_activation_code(MockRequest& r) {
+  const auto body = r.body_as(api::CreateActivationCodeRequest::from_json);
+  codes_gate(r, body.branch_id);
+  const Row* slot = nullptr;
+  if (body.slot_id) {
+    if (r.db->has_table("branch_device_slots")) {
+      slot = r.db->table("branch_device_slots").first_where([&](const Row& s) {
+        return text_of(s, "id") == body.slot_id && text_of(s, "branch_id") == body.branch_id;
+      });
+    }
+    if (!slot) r.not_found("That slot is not in this branch's plan");
+  }
+  std::string kind;
+  if (slot) {
+    kind = text_of(*slot, "kind").value_or("");
+    if (kind == "kitchen") kind = "kds";
+  } else {
+    kind = body.kind ? std::string(body.kind->wire()) : std::string("pos");
+  }
+  if (kind != "pos" && kind != "kds" && kind != "waiter") r.bad_request("kind must be pos, kds or waiter");
+  std::string label = body.label ? devices_trim(*body.label) : std::string();
+  if (label.empty() && slot) label = text_of(*slot, "name").value_or("");
+  label = first_code_points(label, 120);
+  std::set<std::string> free;
+  for (const Row& c : r.db->table("activation_codes").view()) {
+    if (state_of(c, r.now()) == "free") free.insert(text_of(c, "code").value_or(""));
+  }
+  std::string code = random_code();
+  while (free.count(code)) code = random_code();
+  Json row = Json::object();
+  row.add("id", r.db->new_id("activation_codes"));
+  row.add("branch_id", body.branch_id);
+  row.add("code", code);
+  row.add("label", label.empty() ? Json() : Json(label));
+  row.add("kind", kind);
+  row.add("created_at", iso(r.now()));
+  row.add("expires_at", iso(r.now() + hours(24)));
+  row.add("used_at", Json());
+  row.add("used_by_device", Json());
+  row.add("revoked_at", Json());
+  row.add("slot_id", body.slot_id ? Json(*body.slot_id) : Json());
+  const Row& stored = r.db->table("activation_codes").insert(row, false);
+  return MockResponse::created(code_out(stored, r.now()));
+}
+
 void register_devices_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
   if (!db.has_table("devices")) {
@@ -329,50 +374,7 @@ void register_devices_mocks(MockServer& server, MockDb& db) {
     return MockResponse::ok(Json(json::Array(list.begin(), list.end())));
   });
 
-  server.on("POST", "/devices/activation-codes", [](MockRequest& r) {
-    const auto body = r.body_as(api::CreateActivationCodeRequest::from_json);
-    codes_gate(r, body.branch_id);
-    const Row* slot = nullptr;
-    if (body.slot_id) {
-      if (r.db->has_table("branch_device_slots")) {
-        slot = r.db->table("branch_device_slots").first_where([&](const Row& s) {
-          return text_of(s, "id") == body.slot_id && text_of(s, "branch_id") == body.branch_id;
-        });
-      }
-      if (!slot) r.not_found("That slot is not in this branch's plan");
-    }
-    std::string kind;
-    if (slot) {
-      kind = text_of(*slot, "kind").value_or("");
-      if (kind == "kitchen") kind = "kds";
-    } else {
-      kind = body.kind ? std::string(body.kind->wire()) : std::string("pos");
-    }
-    if (kind != "pos" && kind != "kds" && kind != "waiter") r.bad_request("kind must be pos, kds or waiter");
-    std::string label = body.label ? devices_trim(*body.label) : std::string();
-    if (label.empty() && slot) label = text_of(*slot, "name").value_or("");
-    label = first_code_points(label, 120);
-    std::set<std::string> free;
-    for (const Row& c : r.db->table("activation_codes").view()) {
-      if (state_of(c, r.now()) == "free") free.insert(text_of(c, "code").value_or(""));
-    }
-    std::string code = random_code();
-    while (free.count(code)) code = random_code();
-    Json row = Json::object();
-    row.add("id", r.db->new_id("activation_codes"));
-    row.add("branch_id", body.branch_id);
-    row.add("code", code);
-    row.add("label", label.empty() ? Json() : Json(label));
-    row.add("kind", kind);
-    row.add("created_at", iso(r.now()));
-    row.add("expires_at", iso(r.now() + hours(24)));
-    row.add("used_at", Json());
-    row.add("used_by_device", Json());
-    row.add("revoked_at", Json());
-    row.add("slot_id", body.slot_id ? Json(*body.slot_id) : Json());
-    const Row& stored = r.db->table("activation_codes").insert(row, false);
-    return MockResponse::created(code_out(stored, r.now()));
-  });
+  server.on("POST", "/devices/activation-codes", issue_activation_code);
 
   server.on("POST", "/devices/activation-codes/{id}/revoke", [](MockRequest& r) {
     r.require_cap("branches.edit");

@@ -3,7 +3,10 @@
 #include "palvo/api/orgs_api.h"
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/settings/settings_rules.h"
 #include "palvo/utf8.h"
+
+#include <QByteArray>
 
 #include <set>
 
@@ -197,6 +200,27 @@ void register_orgs_mocks(MockServer& server, MockDb& db) {
       if (const Json* v = body.find(key)) patch.add(key, *v);
     }
     return MockResponse::ok(public_row(r.db->table("orgs").update(id, patch)));
+  });
+
+  server.on("PUT", "/orgs/{id}/logo", [](MockRequest& r) {
+    r.require_cap("org.settings.edit");
+    const std::string id = r.param("id");
+    if (r.persona != Persona::platform && r.org_id() != id) {
+      r.fail(MockResponse::forbidden("You can only change your own organisation's logo"));
+    }
+    live_org(r, id);
+    const ApiFilePart* file = r.file("logo");
+    if (file == nullptr) r.bad_request("No logo file received in field 'logo'");
+    // The stored type is what the bytes are, not what the sender called them,
+    // so a logo address never carries a type the picture does not have.
+    const auto type = settings::picture_type(file->bytes);
+    if (!type) r.bad_request("The file is not a PNG, JPEG, WebP, GIF or SVG picture");
+    Json patch = Json::object();
+    patch.add("logo_url", "data:" + *type + ";base64," + QByteArray::fromStdString(file->bytes).toBase64().toStdString());
+    Json out = public_row(r.db->table("orgs").update(id, patch));
+    set_member(out, "asset_job_id", r.db->new_id("asset_jobs"));
+    set_member(out, "status", "processing");
+    return MockResponse::ok(out);
   });
 
   server.on("POST", "/orgs/provision", [](MockRequest& r) {

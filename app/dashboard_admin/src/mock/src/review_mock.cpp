@@ -7,6 +7,7 @@
 #include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace palvo::app::mock {
 
@@ -98,9 +99,11 @@ void register_review_mocks(MockServer& server, MockDb& db) {
   server.on("POST", "/authz/flags/{id}/review", [](MockRequest& r) {
     r.require_cap("approvals.review");
     std::vector<Row*> rows = org_flags(r);
-    bool number = !r.param("id").empty();
-    for (char c : r.param("id")) number = number && c >= '0' && c <= '9';
-    const int64_t id = number ? std::stoll(r.param("id")) : -1;
+    // A path that is not a flag number, too long ones included, matches no flag.
+    const std::string& text = r.param("id");
+    int64_t id = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || text.front() == '-') id = -1;
     for (Row* row : rows) {
       if (int_of(*row, "id") == id && open(*row)) {
         set_member(*row, "reviewed_at", r.db->now_iso());

@@ -685,6 +685,51 @@ TEST_F(OrgsDemo, ProvisioningMakesTheOrganisationItsBranchAndOwner) {
   EXPECT_EQ(call("GET", "/orgs").body.items().size(), 1u);
 }
 
+TEST_F(OrgsDemo, TheLogoIsStoredAsThePictureItsBytesAreAndRefusalsWriteNothing) {
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "rest-of-a-picture";
+  auto upload = [&](const std::string& org_id, ApiFilePart part, Persona as) {
+    ApiRequest r{"PUT", "/orgs/" + org_id + "/logo", {}, std::nullopt, {std::move(part)}, {}};
+    const MockResponse m = server->dispatch(r, as);
+    return Reply{m.status, m.body.empty() ? Json() : json::parse(m.body).value()};
+  };
+  ASSERT_EQ(call("DELETE", "/orgs/" + SeedIds::bakehouse_org(), std::nullopt, Persona::platform).status, 204);
+  struct Case {
+    const char* what;
+    std::string org_id;
+    ApiFilePart part;
+    Persona as;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"without the right", org, {"logo", "a.png", png, "image/png"}, Persona::limited, 403, ""},
+      {"another organisation's", SeedIds::bakehouse_org(), {"logo", "a.png", png, "image/png"}, Persona::owner, 403,
+       "Forbidden: You can only change your own organisation's logo"},
+      {"a retired organisation", SeedIds::bakehouse_org(), {"logo", "a.png", png, "image/png"}, Persona::platform, 404,
+       "Not found: Org not found"},
+      {"under another field", org, {"image", "a.png", png, "image/png"}, Persona::owner, 400,
+       "Bad request: No logo file received in field 'logo'"},
+      {"a document called a picture", org, {"logo", "a.png", "%PDF-1.7", "image/png"}, Persona::owner, 400,
+       "Bad request: The file is not a PNG, JPEG, WebP, GIF or SVG picture"},
+  };
+  const std::string before = table_text("orgs");
+  for (const auto& c : cases) {
+    const Reply r = upload(c.org_id, c.part, c.as);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    if (!c.error.empty()) EXPECT_EQ(r.error(), c.error) << c.what;
+  }
+  EXPECT_EQ(table_text("orgs"), before);
+
+  const Reply first = upload(org, {"logo", "logo.gif", png, "image/gif"}, Persona::owner);
+  ASSERT_EQ(first.status, 200) << first.error();
+  EXPECT_EQ(text_of(first.body, "logo_url").value_or("").rfind("data:image/png;base64,", 0), 0u);
+  EXPECT_EQ(text_of(first.body, "status"), "processing");
+  EXPECT_EQ(first.body.find("deleted_at"), nullptr);
+  EXPECT_EQ(text_of(*db->table("orgs").find(org), "logo_url"), text_of(first.body, "logo_url"));
+  const Reply second = upload(org, {"logo", "logo.png", png, "image/png"}, Persona::platform);
+  ASSERT_EQ(second.status, 200) << second.error();
+  EXPECT_NE(text_of(first.body, "asset_job_id"), text_of(second.body, "asset_job_id"));
+}
+
 }  // namespace
 }  // namespace palvo::app::mock
 
@@ -819,7 +864,9 @@ TEST_F(ReviewDemo, ListsOpenFlagsAndReviewsThemOnceEach) {
   EXPECT_EQ(listed("yes"), 6u);
   EXPECT_EQ(call("POST", "/authz/flags/1/review").status, 200);
   EXPECT_EQ(call("POST", "/authz/flags/1/review").error(), "Not found: No such open flag");
-  EXPECT_EQ(call("POST", "/authz/flags/abc/review").error(), "Not found: No such open flag");
+  for (const char* id : {"abc", "-2", "2x", "99999999999999999999999"}) {
+    EXPECT_EQ(call("POST", std::string("/authz/flags/") + id + "/review").error(), "Not found: No such open flag") << id;
+  }
   EXPECT_EQ(call("GET", "/authz/flags", std::nullopt, Persona::manager).status, 403);
 
   const Reply bulk = call("POST", "/authz/flags/bulk-review", obj(R"({"flag_ids":[2,2,99,7],"note":"checked"})"));

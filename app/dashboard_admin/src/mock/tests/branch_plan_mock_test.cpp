@@ -266,5 +266,54 @@ TEST_F(BranchPlanDemo, RoutingModeAndOpenItems) {
   EXPECT_EQ(open[0].second, 2);
 }
 
+// A server with the plans but without the devices routes still issues a code
+// for a slot of a saved plan, as the devices routes would.
+TEST(BranchPlanWithoutDevices, IssuesACodeForASlotOfTheSavedPlan) {
+  auto db = std::make_shared<MockDb>();
+  MockServer server(db, Persona::owner);
+  register_core_mocks(server, *db);
+  ASSERT_FALSE(server.handles("POST", "/devices/activation-codes"));
+  register_branch_plan_mocks(server, *db);
+  ASSERT_TRUE(server.handles("POST", "/devices/activation-codes"));
+  const std::string heliopolis = MockSeed::branch_id_of("heliopolis");
+  const Row* kitchen = db->table("branch_device_slots").first_where([&](const Row& s) {
+    return text_of(s, "branch_id") == heliopolis && text_of(s, "kind") == "kitchen";
+  });
+  ASSERT_NE(kitchen, nullptr);
+  auto issue = [&](const std::string& body) {
+    ApiRequest r{"POST", "/devices/activation-codes", {}, json::parse(body).value(), {}, {}};
+    const MockResponse m = server.dispatch(r, Persona::owner);
+    return PlanReply{m.status, m.body.empty() ? Json() : json::parse(m.body).value()};
+  };
+  const std::string slot = text_of(*kitchen, "id").value_or("");
+  const PlanReply made =
+      issue(R"({"branch_id":")" + heliopolis + R"(","slot_id":")" + slot + R"(","kind":"waiter","label":"  "})");
+  ASSERT_EQ(made.status, 201) << made.error();
+  EXPECT_EQ(text_of(made.body, "kind"), "kds");
+  EXPECT_EQ(text_of(made.body, "label"), text_of(*kitchen, "name"));
+  EXPECT_EQ(text_of(made.body, "state"), "free");
+  EXPECT_EQ(text_of(made.body, "slot_id"), slot);
+  const std::string code = text_of(made.body, "code").value_or("");
+  EXPECT_EQ(code.size(), 8u);
+  EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+
+  struct Case {
+    std::string body;
+    int status;
+    const char* error;
+  } cases[] = {
+      {R"({"branch_id":")" + heliopolis + R"(","slot_id":"not-a-slot"})", 404,
+       "Not found: That slot is not in this branch's plan"},
+      {R"({"branch_id":")" + heliopolis + R"(","kind":"kitchen"})", 400, "Bad request: kind must be pos, kds or waiter"},
+  };
+  const size_t before = db->table("activation_codes").view().size();
+  for (const auto& c : cases) {
+    const PlanReply r = issue(c.body);
+    EXPECT_EQ(r.status, c.status) << c.body;
+    EXPECT_EQ(r.error(), c.error) << c.body;
+  }
+  EXPECT_EQ(db->table("activation_codes").view().size(), before);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

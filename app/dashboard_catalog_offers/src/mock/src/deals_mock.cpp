@@ -413,9 +413,13 @@ void register_discounts_mocks(MockServer& server, MockDb& /*db*/) {
     if (type) check_type(r, type);
     std::optional<Json> value;
     if (const Json* v = member(body, "value")) value = read_value(r, v);
-    // A new rate is checked against the kind it will have, sent or stored, so
-    // no request can leave a negative or over-100% rate behind.
-    if (value) check_value(r, *value, type ? type->text() : text_of(row, "dtype").value_or(""));
+    // The rate it will have is checked against the kind it will have, sent or
+    // stored, so no request can leave a negative or over-100% rate behind: a
+    // fixed 50 pounds turned into a percentage would take 5000%.
+    if (value || type) {
+      const Json* stored = member(row, "value_rate");
+      check_value(r, value ? *value : (stored ? *stored : Json(0)), type ? type->text() : text_of(row, "dtype").value_or(""));
+    }
     std::string name = text_of(row, "name").value_or("");
     Json translations;
     if (auto n = text_of(body, "name")) {

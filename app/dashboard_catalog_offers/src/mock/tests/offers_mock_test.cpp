@@ -408,6 +408,14 @@ TEST_F(OffersDemo, DiscountsReadWriteAndRefuse) {
   EXPECT_EQ(call("PATCH", "/discounts/" + id, obj(R"({"is_active":true,"value":-3})")).status, 400);
   EXPECT_EQ(call("PATCH", "/discounts/" + id, obj(R"({"is_active":true,"value":2})")).status, 400);
   EXPECT_EQ(member(*db->table("discounts").find(id), "value_rate")->as_double(), 0.15);
+  // So is a kind alone against the stored rate: a fixed 5000 piastres is no percentage.
+  const std::string late = OffersSeed::discount_id("late-order");
+  EXPECT_EQ(call("PATCH", "/discounts/" + late, obj(R"({"dtype":"percentage"})")).error(),
+            "Bad request: a percentage discount is a fraction between 0 and 1 (0.14 = 14%)");
+  EXPECT_EQ(text_of(*db->table("discounts").find(late), "dtype"), "fixed");
+  const Reply turned = call("PATCH", "/discounts/" + late, obj(R"({"dtype":"percentage","value":0.2})"));
+  ASSERT_EQ(turned.status, 200) << turned.error();
+  EXPECT_EQ(int_of(turned.body, "value"), 20);
   EXPECT_EQ(call("DELETE", "/discounts/" + id, std::nullopt, {}, Persona::kelmoOnly).status, 403);
   EXPECT_EQ(call("DELETE", "/discounts/" + id).status, 204);
   EXPECT_EQ(call("DELETE", "/discounts/" + id).error(), "Not found: Discount not found");

@@ -43,6 +43,9 @@ void register_orgs_mocks(MockServer& server, MockDb& db);
 std::optional<std::string> slug_problem(const std::string& slug);
 // Devices, their activation codes and the client versions seen.
 void register_devices_mocks(MockServer& server, MockDb& db);
+// POST "/devices/activation-codes": a fresh one-time code for a branch, or for
+// a device slot of its saved plan. Shared by the devices and the plan routes.
+MockResponse issue_activation_code(MockRequest& r);
 // Flagged offline actions and their review.
 void register_review_mocks(MockServer& server, MockDb& db);
 // An organisation's first-run checklist and its completion.
