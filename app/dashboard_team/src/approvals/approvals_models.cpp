@@ -491,7 +491,7 @@ void ApprovalsPageModel::rebuild() {
   }
   // Owners are known once the employees list and the signed-in user are.
   all_ = build_pending(src_, my_ids(), employees_.has_value() && user_id_.has_value(), everywhere, words());
-  emit queueChanged();
+  emit_once_read(&ApprovalsPageModel::queueChanged);
 }
 
 std::vector<Pending> ApprovalsPageModel::visible() const {

@@ -98,11 +98,11 @@ void WorkShiftsPageModel::reload() {
     // A failed refetch keeps the older list and says so.
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(shift_error_message(v.error, container())));
     refreshing_ = v.loading;
-    emit listChanged();
+    emit_once_read(&WorkShiftsPageModel::listChanged);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    emit listChanged();
+    emit_once_read(&WorkShiftsPageModel::listChanged);
   });
 }
 
