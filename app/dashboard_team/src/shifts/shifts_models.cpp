@@ -515,17 +515,17 @@ void RosterGridModel::reload() {
     const bool had = employees_.has_value();
     if (v.has_value()) employees_ = *v.value;
     on_failure(v, had);
-    emit gridChanged();
+    emit_once_read(&RosterGridModel::gridChanged);
   });
   watch(shiftsRosterProvider, OrgKey{org()}, [this, on_failure](const AsyncValue<std::vector<api::ScheduleAssignment>>& v) {
     const bool had = assignments_.has_value();
     if (v.has_value()) assignments_ = *v.value;
     on_failure(v, had);
-    emit gridChanged();
+    emit_once_read(&RosterGridModel::gridChanged);
   });
   follow(staffWorkShiftsProvider, std::string(), [this](const AsyncValue<std::vector<api::WorkShift>>& v) {
     if (v.has_value()) shifts_ = *v.value;
-    emit gridChanged();
+    emit_once_read(&RosterGridModel::gridChanged);
   });
 }
 
