@@ -247,7 +247,7 @@ void WorkShiftDialogModel::reload() {
       if (s.id != shift_id_) continue;
       if (!shift_ || shift_->updated_at != s.updated_at) {
         seed(&s);
-        emit shiftChanged();
+        emit_once_read(&WorkShiftDialogModel::shiftChanged);
       }
     }
   });

@@ -318,7 +318,7 @@ void FlagDialogModel::reload() {
   if (container() == nullptr) return;
   follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}, [this](const AsyncValue<std::vector<api::Employee>>& v) {
     if (v.has_value()) employees_ = *v.value;
-    emit formChanged();
+    emit_once_read(&FlagDialogModel::formChanged);
   });
 }
 
