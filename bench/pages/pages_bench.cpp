@@ -427,6 +427,13 @@ int main(int argc, char** argv) {
       still = now == paths ? still + 1 : 0;
       paths = now;
     }
+    // Diagnosis: PALVO_PAGES_BENCH_ONLY=/a,/b walks only the pages whose paths start with one of these.
+    if (const char* only = std::getenv("PALVO_PAGES_BENCH_ONLY")) {
+      const QStringList prefixes = QString::fromUtf8(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
+      std::erase_if(paths, [&](const QString& path) {
+        return std::none_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return path.startsWith(p); });
+      });
+    }
     std::printf("%zu pages in the sidebar's order\n", paths.size());
     Walker walker{app, service};
     // Every demo table read in now: a table first read during a walk would

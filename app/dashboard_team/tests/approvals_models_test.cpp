@@ -138,6 +138,36 @@ TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   for (const auto& p : page->visible()) EXPECT_NE(p.key, swap);
 }
 
+// Opened again while its reads are still at hand, the queue shows them all at
+// once and tells its page once (not once per source, which made the page
+// build its rows again for each).
+TEST(ApprovalsPage, OpenedAgainOverItsReadsAtHandItIsToldOnceWithTheWholeQueue) {
+  TeamWorld w;
+  w.clock.set_now(kDemoNow);
+  mock::load_people_tables(*w.db);
+  auto open = [&] {
+    auto page = std::make_unique<ApprovalsPageModel>();
+    page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    page->set_today("2026-10-08");
+    return page;
+  };
+  auto first = open();
+  first->attach(w.container);
+  w.settle();
+  const size_t shown = first->visible().size();
+  ASSERT_GT(shown, 1u);
+  first.reset();
+
+  auto again = open();
+  QSignalSpy told(again.get(), &ApprovalsPageModel::queueChanged);
+  size_t shown_when_told = 0;
+  QObject::connect(again.get(), &ApprovalsPageModel::queueChanged, again.get(),
+                   [&] { shown_when_told = again->visible().size(); });
+  again->attach(w.container);
+  EXPECT_EQ(told.count(), 1);
+  EXPECT_EQ(shown_when_told, shown);
+}
+
 // A batch whose items fail one by one goes on with the rest; two or more
 // failures come as one error with the others listed under it.
 TEST(ApprovalsPage, ABatchListsItsFailures) {

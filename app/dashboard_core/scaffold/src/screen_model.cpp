@@ -63,6 +63,7 @@ bool ScreenModel::can_any(const std::vector<std::string>& capabilities) const {
 }
 
 void ScreenModel::onAttached(Container& c) {
+  attaching_ = true;
   keep(c.listen(
       authzProvider,
       [this](const Authz& a) {
@@ -91,6 +92,7 @@ void ScreenModel::onAttached(Container& c) {
   if (auto w = words_of(&c)) language_ = w->language();
   emit languageChanged();
   attached_once(c);
+  attaching_ = false;
   refresh_reads();
 }
 
@@ -138,7 +140,8 @@ void ScreenModel::drop_reads() {
 }
 
 void ScreenModel::refresh_reads() {
-  if (!attached()) return;
+  // While attaching, the reads are made once when the attach ends.
+  if (!attached() || attaching_) return;
   // Asked again while the reads are being made (a first answer made the
   // screen drop a filter its data does not have): the reads just made are
   // for what the screen held before, so they are made once more when this
@@ -157,7 +160,15 @@ void ScreenModel::refresh_reads() {
   }
   reload_again_ = false;
   reloading_ = false;
+  emit_held_signals();
   update_status();
+}
+
+void ScreenModel::emit_held_signals() {
+  // Moved out first: a slot may make the reads again, which holds its own.
+  const std::vector<QMetaMethod> held = std::move(held_signals_);
+  held_signals_.clear();
+  for (const QMetaMethod& signal : held) signal.invoke(this, Qt::DirectConnection);
 }
 
 void ScreenModel::subject_changed() {

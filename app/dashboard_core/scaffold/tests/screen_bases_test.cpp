@@ -277,6 +277,61 @@ TEST(ScreenModel, LanguageAndPermissionsComeFromTheServices) {
   EXPECT_EQ(screen.text("no.such.key"), "no.such.key");
 }
 
+// A value at hand for each key (its number): read at once, as a warm cache is.
+Provider<int> warmNumberProvider("warmNumberProvider", [](Ref& ref) { return std::stoi(ref.key()); });
+
+// A screen over three reads that answer at once, which reads again whenever
+// the user's permissions change (as the team screens do).
+class WarmScreen : public ScreenModel {
+  Q_OBJECT
+
+ public:
+  WarmScreen() {
+    connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
+  }
+  std::vector<std::string> reloaded_for;  // the organisation of each reload
+  std::vector<int> values;
+  int sum_when_told = -1;  // what the screen held when it last said it changed
+  void reload() override {
+    reloaded_for.push_back(org());
+    values.assign(3, 0);
+    for (int i = 0; i < 3; ++i) {
+      follow(warmNumberProvider, std::to_string(i + 1), [this, i](const int& v) {
+        values[static_cast<size_t>(i)] = v;
+        emit_once_read(&WarmScreen::shownChanged);
+      });
+    }
+  }
+  void changed_now() { emit_once_read(&WarmScreen::shownChanged); }
+
+ signals:
+  void shownChanged();
+};
+
+TEST(ScreenModel, AScreenOverReadsAtHandReadsOnceForItsScopeAndIsToldOnce) {
+  Rig rig;
+  WarmScreen screen;
+  QSignalSpy shown(&screen, &WarmScreen::shownChanged);
+  QObject::connect(&screen, &WarmScreen::shownChanged, &screen, [&] {
+    screen.sum_when_told = screen.values[0] + screen.values[1] + screen.values[2];
+  });
+  screen.attach(rig.c);
+  // One reload, with the organisation in force (not one per permission told
+  // before the scope is known), and one change told, with every value in.
+  EXPECT_EQ(screen.reloaded_for, std::vector<std::string>{"o1"});
+  EXPECT_EQ(shown.count(), 1);
+  EXPECT_EQ(screen.sum_when_told, 6);
+
+  // Another branch: the reads are made again and the screen is told once more.
+  rig.branch("b2");
+  EXPECT_EQ(screen.reloaded_for.size(), 2u);
+  EXPECT_EQ(shown.count(), 2);
+
+  // Outside a reload a change is told at once.
+  screen.changed_now();
+  EXPECT_EQ(shown.count(), 3);
+}
+
 class ThingList : public ListScreenModel {
  public:
   ThingList()
@@ -528,3 +583,5 @@ TEST(BilingualName, SendsArabicOnlyWhenThereIsSomeAndShowsItInArabic) {
 
 }  // namespace
 }  // namespace palvo::app
+
+#include "screen_bases_test.moc"

@@ -491,7 +491,7 @@ void ApprovalsPageModel::rebuild() {
   }
   // Owners are known once the employees list and the signed-in user are.
   all_ = build_pending(src_, my_ids(), employees_.has_value() && user_id_.has_value(), everywhere, words());
-  emit queueChanged();
+  emit_once_read(&ApprovalsPageModel::queueChanged);
 }
 
 std::vector<Pending> ApprovalsPageModel::visible() const {
@@ -1106,11 +1106,11 @@ void RequestsPageModel::reload() {
   }
   follow(currentSessionUserIdProvider, std::string(), [this](const std::optional<std::string>& id) {
     user_id_ = id;
-    emit listChanged();
+    emit_once_read(&RequestsPageModel::listChanged);
   });
   follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}, [this](const AsyncValue<std::vector<api::Employee>>& v) {
     if (v.has_value()) employees_ = *v.value;
-    emit listChanged();
+    emit_once_read(&RequestsPageModel::listChanged);
   });
   auto on_list = [this](const AsyncValue<std::vector<api::StaffRequest>>& v) {
     show_refresh_failure(this, container(), list_watch_, v.error, v.has_value(), v.retrying);
@@ -1119,7 +1119,7 @@ void RequestsPageModel::reload() {
     if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(team_words(container()).approvals_text(v.error));
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
-    emit listChanged();
+    emit_once_read(&RequestsPageModel::listChanged);
   };
   const std::optional<std::string> kind = kind_.empty() ? std::nullopt : std::optional<std::string>(kind_);
   const std::optional<std::string> status =

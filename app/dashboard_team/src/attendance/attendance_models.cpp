@@ -189,7 +189,7 @@ void AttendancePageModel::reload() {
     person_ = text_or_none("person");
     remember();
   }
-  emit filtersChanged();
+  emit_once_read(&AttendancePageModel::filtersChanged);
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
     rebuild_rows();
@@ -203,16 +203,16 @@ void AttendancePageModel::reload() {
                                        [&](const api::Employee& e) { return e.id == *person_; })) {
              person_.reset();
              remember();
-             emit filtersChanged();
+             emit_once_read(&AttendancePageModel::filtersChanged);
              QMetaObject::invokeMethod(this, [this] { refresh_reads(); }, Qt::QueuedConnection);
              return;
            }
-           emit listChanged();
+           emit_once_read(&AttendancePageModel::listChanged);
          });
   follow(staffAttendanceSettingsProvider, std::string(), [this](const AsyncValue<api::AttendanceSettings>& v) {
     show_refresh_failure(this, container(), settings_watch_, v.error, v.has_value(), v.retrying);
     if (v.has_value()) period_start_ = v.value->period_start_day;
-    emit listChanged();
+    emit_once_read(&AttendancePageModel::listChanged);
   });
   watch(attendanceListProvider, key(), [this](const AsyncValue<std::vector<api::AttendanceRecord>>& v) {
     // A refresh that fails while the records are shown says so once.
@@ -223,13 +223,13 @@ void AttendancePageModel::reload() {
     loading_ = v.loading;
     if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     rebuild_rows();
-    emit listChanged();
+    emit_once_read(&AttendancePageModel::listChanged);
   });
   follow(attendanceSummaryProvider, key(), [this](const AsyncValue<std::vector<api::AttendanceSummary>>& v) {
     if (v.has_value()) summary_ = *v.value;
     summary_failed_ = v.has_error() && !v.has_value() && !v.retrying;
     summary_loading_ = !v.has_value() && !summary_failed_;
-    emit listChanged();
+    emit_once_read(&AttendancePageModel::listChanged);
   });
 }
 
@@ -474,15 +474,15 @@ void AttendanceAddDialogModel::reload() {
   if (date_.empty()) date_ = today_iso();
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    emit formChanged();
+    emit_once_read(&AttendanceAddDialogModel::formChanged);
   });
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
     if (v.has_value()) people_ = *v.value;
-    emit formChanged();
+    emit_once_read(&AttendanceAddDialogModel::formChanged);
   });
   follow(staffWorkShiftsProvider, std::string(), [this](const AsyncValue<std::vector<api::WorkShift>>& v) {
     if (v.has_value()) shifts_ = *v.value;
-    emit formChanged();
+    emit_once_read(&AttendanceAddDialogModel::formChanged);
   });
   follow_near();
 }
@@ -714,7 +714,7 @@ void AttendanceCorrectDialogModel::reload() {
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
     if (record_) take_record(*record_);
-    emit formChanged();
+    emit_once_read(&AttendanceCorrectDialogModel::formChanged);
   });
   if (!key_) return;
   follow(attendanceListProvider, *key_, [this](const AsyncValue<std::vector<api::AttendanceRecord>>& v) {
@@ -724,7 +724,7 @@ void AttendanceCorrectDialogModel::reload() {
     for (const auto& r : *list_)
       if (r.id == id) record_ = r;
     take_record(*record_);
-    emit formChanged();
+    emit_once_read(&AttendanceCorrectDialogModel::formChanged);
   });
 }
 

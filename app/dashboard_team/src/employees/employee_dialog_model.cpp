@@ -53,7 +53,7 @@ void EmployeeDialogModel::reload() {
             if (e.id != id_) continue;
             employee_ = e;
             if (!touched_) seed(e);
-            emit formChanged();
+            emit_once_read(&EmployeeDialogModel::formChanged);
             return;
           }
         });
@@ -62,11 +62,11 @@ void EmployeeDialogModel::reload() {
     if (v.has_value() && *v.value)
       for (const auto& b : **v.value)
         if (b.selling()) branches_.push_back(b);
-    emit optionsChanged();
+    emit_once_read(&EmployeeDialogModel::optionsChanged);
   });
   follow(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
     if (v.has_value()) departments_ = *v.value;
-    emit optionsChanged();
+    emit_once_read(&EmployeeDialogModel::optionsChanged);
   });
 }
 

@@ -151,7 +151,7 @@ void SalaryCalculatorModel::reload() {
   // Settings not loaded or refused: 26 days of 480 minutes, periods from the 1st.
   follow(staffAttendanceSettingsProvider, std::string(), [this](const AsyncValue<api::AttendanceSettings>& v) {
     basis_ = PayBasis::from(v.value);
-    emit calculatorChanged();
+    emit_once_read(&SalaryCalculatorModel::calculatorChanged);
   });
 }
 

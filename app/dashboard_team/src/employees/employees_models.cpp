@@ -144,7 +144,7 @@ void EmployeesPageModel::reload() {
                                      [&](const api::Department& x) { return x.id == *d; });
       if (!known) drop_filter("department");
     }
-    emit listChanged();
+    emit_once_read(&EmployeesPageModel::listChanged);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
@@ -326,14 +326,14 @@ void AddEmployeeModel::reload() {
       branch_ids_ = {branches_.front().id};
       touched_.insert("branches");
     }
-    emit optionsChanged();
-    emit formChanged();
+    emit_once_read(&AddEmployeeModel::optionsChanged);
+    emit_once_read(&AddEmployeeModel::formChanged);
   });
   follow(staffLinkableUsersProvider, std::string(), [this](const AsyncValue<std::vector<api::LinkableUser>>& v) {
     if (v.has_value()) users_ = *v.value;
     users_error_ = v.has_error() && !v.has_value() ? q(team_error_text(v.error, container())) : QString();
     fill_phone();
-    emit optionsChanged();
+    emit_once_read(&AddEmployeeModel::optionsChanged);
   });
 }
 
@@ -551,7 +551,7 @@ void DepartmentsModel::reload() {
     if (v.has_value()) list_ = *v.value;
     retrying_ = v.retrying;
     load_error_ = v.has_error() && !v.has_value() ? q(team_error_text(v.error, container())) : QString();
-    emit departmentsChanged();
+    emit_once_read(&DepartmentsModel::departmentsChanged);
   });
 }
 

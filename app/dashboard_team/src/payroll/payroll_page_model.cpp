@@ -130,7 +130,7 @@ void PayrollPageModel::resumed() {
 
 void PayrollPageModel::reload() {
   fetching_.fill(false);
-  emit fetchingChanged();
+  emit_once_read(&PayrollPageModel::fetchingChanged);
   current_.reset();
   older_slips_.reset();
   people_.clear();
@@ -162,11 +162,11 @@ void PayrollPageModel::reload() {
     } else {
       lines_error_.clear();
     }
-    emit linesChanged();
+    emit_once_read(&PayrollPageModel::linesChanged);
   });
   if (org().empty() || !readable_) {
     rebuild();
-    emit linesChanged();
+    emit_once_read(&PayrollPageModel::linesChanged);
     return;
   }
   // The pay lists carry the organisation's logo: its brand is read ahead.
@@ -190,7 +190,7 @@ void PayrollPageModel::reload() {
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    emit listsChanged();
+    emit_once_read(&PayrollPageModel::listsChanged);
   });
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
     set_fetching(4, v.loading);
@@ -199,7 +199,7 @@ void PayrollPageModel::reload() {
     advances_error_ = v.has_error() && !v.has_value() && !v.retrying
                           ? q(team_error_text(v.error, container()))
                           : QString();
-    emit listsChanged();
+    emit_once_read(&PayrollPageModel::listsChanged);
   });
   follow(payrollExpensesProvider, PayrollKey{org(), branch()},
          [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
@@ -209,7 +209,7 @@ void PayrollPageModel::reload() {
            expenses_error_ = v.has_error() && !v.has_value() && !v.retrying
                                  ? q(team_error_text(v.error, container()))
                                  : QString();
-           emit listsChanged();
+           emit_once_read(&PayrollPageModel::listsChanged);
          });
 }
 

@@ -114,19 +114,19 @@ void RulesPageModel::set_fetching(size_t read, bool loading) {
 
 void RulesPageModel::reload() {
   fetching_.fill(false);
-  emit fetchingChanged();
+  emit_once_read(&RulesPageModel::fetchingChanged);
   settings_.reset();
   failed_ = false;
   load_error_.clear();
   if (container() == nullptr || org().empty() || !can_any({"hr.rules.edit", "hr.rules.view"})) {
-    emit formChanged();
+    emit_once_read(&RulesPageModel::formChanged);
     return;
   }
   follow(rulesBranchesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::BranchRules>>& v) {
     set_fetching(0, v.loading);
     show_refresh_failure(this, container(), watches_[0], v.error, v.has_value(), v.retrying);
     if (v.has_value()) branches_ = *v.value;
-    emit formChanged();
+    emit_once_read(&RulesPageModel::formChanged);
   });
   watch(rulesSettingsProvider, PayrollKey{org(), branch_id_.value_or("")},
         [this](const AsyncValue<api::AttendanceSettings>& v) { on_settings(v); });

@@ -28,7 +28,7 @@ void NewRequestDialogModel::reload() {
   if (container() == nullptr) return;
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
     if (v.has_value()) employees_ = *v.value;
-    emit formChanged();
+    emit_once_read(&NewRequestDialogModel::formChanged);
   });
 }
 

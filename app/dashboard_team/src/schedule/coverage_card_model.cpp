@@ -156,7 +156,7 @@ void CoverageCardModel::reload() {
   edited_.clear();
   load_error_.clear();
   if (container() == nullptr || branch().empty()) {
-    emit coverageChanged();
+    emit_once_read(&CoverageCardModel::coverageChanged);
     return;
   }
   watch(scheduleCoverageProvider, CoverageKey{branch()}, [this](const AsyncValue<api::CoverageView>& v) {
@@ -169,7 +169,7 @@ void CoverageCardModel::reload() {
     load_error_.clear();
     if (v.has_error() && !v.has_value() && !v.retrying) load_error_ = q(team_error_text(v.error, container()));
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(team_error_text(v.error, container())));
-    emit coverageChanged();
+    emit_once_read(&CoverageCardModel::coverageChanged);
   });
 }
 

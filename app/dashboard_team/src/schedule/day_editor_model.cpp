@@ -63,7 +63,7 @@ void DayEditorModel::reload() {
   roster_.reset();
   index_ = RosterIndex(nullptr, "");
   if (container() == nullptr || date_.empty() || branch().empty()) {
-    emit dayChanged();
+    emit_once_read(&DayEditorModel::dayChanged);
     return;
   }
   const std::string week = week_start();
@@ -73,11 +73,11 @@ void DayEditorModel::reload() {
       roster_ = *v.value;
       index_ = RosterIndex(&*roster_, b);
     }
-    emit dayChanged();
+    emit_once_read(&DayEditorModel::dayChanged);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    emit dayChanged();
+    emit_once_read(&DayEditorModel::dayChanged);
   });
 }
 

@@ -47,7 +47,7 @@ void FairnessCardModel::reload() {
     month_error_.clear();
     if (v.has_error() && !v.has_value() && !v.retrying) month_error_ = error_of(v.error);
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, error_of(v.error));
-    emit fairnessChanged();
+    emit_once_read(&FairnessCardModel::fairnessChanged);
   });
   watch(scheduleFairnessAuditsProvider, std::string(), [this, error_of](const AsyncValue<std::vector<api::FairnessAudit>>& v) {
     const bool had = audits_.has_value();
@@ -55,7 +55,7 @@ void FairnessCardModel::reload() {
     audits_error_.clear();
     if (v.has_error() && !v.has_value() && !v.retrying) audits_error_ = error_of(v.error);
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, error_of(v.error));
-    emit fairnessChanged();
+    emit_once_read(&FairnessCardModel::fairnessChanged);
   });
 }
 

@@ -65,13 +65,13 @@ void PreferencesModel::reload() {
       // Until the first edit the form follows each new answer.
       if (!dirty_) seed();
     }
-    emit prefsChanged();
+    emit_once_read(&PreferencesModel::prefsChanged);
   });
   watch(schedulePreferenceLogProvider, EmployeeKey{employee_}, [this](const AsyncValue<std::vector<api::PreferenceChange>>& v) {
     if (v.has_value()) log_ = *v.value;
     log_error_.clear();
     if (v.has_error() && !v.has_value() && !v.retrying) log_error_ = q(team_error_text(v.error, container()));
-    emit prefsChanged();
+    emit_once_read(&PreferencesModel::prefsChanged);
   });
 }
 

@@ -160,7 +160,7 @@ void SchedulePageModel::reload() {
     coverage_ = memo.get_or<bool>("coverage", false);
   }
   if (week_.empty()) week_ = week_start_of(today_iso()).value_or(today_iso());
-  emit weekChanged();
+  emit_once_read(&SchedulePageModel::weekChanged);
   readable_ = can("hr.schedule.read");
   if (!readable_) {
     rebuild();
@@ -211,14 +211,14 @@ void SchedulePageModel::reload() {
       suggestions_error_.clear();
       if (v.has_error() && !v.has_value() && !v.retrying) suggestions_error_ = q(team_error_text(v.error, container()));
       if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(team_error_text(v.error, container())));
-      emit rosterChanged();
+      emit_once_read(&SchedulePageModel::rosterChanged);
     });
   }
   const std::string today = today_iso();
   follow(scheduleRosterProvider, RosterKey{b, today, add_days(today, 45)}, [this](const AsyncValue<api::RosterView>& v) {
     if (v.has_value()) upcoming_ = *v.value;
     // The coming days feed the holiday banner only; the week's rows stay as they are.
-    emit rosterChanged();
+    emit_once_read(&SchedulePageModel::rosterChanged);
   });
 }
 
@@ -227,7 +227,7 @@ void SchedulePageModel::rebuild() {
   // week stay in the list: the next week's rows then change in place, and the
   // grid keeps its rows and cells instead of making all of them again.
   if (!roster_) {
-    emit rosterChanged();
+    emit_once_read(&SchedulePageModel::rosterChanged);
     return;
   }
   std::vector<QVariantMap> rows;
@@ -260,7 +260,7 @@ void SchedulePageModel::rebuild() {
     }
   }
   rows_->set(std::move(rows));
-  emit rosterChanged();
+  emit_once_read(&SchedulePageModel::rosterChanged);
 }
 
 QString SchedulePageModel::times_text(const std::string& start, const std::string& end) const {

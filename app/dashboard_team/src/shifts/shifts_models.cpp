@@ -91,11 +91,11 @@ void WorkShiftsPageModel::reload() {
     // A failed refetch keeps the older list and says so.
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(shift_error_message(v.error, container())));
     refreshing_ = v.loading;
-    emit listChanged();
+    emit_once_read(&WorkShiftsPageModel::listChanged);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) branches_ = **v.value;
-    emit listChanged();
+    emit_once_read(&WorkShiftsPageModel::listChanged);
   });
 }
 
@@ -240,7 +240,7 @@ void WorkShiftDialogModel::reload() {
       if (s.id != shift_id_) continue;
       if (!shift_ || shift_->updated_at != s.updated_at) {
         seed(&s);
-        emit shiftChanged();
+        emit_once_read(&WorkShiftDialogModel::shiftChanged);
       }
     }
   });
@@ -508,17 +508,17 @@ void RosterGridModel::reload() {
     const bool had = employees_.has_value();
     if (v.has_value()) employees_ = *v.value;
     on_failure(v, had);
-    emit gridChanged();
+    emit_once_read(&RosterGridModel::gridChanged);
   });
   watch(shiftsRosterProvider, OrgKey{org()}, [this, on_failure](const AsyncValue<std::vector<api::ScheduleAssignment>>& v) {
     const bool had = assignments_.has_value();
     if (v.has_value()) assignments_ = *v.value;
     on_failure(v, had);
-    emit gridChanged();
+    emit_once_read(&RosterGridModel::gridChanged);
   });
   follow(staffWorkShiftsProvider, std::string(), [this](const AsyncValue<std::vector<api::WorkShift>>& v) {
     if (v.has_value()) shifts_ = *v.value;
-    emit gridChanged();
+    emit_once_read(&RosterGridModel::gridChanged);
   });
 }
 

@@ -80,7 +80,7 @@ void TeamBoardModel::reload() {
         records_day_ = presence_->business_date;
         QMetaObject::invokeMethod(this, [this] { refresh_reads(); }, Qt::QueuedConnection);
       }
-      emit boardChanged();
+      emit_once_read(&TeamBoardModel::boardChanged);
     });
     watch(teamFlagsProvider, branch_key(), [this, note_refresh](const AsyncValue<std::vector<api::AttendanceFlag>>& v) {
       if (v.has_value()) flags_ = *v.value;
@@ -88,14 +88,14 @@ void TeamBoardModel::reload() {
       flags_error_ = flags_failed_ ? bq(board_failure(v.error, container())) : QString();
       flags_loading_ = v.loading;
       note_refresh();
-      emit boardChanged();
+      emit_once_read(&TeamBoardModel::boardChanged);
     });
     if (can_punch() && !records_day_.empty()) {
       follow(teamTodayRecordsProvider, BoardDayKey{branch_key().branch_id, records_day_},
              [this](const AsyncValue<std::vector<api::AttendanceRecord>>& v) {
                if (v.has_value()) records_ = *v.value;
                records_loading_ = v.loading;
-               emit boardChanged();
+               emit_once_read(&TeamBoardModel::boardChanged);
              });
     }
   } else {
@@ -105,15 +105,15 @@ void TeamBoardModel::reload() {
   if (!org().empty()) {
     follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
       employees_loading_ = v.loading;
-      emit boardChanged();
+      emit_once_read(&TeamBoardModel::boardChanged);
     });
     follow(staffWorkShiftsProvider, std::string(), [this](const AsyncValue<std::vector<api::WorkShift>>& v) {
       shifts_loading_ = v.loading;
-      emit boardChanged();
+      emit_once_read(&TeamBoardModel::boardChanged);
     });
     follow(staffAttendanceSettingsProvider, std::string(), [this](const AsyncValue<api::AttendanceSettings>& v) {
       settings_loading_ = v.loading;
-      emit boardChanged();
+      emit_once_read(&TeamBoardModel::boardChanged);
     });
   }
 }
@@ -318,7 +318,7 @@ void FlagDialogModel::reload() {
   if (container() == nullptr) return;
   follow(employeesListProvider, EmployeesKey{org(), std::nullopt, std::nullopt}, [this](const AsyncValue<std::vector<api::Employee>>& v) {
     if (v.has_value()) employees_ = *v.value;
-    emit formChanged();
+    emit_once_read(&FlagDialogModel::formChanged);
   });
 }
 

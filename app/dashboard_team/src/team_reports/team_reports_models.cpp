@@ -130,7 +130,7 @@ void StaffReportsModel::reload() {
       if (changed && !range_) QMetaObject::invokeMethod(this, [this] { refresh_reads(); }, Qt::QueuedConnection);
     }
     settings_loading_ = v.loading;
-    emit reportChanged();
+    emit_once_read(&StaffReportsModel::reportChanged);
   });
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (v.has_value() && *v.value) {

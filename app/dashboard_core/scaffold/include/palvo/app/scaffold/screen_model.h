@@ -21,9 +21,11 @@
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/permissions.h"
 
+#include <QMetaMethod>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -32,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -160,6 +163,21 @@ class ScreenModel : public ViewModel {
   void follow(const P& provider, const K& key, std::function<void(const typename P::Value&)> on_value) {
     scoped_.push_back(container()->listen(provider, key, std::move(on_value), true));
   }
+  // Emits `changed` (one of this screen's signals without arguments) now; while
+  // the reads are being made (each read with a value at hand tells it at
+  // once, so a page over warm reads would otherwise be told once per read and
+  // rebuild its lists each time), once when they are all made.
+  template <typename Screen>
+  void emit_once_read(void (Screen::*changed)()) {
+    static_assert(std::is_base_of_v<ScreenModel, Screen>);
+    const QMetaMethod signal = QMetaMethod::fromSignal(changed);
+    if (!reloading_ && !attaching_) {
+      signal.invoke(this, Qt::DirectConnection);
+      return;
+    }
+    if (std::find(held_signals_.begin(), held_signals_.end(), signal) == held_signals_.end())
+      held_signals_.push_back(signal);
+  }
   // Drops the reads made since the last reload() (a subclass whose query
   // changed without a scope change calls reload() itself, which does this).
   void drop_reads();
@@ -285,6 +303,12 @@ class ScreenModel : public ViewModel {
   FailureText failure_text() const;
   bool reloading_ = false;
   bool reload_again_ = false;
+  // True while onAttached() runs: the reads are made once, at its end, with the
+  // scope and language in force (not on the permissions it is first told).
+  bool attaching_ = false;
+  // What emit_once_read() held back while the reads were being made.
+  std::vector<QMetaMethod> held_signals_;
+  void emit_held_signals();
   std::shared_ptr<WriteTurns> turns_ = std::make_shared<WriteTurns>();
 };
 
