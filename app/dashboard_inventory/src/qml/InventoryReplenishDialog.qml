@@ -119,7 +119,7 @@ DashDialog {
                             Column {
                                 width: table.width - 44 - 80 * 3 - 96 - 40
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.name || ""; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.par || ""; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
                             }
                             Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.onHand || ""; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
