@@ -221,7 +221,8 @@ TEST(OffersAmounts, TypedAmountsAndTimesReadAsTheScreensRead) {
     std::optional<double> piastres;  // NaN: unreadable
   } amounts[] = {{"", std::nullopt},   {"   ", std::nullopt}, {"12.5", 1250.0}, {" 12.345 ", 1235.0},
                  {"0.285", 29.0},     {"0x10", 1600.0},      {"abc", NAN},     {"Infinity", NAN},
-                 {"1,000", NAN},      {"-2", -200.0}};
+                 {"1,000", NAN},      {"-2", -200.0},     {"-0.005", 0.0},       {"-0.0051", -1.0}, {"-0.015", -1.0},
+                 {"0.015", 2.0}};
   for (const auto& c : amounts) {
     SCOPED_TRACE(c.text);
     const auto got = money_in(c.text);
