@@ -1559,6 +1559,20 @@ TEST(OffersPages, EmptyListReadOnlyEditorAndFailedPermissions) {
   }
 }
 
+// The list reads the price as its figure and the category as a quieter word.
+TEST(OffersPages, TheListsPriceIsSemiBoldAndItsCategorySecondary) {
+  OffersWorld w(mock::Persona::owner, "en");
+  OffersView view(w);
+  ASSERT_TRUE(view.load_page("CombosPage { anchors.fill: parent }"));
+  view.pump();
+  QQuickItem* price = view.find("comboPriceText");
+  QQuickItem* category = view.find("comboCategoryText");
+  ASSERT_TRUE(price && category);
+  EXPECT_EQ(price->property("font").value<QFont>().weight(), QFont::DemiBold);
+  EXPECT_EQ(category->property("color").value<QColor>(), view.theme()->textSecondary());
+  EXPECT_FALSE(price->property("text").toString().isEmpty());
+}
+
 // A choice row too narrow for one line puts its kind and remove button on a
 // line of their own above the choice and its surcharge, so neither is squeezed.
 TEST(OffersPages, ANarrowChoiceRowPutsKindAndRemoveAboveTheChoice) {
