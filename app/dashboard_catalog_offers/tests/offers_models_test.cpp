@@ -1686,6 +1686,15 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         QMetaObject::invokeMethod(view.find("discountsNew"), "clicked");
         view.pump(10);
         EXPECT_TRUE(view.root->findChild<QObject*>("discountDialog"));
+        {
+          // The value's hint stands under its box, not beside its label.
+          QQuickItem* overlay = view.harness.window()->contentItem();
+          QQuickItem* box = palvo::testing::find_item(overlay, "discountValue");
+          QQuickItem* hint = palvo::testing::find_item(overlay, "discountValueHint");
+          ASSERT_TRUE(box && hint) << tag.toStdString();
+          EXPECT_TRUE(hint->isVisible());
+          EXPECT_GE(hint->mapToScene(QPointF(0, 0)).y(), box->mapToScene(QPointF(0, box->height())).y()) << tag.toStdString();
+        }
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discount-dialog-" + tag + ".png"));
       }
     }
