@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace palvo::app::offers {
 namespace {
 
@@ -209,6 +211,34 @@ TEST(SaleWindowDraft, Validation) {
   EXPECT_EQ(hhmm(std::string("23:60")), std::nullopt);
   EXPECT_EQ(hhmm(std::string("9:5")), std::nullopt);
   EXPECT_NE(WindowDraft{}.local_key, WindowDraft{}.local_key);
+}
+
+// Amounts are read the way the offers screens read them: blank is "left
+// blank", unreadable is told apart from it, and half a piastre goes up.
+TEST(OffersAmounts, TypedAmountsAndTimesReadAsTheScreensRead) {
+  const struct {
+    const char* text;
+    std::optional<double> piastres;  // NaN: unreadable
+  } amounts[] = {{"", std::nullopt},   {"   ", std::nullopt}, {"12.5", 1250.0}, {" 12.345 ", 1235.0},
+                 {"0.285", 29.0},     {"0x10", 1600.0},      {"abc", NAN},     {"Infinity", NAN},
+                 {"1,000", NAN},      {"-2", -200.0},     {"-0.005", 0.0},       {"-0.0051", -1.0}, {"-0.015", -1.0},
+                 {"0.015", 2.0}};
+  for (const auto& c : amounts) {
+    SCOPED_TRACE(c.text);
+    const auto got = money_in(c.text);
+    ASSERT_EQ(got.has_value(), c.piastres.has_value());
+    if (!got) continue;
+    if (std::isnan(*c.piastres))
+      EXPECT_TRUE(std::isnan(*got));
+    else
+      EXPECT_EQ(*got, *c.piastres);
+  }
+  const std::pair<int64_t, const char*> written[] = {{1250, "12.5"}, {1200, "12"}, {5, "0.05"}, {-350, "-3.5"}, {0, "0"}};
+  for (const auto& [p, text] : written) EXPECT_EQ(money_out(p), text) << p;
+  const std::pair<const char*, std::optional<std::string>> times[] = {
+      {"9:30:00", "09:30"}, {"24:00", std::nullopt}, {"23:59", "23:59"}, {"", std::nullopt}, {"x9:30", std::nullopt}};
+  for (const auto& [text, want] : times) EXPECT_EQ(hhmm(std::string(text)), want) << text;
+  EXPECT_EQ(hhmm(std::nullopt), std::nullopt);
 }
 
 TEST(WindowEditor, ChangesAndCards) {

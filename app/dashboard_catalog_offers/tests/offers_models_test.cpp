@@ -1539,6 +1539,56 @@ TEST(OffersPages, EmptyListReadOnlyEditorAndFailedPermissions) {
   }
 }
 
+// The list reads the price as its figure and the category as a quieter word.
+TEST(OffersPages, TheListsPriceIsSemiBoldAndItsCategorySecondary) {
+  OffersWorld w(mock::Persona::owner, "en");
+  OffersView view(w);
+  ASSERT_TRUE(view.load_page("CombosPage { anchors.fill: parent }"));
+  view.pump();
+  QQuickItem* price = view.find("comboPriceText");
+  QQuickItem* category = view.find("comboCategoryText");
+  ASSERT_TRUE(price && category);
+  EXPECT_EQ(price->property("font").value<QFont>().weight(), QFont::DemiBold);
+  EXPECT_EQ(category->property("color").value<QColor>(), view.theme()->textSecondary());
+  EXPECT_FALSE(price->property("text").toString().isEmpty());
+}
+
+// A choice row too narrow for one line puts its kind and remove button on a
+// line of their own above the choice and its surcharge, so neither is squeezed.
+TEST(OffersPages, ANarrowChoiceRowPutsKindAndRemoveAboveTheChoice) {
+  const struct {
+    const char* name;
+    int width;
+    bool one_line;
+  } cases[] = {{"wide page", 1280, true}, {"narrow page", 640, false}};
+  for (const auto& c : cases) {
+    for (const char* lang : {"en", "ar"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + lang);
+      OffersWorld w(mock::Persona::owner, lang);
+      OffersView view(w);
+      const std::string body = "ComboEditorPage { anchors.fill: parent; comboId: \"" +
+                               mock::OffersSeed::combo_id("coffee-cookie") + "\" }";
+      ASSERT_TRUE(view.load_page(body.c_str(), c.width, 2000));
+      view.pump(10);
+      QQuickItem* select = view.find("choiceTarget0_0");
+      QQuickItem* remove = view.find(c.one_line ? "choiceRemove0_0" : "choiceRemoveAbove0_0");
+      QQuickItem* other = view.find(c.one_line ? "choiceRemoveAbove0_0" : "choiceRemove0_0");
+      ASSERT_TRUE(select && remove && other);
+      EXPECT_TRUE(remove->isVisible());
+      EXPECT_FALSE(other->isVisible());
+      const qreal select_top = select->mapToScene(QPointF(0, 0)).y();
+      const qreal remove_bottom = remove->mapToScene(QPointF(0, remove->height())).y();
+      if (c.one_line)
+        EXPECT_GT(remove_bottom, select_top);
+      else
+        EXPECT_LE(remove_bottom, select_top);
+      EXPECT_GE(select->width(), 160) << "the choice keeps room to read";
+      if (!c.one_line && std::string(lang) == "ar")
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-narrow-ar.png"));
+    }
+  }
+}
+
 TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -1616,6 +1666,15 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         QMetaObject::invokeMethod(view.find("discountsNew"), "clicked");
         view.pump(10);
         EXPECT_TRUE(view.root->findChild<QObject*>("discountDialog"));
+        {
+          // The value's hint stands under its box, not beside its label.
+          QQuickItem* overlay = view.harness.window()->contentItem();
+          QQuickItem* box = palvo::testing::find_item(overlay, "discountValue");
+          QQuickItem* hint = palvo::testing::find_item(overlay, "discountValueHint");
+          ASSERT_TRUE(box && hint) << tag.toStdString();
+          EXPECT_TRUE(hint->isVisible());
+          EXPECT_GE(hint->mapToScene(QPointF(0, 0)).y(), box->mapToScene(QPointF(0, box->height())).y()) << tag.toStdString();
+        }
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discount-dialog-" + tag + ".png"));
       }
     }

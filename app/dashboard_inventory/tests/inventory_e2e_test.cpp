@@ -224,7 +224,7 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(app.wait([&] { return app.control(receive_transfer) && app.control(receive_transfer)->isVisible(); }));
   app.click(receive_transfer);
   auto* arriving =
-      app.root->findChild<QObject*>("inventoryReceiveTransferDialog")->findChild<inventory::ReceiveTransferModel*>();
+      app.root->findChild<QObject*>("transfer-receive")->findChild<inventory::ReceiveTransferModel*>();
   ASSERT_TRUE(arriving);
   ASSERT_TRUE(app.wait([&] { return arriving->lines().size() == 1; }));
   const QString transfer_line = arriving->lines().front().toMap().value("id").toString();

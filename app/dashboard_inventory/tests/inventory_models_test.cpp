@@ -2373,6 +2373,29 @@ TEST(Replenish, OneBranchToSupplyIsChosenAtOnce) {
   EXPECT_FALSE(plain->isWarehouse());
 }
 
+// Pointing at the review reads ahead what the transfer dialog opens on: the
+// warehouse's stock and the user's permissions at the chosen branch.
+TEST(Replenish, IntentOnTheReviewReadsTheWarehouseStockAndTheDestinationsPermissions) {
+  testing::StockWorld w(kTransferCaps);
+  make_warehouse(w, mock::SeedIds::maadi());
+  auto r = w.make<ReplenishModel>(mock::SeedIds::maadi());
+  r->setDestinationId(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  const auto reads_of = [&](const std::string& path) {
+    int n = 0;
+    for (const auto& s : w.transport->sent) n += s.path.rfind(path, 0) == 0;
+    return n;
+  };
+  // The warehouse's own permissions are already read; the destination's are not.
+  const std::string stock = "/inventory/branches/" + mock::SeedIds::maadi() + "/stock";
+  const int permissions = reads_of("/authz/me");
+  const int stock_reads = reads_of(stock);
+  r->warmReview();
+  w.settle();
+  EXPECT_EQ(reads_of("/authz/me"), permissions + 1);
+  EXPECT_EQ(reads_of(stock), stock_reads + 1);
+}
+
 // Restocking starts at the warehouse, so the permissions there decide, not
 // the organisation's: a manager of another branch is not offered it.
 TEST(Replenish, OfferedOnlyWhereTheUserMayStartATransferAtTheWarehouse) {

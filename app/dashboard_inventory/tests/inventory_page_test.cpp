@@ -1042,7 +1042,7 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
 
       auto* list = view.root->findChild<TransfersModel*>();
       ASSERT_TRUE(list);
-      QObject* receive = view.root->findChild<QObject*>("inventoryReceiveTransferDialog");
+      QObject* receive = view.root->findChild<QObject*>("transfer-receive");
       ASSERT_TRUE(receive);
       receive->setProperty("transfer", list->transfer(QString::fromStdString(id)));
       auto* form = receive->findChild<ReceiveTransferModel*>();
@@ -1054,7 +1054,7 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/receive-transfer-" + tag + ".png"));
       QMetaObject::invokeMethod(receive, "close");
 
-      QObject* close = view.root->findChild<QObject*>("inventoryCloseTransferDialog");
+      QObject* close = view.root->findChild<QObject*>("transfer-close");
       ASSERT_TRUE(close);
       QMetaObject::invokeMethod(close, "show", Q_ARG(QVariant, list->transfer(QString::fromStdString(
                                                                  mock::mock_uuid("transfer:t6")))),
@@ -1063,7 +1063,7 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/decline-transfer-" + tag + ".png"));
       QMetaObject::invokeMethod(close, "close");
 
-      QObject* create = view.root->findChild<QObject*>("inventoryTransferDialog");
+      QObject* create = view.root->findChild<QObject*>("transfer-dialog");
       ASSERT_TRUE(create);
       auto* draft = create->findChild<TransferDialogModel*>();
       ASSERT_TRUE(draft);

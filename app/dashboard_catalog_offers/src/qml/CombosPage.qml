@@ -120,7 +120,7 @@ Item {
                 emptyMessage: combos.filtered ? "" : Tr.lang.t("combos.emptyHint")
                 emptyIcon: "utensils-crossed"
                 emptyAction: combos.canEdit && !combos.filtered ? emptyNew : null
-                cellViews: ({ name: nameCell, margin: marginCell, status: statusCell })
+                cellViews: ({ name: nameCell, category: categoryCell, price: priceCell, margin: marginCell, status: statusCell })
                 columns: [
                     { id: "name", label: Tr.lang.t("combos.col.name"), flex: 5, minWidth: 300, phoneRole: "title" },
                     { id: "category", label: Tr.lang.t("combos.col.category"), flex: 2, minWidth: 140, hideable: true },
@@ -188,6 +188,45 @@ Item {
                     elide: Text.ElideRight; textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignLeft
                 }
+            }
+        }
+    }
+    // The category in the secondary colour, read in its own direction.
+    Component {
+        id: categoryCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                objectName: "comboCategoryText"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                text: parent.record.category || ""
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+                font: Theme.body
+                color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+        }
+    }
+    // The price as a figure in the semi-bold weight.
+    Component {
+        id: priceCell
+        Item {
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
+            Text {
+                objectName: "comboPriceText"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
+                text: Kit.lang.dashFigure(parent.record.price || "")
+                elide: Text.ElideRight
+                font: Theme.monoStrong
+                color: Theme.textPrimary; textFormat: Text.PlainText
             }
         }
     }

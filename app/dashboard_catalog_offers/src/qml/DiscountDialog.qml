@@ -79,16 +79,26 @@ DashDialog {
             DashFormField {
                 width: (parent.width - 12) / 2
                 label: form.dtype === "fixed" ? Tr.lang.t("discounts.amountValue") : Tr.lang.t("discounts.percentageValue")
-                hint: form.dtype === "fixed" ? Tr.lang.t("discounts.fixedHint") : Tr.lang.t("discounts.percentHint")
                 error: form.valueError
-                DashTextInput {
-                    objectName: "discountValue"
+                // What the value means stays under the box, above any error.
+                Column {
                     width: parent.width
-                    value: form.value
-                    textDirection: Kit.LeftToRight
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    onEdited: (text) => form.value = text
-                    onSubmitted: form.save()
+                    spacing: 6
+                    DashTextInput {
+                        objectName: "discountValue"
+                        width: parent.width
+                        value: form.value
+                        textDirection: Kit.LeftToRight
+                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                        onEdited: (text) => form.value = text
+                        onSubmitted: form.save()
+                    }
+                    Text {
+                        objectName: "discountValueHint"
+                        width: parent.width
+                        text: form.dtype === "fixed" ? Tr.lang.t("discounts.fixedHint") : Tr.lang.t("discounts.percentHint")
+                        font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
                 }
             }
         }

@@ -120,7 +120,12 @@ Column {
                             x: 6; y: 6
                             width: parent.width - 12
                             spacing: 4
-                            Row {
+                            // Wide, one line: kind, choice, surcharge, remove. Narrow, the
+                            // kind and the remove button share a line above the other two.
+                            Flow {
+                                id: choiceLine
+                                readonly property bool wide: width >= 520
+                                readonly property bool removable: slotsEditor.editor.canEdit
                                 width: parent.width
                                 spacing: 8
                                 DashSegmentedControl {
@@ -131,9 +136,23 @@ Column {
                                               { value: "category", label: Tr.lang.t("combos.choice.category") }]
                                     onChanged: (v) => slotsEditor.editor.setChoiceTarget(card.index, choiceRow.index, v)
                                 }
+                                Item {
+                                    visible: !choiceLine.wide
+                                    width: Math.max(0, choiceLine.width - choiceTarget.width - (choiceLine.removable ? narrowRemove.width + 16 : 8))
+                                    height: 1
+                                }
+                                DashIconButton {
+                                    id: narrowRemove
+                                    objectName: "choiceRemoveAbove" + card.index + "_" + choiceRow.index
+                                    visible: !choiceLine.wide && choiceLine.removable
+                                    icon.name: "trash-2"; label: Tr.lang.t("combos.choice.remove")
+                                    color: Theme.toneForeground(Theme.Danger)
+                                    onClicked: slotsEditor.editor.removeChoice(card.index, choiceRow.index)
+                                }
                                 DashSelect {
                                     objectName: "choiceTarget" + card.index + "_" + choiceRow.index
-                                    width: parent.width - choiceTarget.width - 112 - (choiceRemove.visible ? choiceRemove.width + 24 : 16)
+                                    width: choiceLine.wide ? choiceLine.width - choiceTarget.width - 112 - (choiceLine.removable ? choiceRemove.width + 24 : 16)
+                                                           : choiceLine.width - 112 - 8
                                     enabled: slotsEditor.editor.canEdit
                                     invalid: choiceRow.modelData.targetError.length > 0
                                     searchable: choiceRow.modelData.target === "item"
@@ -156,7 +175,8 @@ Column {
                                 }
                                 DashIconButton {
                                     id: choiceRemove
-                                    visible: slotsEditor.editor.canEdit
+                                    objectName: "choiceRemove" + card.index + "_" + choiceRow.index
+                                    visible: choiceLine.wide && choiceLine.removable
                                     icon.name: "trash-2"; label: Tr.lang.t("combos.choice.remove")
                                     color: Theme.toneForeground(Theme.Danger)
                                     onClicked: slotsEditor.editor.removeChoice(card.index, choiceRow.index)
@@ -189,7 +209,7 @@ Column {
                                 spacing: 12
                                 DashSelectField {
                                     objectName: "choiceIncluded" + card.index + "_" + choiceRow.index
-                                    width: card.width >= 520 ? 192 : parent.width
+                                    width: choiceLine.wide ? 192 : parent.width
                                     label: Tr.lang.t("combos.choice.includedSize")
                                     enabled: slotsEditor.editor.canEdit
                                     value: choiceRow.modelData.included || ""
@@ -198,9 +218,9 @@ Column {
                                 }
                                 Column {
                                     visible: (choiceRow.modelData.extras || []).length > 0
-                                    width: card.width >= 520 ? parent.width - 192 - 12 : parent.width
+                                    width: choiceLine.wide ? parent.width - 192 - 12 : parent.width
                                     spacing: 6
-                                    Text { text: Tr.lang.t("combos.choice.otherSizes"); font: Theme.smallStrong; color: Theme.textSecondary }
+                                    Text { width: parent.width; text: Tr.lang.t("combos.choice.otherSizes"); font: Theme.smallStrong; color: Theme.textSecondary }
                                     Flow {
                                         width: parent.width
                                         spacing: 8

@@ -314,8 +314,15 @@ std::optional<int64_t> scaled_decimal(std::string_view text, int places) {
   int64_t out = 0;
   for (char c : whole) out = out * 10 + (c - '0');
   for (int i = 0; i < places; ++i) out = out * 10 + (static_cast<size_t>(i) < frac.size() ? frac[static_cast<size_t>(i)] - '0' : 0);
-  if (static_cast<size_t>(places) < frac.size() && frac[static_cast<size_t>(places)] >= '5') ++out;
-  return m[1].str() == "-" ? -out : out;
+  // Half a unit goes up, towards the larger number: a positive half rounds
+  // away from zero, a negative one towards it (-0.005 is 0 piastres, not -1).
+  const bool negative = m[1].str() == "-";
+  if (static_cast<size_t>(places) < frac.size()) {
+    const char next = frac[static_cast<size_t>(places)];
+    const bool beyond_half = frac.find_first_not_of('0', static_cast<size_t>(places) + 1) != std::string::npos;
+    if (next > '5' || (next == '5' && (!negative || beyond_half))) ++out;
+  }
+  return negative ? -out : out;
 }
 
 std::optional<double> rate_of(const std::optional<std::string>& text) {

@@ -8,7 +8,7 @@ import Palvo.Inventory
 // optional; a transfer on its way returns its stock to the sender).
 DashDialog {
     id: dialog
-    objectName: "inventoryCloseTransferDialog"
+    objectName: "transfer-close"
     property var model: null
     property var transfer: ({})
     property bool declining: false
@@ -41,7 +41,7 @@ DashDialog {
         DashFormField {
             width: 472
             label: Tr.lang.t("inventory.transfers.reason") + (dialog.declining ? "" : " (" + Kit.lang.text("common.optional") + ")")
-            DashTextInput { objectName: "transfer-close-reason"; width: 472; value: dialog.reason; onEdited: (text) => dialog.reason = text }
+            DashTextInput { objectName: "transfer-close-reason"; width: 472; minLines: 2; maxLines: 4; semanticLabel: Tr.lang.t("inventory.transfers.reason"); value: dialog.reason; onEdited: (text) => dialog.reason = text }
         }
         Row {
             width: 472

@@ -89,7 +89,7 @@ DashDialog {
                         Text { width: 80; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.branchOnHand"); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
                         Text { width: 80; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.coming"); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
                         Text { width: 80; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.inWarehouse"); font: Theme.smallStrong; color: Theme.textMuted; elide: Text.ElideRight }
-                        Text { width: 96; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.sendQty"); font: Theme.smallStrong; color: Theme.textMuted }
+                        Text { width: 96; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("inventory.transfers.send"); font: Theme.smallStrong; color: Theme.textMuted }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                 }
@@ -119,17 +119,17 @@ DashDialog {
                             Column {
                                 width: table.width - 44 - 80 * 3 - 96 - 40
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.name || ""; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
                                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: rowItem.row.par || ""; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
                             }
-                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.onHand || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.coming || ""; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.available || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            DashTextInput {
+                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.onHand || ""; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.coming || ""; font: Theme.mono; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { width: 80; anchors.verticalCenter: parent.verticalCenter; horizontalAlignment: Text.AlignRight; text: rowItem.row.available || ""; font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            PoNumberInput {
                                 objectName: "replenish-qty-" + rowItem.row.id
                                 width: 96
                                 anchors.verticalCenter: parent.verticalCenter
-                                mono: true
+                                semanticLabel: Tr.lang.t("inventory.transfers.send")
                                 value: rowItem.row.quantity || ""
                                 onEdited: (text) => replenish.setQuantity(rowItem.row.id, text)
                             }

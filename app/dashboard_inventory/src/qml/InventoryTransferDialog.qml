@@ -9,7 +9,7 @@ import Palvo.Inventory
 // go out at once and, where the user acts at both ends, be received at once.
 DashDialog {
     id: dialog
-    objectName: "inventoryTransferDialog"
+    objectName: "transfer-dialog"
     maxWidth: 512
     signal created(string id)
     // A new transfer from `source` (the branch in scope, or none) to
@@ -145,7 +145,7 @@ DashDialog {
                 width: parent.width - 24
                 spacing: 8
                 Text { width: parent.width - retryStock.width - 8; anchors.verticalCenter: parent.verticalCenter; text: form.stockError; font: Theme.small; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                DashButton { id: retryStock; objectName: "transfer-stock-retry"; variant: Kit.Ghost; size: Kit.Compact; loading: form.stockRetrying; text: Kit.lang.text("common.retry"); onClicked: form.retryStock() }
+                DashButton { id: retryStock; objectName: "transfer-stock-retry"; variant: Kit.Link; size: Kit.Compact; loading: form.stockRetrying; text: Kit.lang.text("common.retry"); onClicked: form.retryStock() }
             }
         }
 

@@ -702,7 +702,10 @@ void ReplenishModel::warmDestination(const QString& branchId) {
 }
 
 void ReplenishModel::warmReview() {
-  if (attached() && !branch().empty()) prefetch(*container(), branchStockProvider, branch());
+  if (!attached()) return;
+  // The transfer dialog opens on the warehouse's stock and checks what the user may do at the destination.
+  if (!branch().empty()) prefetch(*container(), branchStockProvider, branch());
+  if (!dest_.empty()) prefetch(*container(), authzAtProvider, dest_);
 }
 
 void ReplenishModel::setTicked(const QString& ingredientId, bool ticked) {
