@@ -18,8 +18,30 @@ struct QmlHarness::Impl {
 };
 
 QmlHarness::QmlHarness() : impl_(std::make_unique<Impl>()) {}
+namespace {
+
+// Delegates of closed views wait for the engine's garbage collector with the
+// application as their parent; left there they would be destroyed after the
+// GUI application (and its font database) is gone, so they go now.
+void drop_waiting_delegates(QQmlEngine& engine) {
+  engine.collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QList<QPointer<QObject>> left;
+    for (QObject* o : app->children()) {
+      if (qobject_cast<QQuickItem*>(o)) left.append(o);
+    }
+    for (const auto& o : left) delete o.data();
+  }
+}
+
+}  // namespace
+
 QmlHarness::~QmlHarness() {
   impl_->root.reset();
+  // The waiting delegates go while the window is there: an image one of them
+  // showed must have left the image cache before the frame below.
+  drop_waiting_delegates(impl_->engine);
   // The images the page showed stay in Qt's image cache, each with the
   // texture the window's scene graph made of it. Purged while the window is
   // there and one more frame drawn, the scene graph deletes those textures;
@@ -30,18 +52,7 @@ QmlHarness::~QmlHarness() {
     (void)impl_->window->grabWindow();
   }
   impl_->window.reset();
-  // Delegates of closed views wait for the engine's garbage collector with the
-  // application as their parent; left there they would be destroyed after the
-  // GUI application (and its font database) is gone, so they go now.
-  impl_->engine.collectGarbage();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  if (QCoreApplication* app = QCoreApplication::instance()) {
-    QList<QPointer<QObject>> left;
-    for (QObject* o : app->children()) {
-      if (qobject_cast<QQuickItem*>(o)) left.append(o);
-    }
-    for (const auto& o : left) delete o.data();
-  }
+  drop_waiting_delegates(impl_->engine);
 }
 
 QQmlEngine& QmlHarness::engine() { return impl_->engine; }
