@@ -105,6 +105,37 @@ TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
   EXPECT_EQ(sheet->member().value("balanceCount").toLongLong(), 0);
 }
 
+// The reason's least length is counted in characters, so two emoji are two
+// characters (four UTF-16 units) and too short; the amount is left out so
+// nothing is sent.
+TEST(PointsAdjust, TheReasonIsCountedInCharacters) {
+  struct Case {
+    const char* reason;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", true},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", false},
+      {"  ab  ", true},
+      {"abc", false},
+      {"\xD8\xB4\xD9\x83\xD8\xB1", false},
+  };
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<PointsAdjustModel>();
+  m->start(QString::fromStdString(mock::MockSeed::customer_id(0)), "Mariam Adel", 6, true);
+  w.settle();
+  const size_t before = w.invalidations.size();
+  for (const Case& c : cases) {
+    m->setAmount("");
+    m->setReason(QString::fromUtf8(c.reason));
+    m->submit();
+    EXPECT_EQ(!m->reasonError().isEmpty(), c.refused) << c.reason;
+  }
+  w.settle();
+  EXPECT_EQ(w.invalidations.size(), before);
+}
+
 // The branch the sheet was opened for is the one booked, over the branch in scope.
 TEST(PointsAdjust, TheSheetsBranchIsBooked) {
   PeopleWorld w;

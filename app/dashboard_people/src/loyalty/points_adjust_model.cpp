@@ -159,7 +159,8 @@ void PointsAdjustModel::submit() {
                   : (mode_ == "deduct" && *amount > balance_) ? qtext("loyalty.errors.adjustOverdraw", vars())
                                                                : QString();
   const QString note = reason_.trimmed();
-  reason_error_ = note.size() < 3 ? qtext("loyalty.errors.adjustReason", vars()) : QString();
+  // Counted by characters: an emoji is one character, not two UTF-16 units.
+  reason_error_ = char_count(note) < 3 ? qtext("loyalty.errors.adjustReason", vars()) : QString();
   branch_error_ = branch_pick_.empty() ? qtext("loyalty.errors.adjustBranch", vars()) : QString();
   emit formChanged();
   if (!amount_error_.isEmpty() || !reason_error_.isEmpty() || !branch_error_.isEmpty()) return;
