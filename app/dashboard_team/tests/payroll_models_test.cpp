@@ -567,7 +567,7 @@ TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   // Every field's problem at once.
   const QVariantMap all = p.model.recordAdvance("", "", 0, "");
   EXPECT_EQ(all.size(), 3);
-  EXPECT_EQ(all.value("person").toString(), p.model.qtext("kelmo.pickPerson"));
+  EXPECT_EQ(all.value("person").toString(), p.model.qtext("staff.pickEmployee"));
   p.w.settle();
   EXPECT_EQ(p.w.db->table("salary_advances").length(), before);
   EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "1,000.50", 2, "Rent").isEmpty());
@@ -793,7 +793,7 @@ TEST(PayrollPageModel, AddingAPayLine) {
     std::map<std::string, std::string> problems;  // field -> text key
   };
   const Refused refused[] = {
-      {false, "bonus", "amount", "100", "why", "2026-10", {{"person", "kelmo.pickPerson"}}},
+      {false, "bonus", "amount", "100", "why", "2026-10", {{"person", "staff.pickEmployee"}}},
       {true, "bonus", "amount", "", "why", "2026-10", {{"amount", "kelmo.amountRequired"}}},
       {true, "deduction", "amount", "1.234", "why", "2026-10", {{"amount", "kelmo.amountTwoDecimals"}}},
       {true, "bonus", "amount", "0.00", "why", "2026-10", {{"amount", "kelmo.amountPositive"}}},
@@ -804,7 +804,7 @@ TEST(PayrollPageModel, AddingAPayLine) {
       {true, "bonus", "amount", "100", "why", "2026-1", {{"month", "kelmo.monthRequired"}}},
       {true, "bonus", "amount", "100", "why", "2026-13", {{"month", "kelmo.monthRequired"}}},
       // Every field's problem at once.
-      {false, "bonus", "percent", "", "", "", {{"person", "kelmo.pickPerson"}, {"amount", "kelmo.amountRequired"},
+      {false, "bonus", "percent", "", "", "", {{"person", "staff.pickEmployee"}, {"amount", "kelmo.amountRequired"},
                                               {"reason", "kelmo.reasonRequired"}, {"month", "kelmo.monthRequired"}}}};
   for (const auto& c : refused) {
     const QVariantMap got = p.model.addPayLine(pay_line_form(c.person ? a16 : "", c.kind, c.mode, c.amount, c.reason, c.month));

@@ -291,7 +291,7 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       view.pump();
       EXPECT_TRUE(dialog->property("visible").toBool());
       EXPECT_EQ(in_window(view, "payLineReason")->property("error").toString(), QString::fromStdString(w.container->read(wordsProvider)->text("kelmo.reasonRequired", "")));
-      EXPECT_EQ(in_window(view, "payLinePerson")->property("error").toString(), QString::fromStdString(w.container->read(wordsProvider)->text("kelmo.pickPerson", "")));
+      EXPECT_EQ(in_window(view, "payLinePerson")->property("error").toString(), QString::fromStdString(w.container->read(wordsProvider)->text("staff.pickEmployee", "")));
       EXPECT_TRUE(in_window(view, "payLinePercent")->property("error").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-percent-" + tag + ".png"));
       // A deduction is an amount only: the mode switch goes, the figure stays.

@@ -790,7 +790,7 @@ QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QVa
                                             const QVariant& installments, const QString& reason) {
   if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
   QVariantMap problems;
-  if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
+  if (employeeId.isEmpty()) problems["person"] = qtext("staff.pickEmployee");
   const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const auto count = payroll::whole_installments(installments);
@@ -851,7 +851,7 @@ QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QVaria
                                          const QString& via, const QString& givenOn, const QString& branchId) {
   if (!canLog()) return {{"form", qtext("errors.unauthorized")}};
   QVariantMap problems;
-  if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
+  if (employeeId.isEmpty()) problems["person"] = qtext("staff.pickEmployee");
   const auto typed = payroll::dialog_money(amount);
   if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string what = payroll_trimmed(purpose);
@@ -1193,7 +1193,7 @@ QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
   }
   api::NewAdjustment body;
   body.employee_id = form.value("employeeId").toString().toStdString();
-  if (body.employee_id.empty()) problems["person"] = qtext("kelmo.pickPerson");
+  if (body.employee_id.empty()) problems["person"] = qtext("staff.pickEmployee");
   // One typed figure serves both modes: pounds, or a share of the base salary.
   const std::string figure = form.value("amount").toString().toStdString();
   if (percent) {
