@@ -110,8 +110,13 @@ class FilterWalk {
     Running::wait([&] {
       popover = select->property("popover").value<QObject*>();
       if (!popover || !popover->property("opened").toBool()) return false;
+      // The row the option list's view shows now: one left over from options
+      // the page has since made again takes no press.
       auto* list = popover->property("contentItem").value<QQuickItem*>();
-      option = list ? palvo::testing::find_item(list, QStringLiteral("option%1").arg(row)) : nullptr;
+      QQuickItem* rows = list ? palvo::testing::find_item(list, QStringLiteral("optionRows")) : nullptr;
+      QQuickItem* shown = nullptr;
+      if (rows) QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, shown), Q_ARG(int, row));
+      option = shown ? palvo::testing::find_item(shown, QStringLiteral("option%1").arg(row)) : nullptr;
       return option != nullptr && option->isVisible() && option->height() > 0;
     });
     if (option == nullptr) {
