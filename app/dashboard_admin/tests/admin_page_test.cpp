@@ -1877,6 +1877,20 @@ TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   s.canvas->setView(1, -40, -40);
   s.view.pump(2);
   QQuickWindow* w = s.canvas->window();
+  ASSERT_TRUE(w);
+  // The window lays its items out, and hands them the touch moves it gathered,
+  // when it makes a frame: the test waits for the next one, however late a
+  // loaded machine makes it, before it places the fingers and after each move.
+  auto next_frame = [&] {
+    bool framed = false;
+    const QMetaObject::Connection c = QObject::connect(w, &QQuickWindow::afterAnimating, w, [&] { framed = true; });
+    w->update();
+    const bool done = palvo::testing::wait_until([&] { return framed; });
+    QObject::disconnect(c);
+    return done;
+  };
+  ASSERT_TRUE(next_frame());
+  ASSERT_TRUE(s.canvas->isVisible() && s.canvas->width() > 300 && s.canvas->height() > 250);
   // The test owns the device (Qt leaves it registered, never deleted); it goes with the test.
   const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
   QPointingDevice* touch = device.get();
@@ -1895,10 +1909,12 @@ TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   QTest::touchEvent(w, touch).press(0, at(-40), w).press(1, at(40), w);
   s.view.pump(1);
   QTest::touchEvent(w, touch).move(0, at(-41), w).move(1, at(41), w);
+  ASSERT_TRUE(next_frame());
   s.view.pump(1);
   EXPECT_TRUE(s.canvas->pinching()) << "a one-pixel spread already pinches";
   for (int step = 1; step <= 8; ++step) {
     QTest::touchEvent(w, touch).move(0, at(-40 - step * 10), w).move(1, at(40 + step * 10), w);
+    ASSERT_TRUE(next_frame());
     s.view.pump(1);
   }
   QTest::touchEvent(w, touch).release(0, at(-120), w).release(1, at(120), w);

@@ -57,9 +57,12 @@ bool lists_ready(const std::vector<ListScreenModel*>& lists) {
   return true;
 }
 
-// The unfiltered rows, once the lists have them: a list whose rows come a
-// turn after its read is given a few seconds; one that stays empty is empty.
+// The unfiltered rows, once the lists have them. First every list's first
+// answer, however long a loaded machine takes to give it: rows read before it
+// are no list's rows. Then a list whose rows come a turn after its read is
+// given a few seconds; one that stays empty is empty.
 void wait_for_rows(const std::vector<ListScreenModel*>& lists) {
+  ASSERT_TRUE(Running::wait([&] { return lists_ready(lists); })) << "a list never gave its first answer";
   palvo::testing::wait_until(
       [&] {
         if (!lists_ready(lists)) return false;
@@ -107,8 +110,13 @@ class FilterWalk {
     Running::wait([&] {
       popover = select->property("popover").value<QObject*>();
       if (!popover || !popover->property("opened").toBool()) return false;
+      // The row the option list's view shows now: one left over from options
+      // the page has since made again takes no press.
       auto* list = popover->property("contentItem").value<QQuickItem*>();
-      option = list ? palvo::testing::find_item(list, QStringLiteral("option%1").arg(row)) : nullptr;
+      QQuickItem* rows = list ? palvo::testing::find_item(list, QStringLiteral("optionRows")) : nullptr;
+      QQuickItem* shown = nullptr;
+      if (rows) QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, shown), Q_ARG(int, row));
+      option = shown ? palvo::testing::find_item(shown, QStringLiteral("option%1").arg(row)) : nullptr;
       return option != nullptr && option->isVisible() && option->height() > 0;
     });
     if (option == nullptr) {
@@ -116,13 +124,16 @@ class FilterWalk {
       return false;
     }
     click(option);
-    Running::wait([&] { return !popover->property("visible").toBool(); });
+    // A press that reached no option leaves the list open: that is a failure,
+    // not a pick the page has yet to take.
+    EXPECT_TRUE(Running::wait([&] { return !popover->property("visible").toBool(); }))
+        << where() << " the option list stayed open";
     return true;
   }
 
   void lists_on_the_page() {
     const auto lists = filtered_lists(shown_);
-    wait_for_rows(lists);
+    ASSERT_NO_FATAL_FAILURE(wait_for_rows(lists));
     for (ListScreenModel* list : lists) {
       for (const ListFilter& f : list->filter_specs()) {
         const QString name = QString::fromStdString(f.name);
@@ -148,13 +159,16 @@ class FilterWalk {
 
   void selects_on_the_page() {
     const auto lists = filtered_lists(shown_);
-    wait_for_rows(lists);
+    ASSERT_NO_FATAL_FAILURE(wait_for_rows(lists));
     for (QQuickItem* select : filter_selects(shown_)) {
       const QString name = select->objectName();
       std::vector<QVariantList> before;
       for (auto* list : lists) before.push_back(rows_of(list));
       if (!pick(select, 1)) continue;  // nothing to choose but "All"
-      ASSERT_FALSE(unset(select->property("filterValue"))) << where() << " " << name.toStdString();
+      // The choice reaches the select through the page (on some pages through
+      // the address), once the list has closed.
+      ASSERT_TRUE(Running::wait([&] { return !unset(select->property("filterValue")); }))
+          << where() << " " << name.toStdString();
       Running::wait([&] { return lists_ready(lists); });
       for (int attempt = 0; attempt < 2; ++attempt) {
         ASSERT_TRUE(pick(select, 0)) << where() << " " << name.toStdString();
