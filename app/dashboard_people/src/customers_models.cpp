@@ -517,13 +517,13 @@ void CustomersPageModel::reload() {
   if (org().empty() || !canView()) {
     first_load_ = false;
     has_more_ = false;
-    emit rowsShown();
+    emit_once_read(&CustomersPageModel::rowsShown);
     show_page({}, 0, 0);
     return;
   }
   first_load_ = last_rows_.empty();
   loading_more_ = true;
-  emit rowsShown();
+  emit_once_read(&CustomersPageModel::rowsShown);
   const CustomersKey k = key();
   if (can(cap::loyalty_read)) {
     // The balance column follows the programme: shown while it is on with a known mode.
@@ -533,18 +533,18 @@ void CustomersPageModel::reload() {
       if (v.value->enabled) mode = loyalty_mode_of(*v.value);
       if (mode == mode_) return;
       mode_ = mode;
-      emit balanceShownChanged();
+      emit_once_read(&CustomersPageModel::balanceShownChanged);
       if (customers_) show_customers();
     });
   } else if (mode_) {
     mode_.reset();
-    emit balanceShownChanged();
+    emit_once_read(&CustomersPageModel::balanceShownChanged);
   }
   watch(customersListProvider, k, [this, k](const AsyncValue<std::vector<api::Customer>>& v) {
     loading_more_ = v.is_loading();
     if (!v.has_value()) {
       first_load_ = last_rows_.empty() && !v.has_error();
-      emit rowsShown();
+      emit_once_read(&CustomersPageModel::rowsShown);
       return;
     }
     customers_ = *v.value;
@@ -583,7 +583,7 @@ void CustomersPageModel::show_customers() {
   const auto n = static_cast<int64_t>(rows.size());
   first_load_ = false;
   last_rows_ = rows;
-  emit rowsShown();
+  emit_once_read(&CustomersPageModel::rowsShown);
   show_page(std::move(rows), n, 1);
 }
 
@@ -754,7 +754,7 @@ void CustomerSheetModel::reload() {
     follow(customerAddressesProvider, id_, [this](const AsyncValue<std::vector<api::CustomerAddress>>& v) {
       if (!v.has_value()) {
         addresses_error_ = v.has_error() && !addresses_loaded_ ? error_text(v.error) : QString();
-        emit addressesChanged();
+        emit_once_read(&CustomerSheetModel::addressesChanged);
         return;
       }
       const DashFormat& format = container()->read(formatProvider);
@@ -778,7 +778,7 @@ void CustomerSheetModel::reload() {
       addresses_ = out;
       addresses_loaded_ = true;
       addresses_error_.clear();
-      emit addressesChanged();
+      emit_once_read(&CustomerSheetModel::addressesChanged);
     });
   }
   watch_bookings();
@@ -796,13 +796,13 @@ void CustomerSheetModel::watch_member() {
   const bool wanted = canSeeMembers() && (!canView() || customer_.value("member").toBool());
   if (wanted != member_wanted_) {
     member_wanted_ = wanted;
-    emit memberChanged();
+    emit_once_read(&CustomerSheetModel::memberChanged);
   }
   if (!wanted) return;
   auto on_member = [this](const AsyncValue<api::MemberDetail>& v) {
     if (!v.has_value()) {
       member_error_ = v.has_error() && !v.is_loading() && member_.isEmpty() ? error_text(v.error) : QString();
-      emit memberChanged();
+      emit_once_read(&CustomerSheetModel::memberChanged);
       return;
     }
     show_member(*v.value);
@@ -883,7 +883,7 @@ std::string CustomerSheetModel::unit_word(bool visits, int64_t count) const {
 void CustomerSheetModel::watch_bookings() {
   const CustomerBookingsKey k{id_, bookings_limit_};
   bookings_loading_ = true;
-  emit bookingsChanged();
+  emit_once_read(&CustomerSheetModel::bookingsChanged);
   auto branches = std::make_shared<std::map<std::string, std::string>>();
   follow(branchesProvider, std::string(), [branches](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (!v.has_value() || !v.value->has_value()) return;
@@ -898,7 +898,7 @@ void CustomerSheetModel::watch_bookings() {
         bookings_.clear();
         more_bookings_ = false;
       }
-      emit bookingsChanged();
+      emit_once_read(&CustomerSheetModel::bookingsChanged);
       return;
     }
     const DashFormat& format = container()->read(formatProvider);
@@ -926,7 +926,7 @@ void CustomerSheetModel::watch_bookings() {
     bookings_ = out;
     bookings_loaded_ = true;
     bookings_error_.clear();
-    emit bookingsChanged();
+    emit_once_read(&CustomerSheetModel::bookingsChanged);
   });
 }
 
@@ -983,7 +983,7 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
                                   {"total", q(format.fmt_money(static_cast<double>(o.total_amount)))},
                                   {"date", q(format.fmt_date_time(LooseValue(o.created_at)))}});
   }
-  emit customerChanged();
+  emit_once_read(&CustomerSheetModel::customerChanged);
 }
 
 namespace {
@@ -1077,7 +1077,7 @@ void CustomerDialogModel::apply(const api::CustomerDetail& d) {
   name_ = QString::fromStdString(d.customer.name);
   phone_ = QString::fromStdString(d.customer.phone.value_or(""));
   notes_ = QString::fromStdString(d.customer.notes.value_or(""));
-  emit fieldsChanged();
+  emit_once_read(&CustomerDialogModel::fieldsChanged);
 }
 
 void CustomerDialogModel::submit() {

@@ -72,7 +72,7 @@ QString BasesPageModel::state() const {
 void BasesPageModel::reload() {
   bases_.reset();
   failed_ = false;
-  emit rowsChanged();
+  emit_once_read(&BasesPageModel::rowsChanged);
   if (org().empty()) return;
   // The editor opens with the ingredients.
   follow(ingredientCatalogProvider, org(), [](const AsyncValue<std::vector<api::OrgIngredient>>&) {});
@@ -105,7 +105,7 @@ void BasesPageModel::rebuild() {
                                                    qtext("modeling.bases.lineCount", lines)}});
     }
   }
-  emit rowsChanged();
+  emit_once_read(&BasesPageModel::rowsChanged);
 }
 
 QString BasesPageModel::nameOf(const QString& id) const {
@@ -147,7 +147,7 @@ void BaseEditorModel::reload() {
       ingredients_ = *v.value;
       ingredients_by_id_ = ingredients_by_id(ingredients_);
       ingredient_options_ = ingredient_options(ingredients_, [this](const std::string& u) { return unit_text(u); });
-      emit draftChanged();
+      emit_once_read(&BaseEditorModel::draftChanged);
     });
   }
   if (base_id_.empty()) return;
@@ -166,7 +166,7 @@ void BaseEditorModel::reload() {
   follow(baseUsageProvider, base_id_, [this](const AsyncValue<api::RecipeBaseUsage>& v) {
     if (!v.has_value()) return;
     usage_ = *v.value;
-    emit draftChanged();
+    emit_once_read(&BaseEditorModel::draftChanged);
   });
 }
 
@@ -182,7 +182,7 @@ void BaseEditorModel::seed() {
   }
   blocks_ = to_label_blocks(lines, {}, text("modeling.grid.allSizes"));
   pristine_ = base_lines_sig(from_label_blocks(blocks_));
-  emit draftChanged();
+  emit_once_read(&BaseEditorModel::draftChanged);
 }
 
 void BaseEditorModel::touch() {

@@ -81,7 +81,7 @@ QString PackagingPageModel::state() const {
 void PackagingPageModel::reload() {
   rules_.reset();
   failed_ = false;
-  emit rowsChanged();
+  emit_once_read(&PackagingPageModel::rowsChanged);
   if (org().empty()) return;
   follow(ingredientCatalogProvider, org(), [](const AsyncValue<std::vector<api::OrgIngredient>>&) {});
   follow(packagingItemOptionsProvider, org(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
@@ -130,7 +130,7 @@ void PackagingPageModel::rebuild() {
                                   {"subtitle", pq(packaging_rule_line(match_all, rightToLeft(), r, item, category))}});
     }
   }
-  emit rowsChanged();
+  emit_once_read(&PackagingPageModel::rowsChanged);
 }
 
 QString PackagingPageModel::appliedText() const {
@@ -194,19 +194,19 @@ void RuleEditorModel::reload() {
     if (!v.has_value()) return;
     ingredients_by_id_ = ingredients_by_id(*v.value);
     ingredient_options_ = ingredient_options(*v.value, [this](const std::string& u) { return unit_text(u); });
-    emit draftChanged();
+    emit_once_read(&RuleEditorModel::draftChanged);
   });
   follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     if (!v.has_value()) return;
     category_options_ = {QVariantMap{{"value", QString()}, {"label", qtext("modeling.packaging.any")}}};
     for (const auto& c : *v.value) category_options_.push_back(QVariantMap{{"value", pq(c.id)}, {"label", pq(category_label(c, lang()))}});
-    emit readsChanged();
+    emit_once_read(&RuleEditorModel::readsChanged);
   });
   follow(packagingItemOptionsProvider, org(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
     if (!v.has_value()) return;
     item_options_ = {QVariantMap{{"value", QString()}, {"label", qtext("modeling.packaging.any")}}};
     for (const auto& i : v.value->data) item_options_.push_back(QVariantMap{{"value", pq(i.id)}, {"label", pq(i.name)}});
-    emit readsChanged();
+    emit_once_read(&RuleEditorModel::readsChanged);
   });
   if (rule_id_.empty()) return;
   // A fresher copy of the rule re-seeds the editor until the user changes something.
@@ -234,7 +234,7 @@ void RuleEditorModel::seed() {
     }
   }
   blocks_ = {block};
-  emit draftChanged();
+  emit_once_read(&RuleEditorModel::draftChanged);
 }
 
 void RuleEditorModel::edit() {

@@ -423,8 +423,8 @@ void GroupEditorModel::reload() {
     ingredients_ = *v.value;
     ingredients_by_id_ = ingredients_by_id(*ingredients_);
     ingredient_options_ = ingredient_options(*ingredients_, [this](const std::string& u) { return unit_text(u); });
-    emit readsChanged();
-    emit draftChanged();
+    emit_once_read(&GroupEditorModel::readsChanged);
+    emit_once_read(&GroupEditorModel::draftChanged);
   });
   follow(ingredientCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
     if (v.has_value()) {
@@ -434,7 +434,7 @@ void GroupEditorModel::reload() {
     } else if (v.has_error() && !categories_) {
       categories_failed_ = true;  // seeding goes on without a category
     }
-    emit readsChanged();
+    emit_once_read(&GroupEditorModel::readsChanged);
     seed();
   });
   if (!editing()) return;
@@ -442,7 +442,7 @@ void GroupEditorModel::reload() {
     if (!v.has_value()) return;
     used_on_ = v.value->size();
     follow_item_sizes(*v.value);
-    emit readsChanged();
+    emit_once_read(&GroupEditorModel::readsChanged);
   });
 }
 
@@ -456,8 +456,8 @@ void GroupEditorModel::follow_item_sizes(const std::vector<api::GroupUsageItem>&
       std::vector<std::string> labels;
       for (const auto& s : v.value->sizes) labels.push_back(s.label);
       item_labels_[id] = labels;
-      emit readsChanged();
-      emit draftChanged();
+      emit_once_read(&GroupEditorModel::readsChanged);
+      emit_once_read(&GroupEditorModel::draftChanged);
     });
   }
 }
@@ -478,13 +478,13 @@ void GroupEditorModel::seed() {
       // Gone from both lists with nothing seeded: say so rather than wait.
       if (!draft_ && !missing_) {
         missing_ = true;
-        emit draftChanged();
+        emit_once_read(&GroupEditorModel::draftChanged);
       }
       return;
     }
     if (missing_) {
       missing_ = false;
-      emit draftChanged();
+      emit_once_read(&GroupEditorModel::draftChanged);
     }
   }
   const std::string sig = group ? json::write(group->to_json()) : std::string("new");
@@ -497,7 +497,7 @@ void GroupEditorModel::seed() {
   baseline_ = std::make_shared<GroupSaveBaseline>(GroupSaveBaseline::seeded(group, draft_));
   seeded_sig_ = sig;
   recheck();
-  emit draftChanged();
+  emit_once_read(&GroupEditorModel::draftChanged);
 }
 
 void GroupEditorModel::retry() {

@@ -84,7 +84,7 @@ void GroupUsageModel::reload() {
            for (const auto& g : *v.value) {
              if (g.id == group_id_) group_ = g;
            }
-           emit rowsChanged();
+           emit_once_read(&GroupUsageModel::rowsChanged);
          });
   // The marks start from the service's state, and again whenever it reloads.
   follow(groupUsageProvider, group_id_, [this](const AsyncValue<std::vector<api::GroupUsageItem>>& v) {
@@ -92,7 +92,7 @@ void GroupUsageModel::reload() {
     usage_ = *v.value;
     selected_.clear();
     for (const auto& u : *usage_) selected_.push_back(u.item_id);
-    emit rowsChanged();
+    emit_once_read(&GroupUsageModel::rowsChanged);
   });
   follow(groupOrgItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
     items_retrying_ = v.is_loading() && items_failed_;
@@ -103,7 +103,7 @@ void GroupUsageModel::reload() {
       items_failed_ = true;
       items_error_ = error_text(v.error);
     }
-    emit rowsChanged();
+    emit_once_read(&GroupUsageModel::rowsChanged);
   });
 }
 

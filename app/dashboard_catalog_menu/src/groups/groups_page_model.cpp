@@ -76,7 +76,7 @@ void GroupsPageModel::rebuild() {
         {"last", i + 1 == list.size()}};
     rows_.push_back(row);
   }
-  emit rowsChanged();
+  emit_once_read(&GroupsPageModel::rowsChanged);
 }
 
 QString GroupsPageModel::shownNameOf(const QString& id) const {

@@ -62,7 +62,7 @@ void AddonDialogModel::take(const api::AddonItem& a) {
   name_ = BilingualName::of(a.name, &a.name_translations);
   price_text_ = egp_text(a.default_price);
   active_ = a.is_active;
-  emit formChanged();
+  emit_once_read(&AddonDialogModel::formChanged);
 }
 
 void AddonDialogModel::start_from(const api::AddonItem& a) {
@@ -95,8 +95,8 @@ void AddonDialogModel::reload() {
              o["label"] = QString::fromStdString(translated_name(g.name, &g.name_translations, lang()));
              group_options_.push_back(o);
            }
-           emit groupsChanged();
-           emit formChanged();  // the group of an existing add-on may be known now
+           emit_once_read(&AddonDialogModel::groupsChanged);
+           emit_once_read(&AddonDialogModel::formChanged);  // the group of an existing add-on may be known now
          });
   if (!editing()) return;
   // Until the user edits, the fields follow the refreshed list.

@@ -28,7 +28,7 @@ void AddonRecipeDialogModel::reload() {
         if (a.id != addon_id_) continue;
         addon_name_ = translated_name(a.name, &a.name_translations, lang());
         price_ = a.default_price;
-        emit addonChanged();
+        emit_once_read(&AddonRecipeDialogModel::addonChanged);
       }
     });
   }
@@ -41,7 +41,7 @@ void AddonRecipeDialogModel::reload() {
       }
       initial_rows_ = RecipeBuilderModel::lines_to_variant(lines);
     }
-    emit linesChanged();
+    emit_once_read(&AddonRecipeDialogModel::linesChanged);
   });
 }
 

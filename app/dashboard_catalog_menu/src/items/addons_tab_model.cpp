@@ -125,7 +125,7 @@ void AddonsTabModel::rebuild_rows() {
     rows.push_back(std::move(m));
   }
   show_page(std::move(rows), static_cast<int64_t>(addons_.size()), p.count);
-  emit rowsChanged();
+  emit_once_read(&AddonsTabModel::rowsChanged);
 }
 
 const api::AddonItem* AddonsTabModel::addon_by_id(const std::string& id) const {

@@ -27,7 +27,7 @@ void CategoryDialogModel::setActive(bool v) {
 void CategoryDialogModel::take(const api::Category& c) {
   name_ = BilingualName::of(c.name, &c.name_translations);
   active_ = c.is_active;
-  emit formChanged();
+  emit_once_read(&CategoryDialogModel::formChanged);
 }
 
 void CategoryDialogModel::start_from(const api::Category& c) {

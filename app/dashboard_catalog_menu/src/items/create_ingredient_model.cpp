@@ -82,7 +82,7 @@ void CreateIngredientModel::reload() {
     categories_retrying_ = v.retrying || (categories_failed_ && v.is_loading());
     categories_error_ = categories_failed_ ? error_text(v.error) : QString();
     if (v.has_value()) categories_ = *v.value;
-    emit formChanged();
+    emit_once_read(&CreateIngredientModel::formChanged);
   });
 }
 

@@ -197,9 +197,9 @@ void ItemDialogModel::seed_from(const api::MenuItemFull& full) {
     selected_ = full.allowed_addon_ids;
     seeded_addon_key_ = selection_key();
   }
-  emit itemChanged();
-  emit formChanged();
-  emit addonsChanged();
+  emit_once_read(&ItemDialogModel::itemChanged);
+  emit_once_read(&ItemDialogModel::formChanged);
+  emit_once_read(&ItemDialogModel::addonsChanged);
 }
 
 void ItemDialogModel::reload() {
@@ -214,11 +214,11 @@ void ItemDialogModel::reload() {
   follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     categories_ = v.value.value_or(std::vector<api::Category>{});
     category_options_ = category_options_of(categories_, lang());
-    emit categoriesChanged();
+    emit_once_read(&ItemDialogModel::categoriesChanged);
   });
   follow(addonItemsProvider, org(), [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
     addons_ = v.value.value_or(std::vector<api::AddonItem>{});
-    emit addonsChanged();
+    emit_once_read(&ItemDialogModel::addonsChanged);
   });
   follow(modifierGroupsProvider, GroupListKey{.org_id = org()}, [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
     groups_ = v.value;
@@ -226,7 +226,7 @@ void ItemDialogModel::reload() {
     // Once any list has come, a later failure keeps it and offers no retry.
     if (v.value) groups_failed_ = false;
     else if (v.error) groups_failed_ = true;
-    emit addonsChanged();
+    emit_once_read(&ItemDialogModel::addonsChanged);
   });
 }
 

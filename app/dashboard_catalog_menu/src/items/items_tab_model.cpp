@@ -67,7 +67,7 @@ void ItemsTabModel::reload() {
     category_ids_ = std::move(ids);
     categories_ = *v.value;
     category_options_ = category_options_of(categories_, lang());
-    emit categoriesChanged();
+    emit_once_read(&ItemsTabModel::categoriesChanged);
     // A filter on a category that was deleted is dropped; the list starts again.
     const auto category = filter_value("category");
     if (!same_list && category && std::none_of(categories_.begin(), categories_.end(),
@@ -322,7 +322,7 @@ void ItemsTabModel::rebuild_rows() {
     }
   }
   show_page(std::move(rows), shown_ ? shown_->total : 0, shown_ ? shown_->total_pages : 0);
-  emit rowsChanged();
+  emit_once_read(&ItemsTabModel::rowsChanged);
 }
 
 const api::MenuItemWithCosts* ItemsTabModel::row_by_id(const std::string& id) const {

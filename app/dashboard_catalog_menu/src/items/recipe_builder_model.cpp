@@ -114,7 +114,7 @@ void RecipeBuilderModel::reload() {
     if (v.has_value()) {
       set_ingredients(*v.value);
     } else {
-      emit catalogChanged();
+      emit_once_read(&RecipeBuilderModel::catalogChanged);
     }
   });
 }
@@ -127,8 +127,8 @@ void RecipeBuilderModel::set_ingredients(std::vector<api::OrgIngredient> ingredi
     const std::string shown = text(key);
     return QString::fromStdString(shown.empty() || shown == key ? unit : shown);
   });
-  emit catalogChanged();
-  emit rowsChanged();
+  emit_once_read(&RecipeBuilderModel::catalogChanged);
+  emit_once_read(&RecipeBuilderModel::rowsChanged);
 }
 
 void RecipeBuilderModel::retryCatalog() {

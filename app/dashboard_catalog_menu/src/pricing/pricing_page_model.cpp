@@ -197,7 +197,7 @@ void PricingPageModel::reload() {
     }
     if (name == branch_name_) return;
     branch_name_ = name;
-    emit rowsChanged();
+    emit_once_read(&PricingPageModel::rowsChanged);
   });
   if (tab_ == "items") {
     watch(menuCatalogProvider, items_query(items_page_), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
@@ -347,7 +347,7 @@ void PricingPageModel::rebuild() {
                                   {"cells", cells}});
     }
   }
-  emit rowsChanged();
+  emit_once_read(&PricingPageModel::rowsChanged);
 }
 
 std::optional<PricingPageModel::Located> PricingPageModel::locate(const std::string& key) const {
@@ -398,7 +398,7 @@ void PricingPageModel::clear(const QString& key) {
   drafts_.insert_or_assign(key.toStdString(), CellDraft{r.parent_available, ""});
   cleared_.insert(key.toStdString());
   failed_.erase(key.toStdString());
-  emit draftsChanged();
+  emit_once_read(&PricingPageModel::draftsChanged);
   rebuild();
 }
 

@@ -58,7 +58,7 @@ FutureProvider<api::Org> menuOrgProvider("menuOrgProvider", [](Ref& ref) {
 
 void PriceTaxHintModel::reload() {
   text_.clear();
-  emit textChanged();
+  emit_once_read(&PriceTaxHintModel::textChanged);
   if (org().empty()) return;
   // A failed read shows nothing: the hint is a courtesy, not a figure.
   follow(menuOrgProvider, org(), [this](const AsyncValue<api::Org>& v) {
@@ -69,7 +69,7 @@ void PriceTaxHintModel::reload() {
     } catch (const std::exception&) {
       text_.clear();
     }
-    emit textChanged();
+    emit_once_read(&PriceTaxHintModel::textChanged);
   });
 }
 

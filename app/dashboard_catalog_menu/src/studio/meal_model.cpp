@@ -208,7 +208,7 @@ void StudioMealModel::reload() {
     follow(studioCombosProvider, org(), [this](const AsyncValue<api::PaginatedCombos>& v) {
       if (!v.has_value()) return;
       combos_ = v.value->data;
-      emit mealChanged();
+      emit_once_read(&StudioMealModel::mealChanged);
     });
     follow(studioMenuOptionsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItemFull>>& v) {
       if (!v.has_value()) return;
@@ -258,7 +258,7 @@ void StudioMealModel::recompute() {
       });
     }
   }
-  emit mealChanged();
+  emit_once_read(&StudioMealModel::mealChanged);
 }
 
 QString StudioMealModel::mode() const {

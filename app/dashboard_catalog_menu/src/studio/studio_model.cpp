@@ -149,8 +149,8 @@ void StudioModel::reload() {
       record_ = *v.value;
       load_failed_ = false;
       seed(*record_, fresh);
-      emit loadChanged();
-      emit linkChanged();
+      emit_once_read(&StudioModel::loadChanged);
+      emit_once_read(&StudioModel::linkChanged);
       const bool linked = record_->recipe_source_item_id || !record_->linked_copy_ids.value_or(std::vector<std::string>{}).empty();
       if (linked && !following_link_) {
         following_link_ = true;
@@ -163,12 +163,12 @@ void StudioModel::reload() {
             follow(menuItemFullProvider, id, [this, id](const AsyncValue<api::MenuItemFull>& item) {
               if (!item.has_value()) return;
               copy_names_[id] = item.value->name;
-              emit linkChanged();
+              emit_once_read(&StudioModel::linkChanged);
             });
           }
-          emit linkChanged();
+          emit_once_read(&StudioModel::linkChanged);
           // The grid's followed-item tags carry the name.
-          emit draftChanged();
+          emit_once_read(&StudioModel::draftChanged);
         });
       }
       if (!scrolled_) {
@@ -180,7 +180,7 @@ void StudioModel::reload() {
     } else if (v.has_error() && !record_) {
       load_failed_ = true;
       load_error_ = error_text(v.error);
-      emit loadChanged();
+      emit_once_read(&StudioModel::loadChanged);
     }
   });
   follow(stepPresetsProvider, org(), [this](const AsyncValue<std::vector<api::RecipeStepPreset>>& v) {
@@ -191,18 +191,18 @@ void StudioModel::reload() {
     presets_error_ = failed ? error_text(v.error) : QString();
     presets_state_ = v.has_value() ? "ready" : failed ? "failed" : "loading";
     if (!v.has_value()) {
-      emit presetsChanged();
-      emit draftChanged();
+      emit_once_read(&StudioModel::presetsChanged);
+      emit_once_read(&StudioModel::draftChanged);
       return;
     }
     presets_ = *v.value;
-    emit presetsChanged();
+    emit_once_read(&StudioModel::presetsChanged);
     preset_options_.clear();
     for (const auto& p : presets_) {
       preset_options_.push_back(QVariantMap{{"value", q(p.slug)},
                                             {"label", q(lang() == "ar" && !p.name_ar.empty() ? p.name_ar : p.name)}});
     }
-    emit readsChanged();
+    emit_once_read(&StudioModel::readsChanged);
     if (record_ && seeded_id_) seed(*record_, false);
   });
   if (org().empty()) return;
@@ -211,23 +211,23 @@ void StudioModel::reload() {
     ingredients_ = *v.value;
     ingredients_by_id_ = ingredients_by_id(ingredients_);
     ingredient_options_ = ingredient_options(ingredients_, [this](const std::string& u) { return unit_text(u); });
-    emit readsChanged();
-    emit draftChanged();
+    emit_once_read(&StudioModel::readsChanged);
+    emit_once_read(&StudioModel::draftChanged);
   });
   follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     if (!v.has_value()) return;
     category_options_ = category_options_of(*v.value, lang());
-    emit readsChanged();
+    emit_once_read(&StudioModel::readsChanged);
   });
   follow(recipeBasesProvider, org(), [this](const AsyncValue<std::vector<api::RecipeBaseOut>>& v) {
     if (!v.has_value()) return;
     bases_ = *v.value;
-    emit readsChanged();
+    emit_once_read(&StudioModel::readsChanged);
   });
   follow(modifierGroupsProvider, GroupListKey{.org_id = org()}, [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
     if (!v.has_value()) return;
     groups_ = *v.value;
-    emit draftChanged();
+    emit_once_read(&StudioModel::draftChanged);
   });
 }
 
@@ -261,7 +261,7 @@ void StudioModel::seed(const api::StudioAggregate& record, bool fresh) {
     pristine_.options = options_sig(options_);
   }
   seeded_id_ = record.id;
-  emit draftChanged();
+  emit_once_read(&StudioModel::draftChanged);
 }
 
 void StudioModel::seed_image(bool replace) {
@@ -1495,7 +1495,7 @@ void StudioModel::previewQuantity(int quantity) {
 }
 
 void StudioModel::schedule_preview() {
-  emit previewChanged();
+  emit_once_read(&StudioModel::previewChanged);
   preview_timer_.cancel();
   if (!attached() || !record_ || !canReadMenu()) return;
   // The first request of an item goes out at once; later changes wait for a pause.

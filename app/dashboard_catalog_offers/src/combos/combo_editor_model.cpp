@@ -290,13 +290,13 @@ void ComboEditorModel::reload() {
     if (!v.has_value() || v.is_loading()) return;
     image_url_ = v.value->image_url.value_or("");
     if (edited() || image_) {
-      emit draftChanged();
+      emit_once_read(&ComboEditorModel::draftChanged);
       return;
     }
     draft_ = ComboDraft::from_wire(*v.value);
     base_ = draft_;
     seed_ = draft_.fingerprint();
-    emit draftChanged();
+    emit_once_read(&ComboEditorModel::draftChanged);
     follow_economics();
   });
 }
@@ -312,11 +312,11 @@ void ComboEditorModel::follow_economics() {
   econ_warnings_.clear();
   if (key.empty()) {
     econ_state_ = "needsInput";
-    emit economicsChanged();
+    emit_once_read(&ComboEditorModel::economicsChanged);
     return;
   }
   econ_state_ = "loading";
-  emit economicsChanged();
+  emit_once_read(&ComboEditorModel::economicsChanged);
   econ_sub_ = container()->listen(
       comboEconomicsProvider, key,
       [this](const AsyncValue<api::ComboEconomics>& v) {
@@ -325,7 +325,7 @@ void ComboEditorModel::follow_economics() {
         } else if (v.has_error()) {
           econ_state_ = "failed";
           econ_error_ = error_text(v.error);
-          emit economicsChanged();
+          emit_once_read(&ComboEditorModel::economicsChanged);
         }
       },
       true);

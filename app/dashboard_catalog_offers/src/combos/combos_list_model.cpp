@@ -58,7 +58,7 @@ CombosQuery CombosListModel::query() const {
 
 void CombosListModel::reload() {
   category_options_ = {QVariantMap{{"value", QString()}, {"label", qtext("combos.allCategories")}}};
-  emit optionsChanged();
+  emit_once_read(&CombosListModel::optionsChanged);
   if (org().empty()) {
     show_page({}, 0, 0);
     return;
@@ -73,7 +73,7 @@ void CombosListModel::reload() {
       options.push_back(QVariantMap{{"value", QString::fromStdString(c.id)}, {"label", QString::fromStdString(name)}});
     }
     category_options_ = options;
-    emit optionsChanged();
+    emit_once_read(&CombosListModel::optionsChanged);
     // A remembered category that has since gone is dropped (back to the first page).
     if (const auto chosen = filter_value("category"); chosen && !category_names_.count(*chosen)) drop_filter("category");
   });

@@ -183,7 +183,7 @@ QString DealDialogModel::rulePreview() const {
 void DealDialogModel::fill(const api::DealRule* deal) {
   v_ = deal ? DealDraft::from_wire(*deal) : DealDraft::empty();
   initial_branches_ = v_.branches;
-  emit formChanged();
+  emit_once_read(&DealDialogModel::formChanged);
 }
 
 void DealDialogModel::rebuild_options() {
@@ -200,8 +200,8 @@ void DealDialogModel::rebuild_options() {
         {"hint", first ? q(format.fmt_money(static_cast<double>(first->price))) : QStringLiteral("—")},
         {"description", q(i.category_id ? menu_.category_name(*i.category_id).value_or("") : std::string())}});
   }
-  emit optionsChanged();
-  emit formChanged();
+  emit_once_read(&DealDialogModel::optionsChanged);
+  emit_once_read(&DealDialogModel::formChanged);
 }
 
 void DealDialogModel::reload() {
@@ -219,7 +219,7 @@ void DealDialogModel::reload() {
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (!v.has_value() || !*v.value) return;
     branch_list_ = **v.value;
-    emit formChanged();
+    emit_once_read(&DealDialogModel::formChanged);
   });
   // A newer stored copy of the deal replaces the form, typed changes included.
   follow(dealsProvider, std::string(), [this](const AsyncValue<std::vector<api::DealRule>>& v) {

@@ -95,7 +95,7 @@ void DealsPageModel::reload() {
     deals_ = std::move(sorted);
     if (!loaded_) {
       loaded_ = true;
-      emit loadedChanged();
+      emit_once_read(&DealsPageModel::loadedChanged);
     }
     if (changed && page() != 0) {
       setPage(0);
@@ -129,7 +129,7 @@ void DealsPageModel::sync_edit() {
   }
   if (next == editing_) return;
   editing_ = next;
-  emit editingChanged();
+  emit_once_read(&DealsPageModel::editingChanged);
 }
 
 void DealsPageModel::setEdit(const QString& value) {

@@ -67,7 +67,7 @@ void DiscountsPageModel::take(const std::vector<api::Discount>& list) {
   last_text_ = text;
   list_ = list;
   loaded_ = !org().empty();
-  emit countsChanged();
+  emit_once_read(&DiscountsPageModel::countsChanged);
   if (changed && page() != 0) {
     setPage(0);  // rebuilds through query_changed()
   } else {
@@ -273,7 +273,7 @@ void DiscountDialogModel::fill(const api::Discount* d) {
   dtype_ = d && d->dtype == "fixed" ? "fixed" : "percentage";
   value_ = discount_value_text(d);
   active_ = d ? d->is_active : true;
-  emit formChanged();
+  emit_once_read(&DiscountDialogModel::formChanged);
 }
 
 void DiscountDialogModel::reload() {

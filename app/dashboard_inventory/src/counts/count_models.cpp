@@ -89,7 +89,7 @@ void StocktakesModel::reload() {
       for (const auto& c : *v.value) {
         if (c.ingredient_count > 0) categories_.push_back(QVariantMap{{"value", cq(c.id)}, {"label", cq(c.name)}});
       }
-      emit rowsChanged();
+      emit_once_read(&StocktakesModel::rowsChanged);
     });
   }
 }
@@ -162,7 +162,7 @@ void StocktakesModel::rebuild() {
     }
   }
   rows_.setRows(std::move(out));
-  emit rowsChanged();
+  emit_once_read(&StocktakesModel::rowsChanged);
 }
 
 bool StocktakesModel::firstRun() const {
@@ -226,8 +226,8 @@ void StartCountModel::reload() {
   categories_.clear();
   catalog_.clear();
   refresh_picks();
-  emit listsChanged();
-  emit formChanged();
+  emit_once_read(&StartCountModel::listsChanged);
+  emit_once_read(&StartCountModel::formChanged);
   if (org().empty()) return;
   follow(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
     if (!v.has_value()) return;
@@ -235,13 +235,13 @@ void StartCountModel::reload() {
     for (const auto& c : *v.value)
       categories_.push_back(
           QVariantMap{{"value", cq(c.id)}, {"label", cq(c.name + " (" + std::to_string(c.ingredient_count) + ")")}});
-    emit listsChanged();
+    emit_once_read(&StartCountModel::listsChanged);
   });
   follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
     if (!v.has_value()) return;
     catalog_ = *v.value;
     refresh_picks();
-    emit formChanged();
+    emit_once_read(&StartCountModel::formChanged);
   });
 }
 
@@ -392,7 +392,7 @@ void CountEditorModel::reload() {
           for (const char* known : {"all", "uncounted", "counted", "flagged", "invalid"})
             if (f == known) filter_ = f;
           rebuild();
-          emit viewChanged();
+          emit_once_read(&CountEditorModel::viewChanged);
         });
     try {
       remembered_->init(*container());
@@ -480,7 +480,7 @@ void CountEditorModel::take(const api::StocktakeFull& s) {
     if (std::none_of(cats.begin(), cats.end(), [&](const auto& c) { return c.first == category_; })) {
       category_.clear();
       remember();
-      emit viewChanged();
+      emit_once_read(&CountEditorModel::viewChanged);
     }
   }
   rebuild();
@@ -512,7 +512,7 @@ void CountEditorModel::refresh_addable() {
       addable_.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
     }
   }
-  emit addableChanged();
+  emit_once_read(&CountEditorModel::addableChanged);
 }
 
 void CountEditorModel::addItem(const QString& ingredientId) {
@@ -838,7 +838,7 @@ void CountEditorModel::rebuild() {
     out.push_back(row_of(l));
   }
   rows_.setRows(std::move(out));
-  emit countsChanged();
+  emit_once_read(&CountEditorModel::countsChanged);
 }
 
 int CountEditorModel::countedCount() const {
@@ -931,7 +931,7 @@ void VarianceModel::reload() {
                      {"negative", r.variance_value.value_or(0) < 0}});
     }
     rows_.setRows(std::move(out));
-    emit reportChanged();
+    emit_once_read(&VarianceModel::reportChanged);
   });
 }
 

@@ -101,22 +101,22 @@ void IngredientDialogModel::reload() {
     for (const auto& c : *v.value) categories_.push_back(QVariantMap{{"value", dq(c.id)}, {"label", dq(c.name)}});
     categories_.push_back(QVariantMap{
         {"value", kNewCategory}, {"label", qtext("inventory.catalog.newCategory")}, {"icon", "plus"}});
-    emit listsChanged();
-    emit formChanged();
+    emit_once_read(&IngredientDialogModel::listsChanged);
+    emit_once_read(&IngredientDialogModel::formChanged);
   });
   follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
     if (!v.has_value()) return;
     suppliers_.clear();
     for (const auto& sp : *v.value)
       if (sp.is_active) suppliers_.push_back(QVariantMap{{"value", dq(sp.id)}, {"label", dq(sp.name)}});
-    emit listsChanged();
+    emit_once_read(&IngredientDialogModel::listsChanged);
   });
   // A new ingredient may take reorder levels at each active branch.
   follow(activeBranchesProvider, std::string(), [this](const std::optional<std::vector<BranchRecord>>& list) {
     branches_.clear();
     for (const auto& b : list.value_or(std::vector<BranchRecord>{}))
       if (b.is_active) branches_.emplace_back(b.id, b.name);
-    emit formChanged();
+    emit_once_read(&IngredientDialogModel::formChanged);
   });
   if (wanted_id_.empty()) return;
   watch(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
@@ -139,7 +139,7 @@ void IngredientDialogModel::seed(const std::optional<api::OrgIngredient>& item) 
   yield_ = item ? text_of_number(item->yield_pct) : "";
   density_ = item ? text_of_number(item->density_g_per_ml) : "";
   description_ = item ? item->description.value_or("") : "";
-  emit formChanged();
+  emit_once_read(&IngredientDialogModel::formChanged);
 }
 
 void IngredientDialogModel::edit(std::string& field, const QString& v) {

@@ -198,7 +198,7 @@ void PurchasingModel::reload() {
     const std::string st = memo.string("status").value_or("all");
     const bool known = std::find(order_statuses().begin(), order_statuses().end(), st) != order_statuses().end();
     status_filter_ = known ? st : "all";
-    emit viewChanged();
+    emit_once_read(&PurchasingModel::viewChanged);
   }
   rows_.setRows({});
   suggestions_.setRows({});
@@ -206,15 +206,15 @@ void PurchasingModel::reload() {
   reorder_state_.clear();
   reorder_error_.clear();
   reorder_known_ = false;
-  emit reorderChanged();
+  emit_once_read(&PurchasingModel::reorderChanged);
   orders_.clear();
   suppliers_.clear();
-  emit rowsChanged();
+  emit_once_read(&PurchasingModel::rowsChanged);
   if (org().empty()) return;
   follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
     if (!v.has_value()) return;
     suppliers_ = *v.value;
-    emit rowsChanged();
+    emit_once_read(&PurchasingModel::rowsChanged);
   });
   if (!branch().empty()) {
     reorder_state_ = reorder_known_ ? reorder_state_ : "loading";
@@ -227,7 +227,7 @@ void PurchasingModel::reload() {
         reorder_state_ = "error";
         reorder_error_ = error_text(v.error);
       }
-      emit reorderChanged();
+      emit_once_read(&PurchasingModel::reorderChanged);
     });
   }
   watch(purchaseOrdersProvider, orders_key(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
@@ -249,7 +249,7 @@ void PurchasingModel::reload() {
                      {"canCancel", o.status == "draft" || o.status == "ordered"}});
     }
     rows_.setRows(std::move(out));
-    emit rowsChanged();
+    emit_once_read(&PurchasingModel::rowsChanged);
   });
 }
 
@@ -384,14 +384,14 @@ PurchaseOrderDialogModel::PurchaseOrderDialogModel(QObject* parent) : ScreenMode
 void PurchaseOrderDialogModel::reload() {
   suppliers_.clear();
   ingredients_.clear();
-  emit listsChanged();
+  emit_once_read(&PurchaseOrderDialogModel::listsChanged);
   if (org().empty()) return;
   follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
     if (!v.has_value()) return;
     suppliers_.clear();
     for (const auto& s : *v.value)
       if (s.is_active) suppliers_.push_back(QVariantMap{{"value", pq(s.id)}, {"label", pq(s.name)}});
-    emit listsChanged();
+    emit_once_read(&PurchaseOrderDialogModel::listsChanged);
   });
   follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
     if (!v.has_value()) return;
@@ -404,8 +404,8 @@ void PurchaseOrderDialogModel::reload() {
         if (const auto* i = ingredient_of(l)) l.unit = i->unit;
       estimate(l);
     }
-    emit listsChanged();
-    emit formChanged();
+    emit_once_read(&PurchaseOrderDialogModel::listsChanged);
+    emit_once_read(&PurchaseOrderDialogModel::formChanged);
   });
 }
 
@@ -685,7 +685,7 @@ void ReceiveOrderModel::reload() {
       } else if (history_state_ != "error") {
         history_state_ = "loading";
       }
-      emit historyChanged();
+      emit_once_read(&ReceiveOrderModel::historyChanged);
     });
   }
   watch(purchaseOrderProvider, id_, [this](const AsyncValue<api::PurchaseOrderFull>& v) {
@@ -694,7 +694,7 @@ void ReceiveOrderModel::reload() {
       const QString error = v.has_error() && !v.is_loading() && !order_ ? error_text(v.error) : QString();
       if (error != load_error_) {
         load_error_ = error;
-        emit formChanged();
+        emit_once_read(&ReceiveOrderModel::formChanged);
       }
       return;
     }
@@ -705,7 +705,7 @@ void ReceiveOrderModel::reload() {
       signature_ = signature;
       seed();
     }
-    emit formChanged();
+    emit_once_read(&ReceiveOrderModel::formChanged);
   });
 }
 
@@ -717,7 +717,7 @@ void ReceiveOrderModel::seed() {
     const double remain = l.quantity_ordered - l.quantity_received;
     typed_[l.id] = remain > 0 ? number_text(remain) : std::string();
   }
-  emit reseeded();
+  emit_once_read(&ReceiveOrderModel::reseeded);
 }
 
 QVariantList ReceiveOrderModel::lines() const {

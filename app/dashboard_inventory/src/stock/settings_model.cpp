@@ -29,7 +29,7 @@ void InventorySettingsModel::reload() {
       just_saved_ = false;
       typed_.reset();
     }
-    emit settingsChanged();
+    emit_once_read(&InventorySettingsModel::settingsChanged);
   });
   watch(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
     cats_ = v;
@@ -53,7 +53,7 @@ void InventorySettingsModel::reload() {
       targets_.push_back(QVariantMap{{"value", sq(c.id)}, {"label", sq(c.name)}});
     }
     categories_.setRows(std::move(rows));
-    emit settingsChanged();
+    emit_once_read(&InventorySettingsModel::settingsChanged);
   });
 }
 

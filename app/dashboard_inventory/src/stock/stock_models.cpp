@@ -61,7 +61,7 @@ void IngredientDrawerModel::reload() {
     if (!v.has_value()) return;
     for (const auto& i : *v.value)
       if (i.id == id_) ingredient_ = i;
-    emit shownChanged();
+    emit_once_read(&IngredientDrawerModel::shownChanged);
   });
   if (branch().empty()) return;
   follow(branchStockProvider, branch(), [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
@@ -71,7 +71,7 @@ void IngredientDrawerModel::reload() {
       if (r.org_ingredient_id == id_) stock_ = r;
     stock_known_ = true;
     seed_pars();
-    emit shownChanged();
+    emit_once_read(&IngredientDrawerModel::shownChanged);
   });
   follow(stocktakesProvider, branch(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
     if (v.has_value()) stocktakes_ = *v.value;
@@ -99,7 +99,7 @@ void IngredientDrawerModel::reload() {
     } else if (v.has_error() && !v.is_loading()) {
       history_state_ = "error";
     }
-    emit historyChanged();
+    emit_once_read(&IngredientDrawerModel::historyChanged);
   });
 }
 
@@ -111,7 +111,7 @@ void IngredientDrawerModel::seed_pars() {
   seeded_ = now;
   par_min_ = now.first ? number_text(*now.first) : "";
   par_max_ = now.second ? number_text(*now.second) : "";
-  emit parsChanged();
+  emit_once_read(&IngredientDrawerModel::parsChanged);
 }
 
 QVariantMap IngredientDrawerModel::shown() const {
@@ -360,7 +360,7 @@ void IngredientsModel::rebuild() {
     }
   }
   rows_.setRows(std::move(out));
-  emit rowsChanged();
+  emit_once_read(&IngredientsModel::rowsChanged);
 }
 
 // ---- today ---------------------------------------------------------------------------------------------
@@ -556,7 +556,7 @@ void TodayModel::rebuild() {
     }
   }
   lowRows_.setRows(std::move(low));
-  emit todayChanged();
+  emit_once_read(&TodayModel::todayChanged);
 }
 
 void TodayModel::refreshLowStock() {

@@ -97,7 +97,7 @@ void SupplierDialogModel::fill() {
     phone_ = s.phone.value_or("");
     active_ = s.is_active;
   }
-  emit formChanged();
+  emit_once_read(&SupplierDialogModel::formChanged);
 }
 
 void SupplierDialogModel::setName(const QString& v) {

@@ -239,7 +239,7 @@ void WasteModel::show(const std::vector<api::StockMovement>& log) {
     }
   }
   rows_.setRows(std::move(out));
-  emit logChanged();
+  emit_once_read(&WasteModel::logChanged);
 }
 
 void WasteModel::show_report() {
@@ -256,7 +256,7 @@ void WasteModel::show_report() {
     total_ = static_cast<double>(waste_total(*report_.value));
     total_text_ = wq(f.fmt_money(total_));
   }
-  emit reportChanged();
+  emit_once_read(&WasteModel::reportChanged);
 }
 
 // ---- record waste ------------------------------------------------------------------------------------
@@ -267,7 +267,7 @@ void RecordWasteModel::reload() {
   stock_.clear();
   stock_read_ = {};
   options_.clear();
-  emit formChanged();
+  emit_once_read(&RecordWasteModel::formChanged);
   if (branch().empty()) return;
   watch(branchStockProvider, branch(), [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
     stock_read_ = v;
@@ -294,7 +294,7 @@ void RecordWasteModel::reload() {
                                      {"hint", wq(on_hand)},
                                      {"description", wq(s.category_name)}});
     }
-    emit formChanged();
+    emit_once_read(&RecordWasteModel::formChanged);
   });
 }
 

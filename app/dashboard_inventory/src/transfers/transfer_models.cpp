@@ -185,7 +185,7 @@ void TransfersModel::reload() {
     if (tab != tab_ || dir != direction_) {
       tab_ = tab;
       direction_ = dir;
-      emit filterChanged();
+      emit_once_read(&TransfersModel::filterChanged);
     }
   }
   rows_.setRows({});
@@ -291,7 +291,7 @@ void TransfersModel::show_rows() {
   }
   rows_.setRows(std::move(out));
   ++revision_;
-  emit listChanged();
+  emit_once_read(&TransfersModel::listChanged);
 }
 
 void TransfersModel::retry() {
@@ -613,7 +613,7 @@ void ReplenishModel::reload() {
   rows_followed_ = false;
   if (may_create_here_) {
     may_create_here_ = false;
-    emit listsChanged();
+    emit_once_read(&ReplenishModel::listsChanged);
   }
   if (org().empty()) return;
   if (!branch().empty()) {
@@ -621,7 +621,7 @@ void ReplenishModel::reload() {
       const bool may = a.has_value() && a.value->can("inventory.transfers.create");
       if (may == may_create_here_) return;
       may_create_here_ = may;
-      emit listsChanged();
+      emit_once_read(&ReplenishModel::listsChanged);
     });
   }
   follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
@@ -639,8 +639,8 @@ void ReplenishModel::reload() {
     }
     // With one branch to supply it is chosen at once.
     if (dest_.empty() && branches_.size() == 1) dest_ = branches_.front().toMap().value("value").toString().toStdString();
-    emit listsChanged();
-    emit formChanged();
+    emit_once_read(&ReplenishModel::listsChanged);
+    emit_once_read(&ReplenishModel::formChanged);
     follow_rows();
   });
   follow_rows();
@@ -660,7 +660,7 @@ void ReplenishModel::follow_rows() {
            } else if (state_ != "error") {
              state_ = "loading";
            }
-           emit formChanged();
+           emit_once_read(&ReplenishModel::formChanged);
          });
 }
 
@@ -774,7 +774,7 @@ void TransferDialogModel::reload() {
     places_.clear();
     if (v)
       for (const auto& b : *v) places_.emplace_back(b.id, b.name);
-    emit formChanged();
+    emit_once_read(&TransferDialogModel::formChanged);
   });
   if (!org().empty()) {
     follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
@@ -782,7 +782,7 @@ void TransferDialogModel::reload() {
       locations_.clear();
       for (const auto& l : *v.value) locations_.emplace_back(l.id, l.name);
       locations_known_ = true;
-      emit formChanged();
+      emit_once_read(&TransferDialogModel::formChanged);
     });
   }
   stock_rows_.clear();
@@ -804,14 +804,14 @@ void TransferDialogModel::reload() {
       } else if (v.has_error() && !stock_known_ && !v.is_loading()) {
         stock_error_ = error_text(v.error);
       }
-      emit formChanged();
+      emit_once_read(&TransferDialogModel::formChanged);
     });
   }
   if (request_ && !org().empty()) {
     follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
       if (!v.has_value()) return;
       catalog_ = *v.value;
-      emit formChanged();
+      emit_once_read(&TransferDialogModel::formChanged);
     });
   }
   // The permissions at both ends; none while loading or after a failed read.
@@ -821,7 +821,7 @@ void TransferDialogModel::reload() {
     follow(authzAtProvider, id, [this, id](const AsyncValue<Authz>& a) {
       if (a.has_value() && !a.is_loading()) authz_at_.insert_or_assign(id, *a.value);
       else if (!a.has_value() || a.has_error()) authz_at_.erase(id);
-      emit formChanged();
+      emit_once_read(&TransferDialogModel::formChanged);
     });
   }
 }

@@ -164,7 +164,7 @@ void BookingDialogModel::seed(const api::BookingView* b) {
   name_error_.clear();
   phone_error_.clear();
   watch_availability();
-  emit formChanged();
+  emit_once_read(&BookingDialogModel::formChanged);
 }
 
 void BookingDialogModel::open(const QString& bookingId, const QString& date) {
@@ -224,17 +224,17 @@ void BookingDialogModel::reload() {
   follow(bookingSettingsProvider, branch(), [this](const AsyncValue<api::BookingSettings>& v) {
     if (!v.has_value()) return;
     settings_ = *v.value;
-    emit formChanged();
+    emit_once_read(&BookingDialogModel::formChanged);
   });
   follow(floorTablesProvider, branch(), [this](const AsyncValue<std::vector<api::FloorTable>>& v) {
     if (!v.has_value()) return;
     floor_tables_ = *v.value;
-    emit formChanged();
+    emit_once_read(&BookingDialogModel::formChanged);
   });
   follow(floorSectionsProvider, branch(), [this](const AsyncValue<std::vector<api::FloorSection>>& v) {
     if (!v.has_value()) return;
     floor_sections_ = *v.value;
-    emit formChanged();
+    emit_once_read(&BookingDialogModel::formChanged);
   });
   if (link_id_ && !date_.empty()) {
     // An untouched edit keeps in step with the service; a touched one is never overwritten.

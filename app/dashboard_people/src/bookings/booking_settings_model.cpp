@@ -85,7 +85,7 @@ void BookingSettingsModel::reload() {
         working_ = j;
       }
     }
-    emit formChanged();
+    emit_once_read(&BookingSettingsModel::formChanged);
   });
 }
 

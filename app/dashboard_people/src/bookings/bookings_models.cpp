@@ -276,8 +276,8 @@ void BookingsPageModel::reload() {
   if (!hasBranch() || date_.empty() || !can(cap::bookings_read)) {
     day_loading_ = false;
     show_rows();
-    emit bookingsChanged();
-    emit settingsChanged();
+    emit_once_read(&BookingsPageModel::bookingsChanged);
+    emit_once_read(&BookingsPageModel::settingsChanged);
     build_timeline();
     return;
   }
@@ -292,13 +292,13 @@ void BookingsPageModel::reload() {
     if (v.has_error() && !v.has_value() && !v.is_loading()) day_loaded_ = true;
     show_rows();
     build_timeline();
-    emit bookingsChanged();
+    emit_once_read(&BookingsPageModel::bookingsChanged);
     follow_link_if_ready();
   });
   follow(bookingSettingsProvider, branch(), [this](const AsyncValue<api::BookingSettings>& v) {
     if (!v.has_value()) return;
     settings_ = *v.value;
-    emit settingsChanged();
+    emit_once_read(&BookingsPageModel::settingsChanged);
     build_timeline();
   });
   follow(floorTablesProvider, branch(), [this](const AsyncValue<std::vector<api::FloorTable>>& v) {
@@ -427,7 +427,7 @@ void BookingsPageModel::build_timeline() {
       }
     }
   }
-  emit timelineChanged();
+  emit_once_read(&BookingsPageModel::timelineChanged);
 }
 
 const api::BookingView* BookingsPageModel::find(const QString& id) const {

@@ -125,7 +125,7 @@ void FloorPageModel::make_geometry() {
       });
   geometry_->set_listener([this] {
     rebuild();
-    emit floorChanged();
+    emit_once_read(&FloorPageModel::floorChanged);
   });
 }
 
@@ -173,7 +173,7 @@ void FloorPageModel::reload() {
   transfers_.clear();
   if (!container() || !hasBranch()) {
     rebuild();
-    emit floorChanged();
+    emit_once_read(&FloorPageModel::floorChanged);
     return;
   }
   const std::string b = branch();
@@ -187,7 +187,7 @@ void FloorPageModel::reload() {
       tables_error_ = error_text(v.error);
     }
     rebuild();
-    emit floorChanged();
+    emit_once_read(&FloorPageModel::floorChanged);
   });
   watch(floorSectionsProvider, b, [this](const AsyncValue<std::vector<api::FloorSection>>& v) {
     if (!v.has_value()) return;
@@ -202,18 +202,18 @@ void FloorPageModel::reload() {
         std::none_of(sections_.begin(), sections_.end(), [this](const auto& x) { return x.id == area_; }))
       remember_area("");
     rebuild();
-    emit floorChanged();
+    emit_once_read(&FloorPageModel::floorChanged);
   });
   follow(floorOpenTicketsProvider, b, [this](const AsyncValue<std::vector<api::OpenTicketView>>& v) {
     if (!v.has_value()) return;
     tickets_ = *v.value;
     rebuild();
-    emit floorChanged();
+    emit_once_read(&FloorPageModel::floorChanged);
   });
   follow(floorTransfersProvider, b, [this](const AsyncValue<api::TransfersSyncResponse>& v) {
     if (!v.has_value()) return;
     transfers_ = v.value->transfers;
-    emit floorChanged();
+    emit_once_read(&FloorPageModel::floorChanged);
   });
 }
 
@@ -295,12 +295,12 @@ void FloorPageModel::rebuild() {
             if (v.has_value()) history_ = *v.value;
             history_failed_ = v.has_error() && !v.is_loading();
             if (history_failed_) history_.reset();
-            emit floorChanged();
+            emit_once_read(&FloorPageModel::floorChanged);
           },
           true);
     }
   }
-  emit viewChanged();
+  emit_once_read(&FloorPageModel::viewChanged);
 }
 
 std::vector<api::FloorTable> FloorPageModel::selected_shown() const {

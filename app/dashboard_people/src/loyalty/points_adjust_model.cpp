@@ -148,7 +148,7 @@ void PointsAdjustModel::reload() {
         branch_pick_ = candidates[0]->id;
       show_branch_ = candidates.size() >= 2 || branch_pick_.empty();
     }
-    emit formChanged();
+    emit_once_read(&PointsAdjustModel::formChanged);
   });
 }
 

@@ -72,7 +72,7 @@ void MergeModel::warm() {
 void MergeModel::search() {
   if (!container() || !can(cap::customers_view) || dup_.id.empty()) return;
   searching_ = true;
-  emit candidatesChanged();
+  emit_once_read(&MergeModel::candidatesChanged);
   follow(mergePickProvider, query_, [this](const AsyncValue<std::vector<api::Customer>>& v) {
     searching_ = v.is_loading();
     if (v.has_value()) {
@@ -84,7 +84,7 @@ void MergeModel::search() {
     } else if (v.has_error() && !v.is_loading()) {
       found_.clear();
     }
-    emit candidatesChanged();
+    emit_once_read(&MergeModel::candidatesChanged);
   });
 }
 

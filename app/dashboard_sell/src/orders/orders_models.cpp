@@ -287,7 +287,7 @@ void OrdersPageModel::reload() {
     follow(excludedItemsProvider, org(), [this](const std::vector<std::string>& ids) {
       if (ids == excluded_) return;
       excluded_ = ids;
-      emit excludedChanged();
+      emit_once_read(&OrdersPageModel::excludedChanged);
       // Read again once this notice has been delivered, not from inside it.
       container()->clock().schedule(0, [this, g = guard()] {
         if (g.alive()) refresh_reads();
@@ -297,17 +297,17 @@ void OrdersPageModel::reload() {
   if (!enabled()) {
     first_load_ = false;
     summary_.clear();
-    emit summaryChanged();
+    emit_once_read(&OrdersPageModel::summaryChanged);
     show_page({}, 0, 0);
     return;
   }
   first_load_ = !last_.has_value();
-  emit summaryChanged();
+  emit_once_read(&OrdersPageModel::summaryChanged);
   watch_delivery();
   watch(ordersListProvider, query_at(page() + 1), [this](const AsyncValue<api::PaginatedOrders>& v) {
     if (!v.has_value()) {
       first_load_ = !last_.has_value() && !v.has_error();
-      emit summaryChanged();
+      emit_once_read(&OrdersPageModel::summaryChanged);
       return;
     }
     last_ = *v.value;
@@ -370,7 +370,7 @@ void OrdersPageModel::reload() {
                 {"voided", static_cast<double>(s.voided)},
                 {"discounts", static_cast<double>(s.discounts)}};
     first_load_ = false;
-    emit summaryChanged();
+    emit_once_read(&OrdersPageModel::summaryChanged);
     show_delivery();
     show_page(std::move(rows), v.value->total, v.value->total_pages);
   });
@@ -431,7 +431,7 @@ void OrdersPageModel::show_delivery() {
   m.insert("channels", channels);
   if (m == delivery_) return;
   delivery_ = std::move(m);
-  emit deliveryChanged();
+  emit_once_read(&OrdersPageModel::deliveryChanged);
 }
 
 void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) {
@@ -810,7 +810,7 @@ void OrderSheetModel::reload() {
   owner_name_.reset();
   if (!timeline_.isEmpty()) {
     timeline_.clear();
-    emit timelineChanged();
+    emit_once_read(&OrderSheetModel::timelineChanged);
   }
   if (id_.empty()) return;
   // A failed catalogue read leaves the costs the snapshots carry.
@@ -925,7 +925,7 @@ void OrderSheetModel::show_timeline() {
   m.insert("contactSpans", spans);
   if (m == timeline_) return;
   timeline_ = std::move(m);
-  emit timelineChanged();
+  emit_once_read(&OrderSheetModel::timelineChanged);
 }
 
 namespace {
@@ -1216,7 +1216,7 @@ void OrderSheetModel::show() {
                         format.fmt_money(static_cast<double>(c.cogs)))},
              {"profit", q(profit)}};
   }
-  emit orderChanged();
+  emit_once_read(&OrderSheetModel::orderChanged);
 }
 
 std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
@@ -1388,7 +1388,7 @@ void OrdersExportModel::reload() {
   watch_estimate();
   if (branch().empty()) {
     branch_name_.clear();
-    emit changed();
+    emit_once_read(&OrdersExportModel::changed);
     return;
   }
   // The branch record names the branch in the summary, the file name and the
@@ -1397,9 +1397,9 @@ void OrdersExportModel::reload() {
     if (!v.has_value()) return;
     if (v.value->name == branch_name_) return;
     branch_name_ = v.value->name;
-    emit changed();
+    emit_once_read(&OrdersExportModel::changed);
   });
-  emit changed();
+  emit_once_read(&OrdersExportModel::changed);
 }
 
 QVariantList OrdersExportModel::presets() const {
@@ -1475,7 +1475,7 @@ void OrdersExportModel::watch_estimate() {
         const int n = v.has_value() ? static_cast<int>(v.value->total) : 0;
         if (n == row_estimate_) return;
         row_estimate_ = n;
-        emit changed();
+        emit_once_read(&OrdersExportModel::changed);
       },
       true);
 }

@@ -370,12 +370,12 @@ void TillsPageModel::reload() {
       const std::string own = v.value->open_till ? v.value->open_till->id : std::string();
       if (own == own_open_) return;
       own_open_ = own;
-      emit canOpenChanged();
+      emit_once_read(&TillsPageModel::canOpenChanged);
       show();
     });
   } else if (!own_open_.empty()) {
     own_open_.clear();
-    emit canOpenChanged();
+    emit_once_read(&TillsPageModel::canOpenChanged);
   }
   if (org().empty()) {
     all_.clear();
@@ -405,7 +405,7 @@ std::string kept_left_to_right(const std::string& text) {
 void TillsPageModel::watch_open_now() {
   open_now_ = {{"shown", !branch().empty() && !org().empty()}, {"state", "loading"}, {"rows", QVariantList{}}, {"count", 0}};
   notice_ = {{"shown", false}, {"billsCount", 0}, {"oldCount", 0}, {"loading", true}};
-  emit openNowChanged();
+  emit_once_read(&TillsPageModel::openNowChanged);
   if (branch().empty() || org().empty()) return;
   // Without a value (first read pending or failed) the figures read 0.
   follow(openTillsProvider, branch(), [this](const AsyncValue<std::vector<api::Till>>& v) {
@@ -446,13 +446,13 @@ void TillsPageModel::watch_open_now() {
       m.insert("count", static_cast<int>(rows.size()));
     }
     open_now_ = m;
-    emit openNowChanged();
+    emit_once_read(&TillsPageModel::openNowChanged);
   });
   follow(openBillsNoticeProvider, branch(), [this](const AsyncValue<api::OpenBillsNotice>& v) {
     if (!v.has_value()) {
       if (notice_.value("loading").toBool()) {
         notice_.insert("loading", !v.has_error());
-        emit openNowChanged();
+        emit_once_read(&TillsPageModel::openNowChanged);
       }
       return;
     }
@@ -473,7 +473,7 @@ void TillsPageModel::watch_open_now() {
                {"oldCount", static_cast<int>(n.old_bills_count)},
                {"oldHours", static_cast<int>(n.old_bill_hours)},
                {"old", n.old_bills_count > 0 ? qtext("tills.oldBills", old) : QString()}};
-    emit openNowChanged();
+    emit_once_read(&TillsPageModel::openNowChanged);
   });
 }
 
@@ -590,7 +590,7 @@ void TillsPageModel::show() {
               {"flagged", flagged},
               {"short", container() ? q(container()->read(formatProvider).fmt_money(static_cast<double>(short_total)))
                                     : QString()}};
-  emit figuresChanged();
+  emit_once_read(&TillsPageModel::figuresChanged);
   if (!container()) return;
   constexpr int64_t kPage = 20;
   const int64_t total = static_cast<int64_t>(all_.size());
@@ -674,7 +674,7 @@ void OpenTillModel::reload() {
                 : QString::number(s / 100) + (s % 100 ? QString(".%1").arg(s % 100, 2, 10, QChar('0')) : QString());
       amount_.set(plain, false, [this](const std::string& k) { return qtext(k); });
     }
-    emit changed();
+    emit_once_read(&OpenTillModel::changed);
   });
 }
 
@@ -813,7 +813,7 @@ void CloseTillModel::reload() {
     if (!v.has_value()) {
       // A failed first read offers a retry; while it runs the form waits again.
       preview_state_ = v.has_error() && !v.is_loading() ? "failed" : "loading";
-      emit changed();
+      emit_once_read(&CloseTillModel::changed);
       return;
     }
     preview_state_ = "ready";
@@ -831,7 +831,7 @@ void CloseTillModel::reload() {
       rows.push_back(std::move(row));
     }
     rows_ = std::move(rows);
-    emit changed();
+    emit_once_read(&CloseTillModel::changed);
   });
 }
 
@@ -999,7 +999,7 @@ void TillReportModel::reload() {
   // The summary, the spot views and the stock load on their own: each card
   // waits for its answer, and a failed one leaves the others shown.
   summary_.clear();
-  emit summaryChanged();
+  emit_once_read(&TillReportModel::summaryChanged);
   follow(tillSummaryProvider, till_, [this](const AsyncValue<api::ShiftSummary>& v) {
     summary_.clear();
     if (v.has_value()) {
@@ -1015,11 +1015,11 @@ void TillReportModel::reload() {
       if (s.total_tax != 0) line("tills.tax", money(s.total_tax));
       if (s.voided_orders != 0) line("orders.voided", q(format.fmt_number(static_cast<double>(s.voided_orders))), true);
     }
-    emit summaryChanged();
+    emit_once_read(&TillReportModel::summaryChanged);
   });
   const bool may_see_views = can(cap::till_read);
   spot_views_ = {{"shown", may_see_views}, {"state", "loading"}};
-  emit spotViewsChanged();
+  emit_once_read(&TillReportModel::spotViewsChanged);
   if (may_see_views) {
     follow(tillSpotViewsProvider, till_, [this](const AsyncValue<std::vector<api::TillSpotView>>& v) {
       QVariantMap out{{"shown", true}};
@@ -1044,11 +1044,11 @@ void TillReportModel::reload() {
         out.insert("state", "loading");
       }
       spot_views_ = out;
-      emit spotViewsChanged();
+      emit_once_read(&TillReportModel::spotViewsChanged);
     });
   }
   deductions_ = {{"state", "loading"}};
-  emit deductionsChanged();
+  emit_once_read(&TillReportModel::deductionsChanged);
   follow(tillDeductionsProvider, till_, [this](const AsyncValue<std::vector<api::DeductionLogRow>>& v) {
     QVariantMap out;
     if (v.has_value()) {
@@ -1074,7 +1074,7 @@ void TillReportModel::reload() {
       out.insert("state", "loading");
     }
     deductions_ = out;
-    emit deductionsChanged();
+    emit_once_read(&TillReportModel::deductionsChanged);
   });
   watch(tillReportProvider, till_, [this](const AsyncValue<api::TillReportResponse>& v) {
     // The first load's failure shows with a retry; a later one keeps the last report.
@@ -1082,7 +1082,7 @@ void TillReportModel::reload() {
       if (!sections_.isEmpty()) return;
       load_state_ = v.has_error() ? "error" : "loading";
       load_error_ = v.has_error() ? error_text(v.error) : QString();
-      emit changed();
+      emit_once_read(&TillReportModel::changed);
       return;
     }
     const auto& r = *v.value;
@@ -1203,7 +1203,7 @@ void TillReportModel::reload() {
                              {"edited", edited},
                              {"discrepancy", discrepancy}}};
     load_state_ = "ready";
-    emit changed();
+    emit_once_read(&TillReportModel::changed);
   });
 }
 
