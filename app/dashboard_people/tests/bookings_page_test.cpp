@@ -37,6 +37,25 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
       ASSERT_TRUE(needs);
       EXPECT_TRUE(needs->isVisible());
       EXPECT_FALSE(view.find("bookings-today")->isVisible());
+      // Each mark sits in its own column: the hold's end under the time, the
+      // online and late marks beside the guest, the missing table as a pill,
+      // the status in its column.
+      const struct {
+        const char* prefix;
+        int booking;
+        bool shown;
+      } marks[] = {
+          {"booking-until-", 2, true},       {"booking-status-", 2, true},  {"booking-online-", 4, true},
+          {"booking-online-", 2, false},     {"booking-late-", 3, true},    {"booking-needs-table-", 5, true},
+          {"booking-needs-table-", 2, false},
+      };
+      for (const auto& m : marks) {
+        const std::string name = m.prefix + mock::mock_uuid("booking:heliopolis:2026-10-08:" + std::to_string(m.booking));
+        SCOPED_TRACE(name);
+        QQuickItem* item = view.find(QString::fromStdString(name));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->isVisible(), m.shown);
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-list-" + tag + ".png"));
 
       model->setView("timeline");
