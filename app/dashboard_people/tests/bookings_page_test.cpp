@@ -164,6 +164,44 @@ TEST(BookingsPages, AGuestWhoIsACustomerOpensTheirSheet) {
 
 }
 
+// A day without bookings offers a new one from its empty state; a filter that
+// hides every booking of a busy day only says so.
+TEST(BookingsPages, AnEmptyDayOffersANewBooking) {
+  PeopleWorld w(mock::Persona::owner, "en");
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<BookingsPageModel*>();
+  ASSERT_TRUE(model);
+  const struct {
+    const char* name;
+    QString date;
+    const char* filter;
+    bool offered;
+  } cases[] = {
+      {"a busy day, no no-shows", model->today(), "no_show", false},
+      {"a day far ahead", model->dayAfter(40), "active", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->setDate(c.date);
+    model->setFilter(c.filter);
+    view.pump(12);
+    EXPECT_EQ(model->rows()->count(), 0);
+    QQuickItem* button = view.find("bookings-empty-new");
+    EXPECT_EQ(button != nullptr && button->isVisible(), c.offered);
+    if (c.offered) {
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-empty-day.png"));
+      QMetaObject::invokeMethod(button, "clicked");
+      view.pump(12);
+      QObject* dialog = view.find("page")->findChild<QObject*>("bookingDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+    }
+  }
+}
+
 TEST(BookingsPages, WithoutABranchOnlyTheRequestForOne) {
   PeopleWorld w;
   PeopleView view(w);
