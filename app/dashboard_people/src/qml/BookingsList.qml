@@ -68,6 +68,8 @@ Column {
             }
         }
         onRowTapped: (row, record) => { if (record.active) list.open(record.id) }
+        // What the dialog of an active booking reads, read ahead while the row is pointed at.
+        onRowIntent: (row, record) => { if (record.active) list.model.warmNew() }
         onRetry: list.model.retry()
     }
 
@@ -78,6 +80,7 @@ Column {
             variant: Kit.Primary
             icon.name: "plus"
             text: Tr.lang.t("bookings.new")
+            onHoveredChanged: if (hovered) list.model.warmNew()
             onClicked: list.create()
         }
     }
