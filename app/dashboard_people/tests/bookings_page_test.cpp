@@ -37,6 +37,25 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
       ASSERT_TRUE(needs);
       EXPECT_TRUE(needs->isVisible());
       EXPECT_FALSE(view.find("bookings-today")->isVisible());
+      // Each mark sits in its own column: the hold's end under the time, the
+      // online and late marks beside the guest, the missing table as a pill,
+      // the status in its column.
+      const struct {
+        const char* prefix;
+        int booking;
+        bool shown;
+      } marks[] = {
+          {"booking-until-", 2, true},       {"booking-status-", 2, true},  {"booking-online-", 4, true},
+          {"booking-online-", 2, false},     {"booking-late-", 3, true},    {"booking-needs-table-", 5, true},
+          {"booking-needs-table-", 2, false},
+      };
+      for (const auto& m : marks) {
+        const std::string name = m.prefix + mock::mock_uuid("booking:heliopolis:2026-10-08:" + std::to_string(m.booking));
+        SCOPED_TRACE(name);
+        QQuickItem* item = view.find(QString::fromStdString(name));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->isVisible(), m.shown);
+      }
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-list-" + tag + ".png"));
 
       model->setView("timeline");
@@ -143,6 +162,44 @@ TEST(BookingsPages, AGuestWhoIsACustomerOpensTheirSheet) {
     EXPECT_TRUE(control == nullptr || !control->isVisible()) << name;
   }
 
+}
+
+// A day without bookings offers a new one from its empty state; a filter that
+// hides every booking of a busy day only says so.
+TEST(BookingsPages, AnEmptyDayOffersANewBooking) {
+  PeopleWorld w(mock::Persona::owner, "en");
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<BookingsPageModel*>();
+  ASSERT_TRUE(model);
+  const struct {
+    const char* name;
+    QString date;
+    const char* filter;
+    bool offered;
+  } cases[] = {
+      {"a busy day, no no-shows", model->today(), "no_show", false},
+      {"a day far ahead", model->dayAfter(40), "active", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->setDate(c.date);
+    model->setFilter(c.filter);
+    view.pump(12);
+    EXPECT_EQ(model->rows()->count(), 0);
+    QQuickItem* button = view.find("bookings-empty-new");
+    EXPECT_EQ(button != nullptr && button->isVisible(), c.offered);
+    if (c.offered) {
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-empty-day.png"));
+      QMetaObject::invokeMethod(button, "clicked");
+      view.pump(12);
+      QObject* dialog = view.find("page")->findChild<QObject*>("bookingDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+    }
+  }
 }
 
 TEST(BookingsPages, WithoutABranchOnlyTheRequestForOne) {

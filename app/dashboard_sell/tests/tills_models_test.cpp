@@ -346,7 +346,7 @@ std::string texts(const std::string& key, const Json& args) {
   if (key == "tillStatus.open") return "Open";
   if (key == "tills.verification.unverified") return "Unverified";
   if (key == "tills.verification.lan") return "Local network";
-  if (key == "tills.flaggedBadge") return "Flagged";
+  if (key == "tills.flagged") return "Flagged";
   if (key == "tills.reconciliation.disagreements") return std::to_string(mock::int_of(args, "count")) + " differences";
   return key;
 }

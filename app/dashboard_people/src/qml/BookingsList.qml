@@ -37,54 +37,129 @@ Column {
         error: list.model.dayError
         retrying: list.model.dayLoading
         canRetry: true
+        // An empty day offers a new booking; a filter that hides every booking only says so.
         emptyTitle: list.model.hasBookings ? Tr.lang.t("bookings.emptyFilter") : Tr.lang.t("bookings.emptyDay")
+        emptyMessage: list.model.hasBookings ? "" : Tr.lang.t("bookings.emptyHint")
+        emptyIcon: "calendar-clock"
+        emptyAction: list.model.hasBookings ? null : newAction
         rowLabel: (record) => record.guest
-        cellViews: ({ guest: guestCell })
+        cellViews: ({ time: timeCell, guest: guestCell, tables: tablesCell, status: statusCell })
         columns: [
             { id: "time", label: Tr.lang.t("bookings.time"), numeric: true, align: "start", flex: 1, minWidth: 120 },
-            { id: "guest", label: Tr.lang.t("bookings.guest"), flex: 3, minWidth: 220, phoneRole: "title" },
+            { id: "guest", label: Tr.lang.t("bookings.guest"), flex: 3, minWidth: 240, phoneRole: "title" },
             { id: "party", label: Tr.lang.t("bookings.party"), numeric: true, align: "end", flex: 1, minWidth: 80 },
-            { id: "tables", label: Tr.lang.t("bookings.tables"), flex: 2, minWidth: 120 }
+            { id: "tables", label: Tr.lang.t("bookings.tables"), flex: 2, minWidth: 120 },
+            { id: "status", role: "statusLabel", label: Tr.lang.t("common.status"), flex: 1, minWidth: 120 }
         ]
-        trailingWidth: 300
+        trailingWidth: 60
         trailing: Component {
-            Row {
+            Item {
                 readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
-                spacing: 6
-                layoutDirection: Qt.RightToLeft
                 DashIconButton {
                     id: more
                     objectName: "booking-actions-" + record.id
                     anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: parent.right
                     icon.name: "more-horizontal"
                     variant: Kit.Ghost
                     label: Tr.lang.t("common.actions")
                     onClicked: { menu.bookingId = record.id; menu.items = list.model.actionsFor(record.id); menu.anchor = more; menu.open() }
                 }
-                BookingStatusPill {
-                    anchors.verticalCenter: parent.verticalCenter
-                    objectName: "booking-status-" + record.id
-                    status: record.status || ""
-                    compact: true
-                }
-                DashStatusPill {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: record.late === true || record.dueNow === true
-                    objectName: (record.late ? "booking-late-" : "booking-due-") + record.id
-                    label: record.late ? Tr.lang.t("bookings.late") : Tr.lang.t("bookings.dueNow")
-                    icon: record.late ? "" : "calendar-clock"
-                    tone: Theme.Warning
-                    compact: true
-                }
-                DashBadge {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: record.online === true
-                    label: Tr.lang.t("bookings.online")
-                }
             }
         }
         onRowTapped: (row, record) => { if (record.active) list.open(record.id) }
+        // What the dialog of an active booking reads, read ahead while the row is pointed at.
+        onRowIntent: (row, record) => { if (record.active) list.model.warmNew() }
         onRetry: list.model.retry()
+    }
+
+    Component {
+        id: newAction
+        DashButton {
+            objectName: "bookings-empty-new"
+            variant: Kit.Primary
+            icon.name: "plus"
+            text: Tr.lang.t("bookings.new")
+            onHoveredChanged: if (hovered) list.model.warmNew()
+            onClicked: list.create()
+        }
+    }
+
+    // The start time, and under it until when the table is held.
+    Component {
+        id: timeCell
+        Item {
+            id: timeBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 2
+                Text {
+                    width: parent.width
+                    text: Kit.lang.dashFigure(timeBox.rec.time || "")
+                    horizontalAlignment: Text.AlignLeft
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.font("monoMedium", Theme.mono.pixelSize)
+                    color: Theme.textPrimary
+                }
+                Text {
+                    objectName: "booking-until-" + (timeBox.rec.id || "")
+                    width: parent.width
+                    text: timeBox.rec.until || ""
+                    horizontalAlignment: Text.AlignLeft
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.small
+                    color: Theme.textSecondary
+                }
+            }
+        }
+    }
+
+    // The tables, or a warning while the booking still needs one.
+    Component {
+        id: tablesCell
+        Item {
+            id: tablesBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            DashStatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                visible: tablesBox.rec.needsTable === true
+                objectName: "booking-needs-table-" + (tablesBox.rec.id || "")
+                label: Tr.lang.t("bookings.needsTable")
+                tone: Theme.Warning
+                compact: true
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                visible: tablesBox.rec.needsTable !== true
+                text: tablesBox.rec.tables || ""
+                horizontalAlignment: Text.AlignLeft
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font: Theme.body
+                color: Theme.textPrimary
+            }
+        }
+    }
+
+    Component {
+        id: statusCell
+        Item {
+            id: statusBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            BookingStatusPill {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: parent.left
+                objectName: "booking-status-" + (statusBox.rec.id || "")
+                status: statusBox.rec.status || ""
+                compact: true
+            }
+        }
     }
 
     // The guest: the name (a link to the customer's sheet when there is one),
@@ -99,22 +174,47 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width
                 spacing: 2
-                Text {
-                    id: guestName
-                    objectName: "booking-guest-" + (guestBox.rec.id || "")
-                    width: Math.min(implicitWidth, parent.width)
-                    text: guestBox.rec.guest || ""
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: Theme.bodyStrong
-                    color: guestBox.linked ? Theme.accent : Theme.textPrimary
-                    DashPressable {
-                        id: guestLink
-                        objectName: "booking-customer-" + (guestBox.rec.id || "")
-                        anchors.fill: parent
-                        enabled: guestBox.linked
-                        semanticLabel: guestName.text
-                        onClicked: list.openCustomer(guestBox.rec.customerId)
+                // The name, then whether the guest booked online and whether they are late or due.
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        id: guestName
+                        objectName: "booking-guest-" + (guestBox.rec.id || "")
+                        width: Math.min(implicitWidth, guestBox.width - guestMarks.width - (guestMarks.width > 0 ? 8 : 0))
+                        text: guestBox.rec.guest || ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: Theme.bodyStrong
+                        color: guestBox.linked ? Theme.accent : Theme.textPrimary
+                        DashPressable {
+                            id: guestLink
+                            objectName: "booking-customer-" + (guestBox.rec.id || "")
+                            anchors.fill: parent
+                            enabled: guestBox.linked
+                            semanticLabel: guestName.text
+                            onClicked: list.openCustomer(guestBox.rec.customerId)
+                        }
+                    }
+                    Row {
+                        id: guestMarks
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        DashBadge {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: guestBox.rec.online === true
+                            objectName: "booking-online-" + (guestBox.rec.id || "")
+                            label: Tr.lang.t("bookings.online")
+                        }
+                        DashStatusPill {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: guestBox.rec.late === true || guestBox.rec.dueNow === true
+                            objectName: (guestBox.rec.late ? "booking-late-" : "booking-due-") + (guestBox.rec.id || "")
+                            label: guestBox.rec.late ? Tr.lang.t("bookings.late") : Tr.lang.t("bookings.dueNow")
+                            icon: guestBox.rec.late ? "" : "calendar-clock"
+                            tone: Theme.Warning
+                            compact: true
+                        }
                     }
                 }
                 Row {
@@ -142,6 +242,7 @@ Column {
                         visible: (guestBox.rec.notes || "").length > 0
                         width: Math.max(0, parent.width - (guestPhone.visible ? guestPhone.width + 24 : 0))
                         text: "· " + (guestBox.rec.notes || "")
+                        horizontalAlignment: Text.AlignLeft
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.small; color: Theme.textSecondary
@@ -178,7 +279,6 @@ Column {
                                    : Tr.lang.t("bookings.cancelTitle", "", { name: guest })
         message: action === "noShow" ? Tr.lang.t("bookings.noShowBody") : Tr.lang.t("bookings.cancelBody")
         confirmLabel: action === "noShow" ? Tr.lang.t("bookings.noShow") : Tr.lang.t("bookings.cancelBooking")
-        cancelLabel: Tr.lang.t("bookings.keepBooking")
         destructive: true
         onAnswered: (yes) => {
             if (!yes) return

@@ -162,7 +162,7 @@ std::vector<TillBadge> till_badges(const api::Till& till,
                    "shield-question", ""});
   }
   if (till.opened_while_another_open) {
-    out.push_back({"flag-badge", text("tills.flaggedBadge", Json::object()), kWarning, "",
+    out.push_back({"flag-badge", text("tills.flagged", Json::object()), kWarning, "",
                    till.other_till_id.value_or("")});
   }
   if (till.reconciliation_status == std::optional<std::string>("disagreed") && till.disagreement_count > 0) {
