@@ -6,6 +6,7 @@
 #include "menu_harness.h"
 #include "shared/menu_controls.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -715,7 +716,7 @@ TEST(ItemDialog, AddonsNeedTheGroupsAndImagesTheirBytes) {
   EXPECT_FALSE(
       d->setImage("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(ItemDialogModel::kMaxImageBytes, 'x')));
   EXPECT_EQ(d->imageError(), "menu.imageTooLarge");
-  EXPECT_EQ(image_type_of(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "image/webp");
+  EXPECT_EQ(palvo::picture_type(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "image/webp");
 }
 
 // The search narrows the groups (by either name), never the chosen pills, and

@@ -2,6 +2,7 @@
 
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/kit/kit_inputs.h"
+#include "palvo/picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,12 +127,8 @@ std::vector<QMap<QString, QString>> rowMaps(const std::vector<QStringList>& rows
 }
 
 QString sniffImageType(const QByteArray& head) {
-  if (head.startsWith(QByteArray::fromHex("89504E470D0A1A0A"))) return QStringLiteral("image/png");
-  if (head.size() >= 3 && static_cast<uint8_t>(head[0]) == 0xFF && static_cast<uint8_t>(head[1]) == 0xD8 &&
-      static_cast<uint8_t>(head[2]) == 0xFF)
-    return QStringLiteral("image/jpeg");
-  if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") return QStringLiteral("image/webp");
-  return {};
+  const auto type = palvo::picture_type(std::string_view(head.constData(), static_cast<size_t>(head.size())));
+  return type ? QString::fromStdString(*type) : QString();
 }
 
 ImageCheck checkImage(const QByteArray& bytes, int64_t maxBytes) {

@@ -7,6 +7,7 @@
 #include "shared/team_reads.h"
 #include "team_world.h"
 
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/realtime.h"
 
 #include "palvo/app/services/setup.h"
@@ -315,7 +316,7 @@ TEST(EmployeeFields, PhoneFaultsAndShownForms) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(phone_problem(c.typed), c.problem) << c.typed;
-    EXPECT_EQ(format_phone_display(c.typed), c.shown) << c.typed;
+    EXPECT_EQ(sell::format_phone_display(c.typed), c.shown) << c.typed;
   }
 
   // The field's own fault shows only once it was left, and hides when the number becomes good.

@@ -4,6 +4,7 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/picture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,16 +16,6 @@
 #include <map>
 
 namespace palvo::app::menu {
-
-std::optional<std::string> image_type_of(const std::string& b) {
-  const auto starts = [&](std::string_view sig, size_t at = 0) {
-    return b.size() >= at + sig.size() && std::string_view(b).substr(at, sig.size()) == sig;
-  };
-  if (starts("\x89PNG\r\n\x1a\n")) return "image/png";
-  if (starts("\xff\xd8\xff")) return "image/jpeg";
-  if (starts("RIFF") && starts("WEBP", 8)) return "image/webp";
-  return std::nullopt;
-}
 
 std::string safe_file_name(const std::string& name) {
   std::string out;
@@ -430,7 +421,7 @@ bool ItemDialogModel::setImage(const std::string& file_name, std::string bytes) 
   } else if (bytes.empty()) {
     image_error_ = "menu.imageUnreadable";
   }
-  const auto type = image_type_of(bytes);
+  const auto type = palvo::picture_type(bytes);
   if (image_error_.empty() && !type) image_error_ = "menu.imageNotSupported";
   if (!image_error_.empty()) {
     emit formChanged();

@@ -29,8 +29,6 @@
 
 namespace palvo::app::menu {
 
-// The content type of an image from its first bytes (PNG, JPEG, WebP); none for anything else.
-std::optional<std::string> image_type_of(const std::string& bytes);
 // A file name safe to send in a multipart header: quotes, CR and LF removed.
 std::string safe_file_name(const std::string& name);
 

@@ -15,6 +15,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/json.h"
+#include "palvo/picture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -372,7 +373,7 @@ bool StudioModel::pickImage(const QString& path) {
 bool StudioModel::set_image(const std::string& file_name, std::string bytes) {
   image_error_.clear();
   // The content type comes from the bytes, never from the name.
-  const auto type = image_type_of(bytes);
+  const auto type = palvo::picture_type(bytes);
   if (static_cast<int64_t>(bytes.size()) > ItemDialogModel::kMaxImageBytes) {
     image_error_ = "menu.imageTooLarge";
   } else if (bytes.empty()) {

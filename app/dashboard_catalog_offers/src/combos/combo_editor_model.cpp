@@ -9,6 +9,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/json.h"
+#include "palvo/picture.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -115,7 +116,7 @@ bool ComboEditorModel::pickImage(const QString& path) {
 bool ComboEditorModel::set_image(const std::string& file_name, std::string bytes) {
   if (!canEdit()) return false;
   image_error_.clear();
-  const auto type = picture_type(bytes);
+  const auto type = palvo::picture_type(bytes);
   if (static_cast<int64_t>(bytes.size()) > kMaxPictureBytes) {
     image_error_ = "combos.imageTooLarge";
   } else if (bytes.empty()) {

@@ -424,14 +424,6 @@ std::string offers_gate(bool loaded, bool failed, bool allowed) {
   return allowed ? "open" : "refused";
 }
 
-std::optional<std::string> picture_type(std::string_view b) {
-  const auto at = [&](std::string_view sig, size_t from) { return b.size() >= from + sig.size() && b.substr(from, sig.size()) == sig; };
-  if (at("\x89PNG\r\n\x1a\n", 0)) return "image/png";
-  if (at("\xff\xd8\xff", 0)) return "image/jpeg";
-  if (at("RIFF", 0) && at("WEBP", 8)) return "image/webp";
-  return std::nullopt;
-}
-
 }  // namespace palvo::app::offers
 
 // ---- Sale windows in words ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/picture.h"
 
 namespace palvo::app::onboarding {
 
@@ -73,13 +74,6 @@ void OrgIdentityModel::save() {
       });
 }
 
-std::optional<std::string> OrgIdentityModel::picture_type(const std::string& b) {
-  if (b.size() >= 8 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return "image/png";
-  if (b.size() >= 3 && b.compare(0, 3, "\xFF\xD8\xFF") == 0) return "image/jpeg";
-  if (b.size() >= 12 && b.compare(0, 4, "RIFF") == 0 && b.compare(8, 4, "WEBP") == 0) return "image/webp";
-  return std::nullopt;
-}
-
 bool OrgIdentityModel::upload_logo(const std::string& file_name, std::string bytes) {
   if (org().empty() || uploading_) return false;
   upload_error_.clear();
@@ -88,7 +82,7 @@ bool OrgIdentityModel::upload_logo(const std::string& file_name, std::string byt
     emit formChanged();
     return false;
   }
-  const auto type = picture_type(bytes);
+  const auto type = palvo::picture_type(bytes);
   if (!type) {
     upload_error_ = qtext("onboarding.steps.org_profile.notAnImage");
     emit formChanged();

@@ -36,8 +36,6 @@ class OrgIdentityModel : public ScreenModel {
   bool saving() const { return saving_; }
   bool uploading() const { return uploading_; }
   QString uploadError() const { return upload_error_; }
-  // The picture type of a file's first bytes, or none.
-  static std::optional<std::string> picture_type(const std::string& bytes);
   QString nameError() const { return name_error_; }
 
   // Sends the trimmed name and the currency; a blank name is refused at its field.

@@ -1,4 +1,5 @@
 #include "palvo/app/settings/settings_rules.h"
+#include "palvo/picture.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -196,10 +197,7 @@ bool is_svg_document(std::string_view bytes) {
 }  // namespace
 
 std::optional<std::string> picture_type(std::string_view bytes) {
-  if (bytes.size() >= 8 && bytes.substr(0, 8) == std::string_view("\x89PNG\r\n\x1a\n", 8)) return "image/png";
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == std::string_view("\xFF\xD8\xFF", 3)) return "image/jpeg";
-  if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WEBP") return "image/webp";
-  if (bytes.size() >= 6 && (bytes.substr(0, 6) == "GIF87a" || bytes.substr(0, 6) == "GIF89a")) return "image/gif";
+  if (auto type = palvo::picture_type(bytes, PictureKinds::PhotosAndGif)) return type;
   if (is_svg_document(bytes)) return "image/svg+xml";
   return std::nullopt;
 }

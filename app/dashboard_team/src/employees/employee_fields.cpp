@@ -7,6 +7,7 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/sales/phone.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
@@ -20,21 +21,9 @@
 
 namespace palvo::app::team {
 
-namespace {
-
-std::optional<std::string> canonical(const std::string& text) {
-  try {
-    return rules::phone_canonical(text);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
-}  // namespace
-
 std::optional<std::string> phone_problem(const std::string& text) {
   const std::string t = trimmed(text);
-  if (t.empty() || canonical(t)) return std::nullopt;
+  if (t.empty() || sell::canonical_phone(t)) return std::nullopt;
   std::string digits;
   for (char c : latin_digits(t))
     if (c >= '0' && c <= '9') digits += c;
@@ -44,16 +33,6 @@ std::optional<std::string> phone_problem(const std::string& text) {
   if (digits.size() >= 3 && (digits[2] == '0' || digits[2] == '1' || digits[2] == '2' || digits[2] == '5'))
     return digits.size() >= 11 ? "long" : "short";
   return "prefix";
-}
-
-std::string format_phone_display(const std::string& text) {
-  if (text.empty()) return text;
-  const auto c = canonical(text);
-  if (!c) return text;
-  static const std::regex egypt(R"(^20(1\d{2})(\d{3})(\d{4})$)");
-  std::smatch m;
-  if (std::regex_match(*c, m, egypt)) return "+20 " + m[1].str() + " " + m[2].str() + " " + m[3].str();
-  return "+" + *c;
 }
 
 PayBasis PayBasis::from(const std::optional<api::AttendanceSettings>& settings) {
@@ -84,7 +63,7 @@ void PhoneFieldModel::setValue(const QString& v) {
   if (next == value_) return;
   value_ = next;
   // The fault hides as soon as the number is good; it shows again only after the field is left.
-  if (own_fault_ && canonical(value_)) own_fault_ = false;
+  if (own_fault_ && sell::canonical_phone(value_)) own_fault_ = false;
   emit changed();
 }
 
@@ -101,11 +80,11 @@ QString PhoneFieldModel::problem() const {
            : QString();
 }
 
-bool PhoneFieldModel::valid() const { return !trimmed(value_).empty() && canonical(value_).has_value(); }
+bool PhoneFieldModel::valid() const { return !trimmed(value_).empty() && sell::canonical_phone(value_).has_value(); }
 
 QString PhoneFieldModel::shown() const {
-  const auto c = canonical(value_);
-  return c ? QString::fromStdString(format_phone_display(value_)) : QString();
+  const auto c = sell::canonical_phone(value_);
+  return c ? QString::fromStdString(sell::format_phone_display(value_)) : QString();
 }
 
 // ---- hire date ------------------------------------------------------------------------------------

@@ -22,9 +22,6 @@ namespace palvo::app::team {
 
 // "short", "long", "prefix" or "bad"; none when blank or a phone.
 std::optional<std::string> phone_problem(const std::string& text);
-// "+20 101 234 5678" for an Egyptian mobile, "+" and the digits for another
-// phone, the text itself when it is not a phone.
-std::string format_phone_display(const std::string& text);
 
 // The numbers the calculator works with; zeros in the settings take the defaults.
 struct PayBasis {

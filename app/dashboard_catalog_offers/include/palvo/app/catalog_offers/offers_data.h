@@ -152,8 +152,6 @@ inline constexpr int64_t kMaxFixedPounds = 10'000'000;
 // `capabilities`, else "refused".
 std::string offers_gate(bool loaded, bool failed, bool allowed);
 
-// A picture's type from its first bytes (PNG, JPEG or WebP); none for anything else.
-std::optional<std::string> picture_type(std::string_view bytes);
 // The largest picture a combo takes.
 inline constexpr int64_t kMaxPictureBytes = 5'242'880;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The forms of a phone number every sales screen uses (customers, bookings,
-// the order sheet): the canonical international digits from the native rule
+// the order sheet), and the employees' phone field: the canonical international digits from the native rule
 // (Egypt's country code 20 by default), the text put into an input, and the
 // text shown. Text without a canonical form is kept as typed.
 

@@ -74,7 +74,7 @@ CardBrand resolve_card_brand(const Json* org, std::string_view title);
 
 // ---- Pictures --------------------------------------------------------------------------------
 // The content type of a picture by its bytes: PNG, JPEG, WebP and GIF by
-// their signatures, SVG when the bytes are a well-formed XML document whose
+// their signatures (the shared check), SVG when the bytes are a well-formed XML document whose
 // root is an svg element; none for anything else.
 std::optional<std::string> picture_type(std::string_view bytes);
 
