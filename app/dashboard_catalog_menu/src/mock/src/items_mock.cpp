@@ -112,6 +112,25 @@ Json studio_group_view(const Row& link, const Row& g, CatalogMenuData& data) {
   return e;
 }
 
+const Row* own_options_group(MockDb& db, std::string_view item_id) {
+  for (const Row& link : db.table("item_group_links").view()) {
+    if (text_of(link, "menu_item_id") != std::optional<std::string>(item_id)) continue;
+    const auto gid = text_of(link, "group_id");
+    const Row* g = gid ? db.table("modifier_groups").find(*gid) : nullptr;
+    if (g != nullptr && truthy(member(*g, "is_item_options"))) return g;
+  }
+  return nullptr;
+}
+
+std::string copy_options_group(MockDb& db, const Row& group) {
+  Json g = group;
+  set_member(g, "id", db.new_id("modifier_groups"));
+  if (Json* options = g.find("options"); options && options->is_array()) {
+    for (Json& o : options->items()) set_member(o, "id", db.new_id("modifier_options"));
+  }
+  return text_of(db.table("modifier_groups").insert(g), "id").value_or("");
+}
+
 namespace {
 
 class ItemsBackend {
@@ -559,11 +578,19 @@ class ItemsBackend {
         db_.table("menu_price_overrides").insert(o, false);
       }
     }
+    // The shared groups are linked again; the item's own options are its own,
+    // so the copy gets a copy of them: with one group between them, an edit of
+    // the copy's options would rewrite the source's.
+    const Row* own_group = own_options_group(db_, source_id);
+    const auto own_id = own_group ? text_of(*own_group, "id") : std::nullopt;
     std::vector<Row> links;
     for (const Row& l : db_.table("item_group_links").view()) {
       if (text_of(l, "menu_item_id") == std::optional<std::string>(source_id)) links.push_back(l);
     }
     for (Row l : links) {
+      if (own_id && text_of(l, "group_id") == own_id) {
+        set_member(l, "group_id", copy_options_group(db_, *db_.table("modifier_groups").find(*own_id)));
+      }
       set_member(l, "id", db_.new_id("item_group_links"));
       set_member(l, "menu_item_id", copy_id);
       db_.table("item_group_links").insert(l, false);

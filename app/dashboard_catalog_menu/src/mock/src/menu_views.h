@@ -20,6 +20,13 @@ Json studio_group_view(const Row& link, const Row& group, CatalogMenuData& data)
 // A recipe base as its screens read it: counts over the given sizes, each line
 // with its ingredient's name and its usable quantity.
 Json recipe_base_out(const Row& base, CatalogMenuData& data, const std::vector<Row*>& sizes);
+// The item's own options group: the first group the item links, in link order,
+// that is marked as an item's own options; null when it has none.
+const Row* own_options_group(MockDb& db, std::string_view item_id);
+// A copy of an item's own options group for another item, so that the two
+// never share one: the group and each option get new ids, every other field
+// is kept. Answers the new group's id.
+std::string copy_options_group(MockDb& db, const Row& group);
 
 // Small readers the menu route groups share.
 namespace menu_rows {

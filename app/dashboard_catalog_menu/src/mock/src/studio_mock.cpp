@@ -68,16 +68,7 @@ class StudioBackend {
     for (const Json& id : copies.items()) data.rebuild_item(id.text());
   }
 
-  const Row* options_group(std::string_view item_id) {
-    for (const Row& link : db_.table("item_group_links").view()) {
-      if (text_of(link, "menu_item_id") != std::optional<std::string>(item_id)) continue;
-      const auto gid = text_of(link, "group_id");
-      const Row* g = gid ? db_.table("modifier_groups").find(*gid) : nullptr;
-      const Json* own = g ? member(*g, "is_item_options") : nullptr;
-      if (own != nullptr && own->is_bool() && own->as_bool()) return g;
-    }
-    return nullptr;
-  }
+  const Row* options_group(std::string_view item_id) { return own_options_group(db_, item_id); }
 
   Json steps(std::string_view item_id) {
     QueryOptions q;
@@ -1157,14 +1148,7 @@ class StudioBackend {
     }
     for (Row l : links) {
       auto group_id = text_of(l, "group_id");
-      if (own_id && group_id == own_id) {
-        Json g = *db_.table("modifier_groups").find(*own_id);
-        set_member(g, "id", db_.new_id("modifier_groups"));
-        if (Json* options = g.find("options"); options && options->is_array()) {
-          for (Json& o : options->items()) set_member(o, "id", db_.new_id("modifier_options"));
-        }
-        group_id = text_of(db_.table("modifier_groups").insert(g), "id");
-      }
+      if (own_id && group_id == own_id) group_id = copy_options_group(db_, *db_.table("modifier_groups").find(*own_id));
       set_member(l, "id", db_.new_id("item_group_links"));
       set_member(l, "menu_item_id", copy_id);
       set_member(l, "group_id", group_id ? Json(*group_id) : Json());

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace palvo::app::mock {
 namespace {
 
-TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
-  DemoServiceOptions o;
-  o.port = 0;
-  DemoService service(o);
-  ASSERT_TRUE(service.start());
-  httplib::Client c(service.base_url());
+// Signs the owner in on the service and gives the client her token.
+void sign_in_owner(DemoService& service, httplib::Client& c) {
   Json login = Json::object();
   login.add("email", "mona@nile-roasters.example");
   login.add("password", service.access_code());
@@ -24,6 +24,15 @@ TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
   ASSERT_TRUE(signed_in);
   ASSERT_EQ(signed_in->status, 200);
   c.set_bearer_token_auth(json::parse(signed_in->body).value().find("token")->text());
+}
+
+TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
+  DemoServiceOptions o;
+  o.port = 0;
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  sign_in_owner(service, c);
 
   struct Case {
     const char* method;
@@ -65,12 +74,7 @@ TEST(MenuDemoService, CategoryBodiesAreReadAfterTheChecksOverHttp) {
   DemoService service(o);
   ASSERT_TRUE(service.start());
   httplib::Client c(service.base_url());
-  Json login = Json::object();
-  login.add("email", "mona@nile-roasters.example");
-  login.add("password", service.access_code());
-  auto signed_in = c.Post("/auth/login", json::write(login), "application/json");
-  ASSERT_TRUE(signed_in);
-  c.set_bearer_token_auth(json::parse(signed_in->body).value().find("token")->text());
+  sign_in_owner(service, c);
   const std::string org = SeedIds::cafe_org();
   const struct {
     const char* method;
@@ -102,6 +106,69 @@ TEST(MenuDemoService, CategoryBodiesAreReadAfterTheChecksOverHttp) {
     } else {
       EXPECT_EQ(text_of(answer, "error").value_or(""), k.error) << k.body;
     }
+  }
+  service.stop();
+}
+
+// A duplicate gets its own copy of the item's own options: whatever the copy's
+// options become, the source keeps its own, and the copy starts from the
+// source's options under new ids.
+TEST(MenuDemoService, ADuplicateOwnsACopyOfTheItemsOwnOptions) {
+  DemoServiceOptions o;
+  o.port = 0;
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  sign_in_owner(service, c);
+  const std::string latte = "/menu-items/" + MenuSeedIds::item("latte");
+  const auto options_of = [&](const std::string& item) {
+    auto res = c.Get(item + "/studio");
+    EXPECT_TRUE(res && res->status == 200) << item;
+    std::vector<std::pair<std::string, std::string>> out;  // name, id
+    if (!res) return out;
+    const Json studio = json::parse(res->body).value();
+    for (const Json& opt : member(studio, "options")->items()) {
+      out.emplace_back(text_of(opt, "name").value_or(""), text_of(opt, "id").value_or(""));
+    }
+    return out;
+  };
+  auto own = c.Put(latte + "/options", R"({"options":[{"name":"Honey","price":500},{"name":"Oat foam","price":800}]})",
+                   "application/json");
+  ASSERT_TRUE(own);
+  ASSERT_EQ(own->status, 200) << own->body;
+  const auto source_options = options_of(latte);
+  ASSERT_EQ(source_options.size(), 2u);
+
+  const struct {
+    const char* what;
+    std::string copy_options;  // the body the copy's options are then saved with; empty: left as copied
+    std::vector<std::string> copy_names;
+  } cases[] = {
+      {"left as copied", "", {"Honey", "Oat foam"}},
+      {"replaced", R"({"options":[{"name":"Maple","price":700}]})", {"Maple"}},
+      {"emptied", R"({"options":[]})", {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto copy = c.Post(latte + "/duplicate", "{}", "application/json");
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->status, 201) << copy->body;
+    const std::string copy_path = "/menu-items/" + text_of(json::parse(copy->body).value(), "id").value_or("");
+    const auto copied = options_of(copy_path);
+    ASSERT_EQ(copied.size(), source_options.size());
+    for (size_t i = 0; i < copied.size(); ++i) {
+      EXPECT_EQ(copied[i].first, source_options[i].first);
+      EXPECT_NE(copied[i].second, source_options[i].second) << "an option id shared with the source";
+    }
+    if (!k.copy_options.empty()) {
+      auto saved = c.Put(copy_path + "/options", k.copy_options, "application/json");
+      ASSERT_TRUE(saved);
+      ASSERT_EQ(saved->status, 200) << saved->body;
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, id] : options_of(copy_path)) names.push_back(name);
+    EXPECT_EQ(names, k.copy_names);
+    EXPECT_EQ(options_of(latte), source_options);
   }
   service.stop();
 }
