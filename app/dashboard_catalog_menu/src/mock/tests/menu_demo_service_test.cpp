@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,24 +16,32 @@
 namespace palvo::app::mock {
 namespace {
 
-// Signs the owner in on the service and gives the client her token.
-void sign_in_owner(DemoService& service, httplib::Client& c) {
-  Json login = Json::object();
-  login.add("email", "mona@nile-roasters.example");
-  login.add("password", service.access_code());
-  auto signed_in = c.Post("/auth/login", json::write(login), "application/json");
-  ASSERT_TRUE(signed_in);
-  ASSERT_EQ(signed_in->status, 200);
-  c.set_bearer_token_auth(json::parse(signed_in->body).value().find("token")->text());
-}
+// The demo service on a free loopback port, with the owner signed in.
+class MenuDemoService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DemoServiceOptions o;
+    o.port = 0;
+    service = std::make_unique<DemoService>(o);
+    ASSERT_TRUE(service->start());
+    client = std::make_unique<httplib::Client>(service->base_url());
+    Json login = Json::object();
+    login.add("email", "mona@nile-roasters.example");
+    login.add("password", service->access_code());
+    auto signed_in = client->Post("/auth/login", json::write(login), "application/json");
+    ASSERT_TRUE(signed_in);
+    ASSERT_EQ(signed_in->status, 200);
+    client->set_bearer_token_auth(json::parse(signed_in->body).value().find("token")->text());
+  }
+  void TearDown() override {
+    if (service) service->stop();
+  }
+  std::unique_ptr<DemoService> service;
+  std::unique_ptr<httplib::Client> client;
+};
 
-TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
-  DemoServiceOptions o;
-  o.port = 0;
-  DemoService service(o);
-  ASSERT_TRUE(service.start());
-  httplib::Client c(service.base_url());
-  sign_in_owner(service, c);
+TEST_F(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
+  httplib::Client& c = *client;
 
   struct Case {
     const char* method;
@@ -60,7 +69,6 @@ TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
   auto preview = c.Post("/menu-items/" + latte + "/preview", R"({"quantity":2})", "application/json");
   ASSERT_TRUE(preview);
   EXPECT_EQ(int_of(json::parse(preview->body).value(), "quantity"), 2);
-  service.stop();
 }
 
 // The category routes read their bodies as the generated request records once
@@ -68,13 +76,8 @@ TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
 // organisation (or no object at all) is refused for the organisation, a member
 // that does not decode with the framework's 400 naming it; a good body answers
 // the record the client reads back.
-TEST(MenuDemoService, CategoryBodiesAreReadAfterTheChecksOverHttp) {
-  DemoServiceOptions o;
-  o.port = 0;
-  DemoService service(o);
-  ASSERT_TRUE(service.start());
-  httplib::Client c(service.base_url());
-  sign_in_owner(service, c);
+TEST_F(MenuDemoService, CategoryBodiesAreReadAfterTheChecksOverHttp) {
+  httplib::Client& c = *client;
   const std::string org = SeedIds::cafe_org();
   const struct {
     const char* method;
@@ -107,19 +110,13 @@ TEST(MenuDemoService, CategoryBodiesAreReadAfterTheChecksOverHttp) {
       EXPECT_EQ(text_of(answer, "error").value_or(""), k.error) << k.body;
     }
   }
-  service.stop();
 }
 
 // A duplicate gets its own copy of the item's own options: whatever the copy's
 // options become, the source keeps its own, and the copy starts from the
 // source's options under new ids.
-TEST(MenuDemoService, ADuplicateOwnsACopyOfTheItemsOwnOptions) {
-  DemoServiceOptions o;
-  o.port = 0;
-  DemoService service(o);
-  ASSERT_TRUE(service.start());
-  httplib::Client c(service.base_url());
-  sign_in_owner(service, c);
+TEST_F(MenuDemoService, ADuplicateOwnsACopyOfTheItemsOwnOptions) {
+  httplib::Client& c = *client;
   const std::string latte = "/menu-items/" + MenuSeedIds::item("latte");
   const auto options_of = [&](const std::string& item) {
     auto res = c.Get(item + "/studio");
@@ -170,7 +167,6 @@ TEST(MenuDemoService, ADuplicateOwnsACopyOfTheItemsOwnOptions) {
     EXPECT_EQ(names, k.copy_names);
     EXPECT_EQ(options_of(latte), source_options);
   }
-  service.stop();
 }
 
 }  // namespace
