@@ -15,8 +15,7 @@ DashChartCard {
     readonly property var classes: ["star", "workhorse", "challenge", "dog"]
     property int selected: -1
     // The axis figures: the table heads' type at normal weight, without letter spacing.
-    readonly property font tickFont: Qt.font({ family: Theme.tableHeader.family, pixelSize: Theme.tableHeader.pixelSize,
-                                               weight: Font.Normal, letterSpacing: 0 })
+    readonly property font tickFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
     title: Tr.lang.t("insights.quadrant.title")
     subtitle: quadrant.description || ""
 
@@ -270,9 +269,7 @@ DashChartCard {
                                 Text {
                                     id: figure
                                     text: Kit.lang.dashFigure(modelData.value)
-                                    font.family: (modelData.strong ? Theme.monoMedium : Theme.mono).family
-                                    font.weight: (modelData.strong ? Theme.monoMedium : Theme.mono).weight
-                                    font.pixelSize: 12
+                                    font: Theme.font(modelData.strong ? "monoMedium" : "mono", 12)
                                     color: Theme.textPrimary; textFormat: Text.PlainText
                                 }
                             }
