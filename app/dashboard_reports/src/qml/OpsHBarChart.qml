@@ -116,7 +116,8 @@ Item {
         Column {
             id: tipText
             x: 12; y: 8
-            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.enabled: Kit.rightToLeft
+            LayoutMirroring.childrenInherit: true
             Text {
                 text: visible && chart.selected >= 0 ? chart.bars[chart.selected].label : ""
                 font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
