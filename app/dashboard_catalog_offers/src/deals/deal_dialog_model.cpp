@@ -177,10 +177,10 @@ QString DealDialogModel::rulePreview() const {
   };
   DealRuleFigures r;
   r.kind = v_.kind;
-  r.qty = number_or(v_.qty, 0);
+  r.count = number_or(v_.qty, 0);
   r.price = money_in(v_.price).value_or(0);
-  r.get_qty = number_or(v_.get_qty, 1);
-  r.get_percent = number_or(v_.get_percent, 100);
+  r.given = number_or(v_.get_qty, 1);
+  r.percent_off = number_or(v_.get_percent, 100);
   const DashFormat format = container()->read(formatProvider);
   return q(deal_rule_text([this](const std::string& key, const Json& args) { return text(key, args); }, format, r));
 }

@@ -36,16 +36,16 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
                            const DashFormat& format, const DealRuleFigures& rule) {
   if (rule.kind == "n_for_price") {
     // The count as a whole number when it is one, so the plural form follows it.
-    const double q = rule.qty;
+    const double q = rule.count;
     const Json count = std::isfinite(q) && std::trunc(q) == q && std::fabs(q) < 9007199254740992.0
                            ? Json(static_cast<int64_t>(q))
                            : Json(q);
     return text("deals.rule.nForPrice",
                 deal_args({{"price", Json(format.fmt_money(rule.price.value_or(0)))}, {"count", count}}));
   }
-  const std::string get = js_number_text(rule.get_qty.value_or(1));
-  const std::string buy = js_number_text(rule.qty);
-  const double percent = rule.get_percent.value_or(100);
+  const std::string get = js_number_text(rule.given.value_or(1));
+  const std::string buy = js_number_text(rule.count);
+  const double percent = rule.percent_off.value_or(100);
   if (percent >= 100) return text("deals.rule.buyGetFree", deal_args({{"buy", Json(buy)}, {"get", Json(get)}}));
   return text("deals.rule.buyGetOff",
               deal_args({{"buy", Json(buy)}, {"get", Json(get)}, {"percent", Json(js_number_text(percent))}}));

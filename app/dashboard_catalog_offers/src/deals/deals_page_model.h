@@ -16,10 +16,10 @@ extern FutureProvider<std::vector<api::DealRule>> dealsProvider;
 // (fractions and a price that is not a number included). Price in piastres.
 struct DealRuleFigures {
   std::string kind;
-  std::optional<double> get_percent;
-  std::optional<double> get_qty;
+  std::optional<double> percent_off;  // of the given units
+  std::optional<double> given;        // units given (buy-get)
   std::optional<double> price;
-  double qty = 0;
+  double count = 0;                   // units bought, or sold together for the price
 };
 
 // The one-line rule of a deal ("2 for EGP 150.00", "Buy 2, get 1 free").
