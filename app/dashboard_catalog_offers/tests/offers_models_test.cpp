@@ -353,6 +353,36 @@ TEST(DealDialog, ClosedWhileItsSaveRunsTheDealIsMadeAndTheFormIsLeftAlone) {
       [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Left behind"); }));
 }
 
+// The preview tells the rule from the numbers as typed: fractions as they are,
+// a blank or 0 count of given units as one, and a price that is not a number as missing.
+TEST(DealDialog, TheRulePreviewReadsWhatIsTyped) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  form->setDealId("new");
+  w.settle();
+  struct Case {
+    const char *kind, *qty, *price, *get, *percent, *shown;
+  };
+  const Case cases[] = {
+      {"n_for_price", "2", "", "1", "100", "2 for EGP 0.00"},
+      {"n_for_price", "3", "12.5", "1", "100", "3 for EGP 12.50"},
+      {"n_for_price", "2", "abc", "1", "100", "2 for \u2014"},
+      {"n_for_price", "0", "5", "1", "100", "0 for EGP 5.00"},
+      {"buy_get", "2", "", "0", "100", "Buy 2, get 1 free"},
+      {"buy_get", "2", "", "1.5", "", "Buy 2, get 1.5 free"},
+      {"buy_get", "2", "", "1", "50.5", "Buy 2, get 1 at 50.5% off"},
+      {"buy_get", "2.5", "", "1", "150", "Buy 2.5, get 1 free"},
+  };
+  for (const auto& c : cases) {
+    form->setKind(c.kind);
+    form->setQty(c.qty);
+    form->setPrice(c.price);
+    form->setGetQty(c.get);
+    form->setGetPercent(c.percent);
+    EXPECT_EQ(form->rulePreview().toStdString(), c.shown) << c.kind << " " << c.qty << " " << c.price << " " << c.get << " " << c.percent;
+  }
+}
+
 TEST(DealDialog, EditsAStoredDealAndItsBranches) {
   OffersWorld w;
   auto form = attached<DealDialogModel>(w);

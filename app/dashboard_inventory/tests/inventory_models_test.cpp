@@ -1075,6 +1075,10 @@ TEST(IngredientDialog, AUnitChangeThenItsNewCost) {
   ASSERT_TRUE(form->editing());
   EXPECT_TRUE(form->canSave());  // untouched, as seeded
   EXPECT_TRUE(form->branchPars().isEmpty());  // levels are set in the drawer for an existing one
+  // The choices stay in the unit's own dimension, each shown in its short form.
+  QStringList shown;
+  for (const auto& u : form->units()) shown << u.toMap().value("value").toString() + "=" + u.toMap().value("label").toString();
+  EXPECT_EQ(shown, (QStringList{"ml=ml", "l=L"}));
   form->setUnit("l");
   EXPECT_TRUE(form->unitChanged());
   const auto plain = form->update_request();

@@ -222,7 +222,15 @@ void fin_quadrant_shot(FinancialView& view, const QString& tag) {
   view.model()->setQuadrant(true);
   view.pump(8);
   EXPECT_TRUE(shown(view.find("fin-quadrant-plot")));
+  // One point picked: its tooltip has the item's name as its title and the five figures under it.
+  view.find("finQuadrant")->setProperty("selected", 0);
+  view.pump(4);
+  const QVariantMap first = view.model()->quadrantData().value("points").toList().value(0).toMap();
+  EXPECT_TRUE(shown(view.find("finQuadrantTip")));
+  EXPECT_EQ(view.find("finQuadrantTipTitle")->property("text").toString(), first.value("name").toString());
+  EXPECT_EQ(first.value("lines").toList().size(), 5);
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-quadrant-" + tag + ".png"));
+  view.find("finQuadrant")->setProperty("selected", -1);
   view.model()->setQuadrant(false);
   view.pump(4);
 }

@@ -100,6 +100,12 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
   EXPECT_TRUE(visible_item(view.find("ops-busiest-hours")));
   EXPECT_TRUE(visible_item(view.find("ops-revenue-by-table")));
   EXPECT_TRUE(visible_item(view.find("ops-tables-table")));
+  // The columns menu offers the table's name alone.
+  QQuickItem* columns = view.find("ops-tables-table")->findChild<QQuickItem*>("columnsButton");
+  ASSERT_TRUE(visible_item(columns));
+  const QVariantList offered = view.find("ops-tables-table")->findChild<QObject*>("columnsMenu")->property("items").toList();
+  ASSERT_EQ(offered.size(), 1);
+  EXPECT_EQ(offered[0].toMap().value("label").toString(), "Table");
   EXPECT_FALSE(visible_item(view.find("opsTablesError")));
   EXPECT_FALSE(visible_item(view.find("ops-section-filter"))) << "every branch: no sections to choose";
   view.open("items");

@@ -61,5 +61,33 @@ TEST(ReportPages, LayOutByTheWindowNotThePage) {
   }
 }
 
+// The horizontal bars' tick row shows every tick when a quarter of the plot
+// holds the widest text, every other one when half does, else only the ends.
+TEST(OpsBars, TheTickRowThinsByTheWidestTick) {
+  const QByteArray narrow = R"(["0", "5", "10", "15", "20"])";
+  const QByteArray wide = R"(["EGP 0.00", "EGP 250,000.00", "EGP 500,000.00", "EGP 750,000.00", "EGP 1,000,000.00"])";
+  const struct {
+    int width;
+    QByteArray ticks;
+    int stride;
+  } cases[] = {
+      {1000, narrow, 1},
+      {1000, wide, 1},
+      {430, wide, 2},  // a quarter of the 300 plot is not enough for these, half is
+      {160, wide, 4},
+  };
+  for (const auto& c : cases) {
+    ReportsWorld w("en");
+    WindowView view(w);
+    const QByteArray body = "OpsHBarChart { objectName: \"bars\"; width: " + QByteArray::number(c.width) +
+                            "; height: 288; ticks: " + c.ticks + "; bars: [{ label: \"A\", value: 1, share: 0.5, tip: \"1\" }] }";
+    ASSERT_TRUE(view.load(app::testing::PageView::surface("import Palvo.Reports", body), 1200, 400, 4));
+    EXPECT_EQ(view.find("bars")->property("tickStride").toInt(), c.stride) << c.width << " " << c.ticks.toStdString();
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(view.find("opsHBarTick" + QString::number(i))->isVisible(), i % c.stride == 0) << c.width << " tick " << i;
+    EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::reports

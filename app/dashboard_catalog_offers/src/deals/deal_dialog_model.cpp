@@ -169,13 +169,18 @@ QVariantMap DealDialogModel::fieldErrors() const {
 
 QString DealDialogModel::rulePreview() const {
   if (!attached()) return {};
-  api::DealRule r;
+  // As typed: a fraction reads as itself, a blank or 0 count falls back, and a
+  // price that is not a number shows as missing rather than as 0.
+  const auto number_or = [](const std::string& t, double fallback) {
+    const double x = js_number(t);
+    return std::isfinite(x) && x != 0 ? x : fallback;
+  };
+  DealRuleFigures r;
   r.kind = v_.kind;
-  r.qty = whole_number(v_.qty).value_or(0);
-  const auto m = money_in(v_.price);
-  r.price = m && std::isfinite(*m) ? static_cast<int64_t>(*m) : 0;
-  r.get_qty = whole_number(v_.get_qty).value_or(1);
-  r.get_percent = whole_number(v_.get_percent).value_or(100);
+  r.count = number_or(v_.qty, 0);
+  r.price = money_in(v_.price).value_or(0);
+  r.given = number_or(v_.get_qty, 1);
+  r.percent_off = number_or(v_.get_percent, 100);
   const DashFormat format = container()->read(formatProvider);
   return q(deal_rule_text([this](const std::string& key, const Json& args) { return text(key, args); }, format, r));
 }

@@ -10,6 +10,7 @@
 #include "palvo/json.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace palvo::app::offers {
 
@@ -32,19 +33,32 @@ FutureProvider<std::vector<api::DealRule>> dealsProvider("dealsProvider", [](Ref
 });
 
 std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
-                           const DashFormat& format, const api::DealRule& deal) {
-  if (deal.kind == "n_for_price") {
+                           const DashFormat& format, const DealRuleFigures& rule) {
+  if (rule.kind == "n_for_price") {
+    // The count as a whole number when it is one, so the plural form follows it.
+    const double q = rule.count;
+    const Json count = std::isfinite(q) && std::trunc(q) == q && std::fabs(q) < 9007199254740992.0
+                           ? Json(static_cast<int64_t>(q))
+                           : Json(q);
     return text("deals.rule.nForPrice",
-                deal_args({{"price", Json(format.fmt_money(static_cast<double>(deal.price.value_or(0))))},
-                         {"count", Json(deal.qty)}}));
+                deal_args({{"price", Json(format.fmt_money(rule.price.value_or(0)))}, {"count", count}}));
   }
-  const std::string get = js_number_text(static_cast<double>(deal.get_qty.value_or(1)));
-  const std::string buy = js_number_text(static_cast<double>(deal.qty));
-  const int64_t percent = deal.get_percent.value_or(100);
+  const std::string get = js_number_text(rule.given.value_or(1));
+  const std::string buy = js_number_text(rule.count);
+  const double percent = rule.percent_off.value_or(100);
   if (percent >= 100) return text("deals.rule.buyGetFree", deal_args({{"buy", Json(buy)}, {"get", Json(get)}}));
-  return text("deals.rule.buyGetOff", deal_args({{"buy", Json(buy)},
-                                               {"get", Json(get)},
-                                               {"percent", Json(js_number_text(static_cast<double>(percent)))}}));
+  return text("deals.rule.buyGetOff",
+              deal_args({{"buy", Json(buy)}, {"get", Json(get)}, {"percent", Json(js_number_text(percent))}}));
+}
+
+std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const DashFormat& format, const api::DealRule& deal) {
+  const auto real = [](const std::optional<int64_t>& v) {
+    return v ? std::optional<double>(static_cast<double>(*v)) : std::nullopt;
+  };
+  return deal_rule_text(text, format,
+                        DealRuleFigures{deal.kind, real(deal.get_percent), real(deal.get_qty), real(deal.price),
+                                        static_cast<double>(deal.qty)});
 }
 
 DealsPageModel::DealsPageModel(QObject* parent)

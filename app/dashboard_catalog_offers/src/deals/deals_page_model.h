@@ -12,7 +12,19 @@ namespace palvo::app::offers {
 
 extern FutureProvider<std::vector<api::DealRule>> dealsProvider;
 
+// The numbers a rule is told from: a stored deal's, or what the dialog has typed
+// (fractions and a price that is not a number included). Price in piastres.
+struct DealRuleFigures {
+  std::string kind;
+  std::optional<double> percent_off;  // of the given units
+  std::optional<double> given;        // units given (buy-get)
+  std::optional<double> price;
+  double count = 0;                   // units bought, or sold together for the price
+};
+
 // The one-line rule of a deal ("2 for EGP 150.00", "Buy 2, get 1 free").
+std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const DashFormat& format, const DealRuleFigures& rule);
 std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
                            const DashFormat& format, const api::DealRule& deal);
 

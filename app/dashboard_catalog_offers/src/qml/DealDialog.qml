@@ -204,7 +204,7 @@ DashDialog {
             Column {
                 width: body.inner
                 spacing: 4
-                DashSectionHeader { width: parent.width; title: Tr.lang.t("deals.fields.windows") }
+                DashSectionHeader { width: parent.width; title: Tr.lang.t("combos.sections.availability") }
                 WindowsEditor { objectName: "dealWindows"; width: parent.width; form: form; canEdit: form.canEdit }
             }
             Column {

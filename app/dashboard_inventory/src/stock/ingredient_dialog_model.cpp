@@ -2,6 +2,7 @@
 
 #include "shared/inventory_providers.h"
 
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/scope.h"
 
@@ -157,7 +158,11 @@ QVariantList IngredientDialogModel::units() const {
     else list = {u};
   }
   QVariantList out;
-  for (const auto& u : list) out.push_back(QVariantMap{{"value", dq(u)}, {"label", dq(u)}});
+  for (const auto& u : list) {
+    // A unit's own word where the tables hold one, else its short form ("L" for litres).
+    const std::string key = "units." + u, word = text(key);
+    out.push_back(QVariantMap{{"value", dq(u)}, {"label", dq(word.empty() || word == key ? fmt_unit(u) : word)}});
+  }
   return out;
 }
 

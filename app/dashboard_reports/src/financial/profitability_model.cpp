@@ -345,18 +345,31 @@ QVariantMap ProfitabilityModel::make_quadrant_data() const {
       xs.push_back(p.x);
       ys.push_back(p.y);
       const auto& r = *p.row;
-      QString tip = QString::fromStdString(r.item_name);
-      if (r.size_label != "one_size") tip += " · " + QString::fromStdString(r.size_label);
-      tip += "\n" + qtext("insights.class." + cls);
-      const auto line = [&](const char* key, const std::string& value) {
+      // The tooltip's parts: the name as its title, the size and class under it,
+      // then five figures, the two that place the point strong. "tip" is the
+      // same as one text, for assistive technology.
+      const QString name = QString::fromStdString(r.item_name);
+      const QString size = r.size_label != "one_size" ? QString::fromStdString(r.size_label) : QString();
+      const QString class_label = qtext("insights.class." + cls);
+      QString tip = name + (size.isEmpty() ? QString() : " · " + size) + "\n" + class_label;
+      QVariantList lines;
+      const auto line = [&](const char* key, const std::string& value, bool strong) {
+        lines.push_back(QVariantMap{{"label", qtext(key)}, {"value", QString::fromStdString(value)}, {"strong", strong}});
         tip += "\n" + qtext(key) + "  " + QString::fromStdString(value);
       };
-      line("insights.quadrant.unitMargin", money(p.y));
-      line("insights.profitability.popularity", f.fmt_percent(p.x / 100));
-      line("insights.profitability.quantity", f.fmt_number(static_cast<double>(r.quantity_sold)));
-      line("insights.profitability.revenue", f.fmt_money(static_cast<double>(r.revenue)));
-      line("insights.profitability.margin", f.fmt_money(static_cast<double>(*r.margin)));
-      points.push_back(QVariantMap{{"x", p.x}, {"y", p.y}, {"cls", QString::fromStdString(cls)}, {"tip", tip}});
+      line("insights.quadrant.unitMargin", money(p.y), true);
+      line("insights.profitability.popularity", f.fmt_percent(p.x / 100), true);
+      line("insights.profitability.quantity", f.fmt_number(static_cast<double>(r.quantity_sold)), false);
+      line("insights.profitability.revenue", f.fmt_money(static_cast<double>(r.revenue)), false);
+      line("insights.profitability.margin", f.fmt_money(static_cast<double>(*r.margin)), false);
+      points.push_back(QVariantMap{{"x", p.x},
+                                   {"y", p.y},
+                                   {"cls", QString::fromStdString(cls)},
+                                   {"name", name},
+                                   {"size", size},
+                                   {"classLabel", class_label},
+                                   {"lines", lines},
+                                   {"tip", tip}});
     }
   }
   const auto [xl, xu] = quadrant_bounds(xs, true);

@@ -14,6 +14,8 @@ DashChartCard {
     property var quadrant: ({})
     readonly property var classes: ["star", "workhorse", "challenge", "dog"]
     property int selected: -1
+    // The axis figures: the table heads' type at normal weight, without letter spacing.
+    readonly property font tickFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
     title: Tr.lang.t("insights.quadrant.title")
     subtitle: quadrant.description || ""
 
@@ -171,7 +173,7 @@ DashChartCard {
                     horizontalAlignment: Text.AlignRight
                     y: plot.plotTop + plot.areaHeight - plot.areaHeight * index / 4 - height / 2
                     text: Kit.lang.dashFigure(modelData)
-                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    font: card.tickFont; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }
             Repeater {
@@ -182,7 +184,7 @@ DashChartCard {
                     x: plot.plotLeft + plot.areaWidth * index / 4 - width / 2
                     y: plot.plotTop + plot.areaHeight + 8
                     text: Kit.lang.dashFigure(modelData)
-                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    font: card.tickFont; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }
 
@@ -206,38 +208,101 @@ DashChartCard {
             }
 
             Rectangle {
+                id: tip
                 objectName: "finQuadrantTip"
                 readonly property var point: card.selected >= 0 && card.quadrant.points ? card.quadrant.points[card.selected] : null
                 visible: point !== null
-                width: Math.min(240, tipText.implicitWidth + 24)
-                height: tipText.implicitHeight + 16
+                width: Math.min(240, tipColumn.implicitWidth + 24)
+                height: tipColumn.implicitHeight + 16
                 radius: 10
                 color: Theme.surface
                 border.width: 1; border.color: Theme.divider
                 x: point ? Math.max(0, Math.min(plot.width - width, plot.px(point.x) - width / 2)) : 0
                 y: point ? Math.max(0, Math.min(plot.height - height, plot.py(point.y) - height - 12)) : 0
-                Text {
-                    id: tipText
+                // The chart stays left to right; the tooltip's words run in the reading direction.
+                Column {
+                    id: tipColumn
+                    // As wide as its widest line, at most 216; every line starts at the reading side.
+                    readonly property real natural: Math.max(tipTitle.implicitWidth, tipSize.implicitWidth,
+                                                             tipClass.implicitWidth, tipLines.implicitWidth)
                     x: 12; y: 8
-                    width: Math.min(216, implicitWidth)
-                    text: parent.point ? parent.point.tip : ""
-                    wrapMode: Text.Wrap
-                    LayoutMirroring.enabled: Tr.rightToLeft
-                    horizontalAlignment: Text.AlignLeft
-                    font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
+                    width: Math.min(216, natural)
+                    Text {
+                        id: tipTitle
+                        objectName: "finQuadrantTipTitle"
+                        width: parent.width
+                        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        text: tip.point ? tip.point.name : ""
+                        font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                    }
+                    Text {
+                        id: tipSize
+                        visible: tip.point !== null && (tip.point.size || "").length > 0
+                        width: parent.width
+                        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                        text: tip.point ? " · " + tip.point.size : ""
+                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
+                    Text {
+                        id: tipClass
+                        visible: tip.point !== null && (tip.point.classLabel || "").length > 0
+                        width: parent.width
+                        horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                        text: tip.point ? tip.point.classLabel : ""
+                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
+                    Column {
+                        id: tipLines
+                        width: parent.width
+                        Repeater {
+                            model: tip.point ? tip.point.lines : []
+                            delegate: Row {
+                                required property var modelData
+                                x: Tr.rightToLeft ? tipLines.width - width : 0
+                                layoutDirection: Tr.rightToLeft ? Qt.RightToLeft : Qt.LeftToRight
+                                Text {
+                                    text: modelData.label + "  "
+                                    anchors.baseline: figure.baseline
+                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                }
+                                Text {
+                                    id: figure
+                                    text: Kit.lang.dashFigure(modelData.value)
+                                    font: Theme.font(modelData.strong ? "monoMedium" : "mono", 12)
+                                    color: Theme.textPrimary; textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                    }
                 }
             }
         }
 
-        Row {
+        // Centred, and wrapped onto more lines when the card is narrow.
+        Flow {
+            id: legend
             objectName: "finQuadrantLegend"
+            readonly property real natural: {
+                let w = 0
+                for (let i = 0; i < legendEntries.count; ++i) {
+                    const entry = legendEntries.itemAt(i)
+                    if (entry) w += entry.implicitWidth + (i > 0 ? spacing : 0)
+                }
+                return w
+            }
+            width: Math.min(parent.width, Math.ceil(natural))
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 16
+            // Lines 4 apart; entries 16 apart, the 12 beyond that carried by each entry but the last.
+            spacing: 4
             Repeater {
+                id: legendEntries
                 model: card.classes
                 delegate: Row {
                     required property string modelData
+                    required property int index
                     spacing: 6
+                    rightPadding: index < card.classes.length - 1 ? 12 : 0
                     Canvas {
                         id: mark
                         width: 12; height: 12

@@ -18,9 +18,20 @@ Item {
     readonly property real plotHeight: 264
     readonly property real rowHeight: plotHeight / Math.max(bars.length, 1)
     readonly property real thickness: Math.min(0.7 * rowHeight, 32)
+    // Axis texts: the table heads' type at normal weight, without letter spacing.
+    readonly property font axisFont: Theme.withLetterSpacing(Theme.font("tableHeader", -1, Font.Normal), 0)
+    // Every tick when a quarter of the plot holds the widest, else every other, else the ends.
+    readonly property int tickStride: {
+        let widest = 0
+        for (let i = 0; i < ticks.length; ++i) widest = Math.max(widest, axisMetrics.advanceWidth(Kit.lang.dashFigure(ticks[i])))
+        const needed = widest + 8
+        return plotWidth / 4 >= needed ? 1 : plotWidth / 2 >= needed ? 2 : 4
+    }
     implicitHeight: 288
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
+
+    FontMetrics { id: axisMetrics; font: chart.axisFont }
 
     Repeater {
         model: 5
@@ -57,7 +68,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignRight
                 text: row.modelData.label
-                font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                font: chart.axisFont; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
             }
             Rectangle {
                 x: chart.plotLeft
@@ -68,7 +79,9 @@ Item {
                 radius: Math.min(4, width / 2)
                 color: chart.color
                 Rectangle { width: Math.min(parent.width, 4); height: parent.height; color: chart.color }
-                Behavior on width { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+                Behavior on width {
+                    NumberAnimation { duration: Theme.motion(320); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1.0, 0.5, 1.0, 1, 1] }
+                }
             }
             HoverHandler { onHoveredChanged: chart.selected = hovered ? row.index : (chart.selected === row.index ? -1 : chart.selected) }
             TapHandler { onTapped: chart.selected = chart.selected === row.index ? -1 : row.index }
@@ -83,11 +96,11 @@ Item {
             width: 64
             x: Math.max(0, Math.min(chart.width - 64, chart.plotWidth * index / 4 + chart.plotLeft - 32))
             y: chart.plotHeight + 6
-            // Every other tick when the plot is too narrow for all five.
-            visible: chart.plotWidth / 4 >= 72 || index % 2 === 0
+            objectName: "opsHBarTick" + index
+            visible: index % chart.tickStride === 0
             horizontalAlignment: Text.AlignHCenter
             text: Kit.lang.dashFigure(modelData)
-            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            font: chart.axisFont; color: Theme.textSecondary; textFormat: Text.PlainText
         }
     }
 
@@ -103,7 +116,8 @@ Item {
         Column {
             id: tipText
             x: 12; y: 8
-            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            LayoutMirroring.enabled: Kit.rightToLeft
+            LayoutMirroring.childrenInherit: true
             Text {
                 text: visible && chart.selected >= 0 ? chart.bars[chart.selected].label : ""
                 font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText

@@ -147,7 +147,7 @@ Column {
             emptyTitle: Tr.lang.t("tablesInsights.empty")
             searchHint: Tr.lang.t("tablesInsights.search")
             columns: [
-                { id: "table", label: Tr.lang.t("tablesInsights.table"), flex: 1, minWidth: 72, phoneRole: "title" },
+                { id: "table", label: Tr.lang.t("tablesInsights.table"), flex: 1, minWidth: 72, phoneRole: "title", hideable: true },
                 { id: "section", label: Tr.lang.t("tablesInsights.section"), flex: 1, minWidth: 96 }
             ].concat(modelData ? [] : [{ id: "branch", label: Tr.lang.t("tablesInsights.branch"), flex: 1, minWidth: 104 }]).concat([
                 { id: "turns", label: Tr.lang.t("tablesInsights.turns"), numeric: true, flex: 1, minWidth: 80 },

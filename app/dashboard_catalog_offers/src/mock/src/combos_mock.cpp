@@ -106,6 +106,13 @@ int64_t int_or(const Json& o, const char* key, int64_t fallback) {
   return v && v->is_number() ? int_of(o, key) : fallback;
 }
 
+// An amount below zero by its sign, not by its whole part: -0.5 piastres is
+// refused as -50 is, where truncating it would pass it as 0.
+bool below_zero(const Json& o, const char* key) {
+  const Json* v = member(o, key);
+  return v && v->is_number() && v->as_double().value_or(0) < 0;
+}
+
 const Row* org_item(MockDb& db, const Json* id, const std::string& org) {
   if (is_none(id)) return nullptr;
   const Row* row = db.table("menu_items").find(text_form(*id));
@@ -118,7 +125,7 @@ const Row* org_item(MockDb& db, const Json* id, const std::string& org) {
 void validate(const MockRequest& r, MockDb& db, const std::string& org, const Json& body) {
   const auto name = text_of(body, "name");
   if (!name || trim(*name).empty()) r.bad_request("A combo needs a name");
-  if (int_or(body, "price", 0) < 0) r.bad_request("The price can't be negative");
+  if (below_zero(body, "price")) r.bad_request("The price can't be negative");
   const auto slots = maps_of(member(body, "slots"));
   if (slots.empty()) coded(r, "COMBO_SLOTS_REQUIRED", "Add at least one slot.", Json::object());
   for (size_t i = 0; i < slots.size(); ++i) {
@@ -132,8 +139,8 @@ void validate(const MockRequest& r, MockDb& db, const std::string& org, const Js
     if (choices.empty()) slot_invalid(r, i, "choices");
     std::set<std::string> items, cats;
     for (const Json* c : choices) {
-      bool bad = int_or(*c, "surcharge", 0) < 0;
-      for (const Json* ss : maps_of(member(*c, "size_surcharges"))) bad = bad || int_or(*ss, "surcharge", 0) < 0;
+      bool bad = below_zero(*c, "surcharge");
+      for (const Json* ss : maps_of(member(*c, "size_surcharges"))) bad = bad || below_zero(*ss, "surcharge");
       if (bad) slot_invalid(r, i, "surcharge");
       const bool has_item = !is_none(member(*c, "menu_item_id"));
       const bool has_cat = !is_none(member(*c, "category_id"));

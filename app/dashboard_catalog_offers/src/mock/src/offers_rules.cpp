@@ -5,6 +5,7 @@
 #include "palvo/app/catalog_offers/offers_mocks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -97,8 +98,17 @@ Json analyse_combo(MockDb& db, const std::optional<std::string>& branch_id, cons
       if (m->is_number()) {
         min_margin = m->as_double();
       } else if (m->is_string()) {
-        static const std::regex number(R"(^\s*-?\d+(\.\d+)?\s*$)");
-        if (std::regex_match(m->text(), number)) min_margin = std::stod(m->text());
+        // Read as plain decimal text whatever the process locale (std::stod
+        // would stop at "." under a comma-decimal locale).
+        static const std::regex number(R"(^\s*(-?\d+(\.\d+)?)\s*$)");
+        std::smatch digits;
+        const std::string text = m->text();
+        double value = 0;
+        if (std::regex_match(text, digits, number)) {
+          const std::string d = digits[1].str();
+          const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), value);
+          if (ec == std::errc() && end == d.data() + d.size() && std::isfinite(value)) min_margin = value;
+        }
       }
     }
   }

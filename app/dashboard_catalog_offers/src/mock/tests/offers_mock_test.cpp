@@ -257,6 +257,12 @@ TEST_F(OffersDemo, ComboValidationRefusesBeforeWriting) {
       {slot(R"("min":0,"max":1)"), R"([{"starts_at":"10:00","ends_at":"10:00:00"}])", "COMBO_SLOT_INVALID", "ends_at"},
       {slot(R"("min":0,"max":1)"), R"([{"weekdays":0}])", "COMBO_SLOT_INVALID", "weekdays"},
       {slot(R"("min":0,"max":1)"), R"([{"valid_from":"2026-05-02","valid_to":"2026-05-01"}])", "COMBO_SLOT_INVALID", "valid_to"},
+      // A fraction below zero is below zero: truncated it would pass as 0.
+      {"[{\"name\":\"S\",\"min\":1,\"max\":1,\"choices\":[{\"menu_item_id\":\"" + cookie + "\",\"surcharge\":-0.5}]}]", "[]",
+       "COMBO_SLOT_INVALID", "surcharge"},
+      {"[{\"name\":\"S\",\"min\":1,\"max\":1,\"choices\":[{\"menu_item_id\":\"" + cookie +
+           "\",\"size_surcharges\":[{\"size_label\":\"Large\",\"surcharge\":-0.25}]}]}]",
+       "[]", "COMBO_SLOT_INVALID", "surcharge"},
   };
   for (const auto& c : cases) {
     const Reply r = call("POST", "/combos", combo_body(c.slots, c.windows));
@@ -265,6 +271,9 @@ TEST_F(OffersDemo, ComboValidationRefusesBeforeWriting) {
     EXPECT_EQ(r.field(), c.field) << c.slots << c.windows;
   }
   EXPECT_EQ(call("POST", "/combos", combo_body(two_slots(), "[]", -1)).error(), "Bad request: The price can't be negative");
+  std::string fractional = json::write(combo_body(two_slots()));
+  fractional.replace(fractional.find("\"price\":9000"), 12, "\"price\":-0.5");
+  EXPECT_EQ(call("POST", "/combos", obj(fractional)).error(), "Bad request: The price can't be negative");
   // A default reached only through its category choice, and an optional slot, are fine.
   EXPECT_EQ(call("POST", "/combos", combo_body(two_slots(), R"([{"starts_at":"10:00:30","ends_at":"10:00:45"}])")).status, 201);
   EXPECT_EQ(int_of(call("GET", "/combos").body, "total"), 7);

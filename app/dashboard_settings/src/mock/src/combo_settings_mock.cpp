@@ -7,6 +7,7 @@
 #include "palvo/app/settings/setup_mocks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <regex>
@@ -136,7 +137,14 @@ void register_combo_settings_mocks(MockServer& server, MockDb& db) {
       if (!t.empty()) {
         static const std::regex decimal("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$");
         if (!std::regex_match(t, decimal)) r.bad_request("min_margin must be a decimal fraction");
-        const double v = std::stod(t);
+        // Whatever the process locale: std::stod would stop at "." under a comma-decimal one.
+        double v = 0;
+        // from_chars takes no leading "+"; the pattern above allows one.
+        const char* start = t.data() + (t[0] == '+' ? 1 : 0);
+        const auto [end, ec] = std::from_chars(start, t.data() + t.size(), v);
+        if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) {
+          r.bad_request("min_margin must be a decimal fraction");
+        }
         if (v < 0 || v > 1) r.bad_request("min_margin must be between 0 and 1");
         const double scaled = v * 10000;
         const double rounded = scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5);

@@ -372,6 +372,9 @@ TEST_F(DeliveryDemo, ComboSettingsMarginAndOverrides) {
       {Json("1.5"), 400, "Bad request: min_margin must be between 0 and 1"},
       {Json("-0.1"), 400, "Bad request: min_margin must be between 0 and 1"},
       {Json("abc"), 400, "Bad request: min_margin must be a decimal fraction"},
+      {Json("+2.5e-1"), 200, "0.2500"},
+      // Below what a double holds: refused as unreadable, not a thrown range error.
+      {Json("1e-400"), 400, "Bad request: min_margin must be a decimal fraction"},
       {Json(0.5), 400, "Bad request: Json deserialize error: min_margin: expected a string"},
   };
   for (const auto& c : margins) {
