@@ -111,9 +111,13 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
 // their tickets, the table waiting to be cleared, the one out of use left
 // off, and the two transfers still waiting.
 TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
-  PeopleWorld w;
+ for (const bool arabic : {false, true}) {
+  SCOPED_TRACE(arabic ? "ar" : "en");
+  PeopleWorld w(mock::Persona::owner, arabic ? "ar" : "en");
   w.branch(mock::SeedIds::heliopolis());
   PeopleView view(w);
+  // English in the light theme, Arabic in the dark one.
+  view.theme()->setMode(arabic ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
   ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
   view.pump(12);
   auto* model = view.find("page")->findChild<FloorPageModel*>();
@@ -136,6 +140,24 @@ TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
   EXPECT_EQ(transfers[1].toMap().value("to").toString(), "T5");
   EXPECT_EQ(transfers[1].toMap().value("name").toString().toStdString(),
             mock::text_of(w.db->seed().customers()[0], "name").value_or(""));
+  // Each entry says how long the party has waited, with its hint; cancelling
+  // is a danger word of full touch height beside the fulfil button.
+  for (const QVariant& t : transfers) {
+    const QString id = t.toMap().value("id").toString();
+    SCOPED_TRACE(id.toStdString());
+    QQuickItem* waited = view.find("floor-transfer-waited-" + id);
+    ASSERT_TRUE(waited);
+    QObject* hint = waited->findChild<QObject*>("floor-transfer-waited-hint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->property("message").toString(), model->qtext("floor.waitingFor"));
+    QQuickItem* cancel = view.find("floor-cancel-transfer-" + id);
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_GE(cancel->height(), 44);
+    EXPECT_EQ(cancel->property("text").toString(), model->qtext("common.cancel"));
+  }
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + (arabic ? "/floor-transfers-dark-ar.png" : "/floor-transfers-light-en.png")));
+ }
 }
 
 TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
