@@ -160,6 +160,53 @@ TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
  }
 }
 
+// The plan is drawn the same way in both languages, so the arrow keys move a
+// selected table along the plan's own axes in Arabic too; Shift moves by one,
+// and the header spins while the moves wait for their save.
+TEST(FloorPages, ArrowKeysMoveAlongThePlanInEitherLanguage) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    PeopleWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+    view.pump(12);
+    auto* model = view.find("page")->findChild<FloorPageModel*>();
+    ASSERT_TRUE(model);
+    model->toggleEditing();
+    const std::string id = id_of(*model, "T1");
+    model->set_selection({id});
+    view.pump(4);
+    view.find("floor-canvas")->parentItem()->forceActiveFocus();
+    const auto at = [&] {
+      for (const auto& v : model->visuals()) {
+        if (v.id == id) return std::pair{v.geo.x, v.geo.y};
+      }
+      return std::pair{0.0, 0.0};
+    };
+    const auto start = at();
+    const struct {
+      Qt::Key key;
+      Qt::KeyboardModifiers mods;
+      double dx, dy;
+    } presses[] = {{Qt::Key_Left, {}, -10, 0},
+                   {Qt::Key_Right, Qt::ShiftModifier, -9, 0},
+                   {Qt::Key_Down, {}, -9, 10},
+                   {Qt::Key_Up, Qt::ShiftModifier, -9, 9}};
+    for (const auto& p : presses) {
+      QTest::keyClick(view.harness.window(), p.key, p.mods);
+      view.pump(2);
+      EXPECT_DOUBLE_EQ(at().first, start.first + p.dx);
+      EXPECT_DOUBLE_EQ(at().second, start.second + p.dy);
+    }
+    // The moves wait for their save: the header turns a spinner meanwhile.
+    EXPECT_EQ(model->saveState(), "pending");
+    QQuickItem* spinner = view.find("floor-save-spinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+  }
+}
+
 TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
   PeopleWorld w;
   PeopleView view(w);
