@@ -505,7 +505,7 @@ ChipFit fit_chip(const QString& text, const QFontMetricsF& metrics, double s, do
   const QString ellipsis = QString::fromUtf8("\xE2\x80\xA6");
   QString out = text;
   // Already shortened: the characters before its ellipsis are what can go.
-  const QString base = text.endsWith(ellipsis) ? text.chopped(ellipsis.size()) : text;
+  const QString base = text.endsWith(ellipsis) ? cut_chars(text, char_count(text) - 1) : text;
   for (qsizetype keep = char_count(base) - 1; needs(out) > room && keep >= 1; --keep) out = cut_chars(base, keep) + ellipsis;
   const double by_chars = 8.0 * static_cast<double>(char_count(out)) + 18;
   return {out, std::min(room, std::max(by_chars, needs(out)))};

@@ -111,6 +111,7 @@ Column {
                         id: cancelLabel
                         anchors.centerIn: parent
                         text: cancelTransfer.text
+                        textFormat: Text.PlainText
                         font: Theme.bodyMedium; color: Theme.danger
                     }
                 }
