@@ -29,6 +29,13 @@ using testing::PeopleView;
 using testing::PeopleWorld;
 using testing::shots_dir;
 
+// The floor page loaded over the demo, and its model (none when it did not load).
+FloorPageModel* load_floor(PeopleView& view) {
+  if (!view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900)) return nullptr;
+  view.pump(12);
+  return view.find("page")->findChild<FloorPageModel*>();
+}
+
 std::string id_of(const FloorPageModel& m, const std::string& label) {
   for (const auto& v : m.visuals()) {
     if (v.label == label) return v.id;
@@ -118,9 +125,7 @@ TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
   PeopleView view(w);
   // English in the light theme, Arabic in the dark one.
   view.theme()->setMode(arabic ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
-  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
-  view.pump(12);
-  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  FloorPageModel* model = load_floor(view);
   ASSERT_TRUE(model);
   std::map<std::string, const FloorVisual*> by_label;
   for (const auto& v : model->visuals()) by_label[v.label] = &v;
@@ -169,9 +174,7 @@ TEST(FloorPages, ArrowKeysMoveAlongThePlanInEitherLanguage) {
     PeopleWorld w(mock::Persona::owner, lang);
     w.branch(mock::SeedIds::heliopolis());
     PeopleView view(w);
-    ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
-    view.pump(12);
-    auto* model = view.find("page")->findChild<FloorPageModel*>();
+    FloorPageModel* model = load_floor(view);
     ASSERT_TRUE(model);
     model->toggleEditing();
     const std::string id = id_of(*model, "T1");
@@ -227,9 +230,7 @@ TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
   ASSERT_EQ(mock::text_of(*t1, "customer_id"), std::optional<std::string>(mock::MockSeed::customer_id(0)));
   w.branch(mock::SeedIds::heliopolis());
   PeopleView view(w);
-  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
-  view.pump(12);
-  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  FloorPageModel* model = load_floor(view);
   ASSERT_TRUE(model);
   std::string table, customer;
   for (const auto& v : model->visuals()) {
