@@ -56,6 +56,13 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
         ASSERT_TRUE(item);
         EXPECT_EQ(item->isVisible(), m.shown);
       }
+      // A note follows its separator in the reading order of the page, isolated
+      // so a Latin note in an Arabic line keeps the "·" at the line's start.
+      QQuickItem* note = view.find(("booking-note-" + mock::mock_uuid("booking:heliopolis:2026-10-08:2")).c_str());
+      ASSERT_TRUE(note);
+      EXPECT_EQ(note->property("text").toString(),
+                QString::fromUtf8(lang == "ar" ? "\u200F· \u2068" : "\u200E· \u2068") +
+                    QString::fromUtf8("Birthday \u2014 bring the candle with the cake.\u2069"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-list-" + tag + ".png"));
 
       model->setView("timeline");
@@ -64,6 +71,9 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
       ASSERT_TRUE(block);
       EXPECT_TRUE(block->isVisible());
       EXPECT_GT(block->width(), 10);
+      // The block's hint is its full label, guest to end time.
+      EXPECT_EQ(block->property("holdHint").toString(), block->property("semanticLabel").toString());
+      EXPECT_TRUE(block->property("holdHint").toString().contains(QString::fromUtf8("\u2013")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-timeline-" + tag + ".png"));
       model->setView("list");
       view.pump(4);

@@ -124,6 +124,37 @@ TEST(FloorModel, AHoldThatBeginsShowsAtTheNextTick) {
   EXPECT_TRUE(held());
 }
 
+// Who sits at the one selected table comes from its first live ticket in the
+// service's order (newest first): a nameless one shows nobody, even when an
+// older ticket at the same table carries a name.
+TEST(FloorModel, TheInspectorNamesWhoSitsFromTheTablesFirstLiveTicket) {
+  PeopleWorld w;
+  // A second bill at T2, opened before its nameless one, in a customer's name.
+  const mock::Row* nameless = w.db->table("open_tickets").find(mock::mock_uuid("open-ticket:heliopolis:T2"));
+  ASSERT_NE(nameless, nullptr);
+  Json older = *nameless;
+  mock::set_member(older, "id", Json(mock::mock_uuid("open-ticket:heliopolis:T2:older")));
+  mock::set_member(older, "opened_at", Json("2026-10-08T03:00:00.000Z"));
+  mock::set_member(older, "customer_id", Json(mock::mock_uuid("customer:1")));
+  mock::set_member(older, "customer_name", Json("Older Party"));
+  w.db->table("open_tickets").insert(older, false);
+  auto m = floor_of(w);
+  for (int i = 0; i < 10; ++i) w.settle();
+  const struct {
+    const char* label;
+    bool named;
+  } cases[] = {{"T1", true}, {"T2", false}, {"T3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FloorVisual* v = visual(*m, c.label);
+    ASSERT_TRUE(v);
+    m->set_selection({v->id});
+    const QString name = m->inspector().value("sittingNow").toString();
+    EXPECT_EQ(!name.isEmpty(), c.named) << name.toStdString();
+    EXPECT_NE(name, "Older Party");
+  }
+}
+
 // A save the service refuses as stale (another page saved first) is told
 // apart and offers a reload, which shows the floor as stored.
 TEST(FloorModel, AStaleSaveOffersToReload) {

@@ -29,6 +29,13 @@ using testing::PeopleView;
 using testing::PeopleWorld;
 using testing::shots_dir;
 
+// The floor page loaded over the demo, and its model (none when it did not load).
+FloorPageModel* load_floor(PeopleView& view) {
+  if (!view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900)) return nullptr;
+  view.pump(12);
+  return view.find("page")->findChild<FloorPageModel*>();
+}
+
 std::string id_of(const FloorPageModel& m, const std::string& label) {
   for (const auto& v : m.visuals()) {
     if (v.label == label) return v.id;
@@ -111,12 +118,14 @@ TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
 // their tickets, the table waiting to be cleared, the one out of use left
 // off, and the two transfers still waiting.
 TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
-  PeopleWorld w;
+ for (const bool arabic : {false, true}) {
+  SCOPED_TRACE(arabic ? "ar" : "en");
+  PeopleWorld w(mock::Persona::owner, arabic ? "ar" : "en");
   w.branch(mock::SeedIds::heliopolis());
   PeopleView view(w);
-  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
-  view.pump(12);
-  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  // English in the light theme, Arabic in the dark one.
+  view.theme()->setMode(arabic ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+  FloorPageModel* model = load_floor(view);
   ASSERT_TRUE(model);
   std::map<std::string, const FloorVisual*> by_label;
   for (const auto& v : model->visuals()) by_label[v.label] = &v;
@@ -136,6 +145,69 @@ TEST(FloorPages, TheSeededFloorShowsItsPartiesAndTransfers) {
   EXPECT_EQ(transfers[1].toMap().value("to").toString(), "T5");
   EXPECT_EQ(transfers[1].toMap().value("name").toString().toStdString(),
             mock::text_of(w.db->seed().customers()[0], "name").value_or(""));
+  // Each entry says how long the party has waited, with its hint; cancelling
+  // is a danger word of full touch height beside the fulfil button.
+  for (const QVariant& t : transfers) {
+    const QString id = t.toMap().value("id").toString();
+    SCOPED_TRACE(id.toStdString());
+    QQuickItem* waited = view.find("floor-transfer-waited-" + id);
+    ASSERT_TRUE(waited);
+    QObject* hint = waited->findChild<QObject*>("floor-transfer-waited-hint");
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->property("message").toString(), model->qtext("floor.waitingFor"));
+    QQuickItem* cancel = view.find("floor-cancel-transfer-" + id);
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_GE(cancel->height(), 44);
+    EXPECT_EQ(cancel->property("text").toString(), model->qtext("common.cancel"));
+  }
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + (arabic ? "/floor-transfers-dark-ar.png" : "/floor-transfers-light-en.png")));
+ }
+}
+
+// The plan is drawn the same way in both languages, so the arrow keys move a
+// selected table along the plan's own axes in Arabic too; Shift moves by one,
+// and the header spins while the moves wait for their save.
+TEST(FloorPages, ArrowKeysMoveAlongThePlanInEitherLanguage) {
+  for (const std::string lang : {"en", "ar"}) {
+    SCOPED_TRACE(lang);
+    PeopleWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    PeopleView view(w);
+    FloorPageModel* model = load_floor(view);
+    ASSERT_TRUE(model);
+    model->toggleEditing();
+    const std::string id = id_of(*model, "T1");
+    model->set_selection({id});
+    view.pump(4);
+    view.find("floor-canvas")->parentItem()->forceActiveFocus();
+    const auto at = [&] {
+      for (const auto& v : model->visuals()) {
+        if (v.id == id) return std::pair{v.geo.x, v.geo.y};
+      }
+      return std::pair{0.0, 0.0};
+    };
+    const auto start = at();
+    const struct {
+      Qt::Key key;
+      Qt::KeyboardModifiers mods;
+      double dx, dy;
+    } presses[] = {{Qt::Key_Left, {}, -10, 0},
+                   {Qt::Key_Right, Qt::ShiftModifier, -9, 0},
+                   {Qt::Key_Down, {}, -9, 10},
+                   {Qt::Key_Up, Qt::ShiftModifier, -9, 9}};
+    for (const auto& p : presses) {
+      QTest::keyClick(view.harness.window(), p.key, p.mods);
+      view.pump(2);
+      EXPECT_DOUBLE_EQ(at().first, start.first + p.dx);
+      EXPECT_DOUBLE_EQ(at().second, start.second + p.dy);
+    }
+    // The moves wait for their save: the header turns a spinner meanwhile.
+    EXPECT_EQ(model->saveState(), "pending");
+    QQuickItem* spinner = view.find("floor-save-spinner");
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+  }
 }
 
 TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
@@ -158,9 +230,7 @@ TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
   ASSERT_EQ(mock::text_of(*t1, "customer_id"), std::optional<std::string>(mock::MockSeed::customer_id(0)));
   w.branch(mock::SeedIds::heliopolis());
   PeopleView view(w);
-  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
-  view.pump(12);
-  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  FloorPageModel* model = load_floor(view);
   ASSERT_TRUE(model);
   std::string table, customer;
   for (const auto& v : model->visuals()) {

@@ -8,10 +8,14 @@
 #include "floor/floor_util.h"
 #include "palvo/api/api_model.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <deque>
+#include <optional>
 
 namespace palvo::app::people {
 namespace {
@@ -186,6 +190,42 @@ TEST(FloorUtil, SeatsAroundATable) {
   EXPECT_EQ(chip_text_for(std::string("Nour Hassan"), std::nullopt, TableTone::seated, 60), "Nou\xE2\x80\xA6");
   EXPECT_EQ(chip_text_for(std::nullopt, std::string("Laila"), TableTone::dirty, 120), std::nullopt);
   EXPECT_EQ(chip_text_for(std::string("T-1"), std::string("Laila"), TableTone::seated, 120), "T-1");
+}
+
+// The chip's pill holds what it shows: in a font that draws wider than the
+// characters' count allows (as the Arabic interface's font draws a Latin bill
+// reference), the pill grows to the table's room and the text loses
+// characters before its ellipsis, never spilling past the pill's ends.
+TEST(FloorUtil, AChipsPillHoldsItsTextInAnyFont) {
+  const QString cut = QString::fromUtf8("T-HL-26100\u2026");
+  const struct {
+    const char* what;
+    QString text;
+    double spacing, s, w;
+    std::optional<bool> shortened;  // none: as the installed font draws it
+  } cases[] = {
+      {"short text, plain font", "T-1", 0, 1, 120, false},
+      {"cut reference, plain font", cut, 0, 1, 120, std::nullopt},
+      {"cut reference, wide font", cut, 3, 1, 120, true},
+      {"cut reference, wide font, zoomed out", cut, 3, 0.6, 120, true},
+      {"Arabic name, wide font, narrow table", QString::fromUtf8("مريم عادل"), 2, 1, 60, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFont font;
+    font.setPixelSize(static_cast<int>(std::lround(13 * c.s)));
+    font.setWeight(QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, c.spacing * c.s);
+    const QFontMetricsF metrics(font);
+    const ChipFit fit = fit_chip(c.text, metrics, c.s, c.w);
+    const double room = std::max(c.w - 12, 48.0);
+    EXPECT_LE(fit.width, room);
+    EXPECT_LE(metrics.horizontalAdvance(fit.text) / c.s + 18, fit.width + 1e-9) << fit.text.toStdString();
+    // Never narrower than the characters' count gives, within the room.
+    EXPECT_GE(fit.width, std::min(room, 8.0 * static_cast<double>(fit.text.size()) + 18) - 1e-9);
+    if (c.shortened) EXPECT_EQ(fit.text != c.text, *c.shortened) << fit.text.toStdString();
+    if (fit.text != c.text) EXPECT_TRUE(fit.text.endsWith(QString::fromUtf8("\u2026")));
+  }
 }
 
 // ---- The geometry store -------------------------------------------------------------------------------

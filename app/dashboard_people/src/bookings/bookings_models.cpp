@@ -100,7 +100,7 @@ const std::vector<std::string>& booking_prefixes() {
 BookingsPageModel::BookingsPageModel(QObject* parent)
     : ScreenModel(parent),
       rows_({"id", "time", "until", "guest", "party", "tables", "needsTable", "status", "statusLabel", "statusTone",
-             "online", "late", "dueNow", "phone", "notes", "active", "customerId"},
+             "online", "late", "dueNow", "phone", "notes", "noteLine", "active", "customerId"},
             "id") {
   use_failure_words(&sell::sell_error_text);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
@@ -369,6 +369,11 @@ void BookingsPageModel::show_rows() {
                       {"dueNow", !late && is_held_booking(b, at)},
                       {"phone", qstr(sell::format_phone_display(b.guest_phone))},
                       {"notes", qstr(b.notes.value_or(""))},
+                      // The separator at the reading start, the note isolated: a Latin
+                      // note in an Arabic line no longer pulls the "·" to the far end.
+                      {"noteLine", b.notes && !b.notes->empty()
+                                       ? qstr((rightToLeft() ? "\u200F" : "\u200E") + std::string("· ") + isolate(*b.notes))
+                                       : QString()},
                       {"active", is_active_booking(b.status)},
                       {"customerId", qstr(b.customer_id.value_or(""))}});
     }

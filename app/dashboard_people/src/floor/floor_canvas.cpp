@@ -225,13 +225,20 @@ void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput&
     floor_text_at(p, QString::number(v.seats) + " " + in.seats_word, fonts.seats, pal.text2,
                   QPointF(w * s / 2, h * s / 2 + 16 * s));
   if (const auto chip = chip_text_for(v.ticket, v.booking, tone, w)) {
-    const QString text = QString::fromStdString(*chip);
-    const double cw = std::min(std::max(w - 12, 48.0), 8.0 * static_cast<double>(text.size()) + 18);
+    const ChipFit fit = fonts.chip.shown ? fit_chip(QString::fromStdString(*chip), fonts.chip.metrics, s, w)
+                                         : ChipFit{QString::fromStdString(*chip), 0};
+    const double cw = fonts.chip.shown ? fit.width
+                                       : std::min(std::max(w - 12, 48.0), 8.0 * static_cast<double>(char_count(fit.text)) + 18);
     const QRectF r(w * s / 2 - cw * s / 2, (h - 14) * s, cw * s, 24 * s);
     p.setPen(QPen(tc, 1.5 * s));
     p.setBrush(pal.surface);
     p.drawRoundedRect(r, 12 * s, 12 * s);
-    floor_text_at(p, text, fonts.chip, pal.text, QPointF(w * s / 2, (h + 3) * s));
+    // The chip reads in its own direction: a Latin bill reference keeps its
+    // ellipsis at its end on an Arabic plan.
+    const Qt::LayoutDirection ambient = p.layoutDirection();
+    p.setLayoutDirection(fit.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    floor_text_at(p, fit.text, fonts.chip, pal.text, QPointF(w * s / 2, (h + 3) * s));
+    p.setLayoutDirection(ambient);
   }
 }
 
@@ -490,6 +497,18 @@ std::optional<std::string> chip_text_for(const std::optional<std::string>& ticke
   const QString q = QString::fromStdString(*text);
   if (char_count(q) <= chars) return text;
   return (cut_chars(q, chars - 1) + QString::fromUtf8("\xE2\x80\xA6")).toStdString();
+}
+
+ChipFit fit_chip(const QString& text, const QFontMetricsF& metrics, double s, double w) {
+  const double room = std::max(w - 12, 48.0);
+  const auto needs = [&](const QString& t) { return metrics.horizontalAdvance(t) / s + 18; };
+  const QString ellipsis = QString::fromUtf8("\xE2\x80\xA6");
+  QString out = text;
+  // Already shortened: the characters before its ellipsis are what can go.
+  const QString base = text.endsWith(ellipsis) ? cut_chars(text, char_count(text) - 1) : text;
+  for (qsizetype keep = char_count(base) - 1; needs(out) > room && keep >= 1; --keep) out = cut_chars(base, keep) + ellipsis;
+  const double by_chars = 8.0 * static_cast<double>(char_count(out)) + 18;
+  return {out, std::min(room, std::max(by_chars, needs(out)))};
 }
 
 void paint_floor(QPainter& p, double width, double height, const FloorPaintInput& in) {

@@ -8,6 +8,7 @@
 #include "floor_models.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QPointer>
 #include <QQuickPaintedItem>
@@ -44,6 +45,14 @@ std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double
 QString table_title(const FloorVisual& v, const QString& seats_word);
 std::optional<std::string> chip_text_for(const std::optional<std::string>& ticket,
                                          const std::optional<std::string>& booking, TableTone tone, double w);
+// The chip as drawn on a table `w` wide at scale `s`: its text, shortened
+// further when the font draws it wider than the table has room for, and the
+// pill's width in plan units, wide enough for that text and its padding.
+struct ChipFit {
+  QString text;
+  double width = 0;
+};
+ChipFit fit_chip(const QString& text, const QFontMetricsF& metrics, double s, double w);
 
 class FloorCanvas : public QQuickPaintedItem {
   Q_OBJECT

@@ -388,12 +388,14 @@ QVariantMap FloorPageModel::inspector() const {
     if (t.section_id == s.id) section = fq(s.name);
   }
   m["section"] = section;
+  // The table's first live ticket says who sits there; one without a name shows nobody.
   for (const auto& tk : tickets_) {
-    if (ticket_live(tk) && tk.table_id == t.id && tk.customer_name && !tk.customer_name->empty()) {
+    if (!ticket_live(tk) || tk.table_id != t.id) continue;
+    if (tk.customer_name && !tk.customer_name->empty()) {
       m["sittingNow"] = fq(*tk.customer_name);
       m["sittingCustomerId"] = fq(tk.customer_id.value_or(""));
-      break;
     }
+    break;
   }
   return m;
 }

@@ -241,7 +241,8 @@ Column {
                     Text {
                         visible: (guestBox.rec.notes || "").length > 0
                         width: Math.max(0, parent.width - (guestPhone.visible ? guestPhone.width + 24 : 0))
-                        text: "· " + (guestBox.rec.notes || "")
+                        objectName: "booking-note-" + (guestBox.rec.id || "")
+                        text: guestBox.rec.noteLine || ""
                         horizontalAlignment: Text.AlignLeft
                         textFormat: Text.PlainText
                         elide: Text.ElideRight

@@ -82,6 +82,10 @@ Item {
                         width: parent.width; height: 28
                         color: Theme.alpha(Theme.surfaceSunken, 0.4)
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                        Rectangle {
+                            x: timeline.rtl ? parent.width - timeline.labelWidth : timeline.labelWidth - 1
+                            width: 1; height: parent.height; color: Theme.divider
+                        }
                         Text {
                             x: timeline.rtl ? parent.width - timeline.labelWidth + 8 : 8
                             width: timeline.labelWidth - 16
@@ -153,11 +157,14 @@ Item {
                                     y: 6
                                     width: span; height: 32
                                     semanticLabel: modelData.label
+                                    holdHint: modelData.label
                                     readonly property color fill: modelData.seated ? Theme.surfaceSunken
                                                                 : modelData.held ? Theme.toneSoft(Theme.Warning) : Theme.alpha(Theme.primary, 0.12)
                                     readonly property color ink: modelData.held && !modelData.seated ? Theme.toneForeground(Theme.Warning)
                                                                                                      : Theme.textPrimary
                                     onClicked: timeline.open(modelData.id)
+                                    // About to open the booking: its dialog's reads go out now.
+                                    onIntent: timeline.model.warmNew()
                                     Rectangle {
                                         anchors.fill: parent
                                         radius: 6

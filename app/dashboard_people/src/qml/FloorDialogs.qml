@@ -38,7 +38,7 @@ Item {
         confirm.action = "delete"
         confirm.title = Tr.lang.t("floor.deleteTitle", "", { count: n })
         confirm.message = Tr.lang.t("floor.deleteBody")
-        confirm.confirmLabel = Tr.lang.t("floor.delete")
+        confirm.confirmLabel = Tr.lang.t("common.delete")
         confirm.cancelLabel = Tr.lang.t("common.cancel")
         confirm.open()
     }
@@ -49,7 +49,7 @@ Item {
         confirm.title = Tr.lang.t("floor.deleteSectionTitle", "", { name: name })
         confirm.message = n === 0 ? Tr.lang.t("floor.deleteSectionBody")
                                   : Tr.lang.t("floor.deleteSectionBodyTables", "", { count: n })
-        confirm.confirmLabel = Tr.lang.t("floor.delete")
+        confirm.confirmLabel = Tr.lang.t("common.delete")
         confirm.cancelLabel = Tr.lang.t("common.cancel")
         confirm.open()
     }

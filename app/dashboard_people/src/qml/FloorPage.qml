@@ -54,8 +54,9 @@ DashPageScaffold {
         case Qt.Key_Minus: case Qt.Key_Underscore: floor.zoomBy(0.8); return true
         case Qt.Key_0: floor.fit(); return true
         case Qt.Key_Escape: floor.clearSelection(); return false
-        case Qt.Key_Left: floor.nudge(page.rtl ? 1 : -1, 0, shift); return true
-        case Qt.Key_Right: floor.nudge(page.rtl ? -1 : 1, 0, shift); return true
+        // The plan is not mirrored in Arabic: the arrows move along its own axes.
+        case Qt.Key_Left: floor.nudge(-1, 0, shift); return true
+        case Qt.Key_Right: floor.nudge(1, 0, shift); return true
         case Qt.Key_Up: floor.nudge(0, -1, shift); return true
         case Qt.Key_Down: floor.nudge(0, 1, shift); return true
         case Qt.Key_Delete: case Qt.Key_Backspace: dialogs.confirmDelete(); return true
@@ -73,9 +74,18 @@ DashPageScaffold {
                 height: 44
                 spacing: 4
                 readonly property bool bad: floor.saveState === "conflict" || floor.saveState === "error"
+                readonly property bool busy: floor.saveState === "pending" || floor.saveState === "saving"
+                PalvoSpinner {
+                    objectName: "floor-save-spinner"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: parent.busy
+                    size: 12
+                    color: Theme.textMuted
+                }
                 DashIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: parent.bad ? "cloud-off" : floor.saveState === "saved" ? "check" : "loader"
+                    visible: !parent.busy
+                    name: parent.bad ? "cloud-off" : "check"
                     size: 12
                     color: parent.bad ? Theme.danger : Theme.textMuted
                 }
@@ -157,7 +167,7 @@ DashPageScaffold {
                         if (sectionMenu.opened) { sectionMenu.close(); return }
                         const list = [{ label: Tr.lang.t("floor.renameSection"), icon: "pencil", action: "rename" }]
                         if (floor.canDelete)
-                            list.push({ label: Tr.lang.t("floor.deleteSection"), icon: "trash-2", danger: true, action: "delete" })
+                            list.push({ label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true, action: "delete" })
                         sectionMenu.items = list
                         sectionMenu.open()
                     }
@@ -216,7 +226,7 @@ DashPageScaffold {
                             DashIconButton { objectName: "floor-space-h"; icon.name: "arrow-left-right"; label: Tr.lang.t("floor.spaceH"); enabled: floor.selectedCount >= 3; onClicked: floor.distribute() }
                             DashIconButton { objectName: "floor-copy"; icon.name: "copy"; label: Tr.lang.t("floor.copy"); enabled: floor.selectedCount >= 1; onClicked: floor.copy() }
                             DashIconButton { objectName: "floor-paste"; icon.name: "clipboard-paste"; label: Tr.lang.t("floor.paste"); visible: floor.canAdd; onClicked: floor.paste() }
-                            DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("floor.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
+                            DashIconButton { objectName: "floor-delete"; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); visible: floor.canDelete; enabled: floor.selectedCount >= 1; onClicked: dialogs.confirmDelete() }
                             Text {
                                 visible: page.width >= 1024
                                 height: 36

@@ -60,7 +60,12 @@ Column {
                     DashIcon { name: card.modelData.toIcon; size: 12; color: Theme.textPrimary }
                     Text { textFormat: Text.PlainText; text: card.modelData.to; font: Theme.smallMedium; color: Theme.textPrimary }
                     DashIcon { name: "timer"; size: 12; color: Theme.textMuted }
-                    Text { text: card.modelData.waited; font: Theme.meta; color: Theme.textMuted; Accessible.description: Tr.lang.t("floor.waitingFor"); textFormat: Text.PlainText }
+                    Text {
+                        objectName: "floor-transfer-waited-" + card.modelData.id
+                        text: card.modelData.waited; font: Theme.meta; color: Theme.textMuted
+                        Accessible.description: Tr.lang.t("floor.waitingFor"); textFormat: Text.PlainText
+                        PalvoHoldHint { objectName: "floor-transfer-waited-hint"; message: Tr.lang.t("floor.waitingFor") }
+                    }
                 }
                 Text {
                     visible: card.modelData.note.length > 0
@@ -87,12 +92,28 @@ Column {
                     text: Tr.lang.t("floor.fulfill")
                     onClicked: queue.dialogs.openFulfil(card.modelData)
                 }
-                DashButton {
+                // Cancelling reads as a quiet danger word, not a second button face.
+                DashPressable {
+                    id: cancelTransfer
                     objectName: "floor-cancel-transfer-" + card.modelData.id
-                    size: Kit.Compact
-                    variant: Kit.OutlineDanger
+                    anchors.right: parent.right
+                    implicitWidth: cancelLabel.implicitWidth + 16
+                    implicitHeight: 44
                     text: Tr.lang.t("common.cancel")
                     onClicked: queue.dialogs.confirmCancelTransfer(card.modelData)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 8
+                        color: cancelTransfer.hot ? Theme.toneSoft(Theme.Danger) : Theme.transparent
+                        DashFocusRing { shown: cancelTransfer.focusShown; cornerRadius: 8 }
+                    }
+                    Text {
+                        id: cancelLabel
+                        anchors.centerIn: parent
+                        text: cancelTransfer.text
+                        textFormat: Text.PlainText
+                        font: Theme.bodyMedium; color: Theme.danger
+                    }
                 }
             }
         }

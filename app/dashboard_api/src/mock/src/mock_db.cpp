@@ -42,6 +42,15 @@ int64_t int_of(const Json& object, std::string_view key) {
   return static_cast<int64_t>(d);
 }
 
+std::optional<int64_t> whole_of(const Json& v) {
+  if (!v.is_number()) return std::nullopt;
+  if (auto i = v.as_i64()) return *i;
+  const double d = std::trunc(v.as_double().value_or(0));
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (!std::isfinite(d) || d >= kTwo63 || d < -kTwo63) return std::nullopt;
+  return static_cast<int64_t>(d);
+}
+
 bool is_none(const Json* v) { return v == nullptr || v->is_null(); }
 
 std::string text_form(const Json& v) {

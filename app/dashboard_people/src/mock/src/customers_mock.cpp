@@ -699,11 +699,19 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     r.require_cap(cap::customers_addresses_view);
     const std::string id = text_of(h->resolved(r, org), "id").value_or("");
     const auto ids = h->chain(r, id);
-    Json list = Json::array();
+    std::vector<const Row*> mine;
     for (const Row& a : h->db->table("customer_addresses").view()) {
       const auto owner = text_of(a, "customer_id");
-      if (owner && std::find(ids.begin(), ids.end(), *owner) != ids.end()) list.push(a);
+      if (owner && std::find(ids.begin(), ids.end(), *owner) != ids.end()) mine.push_back(&a);
     }
+    // The address used last comes first; equal times by id.
+    std::stable_sort(mine.begin(), mine.end(), [](const Row* a, const Row* b) {
+      const auto ua = text_of(*a, "last_used_at").value_or(""), ub = text_of(*b, "last_used_at").value_or("");
+      if (ua != ub) return ua > ub;
+      return text_of(*a, "id").value_or("") < text_of(*b, "id").value_or("");
+    });
+    Json list = Json::array();
+    for (const Row* a : mine) list.push(*a);
     return MockResponse::ok(list);
   });
 
@@ -712,7 +720,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     r.require_cap(cap::customers_view);
     const std::string id = text_of(h->resolved(r, org), "id").value_or("");
     const auto ids = h->chain(r, id);
-    const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(20), 1, 200);
+    const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(50), 1, 200);
     const int64_t offset = std::max<int64_t>(r.q_int("offset").value_or(0), 0);
     std::vector<const Json*> mine;
     // The bookings table is the bookings demo's; until it has rows the list is empty.
@@ -722,7 +730,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
         if (owner && std::find(ids.begin(), ids.end(), *owner) != ids.end()) mine.push_back(&b);
       }
     }
-    std::sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) {
+    std::stable_sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) {
       return instant_of(*a, "starts_at") > instant_of(*b, "starts_at");
     });
     Json list = Json::array();
@@ -774,13 +782,13 @@ void register_people_mocks(MockServer& server, MockDb& db) {
           e.add("note", "Merged with member " + other);
           e.add("created_at", now);
           e.add("created_by", persona_user_id(r.persona));
+          e.add("created_by_name", text_of(persona_user(*r.db, r.persona), "name").value_or(""));
           ledger.insert(e, false);
         }
         put(*to, "visits_balance", int_of(*to, "visits_balance") + d);
       }
-      if (Row* m = h->db->table("loyalty_members").first_where(
-              [&](const Row& row) { return text_of(row, "customer_id") == std::optional<std::string>(from_id); }))
-        put(*m, "left_at", now);
+      // The enrolment row carries the customer's own id.
+      if (Row* m = h->db->table("loyalty_members").find(from_id)) put(*m, "left_at", now);
     }
     if (!text_of(*to, "phone") && text_of(*from, "phone")) put(*to, "phone", *text_of(*from, "phone"));
     if (!text_of(*to, "notes") && text_of(*from, "notes")) put(*to, "notes", *text_of(*from, "notes"));
@@ -817,7 +825,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       h->db->table("customers_erased").put(erased);
       const auto mine = [&each](const Row& row) { return text_of(row, "customer_id") == std::optional<std::string>(each); };
       h->db->table("customer_addresses").remove_where(mine);
-      h->db->table("loyalty_members").remove_where(mine);
+      h->db->table("loyalty_members").remove(each);
       for (Row& o : h->db->table("orders").rows()) {
         if (mine(o)) put(o, "customer_name", Json());
       }
@@ -992,19 +1000,21 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       const Json* points = body.find("points");
       if (!branch || !customer || points == nullptr || !points->is_number())
         r.bad_request("Json deserialize error: missing field");
+      // The whole part, toward zero: 2.9 adds 2 and 0.4 changes nothing.
+      const std::optional<int64_t> asked = whole_of(*points);
+      if (!asked) r.bad_request("points is beyond what a balance can hold");
       r.require_branch(*branch);
       Row* c = h->db->table("customers").find(*customer);
       if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
         r.fail(MockResponse::not_found("No member for that card"));
-      // The whole part, toward zero: 2.9 adds 2 and 0.4 changes nothing.
-      const double asked = std::trunc(points->as_double().value_or(0));
-      if (asked == 0) r.bad_request("An adjustment of zero points changes nothing");
-      if (!(std::fabs(asked) <= 1000000)) r.bad_request("An adjustment has to change the balance by at most 1000000");
-      const auto delta = static_cast<int64_t>(asked);
+      const int64_t delta = *asked;
+      if (delta == 0) r.bad_request("An adjustment of zero points changes nothing");
       const bool visits = text_of(settings_of(org, branch), "mode") == std::optional<std::string>("visits");
       const char* field = visits ? "visits_balance" : "points_balance";
       const int64_t current = int_of(*c, field);
-      if (current + delta < 0) {
+      int64_t after = 0;
+      if (__builtin_add_overflow(current, delta, &after)) r.bad_request("points is beyond what a balance can hold");
+      if (after < 0) {
         r.bad_request(text_of(*c, "name").value_or("") + " has " + std::to_string(current) +
                       "; that adjustment would go negative");
       }
@@ -1025,7 +1035,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       entry.add("note", note);
       entry.add("points", delta);
       ledger.insert(entry, false);
-      set_member(*c, field, current + delta);
+      set_member(*c, field, after);
       return MockResponse::ok(member_json(c, org, branch));
     });
   }

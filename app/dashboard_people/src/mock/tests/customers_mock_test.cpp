@@ -178,10 +178,99 @@ TEST_F(CustomersDemo, OneCustomerWithRecentOrdersAddressesAndBookings) {
   ASSERT_EQ(a.body.items().size(), 2u);
   EXPECT_EQ(t(a.body.items()[0], "label"), "Home");
   EXPECT_EQ(t(a.body.items()[1], "channel"), "in_mall");
+  for (size_t i = 1; i < a.body.items().size(); ++i)
+    EXPECT_GE(t(a.body.items()[i - 1], "last_used_at"), t(a.body.items()[i], "last_used_at"));
   Reply b = get("/customers/" + id + "/bookings", {{"limit", "10"}, {"offset", "0"}});
   EXPECT_EQ(b.status, 200);
   EXPECT_TRUE(b.body.is_array());
   EXPECT_EQ(get("/customers/nobody").status, 404);
+}
+
+// A regular's bookings: fifty a page unless asked otherwise, the latest
+// first, never more than two hundred; the addresses used last come first.
+TEST_F(CustomersDemo, ACustomersBookingsPageAndAddressesOrder) {
+  const std::string id = t(row_at(0), "id");
+  size_t total = 260;
+  for (const Row& b : db->table("bookings").view()) total += t(b, "customer_id") == id ? 1 : 0;
+  for (int i = 0; i < 260; ++i) {
+    Json b = Json::object();
+    b.add("id", mock_uuid("regular-booking:" + std::to_string(i)));
+    b.add("customer_id", id);
+    b.add("starts_at", iso(Instant{} + std::chrono::hours(1000 + i)));
+    db->table("bookings").insert(b, false);
+  }
+  const struct {
+    std::vector<std::pair<const char*, std::string>> query;
+    size_t rows;
+  } pages[] = {{{}, 50}, {{{"limit", "500"}}, 200}, {{{"limit", "0"}}, 1}, {{{"offset", "250"}}, total - 250}};
+  for (const auto& p : pages) {
+    const Reply r = get("/customers/" + id + "/bookings", p.query);
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body.items().size(), p.rows);
+    for (size_t i = 1; i < r.body.items().size(); ++i)
+      EXPECT_GT(t(r.body.items()[i - 1], "starts_at"), t(r.body.items()[i], "starts_at"));
+  }
+
+  // Three addresses used at different times, and two at the same time told apart by id.
+  const struct {
+    const char* id;
+    const char* used;
+  } addresses[] = {{"addr-b", "2026-10-01T10:00:00.000Z"},
+                   {"addr-a", "2026-10-01T10:00:00.000Z"},
+                   {"addr-c", "2026-10-05T10:00:00.000Z"},
+                   {"addr-d", "2026-09-01T10:00:00.000Z"}};
+  const std::string other = t(row_at(1), "id");
+  for (const auto& a : addresses) {
+    Json row = Json::object();
+    row.add("id", a.id);
+    row.add("customer_id", other);
+    row.add("last_used_at", a.used);
+    db->table("customer_addresses").insert(row, false);
+  }
+  const Reply listed = get("/customers/" + other + "/addresses");
+  ASSERT_EQ(listed.status, 200);
+  std::vector<std::string> ids;
+  for (const Json& a : listed.body.items()) {
+    if (t(a, "id").rfind("addr-", 0) == 0) ids.push_back(t(a, "id"));
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"addr-c", "addr-a", "addr-b", "addr-d"}));
+}
+
+// Two members folded together: the stamps move with two ledger rows that
+// name who merged them, and the merged member's enrolment ends.
+TEST_F(CustomersDemo, MergingTwoMembersMovesTheStampsWithNamedLedgerRows) {
+  std::vector<std::string> members;
+  for (const Row& c : db->table("customers").view()) {
+    if (member_of(c) && int_of(c, "visits_balance") > 0) members.push_back(t(c, "id"));
+  }
+  ASSERT_GE(members.size(), 2u);
+  const std::string kept = members[0], gone = members[1];
+  const int64_t kept_before = int_of(*db->table("customers").find(kept), "visits_balance");
+  const int64_t moved = int_of(*db->table("customers").find(gone), "visits_balance");
+  ASSERT_NE(db->table("loyalty_members").find(gone), nullptr);
+  ASSERT_EQ(post("/customers/" + gone + "/merge", into(kept)).status, 200);
+  EXPECT_EQ(int_of(*db->table("customers").find(kept), "visits_balance"), kept_before + moved);
+  // The merged member's enrolment ends; the one that stays keeps its own.
+  EXPECT_TRUE(text_of(*db->table("loyalty_members").find(gone), "left_at").has_value());
+  EXPECT_FALSE(text_of(*db->table("loyalty_members").find(kept), "left_at").has_value());
+  const struct {
+    std::string who;
+    int64_t points;
+    std::string note;
+  } rows[] = {{gone, -moved, "Merged with member " + kept}, {kept, moved, "Merged with member " + gone}};
+  for (const auto& want : rows) {
+    SCOPED_TRACE(want.note);
+    const Row* found = nullptr;
+    for (const Row& e : db->table("loyalty_ledger").view()) {
+      if (t(e, "source") == "merge" && t(e, "customer_id") == want.who) found = &e;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(int_of(*found, "points"), want.points);
+    EXPECT_EQ(t(*found, "note"), want.note);
+    EXPECT_EQ(t(*found, "created_by"), persona_user_id(Persona::owner));
+    EXPECT_EQ(t(*found, "created_by_name"), t(persona_user(*db, Persona::owner), "name"));
+    EXPECT_FALSE(t(*found, "created_by_name").empty());
+  }
 }
 
 TEST_F(CustomersDemo, AnotherOrganisationNeitherListsNorReadsTheCustomers) {
@@ -333,6 +422,13 @@ TEST_F(CustomersDemo, AdjustmentsAndLeavingTheProgramme) {
     return b;
   };
   const std::string helio = SeedIds::heliopolis();
+  // A points number written out exactly, as a client may send one past 64 bits.
+  auto exact = [&](const char* points) {
+    Json b = body("Gift", 1, id, helio);
+    set_member(b, "points", Json::number_from_text(points));
+    return b;
+  };
+  const std::string beyond = "Bad request: points is beyond what a balance can hold";
   const size_t ledger_before = db->table("loyalty_ledger").length();
   struct Refusal {
     Json body;
@@ -343,6 +439,9 @@ TEST_F(CustomersDemo, AdjustmentsAndLeavingTheProgramme) {
       {body("Gift", std::nullopt, id, helio), 400, "Bad request: Json deserialize error: missing field"},
       {body("Gift", 2, mock_uuid("nobody"), helio), 404, "Not found: No member for that card"},
       {body("Gift", 0.4, id, helio), 400, "Bad request: An adjustment of zero points changes nothing"},
+      {exact("99999999999999999999"), 400, beyond},
+      {exact("-1e30"), 400, beyond},
+      {exact("9223372036854775807"), 400, beyond},  // the sum with the balance would wrap
       {body("Gift", -static_cast<double>(stamps) - 1, id, helio), 400,
        "Bad request: " + t(row_at(0), "name") + " has " + std::to_string(stamps) + "; that adjustment would go negative"},
   };
@@ -445,6 +544,7 @@ TEST_F(CustomersDemo, MergeKeepsTheMemberAndEraseTakesTheWholeChain) {
     EXPECT_EQ(db->table("customers").find(id), nullptr) << id;
     EXPECT_EQ(db->table("customers_merged").find(id), nullptr) << id;
     EXPECT_NE(db->table("customers_erased").find(id), nullptr) << id;
+    EXPECT_EQ(db->table("loyalty_members").find(id), nullptr) << id;
     for (const Row& addr : db->table("customer_addresses").view()) EXPECT_NE(t(addr, "customer_id"), id);
   }
 }

@@ -682,15 +682,22 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     if (!branch || !customer || points == nullptr || !points->is_number()) {
       throw MockHttpError(MockResponse::bad_request("Json deserialize error: missing field"));
     }
+    // The whole part, toward zero; a number no balance can hold is refused rather than wrapped.
+    const std::optional<int64_t> asked = whole_of(*points);
+    if (!asked) throw MockHttpError(MockResponse::bad_request("points is beyond what a balance can hold"));
+    const int64_t delta = *asked;
     r.require_branch(*branch);
-    const int64_t delta = static_cast<int64_t>(points->as_double().value_or(0));
     Row& row = member_row(r, *customer, "No member for that card");
     if (delta == 0) throw MockHttpError(MockResponse::bad_request("An adjustment of zero points changes nothing"));
     const bool visits = in_force(*r.db, org, branch).mode == "visits";
     const char* field = visits ? "visits_balance" : "points_balance";
     const int64_t current = int_of(row, field);
+    int64_t after = 0;
+    if (__builtin_add_overflow(current, delta, &after)) {
+      throw MockHttpError(MockResponse::bad_request("points is beyond what a balance can hold"));
+    }
     // No correction may leave a member owing, whatever the programme allows at the till.
-    if (current + delta < 0) {
+    if (after < 0) {
       throw MockHttpError(MockResponse::bad_request(text_of(row, "name").value_or("") + " has " + std::to_string(current) +
                                                     "; that adjustment would go negative"));
     }
@@ -711,7 +718,7 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     entry.add("source", "manual");
     r.db->table("loyalty_ledger").insert(entry, false);
     Json patch = Json::object();
-    patch.add(field, current + delta);
+    patch.add(field, after);
     r.db->table("customers").update(*customer, patch);
     return MockResponse::ok(view_of(*r.db, *r.db->table("customers").find(*customer), org, branch).to_json());
   });

@@ -39,6 +39,9 @@ const Json* member(const Json& object, std::string_view key);
 std::optional<std::string> text_of(const Json& object, std::string_view key);
 // A numeric member as a whole number: 0 when missing or not a number; fractions cut.
 int64_t int_of(const Json& object, std::string_view key);
+// A number's whole part, toward zero, when a whole number holds it; nullopt for
+// a non-number or a value beyond the 64-bit range (a body may send 1e30).
+std::optional<int64_t> whole_of(const Json& v);
 bool is_none(const Json* v);
 // The text form of a value: strings as they are, whole numbers "3", fractional
 // numbers in decimal with at least one fraction digit ("3.0"), booleans
