@@ -109,6 +109,171 @@ TEST(SellPages, TheFilterRowKeepsStillAsTheDeliverySectionComesAndGoes) {
   EXPECT_EQ(at(), shown);
 }
 
+// With neither a branch nor an organisation the page reads nothing: the table
+// says there are no orders, with its hint and mark, and the export waits.
+TEST(SellPages, OrdersPageWithoutAScope) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+  for (ScreenModel* m : view.root->findChildren<ScreenModel*>()) m->setOrgId(QString());
+  view.pump(10);
+  QQuickItem* table = view.find("ordersTable");
+  QQuickItem* exporter = view.find("ordersExport");
+  ASSERT_TRUE(table && exporter);
+  EXPECT_TRUE(table->property("source").toList().isEmpty());
+  EXPECT_EQ(table->property("emptyTitle").toString(), QStringLiteral("No orders"));
+  EXPECT_EQ(table->property("emptyMessage").toString(), QStringLiteral("No order matches the period and filters."));
+  EXPECT_EQ(table->property("emptyIcon").toString(), QStringLiteral("receipt"));
+  EXPECT_FALSE(exporter->isEnabled());
+}
+
+// The export panel and the close-till dialog close from the close button in
+// their headers; a till closed that way is not closed and warns of nothing.
+TEST(SellPages, PanelsCloseFromTheirHeaders) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(10);
+  QQuickItem* top = view.root->window()->contentItem();
+  QObject* ex = view.find("page")->findChild<QObject*>("ordersExportSheet");
+  ASSERT_TRUE(ex);
+  ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
+  view.pump(20);
+  ASSERT_TRUE(ex->property("opened").toBool());
+  QQuickItem* x = find_prefix(top, "export-close");
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(x->isEnabled());
+  QMetaObject::invokeMethod(x, "clicked");
+  view.pump(20);
+  EXPECT_FALSE(ex->property("opened").toBool());
+
+  ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QQuickItem* page = view.find("page");
+  QObject* d = page->findChild<QObject*>("closeTillDialog");
+  ASSERT_TRUE(d);
+  d->setProperty("tillId", QString::fromStdString(mock::TillIds::helio_morning()));
+  QMetaObject::invokeMethod(d, "open");
+  view.pump(20);
+  ASSERT_TRUE(d->property("opened").toBool());
+  x = find_prefix(view.root->window()->contentItem(), "close-till-close");
+  ASSERT_TRUE(x);
+  QMetaObject::invokeMethod(x, "clicked");
+  view.pump(20);
+  EXPECT_FALSE(d->property("opened").toBool());
+  EXPECT_FALSE(page->findChild<QObject*>("lastTillWarning")->property("opened").toBool());
+  const mock::Row* till = w.db->table("tills").find(mock::TillIds::helio_morning());
+  ASSERT_TRUE(till);
+  EXPECT_EQ(mock::text_of(*till, "status"), std::optional<std::string>("open"));
+}
+
+// Each opening of the export is a new panel: what the last one chose (a
+// preset, its sheets, a typed name, the open sheets' box) is gone.
+TEST(SellPages, TheExportOpensAfresh) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(10);
+  QObject* ex = view.find("page")->findChild<QObject*>("ordersExportSheet");
+  ASSERT_TRUE(ex);
+  auto* model = ex->findChild<OrdersExportModel*>();
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
+  view.pump(20);
+  model->setPreset("custom");
+  model->toggleGrain("payment");
+  model->setFileName("mine");
+  ex->setProperty("customizeOpen", true);
+  QMetaObject::invokeMethod(ex, "close");
+  view.pump(20);
+  ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
+  view.pump(20);
+  EXPECT_EQ(model->preset(), QStringLiteral("accountant_daily"));
+  EXPECT_TRUE(model->grainsLocked());
+  QStringList ticked;
+  for (const QVariant& g : model->grains()) {
+    if (g.toMap().value("ticked").toBool()) ticked << g.toMap().value("id").toString();
+  }
+  EXPECT_EQ(ticked, QStringList{"order"});
+  EXPECT_TRUE(model->fileName().isEmpty());
+  EXPECT_FALSE(ex->property("customizeOpen").toBool());
+}
+
+// The figures, the tills open now and the open-till button are a branch's:
+// the whole organisation shows none of them. The filters stand under the
+// title, above everything the page lists.
+TEST(SellPages, TillsPageFiguresBelongToABranch) {
+  struct Case {
+    std::optional<std::string> branch;
+    bool shown;
+  };
+  for (const Case& c : {Case{mock::SeedIds::heliopolis(), true}, Case{std::nullopt, false}}) {
+    SellWorld w;
+    w.branch(c.branch);
+    SellView view(w);
+    ASSERT_TRUE(view.load("TillsPage { anchors.fill: parent }"));
+    view.pump(12);
+    QQuickItem* figures = view.find("tills-kpis");
+    QQuickItem* open_now = view.find("open-now");
+    QQuickItem* open_till = view.find("open-till");
+    QQuickItem* filters = view.find("tills-filters");
+    QQuickItem* table = view.find("tills-table");
+    ASSERT_TRUE(figures && open_now && open_till && filters && table);
+    EXPECT_EQ(figures->isVisible(), c.shown);
+    EXPECT_EQ(open_now->isVisible(), c.shown);
+    if (!c.shown) EXPECT_FALSE(open_till->isVisible());
+    const auto top_of = [&](QQuickItem* item) { return item->mapToItem(view.root, QPointF(0, 0)).y(); };
+    EXPECT_LT(top_of(filters) + filters->height(), top_of(c.shown ? figures : table));
+  }
+}
+
+// Deleting a till asks the kit's question with the time it was opened.
+TEST(SellPages, TheDeleteQuestionNamesTheOpeningTime) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  QObject* confirm = view.find("page")->findChild<QObject*>("tillConfirm");
+  ASSERT_TRUE(confirm);
+  confirm->setProperty("action", QStringLiteral("delete"));
+  confirm->setProperty("when", QStringLiteral("8 Oct 2026, 07:55"));
+  EXPECT_EQ(confirm->property("message").toString(), QStringLiteral("Delete 8 Oct 2026, 07:55?"));
+}
+
+// An order's number is never cut, also beside a delivery's channel badge,
+// in either language.
+TEST(SellPages, OrderNumbersStayWholeBesideTheirChannel) {
+  for (const std::string lang : {"en", "ar"}) {
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+    view.pump(12);
+    int refs = 0, badged = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      const QString name = item->objectName();
+      if (name.startsWith("order-ref-")) {
+        ++refs;
+        EXPECT_FALSE(item->property("truncated").toBool()) << lang << " " << item->property("text").toString().toStdString();
+      }
+      if (name.startsWith("order-channel-")) {
+        ++badged;
+        const QRectF cell = item->parentItem()->parentItem()->mapRectToItem(view.root, item->parentItem()->parentItem()->boundingRect());
+        const QRectF badge = item->mapRectToItem(view.root, item->boundingRect());
+        EXPECT_TRUE(cell.contains(badge)) << lang << " " << name.toStdString();
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view.root);
+    EXPECT_GT(refs, 0) << lang;
+    EXPECT_GT(badged, 0) << lang << ": the morning's deliveries are listed";
+  }
+}
+
 // The items-sold card carries the exclusion control: its list loads when it
 // opens, a tick counts on the trigger, clear empties it.
 TEST(SellPages, ItemsSoldCardLeavesMenuItemsOut) {
