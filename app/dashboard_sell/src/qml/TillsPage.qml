@@ -93,7 +93,17 @@ DashPageScaffold {
         }
     }
 
-    TillsPageModel { id: tills }
+    TillsPageModel {
+        id: tills
+        // The workbook is being written: a progress notice until the outcome shows.
+        onGenerating: if (page.progressToast < 0) page.progressToast = Toasts.loading(Tr.lang.t("excel.generating"))
+        onExportingChanged: {
+            if (tills.exporting || page.progressToast < 0) return
+            Toasts.dismiss(page.progressToast)
+            page.progressToast = -1
+        }
+    }
+    property int progressToast: -1
 
     // The filters and the open report come from the address when the shell shows the page.
     readonly property string location: shell ? shell.location : ""
