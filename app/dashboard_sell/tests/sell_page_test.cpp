@@ -274,6 +274,34 @@ TEST(SellPages, OrderNumbersStayWholeBesideTheirChannel) {
   }
 }
 
+// A split payment shows each leg, its method and amount, as a piece of its own.
+TEST(SellPages, ASplitPaymentShowsEachLeg) {
+  for (const std::string lang : {"en", "ar"}) {
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::zamalek());
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }", 1280, 2200));
+    view.pump(12);
+    QStringList legs;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->objectName() == "order-payment-leg") legs << item->property("text").toString();
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view.root);
+    ASSERT_GE(legs.size(), 2) << lang << ": the morning's split sale";
+    // The showcase sale took 300.00 in cash and the rest by card.
+    const Translator& t = w.container->read(tProvider);
+    const QString cash = QString::fromStdString(t.text("payments.cash", "") + " " +
+                                                w.container->read(formatProvider).fmt_money(30000.0));
+    const qsizetype at = legs.indexOf(cash);
+    ASSERT_GE(at, 0) << lang << " " << legs.join(" | ").toStdString();
+    ASSERT_LT(at + 1, legs.size());
+    EXPECT_TRUE(legs[at + 1].startsWith(QString::fromStdString(t.text("payments.card", "")) + " ")) << lang;
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-split-light-" + QString::fromStdString(lang) + ".png"));
+  }
+}
+
 // The items-sold card carries the exclusion control: its list loads when it
 // opens, a tick counts on the trigger, clear empties it.
 TEST(SellPages, ItemsSoldCardLeavesMenuItemsOut) {

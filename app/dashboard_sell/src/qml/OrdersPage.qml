@@ -232,7 +232,7 @@ DashPageScaffold {
             ]
             // The reference with a delivery's channel, the customer's name as a
             // link to their sheet, the status with the offline-price mark.
-            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell })
+            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell, payment: paymentCell })
             trailingWidth: 60
             trailing: Component {
                 DashIconButton {
@@ -300,6 +300,43 @@ DashPageScaffold {
                 name: customerItem.record.customer || ""
                 customerId: customerItem.record.customerId || ""
                 control: orders
+            }
+        }
+    }
+    // A split payment shows each leg as its own piece, wrapping in the column.
+    Component {
+        id: paymentCell
+        Item {
+            id: paymentItem
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property var legs: record.paymentLegs || []
+            clip: true
+            Text {
+                visible: paymentItem.legs.length === 0
+                width: paymentItem.width
+                anchors.verticalCenter: parent.verticalCenter
+                text: paymentItem.record.payment || ""
+                elide: Text.ElideRight
+                font: Theme.body
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            Flow {
+                visible: paymentItem.legs.length > 0
+                width: paymentItem.width
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Repeater {
+                    model: paymentItem.legs
+                    delegate: Text {
+                        required property string modelData
+                        objectName: "order-payment-leg"
+                        text: modelData
+                        font: Theme.small
+                        color: Theme.textPrimary
+                        textFormat: Text.PlainText
+                    }
+                }
             }
         }
     }
