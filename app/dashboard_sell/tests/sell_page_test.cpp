@@ -32,6 +32,15 @@ QQuickItem* find_prefix(QQuickItem* item, const QString& prefix) {
   return nullptr;
 }
 
+// Shows a page (its root named "page") and hands back one of its parts by name.
+QObject* part_of(SellView& view, const char* page, const char* part) {
+  const std::string qml = std::string(page) + " { objectName: \"page\"; anchors.fill: parent }";
+  if (!view.load(qml.c_str())) return nullptr;
+  view.pump(12);
+  QQuickItem* shown = view.find("page");
+  return shown ? shown->findChild<QObject*>(part) : nullptr;
+}
+
 TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
   for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
     SellWorld w(persona);
@@ -133,11 +142,9 @@ TEST(SellPages, PanelsCloseFromTheirHeaders) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
   SellView view(w);
-  ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
-  view.pump(10);
-  QQuickItem* top = view.root->window()->contentItem();
-  QObject* ex = view.find("page")->findChild<QObject*>("ordersExportSheet");
+  QObject* ex = part_of(view, "OrdersPage", "ordersExportSheet");
   ASSERT_TRUE(ex);
+  QQuickItem* top = view.root->window()->contentItem();
   ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
   view.pump(20);
   ASSERT_TRUE(ex->property("opened").toBool());
@@ -148,11 +155,9 @@ TEST(SellPages, PanelsCloseFromTheirHeaders) {
   view.pump(20);
   EXPECT_FALSE(ex->property("opened").toBool());
 
-  ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
-  view.pump(12);
-  QQuickItem* page = view.find("page");
-  QObject* d = page->findChild<QObject*>("closeTillDialog");
+  QObject* d = part_of(view, "TillsPage", "closeTillDialog");
   ASSERT_TRUE(d);
+  QQuickItem* page = view.find("page");
   d->setProperty("tillId", QString::fromStdString(mock::TillIds::helio_morning()));
   QMetaObject::invokeMethod(d, "open");
   view.pump(20);
@@ -174,9 +179,7 @@ TEST(SellPages, TheExportOpensAfresh) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
   SellView view(w);
-  ASSERT_TRUE(view.load("OrdersPage { objectName: \"page\"; anchors.fill: parent }"));
-  view.pump(10);
-  QObject* ex = view.find("page")->findChild<QObject*>("ordersExportSheet");
+  QObject* ex = part_of(view, "OrdersPage", "ordersExportSheet");
   ASSERT_TRUE(ex);
   auto* model = ex->findChild<OrdersExportModel*>();
   ASSERT_TRUE(model);
@@ -234,9 +237,7 @@ TEST(SellPages, TheDeleteQuestionNamesTheOpeningTime) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
   SellView view(w);
-  ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
-  view.pump(12);
-  QObject* confirm = view.find("page")->findChild<QObject*>("tillConfirm");
+  QObject* confirm = part_of(view, "TillsPage", "tillConfirm");
   ASSERT_TRUE(confirm);
   confirm->setProperty("action", QStringLiteral("delete"));
   confirm->setProperty("when", QStringLiteral("8 Oct 2026, 07:55"));
