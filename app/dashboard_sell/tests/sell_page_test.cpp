@@ -204,6 +204,33 @@ TEST(SellPages, TheExportOpensAfresh) {
   EXPECT_FALSE(ex->property("customizeOpen").toBool());
 }
 
+// A till closed from its dialog is closed and said so; no report opens over
+// the page, and with another till still open at the branch nothing warns.
+TEST(SellPages, ClosingATillOpensNothingElse) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  QObject* d = part_of(view, "TillsPage", "closeTillDialog");
+  ASSERT_TRUE(d);
+  QQuickItem* page = view.find("page");
+  const std::string till = mock::TillIds::helio_morning();
+  d->setProperty("tillId", QString::fromStdString(till));
+  QMetaObject::invokeMethod(d, "open");
+  view.pump(20);
+  auto* form = d->findChild<CloseTillModel*>();
+  ASSERT_TRUE(form);
+  form->setCounted("1500");
+  for (int i = 0; i < form->methods().size(); ++i) form->setMethodStatus(i, "checked");
+  form->submit();
+  view.pump(20);
+  EXPECT_FALSE(d->property("opened").toBool());
+  const mock::Row* row = w.db->table("tills").find(till);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::text_of(*row, "status"), std::optional<std::string>("closed"));
+  EXPECT_FALSE(page->findChild<QObject*>("tillReportPanel")->property("opened").toBool());
+  EXPECT_FALSE(page->findChild<QObject*>("lastTillWarning")->property("opened").toBool());
+}
+
 // The figures, the tills open now and the open-till button are a branch's:
 // the whole organisation shows none of them. The filters stand under the
 // title, above everything the page lists.

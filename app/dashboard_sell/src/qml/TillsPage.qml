@@ -425,9 +425,8 @@ DashPageScaffold {
         property var warning: null
         onAboutToShow: warning = null
         onLastTill: (w) => warning = w
+        // The service's warning follows the closed dialog, only after a close.
         onClosedWith: (outcome) => {
-            if (outcome) page.openReport(outcome)
-            // The service's warning follows the closed dialog, only after a close.
             if (outcome && warning) { lastTillDialog.warning = warning; lastTillDialog.open() }
         }
     }
