@@ -136,46 +136,10 @@ TEST(SellPages, OrdersPageWithoutAScope) {
   EXPECT_FALSE(exporter->isEnabled());
 }
 
-// The export panel and the close-till dialog close from the close button in
-// their headers; a till closed that way is not closed and warns of nothing.
-TEST(SellPages, PanelsCloseFromTheirHeaders) {
-  SellWorld w;
-  w.branch(mock::SeedIds::heliopolis());
-  SellView view(w);
-  QObject* ex = part_of(view, "OrdersPage", "ordersExportSheet");
-  ASSERT_TRUE(ex);
-  QQuickItem* top = view.root->window()->contentItem();
-  ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
-  view.pump(20);
-  ASSERT_TRUE(ex->property("opened").toBool());
-  QQuickItem* x = find_prefix(top, "export-close");
-  ASSERT_TRUE(x);
-  EXPECT_TRUE(x->isEnabled());
-  QMetaObject::invokeMethod(x, "clicked");
-  view.pump(20);
-  EXPECT_FALSE(ex->property("opened").toBool());
-
-  QObject* d = part_of(view, "TillsPage", "closeTillDialog");
-  ASSERT_TRUE(d);
-  QQuickItem* page = view.find("page");
-  d->setProperty("tillId", QString::fromStdString(mock::TillIds::helio_morning()));
-  QMetaObject::invokeMethod(d, "open");
-  view.pump(20);
-  ASSERT_TRUE(d->property("opened").toBool());
-  x = find_prefix(view.root->window()->contentItem(), "close-till-close");
-  ASSERT_TRUE(x);
-  QMetaObject::invokeMethod(x, "clicked");
-  view.pump(20);
-  EXPECT_FALSE(d->property("opened").toBool());
-  EXPECT_FALSE(page->findChild<QObject*>("lastTillWarning")->property("opened").toBool());
-  const mock::Row* till = w.db->table("tills").find(mock::TillIds::helio_morning());
-  ASSERT_TRUE(till);
-  EXPECT_EQ(mock::text_of(*till, "status"), std::optional<std::string>("open"));
-}
-
-// Each opening of the export is a new panel: what the last one chose (a
-// preset, its sheets, a typed name, the open sheets' box) is gone.
-TEST(SellPages, TheExportOpensAfresh) {
+// The export panel closes from the close button in its header, and each
+// opening is a new panel: what the last one chose (a preset, its sheets, a
+// typed name, the open sheets' box) is gone.
+TEST(SellPages, TheExportClosesFromItsHeaderAndOpensAfresh) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
   SellView view(w);
@@ -185,12 +149,17 @@ TEST(SellPages, TheExportOpensAfresh) {
   ASSERT_TRUE(model);
   ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
   view.pump(20);
+  ASSERT_TRUE(ex->property("opened").toBool());
   model->setPreset("custom");
   model->toggleGrain("payment");
   model->setFileName("mine");
   ex->setProperty("customizeOpen", true);
-  QMetaObject::invokeMethod(ex, "close");
+  QQuickItem* x = find_prefix(view.root->window()->contentItem(), "export-close");
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(x->isEnabled());
+  QMetaObject::invokeMethod(x, "clicked");
   view.pump(20);
+  EXPECT_FALSE(ex->property("opened").toBool());
   ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
   view.pump(20);
   EXPECT_EQ(model->preset(), QStringLiteral("accountant_daily"));
@@ -204,31 +173,45 @@ TEST(SellPages, TheExportOpensAfresh) {
   EXPECT_FALSE(ex->property("customizeOpen").toBool());
 }
 
-// A till closed from its dialog is closed and said so; no report opens over
+// The close-till dialog left by its header's close button leaves the till
+// open; left by a close, the till is closed. Either way no report opens over
 // the page, and with another till still open at the branch nothing warns.
-TEST(SellPages, ClosingATillOpensNothingElse) {
-  SellWorld w;
-  w.branch(mock::SeedIds::heliopolis());
-  SellView view(w);
-  QObject* d = part_of(view, "TillsPage", "closeTillDialog");
-  ASSERT_TRUE(d);
-  QQuickItem* page = view.find("page");
-  const std::string till = mock::TillIds::helio_morning();
-  d->setProperty("tillId", QString::fromStdString(till));
-  QMetaObject::invokeMethod(d, "open");
-  view.pump(20);
-  auto* form = d->findChild<CloseTillModel*>();
-  ASSERT_TRUE(form);
-  form->setCounted("1500");
-  for (int i = 0; i < form->methods().size(); ++i) form->setMethodStatus(i, "checked");
-  form->submit();
-  view.pump(20);
-  EXPECT_FALSE(d->property("opened").toBool());
-  const mock::Row* row = w.db->table("tills").find(till);
-  ASSERT_TRUE(row);
-  EXPECT_EQ(mock::text_of(*row, "status"), std::optional<std::string>("closed"));
-  EXPECT_FALSE(page->findChild<QObject*>("tillReportPanel")->property("opened").toBool());
-  EXPECT_FALSE(page->findChild<QObject*>("lastTillWarning")->property("opened").toBool());
+TEST(SellPages, LeavingTheCloseTillDialogOpensNothingElse) {
+  struct Case {
+    bool submit;
+    const char* status;
+  };
+  for (const Case& c : {Case{false, "open"}, Case{true, "closed"}}) {
+    SellWorld w;
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    QObject* d = part_of(view, "TillsPage", "closeTillDialog");
+    ASSERT_TRUE(d);
+    QQuickItem* page = view.find("page");
+    const std::string till = mock::TillIds::helio_morning();
+    d->setProperty("tillId", QString::fromStdString(till));
+    QMetaObject::invokeMethod(d, "open");
+    view.pump(20);
+    ASSERT_TRUE(d->property("opened").toBool());
+    if (c.submit) {
+      auto* form = d->findChild<CloseTillModel*>();
+      ASSERT_TRUE(form);
+      form->setCounted("1500");
+      for (int i = 0; i < form->methods().size(); ++i) form->setMethodStatus(i, "checked");
+      form->submit();
+    } else {
+      QQuickItem* x = find_prefix(view.root->window()->contentItem(), "close-till-close");
+      ASSERT_TRUE(x);
+      QMetaObject::invokeMethod(x, "clicked");
+    }
+    view.pump(20);
+    EXPECT_FALSE(d->property("opened").toBool()) << c.status;
+    const mock::Row* row = w.db->table("tills").find(till);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(mock::text_of(*row, "status"), std::optional<std::string>(c.status));
+    EXPECT_FALSE(page->findChild<QObject*>("tillReportPanel")->property("opened").toBool()) << c.status;
+    EXPECT_FALSE(page->findChild<QObject*>("lastTillWarning")->property("opened").toBool()) << c.status;
+  }
 }
 
 // The figures, the tills open now and the open-till button are a branch's:
