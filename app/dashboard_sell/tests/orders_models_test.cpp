@@ -22,6 +22,8 @@
 namespace palvo::app::sell {
 namespace {
 
+using testing::MemoryFiles;
+using testing::MemoryWorkbooks;
 using testing::SellWorld;
 
 int figure(const OrdersPageModel& m, const char* key) {
@@ -381,31 +383,6 @@ TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
   EXPECT_EQ(summary[2].toMap().value("value").toString(), "Card");
 }
 
-// Workbooks kept and files "saved" in memory, so the export runs to its end here.
-class OrdersRunWorkbooks final : public ExportGateway {
- public:
-  std::vector<WorkbookSpec> built;
-  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
-    built.push_back(spec);
-    return Future<QByteArray>::ready(QByteArray("PK"));
-  }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
-    return Future<std::vector<SheetData>>::ready({});
-  }
-};
-class OrdersRunFiles final : public FileGateway {
- public:
-  std::vector<std::string> saved;
-  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name, const std::string&) override {
-    saved.push_back(name);
-    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + name));
-  }
-  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
-};
-
 // The panel's run: "generating" while the workbook is written, then the rows
 // it holds and the panel closes; no orders keep it open.
 // The estimate counts the orders the export will take: the page's filters
@@ -435,8 +412,8 @@ TEST(OrdersExport, TheEstimateCountsWhatThePresetExports) {
 TEST(OrdersExport, RunReportsItsOutcomeAndClosesThePanel) {
   SellWorld w;
   w.branch(mock::SeedIds::heliopolis());
-  auto workbooks = std::make_shared<OrdersRunWorkbooks>();
-  auto files = std::make_shared<OrdersRunFiles>();
+  auto workbooks = std::make_shared<MemoryWorkbooks>();
+  auto files = std::make_shared<MemoryFiles>();
   w.container->override_value(
       exporterProvider, std::make_shared<DashExporter>(workbooks, files, DashFormat(app::testing::native_rules(), "en", "UTC"),
                                                        w.container->read(tProvider)));
@@ -478,8 +455,8 @@ TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
   w.container->override_value(businessTimeZoneProvider, std::string("Africa/Cairo"));
   w.clock.set_now(unix_ms(app::testing::at("2026-10-07T21:20:00Z")));  // 00:20 in Cairo (UTC+3)
   w.container->notifier(scopeProvider).set_preset("yesterday");
-  auto workbooks = std::make_shared<OrdersRunWorkbooks>();
-  auto files = std::make_shared<OrdersRunFiles>();
+  auto workbooks = std::make_shared<MemoryWorkbooks>();
+  auto files = std::make_shared<MemoryFiles>();
   w.container->override_with(exporterProvider, [workbooks, files](Ref& ref) {
     return std::make_shared<DashExporter>(workbooks, files, ref.watch(formatProvider), ref.watch(tProvider),
                                           now_of(ref.clock()));

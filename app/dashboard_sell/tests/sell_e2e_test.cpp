@@ -158,7 +158,7 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   auto* tills = tills_page->findChild<sell::TillsPageModel*>();
   ASSERT_TRUE(tills);
   ASSERT_TRUE(app.wait([&] { return tills->status() == ViewModel::Status::Ready && tills->canOpen(); }));
-  app.click("tills-open");
+  app.click("open-till");
   auto* open = tills_page->findChild<sell::OpenTillModel*>();
   ASSERT_TRUE(open);
   ASSERT_TRUE(app.wait([&] { return !open->amount().isEmpty(); }));

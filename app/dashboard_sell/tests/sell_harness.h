@@ -8,6 +8,8 @@
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -60,6 +62,31 @@ class SellView : public app::testing::PageView {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Sell", QByteArray("DashOverlayMirroring {} ") + body),
                           width, height);
   }
+};
+
+// Workbooks kept and files "saved" in memory, so the export runs to its end here.
+class MemoryWorkbooks final : public ExportGateway {
+ public:
+  std::vector<WorkbookSpec> built;
+  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
+    built.push_back(spec);
+    return Future<QByteArray>::ready(QByteArray("PK"));
+  }
+  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
+    return Future<std::vector<SheetData>>::ready({});
+  }
+};
+class MemoryFiles final : public FileGateway {
+ public:
+  std::vector<std::string> saved;
+  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name, const std::string&) override {
+    saved.push_back(name);
+    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + name));
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
 };
 
 inline QString shots_dir() { return app::testing::shots_dir_at(QStringLiteral(PALVO_SELL_SHOTS)); }

@@ -32,6 +32,15 @@ QQuickItem* find_prefix(QQuickItem* item, const QString& prefix) {
   return nullptr;
 }
 
+// Shows a page (its root named "page") and hands back one of its parts by name.
+QObject* part_of(SellView& view, const char* page, const char* part) {
+  const std::string qml = std::string(page) + " { objectName: \"page\"; anchors.fill: parent }";
+  if (!view.load(qml.c_str())) return nullptr;
+  view.pump(12);
+  QQuickItem* shown = view.find("page");
+  return shown ? shown->findChild<QObject*>(part) : nullptr;
+}
+
 TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
   for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
     SellWorld w(persona);
@@ -107,6 +116,201 @@ TEST(SellPages, TheFilterRowKeepsStillAsTheDeliverySectionComesAndGoes) {
   view.pump(10);
   ASSERT_TRUE(section->isVisible());
   EXPECT_EQ(at(), shown);
+}
+
+// With neither a branch nor an organisation the page reads nothing: the table
+// says there are no orders, with its hint and mark, and the export waits.
+TEST(SellPages, OrdersPageWithoutAScope) {
+  SellWorld w;
+  SellView view(w);
+  ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+  for (ScreenModel* m : view.root->findChildren<ScreenModel*>()) m->setOrgId(QString());
+  view.pump(10);
+  QQuickItem* table = view.find("ordersTable");
+  QQuickItem* exporter = view.find("ordersExport");
+  ASSERT_TRUE(table && exporter);
+  EXPECT_TRUE(table->property("source").toList().isEmpty());
+  EXPECT_EQ(table->property("emptyTitle").toString(), QStringLiteral("No orders"));
+  EXPECT_EQ(table->property("emptyMessage").toString(), QStringLiteral("No order matches the period and filters."));
+  EXPECT_EQ(table->property("emptyIcon").toString(), QStringLiteral("receipt"));
+  EXPECT_FALSE(exporter->isEnabled());
+}
+
+// The export panel closes from the close button in its header, and each
+// opening is a new panel: what the last one chose (a preset, its sheets, a
+// typed name, the open sheets' box) is gone.
+TEST(SellPages, TheExportClosesFromItsHeaderAndOpensAfresh) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  QObject* ex = part_of(view, "OrdersPage", "ordersExportSheet");
+  ASSERT_TRUE(ex);
+  auto* model = ex->findChild<OrdersExportModel*>();
+  ASSERT_TRUE(model);
+  ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
+  view.pump(20);
+  ASSERT_TRUE(ex->property("opened").toBool());
+  model->setPreset("custom");
+  model->toggleGrain("payment");
+  model->setFileName("mine");
+  ex->setProperty("customizeOpen", true);
+  QQuickItem* x = find_prefix(view.root->window()->contentItem(), "export-close");
+  ASSERT_TRUE(x);
+  EXPECT_TRUE(x->isEnabled());
+  QMetaObject::invokeMethod(x, "clicked");
+  view.pump(20);
+  EXPECT_FALSE(ex->property("opened").toBool());
+  ASSERT_TRUE(QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, QVariantMap{})));
+  view.pump(20);
+  EXPECT_EQ(model->preset(), QStringLiteral("accountant_daily"));
+  EXPECT_TRUE(model->grainsLocked());
+  QStringList ticked;
+  for (const QVariant& g : model->grains()) {
+    if (g.toMap().value("ticked").toBool()) ticked << g.toMap().value("id").toString();
+  }
+  EXPECT_EQ(ticked, QStringList{"order"});
+  EXPECT_TRUE(model->fileName().isEmpty());
+  EXPECT_FALSE(ex->property("customizeOpen").toBool());
+}
+
+// The close-till dialog left by its header's close button leaves the till
+// open; left by a close, the till is closed. Either way no report opens over
+// the page, and with another till still open at the branch nothing warns.
+TEST(SellPages, LeavingTheCloseTillDialogOpensNothingElse) {
+  struct Case {
+    bool submit;
+    const char* status;
+  };
+  for (const Case& c : {Case{false, "open"}, Case{true, "closed"}}) {
+    SellWorld w;
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    QObject* d = part_of(view, "TillsPage", "closeTillDialog");
+    ASSERT_TRUE(d);
+    QQuickItem* page = view.find("page");
+    const std::string till = mock::TillIds::helio_morning();
+    d->setProperty("tillId", QString::fromStdString(till));
+    QMetaObject::invokeMethod(d, "open");
+    view.pump(20);
+    ASSERT_TRUE(d->property("opened").toBool());
+    if (c.submit) {
+      auto* form = d->findChild<CloseTillModel*>();
+      ASSERT_TRUE(form);
+      form->setCounted("1500");
+      for (int i = 0; i < form->methods().size(); ++i) form->setMethodStatus(i, "checked");
+      form->submit();
+    } else {
+      QQuickItem* x = find_prefix(view.root->window()->contentItem(), "close-till-close");
+      ASSERT_TRUE(x);
+      QMetaObject::invokeMethod(x, "clicked");
+    }
+    view.pump(20);
+    EXPECT_FALSE(d->property("opened").toBool()) << c.status;
+    const mock::Row* row = w.db->table("tills").find(till);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(mock::text_of(*row, "status"), std::optional<std::string>(c.status));
+    EXPECT_FALSE(page->findChild<QObject*>("tillReportPanel")->property("opened").toBool()) << c.status;
+    EXPECT_FALSE(page->findChild<QObject*>("lastTillWarning")->property("opened").toBool()) << c.status;
+  }
+}
+
+// The figures, the tills open now and the open-till button are a branch's:
+// the whole organisation shows none of them. The filters stand under the
+// title, above everything the page lists.
+TEST(SellPages, TillsPageFiguresBelongToABranch) {
+  struct Case {
+    std::optional<std::string> branch;
+    bool shown;
+  };
+  for (const Case& c : {Case{mock::SeedIds::heliopolis(), true}, Case{std::nullopt, false}}) {
+    SellWorld w;
+    w.branch(c.branch);
+    SellView view(w);
+    ASSERT_TRUE(view.load("TillsPage { anchors.fill: parent }"));
+    view.pump(12);
+    QQuickItem* figures = view.find("tills-kpis");
+    QQuickItem* open_now = view.find("open-now");
+    QQuickItem* open_till = view.find("open-till");
+    QQuickItem* filters = view.find("tills-filters");
+    QQuickItem* table = view.find("tills-table");
+    ASSERT_TRUE(figures && open_now && open_till && filters && table);
+    EXPECT_EQ(figures->isVisible(), c.shown);
+    EXPECT_EQ(open_now->isVisible(), c.shown);
+    if (!c.shown) EXPECT_FALSE(open_till->isVisible());
+    const auto top_of = [&](QQuickItem* item) { return item->mapToItem(view.root, QPointF(0, 0)).y(); };
+    EXPECT_LT(top_of(filters) + filters->height(), top_of(c.shown ? figures : table));
+  }
+}
+
+// Deleting a till asks the kit's question with the time it was opened.
+TEST(SellPages, TheDeleteQuestionNamesTheOpeningTime) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  QObject* confirm = part_of(view, "TillsPage", "tillConfirm");
+  ASSERT_TRUE(confirm);
+  confirm->setProperty("action", QStringLiteral("delete"));
+  confirm->setProperty("when", QStringLiteral("8 Oct 2026, 07:55"));
+  EXPECT_EQ(confirm->property("message").toString(), QStringLiteral("Delete 8 Oct 2026, 07:55?"));
+}
+
+// An order's number is never cut, also beside a delivery's channel badge,
+// in either language.
+TEST(SellPages, OrderNumbersStayWholeBesideTheirChannel) {
+  for (const std::string lang : {"en", "ar"}) {
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::heliopolis());
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+    view.pump(12);
+    int refs = 0, badged = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      const QString name = item->objectName();
+      if (name.startsWith("order-ref-")) {
+        ++refs;
+        EXPECT_FALSE(item->property("truncated").toBool()) << lang << " " << item->property("text").toString().toStdString();
+      }
+      if (name.startsWith("order-channel-")) {
+        ++badged;
+        const QRectF cell = item->parentItem()->parentItem()->mapRectToItem(view.root, item->parentItem()->parentItem()->boundingRect());
+        const QRectF badge = item->mapRectToItem(view.root, item->boundingRect());
+        EXPECT_TRUE(cell.contains(badge)) << lang << " " << name.toStdString();
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view.root);
+    EXPECT_GT(refs, 0) << lang;
+    EXPECT_GT(badged, 0) << lang << ": the morning's deliveries are listed";
+  }
+}
+
+// A split payment shows each leg, its method and amount, as a piece of its own.
+TEST(SellPages, ASplitPaymentShowsEachLeg) {
+  for (const std::string lang : {"en", "ar"}) {
+    SellWorld w(mock::Persona::owner, lang);
+    w.branch(mock::SeedIds::zamalek());
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }", 1280, 2200));
+    view.pump(12);
+    QStringList legs;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->objectName() == "order-payment-leg") legs << item->property("text").toString();
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view.root);
+    ASSERT_GE(legs.size(), 2) << lang << ": the morning's split sale";
+    // The showcase sale took 300.00 in cash and the rest by card.
+    const Translator& t = w.container->read(tProvider);
+    const QString cash = QString::fromStdString(t.text("payments.cash", "") + " " +
+                                                w.container->read(formatProvider).fmt_money(30000.0));
+    const qsizetype at = legs.indexOf(cash);
+    ASSERT_GE(at, 0) << lang << " " << legs.join(" | ").toStdString();
+    ASSERT_LT(at + 1, legs.size());
+    EXPECT_TRUE(legs[at + 1].startsWith(QString::fromStdString(t.text("payments.card", "")) + " ")) << lang;
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-split-light-" + QString::fromStdString(lang) + ".png"));
+  }
 }
 
 // The items-sold card carries the exclusion control: its list loads when it

@@ -532,6 +532,30 @@ TEST(TillsPage, ExportWritesEveryListedTill) {
   EXPECT_FALSE(page->canExport());
 }
 
+// The export says it is writing, then the exporter's own words: the rows it
+// wrote, or that there was nothing to write.
+TEST(TillsPage, ExportSaysWhatTheExporterDid) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto workbooks = std::make_shared<testing::MemoryWorkbooks>();
+  auto files = std::make_shared<testing::MemoryFiles>();
+  w.container->override_value(
+      exporterProvider, std::make_shared<DashExporter>(workbooks, files, DashFormat(app::testing::native_rules(), "en", "UTC"),
+                                                       w.container->read(tProvider)));
+  auto page = w.make<TillsPageModel>();
+  ASSERT_TRUE(page->canExport());
+  QSignalSpy generating(page.get(), &TillsPageModel::generating);
+  page->exportTo("Palvo-Tills");
+  w.settle();
+  EXPECT_FALSE(page->exporting());
+  EXPECT_EQ(generating.count(), 1);
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  ASSERT_EQ(files->saved.size(), 1u);
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Success);
+  EXPECT_EQ(w.notices->seen.back().second, "Exported " + std::to_string(page->figures().value("total").toInt()) + " rows");
+}
+
 TEST(TillsPage, LiveTillEventReadsTheListAgain) {
   SellWorld w;
   w.branch(mock::SeedIds::maadi());

@@ -149,8 +149,8 @@ OrdersPageModel::OrdersPageModel(QObject* parent)
                        {"channel", "", {"in_mall", "outside"}},
                        {"waiter", ""}},
                       {"id", "ref", "plainRef", "date", "customer", "customerId", "customerName", "channel", "channelLabel",
-                       "teller", "waiter", "status", "statusLabel", "payment", "tax", "total", "canVoid", "priceFlagged",
-                       "priceHint"},
+                       "teller", "waiter", "status", "statusLabel", "payment", "paymentLegs", "tax", "total", "canVoid",
+                       "priceFlagged", "priceHint"},
                       "id", parent) {
   use_failure_words(&sell_error_text);
   // Rows carry what the user may do with them: made again when the rights arrive or change.
@@ -316,11 +316,13 @@ void OrdersPageModel::reload() {
     std::vector<QVariantMap> rows;
     for (const auto& o : v.value->data) {
       std::string payment;
+      QStringList legs;  // a split payment's pieces, one per leg
       if (o.payment_legs.size() > 1) {
         for (const auto& leg : o.payment_legs) {
-          if (!payment.empty()) payment += " ";
-          payment +=
+          const std::string piece =
               label_of(*this, "payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
+          payment += (payment.empty() ? "" : " ") + piece;
+          legs << q(piece);
         }
       } else {
         payment = label_of(*this, "payments.", o.payment_method);
@@ -356,6 +358,7 @@ void OrdersPageModel::reload() {
                       {"status", q(o.status)},
                       {"statusLabel", q(label_of(*this, "orderStatus.", o.status))},
                       {"payment", q(payment)},
+                      {"paymentLegs", legs},
                       {"tax", money(o.tax_amount)},
                       {"total", money(o.total_amount)},
                       {"canVoid", o.status == "completed"},

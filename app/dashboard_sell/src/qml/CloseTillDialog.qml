@@ -34,23 +34,40 @@ DashDialog {
             width: parent.width
             padding: 24
             spacing: 16
-            Column {
+            Item {
                 width: parent.width - 48
-                spacing: 4
-                Text {
-                    width: parent.width
-                    text: Tr.lang.t("tills.closeTill")
-                    font: Theme.paneTitle; color: Theme.textPrimary
-                    textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                height: Math.max(heading.implicitHeight, closeButton.height)
+                Column {
+                    id: heading
+                    anchors.left: parent.left
+                    width: parent.width - closeButton.width - 8
+                    spacing: 4
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: Tr.lang.t("tills.closeTill")
+                        font: Theme.paneTitle; color: Theme.textPrimary
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: Tr.lang.t("tills.closeDesc")
+                        font: Theme.small; color: Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
                 }
-                Text {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: Tr.lang.t("tills.closeDesc")
-                    font: Theme.small; color: Theme.textSecondary
-                    textFormat: Text.PlainText
+                // Leaves without closing the till, as cancel does.
+                DashIconButton {
+                    id: closeButton
+                    objectName: "close-till-close"
+                    anchors.right: parent.right
+                    icon.name: "x"
+                    variant: Kit.Ghost
+                    label: Tr.lang.t("common.close")
+                    onClicked: dialog.close()
                 }
             }
 

@@ -14,7 +14,12 @@ DashSidePanel {
     barrierDismissible: !exporter.busy
 
     property alias model: exporter
+    // Every opening is a new panel: the first preset, its sheets, no typed
+    // name, the sheets' box closed.
     function ask(filters) {
+        customizeOpen = false
+        exporter.preset = "accountant_daily"
+        exporter.fileName = ""
         exporter.setFilters(filters)
         open()
     }
@@ -47,11 +52,28 @@ DashSidePanel {
             x: 24; y: 24
             width: parent.width - 48
             spacing: 16
-            Column {
+            Item {
                 width: parent.width
-                spacing: 4
-                Text { text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary }
-                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted }
+                height: Math.max(heading.implicitHeight, closeButton.height)
+                Column {
+                    id: heading
+                    anchors.left: parent.left
+                    width: parent.width - closeButton.width - 8
+                    spacing: 4
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("ordersExport.subtitle"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
+                // Like cancel, held while the workbook is being written.
+                DashIconButton {
+                    id: closeButton
+                    objectName: "export-close"
+                    anchors.right: parent.right
+                    icon.name: "x"
+                    variant: Kit.Ghost
+                    label: Tr.lang.t("common.close")
+                    enabled: !exporter.busy
+                    onClicked: panel.close()
+                }
             }
 
             Text { text: Tr.lang.t("ordersExport.presets.title").toUpperCase(); font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }

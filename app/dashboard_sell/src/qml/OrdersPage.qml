@@ -46,11 +46,14 @@ DashPageScaffold {
     // going above the table never moves them from under the pointer.
     toolbar: Component {
         Flow {
+            id: filterRow
+            // On a phone the two searches take the whole row each.
+            readonly property real searchWidth: Theme.isPhone(Window.window ? Window.window.width : width) ? width : 192
             width: parent.width
             spacing: 8
             DashSearchInput {
                 objectName: "ordersTeller"
-                width: 192
+                width: filterRow.searchWidth
                 debounce: 350
                 placeholder: Tr.lang.t("orders.searchTeller")
                 value: orders.search
@@ -58,7 +61,7 @@ DashPageScaffold {
             }
             DashSearchInput {
                 objectName: "ordersWaiter"
-                width: 192
+                width: filterRow.searchWidth
                 debounce: 350
                 placeholder: Tr.lang.t("orders.searchWaiter")
                 value: orders.filters.waiter || ""
@@ -211,11 +214,13 @@ DashPageScaffold {
             loading: orders.firstLoad && orders.enabled
             error: orders.status === ViewModel.Error ? orders.errorText : ""
             canRetry: true
-            emptyTitle: orders.enabled ? Tr.lang.t("orders.emptyTitle") : Tr.lang.t("orders.noScope")
+            emptyTitle: Tr.lang.t("orders.emptyTitle")
+            emptyMessage: Tr.lang.t("orders.emptyBody")
+            emptyIcon: "receipt"
             hideColumnsMenu: false
             rowLabel: (record) => record.ref
             columns: [
-                { id: "ref", label: Tr.lang.t("orders.orderRef"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title" },
+                { id: "ref", label: Tr.lang.t("orders.orderRef"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title", hideable: true },
                 { id: "date", label: Tr.lang.t("common.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
                 { id: "customer", label: Tr.lang.t("orders.customer"), flex: 2, minWidth: 96, hideable: true },
                 { id: "teller", label: Tr.lang.t("tills.teller"), flex: 2, minWidth: 96, hideable: true },
@@ -223,11 +228,11 @@ DashPageScaffold {
                 { id: "statusLabel", label: Tr.lang.t("common.status"), flex: 1, minWidth: 124, hideable: true },
                 { id: "payment", label: Tr.lang.t("orders.payment"), flex: 1, minWidth: 112, hideable: true },
                 { id: "tax", label: Tr.lang.t("orders.tax"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
-                { id: "total", label: Tr.lang.t("common.total"), numeric: true, align: "end", flex: 1, minWidth: 116 }
+                { id: "total", label: Tr.lang.t("common.total"), numeric: true, align: "end", flex: 1, minWidth: 116, hideable: true }
             ]
             // The reference with a delivery's channel, the customer's name as a
             // link to their sheet, the status with the offline-price mark.
-            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell })
+            cellViews: ({ ref: refCell, customer: customerCell, statusLabel: statusCell, payment: paymentCell })
             trailingWidth: 60
             trailing: Component {
                 DashIconButton {
@@ -256,24 +261,30 @@ DashPageScaffold {
             readonly property var record: parent && parent.record ? parent.record : ({})
             readonly property bool badged: (record.channelLabel || "").length > 0
             clip: true
-            // A long reference gives way to the badge: it is cut, the badge stays whole.
-            Text {
-                width: Math.min(implicitWidth, refItem.width - (refItem.badged ? channelBadge.width + 6 : 0))
+            // The number is always whole: the channel's badge stands beside it
+            // when both fit, else on the line under it.
+            Flow {
+                width: refItem.width
                 anchors.verticalCenter: parent.verticalCenter
-                text: refItem.record.ref || ""
-                elide: Text.ElideRight
-                font: Theme.mono
-                color: Theme.textPrimary
-                textFormat: Text.PlainText
-            }
-            DeliveryChannelBadge {
-                id: channelBadge
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                visible: refItem.badged
-                objectName: "order-channel-" + (refItem.record.id || "")
-                channel: refItem.record.channel || ""
-                label: refItem.record.channelLabel || ""
+                spacing: 6
+                Text {
+                    objectName: "order-ref-" + (refItem.record.id || "")
+                    width: Math.min(implicitWidth, refItem.width)
+                    height: refItem.badged ? channelBadge.height : implicitHeight
+                    verticalAlignment: Text.AlignVCenter
+                    text: refItem.record.ref || ""
+                    elide: Text.ElideRight
+                    font: Theme.mono
+                    color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                }
+                DeliveryChannelBadge {
+                    id: channelBadge
+                    visible: refItem.badged
+                    objectName: "order-channel-" + (refItem.record.id || "")
+                    channel: refItem.record.channel || ""
+                    label: refItem.record.channelLabel || ""
+                }
             }
         }
     }
@@ -289,6 +300,43 @@ DashPageScaffold {
                 name: customerItem.record.customer || ""
                 customerId: customerItem.record.customerId || ""
                 control: orders
+            }
+        }
+    }
+    // A split payment shows each leg as its own piece, wrapping in the column.
+    Component {
+        id: paymentCell
+        Item {
+            id: paymentItem
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property var legs: record.paymentLegs || []
+            clip: true
+            Text {
+                visible: paymentItem.legs.length === 0
+                width: paymentItem.width
+                anchors.verticalCenter: parent.verticalCenter
+                text: paymentItem.record.payment || ""
+                elide: Text.ElideRight
+                font: Theme.body
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            Flow {
+                visible: paymentItem.legs.length > 0
+                width: paymentItem.width
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                Repeater {
+                    model: paymentItem.legs
+                    delegate: Text {
+                        required property string modelData
+                        objectName: "order-payment-leg"
+                        text: modelData
+                        font: Theme.small
+                        color: Theme.textPrimary
+                        textFormat: Text.PlainText
+                    }
+                }
             }
         }
     }

@@ -25,7 +25,7 @@ DashPageScaffold {
                 onExcel: tills.exportTo("Palvo-Tills")
             }
             DashButton {
-                objectName: "tills-open"
+                objectName: "open-till"
                 visible: tills.canOpen
                 icon.name: "plus-circle"
                 text: Tr.lang.t("tills.openTill")
@@ -34,7 +34,76 @@ DashPageScaffold {
         }
     }
 
-    TillsPageModel { id: tills }
+    // The filters stand under the title, so the open-now section coming and
+    // going above the list never moves them from under the pointer.
+    toolbar: Component {
+        Flow {
+            objectName: "tills-filters"
+            width: parent.width
+            spacing: 8
+            DashFilterSelect {
+                objectName: "filter-status"
+                width: 128
+                label: Tr.lang.t("common.status")
+                allLabel: Tr.lang.t("tills.allStatuses")
+                filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("tillStatus." + v) }))
+                filterValue: tills.filters.status || undefined
+                onFilterChanged: (value) => page.setSearch("status", value === undefined ? "" : value)
+                onFilterIntent: (value) => tills.warmFilter("status", value === undefined ? "" : value)
+            }
+            // The tellers and devices of the listed tills.
+            DashFilterSelect {
+                objectName: "filter-teller"
+                width: 144
+                label: Tr.lang.t("tills.teller")
+                allLabel: Tr.lang.t("tills.allTellers")
+                filterOptions: tills.tellerOptions
+                filterValue: tills.filters.teller || undefined
+                onFilterChanged: (value) => page.setSearch("teller", value === undefined ? "" : value)
+                onFilterIntent: (value) => tills.warmFilter("teller", value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "filter-device"
+                width: 144
+                label: Tr.lang.t("tills.device")
+                allLabel: Tr.lang.t("tills.allDevices")
+                filterOptions: tills.deviceOptions
+                filterValue: tills.filters.device || undefined
+                onFilterChanged: (value) => page.setSearch("device", value === undefined ? "" : value)
+                onFilterIntent: (value) => tills.warmFilter("device", value === undefined ? "" : value)
+            }
+            DashCheckChip {
+                objectName: "filter-today"
+                text: Tr.lang.t("tills.filters.today")
+                value: tills.filters.today === "1"
+                onChanged: (on) => page.setSearch("today", on ? "true" : "")
+                // The list this chip would show is read ahead on pointing or focus.
+                HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1") }
+                onActiveFocusChanged: if (activeFocus) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1")
+            }
+            DashCheckChip {
+                objectName: "filter-flagged"
+                text: Tr.lang.t("tills.filters.flagged")
+                value: tills.filters.flagged === "1"
+                onChanged: (on) => page.setSearch("flagged", on ? "true" : "")
+                // The list this chip would show is read ahead on pointing or focus.
+                HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1") }
+                onActiveFocusChanged: if (activeFocus) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1")
+            }
+        }
+    }
+
+    TillsPageModel {
+        id: tills
+        // The workbook is being written: a progress notice until the outcome shows.
+        onGenerating: if (page.progressToast < 0) page.progressToast = Toasts.loading(Tr.lang.t("excel.generating"))
+        onExportingChanged: {
+            if (tills.exporting || page.progressToast < 0) return
+            Toasts.dismiss(page.progressToast)
+            page.progressToast = -1
+        }
+    }
+    property int progressToast: -1
 
     // The filters and the open report come from the address when the shell shows the page.
     readonly property string location: shell ? shell.location : ""
@@ -58,23 +127,25 @@ DashPageScaffold {
         width: parent ? parent.width : 0
         spacing: 16
 
-        // The branch's tills and bills at a glance.
+        // The branch's tills and bills at a glance (the open tills and the
+        // bills are a branch's, so the whole organisation shows none).
         DashLedgerStrip {
             objectName: "tills-kpis"
+            visible: tills.openNow.shown === true
             width: parent.width
             items: [
                 { id: "open", label: Tr.lang.t("tills.openNow"), icon: "clock",
-                  value: tills.openNow.shown ? (tills.openNow.count || 0) : (tills.figures.open || 0), format: Kit.Number,
-                  tone: (tills.openNow.shown ? (tills.openNow.count || 0) : (tills.figures.open || 0)) > 0 ? Theme.Success : Theme.Neutral,
-                  loading: tills.openNow.shown ? tills.openNow.state === "loading" : tills.loading },
+                  value: tills.openNow.count || 0, format: Kit.Number,
+                  tone: (tills.openNow.count || 0) > 0 ? Theme.Success : Theme.Neutral,
+                  loading: tills.openNow.state === "loading" },
                 { id: "bills", label: Tr.lang.t("tills.openBills"), icon: "receipt-text",
                   value: tills.notice.billsCount || 0, format: Kit.Number,
                   hint: (tills.notice.billsCount || 0) > 0 ? tills.notice.billsAmount : "",
-                  loading: tills.openNow.shown && tills.notice.loading === true },
+                  loading: tills.notice.loading === true },
                 { id: "old", label: Tr.lang.t("tills.oldBillsKpi", "", { hours: tills.notice.oldHours || 3 }), icon: "alert-triangle",
                   value: tills.notice.oldCount || 0, format: Kit.Number,
                   tone: (tills.notice.oldCount || 0) > 0 ? Theme.Warning : Theme.Neutral,
-                  loading: tills.openNow.shown && tills.notice.loading === true },
+                  loading: tills.notice.loading === true },
                 { id: "flagged", label: Tr.lang.t("tills.flaggedKpi"), value: tills.figures.flagged || 0, format: Kit.Number,
                   tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading }
             ]
@@ -168,61 +239,6 @@ DashPageScaffold {
         }
 
         DashSectionHeader { objectName: "all-tills"; width: parent.width; title: Tr.lang.t("tills.history"); count: tills.total }
-
-        Flow {
-            objectName: "tills-filters"
-            width: parent.width
-            spacing: 8
-            DashFilterSelect {
-                objectName: "filter-status"
-                width: 128
-                label: Tr.lang.t("common.status")
-                allLabel: Tr.lang.t("tills.allStatuses")
-                filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("tillStatus." + v) }))
-                filterValue: tills.filters.status || undefined
-                onFilterChanged: (value) => page.setSearch("status", value === undefined ? "" : value)
-                onFilterIntent: (value) => tills.warmFilter("status", value === undefined ? "" : value)
-            }
-            // The tellers and devices of the listed tills.
-            DashFilterSelect {
-                objectName: "filter-teller"
-                width: 144
-                label: Tr.lang.t("tills.teller")
-                allLabel: Tr.lang.t("tills.allTellers")
-                filterOptions: tills.tellerOptions
-                filterValue: tills.filters.teller || undefined
-                onFilterChanged: (value) => page.setSearch("teller", value === undefined ? "" : value)
-                onFilterIntent: (value) => tills.warmFilter("teller", value === undefined ? "" : value)
-            }
-            DashFilterSelect {
-                objectName: "filter-device"
-                width: 144
-                label: Tr.lang.t("tills.device")
-                allLabel: Tr.lang.t("tills.allDevices")
-                filterOptions: tills.deviceOptions
-                filterValue: tills.filters.device || undefined
-                onFilterChanged: (value) => page.setSearch("device", value === undefined ? "" : value)
-                onFilterIntent: (value) => tills.warmFilter("device", value === undefined ? "" : value)
-            }
-            DashCheckChip {
-                objectName: "filter-today"
-                text: Tr.lang.t("tills.filters.today")
-                value: tills.filters.today === "1"
-                onChanged: (on) => page.setSearch("today", on ? "true" : "")
-                // The list this chip would show is read ahead on pointing or focus.
-                HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1") }
-                onActiveFocusChanged: if (activeFocus) tills.warmFilter("today", tills.filters.today === "1" ? "" : "1")
-            }
-            DashCheckChip {
-                objectName: "filter-flagged"
-                text: Tr.lang.t("tills.filters.flagged")
-                value: tills.filters.flagged === "1"
-                onChanged: (on) => page.setSearch("flagged", on ? "true" : "")
-                // The list this chip would show is read ahead on pointing or focus.
-                HoverHandler { onHoveredChanged: if (hovered) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1") }
-                onActiveFocusChanged: if (activeFocus) tills.warmFilter("flagged", tills.filters.flagged === "1" ? "" : "1")
-            }
-        }
 
         DashDataTable {
             id: table
@@ -393,7 +409,7 @@ DashPageScaffold {
         property string when
         destructive: true
         title: action === "forceClose" ? Tr.lang.t("tills.forceClose") : Tr.lang.t("tills.deleteTitle")
-        message: action === "forceClose" ? Tr.lang.t("tills.forceCloseDesc") : Tr.lang.t("tills.confirmDelete", "", { name: confirm.when })
+        message: action === "forceClose" ? Tr.lang.t("tills.forceCloseDesc") : Tr.lang.t("common.confirmDelete", "", { name: confirm.when })
         confirmLabel: action === "forceClose" ? Tr.lang.t("tills.forceClose") : Tr.lang.t("common.delete")
         onAnswered: (confirmed) => {
             if (!confirmed) return
@@ -409,9 +425,8 @@ DashPageScaffold {
         property var warning: null
         onAboutToShow: warning = null
         onLastTill: (w) => warning = w
+        // The service's warning follows the closed dialog, only after a close.
         onClosedWith: (outcome) => {
-            if (outcome) page.openReport(outcome)
-            // The service's warning follows the closed dialog, only after a close.
             if (outcome && warning) { lastTillDialog.warning = warning; lastTillDialog.open() }
         }
     }

@@ -5,7 +5,9 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/sell/sell_money.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -363,6 +365,8 @@ TillsQuery TillsPageModel::query_with(const std::string& key, const std::string&
 
 void TillsPageModel::reload() {
   watch_open_now();
+  // The workbook's logo is the organisation's brand: read ahead of an export.
+  if (!org().empty()) prefetch(*container(), publicBrandProvider, org());
   if (!branch().empty() && !org().empty()) {
     // The user's own open till there: its row offers the movement and the close.
     follow(tillPreFillProvider, branch(), [this](const AsyncValue<api::TillPreFill>& v) {
@@ -537,11 +541,20 @@ void TillsPageModel::exportTo(const QString& file_name) {
     const auto it = words.find(key);
     return it == words.end() ? key : it->second;
   };
+  ExcelConfig config = tills_workbook(all_, tr, base);
+  // The organisation's logo once its brand has been read; the exporter puts
+  // the product's own in its place otherwise.
+  if (!org().empty()) {
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  }
   exporting_ = true;
   emit exportingChanged();
+  emit generating();
+  const Translator t = container()->read(tProvider);
   auto exporter = container()->read(exporterProvider);
-  Future<ExportOutcome> run = exporter->export_to_excel(tills_workbook(all_, tr, base));
-  run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
+  Future<ExportOutcome> run = exporter->export_to_excel(config);
+  run.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
     if (!g.alive()) return;
     exporting_ = false;
     emit exportingChanged();
@@ -549,13 +562,12 @@ void TillsPageModel::exportTo(const QString& file_name) {
       notify_error(f.error());
       return;
     }
+    // The exporter's own words: the rows written, nothing to write, or its failure.
     const ExportOutcome& out = f.get();
-    if (out.kind == ExportOutcome::Kind::Failed) {
-      notify_error(out.error);
-    } else if (out.path) {
-      notify_success("tills.exported");
-      emit exported(QString::fromStdString(*out.path));
+    if (const auto message = out.message(t)) {
+      notify(out.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, q(*message));
     }
+    if (out.path) emit exported(QString::fromStdString(*out.path));
   });
 }
 

@@ -151,6 +151,8 @@ class TillsPageModel : public ListScreenModel {
   void openNowChanged();
   void reportTillChanged();
   void exportingChanged();
+  // The workbook is being written (a progress notice until the outcome shows).
+  void generating();
   void exported(const QString& path);
 
  protected:
