@@ -8,6 +8,7 @@
 #include "team_world.h"
 
 #include "palvo/app/sales/phone.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/realtime.h"
 
 #include "palvo/app/services/setup.h"
@@ -564,6 +565,21 @@ TEST(AddEmployee, MakeEmployeeModeFixesTheKindAndTheUser) {
   EXPECT_EQ(form->userId(), rana);
   form->toggleBranch(QString::fromStdString(mock::SeedIds::heliopolis()));
   EXPECT_EQ(mock::text_of(form->request().to_json(), "user_id"), std::optional<std::string>(rana.toStdString()));
+}
+
+// With one branch in scope the person works there: unticking it does not
+// hold. The business's date is the dialog's today.
+TEST(AddEmployee, TheOnlyBranchInScopeStaysTicked) {
+  TeamWorld w(mock::Persona::manager);
+  auto form = attached<AddEmployeeModel>(w);
+  ASSERT_EQ(form->branchOptions().size(), 1);
+  const QString only = form->branchOptions().front().toMap().value("value").toString();
+  EXPECT_EQ(form->branchIds(), QStringList{only});
+  form->toggleBranch(only);
+  EXPECT_EQ(form->branchIds(), QStringList{only});
+  EXPECT_EQ(form->problems().count("branches"), 0u);
+  EXPECT_EQ(form->today().toStdString(), business_today(w.container.get()));
+  EXPECT_FALSE(form->today().isEmpty());
 }
 
 TEST(AddEmployee, ThePickerSaysWhyTheUsersDidNotLoadOrThatNobodyIsLeft) {

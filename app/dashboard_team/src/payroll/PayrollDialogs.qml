@@ -174,7 +174,7 @@ Item {
         subheading: Tr.lang.t("kelmo.addPayLineHint")
         confirmLabel: Tr.lang.t("common.save")
         onConfirmed: save()
-        DashSelectField { objectName: "payLinePerson"; visible: payLine.fixedPerson.length === 0; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.payLinePeople : []; value: payLine.person; error: payLine.problems.person || ""; onChanged: (value) => payLine.person = value }
+        DashSelectField { objectName: "payLinePerson"; visible: payLine.fixedPerson.length === 0; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.payLinePeople : []; value: payLine.person; error: payLine.problems.person || ""; onChanged: (value) => payLine.person = value }
         DashSegmentedControl {
             objectName: "payLineKind"
             width: parent.width
@@ -299,9 +299,9 @@ Item {
         property string reason
         heading: Tr.lang.t("kelmo.recordAdvance")
         subheading: Tr.lang.t("kelmo.recordAdvanceHint")
-        confirmLabel: Tr.lang.t("kelmo.recordAdvance")
+        confirmLabel: Tr.lang.t("common.save")
         onConfirmed: answer(dialogs.model.recordAdvance(person, amount, count, reason))
-        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
+        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
         DashMoneyField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; error: advance.problems.amount || ""; onChanged: (piastres) => advance.amount = piastres }
         DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsHint"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
         DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.whatFor"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
@@ -357,7 +357,7 @@ Item {
             value: correctTag.mode
             onChanged: (value) => correctTag.mode = value
         }
-        DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; error: correctTag.problems.person || ""; onChanged: (value) => correctTag.person = value }
+        DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; error: correctTag.problems.person || ""; onChanged: (value) => correctTag.person = value }
         DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: correctTag.reason; error: correctTag.problems.reason || ""; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
     }
 
@@ -375,7 +375,7 @@ Item {
         property string givenOn
         property string branchId
         onConfirmed: answer(dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId))
-        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
+        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
         DashMoneyField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; error: expense.problems.amount || ""; onChanged: (piastres) => expense.amount = piastres }
         DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; error: expense.problems.purpose || ""; maxLength: 300; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
         DashDateFormField { objectName: "expenseGivenOn"; width: parent.width; label: Tr.lang.t("kelmo.givenOn"); value: expense.givenOn; error: expense.problems.givenOn || ""; today: dialogs.model ? dialogs.model.businessToday() : KitLogic.today(); onChanged: (day) => expense.givenOn = day }
