@@ -270,6 +270,35 @@ TEST(RequestsPage, AMissionIsCheckedAgainstPunchesAsInTheQueue) {
   }
 }
 
+// A filter the pointer rests on is read ahead: choosing it shows its list at
+// once. One not read ahead waits for its read.
+TEST(RequestsPage, AFilterAboutToBeChosenIsReadAhead) {
+  struct Case {
+    const char* status;
+    const char* kind;
+    bool warmed;
+  };
+  const std::vector<Case> cases{{"__all__", "", true}, {"approved", "leave", true}, {"rejected", "", false}};
+  for (const auto& c : cases) {
+    TeamWorld w;
+    w.clock.set_now(kDemoNow);
+    auto inbox = std::make_unique<RequestsPageModel>();
+    inbox->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    inbox->attach(w.container);
+    w.settle();
+    ASSERT_EQ(inbox->state(), "list");
+    if (c.warmed) {
+      inbox->warmList(c.status, c.kind);
+      w.settle();
+    }
+    inbox->setStatus(c.status);
+    inbox->setKind(c.kind);
+    EXPECT_EQ(inbox->state() != "loading", c.warmed) << c.status << " " << c.kind;
+    w.settle();
+    EXPECT_NE(inbox->state(), "loading") << c.status;
+  }
+}
+
 TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

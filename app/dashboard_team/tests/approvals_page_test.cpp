@@ -134,5 +134,39 @@ TEST(RequestsPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// A request's controls follow its text on a wide window and take a line of
+// their own under it on a narrow one; the row's inset shrinks below 640.
+TEST(RequestsPageView, OnANarrowWindowTheControlsGoUnderTheText) {
+  struct Case {
+    int width;
+    bool under;
+    qreal inset;
+  };
+  for (const Case c : {Case{1280, false, 20}, Case{700, true, 20}, Case{600, true, 16}}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      app::testing::PageView view(w.container, [&w] { w.settle(); },
+                                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team});
+      ASSERT_TRUE(view.load(view.surface("import Palvo.Kit\nimport Palvo.Team",
+                                         QByteArray("DashOverlayMirroring {} RequestsPage { anchors.fill: parent }")),
+                            c.width, 1000));
+      view.pump();
+      QQuickItem* controls = nullptr;
+      for (auto* item : view.root->findChildren<QQuickItem*>())
+        if (item->objectName().startsWith("request-controls-") && item->isVisible()) {
+          controls = item;
+          break;
+        }
+      ASSERT_TRUE(controls) << c.width;
+      EXPECT_EQ(controls->y() > 30, c.under) << c.width << " " << lang;
+      EXPECT_EQ(controls->parentItem()->x(), c.inset) << c.width;
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/requests-%1-%2.png").arg(c.width).arg(lang)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::team::approvals_page
