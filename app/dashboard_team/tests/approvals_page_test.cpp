@@ -112,6 +112,39 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// A waiting item's actions end its row on a wide window and go under its
+// text on a narrow one; below 640 reject is the bare mark with its tooltip.
+TEST(ApprovalsPageView, OnANarrowWindowTheActionsGoUnderTheText) {
+  struct Case {
+    int width;
+    bool under;
+    bool worded_reject;
+  };
+  for (const Case c : {Case{1280, false, true}, Case{700, true, true}, Case{600, true, false}}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      ApprovalsView view(w);
+      ASSERT_TRUE(view.load(c.width, 1300));
+      view.pump();
+      QQuickItem* actions = nullptr;
+      for (auto* item : view.root->findChildren<QQuickItem*>())
+        if (item->objectName().startsWith("actions-") && item->isVisible()) {
+          actions = item;
+          break;
+        }
+      ASSERT_TRUE(actions) << c.width;
+      EXPECT_EQ(actions->y() > 30, c.under) << c.width << " " << lang;
+      const QString key = actions->objectName().mid(QStringLiteral("actions-").size());
+      ASSERT_TRUE(view.find("reject-" + key) && view.find("rejectMark-" + key)) << key.toStdString();
+      EXPECT_EQ(view.find("reject-" + key)->isVisible(), c.worded_reject) << c.width;
+      EXPECT_EQ(view.find("rejectMark-" + key)->isVisible(), !c.worded_reject) << c.width;
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/approvals-%1-%2.png").arg(c.width).arg(lang)));
+    }
+  }
+}
+
 TEST(RequestsPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
