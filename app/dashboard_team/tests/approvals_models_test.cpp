@@ -270,32 +270,39 @@ TEST(RequestsPage, AMissionIsCheckedAgainstPunchesAsInTheQueue) {
   }
 }
 
-// A filter the pointer rests on is read ahead: choosing it shows its list at
-// once. One not read ahead waits for its read.
+// A filter the pointer rests on is read ahead once; choosing it then shows
+// that list without asking again. A filter not read ahead is asked for when
+// chosen.
 TEST(RequestsPage, AFilterAboutToBeChosenIsReadAhead) {
   struct Case {
     const char* status;
     const char* kind;
     bool warmed;
   };
-  const std::vector<Case> cases{{"__all__", "", true}, {"approved", "leave", true}, {"rejected", "", false}};
+  // One filter changes at a time (two would read the list between them).
+  const std::vector<Case> cases{{"__all__", "", true}, {"pending", "leave", true}, {"rejected", "", false}};
   for (const auto& c : cases) {
     TeamWorld w;
     w.clock.set_now(kDemoNow);
+    auto counting = std::make_shared<team::testing::CountingTransport>(w.server, w.clock);
+    w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+    w.container->invalidate(transportProvider);
     auto inbox = std::make_unique<RequestsPageModel>();
     inbox->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
     inbox->attach(w.container);
     w.settle();
     ASSERT_EQ(inbox->state(), "list");
+    const int before = counting->sent["GET /staff/requests"];
     if (c.warmed) {
       inbox->warmList(c.status, c.kind);
       w.settle();
+      EXPECT_EQ(counting->sent["GET /staff/requests"], before + 1) << c.status;
     }
-    inbox->setStatus(c.status);
-    inbox->setKind(c.kind);
-    EXPECT_EQ(inbox->state() != "loading", c.warmed) << c.status << " " << c.kind;
+    if (std::string(c.kind).empty()) inbox->setStatus(c.status);
+    else inbox->setKind(c.kind);
     w.settle();
     EXPECT_NE(inbox->state(), "loading") << c.status;
+    EXPECT_EQ(counting->sent["GET /staff/requests"], before + 1) << c.status << " " << c.kind;
   }
 }
 

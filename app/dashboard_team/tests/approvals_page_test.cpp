@@ -44,6 +44,15 @@ QString shots_dir() {
   return dir;
 }
 
+// The first shown item whose name starts with the prefix, in drawing order.
+QQuickItem* first_shown(QQuickItem* root, const QString& prefix) {
+  if (root == nullptr || !root->isVisible()) return nullptr;
+  if (root->objectName().startsWith(prefix)) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* hit = first_shown(child, prefix)) return hit;
+  return nullptr;
+}
+
 QObject* queue_of(ApprovalsView& view) {
   for (QObject* o : view.root->findChildren<QObject*>())
     if (QByteArray(o->metaObject()->className()).contains("ApprovalsPageModel")) return o;
@@ -128,12 +137,7 @@ TEST(ApprovalsPageView, OnANarrowWindowTheActionsGoUnderTheText) {
       ApprovalsView view(w);
       ASSERT_TRUE(view.load(c.width, 1300));
       view.pump();
-      QQuickItem* actions = nullptr;
-      for (auto* item : view.root->findChildren<QQuickItem*>())
-        if (item->objectName().startsWith("actions-") && item->isVisible()) {
-          actions = item;
-          break;
-        }
+      QQuickItem* actions = first_shown(view.root, "actions-");
       ASSERT_TRUE(actions) << c.width;
       EXPECT_EQ(actions->y() > 30, c.under) << c.width << " " << lang;
       const QString key = actions->objectName().mid(QStringLiteral("actions-").size());
@@ -187,12 +191,7 @@ TEST(RequestsPageView, OnANarrowWindowTheControlsGoUnderTheText) {
                                          QByteArray("DashOverlayMirroring {} RequestsPage { anchors.fill: parent }")),
                             c.width, 1000));
       view.pump();
-      QQuickItem* controls = nullptr;
-      for (auto* item : view.root->findChildren<QQuickItem*>())
-        if (item->objectName().startsWith("request-controls-") && item->isVisible()) {
-          controls = item;
-          break;
-        }
+      QQuickItem* controls = first_shown(view.root, "request-controls-");
       ASSERT_TRUE(controls) << c.width;
       EXPECT_EQ(controls->y() > 30, c.under) << c.width << " " << lang;
       EXPECT_EQ(controls->parentItem()->x(), c.inset) << c.width;

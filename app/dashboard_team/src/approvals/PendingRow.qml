@@ -28,8 +28,8 @@ Item {
         x: row.wide ? 20 : 16
         y: 10
         width: row.width - 2 * x
-        readonly property real top: Math.max(36, texts.implicitHeight)
-        height: row.narrow ? top + 4 + actions.height : Math.max(top, actions.height)
+        readonly property real textHeight: Math.max(36, texts.implicitHeight)
+        height: row.narrow ? textHeight + 4 + actions.height : Math.max(textHeight, actions.height)
         Item {
             id: tick
             visible: !!row.item.selectable
@@ -89,7 +89,7 @@ Item {
             id: actions
             objectName: "actions-" + (row.item.key || "")
             anchors.right: parent.right
-            y: row.narrow ? body.top + 4 : (body.height - height) / 2
+            y: row.narrow ? body.textHeight + 4 : (body.height - height) / 2
             spacing: 4
             DashButton {
                 objectName: "approve-" + (row.item.key || "")
