@@ -25,15 +25,15 @@ using team::testing::TeamWorld;
 
 constexpr int64_t kDemoNow = 1791442800000;  // 2026-10-08 07:00 UTC
 
-class ApprovalsView : public app::testing::PageView {
+class StaffPageView : public app::testing::PageView {
  public:
-  explicit ApprovalsView(TeamWorld& w)
+  explicit StaffPageView(TeamWorld& w)
       : PageView(w.container, [&w] { w.settle(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
-  QQuickItem* load(int width = 1280, int height = 1300) {
+  QQuickItem* load(int width = 1280, int height = 1300, const QByteArray& page = "ApprovalsPage") {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
-                                  QByteArray("DashOverlayMirroring {} ApprovalsPage { anchors.fill: parent }")),
+                                  "DashOverlayMirroring {} " + page + " { anchors.fill: parent }"),
                           width, height);
   }
 };
@@ -53,7 +53,7 @@ QQuickItem* first_shown(QQuickItem* root, const QString& prefix) {
   return nullptr;
 }
 
-QObject* queue_of(ApprovalsView& view) {
+QObject* queue_of(StaffPageView& view) {
   for (QObject* o : view.root->findChildren<QObject*>())
     if (QByteArray(o->metaObject()->className()).contains("ApprovalsPageModel")) return o;
   return nullptr;
@@ -65,7 +65,7 @@ TEST(ApprovalsPageView, AnAdvanceIsReviewedInPlace) {
   TeamWorld w;
   w.clock.set_now(kDemoNow);
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-  ApprovalsView view(w);
+  StaffPageView view(w);
   ASSERT_TRUE(view.load());
   QObject* queue = queue_of(view);
   ASSERT_TRUE(queue);
@@ -91,7 +91,7 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
       TeamWorld w(mock::Persona::owner, lang);
       w.clock.set_now(kDemoNow);
       w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-      ApprovalsView view(w);
+      StaffPageView view(w);
       ASSERT_TRUE(view.load());
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
@@ -134,7 +134,7 @@ TEST(ApprovalsPageView, OnANarrowWindowTheActionsGoUnderTheText) {
       TeamWorld w(mock::Persona::owner, lang);
       w.clock.set_now(kDemoNow);
       w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-      ApprovalsView view(w);
+      StaffPageView view(w);
       ASSERT_TRUE(view.load(c.width, 1300));
       view.pump();
       QQuickItem* actions = first_shown(view.root, "actions-");
@@ -155,12 +155,8 @@ TEST(RequestsPageView, ScreenshotsInBothThemesAndLanguages) {
       TeamWorld w(mock::Persona::owner, lang);
       w.clock.set_now(kDemoNow);
       w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-      app::testing::PageView view(w.container, [&w] { w.settle(); },
-                                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team});
-      ASSERT_TRUE(view.load(view.surface("import Palvo.Kit\nimport Palvo.Team",
-                                         QByteArray("DashOverlayMirroring {} RequestsPage { anchors.fill: parent }")),
-                            1280, 1000));
+      StaffPageView view(w);
+      ASSERT_TRUE(view.load(1280, 1000, "RequestsPage"));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       ASSERT_TRUE(view.find("requests-list"));
@@ -184,12 +180,8 @@ TEST(RequestsPageView, OnANarrowWindowTheControlsGoUnderTheText) {
       TeamWorld w(mock::Persona::owner, lang);
       w.clock.set_now(kDemoNow);
       w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-      app::testing::PageView view(w.container, [&w] { w.settle(); },
-                                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team});
-      ASSERT_TRUE(view.load(view.surface("import Palvo.Kit\nimport Palvo.Team",
-                                         QByteArray("DashOverlayMirroring {} RequestsPage { anchors.fill: parent }")),
-                            c.width, 1000));
+      StaffPageView view(w);
+      ASSERT_TRUE(view.load(c.width, 1000, "RequestsPage"));
       view.pump();
       QQuickItem* controls = first_shown(view.root, "request-controls-");
       ASSERT_TRUE(controls) << c.width;
