@@ -181,6 +181,12 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       auto* person = view.root->findChild<QObject*>("employeeDialog");
       ASSERT_TRUE(person);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employee-" + tag + ".png"));
+      // The name heads the dialog at the reading start, a Latin name in Arabic too.
+      auto* title = person->findChild<QQuickItem*>("employeeTitle");
+      if (title == nullptr) title = palvo::testing::find_item(person->property("contentItem").value<QQuickItem*>(), "employeeTitle");
+      ASSERT_TRUE(title);
+      EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(),
+                std::string(lang) == "ar" ? int(Qt::AlignRight) : int(Qt::AlignLeft));
       // The date fields' today is the business's, not the device's.
       const QString business = QString::fromStdString(business_today(w.container.get()));
       for (const char* field : {"addEmployeeHireDate", "employeeHireDate", "employeeTerminationDate"})
