@@ -387,8 +387,20 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advance-record-" + tag + ".png"));
       for (const char* field : {"advancePerson", "expensePerson", "correctTagPerson", "payLinePerson"})
         EXPECT_FALSE(view.root->findChild<QObject*>(field)->property("searchable").toBool()) << field;
+      // Enter in the installments saves: with nobody picked the person is asked for.
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("advanceInstallments"), "submitted", Q_ARG(QVariant, 2));
+      view.pump();
+      EXPECT_FALSE(in_window(view, "advancePerson")->property("error").toString().isEmpty());
       QMetaObject::invokeMethod(record, "close");
       view.pump();
+      // The money dialogs' labels are the shared words.
+      const auto words = w.container->read(wordsProvider);
+      const auto word = [&](const char* key) { return QString::fromStdString(words->text(key, "")); };
+      EXPECT_EQ(view.root->findChild<QObject*>("expenseDialog")->property("confirmLabel").toString(), word("common.save"));
+      const std::vector<std::pair<const char*, const char*>> labels{
+          {"reviewNote", "staff.note"}, {"correctTagReason", "staff.reason"}, {"payLineReason", "staff.reason"}};
+      for (const auto& [field, key] : labels)
+        EXPECT_EQ(view.root->findChild<QObject*>(field)->property("label").toString(), word(key)) << field;
     }
   }
 }

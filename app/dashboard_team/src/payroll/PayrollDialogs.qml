@@ -204,7 +204,7 @@ Item {
             onSubmitted: payLine.save()
         }
         DashTextField { objectName: "payLineAmount"; visible: !payLine.percent; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; error: payLine.percent ? "" : (payLine.problems.amount || ""); onChanged: (text) => payLine.amount = text; onSubmitted: payLine.save() }
-        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); description: Tr.lang.t("kelmo.reasonShown"); value: payLine.reason; maxLength: 500; error: payLine.problems.reason || ""; onChanged: (text) => payLine.reason = text; onSubmitted: payLine.save() }
+        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("staff.reason"); description: Tr.lang.t("kelmo.reasonShown"); value: payLine.reason; maxLength: 500; error: payLine.problems.reason || ""; onChanged: (text) => payLine.reason = text; onSubmitted: payLine.save() }
         DashFormField {
             id: monthField
             objectName: "payLineMonth"
@@ -303,7 +303,7 @@ Item {
         onConfirmed: answer(dialogs.model.recordAdvance(person, amount, count, reason))
         DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
         DashMoneyField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; error: advance.problems.amount || ""; onChanged: (piastres) => advance.amount = piastres }
-        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsHint"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
+        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsHint"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value; onSubmitted: advance.confirmed() }
         DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.whatFor"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
     }
 
@@ -335,7 +335,7 @@ Item {
         // A field that has had the focus keeps what is in it from then on.
         Connections { target: reviewAmount.control.input; function onFocusShown(f) { if (f) review.touched = true } }
         DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
-        DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
+        DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("staff.note"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
     }
 
     Frame {
@@ -358,7 +358,7 @@ Item {
             onChanged: (value) => correctTag.mode = value
         }
         DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; error: correctTag.problems.person || ""; onChanged: (value) => correctTag.person = value }
-        DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: correctTag.reason; error: correctTag.problems.reason || ""; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
+        DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("staff.reason"); value: correctTag.reason; error: correctTag.problems.reason || ""; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
     }
 
     Frame {
@@ -371,7 +371,7 @@ Item {
         property string via: "safe"
         heading: Tr.lang.t("kelmo.logExpense")
         subheading: Tr.lang.t("kelmo.logExpenseHint")
-        confirmLabel: Tr.lang.t("kelmo.logExpense")
+        confirmLabel: Tr.lang.t("common.save")
         property string givenOn
         property string branchId
         onConfirmed: answer(dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId))
