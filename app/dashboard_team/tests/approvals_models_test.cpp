@@ -270,6 +270,42 @@ TEST(RequestsPage, AMissionIsCheckedAgainstPunchesAsInTheQueue) {
   }
 }
 
+// A filter the pointer rests on is read ahead once; choosing it then shows
+// that list without asking again. A filter not read ahead is asked for when
+// chosen.
+TEST(RequestsPage, AFilterAboutToBeChosenIsReadAhead) {
+  struct Case {
+    const char* status;
+    const char* kind;
+    bool warmed;
+  };
+  // One filter changes at a time (two would read the list between them).
+  const std::vector<Case> cases{{"__all__", "", true}, {"pending", "leave", true}, {"rejected", "", false}};
+  for (const auto& c : cases) {
+    TeamWorld w;
+    w.clock.set_now(kDemoNow);
+    auto counting = std::make_shared<team::testing::CountingTransport>(w.server, w.clock);
+    w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+    w.container->invalidate(transportProvider);
+    auto inbox = std::make_unique<RequestsPageModel>();
+    inbox->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    inbox->attach(w.container);
+    w.settle();
+    ASSERT_EQ(inbox->state(), "list");
+    const int before = counting->sent["GET /staff/requests"];
+    if (c.warmed) {
+      inbox->warmList(c.status, c.kind);
+      w.settle();
+      EXPECT_EQ(counting->sent["GET /staff/requests"], before + 1) << c.status;
+    }
+    if (std::string(c.kind).empty()) inbox->setStatus(c.status);
+    else inbox->setKind(c.kind);
+    w.settle();
+    EXPECT_NE(inbox->state(), "loading") << c.status;
+    EXPECT_EQ(counting->sent["GET /staff/requests"], before + 1) << c.status << " " << c.kind;
+  }
+}
+
 TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

@@ -25,15 +25,15 @@ using team::testing::TeamWorld;
 
 constexpr int64_t kDemoNow = 1791442800000;  // 2026-10-08 07:00 UTC
 
-class ApprovalsView : public app::testing::PageView {
+class StaffPageView : public app::testing::PageView {
  public:
-  explicit ApprovalsView(TeamWorld& w)
+  explicit StaffPageView(TeamWorld& w)
       : PageView(w.container, [&w] { w.settle(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
-  QQuickItem* load(int width = 1280, int height = 1300) {
+  QQuickItem* load(int width = 1280, int height = 1300, const QByteArray& page = "ApprovalsPage") {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
-                                  QByteArray("DashOverlayMirroring {} ApprovalsPage { anchors.fill: parent }")),
+                                  "DashOverlayMirroring {} " + page + " { anchors.fill: parent }"),
                           width, height);
   }
 };
@@ -44,7 +44,16 @@ QString shots_dir() {
   return dir;
 }
 
-QObject* queue_of(ApprovalsView& view) {
+// The first shown item whose name starts with the prefix, in drawing order.
+QQuickItem* first_shown(QQuickItem* root, const QString& prefix) {
+  if (root == nullptr || !root->isVisible()) return nullptr;
+  if (root->objectName().startsWith(prefix)) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* hit = first_shown(child, prefix)) return hit;
+  return nullptr;
+}
+
+QObject* queue_of(StaffPageView& view) {
   for (QObject* o : view.root->findChildren<QObject*>())
     if (QByteArray(o->metaObject()->className()).contains("ApprovalsPageModel")) return o;
   return nullptr;
@@ -56,7 +65,7 @@ TEST(ApprovalsPageView, AnAdvanceIsReviewedInPlace) {
   TeamWorld w;
   w.clock.set_now(kDemoNow);
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-  ApprovalsView view(w);
+  StaffPageView view(w);
   ASSERT_TRUE(view.load());
   QObject* queue = queue_of(view);
   ASSERT_TRUE(queue);
@@ -82,7 +91,7 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
       TeamWorld w(mock::Persona::owner, lang);
       w.clock.set_now(kDemoNow);
       w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-      ApprovalsView view(w);
+      StaffPageView view(w);
       ASSERT_TRUE(view.load());
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
@@ -112,24 +121,73 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// A waiting item's actions end its row on a wide window and go under its
+// text on a narrow one; below 640 reject is the bare mark with its tooltip.
+TEST(ApprovalsPageView, OnANarrowWindowTheActionsGoUnderTheText) {
+  struct Case {
+    int width;
+    bool under;
+    bool worded_reject;
+  };
+  for (const Case c : {Case{1280, false, true}, Case{700, true, true}, Case{600, true, false}}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      StaffPageView view(w);
+      ASSERT_TRUE(view.load(c.width, 1300));
+      view.pump();
+      QQuickItem* actions = first_shown(view.root, "actions-");
+      ASSERT_TRUE(actions) << c.width;
+      EXPECT_EQ(actions->y() > 30, c.under) << c.width << " " << lang;
+      const QString key = actions->objectName().mid(QStringLiteral("actions-").size());
+      ASSERT_TRUE(view.find("reject-" + key) && view.find("rejectMark-" + key)) << key.toStdString();
+      EXPECT_EQ(view.find("reject-" + key)->isVisible(), c.worded_reject) << c.width;
+      EXPECT_EQ(view.find("rejectMark-" + key)->isVisible(), !c.worded_reject) << c.width;
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/approvals-%1-%2.png").arg(c.width).arg(lang)));
+    }
+  }
+}
+
 TEST(RequestsPageView, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       TeamWorld w(mock::Persona::owner, lang);
       w.clock.set_now(kDemoNow);
       w.container->override_value(zoneRulesProvider, app::testing::native_rules());
-      app::testing::PageView view(w.container, [&w] { w.settle(); },
-                                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team});
-      ASSERT_TRUE(view.load(view.surface("import Palvo.Kit\nimport Palvo.Team",
-                                         QByteArray("DashOverlayMirroring {} RequestsPage { anchors.fill: parent }")),
-                            1280, 1000));
+      StaffPageView view(w);
+      ASSERT_TRUE(view.load(1280, 1000, "RequestsPage"));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       ASSERT_TRUE(view.find("requests-list"));
       EXPECT_TRUE(view.find("requests-list")->isVisible());
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/requests-" + tag + ".png"));
+    }
+  }
+}
+
+// A request's controls follow its text on a wide window and take a line of
+// their own under it on a narrow one; the row's inset shrinks below 640.
+TEST(RequestsPageView, OnANarrowWindowTheControlsGoUnderTheText) {
+  struct Case {
+    int width;
+    bool under;
+    qreal inset;
+  };
+  for (const Case c : {Case{1280, false, 20}, Case{700, true, 20}, Case{600, true, 16}}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      StaffPageView view(w);
+      ASSERT_TRUE(view.load(c.width, 1000, "RequestsPage"));
+      view.pump();
+      QQuickItem* controls = first_shown(view.root, "request-controls-");
+      ASSERT_TRUE(controls) << c.width;
+      EXPECT_EQ(controls->y() > 30, c.under) << c.width << " " << lang;
+      EXPECT_EQ(controls->parentItem()->x(), c.inset) << c.width;
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/requests-%1-%2.png").arg(c.width).arg(lang)));
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "team_world.h"
 
 #include "palvo/app/sales/phone.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/realtime.h"
 
 #include "palvo/app/services/setup.h"
@@ -20,6 +21,7 @@
 namespace palvo::app::team {
 namespace {
 
+using testing::CountingTransport;
 using testing::TeamWorld;
 
 std::string org() { return mock::SeedIds::cafe_org(); }
@@ -169,41 +171,6 @@ TEST(StaffRevisions, PrefixesCoverAsTextKeysCoverTheirPathAndBelow) {
   EXPECT_TRUE(key_under("/staff/employees", {"/staff"}));
   EXPECT_FALSE(key_under("/staffroom", {"/staff"}));
 }
-
-// Counts the requests each path gets on the way to the demo service, and
-// fails the next few reads of one path when asked.
-// Answers come on the clock's next turn, as a network's would.
-class CountingTransport final : public ApiTransport {
- public:
-  CountingTransport(std::shared_ptr<ApiTransport> inner, Clock& clock) : inner_(std::move(inner)), clock_(&clock) {}
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    ++sent[request.method + " " + request.path];
-    Future<ApiResponse> answer;
-    if (request.method == "GET" && request.path == fail_path && fail_count > 0) {
-      --fail_count;
-      answer = Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(fail_status, std::nullopt, "Service is busy")));
-    } else {
-      answer = inner_->send(request);
-    }
-    Promise<ApiResponse> later;
-    clock_->post([later, answer] { later.complete_from(answer); });
-    return later.future();
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
-  void fail(const std::string& path, int status, int count) {
-    fail_path = path;
-    fail_status = status;
-    fail_count = count;
-  }
-  std::map<std::string, int> sent;
-  std::string fail_path;
-  int fail_status = 0;
-  int fail_count = 0;
-
- private:
-  std::shared_ptr<ApiTransport> inner_;
-  Clock* clock_;
-};
 
 TEST(StaffRevisions, ADeclarationReadsOnlyTheCoveredReadsOnceAndTellsTheBus) {
   TeamWorld w;
@@ -564,6 +531,21 @@ TEST(AddEmployee, MakeEmployeeModeFixesTheKindAndTheUser) {
   EXPECT_EQ(form->userId(), rana);
   form->toggleBranch(QString::fromStdString(mock::SeedIds::heliopolis()));
   EXPECT_EQ(mock::text_of(form->request().to_json(), "user_id"), std::optional<std::string>(rana.toStdString()));
+}
+
+// With one branch in scope the person works there: unticking it does not
+// hold. The business's date is the dialog's today.
+TEST(AddEmployee, TheOnlyBranchInScopeStaysTicked) {
+  TeamWorld w(mock::Persona::manager);
+  auto form = attached<AddEmployeeModel>(w);
+  ASSERT_EQ(form->branchOptions().size(), 1);
+  const QString only = form->branchOptions().front().toMap().value("value").toString();
+  EXPECT_EQ(form->branchIds(), QStringList{only});
+  form->toggleBranch(only);
+  EXPECT_EQ(form->branchIds(), QStringList{only});
+  EXPECT_EQ(form->problems().count("branches"), 0u);
+  EXPECT_EQ(form->today().toStdString(), business_today(w.container.get()));
+  EXPECT_FALSE(form->today().isEmpty());
 }
 
 TEST(AddEmployee, ThePickerSaysWhyTheUsersDidNotLoadOrThatNobodyIsLeft) {

@@ -6,6 +6,7 @@
 #include "employees/employees_models.h"
 #include "shared/team_calls.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include "palvo/app/design/theme.h"
@@ -129,6 +130,17 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-" + tag + ".png"));
+      // Before a hire date is chosen the first pay is worked out from today.
+      auto* salary = view.root->findChild<QObject*>("addEmployeeSalary");
+      ASSERT_TRUE(salary);
+      EXPECT_FALSE(salary->property("hireDate").toString().isEmpty());
+      QMetaObject::invokeMethod(salary, "changed", Q_ARG(QString, "9000"));
+      view.pump();
+      auto* first_pay = salary->findChild<QQuickItem*>("salaryFirstPay");
+      ASSERT_TRUE(first_pay);
+      EXPECT_TRUE(first_pay->isVisible());
+      EXPECT_FALSE(first_pay->property("text").toString().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-salary-" + tag + ".png"));
       // The hire date's month card with its year picker.
       auto* hire = view.root->findChild<QObject*>("addEmployeeHireDate");
       ASSERT_TRUE(hire);
@@ -169,6 +181,16 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       auto* person = view.root->findChild<QObject*>("employeeDialog");
       ASSERT_TRUE(person);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employee-" + tag + ".png"));
+      // The name heads the dialog at the reading start, a Latin name in Arabic too.
+      auto* title = person->findChild<QQuickItem*>("employeeTitle");
+      if (title == nullptr) title = palvo::testing::find_item(person->property("contentItem").value<QQuickItem*>(), "employeeTitle");
+      ASSERT_TRUE(title);
+      EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(),
+                std::string(lang) == "ar" ? int(Qt::AlignRight) : int(Qt::AlignLeft));
+      // The date fields' today is the business's, not the device's.
+      const QString business = QString::fromStdString(business_today(w.container.get()));
+      for (const char* field : {"addEmployeeHireDate", "employeeHireDate", "employeeTerminationDate"})
+        EXPECT_EQ(view.root->findChild<QObject*>(field)->property("today").toString(), business) << field;
       QMetaObject::invokeMethod(person, "close");
       view.pump();
       QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");

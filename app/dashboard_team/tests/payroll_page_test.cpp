@@ -373,6 +373,34 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
         EXPECT_FALSE(in_window(view, field)->property("error").toString().isEmpty()) << field;
       EXPECT_TRUE(in_window(view, "expenseGivenOn")->property("error").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expense-dialog-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("expenseDialog"), "close");
+      view.pump();
+      // Recording an advance saves under the common word, and every person
+      // pick of the money dialogs is a plain list.
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openAdvance");
+      view.pump();
+      auto* record = view.root->findChild<QObject*>("advanceDialog");
+      ASSERT_TRUE(record);
+      EXPECT_TRUE(record->property("visible").toBool());
+      EXPECT_EQ(record->property("confirmLabel").toString(),
+                QString::fromStdString(w.container->read(wordsProvider)->text("common.save", "")));
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advance-record-" + tag + ".png"));
+      for (const char* field : {"advancePerson", "expensePerson", "correctTagPerson", "payLinePerson"})
+        EXPECT_FALSE(view.root->findChild<QObject*>(field)->property("searchable").toBool()) << field;
+      // Enter in the installments saves: with nobody picked the person is asked for.
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("advanceInstallments"), "submitted", Q_ARG(QVariant, 2));
+      view.pump();
+      EXPECT_FALSE(in_window(view, "advancePerson")->property("error").toString().isEmpty());
+      QMetaObject::invokeMethod(record, "close");
+      view.pump();
+      // The money dialogs' labels are the shared words.
+      const auto words = w.container->read(wordsProvider);
+      const auto word = [&](const char* key) { return QString::fromStdString(words->text(key, "")); };
+      EXPECT_EQ(view.root->findChild<QObject*>("expenseDialog")->property("confirmLabel").toString(), word("common.save"));
+      const std::vector<std::pair<const char*, const char*>> labels{
+          {"reviewNote", "staff.note"}, {"correctTagReason", "staff.reason"}, {"payLineReason", "staff.reason"}};
+      for (const auto& [field, key] : labels)
+        EXPECT_EQ(view.root->findChild<QObject*>(field)->property("label").toString(), word(key)) << field;
     }
   }
 }

@@ -316,40 +316,16 @@ namespace {
 
 using testing::TeamWorld;
 
-// Answers on the next turn of the clock, so a read is seen loading; a read of
-// `fail_path` is refused while `fail_count` lasts.
-class LaterTransport final : public ApiTransport {
- public:
-  LaterTransport(std::shared_ptr<ApiTransport> inner, Clock& clock) : inner_(std::move(inner)), clock_(&clock) {}
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    Future<ApiResponse> answer;
-    if (request.method == "GET" && request.path == fail_path && fail_count > 0) {
-      --fail_count;
-      answer = Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(422, std::nullopt, "Refused")));
-    } else {
-      answer = inner_->send(request);
-    }
-    Promise<ApiResponse> later;
-    clock_->post([later, answer] { later.complete_from(answer); });
-    return later.future();
-  }
-  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
-  std::string fail_path;
-  int fail_count = 0;
-
- private:
-  std::shared_ptr<ApiTransport> inner_;
-  Clock* clock_;
-};
-
+// The transport answers on the next turn of the clock, so a read is seen
+// loading, and can refuse a path's next reads.
 struct RulesWorld {
   TeamWorld w;
   RulesPageModel model;
   int asked = 0;
-  std::shared_ptr<LaterTransport> later;
+  std::shared_ptr<testing::CountingTransport> later;
   explicit RulesWorld(mock::Persona persona = mock::Persona::owner, bool answer_later = false) : w(persona) {
     if (answer_later) {
-      later = std::make_shared<LaterTransport>(w.server, w.clock);
+      later = std::make_shared<testing::CountingTransport>(w.server, w.clock);
       w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(later));
     }
     w.container->override_value(zoneRulesProvider, app::testing::native_rules());
@@ -619,8 +595,7 @@ TEST(RulesPageModel, TheRefreshButtonTurnsAndAFailedRefreshIsSaid) {
   EXPECT_FALSE(p.model.fetching());
   EXPECT_TRUE(p.w.notices->errors.empty());
   // The branch list fails to refresh: the rules stay on screen and one toast says so.
-  p.later->fail_path = "/staff/attendance/settings/branches";
-  p.later->fail_count = 1;
+  p.later->fail("/staff/attendance/settings/branches", 422, 1);
   p.model.refetch();
   p.w.settle();
   EXPECT_EQ(p.w.notices->errors.size(), 1u);

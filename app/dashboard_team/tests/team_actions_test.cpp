@@ -140,7 +140,7 @@ std::vector<GuardClass> team_table() {
       // Opened for one row of the team board; Save waits for the row and a reason.
       guard_class<PunchDialogModel>("", "openFor setReason quick", {kept("save", "hr.attendance.create", "canSave")}),
       guard_class<RequestsPageModel>(
-          "cancelProblem cancelSubtitle requestOf", "checkMission warmMission showPending retry resumed",
+          "cancelProblem cancelSubtitle requestOf", "checkMission warmMission warmList warmNewRequest showPending retry resumed",
           {{.method = "approve", .capability = "hr.leave.edit",
             .args_from = [](QObject& vm, GuardWorld&) { return QVariantList{guard_row(vm, "rows", "id")}; }},
            {.method = "reject", .capability = "hr.leave.edit",

@@ -23,6 +23,7 @@
 
 #include <QObject>
 #include <QString>
+#include <map>
 
 #include <memory>
 #include <string>
@@ -45,6 +46,41 @@ class NoticeRecorder final : public NoticeSink {
   std::vector<std::string> successes;
   std::vector<std::string> errors;
   std::vector<NoticeKind> kinds;  // every notice's kind, in order
+};
+
+// Counts the requests each path gets on the way to the demo service, and
+// fails the next few reads of one path when asked.
+// Answers come on the clock's next turn, as a network's would.
+class CountingTransport final : public ApiTransport {
+ public:
+  CountingTransport(std::shared_ptr<ApiTransport> inner, Clock& clock) : inner_(std::move(inner)), clock_(&clock) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    ++sent[request.method + " " + request.path];
+    Future<ApiResponse> answer;
+    if (request.method == "GET" && request.path == fail_path && fail_count > 0) {
+      --fail_count;
+      answer = Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(fail_status, std::nullopt, "Service is busy")));
+    } else {
+      answer = inner_->send(request);
+    }
+    Promise<ApiResponse> later;
+    clock_->post([later, answer] { later.complete_from(answer); });
+    return later.future();
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  void fail(const std::string& path, int status, int count) {
+    fail_path = path;
+    fail_status = status;
+    fail_count = count;
+  }
+  std::map<std::string, int> sent;
+  std::string fail_path;
+  int fail_status = 0;
+  int fail_count = 0;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+  Clock* clock_;
 };
 
 struct TeamWorld {

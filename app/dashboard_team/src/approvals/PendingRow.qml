@@ -16,19 +16,26 @@ Item {
     // The pointer rests on (or the focus reaches) the approve button.
     signal approveIntent()
     signal reject()
-    readonly property bool wide: Window.window ? Window.window.width >= 640 : true
+    readonly property real windowWidth: Window.window ? Window.window.width : 1280
+    readonly property bool wide: windowWidth >= 640
+    // A narrow window puts the actions under the text, at the end.
+    readonly property bool narrow: windowWidth < 760
     width: parent ? parent.width : 0
-    implicitHeight: Math.max(56, body.implicitHeight + 20)
+    implicitHeight: Math.max(56, body.height + 20)
 
-    Row {
+    Item {
         id: body
         x: row.wide ? 20 : 16
         y: 10
         width: row.width - 2 * x
-        spacing: 12
+        readonly property real textHeight: Math.max(36, texts.implicitHeight)
+        height: row.narrow ? textHeight + 4 + actions.height : Math.max(textHeight, actions.height)
         Item {
+            id: tick
             visible: !!row.item.selectable
-            width: 44; height: 36
+            anchors.left: parent.left
+            y: row.narrow ? 0 : (body.height - height) / 2
+            width: visible ? 44 : 0; height: 36
             DashCheckbox {
                 visible: !!row.item.pickable
                 anchors.centerIn: parent
@@ -38,18 +45,26 @@ Item {
             }
         }
         Rectangle {
+            id: tile
+            anchors.left: tick.right
+            anchors.leftMargin: tick.visible ? 12 : 0
+            y: row.narrow ? 0 : (body.height - height) / 2
             width: 36; height: 36; radius: 10
             color: Theme.surfaceSunken
             DashIcon { anchors.centerIn: parent; name: row.item.icon || "inbox"; size: 16; color: Theme.textMuted }
         }
         Column {
             id: texts
-            width: body.width - 36 - actions.width - (row.item.selectable ? 44 + body.spacing : 0) - 2 * body.spacing
+            anchors.left: tile.right
+            anchors.leftMargin: 12
+            anchors.right: row.narrow ? parent.right : actions.left
+            anchors.rightMargin: row.narrow ? 0 : 12
+            y: row.narrow ? 0 : (body.height - implicitHeight) / 2
             spacing: 2
             Flow {
                 width: parent.width
                 spacing: 8
-                Text { text: row.item.who || "—"; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText; width: Math.min(implicitWidth, texts.width) }
+                Text { text: row.item.who || "—"; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText; width: Math.min(implicitWidth, texts.width) }
                 DashBadge { label: row.item.kindLabel || "" }
                 Repeater {
                     model: row.item.badges || []
@@ -72,11 +87,14 @@ Item {
         }
         Row {
             id: actions
+            objectName: "actions-" + (row.item.key || "")
+            anchors.right: parent.right
+            y: row.narrow ? body.textHeight + 4 : (body.height - height) / 2
             spacing: 4
-            anchors.verticalCenter: parent.verticalCenter
             DashButton {
                 objectName: "approve-" + (row.item.key || "")
                 visible: !row.item.rejectOnly
+                anchors.verticalCenter: parent.verticalCenter
                 variant: Kit.Outline
                 size: Kit.Compact
                 icon.name: "check"
@@ -85,13 +103,27 @@ Item {
                 onClicked: row.approve()
                 onIntent: row.approveIntent()
             }
+            // A worded button where there is room, the bare mark on a small screen.
             DashButton {
                 objectName: "reject-" + (row.item.key || "")
+                visible: row.wide
+                anchors.verticalCenter: parent.verticalCenter
                 variant: Kit.Ghost
                 size: Kit.Compact
                 icon.name: "x"
                 enabled: !row.busy
                 text: Tr.lang.t("common.reject")
+                onClicked: row.reject()
+            }
+            DashIconButton {
+                objectName: "rejectMark-" + (row.item.key || "")
+                visible: !row.wide
+                anchors.verticalCenter: parent.verticalCenter
+                variant: Kit.Ghost
+                icon.name: "x"
+                iconSize: 16
+                enabled: !row.busy
+                label: Tr.lang.t("common.reject")
                 onClicked: row.reject()
             }
         }

@@ -43,6 +43,7 @@ DashPageScaffold {
                 icon.name: "plus"
                 text: Tr.lang.t("staff.newRequest")
                 onClicked: newRequest.start()
+                onIntent: inbox.warmNewRequest()
             }
         }
     }
@@ -68,8 +69,9 @@ DashPageScaffold {
                 objectName: "requests-status"
                 options: inbox.statusOptions
                 value: inbox.status
-                semanticLabel: Tr.lang.t("staff.attendanceStatus")
+                semanticLabel: Tr.lang.t("common.status")
                 onChanged: (v) => inbox.status = v
+                onIntent: (v) => inbox.warmList(v, inbox.kind)
             }
             DashFilterSelect {
                 objectName: "requests-kind"
@@ -79,6 +81,7 @@ DashPageScaffold {
                 filterOptions: inbox.kindOptions
                 filterValue: inbox.kind.length > 0 ? inbox.kind : undefined
                 onFilterChanged: (v) => inbox.kind = (v === undefined || v === null ? "" : v)
+                onFilterIntent: (v) => inbox.warmList(inbox.status, v === undefined || v === null ? "" : v)
             }
         }
 
@@ -115,7 +118,7 @@ DashPageScaffold {
             icon: "calendar-off"
             title: Tr.lang.t("staff.noRequestsTitle")
             message: Tr.lang.t("staff.noRequestsHint")
-            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.showPending"); onClicked: inbox.showPending() }
+            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.showPending"); onClicked: inbox.showPending(); onIntent: inbox.warmList("pending", "") }
         }
 
         DashListCard {
@@ -128,25 +131,38 @@ DashPageScaffold {
                     id: row
                     required property var modelData
                     objectName: "request-" + modelData.id
+                    readonly property real windowWidth: Window.window ? Window.window.width : width
+                    // A narrow window puts the controls on a line of their own under the text.
+                    readonly property bool narrow: windowWidth < 760
+                    readonly property real inset: windowWidth >= 640 ? 20 : 16
                     width: parent ? parent.width : 0
-                    implicitHeight: Math.max(56, body.implicitHeight + 20)
-                    Row {
+                    implicitHeight: Math.max(56, body.height + 20)
+                    Item {
                         id: body
-                        x: 20; y: 10
-                        width: row.width - 40
-                        spacing: 12
+                        x: row.inset; y: 10
+                        width: row.width - 2 * row.inset
+                        height: row.narrow ? Math.max(36, texts.implicitHeight) + 8 + controls.height
+                                           : Math.max(36, texts.implicitHeight, controls.height)
                         Rectangle {
+                            id: tile
+                            anchors.left: parent.left
+                            anchors.top: parent.top
                             width: 36; height: 36; radius: 10
                             color: Theme.surfaceSunken
                             DashIcon { anchors.centerIn: parent; name: row.modelData.icon; size: 16; color: Theme.textMuted }
                         }
                         Column {
-                            width: body.width - 36 - controls.width - 2 * body.spacing
+                            id: texts
+                            anchors.left: tile.right
+                            anchors.leftMargin: 12
+                            anchors.right: row.narrow ? parent.right : controls.left
+                            anchors.rightMargin: row.narrow ? 0 : 12
+                            anchors.top: parent.top
                             spacing: 2
                             Flow {
                                 width: parent.width
                                 spacing: 8
-                                Text { text: row.modelData.who; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { objectName: "request-name"; width: Math.min(implicitWidth, parent.width); elide: Text.ElideRight; maximumLineCount: 1; text: row.modelData.who; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 DashBadge { label: row.modelData.kindLabel }
                                 Repeater {
                                     model: row.modelData.marks
@@ -158,8 +174,10 @@ DashPageScaffold {
                         }
                         Row {
                             id: controls
+                            objectName: "request-controls-" + row.modelData.id
+                            anchors.right: parent.right
+                            y: row.narrow ? Math.max(36, texts.implicitHeight) + 8 : (body.height - height) / 2
                             spacing: 4
-                            anchors.verticalCenter: parent.verticalCenter
                             DashStatusPill { anchors.verticalCenter: parent.verticalCenter; label: row.modelData.statusText; tone: page.toneOf(row.modelData.statusTone); compact: true }
                             DashButton {
                                 objectName: "request-approve-" + row.modelData.id
@@ -177,13 +195,18 @@ DashPageScaffold {
                             DashIconButton {
                                 objectName: "request-reject-" + row.modelData.id
                                 visible: row.modelData.canReject
+                                variant: Kit.Ghost
                                 icon.name: "x"
+                                color: Theme.danger
+                                // Not while an approval of this page runs.
+                                enabled: inbox.approving.length === 0
                                 label: Tr.lang.t("common.reject")
                                 onClicked: noteDialog.ask(row.modelData, false)
                             }
                             DashIconButton {
                                 objectName: "request-cancel-" + row.modelData.id
                                 visible: row.modelData.canCancel
+                                variant: Kit.Ghost
                                 icon.name: "ban"
                                 label: Tr.lang.t("staff.cancelRequest")
                                 onClicked: cancelDialog.ask(row.modelData)

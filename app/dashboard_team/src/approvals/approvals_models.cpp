@@ -7,6 +7,7 @@
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/team/team_text.h"
@@ -1127,6 +1128,19 @@ void RequestsPageModel::reload() {
   // The unfiltered pending list is the approvals queue's own read.
   if (status == std::optional<std::string>("pending") && !kind) watch(approvalsRequestsProvider, std::string(), on_list);
   else watch(requestsListProvider, RequestsKey{kind, status}, on_list);
+}
+
+void RequestsPageModel::warmList(const QString& status, const QString& kind) {
+  if (container() == nullptr) return;
+  const std::string s = status.toStdString(), k = kind.toStdString();
+  const std::optional<std::string> want_kind = k.empty() ? std::nullopt : std::optional<std::string>(k);
+  const std::optional<std::string> want_status = s.empty() || s == "__all__" ? std::nullopt : std::optional<std::string>(s);
+  if (want_status == std::optional<std::string>("pending") && !want_kind) prefetch(*container(), approvalsRequestsProvider, std::string());
+  else prefetch(*container(), requestsListProvider, RequestsKey{want_kind, want_status});
+}
+
+void RequestsPageModel::warmNewRequest() {
+  if (container() != nullptr) dash_warm(*container(), staffActiveEmployeesProvider);
 }
 
 std::set<std::string> RequestsPageModel::my_ids() const {

@@ -221,6 +221,11 @@ class RequestsPageModel : public ScreenModel {
   Q_INVOKABLE void showPending();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void resumed();
+  // A filter about to be chosen: its list is read ahead ("__all__" for every
+  // status, "" for every kind).
+  Q_INVOKABLE void warmList(const QString& status, const QString& kind);
+  // The new-request dialog is about to open: the people it offers are read ahead.
+  Q_INVOKABLE void warmNewRequest();
 
   // For the tests.
   const std::vector<api::StaffRequest>& list() const;

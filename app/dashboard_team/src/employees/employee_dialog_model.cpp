@@ -33,6 +33,10 @@ EmployeeDialogModel::EmployeeDialogModel(QObject* parent) : FormModel(parent) {
   connect(this, &ScreenModel::permissionsChanged, this, &EmployeeDialogModel::formChanged);
 }
 
+QString EmployeeDialogModel::today() const {
+  return container() ? QString::fromStdString(business_today(container())) : QString();
+}
+
 void EmployeeDialogModel::setEmployeeId(const QString& id) {
   if (id.toStdString() == id_) return;
   id_ = id.toStdString();

@@ -40,9 +40,12 @@ class EmployeeDialogModel : public FormModel {
   Q_PROPERTY(bool canEditSalary READ canEditSalary NOTIFY formChanged)
   // A paired phone the user may sign out of the staff app.
   Q_PROPERTY(bool canRevoke READ canRevoke NOTIFY formChanged)
+  // The business's date today: the reference day of the date fields.
+  Q_PROPERTY(QString today READ today NOTIFY formChanged)
 
  public:
   explicit EmployeeDialogModel(QObject* parent = nullptr);
+  QString today() const;
   QString employeeId() const { return QString::fromStdString(id_); }
   void setEmployeeId(const QString& id);
   QString title() const { return employee_ ? QString::fromStdString(employee_->name) : QString(); }

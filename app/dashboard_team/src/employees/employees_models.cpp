@@ -321,11 +321,7 @@ void AddEmployeeModel::reload() {
     if (v.has_value() && *v.value)
       for (const auto& b : **v.value)
         if (b.selling()) branches_.push_back(b);
-    // One branch in scope: it is the one they work at.
-    if (branches_.size() == 1 && branch_ids_.empty()) {
-      branch_ids_ = {branches_.front().id};
-      touched_.insert("branches");
-    }
+    tick_only_branch();
     emit_once_read(&AddEmployeeModel::optionsChanged);
     emit_once_read(&AddEmployeeModel::formChanged);
   });
@@ -336,6 +332,16 @@ void AddEmployeeModel::reload() {
     emit_once_read(&AddEmployeeModel::optionsChanged);
   });
 }
+
+// One branch in scope: it is the one they work at, so it cannot be left
+// unticked.
+void AddEmployeeModel::tick_only_branch() {
+  if (branches_.size() != 1 || !branch_ids_.empty()) return;
+  branch_ids_ = {branches_.front().id};
+  touched_.insert("branches");
+}
+
+QString AddEmployeeModel::today() const { return container() ? q(business_today(container())) : QString(); }
 
 void AddEmployeeModel::touch(const char* field) {
   touched_.insert(field);
@@ -405,6 +411,7 @@ void AddEmployeeModel::toggleBranch(const QString& id) {
   auto it = std::find(branch_ids_.begin(), branch_ids_.end(), s);
   if (it == branch_ids_.end()) branch_ids_.push_back(s);
   else branch_ids_.erase(it);
+  tick_only_branch();
   touch("branches");
 }
 void AddEmployeeModel::setJobTitle(const QString& v) {

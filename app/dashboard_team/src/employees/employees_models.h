@@ -170,9 +170,13 @@ class AddEmployeeModel : public FormModel {
   // The line under the user picker: why the list failed to load, or that
   // nobody is left to link; nothing in make-employee mode.
   Q_PROPERTY(QString userNote READ userNote NOTIFY optionsChanged)
+  // The business's date today: the hire date's "today", and the first pay's
+  // start while no hire date is chosen.
+  Q_PROPERTY(QString today READ today NOTIFY formChanged)
 
  public:
   explicit AddEmployeeModel(QObject* parent = nullptr);
+  QString today() const;
   QString forUser() const { return QString::fromStdString(for_user_); }
   void setForUser(const QString& v);
   QString userNote() const;
@@ -220,6 +224,7 @@ class AddEmployeeModel : public FormModel {
 
  private:
   void touch(const char* field);
+  void tick_only_branch();
   void fill_phone();
   bool needs_phone() const { return kind_ == "app" || (kind_ == "linked" && app_access_); }
 

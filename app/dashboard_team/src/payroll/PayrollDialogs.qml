@@ -174,7 +174,7 @@ Item {
         subheading: Tr.lang.t("kelmo.addPayLineHint")
         confirmLabel: Tr.lang.t("common.save")
         onConfirmed: save()
-        DashSelectField { objectName: "payLinePerson"; visible: payLine.fixedPerson.length === 0; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.payLinePeople : []; value: payLine.person; error: payLine.problems.person || ""; onChanged: (value) => payLine.person = value }
+        DashSelectField { objectName: "payLinePerson"; visible: payLine.fixedPerson.length === 0; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.payLinePeople : []; value: payLine.person; error: payLine.problems.person || ""; onChanged: (value) => payLine.person = value }
         DashSegmentedControl {
             objectName: "payLineKind"
             width: parent.width
@@ -204,7 +204,7 @@ Item {
             onSubmitted: payLine.save()
         }
         DashTextField { objectName: "payLineAmount"; visible: !payLine.percent; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; error: payLine.percent ? "" : (payLine.problems.amount || ""); onChanged: (text) => payLine.amount = text; onSubmitted: payLine.save() }
-        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); description: Tr.lang.t("kelmo.reasonShown"); value: payLine.reason; maxLength: 500; error: payLine.problems.reason || ""; onChanged: (text) => payLine.reason = text; onSubmitted: payLine.save() }
+        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("staff.reason"); description: Tr.lang.t("kelmo.reasonShown"); value: payLine.reason; maxLength: 500; error: payLine.problems.reason || ""; onChanged: (text) => payLine.reason = text; onSubmitted: payLine.save() }
         DashFormField {
             id: monthField
             objectName: "payLineMonth"
@@ -299,11 +299,11 @@ Item {
         property string reason
         heading: Tr.lang.t("kelmo.recordAdvance")
         subheading: Tr.lang.t("kelmo.recordAdvanceHint")
-        confirmLabel: Tr.lang.t("kelmo.recordAdvance")
+        confirmLabel: Tr.lang.t("common.save")
         onConfirmed: answer(dialogs.model.recordAdvance(person, amount, count, reason))
-        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
+        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
         DashMoneyField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; error: advance.problems.amount || ""; onChanged: (piastres) => advance.amount = piastres }
-        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsHint"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
+        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsHint"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value; onSubmitted: advance.confirmed() }
         DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.whatFor"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
     }
 
@@ -335,7 +335,7 @@ Item {
         // A field that has had the focus keeps what is in it from then on.
         Connections { target: reviewAmount.control.input; function onFocusShown(f) { if (f) review.touched = true } }
         DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
-        DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
+        DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("staff.note"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
     }
 
     Frame {
@@ -357,8 +357,8 @@ Item {
             value: correctTag.mode
             onChanged: (value) => correctTag.mode = value
         }
-        DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; error: correctTag.problems.person || ""; onChanged: (value) => correctTag.person = value }
-        DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: correctTag.reason; error: correctTag.problems.reason || ""; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
+        DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; error: correctTag.problems.person || ""; onChanged: (value) => correctTag.person = value }
+        DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("staff.reason"); value: correctTag.reason; error: correctTag.problems.reason || ""; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
     }
 
     Frame {
@@ -371,11 +371,11 @@ Item {
         property string via: "safe"
         heading: Tr.lang.t("kelmo.logExpense")
         subheading: Tr.lang.t("kelmo.logExpenseHint")
-        confirmLabel: Tr.lang.t("kelmo.logExpense")
+        confirmLabel: Tr.lang.t("common.save")
         property string givenOn
         property string branchId
         onConfirmed: answer(dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId))
-        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
+        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("staff.employee"); placeholder: Tr.lang.t("staff.pickEmployee"); searchable: false; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
         DashMoneyField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; error: expense.problems.amount || ""; onChanged: (piastres) => expense.amount = piastres }
         DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; error: expense.problems.purpose || ""; maxLength: 300; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
         DashDateFormField { objectName: "expenseGivenOn"; width: parent.width; label: Tr.lang.t("kelmo.givenOn"); value: expense.givenOn; error: expense.problems.givenOn || ""; today: dialogs.model ? dialogs.model.businessToday() : KitLogic.today(); onChanged: (day) => expense.givenOn = day }

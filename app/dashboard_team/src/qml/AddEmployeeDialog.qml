@@ -108,24 +108,31 @@ TeamDialogFrame {
                     }
                 }
             }
-            Row {
+            // Side by side on a wide window, stacked on a narrow one.
+            Grid {
+                id: jobAndHire
+                readonly property bool wide: (content.Window.window ? content.Window.window.width : 640) >= 640
+                objectName: "addEmployeeJobAndHire"
                 width: content.inner
-                spacing: 12
+                columns: wide ? 2 : 1
+                columnSpacing: 12
+                rowSpacing: 14
                 DashTextField {
                     objectName: "addEmployeeJobTitle"
-                    width: (parent.width - 12) / 2
+                    width: jobAndHire.wide ? (parent.width - 12) / 2 : parent.width
                     label: Tr.lang.t("kelmo.jobTitle")
                     value: form.jobTitle
                     errorText: (form.shownProblems["jobTitle"] || "")
                     onChanged: (text) => form.jobTitle = text
                 }
                 DashFormField {
-                    width: (parent.width - 12) / 2
+                    width: jobAndHire.wide ? (parent.width - 12) / 2 : parent.width
                     label: Tr.lang.t("staff.hireDate")
                     TeamDateField {
                         objectName: "addEmployeeHireDate"
                         width: parent.width
                         semanticLabel: Tr.lang.t("staff.hireDate")
+                        today: form.today.length > 0 ? form.today : KitLogic.today()
                         value: form.hireDate
                         onChanged: (day) => form.hireDate = day
                     }
@@ -137,7 +144,8 @@ TeamDialogFrame {
                 width: content.inner
                 label: Tr.lang.t("kelmo.salaryEgp")
                 value: form.salary
-                hireDate: form.hireDate
+                // A new hire's first pay starts today until a hire date is chosen.
+                hireDate: form.hireDate.length > 0 ? form.hireDate : form.today
                 error: (form.shownProblems["salary"] || "")
                 note: form.salary.trim().length === 0 ? Tr.lang.t("kelmo.salaryEmptyHint") : ""
                 onChanged: (text) => form.salary = text

@@ -45,13 +45,17 @@ TeamDialogFrame {
             padding: 24
             spacing: 16
             readonly property real inner: width - 48
-            readonly property real half: (inner - 16) / 2
+            // Two controls a row on a wide window; one a row on a narrow one.
+            readonly property bool wide: (Window.window ? Window.window.width : 640) >= 640
+            readonly property real half: wide ? (inner - 16) / 2 : inner
+            readonly property string today: form.today.length > 0 ? form.today : KitLogic.today()
 
             Column {
                 width: content.inner
                 spacing: 4
-                Text { width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { objectName: "employeeSubtitle"; width: parent.width; wrapMode: Text.Wrap; text: form.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                // At the reading start, whatever script the name is written in.
+                Text { objectName: "employeeTitle"; width: parent.width; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
+                Text { objectName: "employeeSubtitle"; width: parent.width; wrapMode: Text.Wrap; text: form.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             }
             Flow {
                 width: content.inner
@@ -111,7 +115,7 @@ TeamDialogFrame {
                 DashFormField {
                     width: content.half
                     label: Tr.lang.t("staff.hireDate")
-                    TeamDateField { objectName: "employeeHireDate"; width: parent.width; semanticLabel: Tr.lang.t("staff.hireDate"); value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
+                    TeamDateField { objectName: "employeeHireDate"; width: parent.width; today: content.today; semanticLabel: Tr.lang.t("staff.hireDate"); value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
                 }
                 DashSelectField {
                     objectName: "employeeStatus"
@@ -129,7 +133,7 @@ TeamDialogFrame {
                     width: content.half
                     label: Tr.lang.t("staff.terminationDate")
                     error: (form.shownProblems["terminationDate"] || "")
-                    TeamDateField { objectName: "employeeTerminationDate"; width: parent.width; semanticLabel: Tr.lang.t("staff.terminationDate"); value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
+                    TeamDateField { objectName: "employeeTerminationDate"; width: parent.width; today: content.today; semanticLabel: Tr.lang.t("staff.terminationDate"); value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
                 }
                 DashCheckboxField {
                     objectName: "employeeOnPayroll"

@@ -89,9 +89,9 @@ TeamDialogFrame {
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 2
-                                    DashIconButton { objectName: "day-times-" + item.modelData.id; variant: Kit.Ghost; icon.name: "clock"; label: item.modelData.timesLabel; onClicked: day.openTimes(item.modelData.id) }
-                                    DashIconButton { objectName: "day-move-" + item.modelData.id; variant: Kit.Ghost; icon.name: "arrow-right-left"; label: item.modelData.moveLabel; onClicked: day.openMove(item.modelData.id) }
-                                    DashIconButton { objectName: "day-remove-" + item.modelData.id; variant: Kit.Ghost; icon.name: "trash-2"; label: item.modelData.removeLabel; enabled: !day.working; onClicked: day.remove(item.modelData.id) }
+                                    DashIconButton { objectName: "day-times-" + item.modelData.id; variant: Kit.Ghost; iconSize: 16; icon.name: "clock"; label: item.modelData.timesLabel; onClicked: day.openTimes(item.modelData.id) }
+                                    DashIconButton { objectName: "day-move-" + item.modelData.id; variant: Kit.Ghost; iconSize: 16; icon.name: "arrow-right-left"; label: item.modelData.moveLabel; onClicked: day.openMove(item.modelData.id) }
+                                    DashIconButton { objectName: "day-remove-" + item.modelData.id; variant: Kit.Ghost; iconSize: 16; icon.name: "trash-2"; label: item.modelData.removeLabel; enabled: !day.working; onClicked: day.remove(item.modelData.id) }
                                 }
                             }
                             Column {
