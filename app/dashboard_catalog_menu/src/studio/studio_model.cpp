@@ -1,3 +1,6 @@
+// The studio's record: its reads, the draft seeded from it, what the user changed, discarding
+// that, and the question asked before the branch changes under unsaved edits.
+
 #include "studio/studio_model.h"
 
 #include "items/item_dialog_model.h"
