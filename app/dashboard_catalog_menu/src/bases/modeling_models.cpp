@@ -4,7 +4,6 @@
 
 #include "palvo/app/catalog_menu/menu_text.h"
 
-#include <set>
 
 namespace palvo::app::menu {
 
@@ -92,32 +91,9 @@ QString ModelingEditorModel::unit_text(const std::string& unit) const {
 }
 
 QVariantMap ModelingEditorModel::grid() const {
-  QVariantList columns;
-  for (const auto& b : blocks_) {
-    columns.push_back(QVariantMap{{"key", mq(b.key)}, {"label", mq(b.label)}, {"removable", removable(b)}});
-  }
-  QVariantList rows;
-  std::set<std::string> used;
-  for (const auto& r : build_grid_rows(blocks_)) {
-    used.insert(r.ingredient_id);
-    QVariantList cells;
-    for (const auto& b : blocks_) {
-      const auto it = r.quantities.find(b.key);
-      cells.push_back(it == r.quantities.end() ? QString() : mq(it->second));
-    }
-    const auto ing = ingredients_by_id_.find(r.ingredient_id);
-    const bool known = ing != ingredients_by_id_.end();
-    rows.push_back(QVariantMap{{"ingredientId", mq(r.ingredient_id)},
-                               {"name", known ? mq(ing->second.name) : qtext("modeling.grid.unknownIngredient")},
-                               {"ariaName", known ? mq(ing->second.name) : QString()},
-                               {"unit", unit_text(r.unit)},
-                               {"cells", cells}});
-  }
-  QVariantList addable;
-  for (const auto& opt : ingredient_options_) {
-    if (!used.contains(opt.toMap().value("value").toString().toStdString())) addable.push_back(opt);
-  }
-  return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
+  return ingredient_grid_view(
+      blocks_, ingredients_by_id_, ingredient_options_, qtext("modeling.grid.unknownIngredient"),
+      [this](const std::string& u) { return unit_text(u); }, [this](const GridBlock& b) { return removable(b); });
 }
 
 void ModelingEditorModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {
