@@ -232,7 +232,17 @@ void RuleEditorModel::save() {
       lines.push_back(api::PackagingRuleLineInput{.ingredient_id = l.ingredient_id, .quantity = l.quantity, .unit = l.unit});
     }
   }
-  const api::KeySet nulls = {"match_category_id", "match_size_label", "match_item_id"};
+  // A new rule and a changed one carry the same fields; a condition left empty is sent as null.
+  const auto filled = [&](auto body) {
+    body.is_active = active_;
+    body.lines = lines;
+    body.match_category_id = none_if_empty(category_);
+    body.match_item_id = none_if_empty(item_);
+    body.match_size_label = none_if_empty(menu_trimmed(size_label_));
+    body.name = name;
+    body.explicit_nulls = {"match_category_id", "match_size_label", "match_item_id"};
+    return body;
+  };
   saving_ = true;
   emit draftChanged();
   const auto done = [this](const Done&) {
@@ -244,24 +254,12 @@ void RuleEditorModel::save() {
     emit draftChanged();
   };
   if (!rule_) {
-    api::CreatePackagingRuleRequest body{.is_active = active_,
-                                         .lines = lines,
-                                         .match_category_id = none_if_empty(category_),
-                                         .match_item_id = none_if_empty(item_),
-                                         .match_size_label = none_if_empty(menu_trimmed(size_label_)),
-                                         .name = name};
-    body.explicit_nulls = nulls;
+    const auto body = filled(api::CreatePackagingRuleRequest{});
     write<Done>([body](api::DashboardApi& a) { return a.menu().create_rule(body).then([](const auto&) { return Done{}; }); },
                 rules_path(), done, WriteNotice{"modeling.packaging.saved"}, failed);
     return;
   }
-  api::PatchPackagingRuleRequest body{.is_active = active_,
-                                      .lines = lines,
-                                      .match_category_id = none_if_empty(category_),
-                                      .match_item_id = none_if_empty(item_),
-                                      .match_size_label = none_if_empty(menu_trimmed(size_label_)),
-                                      .name = name};
-  body.explicit_nulls = nulls;
+  const auto body = filled(api::PatchPackagingRuleRequest{});
   write<Done>(
       [body, id = rule_->id](api::DashboardApi& a) {
         return a.menu().patch_rule(body, id).then([](const auto&) { return Done{}; });
