@@ -87,6 +87,9 @@ std::vector<GuardClass> menu_table() {
       guard_class<MenuScreenModel>("", "", {}, {}),
       guard_class<MenuFormModel>("", "", {}, {}),
       guard_class<MenuListModel>("", "", {}, {}),
+      // The modelling pages' and editors' bases: what they offer is run on the bases and packaging rows.
+      guard_class<ModelingPageModel>("nameOf", "", {}, {}),
+      guard_class<ModelingEditorModel>("", "gridSetCell gridAddRow gridRemoveRow", {}, {}),
       guard_class<PriceTaxHintModel>("", ""),
       guard_class<AddonDialogModel>("", "start", {flagged("save", "menu.addons.edit", "canEditAddons")}),
       guard_class<AddonRecipeDialogModel>("", "retry", {flagged("save", "menu.addons.edit", "canEditAddons")}),

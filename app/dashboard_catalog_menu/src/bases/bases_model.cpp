@@ -1,13 +1,13 @@
-#include <memory>
 #include "bases/bases_model.h"
 #include "shared/menu_controls.h"
+#include "shared/menu_trim.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/json.h"
 
-#include <set>
+#include <memory>
 
 namespace palvo::app::menu {
 
@@ -18,11 +18,6 @@ FutureProvider<api::RecipeBaseUsage> baseUsageProvider("baseUsageProvider", [](R
 });
 
 namespace {
-std::string base_trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 QString bq(const std::string& s) {
   return QString::fromStdString(s);
 }
@@ -64,32 +59,17 @@ std::vector<api::RecipeBaseLineInput> base_line_inputs(const std::vector<LabelLi
 
 // ---- The page ---------------------------------------------------------------------------------
 
-QString BasesPageModel::state() const {
-  if (bases_) return bases_->empty() ? "empty" : "ready";
-  return failed_ ? "failed" : "loading";
-}
-
 void BasesPageModel::reload() {
   bases_.reset();
-  failed_ = false;
-  emit_once_read(&BasesPageModel::rowsChanged);
-  if (org().empty()) return;
-  // The editor opens with the ingredients.
-  follow(ingredientCatalogProvider, org(), [](const AsyncValue<std::vector<api::OrgIngredient>>&) {});
+  if (!restart()) return;
   watch(recipeBasesProvider, org(), [this](const AsyncValue<std::vector<api::RecipeBaseOut>>& v) {
-    if (v.has_value()) {
-      bases_ = *v.value;
-      failed_ = false;
-    } else if (v.has_error() && !bases_) {
-      failed_ = true;
-      load_error_ = error_text(v.error);
-    }
+    take(v, bases_);
     rebuild();
   });
 }
 
 void BasesPageModel::rebuild() {
-  rows_.clear();
+  QVariantList rows;
   if (bases_) {
     for (const auto& b : *bases_) {
       Json counts = Json::object();
@@ -98,21 +78,14 @@ void BasesPageModel::rebuild() {
       Json lines = Json::object();
       lines.add("count", static_cast<int64_t>(b.lines.size()));
       const std::string shown = lang() == "ar" && b.name_ar && !b.name_ar->empty() ? *b.name_ar : b.name;
-      rows_.push_back(QVariantMap{{"id", bq(b.id)},
-                                  {"name", bq(shown)},
-                                  {"inactive", !b.is_active},
-                                  {"subtitle", qtext("modeling.bases.affects", counts) + QStringLiteral(" · ") +
-                                                   qtext("modeling.bases.lineCount", lines)}});
+      rows.push_back(QVariantMap{{"id", bq(b.id)},
+                                 {"name", bq(shown)},
+                                 {"inactive", !b.is_active},
+                                 {"subtitle", qtext("modeling.bases.affects", counts) + QStringLiteral(" · ") +
+                                                  qtext("modeling.bases.lineCount", lines)}});
     }
   }
-  emit_once_read(&BasesPageModel::rowsChanged);
-}
-
-QString BasesPageModel::nameOf(const QString& id) const {
-  for (const auto& r : rows_) {
-    if (r.toMap().value("id") == id) return r.toMap().value("name").toString();
-  }
-  return {};
+  show_rows(std::move(rows));
 }
 
 void BasesPageModel::remove(const QString& id) {
@@ -135,26 +108,18 @@ void BaseEditorModel::start(const QString& id) {
   base_id_ = id.toStdString();
   base_.reset();
   usage_.reset();
-  touched_ = submitted_ = saving_ = false;
+  restart_draft();
   seed();
   if (attached()) refresh_reads();
 }
 
 void BaseEditorModel::reload() {
-  if (!org().empty()) {
-    follow(ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
-      if (!v.has_value()) return;
-      ingredients_ = *v.value;
-      ingredients_by_id_ = ingredients_by_id(ingredients_);
-      ingredient_options_ = ingredient_options(ingredients_, [this](const std::string& u) { return unit_text(u); });
-      emit_once_read(&BaseEditorModel::draftChanged);
-    });
-  }
+  follow_ingredients();
   if (base_id_.empty()) return;
   // A fresher copy of the base re-seeds the editor until the user changes something.
   if (!org().empty()) {
     follow(recipeBasesProvider, org(), [this](const AsyncValue<std::vector<api::RecipeBaseOut>>& v) {
-      if (!v.has_value() || touched_) return;
+      if (!v.has_value() || edited_) return;
       for (const auto& b : *v.value) {
         if (b.id == base_id_) {
           base_ = b;
@@ -185,61 +150,9 @@ void BaseEditorModel::seed() {
   emit_once_read(&BaseEditorModel::draftChanged);
 }
 
-void BaseEditorModel::touch() {
-  touched_ = true;
-  emit draftChanged();
-}
-
-void BaseEditorModel::setName(const QString& v) {
-  name_ = v.toStdString();
-  touch();
-}
 void BaseEditorModel::setNameAr(const QString& v) {
   name_ar_ = v.toStdString();
-  touch();
-}
-void BaseEditorModel::setActive(bool v) {
-  active_ = v;
-  touch();
-}
-
-QString BaseEditorModel::nameError() const {
-  return submitted_ && base_trim(name_).empty() ? qtext("common.requiredField") : QString();
-}
-
-QString BaseEditorModel::unit_text(const std::string& unit) const {
-  const std::string key = "units." + unit;
-  const std::string shown = text(key);
-  return bq(shown.empty() || shown == key ? unit : shown);
-}
-
-QVariantMap BaseEditorModel::grid() const {
-  QVariantList columns;
-  for (const auto& b : blocks_) {
-    columns.push_back(QVariantMap{{"key", bq(b.key)}, {"label", bq(b.label)}, {"removable", b.key != kAllLabelsKey}});
-  }
-  QVariantList rows;
-  std::set<std::string> used;
-  for (const auto& r : build_grid_rows(blocks_)) {
-    used.insert(r.ingredient_id);
-    QVariantList cells;
-    for (const auto& b : blocks_) {
-      const auto it = r.quantities.find(b.key);
-      cells.push_back(it == r.quantities.end() ? QString() : bq(it->second));
-    }
-    const auto ing = ingredients_by_id_.find(r.ingredient_id);
-    const bool known = ing != ingredients_by_id_.end();
-    rows.push_back(QVariantMap{{"ingredientId", bq(r.ingredient_id)},
-                               {"name", known ? bq(ing->second.name) : qtext("modeling.grid.unknownIngredient")},
-                               {"ariaName", known ? bq(ing->second.name) : QString()},
-                               {"unit", unit_text(r.unit)},
-                               {"cells", cells}});
-  }
-  QVariantList addable;
-  for (const auto& opt : ingredient_options_) {
-    if (!used.contains(opt.toMap().value("value").toString().toStdString())) addable.push_back(opt);
-  }
-  return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
+  edited();
 }
 
 QString BaseEditorModel::usageText() const {
@@ -261,50 +174,24 @@ QVariantList BaseEditorModel::usedBy() const {
   return out;
 }
 
-void BaseEditorModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {
-  const std::string id = ingredientId.toStdString();
-  const auto ing = ingredients_by_id_.find(id);
-  blocks_ = set_grid_cell(blocks_, blockKey.toStdString(), id, clean_decimal(text.toStdString()),
-                          ing == ingredients_by_id_.end() ? "g" : ing->second.unit);
-  touch();
-}
-
-void BaseEditorModel::gridAddRow(const QString& ingredientId) {
-  const std::string id = ingredientId.toStdString();
-  const auto ing = ingredients_by_id_.find(id);
-  blocks_ = add_grid_row(blocks_, id, ing == ingredients_by_id_.end() ? "g" : ing->second.unit);
-  touch();
-}
-
-void BaseEditorModel::gridRemoveRow(const QString& ingredientId) {
-  blocks_ = remove_grid_row(blocks_, ingredientId.toStdString());
-  touch();
-}
-
 void BaseEditorModel::gridAddLabel(const QString& label) {
-  const std::string l = base_trim(label.toStdString());
+  const std::string l = menu_trimmed(label.toStdString());
   if (l.empty()) return;
   blocks_ = add_label_column(blocks_, l);
-  touch();
+  edited();
 }
 
 void BaseEditorModel::gridRemoveLabel(const QString& key) {
   blocks_ = remove_label_column(blocks_, key.toStdString());
-  touch();
+  edited();
 }
 
 void BaseEditorModel::save() {
-  if (saving_ || !attached()) return;
-  submitted_ = true;
-  const std::string name = base_trim(name_);
-  if (name.empty()) {
-    emit draftChanged();
-    return;
-  }
-  // Written only with the capability: the route's gate is not enough.
-  if (!can(caps::kItemsEdit)) return;
+  const std::optional<std::string> checked = checked_name();
+  if (!checked) return;
+  const std::string name = *checked;
   const auto lines = from_label_blocks(blocks_);
-  const std::string name_ar = base_trim(name_ar_);
+  const std::string name_ar = menu_trimmed(name_ar_);
   saving_ = true;
   emit draftChanged();
   auto api = api_ptr();

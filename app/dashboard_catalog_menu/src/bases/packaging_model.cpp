@@ -1,12 +1,12 @@
 #include "bases/packaging_model.h"
 #include "shared/menu_controls.h"
+#include "shared/menu_trim.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 
 #include <cmath>
-#include <set>
 
 namespace palvo::app::menu {
 
@@ -26,14 +26,9 @@ namespace {
 QString pq(const std::string& s) {
   return QString::fromStdString(s);
 }
-std::string pack_trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 // A stored decimal text as a number's text; empty reads as 0.
 std::string quantity_of(const std::string& text) {
-  const std::string t = pack_trim(text);
+  const std::string t = menu_trimmed(text);
   const double n = t.empty() ? 0 : js_parse_float(t);
   return js_number_text(std::isfinite(n) ? n : 0.0);
 }
@@ -73,17 +68,9 @@ std::string packaging_rule_line(const std::string& match_all, bool rtl, const ap
 
 // ---- The page ---------------------------------------------------------------------------------
 
-QString PackagingPageModel::state() const {
-  if (rules_) return rules_->empty() ? "empty" : "ready";
-  return failed_ ? "failed" : "loading";
-}
-
 void PackagingPageModel::reload() {
   rules_.reset();
-  failed_ = false;
-  emit_once_read(&PackagingPageModel::rowsChanged);
-  if (org().empty()) return;
-  follow(ingredientCatalogProvider, org(), [](const AsyncValue<std::vector<api::OrgIngredient>>&) {});
+  if (!restart()) return;
   follow(packagingItemOptionsProvider, org(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
     if (!v.has_value()) return;
     items_ = v.value->data;
@@ -95,19 +82,13 @@ void PackagingPageModel::reload() {
     rebuild();
   });
   watch(packagingRulesProvider, org(), [this](const AsyncValue<std::vector<api::PackagingRuleOut>>& v) {
-    if (v.has_value()) {
-      rules_ = *v.value;
-      failed_ = false;
-    } else if (v.has_error() && !rules_) {
-      failed_ = true;
-      load_error_ = error_text(v.error);
-    }
+    take(v, rules_);
     rebuild();
   });
 }
 
 void PackagingPageModel::rebuild() {
-  rows_.clear();
+  QVariantList rows;
   if (rules_) {
     const std::string match_all = text("modeling.packaging.matchAll");
     for (const auto& r : *rules_) {
@@ -124,13 +105,13 @@ void PackagingPageModel::rebuild() {
           if (c.id == *r.match_category_id) category = category_label(c, lang());
         }
       }
-      rows_.push_back(QVariantMap{{"id", pq(r.id)},
-                                  {"name", pq(r.name)},
-                                  {"inactive", !r.is_active},
-                                  {"subtitle", pq(packaging_rule_line(match_all, rightToLeft(), r, item, category))}});
+      rows.push_back(QVariantMap{{"id", pq(r.id)},
+                                 {"name", pq(r.name)},
+                                 {"inactive", !r.is_active},
+                                 {"subtitle", pq(packaging_rule_line(match_all, rightToLeft(), r, item, category))}});
     }
   }
-  emit_once_read(&PackagingPageModel::rowsChanged);
+  show_rows(std::move(rows));
 }
 
 QString PackagingPageModel::appliedText() const {
@@ -141,13 +122,6 @@ QString PackagingPageModel::appliedText() const {
   args.add("changed", applied_->sizes_changed);
   args.add("manual", applied_->sizes_with_manual_packaging);
   return qtext("modeling.packaging.appliedBody", args);
-}
-
-QString PackagingPageModel::nameOf(const QString& id) const {
-  for (const auto& r : rows_) {
-    if (r.toMap().value("id") == id) return r.toMap().value("name").toString();
-  }
-  return {};
 }
 
 void PackagingPageModel::apply() {
@@ -183,19 +157,14 @@ void PackagingPageModel::retry() {
 void RuleEditorModel::start(const QString& id) {
   rule_id_ = id.toStdString();
   rule_.reset();
-  edited_ = tried_ = saving_ = false;
+  restart_draft();
   seed();
   if (attached()) refresh_reads();
 }
 
 void RuleEditorModel::reload() {
   if (org().empty()) return;
-  follow(ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
-    if (!v.has_value()) return;
-    ingredients_by_id_ = ingredients_by_id(*v.value);
-    ingredient_options_ = ingredient_options(*v.value, [this](const std::string& u) { return unit_text(u); });
-    emit_once_read(&RuleEditorModel::draftChanged);
-  });
+  follow_ingredients();
   follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     if (!v.has_value()) return;
     category_options_ = {QVariantMap{{"value", QString()}, {"label", qtext("modeling.packaging.any")}}};
@@ -237,98 +206,23 @@ void RuleEditorModel::seed() {
   emit_once_read(&RuleEditorModel::draftChanged);
 }
 
-void RuleEditorModel::edit() {
-  edited_ = true;
-  emit draftChanged();
-}
-
-void RuleEditorModel::setName(const QString& v) {
-  name_ = v.toStdString();
-  edit();
-}
 void RuleEditorModel::setCategory(const QString& v) {
   category_ = v.toStdString();
-  edit();
+  edited();
 }
 void RuleEditorModel::setSizeLabel(const QString& v) {
   size_label_ = v.toStdString();
-  edit();
+  edited();
 }
 void RuleEditorModel::setItem(const QString& v) {
   item_ = v.toStdString();
-  edit();
-}
-void RuleEditorModel::setActive(bool v) {
-  active_ = v;
-  edit();
-}
-
-QString RuleEditorModel::nameError() const {
-  return tried_ && pack_trim(name_).empty() ? qtext("common.requiredField") : QString();
-}
-
-QString RuleEditorModel::unit_text(const std::string& unit) const {
-  const std::string key = "units." + unit;
-  const std::string shown = text(key);
-  return pq(shown.empty() || shown == key ? unit : shown);
-}
-
-QVariantMap RuleEditorModel::grid() const {
-  QVariantList columns;
-  for (const auto& b : blocks_) columns.push_back(QVariantMap{{"key", pq(b.key)}, {"label", pq(b.label)}, {"removable", false}});
-  QVariantList rows;
-  std::set<std::string> used;
-  for (const auto& r : build_grid_rows(blocks_)) {
-    used.insert(r.ingredient_id);
-    QVariantList cells;
-    for (const auto& b : blocks_) {
-      const auto it = r.quantities.find(b.key);
-      cells.push_back(it == r.quantities.end() ? QString() : pq(it->second));
-    }
-    const auto ing = ingredients_by_id_.find(r.ingredient_id);
-    const bool known = ing != ingredients_by_id_.end();
-    rows.push_back(QVariantMap{{"ingredientId", pq(r.ingredient_id)},
-                               {"name", known ? pq(ing->second.name) : qtext("modeling.grid.unknownIngredient")},
-                               {"ariaName", known ? pq(ing->second.name) : QString()},
-                               {"unit", unit_text(r.unit)},
-                               {"cells", cells}});
-  }
-  QVariantList addable;
-  for (const auto& opt : ingredient_options_) {
-    if (!used.contains(opt.toMap().value("value").toString().toStdString())) addable.push_back(opt);
-  }
-  return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
-}
-
-void RuleEditorModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {
-  const std::string id = ingredientId.toStdString();
-  const auto ing = ingredients_by_id_.find(id);
-  blocks_ = set_grid_cell(blocks_, blockKey.toStdString(), id, clean_decimal(text.toStdString()),
-                          ing == ingredients_by_id_.end() ? "g" : ing->second.unit);
-  edit();
-}
-
-void RuleEditorModel::gridAddRow(const QString& ingredientId) {
-  const std::string id = ingredientId.toStdString();
-  const auto ing = ingredients_by_id_.find(id);
-  blocks_ = add_grid_row(blocks_, id, ing == ingredients_by_id_.end() ? "g" : ing->second.unit);
-  edit();
-}
-
-void RuleEditorModel::gridRemoveRow(const QString& ingredientId) {
-  blocks_ = remove_grid_row(blocks_, ingredientId.toStdString());
-  edit();
+  edited();
 }
 
 void RuleEditorModel::save() {
-  if (saving_ || !attached()) return;
-  tried_ = true;
-  const std::string name = pack_trim(name_);
-  if (name.empty()) {
-    emit draftChanged();
-    return;
-  }
-  if (!can(caps::kItemsEdit)) return;
+  const std::optional<std::string> checked = checked_name();
+  if (!checked) return;
+  const std::string name = *checked;
   const auto none_if_empty = [](const std::string& s) {
     return s.empty() ? std::nullopt : std::optional<std::string>(s);
   };
@@ -338,7 +232,17 @@ void RuleEditorModel::save() {
       lines.push_back(api::PackagingRuleLineInput{.ingredient_id = l.ingredient_id, .quantity = l.quantity, .unit = l.unit});
     }
   }
-  const api::KeySet nulls = {"match_category_id", "match_size_label", "match_item_id"};
+  // A new rule and a changed one carry the same fields; a condition left empty is sent as null.
+  const auto filled = [&](auto body) {
+    body.is_active = active_;
+    body.lines = lines;
+    body.match_category_id = none_if_empty(category_);
+    body.match_item_id = none_if_empty(item_);
+    body.match_size_label = none_if_empty(menu_trimmed(size_label_));
+    body.name = name;
+    body.explicit_nulls = {"match_category_id", "match_size_label", "match_item_id"};
+    return body;
+  };
   saving_ = true;
   emit draftChanged();
   const auto done = [this](const Done&) {
@@ -350,24 +254,12 @@ void RuleEditorModel::save() {
     emit draftChanged();
   };
   if (!rule_) {
-    api::CreatePackagingRuleRequest body{.is_active = active_,
-                                         .lines = lines,
-                                         .match_category_id = none_if_empty(category_),
-                                         .match_item_id = none_if_empty(item_),
-                                         .match_size_label = none_if_empty(pack_trim(size_label_)),
-                                         .name = name};
-    body.explicit_nulls = nulls;
+    const auto body = filled(api::CreatePackagingRuleRequest{});
     write<Done>([body](api::DashboardApi& a) { return a.menu().create_rule(body).then([](const auto&) { return Done{}; }); },
                 rules_path(), done, WriteNotice{"modeling.packaging.saved"}, failed);
     return;
   }
-  api::PatchPackagingRuleRequest body{.is_active = active_,
-                                      .lines = lines,
-                                      .match_category_id = none_if_empty(category_),
-                                      .match_item_id = none_if_empty(item_),
-                                      .match_size_label = none_if_empty(pack_trim(size_label_)),
-                                      .name = name};
-  body.explicit_nulls = nulls;
+  const auto body = filled(api::PatchPackagingRuleRequest{});
   write<Done>(
       [body, id = rule_->id](api::DashboardApi& a) {
         return a.menu().patch_rule(body, id).then([](const auto&) { return Done{}; });

@@ -1,15 +1,20 @@
 #pragma once
 // What the menu area's shared controls show: the picture of an item or
-// category, and the line under a price that says how it relates to tax.
+// category, the line under a price that says how it relates to tax, the
+// ingredient pickers and the ingredient grids.
 
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orgs_api.h"
 #include "shared/menu_screen_model.h"
 
+#include "palvo/app/catalog_menu/grid_model.h"
+
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +41,15 @@ std::string price_tax_hint(const Words& words, std::optional<double> tax_rate, b
 QVariantList ingredient_options(const std::vector<api::OrgIngredient>& ingredients,
                                 const std::function<QString(const std::string& unit)>& unit_word,
                                 const std::set<std::string>& exclude = {});
+
+// What every ingredient grid editor shows (the view of its blocks): the
+// columns [{key, label, removable}], a row per ingredient [{ingredientId,
+// name, ariaName, unit, cells}] named from `ingredients` (`unknown` for one
+// not there), and the picker's options not yet in the grid.
+QVariantMap ingredient_grid_view(const GridBlocks& blocks, const std::map<std::string, api::OrgIngredient>& ingredients,
+                                 const QVariantList& options, const QString& unknown,
+                                 const std::function<QString(const std::string& unit)>& unit_word,
+                                 const std::function<bool(const GridBlock&)>& removable);
 
 // The organisation record of the menu screens (its tax settings), keyed by organisation id.
 extern FutureProvider<api::Org> menuOrgProvider;
