@@ -134,8 +134,8 @@ void RolesPageModel::rebuild() {
       }
     }
   }
-  emit roleChanged();
-  emit capabilitiesChanged();
+  emit_once_read(&RolesPageModel::roleChanged);
+  emit_once_read(&RolesPageModel::capabilitiesChanged);
   rebuild_policy();
 }
 
@@ -148,7 +148,7 @@ void RolesPageModel::rebuild_policy() {
     }
     policy_.push_back(QVariantMap{{"key", q(meta->key)}, {"label", q(meta->label(lang()))}, {"askManager", ask}});
   }
-  emit policyChanged();
+  emit_once_read(&RolesPageModel::policyChanged);
 }
 
 void RolesPageModel::write_grant(const std::string& key, bool granted, std::optional<api::LimitsView> limits) {
