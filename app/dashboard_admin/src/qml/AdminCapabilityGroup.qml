@@ -54,14 +54,24 @@ DashCard {
                         anchors.right: parent.right
                         y: card.stacked ? texts.y + texts.implicitHeight + 8 : (parent.height - height) / 2
                         spacing: 8
-                        DashStatusPill { visible: capRow.modelData.core; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
-                        AdminLimitsButton {
-                            visible: !capRow.modelData.core && capRow.modelData.limitable
+                        // The badge and the limits button are made only on the rows
+                        // that show them: most rows show neither.
+                        Loader {
+                            active: capRow.modelData.core
+                            visible: active
                             anchors.verticalCenter: parent.verticalCenter
-                            capability: capRow.modelData.key
-                            limited: capRow.modelData.limited
-                            locked: capRow.modelData.locked
-                            popover: card.limitsPopover
+                            sourceComponent: DashStatusPill { compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success }
+                        }
+                        Loader {
+                            active: !capRow.modelData.core && capRow.modelData.limitable
+                            visible: active
+                            anchors.verticalCenter: parent.verticalCenter
+                            sourceComponent: AdminLimitsButton {
+                                capability: capRow.modelData.key
+                                limited: capRow.modelData.limited
+                                locked: capRow.modelData.locked
+                                popover: card.limitsPopover
+                            }
                         }
                         DashSwitch {
                             objectName: "grant-" + capRow.modelData.key
