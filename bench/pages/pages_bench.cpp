@@ -94,6 +94,28 @@ std::vector<QString> sidebar_paths(const shell::ShellModel& shell) {
   return paths;
 }
 
+// Diagnosis: PALVO_PAGES_BENCH_PERF_CTL names the control fifo of a
+// `perf record --control=fifo:<fifo> -D -1` run: the profile then holds only
+// the timed spans of the walks after the first: the page visits or the tab
+// switches as PALVO_PAGES_BENCH_PERF_ON says ("pages", "tabs", or a path: that
+// page's visit and its tabs; all of them when unset).
+struct Profiler {
+  FILE* control = nullptr;
+  std::string only;
+  bool on = false;
+  Profiler() {
+    if (const char* path = std::getenv("PALVO_PAGES_BENCH_PERF_CTL")) control = std::fopen(path, "w");
+    if (const char* what = std::getenv("PALVO_PAGES_BENCH_PERF_ON")) only = what;
+  }
+  void set(bool enabled, const char* what, const QString& path) {
+    if (!control || enabled == on) return;
+    if (enabled && !only.empty() && only != what && path.toStdString() != only) return;
+    on = enabled;
+    std::fputs(enabled ? "enable\n" : "disable\n", control);
+    std::fflush(control);
+  }
+};
+
 struct Visit {
   double first_ms = -1;    // navigation to the first frame with the page
   double content_ms = -1;  // ... to the first frame with its content; -1: not within the bound
@@ -102,6 +124,8 @@ struct Visit {
 struct Walker {
   testing::RunningApp& app;
   mock::DemoService& service;
+  Profiler profiler;
+  bool profiled = false;  // the walk under way is one the profile takes
 
   QObject* loaded_page() const {
     auto* loader = app.find<QObject>("pageLoader");
@@ -154,6 +178,7 @@ struct Walker {
     Span span{service};
     const QElapsedTimer& t = span.t;
     auto program_ms = [&](const QElapsedTimer&) { return span.program_ms(); };
+    profiler.set(profiled, "pages", path);
     app.shell()->navigate(path);
     QCoreApplication::processEvents();
     while (t.elapsed() < 5000) {
@@ -170,6 +195,7 @@ struct Walker {
       // Whatever is due (replies, queued calls), else wait a little for it.
       palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
     }
+    profiler.set(false, "pages", path);
     if (v.first_ms < 0) v.first_ms = program_ms(t);
     // Diagnosis: where a slow visit's time went.
     if (std::getenv("PALVO_PAGES_BENCH_GROWTH") != nullptr && span.wall_ms() > 300)
@@ -209,6 +235,7 @@ struct Walker {
         const QVariant& value = values[i];
         if (!row || value == row->property("selected")) continue;
         Span span{service};
+        profiler.set(profiled && i + 1 < values.size(), "tabs", path);
         QMetaObject::invokeMethod(row, "select", Q_ARG(QVariant, value));
         QCoreApplication::processEvents();
         double ms = -1;
@@ -222,6 +249,7 @@ struct Walker {
           }
           palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(1));
         }
+        profiler.set(false, "tabs", path);
         // The last turn puts back the tab the page opened on: not a figure.
         if (i + 1 < values.size())
           timed.emplace_back(path + QStringLiteral(" tab ") + value.toString() +
@@ -427,15 +455,18 @@ int main(int argc, char** argv) {
       still = now == paths ? still + 1 : 0;
       paths = now;
     }
-    // Diagnosis: PALVO_PAGES_BENCH_ONLY=/a,/b walks only the pages whose paths start with one of these.
+    // Diagnosis: PALVO_PAGES_BENCH_ONLY=/a,/b walks only the pages whose paths start with one of these
+    // (one that ends in "$" names a path exactly: "/$" is the home page alone).
     if (const char* only = std::getenv("PALVO_PAGES_BENCH_ONLY")) {
       const QStringList prefixes = QString::fromUtf8(only).split(QLatin1Char(','), Qt::SkipEmptyParts);
       std::erase_if(paths, [&](const QString& path) {
-        return std::none_of(prefixes.begin(), prefixes.end(), [&](const QString& p) { return path.startsWith(p); });
+        return std::none_of(prefixes.begin(), prefixes.end(), [&](const QString& p) {
+          return p.endsWith(QLatin1Char('$')) ? path == p.chopped(1) : path.startsWith(p);
+        });
       });
     }
     std::printf("%zu pages in the sidebar's order\n", paths.size());
-    Walker walker{app, service};
+    Walker walker{app, service, Profiler(), false};
     // Every demo table read in now: a table first read during a walk would
     // count as the program's memory.
     std::map<std::string, size_t> seen_sizes = table_sizes(service);
@@ -447,6 +478,7 @@ int main(int argc, char** argv) {
                         std::map<QString, std::vector<Visit>>& warm, std::map<QString, std::vector<double>>* tabs,
                         std::vector<double>* memory) {
       for (int walk = 0; walk < kWalks; ++walk) {
+        walker.profiled = walk > 0;
         std::vector<std::pair<double, QString>> grew;  // resident memory a visit added, walks after the first
         for (const QString& path : walk_paths) {
           const double before = resident_mib();

@@ -64,7 +64,7 @@ void PersonAccessModel::reload() {
     awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
     refreshing_ = v.is_loading();
     read_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-    emit readChanged();
+    emit_once_read(&PersonAccessModel::readChanged);
     if (!v.has_value() || v.has_error()) return;
     access_ = *v.value;
     if (!v.is_loading()) in_flight_.clear();
@@ -80,7 +80,7 @@ void PersonAccessModel::reload() {
     follow(accessRolesProvider, org, [this](const AsyncValue<std::vector<api::RoleView>>& v) {
       if (!v.has_value() || v.has_error()) return;
       roles_ = *v.value;
-      emit rolesChanged();
+      emit_once_read(&PersonAccessModel::rolesChanged);
     });
   }
 }
@@ -183,7 +183,7 @@ void PersonAccessModel::rebuild() {
       }
     }
   }
-  emit accessChanged();
+  emit_once_read(&PersonAccessModel::accessChanged);
 }
 
 void PersonAccessModel::write_override(const std::string& key, const std::string& effect,

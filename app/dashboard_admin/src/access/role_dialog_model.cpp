@@ -99,8 +99,8 @@ void RoleDialogModel::reload() {
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;
     take_names();
-    emit formChanged();
-    emit optionsChanged();
+    emit_once_read(&RoleDialogModel::formChanged);
+    emit_once_read(&RoleDialogModel::optionsChanged);
   });
 }
 

@@ -86,15 +86,13 @@ void RolesPageModel::reload() {
   }
 }
 
-QVariantMap RolesPageModel::capability_row(const CapabilityMeta& meta, const api::RoleView& role) const {
-  std::vector<std::string> keys;
+QVariantMap RolesPageModel::capability_row(const CapabilityMeta& meta, const api::RoleView& role,
+                                           const std::vector<std::string>& holds) const {
   std::optional<api::LimitsView> limits;
   for (const auto& g : role.grants) {
-    keys.push_back(g.capability);
     if (g.capability == meta.key) limits = g.limits;
   }
-  const auto holds = role_holds(keys, role.kind);
-  const bool granted = std::find(holds.begin(), holds.end(), meta.key) != holds.end();
+  const bool granted = std::binary_search(holds.begin(), holds.end(), meta.key);
   const bool locked = !(canManage() && role.editable) || in_flight_.contains(meta.key);
   return {{"key", q(meta.key)},
           {"label", q(meta.label(lang()))},
@@ -122,10 +120,14 @@ void RolesPageModel::rebuild() {
   advanced_groups_.clear();
   advanced_count_ = 0;
   if (shown && shown->editable) {
+    // What the role holds, worked out once for all its rows (sorted).
+    std::vector<std::string> granted;
+    for (const auto& g : shown->grants) granted.push_back(g.capability);
+    const std::vector<std::string> holds = role_holds(granted, shown->kind);
     for (const auto& g : catalog_groups()) {
       QVariantList main, advanced;
-      for (const auto* m : g.main) main.push_back(capability_row(*m, *shown));
-      for (const auto* m : g.advanced) advanced.push_back(capability_row(*m, *shown));
+      for (const auto* m : g.main) main.push_back(capability_row(*m, *shown, holds));
+      for (const auto* m : g.advanced) advanced.push_back(capability_row(*m, *shown, holds));
       advanced_count_ += static_cast<int>(advanced.size());
       const QString label = q(g.group->label(lang()));
       if (!main.isEmpty()) groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", main}});
@@ -134,8 +136,8 @@ void RolesPageModel::rebuild() {
       }
     }
   }
-  emit roleChanged();
-  emit capabilitiesChanged();
+  emit_once_read(&RolesPageModel::roleChanged);
+  emit_once_read(&RolesPageModel::capabilitiesChanged);
   rebuild_policy();
 }
 
@@ -148,7 +150,7 @@ void RolesPageModel::rebuild_policy() {
     }
     policy_.push_back(QVariantMap{{"key", q(meta->key)}, {"label", q(meta->label(lang()))}, {"askManager", ask}});
   }
-  emit policyChanged();
+  emit_once_read(&RolesPageModel::policyChanged);
 }
 
 void RolesPageModel::write_grant(const std::string& key, bool granted, std::optional<api::LimitsView> limits) {

@@ -100,7 +100,9 @@ class RolesPageModel : public ScreenModel {
   void rebuild();
   void rebuild_policy();
   void write_grant(const std::string& key, bool granted, std::optional<api::LimitsView> limits);
-  QVariantMap capability_row(const CapabilityMeta& meta, const api::RoleView& role) const;
+  // `holds`: what the role holds (role_holds(), sorted).
+  QVariantMap capability_row(const CapabilityMeta& meta, const api::RoleView& role,
+                             const std::vector<std::string>& holds) const;
 
   RecordListModel roles_;
   std::vector<api::RoleView> list_;

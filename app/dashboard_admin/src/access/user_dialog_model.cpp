@@ -60,7 +60,7 @@ void UserDialogModel::reload() {
         org_options_.push_back(QVariantMap{{"value", QString::fromStdString(o.id)}, {"label", QString::fromStdString(o.name)}});
       }
     }
-    emit formChanged();
+    emit_once_read(&UserDialogModel::formChanged);
   });
 }
 

@@ -67,7 +67,7 @@ void UsersPageModel::reload() {
     awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
     refreshing_ = v.is_loading();
     list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-    emit readChanged();
+    emit_once_read(&UsersPageModel::readChanged);
     if (!v.has_value() || v.has_error()) return;
     users_ = *v.value;
     rebuild();
@@ -106,7 +106,7 @@ void UsersPageModel::rebuild() {
                     {"linkable", linkable_.count(u.id) > 0}});
   }
   rows_.setRows(std::move(rows));
-  emit listChanged();
+  emit_once_read(&UsersPageModel::listChanged);
 }
 
 QVariantMap UsersPageModel::dialogFor(const QString& key, const QString& value) const {
@@ -230,7 +230,7 @@ void BranchAccessModel::reload() {
     watch(adminBranchesProvider, org, [this](const AsyncValue<std::vector<api::Branch>>& v) {
       if (!v.has_value() || v.has_error()) return;
       all_ = *v.value;
-      emit branchesChanged();
+      emit_once_read(&BranchAccessModel::branchesChanged);
     });
   }
   watch(userBranchesProvider, user_, [this](const AsyncValue<std::vector<api::UserBranch>>& v) {
@@ -245,7 +245,7 @@ void BranchAccessModel::reload() {
       written_.clear();
     }
     assignments_read_ = true;
-    emit branchesChanged();
+    emit_once_read(&BranchAccessModel::branchesChanged);
   });
 }
 

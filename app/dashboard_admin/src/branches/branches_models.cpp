@@ -98,7 +98,7 @@ void BranchesPageModel::reload() {
     awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
     refreshing_ = v.is_loading();
     list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-    emit readChanged();
+    emit_once_read(&BranchesPageModel::readChanged);
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;
     rebuild();
@@ -125,7 +125,7 @@ void BranchesPageModel::rebuild() {
                     {"statusText", b.is_active ? active : inactive}});
   }
   rows_.setRows(std::move(rows));
-  emit listChanged();
+  emit_once_read(&BranchesPageModel::listChanged);
 }
 
 void BranchesPageModel::exportAll() {
@@ -310,7 +310,7 @@ void BranchDialogModel::reload() {
   follow(branchTimezonesProvider, std::string(), [this](const AsyncValue<std::vector<std::string>>& v) {
     if (!v.has_value() || v.has_error()) return;
     zones_ = *v.value;
-    emit formChanged();
+    emit_once_read(&BranchDialogModel::formChanged);
   });
   reload_follow();
 }
@@ -334,7 +334,7 @@ void BranchDialogModel::reload_follow() {
     }
     if (edited() || (record_ && row->to_json() == record_->to_json())) return;
     seed(row);
-    emit formChanged();
+    emit_once_read(&BranchDialogModel::formChanged);
   });
 }
 

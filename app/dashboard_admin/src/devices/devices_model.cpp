@@ -198,7 +198,7 @@ void DevicesPageModel::reload() {
 // The clients of the scope's branch (every branch without one) in the chosen window.
 void DevicesPageModel::read_clients() {
   clients_loading_ = true;
-  emit clientsChanged();
+  emit_once_read(&DevicesPageModel::clientsChanged);
   follow(clientVersionsProvider, clients_key(branch(), search_.days, search_.legacy_only),
          [this](const AsyncValue<std::vector<api::ClientSeen>>& v) {
            clients_loading_ = !v.has_value() && !v.has_error();
@@ -225,7 +225,7 @@ void DevicesPageModel::read_clients() {
                              {"legacyPath", devices_qd(c.last_legacy_path.value_or(""))}});
            }
            clients_.setRows(std::move(rows));
-           emit clientsChanged();
+           emit_once_read(&DevicesPageModel::clientsChanged);
          });
 }
 
@@ -234,10 +234,10 @@ void DevicesPageModel::read_branch() {
   codes_read_ = TableRead{};
   // A code shown in full is masked again when the page reads afresh (another branch, another user).
   shown_codes_.clear();
-  emit readsChanged();
+  emit_once_read(&DevicesPageModel::readsChanged);
   watch(branchDevicesProvider, branch(), [this](const AsyncValue<std::vector<api::Device>>& v) {
     devices_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
-    emit readsChanged();
+    emit_once_read(&DevicesPageModel::readsChanged);
     if (!v.has_value()) {
       if (!devices_read_.error.isEmpty()) devices_.setRows({});
       return;
@@ -267,7 +267,7 @@ void DevicesPageModel::read_branch() {
   }
   follow(activationCodesProvider, branch(), [this](const AsyncValue<std::vector<api::ActivationCode>>& v) {
     codes_read_ = TableRead::of(v, v.has_error() ? error_text(v.error) : QString());
-    emit readsChanged();
+    emit_once_read(&DevicesPageModel::readsChanged);
     if (!v.has_value()) {
       if (!codes_read_.error.isEmpty()) {
         code_list_.clear();
@@ -337,7 +337,7 @@ void DeviceDialogModel::reload() {
       code_ = d.code;
       label_ = d.label.value_or("");
       retired_ = d.retired_at.has_value();
-      emit formChanged();
+      emit_once_read(&DeviceDialogModel::formChanged);
       return;
     }
   });

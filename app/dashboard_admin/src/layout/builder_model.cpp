@@ -109,7 +109,7 @@ void BranchBuilderModel::setEditing(bool on) {
 void BranchBuilderModel::reload() {
   const std::string branch_id = branch();
   if (branch_id.empty()) {
-    emit changed();
+    emit_once_read(&BranchBuilderModel::changed);
     return;
   }
   if (view_ && view_->branch_id != branch_id) {
@@ -124,7 +124,7 @@ void BranchBuilderModel::reload() {
     versions_.clear();
     version_views_.clear();
     versions_loading_ = true;
-    emit versionsChanged();
+    emit_once_read(&BranchBuilderModel::versionsChanged);
   }
   watch(branchPlanProvider, branch_id, [this](const AsyncValue<api::BranchPlanView>& v) {
     if (!v.has_value() || v.has_error()) return;
@@ -134,7 +134,7 @@ void BranchBuilderModel::reload() {
     const bool loading = !v.has_value() && !v.has_error();
     if (loading != versions_loading_) {
       versions_loading_ = loading;
-      emit versionsChanged();
+      emit_once_read(&BranchBuilderModel::versionsChanged);
     }
     if (!v.has_value() || v.has_error()) return;
     version_views_ = *v.value;
@@ -163,7 +163,7 @@ void BranchBuilderModel::show_versions() {
                                     {"subtitle", sub.join(" · ")},
                                     {"current", ver.version == current}});
   }
-  emit versionsChanged();
+  emit_once_read(&BranchBuilderModel::versionsChanged);
 }
 
 void BranchBuilderModel::remember_names(const api::BranchPlanView& view, const BuilderPlan& shown) {
@@ -199,7 +199,7 @@ void BranchBuilderModel::take_view(const api::BranchPlanView& view) {
     plan = localized(view);
   } catch (const std::exception&) {
     plan_error_ = qtext("builder.planUnreadable");
-    emit changed();
+    emit_once_read(&BranchBuilderModel::changed);
     return;
   }
   plan_error_.clear();
@@ -230,7 +230,7 @@ void BranchBuilderModel::after_change() {
     if (selected_link_ && *selected_link_ >= links_of(*p).size()) selected_link_.reset();
   }
   ++revision_;
-  emit changed();
+  emit_once_read(&BranchBuilderModel::changed);
 }
 
 void BranchBuilderModel::edit(const PlanEdit& e) {

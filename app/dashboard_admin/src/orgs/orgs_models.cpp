@@ -87,7 +87,7 @@ void OrgsPageModel::reload() {
     awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
     refreshing_ = v.is_loading();
     list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-    emit readChanged();
+    emit_once_read(&OrgsPageModel::readChanged);
     if (!v.has_value() || v.has_error()) return;
     list_ = *v.value;
     // By name without regard to case, ties by the exact name.
@@ -111,7 +111,7 @@ void OrgsPageModel::reload() {
                       {"active", o.is_active}});
     }
     rows_.setRows(std::move(rows));
-    emit listChanged();
+    emit_once_read(&OrgsPageModel::listChanged);
   });
 }
 
@@ -378,7 +378,7 @@ void OrgDialogModel::reload() {
   follow(branchTimezonesProvider, std::string(), [this](const AsyncValue<std::vector<std::string>>& v) {
     if (!v.has_value()) return;
     zones_ = *v.value;
-    emit choicesChanged();
+    emit_once_read(&OrgDialogModel::choicesChanged);
   });
   follow(adminOrgsProvider, std::string(), [this](const AsyncValue<std::vector<api::Org>>& v) {
     if (!v.has_value() || id_.empty()) return;
@@ -387,11 +387,11 @@ void OrgDialogModel::reload() {
       // The logo always follows the freshest record; the fields only while untouched.
       if (logo_url_ != org.logo_url.value_or("")) {
         logo_url_ = org.logo_url.value_or("");
-        emit logoChanged();
+        emit_once_read(&OrgDialogModel::logoChanged);
       }
       if (!edited() && (!seeded_ || !(seeded_->to_json() == org.to_json()))) {
         seed(org);
-        emit formChanged();
+        emit_once_read(&OrgDialogModel::formChanged);
       }
     }
   });
@@ -665,12 +665,12 @@ void ProvisionModel::reload() {
     } else if (v.has_error() && !v.retrying) {
       templates_error_ = error_text(v.error);
     }
-    emit choicesChanged();
+    emit_once_read(&ProvisionModel::choicesChanged);
   });
   follow(branchTimezonesProvider, std::string(), [this](const AsyncValue<std::vector<std::string>>& v) {
     if (!v.has_value()) return;
     zones_ = *v.value;
-    emit choicesChanged();
+    emit_once_read(&ProvisionModel::choicesChanged);
   });
 }
 

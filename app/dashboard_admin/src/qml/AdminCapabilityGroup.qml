@@ -28,8 +28,13 @@ DashCard {
         Repeater {
             model: card.group ? card.group.rows : []
             delegate: Column {
+                id: capRow
+                // Taken once per row: reading the model's row anew for each
+                // binding would make a new script object every time.
+                required property var modelData
+                required property int index
                 width: parent.width
-                Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
+                Rectangle { visible: capRow.index > 0; width: parent.width; height: 1; color: Theme.divider }
                 Item {
                     width: parent.width
                     height: card.stacked ? texts.implicitHeight + controls.implicitHeight + 8 + 16
@@ -40,8 +45,8 @@ DashCard {
                         y: card.stacked ? 8 : (parent.height - implicitHeight) / 2
                         width: card.stacked ? parent.width : parent.width - controls.width - 16
                         spacing: 2
-                        Text { width: parent.width; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                        Text { visible: modelData.hint.length > 0; width: parent.width; text: modelData.hint; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Text { width: parent.width; text: capRow.modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Text { visible: capRow.modelData.hint.length > 0; width: parent.width; text: capRow.modelData.hint; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                     }
                     // Beside the text, or on a narrow card under it at the end.
                     Row {
@@ -49,23 +54,33 @@ DashCard {
                         anchors.right: parent.right
                         y: card.stacked ? texts.y + texts.implicitHeight + 8 : (parent.height - height) / 2
                         spacing: 8
-                        DashStatusPill { visible: modelData.core; compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
-                        AdminLimitsButton {
-                            visible: !modelData.core && modelData.limitable
+                        // The badge and the limits button are made only on the rows
+                        // that show them: most rows show neither.
+                        Loader {
+                            active: capRow.modelData.core
+                            visible: active
                             anchors.verticalCenter: parent.verticalCenter
-                            capability: modelData.key
-                            limited: modelData.limited
-                            locked: modelData.locked
-                            popover: card.limitsPopover
+                            sourceComponent: DashStatusPill { compact: true; icon: "lock"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success }
+                        }
+                        Loader {
+                            active: !capRow.modelData.core && capRow.modelData.limitable
+                            visible: active
+                            anchors.verticalCenter: parent.verticalCenter
+                            sourceComponent: AdminLimitsButton {
+                                capability: capRow.modelData.key
+                                limited: capRow.modelData.limited
+                                locked: capRow.modelData.locked
+                                popover: card.limitsPopover
+                            }
                         }
                         DashSwitch {
-                            objectName: "grant-" + modelData.key
-                            visible: !modelData.core
+                            objectName: "grant-" + capRow.modelData.key
+                            visible: !capRow.modelData.core
                             anchors.verticalCenter: parent.verticalCenter
-                            value: modelData.granted
-                            label: modelData.label
-                            changeable: !modelData.locked
-                            onChanged: (on) => card.roles.setGrant(modelData.key, on)
+                            value: capRow.modelData.granted
+                            label: capRow.modelData.label
+                            changeable: !capRow.modelData.locked
+                            onChanged: (on) => card.roles.setGrant(capRow.modelData.key, on)
                         }
                     }
                 }

@@ -69,7 +69,7 @@ void ReviewPageModel::reload() {
           awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
           refreshing_ = v.is_loading();
           list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-          emit readChanged();
+          emit_once_read(&ReviewPageModel::readChanged);
           if (!v.has_value() || v.has_error()) return;
           flags_ = *v.value;
           rebuild();
@@ -109,7 +109,7 @@ void ReviewPageModel::rebuild() {
   }
   const auto count = static_cast<int64_t>(rows.size());
   show_page(std::move(rows), count, 1);
-  emit selectionChanged();
+  emit_once_read(&ReviewPageModel::selectionChanged);
 }
 
 void ReviewPageModel::retry() {

@@ -90,7 +90,7 @@ void OnbAddonModel::reload() {
              }
            }
            groups_ = std::move(list);
-           emit groupsChanged();
+           emit_once_read(&OnbAddonModel::groupsChanged);
          });
 }
 

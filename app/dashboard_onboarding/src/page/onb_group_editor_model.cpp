@@ -344,14 +344,14 @@ void OnbGroupEditorModel::reload() {
                                                 {"description", unit_text(i.unit)},
                                                 {"search", qs(i.category_name)}});
     }
-    emit readsChanged();
-    emit draftChanged();
+    emit_once_read(&OnbGroupEditorModel::readsChanged);
+    emit_once_read(&OnbGroupEditorModel::draftChanged);
   });
   follow(menu::ingredientCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
     if (!v.has_value()) return;
     category_options_.clear();
     for (const auto& c : *v.value) category_options_.push_back(QVariantMap{{"value", qs(c.id)}, {"label", qs(c.name)}});
-    emit readsChanged();
+    emit_once_read(&OnbGroupEditorModel::readsChanged);
   });
 }
 

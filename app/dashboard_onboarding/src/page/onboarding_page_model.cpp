@@ -125,13 +125,13 @@ void OnboardingPageModel::reload() {
   watch(onboardingStatusProvider, org(), [this](const AsyncValue<api::OnboardingStatus>& v) {
     if (v.has_value()) read_ = *v.value;
     failed_ = v.has_error() && !v.has_value();
-    emit changed();
+    emit_once_read(&OnboardingPageModel::changed);
   });
   follow(onbOrgProvider, org(), [this](const AsyncValue<api::Org>& v) {
     if (!v.has_value()) return;
     org_name_ = QString::fromStdString(v.value->name);
     logo_url_ = QString::fromStdString(v.value->logo_url.value_or(""));
-    emit orgChanged();
+    emit_once_read(&OnboardingPageModel::orgChanged);
   });
   follow(menu::menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
     categories_loaded_ = v.has_value();
@@ -139,7 +139,7 @@ void OnboardingPageModel::reload() {
     categories_error_ = categories_failed_ ? error_text(v.error) : QString();
     categories_loading_ = v.is_loading();
     category_count_ = v.has_value() ? static_cast<int>(v.value->size()) : 0;
-    emit categoriesChanged();
+    emit_once_read(&OnboardingPageModel::categoriesChanged);
   });
   follow(menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()},
          [this](const AsyncValue<api::PaginatedMenuItems>& v) {
@@ -147,7 +147,7 @@ void OnboardingPageModel::reload() {
            // the block stays while the retry reads.
            if (!v.has_value()) {
              if (v.has_error() && !v.is_loading()) items_error_ = error_text(v.error);
-             emit itemsChanged();
+             emit_once_read(&OnboardingPageModel::itemsChanged);
              return;
            }
            items_error_.clear();
@@ -159,7 +159,7 @@ void OnboardingPageModel::reload() {
                                                  {"name", QString::fromStdString(name.shown(lang()))}});
            }
            items_loaded_ = true;
-           emit itemsChanged();
+           emit_once_read(&OnboardingPageModel::itemsChanged);
          });
 }
 

@@ -37,7 +37,7 @@ void OrgIdentityModel::reload() {
     org_name_ = v.value->name;
     org_currency_ = v.value->currency_code;
     org_logo_ = v.value->logo_url.value_or("");
-    emit formChanged();
+    emit_once_read(&OrgIdentityModel::formChanged);
   });
 }
 

@@ -154,9 +154,9 @@ void QuickAddModel::reload() {
     if (!category_chosen_ && !categories_.isEmpty()) {
       category_id_ = preferred.empty() ? categories_.first().toMap().value("value").toString().toStdString() : preferred;
       category_chosen_ = true;
-      emit formChanged();
+      emit_once_read(&QuickAddModel::formChanged);
     }
-    emit categoriesChanged();
+    emit_once_read(&QuickAddModel::categoriesChanged);
   };
   if (kind_ == "ingredients") {
     follow(menu::ingredientCategoriesProvider, org(), [take](const AsyncValue<std::vector<api::IngredientCategory>>& v) {

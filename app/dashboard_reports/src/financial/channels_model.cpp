@@ -114,7 +114,7 @@ void ChannelsModel::reload() {
   chart_labels_.clear();
   chart_values_.clear();
   tips_.clear();
-  emit channelsChanged();
+  emit_once_read(&ChannelsModel::channelsChanged);
   if (org().empty()) return;
   const PeriodRange range = container()->read(periodRangeProvider);
   from_ = range.from;
@@ -147,7 +147,7 @@ void ChannelsModel::reload() {
     }
     rows_.setRows(std::move(maps));
     loaded_ = true;
-    emit channelsChanged();
+    emit_once_read(&ChannelsModel::channelsChanged);
   });
 }
 

@@ -25,7 +25,7 @@ void DecisionsModel::reload() {
   decisions_.reset();
   users_.clear();
   rows_.setRows({});
-  emit listChanged();
+  emit_once_read(&DecisionsModel::listChanged);
   if (org().empty()) return;
   watch(finDecisionsProvider, key(), [this](const AsyncValue<std::vector<api::DecisionOut>>& v) {
     if (!v.has_value()) return;
@@ -88,7 +88,7 @@ void DecisionsModel::show() {
   }
   rows_.setRows(std::move(maps));
   loaded_ = true;
-  emit listChanged();
+  emit_once_read(&DecisionsModel::listChanged);
 }
 
 void DecisionsModel::retry() {

@@ -142,7 +142,7 @@ void ProfitabilityModel::reload() {
   report_.reset();
   failed_ = false;
   rows_.setRows(nullptr, {}, true);
-  emit ledgerChanged();
+  emit_once_read(&ProfitabilityModel::ledgerChanged);
   if (org().empty()) return;
   const PeriodRange range = container()->read(periodRangeProvider);
   from_ = range.from;
@@ -169,7 +169,7 @@ void ProfitabilityModel::show(bool texts_changed) {
   texts_changed = texts_changed || target != shown_target_;
   shown_target_ = target;
   rows_.setRows(report_, std::move(shown), texts_changed);
-  emit ledgerChanged();
+  emit_once_read(&ProfitabilityModel::ledgerChanged);
 }
 
 QVariant ProfitabilityModel::row_field(const api::MarginLedgerRow& row, int field) const {

@@ -16,7 +16,7 @@ RepricingModel::RepricingModel(QObject* parent) : ScreenModel(parent), rows_(kRe
 void RepricingModel::reload() {
   report_.reset();
   rows_.setRows({});
-  emit reportChanged();
+  emit_once_read(&RepricingModel::reportChanged);
   if (org().empty()) return;
   watch(finRepricingProvider, branch_key(), [this](const AsyncValue<api::RepricingReport>& v) {
     if (v.has_value()) {
@@ -42,7 +42,7 @@ void RepricingModel::show() {
                     {"belowCost", s.below_cost}});
   }
   rows_.setRows(std::move(maps));
-  emit reportChanged();
+  emit_once_read(&RepricingModel::reportChanged);
 }
 
 QString RepricingModel::coverageText() const {

@@ -49,7 +49,7 @@ void RevenueModel::clear() {
   orders_.clear();
   discounts_.clear();
   points_.clear();
-  emit seriesChanged();
+  emit_once_read(&RevenueModel::seriesChanged);
 }
 
 void fin_warm_revenue(Container& container, const std::string& gran, const std::string& from, const std::string& id,
@@ -106,7 +106,7 @@ void RevenueModel::reload() {
       points_.push_back(std::move(point));
     }
     loaded_ = true;
-    emit seriesChanged();
+    emit_once_read(&RevenueModel::seriesChanged);
   };
   if (gran_ == "peak_hours") {
     watch(finPeakHoursProvider, range_key, [this, take](const AsyncValue<std::vector<api::PeakHourPoint>>& v) {

@@ -286,13 +286,13 @@ void StockCostsModel::show_valuation() {
         // A largest total of 0 leaves every bar empty.
         {"share", largest > 0 ? static_cast<double>(total) / static_cast<double>(largest) : 0.0}});
   }
-  emit stockChanged();
+  emit_once_read(&StockCostsModel::stockChanged);
 }
 
 void StockCostsModel::reload() {
   if (!inv_chosen_) {
     inv_ = branch().empty() ? "org" : "branch";
-    emit tabChanged();
+    emit_once_read(&StockCostsModel::tabChanged);
   }
   awaiting_ = true;
   refreshing_ = false;
@@ -310,13 +310,13 @@ void StockCostsModel::reload() {
   const std::string id = scope_id();
   if (tab_ != "valuation" && tab_ != "supplierSpend" && tab_ != "materialCostTrend") {
     // Another tab of the report is open: nothing is read.
-    emit stockChanged();
+    emit_once_read(&StockCostsModel::stockChanged);
     return;
   }
   if (id.empty()) {
     // Nothing to read: the branch scope while no branch is chosen.
     awaiting_ = false;
-    emit stockChanged();
+    emit_once_read(&StockCostsModel::stockChanged);
     return;
   }
   const bool branch_mode = inv_ == "branch";
@@ -354,7 +354,7 @@ void StockCostsModel::reload() {
               }
               spend_rows_.setRows(std::move(maps));
             }
-            emit stockChanged();
+            emit_once_read(&StockCostsModel::stockChanged);
           });
   } else {
     watch(branch_mode ? finBranchTrendProvider : finOrgTrendProvider, period_key(),
@@ -378,10 +378,10 @@ void StockCostsModel::reload() {
               }
               trend_rows_.setRows(std::move(maps));
             }
-            emit stockChanged();
+            emit_once_read(&StockCostsModel::stockChanged);
           });
   }
-  emit stockChanged();
+  emit_once_read(&StockCostsModel::stockChanged);
 }
 
 void StockCostsModel::retry() {

@@ -119,7 +119,7 @@ void FinTargetFormModel::seed(const api::MarginTargets& targets) {
 void FinTargetFormModel::reload() {
   if (!container() || org().empty()) {
     awaiting_ = false;
-    emit formChanged();
+    emit_once_read(&FinTargetFormModel::formChanged);
     return;
   }
   awaiting_ = true;
@@ -127,9 +127,9 @@ void FinTargetFormModel::reload() {
     if (v.has_value()) seed(*v.value);
     // A failed read shows the fields empty, with the built-in default as placeholder.
     awaiting_ = !v.has_value() && !v.has_error();
-    emit formChanged();
+    emit_once_read(&FinTargetFormModel::formChanged);
   });
-  emit formChanged();
+  emit_once_read(&FinTargetFormModel::formChanged);
 }
 
 void FinTargetFormModel::save() {

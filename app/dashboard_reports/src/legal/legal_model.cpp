@@ -309,7 +309,7 @@ bool LegalReportModel::empty() const {
 }
 
 void LegalReportModel::reload() {
-  emit tabChanged();
+  emit_once_read(&LegalReportModel::tabChanged);
   tax_.reset();
   audit_.reset();
   failed_ = false;
@@ -358,7 +358,7 @@ void LegalReportModel::show() {
                                      {"icon", lgq(fig.icon)},
                                      {"tone", tone_name(fig.tone)},
                                      {"loading", awaiting_}});
-    emit reportChanged();
+    emit_once_read(&LegalReportModel::reportChanged);
     return;
   }
   const LegalTabInfo* info = legal_tab(t);
@@ -462,7 +462,7 @@ void LegalReportModel::show() {
                                    {"rows", rows}});
     }
   }
-  emit reportChanged();
+  emit_once_read(&LegalReportModel::reportChanged);
 }
 
 void LegalReportModel::retry() {

@@ -75,7 +75,7 @@ void StaffDisciplineModel::reload() {
   const std::string k = key();
   // Without an organisation there is no report to wait for.
   awaiting_ = !k.empty();
-  emit reportChanged();
+  emit_once_read(&StaffDisciplineModel::reportChanged);
   if (k.empty()) return;
   watch(disciplineProvider, k, [this](const AsyncValue<api::DisciplineReport>& v) { take(v); });
 }
@@ -124,7 +124,7 @@ void StaffDisciplineModel::take(const AsyncValue<api::DisciplineReport>& v) {
                                     {"rows", rows}});
     }
   }
-  emit reportChanged();
+  emit_once_read(&StaffDisciplineModel::reportChanged);
 }
 
 std::string refresh_failure_kind(const std::exception_ptr& error) {

@@ -355,7 +355,7 @@ void InventoryReportsModel::take_state(const V& v) {
 
 void InventoryReportsModel::reload() {
   if (!inv_chosen_) inv_ = branch().empty() ? "org" : "branch";
-  emit tabChanged();
+  emit_once_read(&InventoryReportsModel::tabChanged);
   data_ = InvSheetData{};
   rows_.setRows({});
   count_ = 0;
@@ -374,14 +374,14 @@ void InventoryReportsModel::reload() {
       low_awaiting_ = true;
       watch(invLowStockProvider, k, [this](const AsyncValue<std::vector<api::LowStockRow>>& v) { show_low(v); });
     }
-    emit lowChanged();
-    emit reportChanged();
+    emit_once_read(&InventoryReportsModel::lowChanged);
+    emit_once_read(&InventoryReportsModel::reportChanged);
     return;
   }
   const auto key = lacksBranch() ? std::nullopt : report_key(inv_);
-  emit lowChanged();
+  emit_once_read(&InventoryReportsModel::lowChanged);
   if (!key) {
-    emit reportChanged();
+    emit_once_read(&InventoryReportsModel::reportChanged);
     return;
   }
   awaiting_ = true;
@@ -389,7 +389,7 @@ void InventoryReportsModel::reload() {
   const auto fill = [this](std::vector<QVariantMap> maps) {
     count_ = static_cast<int>(maps.size());
     rows_.setRows(std::move(maps));
-    emit reportChanged();
+    emit_once_read(&InventoryReportsModel::reportChanged);
   };
   const auto words = [this](const std::string& k2) { return text(k2); };
   const auto has = [this](const std::string& k2) { return has_text(k2); };
@@ -461,7 +461,7 @@ void InventoryReportsModel::reload() {
       fill(std::move(maps));
     });
   }
-  emit reportChanged();
+  emit_once_read(&InventoryReportsModel::reportChanged);
 }
 
 void InventoryReportsModel::show_low(const AsyncValue<std::vector<api::LowStockRow>>& v) {
@@ -486,7 +486,7 @@ void InventoryReportsModel::show_low(const AsyncValue<std::vector<api::LowStockR
                     {"belowZero", inv_below_zero(r.on_hand)}});
   }
   low_rows_.setRows(std::move(maps));
-  emit lowChanged();
+  emit_once_read(&InventoryReportsModel::lowChanged);
 }
 
 void InventoryReportsModel::retry() {

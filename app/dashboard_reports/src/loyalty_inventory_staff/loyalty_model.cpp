@@ -144,7 +144,7 @@ void LoyaltyReportModel::take_state(const V& v) {
 }
 
 void LoyaltyReportModel::reload() {
-  emit tabChanged();
+  emit_once_read(&LoyaltyReportModel::tabChanged);
   const std::string k = key();
   awaiting_ = !k.empty();
   failed_ = false;
@@ -202,7 +202,7 @@ void LoyaltyReportModel::show_behavior(const std::optional<api::LoyaltyBehavior>
             card("new_member_share", "reports.loyalty.newShare", v.new_member_share, "user-plus", "warning",
                  "reports.loyalty.newShareHint",
                  Json::object().add("new", num(v.new_members_active)).add("active", num(v.active_members)))};
-  emit reportChanged();
+  emit_once_read(&LoyaltyReportModel::reportChanged);
 }
 
 void LoyaltyReportModel::show_campaigns(const std::optional<api::CampaignEffectiveness>& c) {
@@ -223,7 +223,7 @@ void LoyaltyReportModel::show_campaigns(const std::optional<api::CampaignEffecti
                                        {"hint", qtext("reports.loyalty.campaignHint", hint)}});
     }
   }
-  emit reportChanged();
+  emit_once_read(&LoyaltyReportModel::reportChanged);
 }
 
 void LoyaltyReportModel::show_liability(const std::optional<api::LiabilityTrend>& t) {
@@ -247,7 +247,7 @@ void LoyaltyReportModel::show_liability(const std::optional<api::LiabilityTrend>
     for (double v = axis_.min; v <= axis_.max + axis_.step / 2; v += axis_.step)
       ticks_.push_back(QVariantMap{{"value", v}, {"text", lq(loyalty_figure(f.fmt_number(v)))}});
   }
-  emit reportChanged();
+  emit_once_read(&LoyaltyReportModel::reportChanged);
 }
 
 void LoyaltyReportModel::retry() {

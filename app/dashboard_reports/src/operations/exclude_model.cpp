@@ -64,7 +64,7 @@ void OpsExcludeModel::reload() {
   excluded_ = container()->read(excludedItemsProvider, org());
   follow(excludedItemsProvider, org(), [this](const std::vector<std::string>& ids) {
     excluded_ = ids;
-    emit listChanged();
+    emit_once_read(&OpsExcludeModel::listChanged);
   });
   if (!org().empty()) {
     loading_ = true;
@@ -72,10 +72,10 @@ void OpsExcludeModel::reload() {
     watch(opsMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
       loading_ = v.is_loading() && !v.has_value();
       if (v.has_value()) menu_ = *v.value;
-      emit listChanged();
+      emit_once_read(&OpsExcludeModel::listChanged);
     });
   }
-  emit listChanged();
+  emit_once_read(&OpsExcludeModel::listChanged);
 }
 
 void OpsExcludeModel::toggle(const QString& id) {

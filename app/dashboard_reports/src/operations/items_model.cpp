@@ -30,8 +30,8 @@ void OpsItemsModel::reload() {
   addons_error_.clear();
   items_.setRows({});
   addons_.setRows({});
-  emit itemsChanged();
-  emit addonsChanged();
+  emit_once_read(&OpsItemsModel::itemsChanged);
+  emit_once_read(&OpsItemsModel::addonsChanged);
   if (org().empty()) return;
   const std::string k = key();
   watch(opsItemsProvider, k, [this](const AsyncValue<std::vector<api::CombinedItemSalesRow>>& v) {
@@ -50,7 +50,7 @@ void OpsItemsModel::reload() {
     } else if (v.has_error()) {
       items_error_ = error_text(v.error);
     }
-    emit itemsChanged();
+    emit_once_read(&OpsItemsModel::itemsChanged);
   });
   watch(opsAddonsProvider, k, [this](const AsyncValue<std::vector<api::AddonSalesRow>>& v) {
     addons_retrying_ = v.is_loading() && !addons_error_.isEmpty();
@@ -69,7 +69,7 @@ void OpsItemsModel::reload() {
     } else if (v.has_error()) {
       addons_error_ = error_text(v.error);
     }
-    emit addonsChanged();
+    emit_once_read(&OpsItemsModel::addonsChanged);
   });
 }
 

@@ -49,7 +49,7 @@ void OpsCustomerSheetModel::reload() {
   state_ = "loading";
   retrying_ = false;
   if (id_.empty()) {
-    emit customerChanged();
+    emit_once_read(&OpsCustomerSheetModel::customerChanged);
     return;
   }
   watch(opsCustomerProvider, id_, [this](const AsyncValue<api::CustomerDetail>& v) {
@@ -65,7 +65,7 @@ void OpsCustomerSheetModel::reload() {
       state_ = failed ? "failed" : "loading";
       failure_ = failed ? error_text(v.error) : QString();
     }
-    emit customerChanged();
+    emit_once_read(&OpsCustomerSheetModel::customerChanged);
   });
 }
 
@@ -149,7 +149,7 @@ void OpsOrderSheetModel::reload() {
   state_ = "loading";
   retrying_ = false;
   if (id_.empty()) {
-    emit orderChanged();
+    emit_once_read(&OpsOrderSheetModel::orderChanged);
     return;
   }
   // The same read as the staff drinks' order sheet: one order by its id.
@@ -165,7 +165,7 @@ void OpsOrderSheetModel::reload() {
       state_ = failed ? "failed" : "loading";
       failure_ = failed ? error_text(v.error) : QString();
     }
-    emit orderChanged();
+    emit_once_read(&OpsOrderSheetModel::orderChanged);
   });
 }
 

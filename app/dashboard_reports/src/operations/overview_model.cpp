@@ -110,7 +110,7 @@ void OpsOverviewModel::show(const api::BranchSalesReport* r) {
     }
   }
   has_report_ = r != nullptr;
-  emit reportChanged();
+  emit_once_read(&OpsOverviewModel::reportChanged);
 }
 
 void OpsOverviewModel::reload() {
@@ -123,7 +123,7 @@ void OpsOverviewModel::reload() {
     shown_key_.clear();
     show(nullptr);
   } else {
-    emit reportChanged();  // the caption follows the new count at once
+    emit_once_read(&OpsOverviewModel::reportChanged);  // the caption follows the new count at once
   }
   if (org().empty()) return;
   follow(excludedItemsProvider, org(), [this](const std::vector<std::string>& ids) {

@@ -39,7 +39,7 @@ void OpsStaffModel::clear() {
   bars_.clear();
   ticks_.clear();
   coverage_.clear();
-  emit listChanged();
+  emit_once_read(&OpsStaffModel::listChanged);
 }
 
 void OpsStaffModel::show(std::vector<QVariantMap> rows, const std::vector<OpsBar>& bars, QString coverage) {
@@ -61,7 +61,7 @@ void OpsStaffModel::show(std::vector<QVariantMap> rows, const std::vector<OpsBar
   rows_.setRows(std::move(rows));
   coverage_ = std::move(coverage);
   loaded_ = true;
-  emit listChanged();
+  emit_once_read(&OpsStaffModel::listChanged);
 }
 
 void OpsStaffModel::reload() {

@@ -347,7 +347,7 @@ void OpsTablesModel::show() {
                                     {"tip", qtext("tablesInsights.revenue") + ": " + money}});
   }
   for (int t = 0; t <= 4; ++t) top_ticks_ << QString::fromStdString(f.fmt_money_compact(money_axis * t / 4));
-  emit tablesChanged();
+  emit_once_read(&OpsTablesModel::tablesChanged);
 }
 
 void OpsTablesModel::reload() {
@@ -404,17 +404,17 @@ void OpsTableSheetModel::reload() {
   to_ = range.to;
   if (branch().empty()) {
     state_ = "pickBranch";
-    emit sheetChanged();
+    emit_once_read(&OpsTableSheetModel::sheetChanged);
     return;
   }
   state_ = "loading";
-  emit sheetChanged();
+  emit_once_read(&OpsTableSheetModel::sheetChanged);
   if (table_.empty()) return;
   watch(opsFloorTablesProvider, branch(), [this](const AsyncValue<std::vector<api::FloorTable>>& v) {
     if (!v.has_value()) {
       if (v.has_error()) {
         state_ = "gone";
-        emit sheetChanged();
+        emit_once_read(&OpsTableSheetModel::sheetChanged);
       }
       return;
     }
@@ -428,7 +428,7 @@ void OpsTableSheetModel::reload() {
     }
     if (found == nullptr) {
       state_ = "gone";
-      emit sheetChanged();
+      emit_once_read(&OpsTableSheetModel::sheetChanged);
       return;
     }
     follow(opsTableHistoryProvider, from_ + "\n" + found->id + "\n" + to_,
@@ -437,7 +437,7 @@ void OpsTableSheetModel::reload() {
                show_history(*h.value);
              } else if (h.has_error() && !h.is_loading()) {
                state_ = "failed";
-               emit sheetChanged();
+               emit_once_read(&OpsTableSheetModel::sheetChanged);
              }
            });
   });
@@ -479,7 +479,7 @@ void OpsTableSheetModel::show_history(const api::TableHistory& history) {
     sittings_.push_back(row);
   }
   state_ = history.sittings.empty() ? "empty" : "ready";
-  emit sheetChanged();
+  emit_once_read(&OpsTableSheetModel::sheetChanged);
 }
 
 bool OpsTableSheetModel::openCustomer(const QString& customerId) {

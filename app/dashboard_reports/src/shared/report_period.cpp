@@ -19,7 +19,7 @@ void ReportPeriodModel::reload() {
   const QString next = QString::fromStdString(period_preset_label(words, scope.preset));
   if (next == label_) return;
   label_ = next;
-  emit labelChanged();
+  emit_once_read(&ReportPeriodModel::labelChanged);
 }
 
 }  // namespace palvo::app::reports

@@ -134,7 +134,7 @@ void BundlesReportModel::reload() {
   refetching_ = false;
   // Nothing is asked for without an organisation or the capability.
   awaiting_ = !org().empty() && allowed();
-  emit reportChanged();
+  emit_once_read(&BundlesReportModel::reportChanged);
   if (!awaiting_) return;
   watch(bundlesReportProvider, key(kind_), [this](const AsyncValue<api::BundlesReport>& v) {
     awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
@@ -161,7 +161,7 @@ void BundlesReportModel::reload() {
       }
     }
     rows_.setRows(std::move(maps));
-    emit reportChanged();
+    emit_once_read(&BundlesReportModel::reportChanged);
   });
 }
 

@@ -70,7 +70,7 @@ void StaffDrinkOrderModel::reload() {
   state_ = "loading";
   retrying_ = false;
   if (order_id_.empty()) {
-    emit orderChanged();
+    emit_once_read(&StaffDrinkOrderModel::orderChanged);
     return;
   }
   watch(staffDrinkOrderProvider, order_id_, [this](const AsyncValue<api::OrderFull>& v) {
@@ -85,7 +85,7 @@ void StaffDrinkOrderModel::reload() {
       state_ = failed ? "failed" : "loading";
       failure_ = failed ? error_text(v.error) : QString();
     }
-    emit orderChanged();
+    emit_once_read(&StaffDrinkOrderModel::orderChanged);
   });
 }
 

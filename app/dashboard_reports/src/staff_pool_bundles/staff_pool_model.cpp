@@ -125,7 +125,7 @@ void StaffPoolReportModel::reload() {
     today_failed_ = v.has_error() && !v.retrying;
     today_retrying_ = v.is_loading();
     today_ = v.value;
-    emit reportChanged();
+    emit_once_read(&StaffPoolReportModel::reportChanged);
   });
   follow(staffDrinksProvider, range_key, [this](const AsyncValue<std::vector<api::StaffDrink>>& v) {
     drinks_awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
@@ -138,7 +138,7 @@ void StaffPoolReportModel::reload() {
     summary_awaiting_ = v.is_loading() && !v.has_value() && (!v.has_error() || v.retrying);
     summary_failed_ = v.has_error() && !v.retrying;
     summary_ = v.value;
-    emit reportChanged();
+    emit_once_read(&StaffPoolReportModel::reportChanged);
   });
 }
 
@@ -173,7 +173,7 @@ void StaffPoolReportModel::show_drinks() {
                     {"orderId", pq(d.order_id.value_or(""))}});
   }
   drinks_.setRows(std::move(rows));
-  emit reportChanged();
+  emit_once_read(&StaffPoolReportModel::reportChanged);
 }
 
 QVariantList StaffPoolReportModel::stats() const {

@@ -236,7 +236,7 @@ void TillsReportModel::build() {
   summary.add("open", open_text);
   summary.add("close", close_text);
   hour_summary_ = qtext("reports.tills.byHourSummary", summary);
-  emit loadChanged();
+  emit_once_read(&TillsReportModel::loadChanged);
 }
 
 QString TillsReportModel::subtitle() const {

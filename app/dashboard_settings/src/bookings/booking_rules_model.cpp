@@ -51,7 +51,7 @@ void BookingBranchesModel::reload() {
         if (b.selling()) branches_.push_back(b);
       }
     }
-    emit branchesChanged();
+    emit_once_read(&BookingBranchesModel::branchesChanged);
   });
 }
 
@@ -68,14 +68,14 @@ void BookingBranchesModel::warmRules(const QString& branch_id) {
 void BookingRulesModel::reload() {
   working_.reset();
   clear_edited();
-  emit formChanged();
+  emit_once_read(&BookingRulesModel::formChanged);
   if (branch().empty()) return;
   watch(bookingRulesProvider, branch(), [this](const AsyncValue<api::BookingSettings>& v) {
     if (!v.has_value() || v.has_error()) return;
     // A record that arrives after the first edit does not overwrite the edits.
     if (working_ && FormModel::edited()) return;
     working_ = *v.value;
-    emit formChanged();
+    emit_once_read(&BookingRulesModel::formChanged);
   });
 }
 

@@ -48,7 +48,7 @@ void BrandPageModel::setCardTitle(const QString& v) {
 
 void BrandPageModel::reload() {
   brand_.reset();
-  emit brandChanged();
+  emit_once_read(&BrandPageModel::brandChanged);
   if (org().empty()) return;
   watch(orgBrandProvider, org(), [this](const AsyncValue<api::Org>& v) {
     if (!v.has_value()) return;
@@ -56,7 +56,7 @@ void BrandPageModel::reload() {
     // The social links card starts afresh for another organisation, and
     // follows the stored links while the user has not edited them.
     if (social_org_ != brand_->id || !social_edited_) fill_social_from(*brand_);
-    emit brandChanged();
+    emit_once_read(&BrandPageModel::brandChanged);
   });
 }
 
@@ -65,7 +65,7 @@ void BrandPageModel::fill_social_from(const api::Org& org) {
   social_stored_ = org.social_links;
   social_form_ = social_links_to_form(org.social_links);
   social_edited_ = false;
-  emit socialChanged();
+  emit_once_read(&BrandPageModel::socialChanged);
 }
 
 QString BrandPageModel::logoUrl() const {

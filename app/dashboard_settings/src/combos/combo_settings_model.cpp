@@ -133,8 +133,8 @@ void ComboSettingsModel::reload() {
     form_org_ = org();
   }
   branches_.clear();
-  emit formChanged();
-  emit branchesChanged();
+  emit_once_read(&ComboSettingsModel::formChanged);
+  emit_once_read(&ComboSettingsModel::branchesChanged);
   if (!mayRead() || org().empty()) return;
   watch(comboSettingsProvider, org(), [this](const AsyncValue<api::ComboSettings>& v) {
     if (!v.has_value() || v.has_error()) return;
@@ -142,8 +142,8 @@ void ComboSettingsModel::reload() {
     // A refetch refreshes a clean form and never overwrites unsaved edits.
     if (!dirty()) form_ = baseline_ = ComboForm::from(*settings_);
     if (!v.is_loading()) busy_branch_.clear();
-    emit formChanged();
-    emit branchesChanged();
+    emit_once_read(&ComboSettingsModel::formChanged);
+    emit_once_read(&ComboSettingsModel::branchesChanged);
   });
   branches_loaded_ = false;
   branches_error_.clear();
@@ -152,7 +152,7 @@ void ComboSettingsModel::reload() {
     branches_error_ = failed_first(v) ? error_text(v.error) : QString();
     branches_retrying_ = v.is_loading() && v.has_error();
     if (!v.has_value() || !*v.value) {
-      emit branchesChanged();
+      emit_once_read(&ComboSettingsModel::branchesChanged);
       return;
     }
     branches_loaded_ = true;
@@ -160,7 +160,7 @@ void ComboSettingsModel::reload() {
     for (const auto& b : **v.value) {
       if (b.selling()) branches_.push_back(b);
     }
-    emit branchesChanged();
+    emit_once_read(&ComboSettingsModel::branchesChanged);
   });
 }
 

@@ -170,20 +170,20 @@ void DeliverySettingsModel::reload() {
     form_branch_ = branch();
   }
   discounts_.clear();
-  emit formChanged();
-  emit discountsChanged();
+  emit_once_read(&DeliverySettingsModel::formChanged);
+  emit_once_read(&DeliverySettingsModel::discountsChanged);
   if (branch().empty()) return;
   watch(deliverySettingsProvider, branch(), [this](const AsyncValue<api::BranchDeliverySettings>& v) {
     if (!v.has_value() || v.has_error()) return;
     // A refetch replaces a clean working copy and never overwrites unsaved edits.
     if (form_ && FormModel::edited()) return;
     form_ = DeliveryForm::from(*v.value);
-    emit formChanged();
+    emit_once_read(&DeliverySettingsModel::formChanged);
   });
   if (!org().empty()) {
     follow(deliveryDiscountsProvider, org(), [this](const AsyncValue<std::vector<api::Discount>>& v) {
       discounts_ = v.has_value() && !v.has_error() ? *v.value : std::vector<api::Discount>{};
-      emit discountsChanged();
+      emit_once_read(&DeliverySettingsModel::discountsChanged);
     });
   }
 }
@@ -370,7 +370,7 @@ void DeliveryZonesModel::rebuild() {
                     {"statusText", qtext(z.is_active ? "common.active" : "common.inactive")}});
   }
   show_page(std::move(rows), static_cast<int64_t>(numbered.size()), pages);
-  emit zonesChanged();
+  emit_once_read(&DeliveryZonesModel::zonesChanged);
 }
 
 QVariantMap DeliveryZonesModel::zone(const QString& id) const {
@@ -431,7 +431,7 @@ void ZoneDialogModel::reload() {
 
 void ZoneDialogModel::take(const std::vector<api::DeliveryZone>& zones) {
   if (FormModel::edited() || saving()) {
-    emit formChanged();
+    emit_once_read(&ZoneDialogModel::formChanged);
     return;
   }
   std::string key;
@@ -445,7 +445,7 @@ void ZoneDialogModel::take(const std::vector<api::DeliveryZone>& zones) {
     if (found) key = json::write(found->to_json());
   }
   if (key.empty() || key == followed_) {
-    emit formChanged();
+    emit_once_read(&ZoneDialogModel::formChanged);
     return;
   }
   followed_ = key;
@@ -461,7 +461,7 @@ void ZoneDialogModel::take(const std::vector<api::DeliveryZone>& zones) {
     active_ = found->is_active;
     translations_ = found->name_translations.is_object() ? found->name_translations : Json::object();
   }
-  emit formChanged();
+  emit_once_read(&ZoneDialogModel::formChanged);
 }
 
 QString ZoneDialogModel::defaultName() const {

@@ -211,7 +211,7 @@ void IntegrationsPageModel::rebuild() {
     rows.push_back(hits[i]);
   }
   show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
-  emit credentialsChanged();
+  emit_once_read(&IntegrationsPageModel::credentialsChanged);
 }
 
 QString IntegrationsPageModel::credentialName(const QString& id) const {
@@ -268,7 +268,7 @@ void CredentialDialogModel::reload() {
         if (b.is_active && b.selling()) branches_.push_back(b);
       }
     }
-    emit branchesChanged();
+    emit_once_read(&CredentialDialogModel::branchesChanged);
   });
 }
 
@@ -412,14 +412,14 @@ void HandoffDialogModel::take() {
     }
     build();
   }
-  emit handoffChanged();
+  emit_once_read(&HandoffDialogModel::handoffChanged);
 }
 
 void HandoffDialogModel::build() {
   if (!handoff_) return;
   handoff_status_ = "building";
   failure_.clear();
-  emit handoffChanged();
+  emit_once_read(&HandoffDialogModel::handoffChanged);
   try {
     if (passphrase_.empty()) throw InsecureRandomError();
     const auto& c = handoff_->credential;
@@ -435,18 +435,18 @@ void HandoffDialogModel::build() {
   } catch (const InsecureRandomError&) {
     handoff_status_ = "failed";
     failure_ = qtext("integrations.handoff.noSecureRandom");
-    emit handoffChanged();
+    emit_once_read(&HandoffDialogModel::handoffChanged);
     return;
   } catch (const std::exception& e) {
     handoff_status_ = "failed";
     failure_ = qs(e.what());
-    emit handoffChanged();
+    emit_once_read(&HandoffDialogModel::handoffChanged);
     return;
   }
   auto files = container()->read(fileGatewayProvider);
   if (!files) {
     handoff_status_ = "ready";
-    emit handoffChanged();
+    emit_once_read(&HandoffDialogModel::handoffChanged);
     return;
   }
   files->save_bytes(archive_, file_name_, "application/zip")
@@ -458,7 +458,7 @@ void HandoffDialogModel::build() {
           if (f.get()) ++saves_;
           handoff_status_ = "ready";
         }
-        emit handoffChanged();
+        emit_once_read(&HandoffDialogModel::handoffChanged);
       }));
 }
 

@@ -91,7 +91,7 @@ void KitchenStationsPageModel::reload() {
   loaded_ = false;
   mode_ = "auto";
   effective_.clear();
-  emit modeChanged();
+  emit_once_read(&KitchenStationsPageModel::modeChanged);
   rebuild();
   if (branch().empty()) return;
   watch(kitchenStationsProvider, branch(), [this](const AsyncValue<std::vector<api::KitchenStation>>& v) {
@@ -109,7 +109,7 @@ void KitchenStationsPageModel::reload() {
       mode_ = "auto";
       effective_.clear();
     }
-    emit modeChanged();
+    emit_once_read(&KitchenStationsPageModel::modeChanged);
   });
 }
 
@@ -142,7 +142,7 @@ void KitchenStationsPageModel::rebuild() {
                     {"statusText", qtext(s.is_active ? "common.active" : "common.inactive")}});
   }
   show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
-  emit stationsChanged();
+  emit_once_read(&KitchenStationsPageModel::stationsChanged);
 }
 
 QVariantMap KitchenStationsPageModel::station(const QString& id) const {
@@ -296,7 +296,7 @@ void KitchenRoutingModel::reload() {
   categories_.clear();
   categories_loaded_ = false;
   routes_.reset();
-  emit routingChanged();
+  emit_once_read(&KitchenRoutingModel::routingChanged);
   if (branch().empty()) {
     catalog_sub_.cancel();
     return;
@@ -304,20 +304,20 @@ void KitchenRoutingModel::reload() {
   watch(kitchenStationsProvider, branch(), [this](const AsyncValue<std::vector<api::KitchenStation>>& v) {
     if (!v.has_value()) return;
     stations_ = *v.value;
-    emit routingChanged();
+    emit_once_read(&KitchenRoutingModel::routingChanged);
   });
   if (!org().empty()) {
     watch(kitchenCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
       if (!v.has_value()) return;
       categories_ = *v.value;
       categories_loaded_ = true;
-      emit routingChanged();
+      emit_once_read(&KitchenRoutingModel::routingChanged);
     });
   }
   watch(kitchenRoutesProvider, branch(), [this](const AsyncValue<api::StationRoutes>& v) {
     if (!v.has_value()) return;
     routes_ = *v.value;
-    emit routingChanged();
+    emit_once_read(&KitchenRoutingModel::routingChanged);
   });
   follow_catalog();
 }
@@ -344,10 +344,10 @@ void KitchenRoutingModel::follow_catalog() {
         if (v.has_value()) last_page_ = *v.value;
         items_error_ = failed_first(v) ? error_text(v.error) : QString();
         items_retrying_ = v.is_loading() && v.has_error();
-        emit routingChanged();
+        emit_once_read(&KitchenRoutingModel::routingChanged);
       }),
       true);
-  emit routingChanged();
+  emit_once_read(&KitchenRoutingModel::routingChanged);
 }
 
 const api::PaginatedMenuItems* KitchenRoutingModel::at_hand() const {
@@ -596,7 +596,7 @@ void StationDialogModel::fill(const QVariantMap& s) {
   default_ = s.value("isDefault").toBool();
   active_ = s.contains("active") ? s.value("active").toBool() : true;
   filled_at_ = s.value("updatedAt").toString().toStdString();
-  emit formChanged();
+  emit_once_read(&StationDialogModel::formChanged);
 }
 
 void StationDialogModel::start(const QVariantMap& s) {

@@ -49,8 +49,8 @@ void LinksPageModel::reload() {
     public_.reset();
     dirty_ = saving_ = false;
     seeded_org_.clear();
-    emit draftChanged();
-    emit previewChanged();
+    emit_once_read(&LinksPageModel::draftChanged);
+    emit_once_read(&LinksPageModel::previewChanged);
   }
   if (org().empty()) return;
   watch(linksPageProvider, org(), [this](const AsyncValue<api::LinksPageSettings>& v) {
@@ -61,7 +61,7 @@ void LinksPageModel::reload() {
   follow(publicLinksProvider, org(), [this](const AsyncValue<api::PublicLinksPage>& v) {
     preview_failed_ = !v.has_value() && v.has_error();
     if (v.has_value()) public_ = *v.value;
-    emit previewChanged();
+    emit_once_read(&LinksPageModel::previewChanged);
   });
 }
 
@@ -79,7 +79,7 @@ void LinksPageModel::take_settings(const api::LinksPageSettings& next) {
     for (const auto& i : next.items) new_items.push(i.to_json());
     settings_ = next;
     if (!(old_items == new_items)) items_ = next.items;
-    emit draftChanged();
+    emit_once_read(&LinksPageModel::draftChanged);
     return;
   }
   seed(next);
@@ -95,7 +95,7 @@ void LinksPageModel::seed(const api::LinksPageSettings& s) {
   show_cover_ = s.show_cover;
   show_branches_ = s.show_branches;
   social_ = social_links_to_form(s.social_links);
-  emit draftChanged();
+  emit_once_read(&LinksPageModel::draftChanged);
 }
 
 void LinksPageModel::edit() {

@@ -27,16 +27,16 @@ void LoyaltyEarningModel::reload() {
   follow(loyaltyEarningItemsProvider, branch(), [this](const AsyncValue<api::EarningItemList>& v) {
     awaiting_ = !v.has_value() && !v.has_error() && v.is_loading();
     if (v.has_value() && !v.is_loading() && !v.has_error()) take(*v.value);
-    emit itemsChanged();
+    emit_once_read(&LoyaltyEarningModel::itemsChanged);
   });
   if (!org().empty()) {
     follow(loyaltyMenuProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
       if (!v.has_value()) return;
       menu_ = *v.value;
-      emit itemsChanged();
+      emit_once_read(&LoyaltyEarningModel::itemsChanged);
     });
   }
-  emit itemsChanged();
+  emit_once_read(&LoyaltyEarningModel::itemsChanged);
 }
 
 void LoyaltyEarningModel::take(const api::EarningItemList& list) {

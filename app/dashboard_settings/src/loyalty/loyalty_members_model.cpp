@@ -265,7 +265,7 @@ void LoyaltyMembersModel::read_list(const ListKey& key, bool ahead) {
         show();
       }
       if (seq == ahead_seq_) ahead_key_.reset();
-      emit membersChanged();
+      emit_once_read(&LoyaltyMembersModel::membersChanged);
     } else if (seq == ahead_seq_ && !error) {
       keep();
     } else if (seq == ahead_seq_) {
@@ -469,7 +469,7 @@ void LoyaltyMembersModel::reload() {
       follow(loyaltySettingsProvider, branch(), [this](const AsyncValue<api::LoyaltySettings>& v) {
         if (!v.has_value()) return;
         mode_ = v.value->mode == "visits" ? std::string("visits") : std::string("points");
-        emit membersChanged();
+        emit_once_read(&LoyaltyMembersModel::membersChanged);
       });
     }
   }
@@ -478,7 +478,7 @@ void LoyaltyMembersModel::reload() {
   ahead_page_.reset();
   ahead_customers_.reset();
   read_list(list_key(customer_pages_), false);
-  emit membersChanged();
+  emit_once_read(&LoyaltyMembersModel::membersChanged);
 }
 
 QVariantList LoyaltyMembersModel::customer_rows() const {
@@ -741,10 +741,10 @@ void AdjustPointsModel::reload() {
       if (b.is_active && b.selling()) branches_.push_back(b);
     }
     preset_branch();
-    emit formChanged();
+    emit_once_read(&AdjustPointsModel::formChanged);
   });
   preset_branch();
-  emit formChanged();
+  emit_once_read(&AdjustPointsModel::formChanged);
 }
 
 void AdjustPointsModel::preset_branch() {

@@ -9,7 +9,7 @@ void LoyaltyOverviewModel::reload() {
   members_total_.reset();
   analytics_failure_.clear();
   members_failure_.clear();
-  emit figuresChanged();
+  emit_once_read(&LoyaltyOverviewModel::figuresChanged);
   if (org().empty()) return;
   // A failure after a first answer keeps that answer shown.
   watch(loyaltyAnalyticsProvider, branch(), [this](const AsyncValue<api::LoyaltyAnalytics>& v) {
@@ -19,7 +19,7 @@ void LoyaltyOverviewModel::reload() {
     } else if (v.has_error() && !analytics_) {
       analytics_failure_ = error_text(v.error);
     }
-    emit figuresChanged();
+    emit_once_read(&LoyaltyOverviewModel::figuresChanged);
   });
   watch(loyaltyMembersTotalProvider, branch(), [this](const AsyncValue<api::MembersPage>& v) {
     if (v.has_value()) {
@@ -28,7 +28,7 @@ void LoyaltyOverviewModel::reload() {
     } else if (v.has_error() && !members_total_) {
       members_failure_ = error_text(v.error);
     }
-    emit figuresChanged();
+    emit_once_read(&LoyaltyOverviewModel::figuresChanged);
   });
 }
 

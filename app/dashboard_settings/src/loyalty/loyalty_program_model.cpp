@@ -192,7 +192,7 @@ void LoyaltyProgramModel::reload() {
     show_errors_ = false;
     errors_.clear();
   }
-  emit formChanged();
+  emit_once_read(&LoyaltyProgramModel::formChanged);
   if (org().empty()) return;
   watch(loyaltySettingsProvider, branch(), [this](const AsyncValue<api::LoyaltySettings>& v) { sync(v); });
 }
@@ -203,7 +203,7 @@ void LoyaltyProgramModel::sync(const AsyncValue<api::LoyaltySettings>& v) {
   if (!loaded_ || values_ == base_) values_ = base_ = program_from_wire(*v.value);
   loaded_ = *v.value;
   check();
-  emit formChanged();
+  emit_once_read(&LoyaltyProgramModel::formChanged);
 }
 
 void LoyaltyProgramModel::check() {
@@ -330,9 +330,9 @@ void LoyaltySignUpModel::reload() {
   follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
     if (!v.has_value() || !*v.value) return;
     branches_ = **v.value;
-    emit namesChanged();
+    emit_once_read(&LoyaltySignUpModel::namesChanged);
   });
-  emit namesChanged();
+  emit_once_read(&LoyaltySignUpModel::namesChanged);
 }
 
 QString LoyaltySignUpModel::branchName() const {

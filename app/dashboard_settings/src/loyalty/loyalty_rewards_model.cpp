@@ -138,7 +138,7 @@ void LoyaltyRewardsModel::publish() {
                                {"warning", p[i] == RewardProblem::inactive}});
   }
   rows_model_.setRows(std::move(maps));
-  emit rewardsChanged();
+  emit_once_read(&LoyaltyRewardsModel::rewardsChanged);
 }
 
 int LoyaltyRewardsModel::index_of(int key) const {

@@ -72,7 +72,7 @@ void PaymentMethodsPageModel::reload() {
 
 void PaymentMethodsPageModel::take(const std::vector<api::OrgPaymentMethod>& list) {
   list_ = list;
-  emit countsChanged();
+  emit_once_read(&PaymentMethodsPageModel::countsChanged);
   rebuild();
   sync_edit();
 }
@@ -125,7 +125,7 @@ void PaymentMethodsPageModel::sync_edit() {
   }
   if (next == editing_) return;
   editing_ = next;
-  emit editingChanged();
+  emit_once_read(&PaymentMethodsPageModel::editingChanged);
 }
 
 void PaymentMethodsPageModel::setEdit(const QString& value) {
@@ -245,7 +245,7 @@ void PaymentMethodDialogModel::seed(const api::OrgPaymentMethod* m) {
   cash_ = m ? m->is_cash : false;
   active_ = m ? m->is_active : true;
   visible_ = m ? m->visible_in_integrations : true;
-  emit formChanged();
+  emit_once_read(&PaymentMethodDialogModel::formChanged);
 }
 
 void PaymentMethodDialogModel::reload() {
@@ -368,13 +368,13 @@ void PmAvailabilityModel::reload() {
   editors_.clear();
   users_state_ = devices_state_ = "loading";
   if (org().empty() || branch().empty()) {
-    emit editorsChanged();
+    emit_once_read(&PmAvailabilityModel::editorsChanged);
     return;
   }
   watch(paymentMethodsProvider, org(), [this](const AsyncValue<std::vector<api::OrgPaymentMethod>>& v) {
     if (!v.has_value()) return;
     methods_ = *v.value;
-    emit editorsChanged();
+    emit_once_read(&PmAvailabilityModel::editorsChanged);
   });
   watch(pmAvailabilityProvider, branch(), [this](const AsyncValue<api::PaymentMethodAvailability>& v) {
     if (!v.has_value() || v.is_loading()) return;
@@ -392,7 +392,7 @@ void PmAvailabilityModel::reload() {
     } else {
       users_state_ = "loading";
     }
-    emit editorsChanged();
+    emit_once_read(&PmAvailabilityModel::editorsChanged);
   });
   follow(pmDevicesProvider, branch(), [this](const AsyncValue<std::vector<api::Device>>& v) {
     if (v.has_value()) {
@@ -407,13 +407,13 @@ void PmAvailabilityModel::reload() {
     } else {
       devices_state_ = "loading";
     }
-    emit editorsChanged();
+    emit_once_read(&PmAvailabilityModel::editorsChanged);
   });
 }
 
 void PmAvailabilityModel::reset_editors() {
   editors_.clear();
-  emit editorsChanged();
+  emit_once_read(&PmAvailabilityModel::editorsChanged);
 }
 
 PmAvailabilityModel::Editor& PmAvailabilityModel::editor(const std::string& key) const {

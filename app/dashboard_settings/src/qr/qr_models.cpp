@@ -265,7 +265,7 @@ void QrTablesModel::scope_changed(bool) {
 
 void QrTablesModel::reload() {
   tables_.reset();
-  emit tablesChanged();
+  emit_once_read(&QrTablesModel::tablesChanged);
   if (branch().empty()) return;
   const std::string branch_id = branch();
   api().qr().list_tables(branch_id).on_complete(
@@ -277,7 +277,7 @@ void QrTablesModel::reload() {
         } else {
           tables_ = f.get();
         }
-        emit tablesChanged();
+        emit_once_read(&QrTablesModel::tablesChanged);
       }));
 }
 

@@ -88,8 +88,8 @@ void StaffPoolSettingsModel::reload() {
     scope_ = scope;
   }
   menu_.clear();
-  emit formChanged();
-  emit menuChanged();
+  emit_once_read(&StaffPoolSettingsModel::formChanged);
+  emit_once_read(&StaffPoolSettingsModel::menuChanged);
   if (!mayRead() || org().empty()) return;
   watch(staffPoolSettingsProvider, branch(), [this](const AsyncValue<api::StaffPoolSettings>& v) {
     if (!v.has_value() || v.has_error()) return;
@@ -97,13 +97,13 @@ void StaffPoolSettingsModel::reload() {
     settings_ = *v.value;
     // The user's edits win over refetched settings.
     if (!dirty) form_ = baseline_ = StaffPoolForm::from(*settings_);
-    emit formChanged();
+    emit_once_read(&StaffPoolSettingsModel::formChanged);
   });
   follow(staffPoolMenuProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
     if (!v.has_value() || v.has_error()) return;
     menu_ = *v.value;
-    emit menuChanged();
-    emit formChanged();
+    emit_once_read(&StaffPoolSettingsModel::menuChanged);
+    emit_once_read(&StaffPoolSettingsModel::formChanged);
   });
 }
 

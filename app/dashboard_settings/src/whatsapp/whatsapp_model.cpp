@@ -35,14 +35,14 @@ QString WhatsappPageModel::qrImage() const {
 void WhatsappPageModel::reload() {
   tick_.cancel();
   loading_ = false;
-  emit statusChanged();
+  emit_once_read(&WhatsappPageModel::statusChanged);
   // Only platform staff see the gateway; nothing is read for anyone else.
   if (!platform()) return;
   watch(whatsappStatusProvider, std::string(), [this](const AsyncValue<api::WhatsappStatus>& v) {
     loading_ = v.is_loading();
     // A later read that fails keeps the last status on screen.
     if (v.has_value() && !v.has_error()) whatsapp_status_ = *v.value;
-    emit statusChanged();
+    emit_once_read(&WhatsappPageModel::statusChanged);
   });
   schedule_tick();
 }
