@@ -9,13 +9,13 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/brand.h"
+#include "palvo/app/services/brand_picture.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
-#include "palvo/app/settings/settings_rules.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -496,7 +496,7 @@ std::variant<api::ApiFilePart, std::string> org_logo_part(const std::string& fil
   // The claimed type comes from the name; the bytes must agree that it is a
   // picture of a kind a logo may be (the brand settings' rule).
   const std::string type = org_logo_mime(file_name);
-  if (type.rfind("image/", 0) != 0 || !settings::picture_type(bytes)) return std::string("uploader.notAnImage");
+  if (type.rfind("image/", 0) != 0 || !brand_picture_type(bytes)) return std::string("uploader.notAnImage");
   // Only the base name travels, never a folder.
   const auto slash = file_name.find_last_of("/\\");
   std::string name = slash == std::string::npos ? file_name : file_name.substr(slash + 1);
