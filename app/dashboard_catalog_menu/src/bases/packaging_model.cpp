@@ -274,30 +274,9 @@ QString RuleEditorModel::unit_text(const std::string& unit) const {
 }
 
 QVariantMap RuleEditorModel::grid() const {
-  QVariantList columns;
-  for (const auto& b : blocks_) columns.push_back(QVariantMap{{"key", pq(b.key)}, {"label", pq(b.label)}, {"removable", false}});
-  QVariantList rows;
-  std::set<std::string> used;
-  for (const auto& r : build_grid_rows(blocks_)) {
-    used.insert(r.ingredient_id);
-    QVariantList cells;
-    for (const auto& b : blocks_) {
-      const auto it = r.quantities.find(b.key);
-      cells.push_back(it == r.quantities.end() ? QString() : pq(it->second));
-    }
-    const auto ing = ingredients_by_id_.find(r.ingredient_id);
-    const bool known = ing != ingredients_by_id_.end();
-    rows.push_back(QVariantMap{{"ingredientId", pq(r.ingredient_id)},
-                               {"name", known ? pq(ing->second.name) : qtext("modeling.grid.unknownIngredient")},
-                               {"ariaName", known ? pq(ing->second.name) : QString()},
-                               {"unit", unit_text(r.unit)},
-                               {"cells", cells}});
-  }
-  QVariantList addable;
-  for (const auto& opt : ingredient_options_) {
-    if (!used.contains(opt.toMap().value("value").toString().toStdString())) addable.push_back(opt);
-  }
-  return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
+  return recipe_grid_view(blocks_, ingredients_by_id_, ingredient_options_,
+                          [this](const std::string& u) { return unit_text(u); }, qtext("modeling.grid.unknownIngredient"),
+                          false);
 }
 
 void RuleEditorModel::gridSetCell(const QString& blockKey, const QString& ingredientId, const QString& text) {

@@ -228,34 +228,9 @@ std::optional<std::string> GroupDraftEditor::unit_of(const std::string& ingredie
 }
 
 QVariantMap GroupDraftEditor::grid_view(const OptionDraft& o) const {
-  const GridBlocks blocks = o.current_blocks(item_sizes(), all_sizes_text());
-  QVariantList columns;
-  for (const auto& b : blocks) {
-    columns.push_back(QVariantMap{{"key", draft_text(b.key)}, {"label", draft_text(b.label)}, {"removable", b.key != kAllLabelsKey}});
-  }
-  QVariantList rows;
-  std::set<std::string> used;
-  for (const auto& r : build_grid_rows(blocks)) {
-    used.insert(r.ingredient_id);
-    QVariantList cells;
-    for (const auto& b : blocks) {
-      const auto it = r.quantities.find(b.key);
-      cells.push_back(it == r.quantities.end() ? QString() : draft_text(it->second));
-    }
-    const auto ing = ingredients_by_id_.find(r.ingredient_id);
-    const bool known = ing != ingredients_by_id_.end();
-    rows.push_back(QVariantMap{{"ingredientId", draft_text(r.ingredient_id)},
-                               {"name", known ? draft_text(ing->second.name) : qtext("modeling.grid.unknownIngredient")},
-                               {"ariaName", known ? draft_text(ing->second.name) : QString()},
-                               {"unit", unit_text(r.unit)},
-                               {"cells", cells}});
-  }
-  // An ingredient already in the grid is not offered again.
-  QVariantList addable;
-  for (const auto& opt : ingredient_options_) {
-    if (!used.contains(opt.toMap().value("value").toString().toStdString())) addable.push_back(opt);
-  }
-  return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
+  return recipe_grid_view(o.current_blocks(item_sizes(), all_sizes_text()), ingredients_by_id_, ingredient_options_,
+                          [this](const std::string& u) { return unit_text(u); }, qtext("modeling.grid.unknownIngredient"),
+                          true);
 }
 
 QVariantMap GroupDraftEditor::option_view(size_t i) const {

@@ -1,5 +1,6 @@
 #include "shared/menu_controls.h"
 
+#include "palvo/app/catalog_menu/label_model.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
@@ -10,6 +11,8 @@
 
 #include <QByteArray>
 #include <QUrl>
+
+#include <set>
 
 namespace palvo::app::menu {
 
@@ -48,6 +51,41 @@ QVariantList ingredient_options(const std::vector<api::OrgIngredient>& ingredien
                               {"search", QString::fromStdString(i.category_name)}});
   }
   return out;
+}
+
+QVariantMap recipe_grid_view(const GridBlocks& blocks, const std::map<std::string, api::OrgIngredient>& ingredients_by_id,
+                             const QVariantList& ingredient_options,
+                             const std::function<QString(const std::string& unit)>& unit_word, const QString& unknown,
+                             bool removable_labels) {
+  const auto q = [](const std::string& s) { return QString::fromStdString(s); };
+  QVariantList columns;
+  for (const auto& b : blocks) {
+    columns.push_back(
+        QVariantMap{{"key", q(b.key)}, {"label", q(b.label)}, {"removable", removable_labels && b.key != kAllLabelsKey}});
+  }
+  QVariantList rows;
+  std::set<std::string> used;
+  for (const auto& r : build_grid_rows(blocks)) {
+    used.insert(r.ingredient_id);
+    QVariantList cells;
+    for (const auto& b : blocks) {
+      const auto it = r.quantities.find(b.key);
+      cells.push_back(it == r.quantities.end() ? QString() : q(it->second));
+    }
+    const auto ing = ingredients_by_id.find(r.ingredient_id);
+    const bool known = ing != ingredients_by_id.end();
+    rows.push_back(QVariantMap{{"ingredientId", q(r.ingredient_id)},
+                               {"name", known ? q(ing->second.name) : unknown},
+                               {"ariaName", known ? q(ing->second.name) : QString()},
+                               {"unit", unit_word(r.unit)},
+                               {"cells", cells}});
+  }
+  // An ingredient already in the grid is not offered again.
+  QVariantList addable;
+  for (const auto& opt : ingredient_options) {
+    if (!used.contains(opt.toMap().value("value").toString().toStdString())) addable.push_back(opt);
+  }
+  return QVariantMap{{"columns", columns}, {"rows", rows}, {"addable", addable}};
 }
 
 FutureProvider<api::Org> menuOrgProvider("menuOrgProvider", [](Ref& ref) {

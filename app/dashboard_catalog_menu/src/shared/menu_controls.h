@@ -5,11 +5,13 @@
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orgs_api.h"
+#include "palvo/app/catalog_menu/grid_model.h"
 #include "shared/menu_screen_model.h"
 
 #include <QVariantList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +38,16 @@ std::string price_tax_hint(const Words& words, std::optional<double> tax_rate, b
 QVariantList ingredient_options(const std::vector<api::OrgIngredient>& ingredients,
                                 const std::function<QString(const std::string& unit)>& unit_word,
                                 const std::set<std::string>& exclude = {});
+
+// The view of a recipe grid as every grid editor shows it: its columns (the
+// label columns removable when `removable_labels`, never the all-sizes one),
+// one row per ingredient with its name (`unknown` for one the catalogue does
+// not know), its unit word and a cell per column, and the ingredient options
+// not yet in the grid.
+QVariantMap recipe_grid_view(const GridBlocks& blocks, const std::map<std::string, api::OrgIngredient>& ingredients_by_id,
+                             const QVariantList& ingredient_options,
+                             const std::function<QString(const std::string& unit)>& unit_word, const QString& unknown,
+                             bool removable_labels);
 
 // The organisation record of the menu screens (its tax settings), keyed by organisation id.
 extern FutureProvider<api::Org> menuOrgProvider;
