@@ -90,6 +90,8 @@ GuardAction kept(const char* method, const char* capability, const char* enabled
 
 std::vector<GuardClass> admin_table() {
   return {
+      // The list pages' base: nothing of its own to call.
+      guard_class<AdminListPage>("", "", {}, {}),
       guard_class<BranchAccessModel>(
           "", "",
           {{.method = "toggle",

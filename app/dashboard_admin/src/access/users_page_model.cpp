@@ -44,12 +44,10 @@ std::string signed_in_role(const ScreenModel& screen, Container* container) {
 }
 
 UsersPageModel::UsersPageModel(QObject* parent)
-    : ScreenModel(parent),
+    : AdminListPage(parent),
       rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "roleText", "status", "active", "assignable",
              "linkable"},
-            "id") {
-  use_failure_words(&org_error_words);
-}
+            "id") {}
 
 void UsersPageModel::setSearch(const QString& text) {
   search_ = text.trimmed().toLower().toStdString();
@@ -64,11 +62,7 @@ int UsersPageModel::count(const std::string& role) const {
 void UsersPageModel::reload() {
   if (org().empty()) return;
   watch(usersListProvider, org(), [this](const AsyncValue<std::vector<api::UserPublic>>& v) {
-    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
-    refreshing_ = v.is_loading();
-    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-    emit_once_read(&UsersPageModel::readChanged);
-    if (!v.has_value() || v.has_error()) return;
+    if (!take_read(v)) return;
     users_ = *v.value;
     rebuild();
   });
@@ -187,20 +181,10 @@ ExcelConfig users_workbook(const std::function<std::string(const std::string&)>&
 }
 
 void UsersPageModel::exportAll() {
-  if (exporting_ || !container() || users_.empty()) return;
-  run_admin_export(*container(), org(),
-                   {.build = [this](const std::optional<std::string>& logo) {
-                      return users_workbook([this](const std::string& key) { return text(key); }, users_, logo);
-                    },
-                    .announce = false,
-                    .alive = [g = guard()] { return g.alive(); },
-                    .busy =
-                        [this](bool on) {
-                          exporting_ = on;
-                          emit exportingChanged();
-                        },
-                    .report = [this](NoticeKind kind, const QString& words) { notify(kind, words); },
-                    .fail = [this](std::exception_ptr error) { notify_error(error); }});
+  if (users_.empty()) return;
+  export_workbook(org(), false, [this](const std::optional<std::string>& logo) {
+    return users_workbook([this](const std::string& key) { return text(key); }, users_, logo);
+  });
 }
 
 // ---- Branch access ----

@@ -3,8 +3,9 @@
 // role, and deleting an account. Creating and editing go through the user
 // dialog, branches through the branch access dialog.
 
-#include "shared/admin_helpers.h"
 #include "shared/access_data.h"
+#include "shared/admin_helpers.h"
+#include "shared/admin_list_page.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -28,7 +29,7 @@ ExcelConfig users_workbook(const std::function<std::string(const std::string&)>&
 // The signed-in person's role as the role options read it ("super_admin" for the platform).
 std::string signed_in_role(const ScreenModel& screen, Container* container);
 
-class UsersPageModel : public ScreenModel {
+class UsersPageModel : public AdminListPage {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
@@ -45,11 +46,6 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
   // Accounts may be turned into employees (the staff area's dialog is there and the person may add staff).
   Q_PROPERTY(bool canMakeEmployee READ canMakeEmployee NOTIFY listChanged)
-  // The list's read as the table shows it.
-  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
-  Q_PROPERTY(QString listError READ listError NOTIFY readChanged)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit UsersPageModel(QObject* parent = nullptr);
@@ -83,18 +79,12 @@ class UsersPageModel : public ScreenModel {
   // Hovering New: warms what the new account's dialog offers.
   Q_INVOKABLE void warmNew();
   bool canMakeEmployee() const;
-  bool awaiting() const { return awaiting_; }
-  bool refreshing() const { return refreshing_; }
-  QString listError() const { return list_error_; }
-  bool exporting() const { return exporting_; }
   const std::vector<api::UserPublic>& users() const { return users_; }
 
  signals:
   // Opens the add-employee dialog (its QML address) in place, for that user.
   void makeEmployeeAsked(const QString& dialog, const QString& userId);
   void listChanged();
-  void readChanged();
-  void exportingChanged();
 
  protected:
   void reload() override;
@@ -106,10 +96,8 @@ class UsersPageModel : public ScreenModel {
   RecordListModel rows_;
   std::vector<api::UserPublic> users_;
   std::string search_;
-  bool awaiting_ = true, refreshing_ = false, exporting_ = false;
   // The accounts that may still be linked to a new employee (empty while loading or after a failure).
   std::set<std::string> linkable_;
-  QString list_error_;
 };
 
 // Which branches an account may work at: one switch per branch, each written at once.

@@ -74,12 +74,10 @@ ExcelConfig branches_workbook(const std::function<std::string(const std::string&
 }
 
 BranchesPageModel::BranchesPageModel(QObject* parent)
-    : ScreenModel(parent),
+    : AdminListPage(parent),
       rows_({"id", "name", "address", "phone", "warehouse", "active", "printer", "printerLabel", "printerAddress",
              "statusText"},
-            "id") {
-  use_failure_words(&org_error_words);
-}
+            "id") {}
 
 int BranchesPageModel::active() const {
   return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const api::Branch& b) { return b.is_active; }));
@@ -95,11 +93,7 @@ void BranchesPageModel::reload() {
   // The workbook carries the brand's logo: have it ready.
   if (container()) prefetch(*container(), publicBrandProvider, org());
   watch(adminBranchesProvider, org(), [this](const AsyncValue<std::vector<api::Branch>>& v) {
-    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
-    refreshing_ = v.is_loading();
-    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-    emit_once_read(&BranchesPageModel::readChanged);
-    if (!v.has_value() || v.has_error()) return;
+    if (!take_read(v)) return;
     list_ = *v.value;
     rebuild();
   });
@@ -129,20 +123,10 @@ void BranchesPageModel::rebuild() {
 }
 
 void BranchesPageModel::exportAll() {
-  if (exporting_ || !container() || list_.empty()) return;
-  run_admin_export(*container(), org(),
-                   {.build = [this](const std::optional<std::string>& logo) {
-                      return branches_workbook([this](const std::string& key) { return text(key); }, list_, logo);
-                    },
-                    .announce = true,
-                    .alive = [g = guard()] { return g.alive(); },
-                    .busy =
-                        [this](bool on) {
-                          exporting_ = on;
-                          emit exportingChanged();
-                        },
-                    .report = [this](NoticeKind kind, const QString& words) { notify(kind, words); },
-                    .fail = [this](std::exception_ptr error) { notify_error(error); }});
+  if (list_.empty()) return;
+  export_workbook(org(), true, [this](const std::optional<std::string>& logo) {
+    return branches_workbook([this](const std::string& key) { return text(key); }, list_, logo);
+  });
 }
 
 QVariantMap BranchesPageModel::dialogFor(const QString& value) const {

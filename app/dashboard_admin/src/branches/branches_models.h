@@ -2,8 +2,9 @@
 // The branches page (branches and warehouses of the organisation, their
 // counts, deleting one) and the branch dialog that creates or edits one.
 
-#include "shared/admin_helpers.h"
 #include "shared/access_data.h"
+#include "shared/admin_helpers.h"
+#include "shared/admin_list_page.h"
 
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/record_list_model.h"
@@ -32,7 +33,7 @@ std::string printer_export_cell(const api::Branch& branch);
 ExcelConfig branches_workbook(const std::function<std::string(const std::string&)>& text,
                               const std::vector<api::Branch>& branches, const std::optional<std::string>& logo);
 
-class BranchesPageModel : public ScreenModel {
+class BranchesPageModel : public AdminListPage {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
@@ -43,11 +44,6 @@ class BranchesPageModel : public ScreenModel {
   // Phones and printers are searched only when the first row has one.
   Q_PROPERTY(bool phoneSearchable READ phoneSearchable NOTIFY listChanged)
   Q_PROPERTY(bool printerSearchable READ printerSearchable NOTIFY listChanged)
-  // The list's read as the table shows it.
-  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
-  Q_PROPERTY(QString listError READ listError NOTIFY readChanged)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
@@ -61,10 +57,6 @@ class BranchesPageModel : public ScreenModel {
   int inactive() const { return total() - active(); }
   bool phoneSearchable() const { return !list_.empty() && list_.front().phone && !list_.front().phone->empty(); }
   bool printerSearchable() const { return !list_.empty() && list_.front().printer_brand.has_value(); }
-  bool awaiting() const { return awaiting_; }
-  bool refreshing() const { return refreshing_; }
-  QString listError() const { return list_error_; }
-  bool exporting() const { return exporting_; }
   bool canCreate() const { return can("branches.create"); }
   bool canEdit() const { return can("branches.edit"); }
   bool canDelete() const { return can("branches.delete"); }
@@ -83,8 +75,6 @@ class BranchesPageModel : public ScreenModel {
 
  signals:
   void listChanged();
-  void readChanged();
-  void exportingChanged();
 
  protected:
   void reload() override;
@@ -93,8 +83,6 @@ class BranchesPageModel : public ScreenModel {
   void rebuild();
   RecordListModel rows_;
   std::vector<api::Branch> list_;
-  bool awaiting_ = true, refreshing_ = false, exporting_ = false;
-  QString list_error_;
 };
 
 // The typed standard float (pounds) in piastres; none when empty or not a number.

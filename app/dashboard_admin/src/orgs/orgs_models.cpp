@@ -9,13 +9,13 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/text_cut.h"
 #include "palvo/app/services/brand.h"
+#include "palvo/app/services/brand_picture.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
-#include "palvo/app/settings/settings_rules.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -71,10 +71,8 @@ std::optional<double> percent_text_to_fraction(const std::string& text) {
 std::string fraction_to_percent_text(double fraction) { return js_number(fraction_to_percent(fraction)); }
 
 OrgsPageModel::OrgsPageModel(QObject* parent)
-    : ScreenModel(parent),
-      rows_({"id", "name", "slug", "logoUrl", "initials", "currency", "taxText", "taxValue", "branding", "active"}, "id") {
-  use_failure_words(&org_error_words);
-}
+    : AdminListPage(parent),
+      rows_({"id", "name", "slug", "logoUrl", "initials", "currency", "taxText", "taxValue", "branding", "active"}, "id") {}
 
 int OrgsPageModel::active() const {
   return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const api::Org& o) { return o.is_active; }));
@@ -84,11 +82,7 @@ bool OrgsPageModel::platform() const { return container() && container()->read(a
 
 void OrgsPageModel::reload() {
   watch(adminOrgsProvider, std::string(), [this](const AsyncValue<std::vector<api::Org>>& v) {
-    awaiting_ = !v.has_value() && (!v.has_error() || v.retrying) && v.is_loading();
-    refreshing_ = v.is_loading();
-    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? error_text(v.error) : QString();
-    emit_once_read(&OrgsPageModel::readChanged);
-    if (!v.has_value() || v.has_error()) return;
+    if (!take_read(v)) return;
     list_ = *v.value;
     // By name without regard to case, ties by the exact name.
     std::stable_sort(list_.begin(), list_.end(), [](const api::Org& a, const api::Org& b) {
@@ -160,20 +154,10 @@ ExcelConfig orgs_workbook(const std::function<std::string(const std::string&)>& 
 }
 
 void OrgsPageModel::exportAll() {
-  if (exporting_ || !container() || list_.empty()) return;
-  run_admin_export(*container(), ScreenModel::org(),
-                   {.build = [this](const std::optional<std::string>& logo) {
-                      return orgs_workbook([this](const std::string& key) { return text(key); }, list_, logo);
-                    },
-                    .announce = true,
-                    .alive = [g = guard()] { return g.alive(); },
-                    .busy =
-                        [this](bool on) {
-                          exporting_ = on;
-                          emit exportingChanged();
-                        },
-                    .report = [this](NoticeKind kind, const QString& words) { notify(kind, words); },
-                    .fail = [this](std::exception_ptr error) { notify_error(error); }});
+  if (list_.empty()) return;
+  export_workbook(ScreenModel::org(), true, [this](const std::optional<std::string>& logo) {
+    return orgs_workbook([this](const std::string& key) { return text(key); }, list_, logo);
+  });
 }
 
 QVariantMap OrgsPageModel::dialogFor(const QString& value) const {
@@ -512,7 +496,7 @@ std::variant<api::ApiFilePart, std::string> org_logo_part(const std::string& fil
   // The claimed type comes from the name; the bytes must agree that it is a
   // picture of a kind a logo may be (the brand settings' rule).
   const std::string type = org_logo_mime(file_name);
-  if (type.rfind("image/", 0) != 0 || !settings::picture_type(bytes)) return std::string("uploader.notAnImage");
+  if (type.rfind("image/", 0) != 0 || !brand_picture_type(bytes)) return std::string("uploader.notAnImage");
   // Only the base name travels, never a folder.
   const auto slash = file_name.find_last_of("/\\");
   std::string name = slash == std::string::npos ? file_name : file_name.substr(slash + 1);

@@ -2,8 +2,9 @@
 // The platform's organisations: the list, changing one, and retiring one,
 // which asks for its short name typed out.
 
-#include "shared/admin_helpers.h"
 #include "shared/access_data.h"
+#include "shared/admin_helpers.h"
+#include "shared/admin_list_page.h"
 
 #include "palvo/api/orgs_api.h"
 #include "palvo/app/scaffold/form_model.h"
@@ -35,7 +36,7 @@ std::optional<double> percent_text_to_fraction(const std::string& text);
 // A fraction as percent text without trailing zeros (0.14: "14").
 std::string fraction_to_percent_text(double fraction);
 
-class OrgsPageModel : public ScreenModel {
+class OrgsPageModel : public AdminListPage {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
@@ -44,11 +45,6 @@ class OrgsPageModel : public ScreenModel {
   Q_PROPERTY(int inactive READ inactive NOTIFY listChanged)
   Q_PROPERTY(QString averageTax READ averageTax NOTIFY listChanged)
   Q_PROPERTY(bool platform READ platform NOTIFY permissionsChanged)
-  // The list's read as the table shows it.
-  Q_PROPERTY(bool awaiting READ awaiting NOTIFY readChanged)
-  Q_PROPERTY(bool refreshing READ refreshing NOTIFY readChanged)
-  Q_PROPERTY(QString listError READ listError NOTIFY readChanged)
-  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(QString deleteTyped READ deleteTyped WRITE setDeleteTyped NOTIFY deleteChanged)
   Q_PROPERTY(QString deleteSlug READ deleteSlug NOTIFY deleteChanged)
   Q_PROPERTY(bool deleteReady READ deleteReady NOTIFY deleteChanged)
@@ -61,10 +57,6 @@ class OrgsPageModel : public ScreenModel {
   int inactive() const { return total() - active(); }
   QString averageTax() const { return QString::fromStdString(average_tax_text(list_)); }
   bool platform() const;
-  bool awaiting() const { return awaiting_; }
-  bool refreshing() const { return refreshing_; }
-  QString listError() const { return list_error_; }
-  bool exporting() const { return exporting_; }
   Q_INVOKABLE void retry();
   Q_INVOKABLE void exportAll();
   // Warms what the editors read: the time zones, and for the wizard its templates too.
@@ -89,8 +81,6 @@ class OrgsPageModel : public ScreenModel {
  signals:
   void listChanged();
   void deleteChanged();
-  void readChanged();
-  void exportingChanged();
 
  protected:
   void reload() override;
@@ -98,8 +88,6 @@ class OrgsPageModel : public ScreenModel {
  private:
   RecordListModel rows_;
   std::vector<api::Org> list_;
-  bool awaiting_ = true, refreshing_ = false, exporting_ = false;
-  QString list_error_;
   std::string deleting_, deleting_slug_, typed_;
 };
 

@@ -1,5 +1,6 @@
 #include "shared/menu_controls.h"
 
+#include "palvo/app/catalog_menu/label_model.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
@@ -10,6 +11,8 @@
 
 #include <QByteArray>
 #include <QUrl>
+
+#include <set>
 
 namespace palvo::app::menu {
 

@@ -6,6 +6,7 @@
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orgs_api.h"
+#include "palvo/app/catalog_menu/grid_model.h"
 #include "shared/menu_screen_model.h"
 
 #include "palvo/app/catalog_menu/grid_model.h"

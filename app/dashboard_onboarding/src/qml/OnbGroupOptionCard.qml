@@ -128,7 +128,7 @@ Rectangle {
                 Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("menu.groups.editor.deducts"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
                 DashSwitch {
                     objectName: "grp-option-per-size-" + card.optionIndex
-                    value: card.option.perSize
+                    value: card.option.labelled
                     label: Tr.lang.t("modeling.options.perSize")
                     onChanged: (on) => card.form.setPerSize(card.optionIndex, on)
                 }
@@ -136,7 +136,7 @@ Rectangle {
             }
             MenuLabelGrid {
                 objectName: "grp-option-grid-" + card.optionIndex
-                visible: card.option.perSize
+                visible: card.option.labelled
                 width: card.inner
                 grid: card.option.grid || ({ columns: [], rows: [], addable: [] })
                 onCellEdited: (key, ingredient, text) => card.form.gridSetCell(card.optionIndex, key, ingredient, text)
@@ -146,19 +146,19 @@ Rectangle {
                 onLabelRemoved: (key) => card.form.gridRemoveLabel(card.optionIndex, key)
             }
             Text {
-                visible: card.option.perSize && text.length > 0
+                visible: card.option.labelled && text.length > 0
                 text: card.option.gridError || ""
                 font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
             }
             Text {
-                visible: card.option.perSize
+                visible: card.option.labelled
                 width: card.inner
                 text: Tr.lang.t("modeling.options.perSizeHint")
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Repeater {
                 // By count, as the cards: a line's fields stay while its quantity is typed.
-                model: card.option.perSize || !card.option.lines ? 0 : card.option.lines.length
+                model: card.option.labelled || !card.option.lines ? 0 : card.option.lines.length
                 delegate: Flow {
                     id: lineRow
                     required property int index
@@ -200,7 +200,7 @@ Rectangle {
                             semanticLabel: Tr.lang.t("menu.groups.editor.amount")
                             invalid: (lineRow.modelData.quantityError || "").length > 0
                             trailingItem: Component {
-                                Text { text: lineRow.modelData.unit; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                Text { text: lineRow.modelData.unitWord; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                             }
                             onEdited: (t) => card.form.setLineQuantity(card.optionIndex, lineRow.index, t)
                         }
@@ -219,7 +219,7 @@ Rectangle {
                 }
             }
             Row {
-                visible: !card.option.perSize
+                visible: !card.option.labelled
                 spacing: 12
                 DashButton {
                     objectName: "grp-add-line-" + card.optionIndex

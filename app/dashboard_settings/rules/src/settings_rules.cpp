@@ -1,9 +1,7 @@
 #include "palvo/app/settings/settings_rules.h"
-#include "palvo/picture.h"
 
 #include <QByteArray>
 #include <QUrl>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cctype>
@@ -172,34 +170,6 @@ CardBrand resolve_card_brand(const Json* org, std::string_view title) {
   b.logo = trimmed_member(org, "logo_url");
   b.card_image = trimmed_member(org, "brand_card_image");
   return b;
-}
-
-namespace {
-
-// The whole document is read: a file that only starts like an SVG, or whose
-// markup breaks further on, is not one. An SVG is drawn by the SVG renderer,
-// which runs no script and fetches nothing.
-bool is_svg_document(std::string_view bytes) {
-  QXmlStreamReader xml(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  bool root_seen = false, is_svg = false;
-  while (!xml.atEnd()) {
-    if (xml.readNext() == QXmlStreamReader::StartElement && !root_seen) {
-      root_seen = true;
-      const auto ns = xml.namespaceUri();
-      is_svg = xml.name() == QLatin1String("svg") &&
-               (ns.isEmpty() || ns == QLatin1String("http://www.w3.org/2000/svg"));
-      if (!is_svg) return false;
-    }
-  }
-  return is_svg && !xml.hasError();
-}
-
-}  // namespace
-
-std::optional<std::string> picture_type(std::string_view bytes) {
-  if (auto type = palvo::picture_type(bytes, PictureKinds::PhotosAndGif)) return type;
-  if (is_svg_document(bytes)) return "image/svg+xml";
-  return std::nullopt;
 }
 
 }  // namespace palvo::app::settings

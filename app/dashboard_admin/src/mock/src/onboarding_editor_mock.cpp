@@ -6,7 +6,7 @@
 // menu, stock or settings areas still answers them. The tables are those the
 // other areas fill and write; only the keys named here are read or changed.
 #include "palvo/app/admin/admin_mocks.h"
-#include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/mock/quantities.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/capabilities.h"
 

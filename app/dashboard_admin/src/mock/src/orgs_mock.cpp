@@ -3,7 +3,7 @@
 #include "palvo/api/orgs_api.h"
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/settings/settings_rules.h"
+#include "palvo/app/services/brand_picture.h"
 #include "palvo/utf8.h"
 
 #include <QByteArray>
@@ -213,7 +213,7 @@ void register_orgs_mocks(MockServer& server, MockDb& db) {
     if (file == nullptr) r.bad_request("No logo file received in field 'logo'");
     // The stored type is what the bytes are, not what the sender called them,
     // so a logo address never carries a type the picture does not have.
-    const auto type = settings::picture_type(file->bytes);
+    const auto type = brand_picture_type(file->bytes);
     if (!type) r.bad_request("The file is not a PNG, JPEG, WebP, GIF or SVG picture");
     Json patch = Json::object();
     patch.add("logo_url", "data:" + *type + ";base64," + QByteArray::fromStdString(file->bytes).toBase64().toStdString());

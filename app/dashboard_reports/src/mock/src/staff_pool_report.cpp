@@ -7,8 +7,8 @@
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/mock/staff_pool_seed.h"
 #include "palvo/app/reports/report_mocks.h"
-#include "palvo/app/settings/setup_mocks.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 // public addresses, the social links form and its patch, and what a picture
 // file really is.
 
+#include "palvo/app/services/brand_picture.h"
 #include "palvo/json.h"
 
 #include <optional>
@@ -73,9 +74,9 @@ struct CardBrand {
 CardBrand resolve_card_brand(const Json* org, std::string_view title);
 
 // ---- Pictures --------------------------------------------------------------------------------
-// The content type of a picture by its bytes: PNG, JPEG, WebP and GIF by
-// their signatures (the shared check), SVG when the bytes are a well-formed XML document whose
-// root is an svg element; none for anything else.
-std::optional<std::string> picture_type(std::string_view bytes);
+// The brand pages' picture check (see brand_picture_type).
+inline std::optional<std::string> picture_type(std::string_view bytes) {
+  return brand_picture_type(bytes);
+}
 
 }  // namespace palvo::app::settings

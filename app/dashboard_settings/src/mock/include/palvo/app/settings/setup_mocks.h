@@ -76,9 +76,6 @@ void register_booking_settings_mocks(MockServer& server, MockDb& db);
 void register_integrations_mocks(MockServer& server, MockDb& db);
 // The staff pool's organisation settings and its branch overrides.
 void register_staff_pool_settings_mocks(MockServer& server, MockDb& db);
-// Their seed: the first organisation's row (3 a day) and the rows of three of
-// its branches (4, 5, and 3 switched off), the same eight drinks eligible in each.
-std::vector<Row> staff_pool_seed_rows();
 void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_members_mocks(MockServer& server, MockDb& db);
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);

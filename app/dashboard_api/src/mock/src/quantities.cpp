@@ -1,4 +1,4 @@
-#include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/mock/quantities.h"
 
 #include <charconv>
 #include <cmath>
