@@ -245,7 +245,6 @@ Row& new_item(MockDb& db, const Row& st, const Row& ingredient_row, const Json& 
   const std::string branch = text_of(st, "branch_id").value_or("");
   const std::string ing = text_of(ingredient_row, "id").value_or("");
   const double qty = on_hand(db, branch, ing);
-  const Row* cat = db.table("ingredient_categories").find(text_of(ingredient_row, "category_id").value_or(""));
   Json r = Json::object();
   r.add("id", db.new_id("stocktake_items"));
   r.add("stocktake_id", at(st, "id"));
@@ -253,9 +252,11 @@ Row& new_item(MockDb& db, const Row& st, const Row& ingredient_row, const Json& 
   r.add("ingredient_name", at(ingredient_row, "name"));
   r.add("unit", at(ingredient_row, "unit"));
   r.add("category_id", at(ingredient_row, "category_id"));
-  r.add("category_name", cat ? at(*cat, "name") : at(ingredient_row, "category_name"));
+  r.add("category_name", at(ingredient_row, "category_name"));
   r.add("opening_qty", qty);
-  r.add("book_qty", qty);
+  // The book quantity is frozen only by finalisation; until then answers read
+  // the branch's stock as it stands.
+  r.add("book_qty", Json());
   r.add("counted_qty", Json());
   r.add("variance", Json());
   r.add("variance_reason", Json());

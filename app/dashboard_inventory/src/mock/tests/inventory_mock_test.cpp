@@ -89,6 +89,10 @@ TEST_F(InventoryDemo, CountFinalisesWithReasonsAndReportsVariance) {
   const std::string id = text_of(made.body, "id").value_or("");
   EXPECT_EQ(member(made.body, "items")->items().size(), 3u);
   EXPECT_EQ(call("POST", "/stocktakes/branches/" + zamalek, "{}").status, 409);  // one open count per branch
+  for (const Row& l : db->table("stocktake_items").view()) {
+    if (text_of(l, "stocktake_id") != id) continue;
+    EXPECT_TRUE(member(l, "book_qty")->is_null()) << "no book quantity is frozen before finalisation";
+  }
 
   // House blend 5680 on hand: 5000 is far off and needs a reason; sugar counted as it stands.
   const double sugar = num(*stock_of("zamalek", "sugar"), "on_hand");

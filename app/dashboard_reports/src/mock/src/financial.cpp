@@ -100,6 +100,8 @@ double number_of(const Row& row, const char* key) {
 
 }  // namespace
 
+double pct_tenths(double part, double whole) { return std::round(part / whole * 1000) / 10; }
+
 std::optional<int64_t> fin_unit_cost(const std::string& menu_item_id, const std::string& size_label) {
   const SeedItem* item = item_of(menu_item_id);
   if (item == nullptr) return std::nullopt;
@@ -249,7 +251,7 @@ Json FinancialFigures::window(MockDb& db, const std::vector<std::string>& branch
   w.add("cost", has_cost ? Json(cost) : Json());
   w.add("margin", has_cost ? Json(margin) : Json());
   w.add("margin_pct", has_cost && agg.revenue > 0
-                          ? Json(round1(static_cast<double>(margin) / static_cast<double>(agg.revenue) * 100))
+                          ? Json(pct_tenths(static_cast<double>(margin), static_cast<double>(agg.revenue)))
                           : Json());
   w.add("qty_per_day", std::round(static_cast<double>(agg.quantity) / days * 100) / 100);
   return w;
@@ -492,7 +494,7 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
   for (const auto& [s, a] : prev) prev_revenue += a.revenue;
   if (margin_known > 0) {
     for (auto& w : rows) {
-      if (w.margin) w.share = round1(static_cast<double>(*w.margin) / static_cast<double>(margin_known) * 100);
+      if (w.margin) w.share = pct_tenths(static_cast<double>(*w.margin), static_cast<double>(margin_known));
     }
   }
   int64_t n = 0, Q = 0, S = 0;
@@ -508,7 +510,7 @@ Json FinancialFigures::ledger(MockDb& db, const std::string& branch_id, const st
     for (auto& w : rows) {
       if (w.quantity <= 0 || !w.margin) continue;
       const double share = static_cast<double>(w.quantity) / static_cast<double>(std::max<int64_t>(Q, 1));
-      w.popularity = round1(share * 100);
+      w.popularity = pct_tenths(static_cast<double>(w.quantity), static_cast<double>(std::max<int64_t>(Q, 1)));
       const bool popular = share >= 0.7 / static_cast<double>(n);
       const bool profitable = static_cast<double>(*w.margin) / static_cast<double>(w.quantity) >= avg;
       w.cls = popular ? (profitable ? "star" : "workhorse") : (profitable ? "challenge" : "dog");
@@ -639,7 +641,7 @@ Json peak_points(const std::vector<Bucket>& buckets, const std::vector<int64_t>&
     total_orders += b.orders;
   }
   auto share = [](int64_t part, int64_t whole) {
-    return whole == 0 ? 0.0 : round1(static_cast<double>(part) / static_cast<double>(whole) * 100);
+    return whole == 0 ? 0.0 : pct_tenths(static_cast<double>(part), static_cast<double>(whole));
   };
   Json out = Json::array();
   for (size_t i = 0; i < buckets.size(); ++i) {

@@ -502,8 +502,9 @@ void register_operations_fallbacks(MockServer& server) {
         if (category && text_of(row, "category_id") != *category) continue;
         rows.push_back(&row);
       }
+      // By name as the table query sorts: letter case does not count.
       std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
-        return text_of(*a, "name").value_or("") < text_of(*b, "name").value_or("");
+        return compare_json(member(*a, "name"), member(*b, "name")) < 0;
       });
       Json out = Json::array();
       for (const Row* row : rows) out.push(*row);

@@ -440,13 +440,23 @@ std::vector<OpsSitting> ops_sittings(const MockSeed& seed) {
     }
     out.push_back(std::move(s));
   }
-  for (const auto& [order_id, sitting] : seed.sittings()) {
+  // The seated orders in history order, so that seatings of one instant keep
+  // it; the reference and the guest come from the seeded order, and the
+  // seating keeps them whatever later becomes of the stored order row.
+  const auto& seated = seed.sittings();
+  for (const Json& order : seed.orders()) {
+    const std::string order_id = text_of(order, "id").value_or("");
+    const auto at = seated.find(order_id);
+    if (at == seated.end()) continue;
     OpsSitting s;
     s.id = mock_uuid("sitting-ticket:" + order_id);
-    s.table = static_cast<size_t>(sitting.table);
-    s.seated = sitting.seated_at;
-    s.guests = sitting.guests;
+    s.ticket_ref = "T-" + text_of(order, "order_ref").value_or("");
+    s.table = static_cast<size_t>(at->second.table);
+    s.seated = at->second.seated_at;
+    s.guests = at->second.guests;
     s.order_id = order_id;
+    s.customer_id = text_of(order, "customer_id");
+    s.customer_name = text_of(order, "customer_name");
     out.push_back(std::move(s));
   }
   std::stable_sort(out.begin(), out.end(), [](const OpsSitting& a, const OpsSitting& b) { return a.seated < b.seated; });
@@ -471,14 +481,14 @@ Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, In
   std::map<std::string, const Row*> orders;
   if (db.has_table("orders"))
     for (const Row& row : db.table("orders").view()) orders[text_of(row, "id").value_or("")] = &row;
-  for (const OpsSitting& s : built->second) {
+  // Latest seated first: the seatings walked from the last to the first.
+  for (auto it = built->second.rbegin(); it != built->second.rend(); ++it) {
+    const OpsSitting& s = *it;
     if (!seeded || s.table != *seeded) continue;
     if (s.seated < from || !(s.seated < to) || s.seated > now) continue;
     const auto at = s.order_id ? orders.find(*s.order_id) : orders.end();
     kept.push_back({at == orders.end() ? nullptr : at->second, &s});
   }
-  // Latest seated first.
-  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.sitting->seated > b.sitting->seated; });
   Json list = Json::array();
   int64_t settled = 0, total = 0, minutes_sum = 0, covers = 0;
   for (const Kept& k : kept) {
@@ -494,13 +504,8 @@ Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, In
         std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::minutes>(closed.value_or(now) - k.sitting->seated).count());
     Json s = Json::object();
     if (closed) s.add("closed_at", iso(*closed));
-    std::optional<std::string> customer_id = k.sitting->customer_id, customer_name = k.sitting->customer_name;
-    if (k.order != nullptr) {
-      customer_id = text_of(*k.order, "customer_id");
-      customer_name = text_of(*k.order, "customer_name");
-    }
-    if (customer_id) s.add("customer_id", *customer_id);
-    if (customer_name) s.add("customer_name", *customer_name);
+    if (k.sitting->customer_id) s.add("customer_id", *k.sitting->customer_id);
+    if (k.sitting->customer_name) s.add("customer_name", *k.sitting->customer_name);
     s.add("guest_count", k.sitting->guests);
     s.add("minutes", minutes);
     const std::string order_id = k.order != nullptr ? text_of(*k.order, "id").value_or("") : "";
@@ -513,11 +518,7 @@ Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, In
     }
     s.add("seated_at", iso(k.sitting->seated));
     s.add("status", status);
-    if (k.sitting->order_id) {
-      s.add("ticket_ref", "T-" + (k.order != nullptr ? text_of(*k.order, "order_ref").value_or("") : std::string()));
-    } else {
-      s.add("ticket_ref", k.sitting->ticket_ref);
-    }
+    s.add("ticket_ref", k.sitting->ticket_ref);
     if (status == "settled") {
       const int64_t amount = whole_of(k.order->find("total_amount"));
       s.add("total_amount", amount);

@@ -357,6 +357,23 @@ TEST(FinancialSeed, UnitCostsFollowTheCategoryRatioInQuartersOfAPound) {
   EXPECT_EQ(fin_unit_cost("no-such-item", "one_size"), std::nullopt);
 }
 
+TEST(FinancialShares, APartOfAWholeReadsToTheNearestTenthOfAPercent) {
+  struct Case {
+    double part, whole, pct;
+  };
+  const Case cases[] = {
+      {23, 80, 28.8},    // exactly 28.75 %: the half goes up, not to 28.7
+      {41, 80, 51.3},    // 51.25 %
+      {51, 80, 63.8},    // 63.75 %
+      {-23, 80, -28.8},  // a loss rounds away from zero as well
+      {1, 3, 33.3},
+      {2, 3, 66.7},
+      {0, 7, 0.0},
+      {80, 80, 100.0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pct_tenths(c.part, c.whole), c.pct) << c.part << " of " << c.whole;
+}
+
 TEST_F(Financial, TheEleventhExportInAMinuteIsRefused) {
   const std::string path = "/reports/branches/" + kAll + "/channel-breakdown";
   auto export_read = [&](const char* mark) {

@@ -317,11 +317,20 @@ TEST_F(Operations, OrderAndCustomerReadsFallBackToTheDemoTables) {
   EXPECT_EQ(missing.status, 404);
   EXPECT_NE(missing.body.find("Customer not found"), std::string::npos);
 
-  // The menu items of the caller's organisation, by name; the organisation is required.
+  // The menu items of the caller's organisation, by name whatever its letter
+  // case; the organisation is required.
+  Row lower = db->table("menu_items").view().front();
+  set_member(lower, "id", "lower-case-item");
+  set_member(lower, "name", "affogato mini");
+  db->table("menu_items").put(lower);
+  const auto folded = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
   const Json items = ok("/menu-items", {{"org_id", SeedIds::cafe_org()}});
   ASSERT_FALSE(items.items().empty());
   for (size_t i = 1; i < items.items().size(); ++i)
-    EXPECT_LE(items.items()[i - 1].find("name")->text(), items.items()[i].find("name")->text());
+    EXPECT_LE(folded(items.items()[i - 1].find("name")->text()), folded(items.items()[i].find("name")->text()));
   const MockResponse no_org = get("/menu-items", {});
   EXPECT_EQ(no_org.status, 400);
   EXPECT_NE(no_org.body.find("missing field `org_id`"), std::string::npos);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -199,6 +201,63 @@ TEST_F(TablesMetrics, AFloorTablesHistoryListsItsSittingsLatestFirstWithTheSettl
   EXPECT_EQ(server->dispatch(backwards, Persona::owner).status, 400);
   ApiRequest unknown{"GET", "/floor/tables/nope/history", {}, std::nullopt, {}, {}};
   EXPECT_EQ(server->dispatch(unknown, Persona::owner).status, 404);
+}
+
+TEST_F(TablesMetrics, ASittingKeepsItsSeededTicketAndGuestWhateverBecomesOfTheStoredOrder) {
+  const std::string id = MockSeed::floor_table_id("zamalek", "T1");
+  ApiRequest history{"GET", "/floor/tables/" + id + "/history", {}, std::nullopt, {}, {}};
+  history.query.set("from", {iso(db->clock.now - std::chrono::hours(24 * 30))});
+  history.query.set("to", {iso(db->clock.now)});
+  const auto sitting_of = [&](const std::string& ticket) -> Json {
+    const MockResponse answer = server->dispatch(history, Persona::owner);
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    const Json h = json::parse(answer.body).value();
+    for (const Json& s : h.find("sittings")->items())
+      if (s.find("open_ticket_id")->text() == ticket) return s;
+    return Json();
+  };
+  // A settled sitting, preferably one with a guest on record.
+  const MockResponse first = server->dispatch(history, Persona::owner);
+  ASSERT_EQ(first.status, 200) << first.body;
+  const Json listed = json::parse(first.body).value();
+  Json before;
+  for (const Json& s : listed.find("sittings")->items()) {
+    if (s.find("status")->text() != "settled") continue;
+    if (before.is_null() || (s.find("customer_id") && !before.find("customer_id"))) before = s;
+  }
+  ASSERT_FALSE(before.is_null()) << first.body;
+  const std::string ticket = before.find("open_ticket_id")->text();
+  const std::string order_id = before.find("order_id")->text();
+  const auto customer_of = [](const Json& s) {
+    const Json* c = s.find("customer_id");
+    return c ? c->text() : std::string("(none)");
+  };
+
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"the stored order renamed and given another guest",
+       [&] {
+         Row* o = db->table("orders").find(order_id);
+         ASSERT_NE(o, nullptr);
+         set_member(*o, "order_ref", "ZZ-1");
+         set_member(*o, "customer_id", "someone-else");
+         set_member(*o, "customer_name", "Someone Else");
+       },
+       "settled"},
+      {"the stored order gone", [&] { db->table("orders").remove(order_id); }, "open"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    const Json after = sitting_of(ticket);
+    ASSERT_FALSE(after.is_null()) << c.what;
+    EXPECT_EQ(after.find("status")->text(), c.status) << c.what;
+    EXPECT_EQ(after.find("ticket_ref")->text(), before.find("ticket_ref")->text()) << c.what;
+    EXPECT_EQ(customer_of(after), customer_of(before)) << c.what;
+  }
 }
 
 TEST_F(TablesMetrics, ATicketStillOpenAtTheSeedsPresentSitsInItsTablesHistory) {

@@ -29,6 +29,10 @@ std::optional<int64_t> fin_unit_cost(const std::string& menu_item_id, const std:
 const std::vector<Sku>& fin_catalog_skus();
 // The rise of an ingredient's latest purchase price over its last run of rises, percent.
 double streak_pct(const std::vector<int64_t>& prices);
+// A part of a whole in percent to one decimal, the quotient taken to tenths of a
+// percent in one step: 23 of 80 is 28.75 % and reads 28.8, where rounding the
+// percent (28.749999...) again would give 28.7.
+double pct_tenths(double part, double whole);
 
 struct SkuAgg {
   int64_t quantity = 0;
