@@ -528,6 +528,35 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
 }
 
 
+// The platform's new account has an organisation select beside the role; at
+// a phone's width and at a desk's, in both languages, no text of the dialog
+// is cut while it has room.
+TEST(AdminUsersPage, ThePlatformsNewAccountDialogCutsNoText) {
+  for (const std::string lang : {"en", "ar"}) {
+    for (const int width : {390, 1280}) {
+      AdminWorld w(lang, true);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(width, 1100, "AdminUsersPage"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminUsersPage"), "openUser", Q_ARG(QVariant, QVariant(QString())));
+      view.pump();
+      QObject* dialog = view.root->findChild<QObject*>("adminUserDialog");
+      ASSERT_TRUE(dialog && dialog->property("visible").toBool());
+      auto* org = dialog->findChild<QQuickItem*>("user-org");
+      ASSERT_TRUE(org && org->isVisible()) << lang << " " << width;
+      auto* panel = dialog->property("contentItem").value<QQuickItem*>();
+      int texts = 0;
+      for (QQuickItem* item : panel->findChildren<QQuickItem*>()) {
+        if (!item->inherits("QQuickText") || !item->isVisible() || item->property("text").toString().isEmpty()) continue;
+        ++texts;
+        EXPECT_FALSE(item->property("truncated").toBool()) << lang << " " << width << ": " << item->property("text").toString().toStdString();
+      }
+      EXPECT_GT(texts, 0);
+      const QString tag = QStringLiteral("%1-%2").arg(width).arg(QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/user-dialog-platform-" + tag + ".png"));
+    }
+  }
+}
+
 // A stand-in for the shell: its location and navigation to another one.
 QByteArray with_shell(const QByteArray& page, const QString& location) {
   return "DashOverlayMirroring {} QtObject { id: fakeShell; objectName: \"fakeShell\"; property string location: \"" +

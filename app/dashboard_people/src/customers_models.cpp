@@ -6,6 +6,7 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/text_cut.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/sales/booking_status.h"
 #include "palvo/app/sales/error_text.h"
@@ -988,8 +989,9 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
 
 namespace {
 
+// Limits are in characters, as the kit's inputs cut them: an emoji counts once.
 int length_of(const QString& text) {
-  return static_cast<int>(text.trimmed().size());
+  return static_cast<int>(char_count(text.trimmed()));
 }
 
 bool phone_valid(const QString& text) {

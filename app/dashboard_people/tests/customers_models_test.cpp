@@ -717,6 +717,11 @@ TEST(CustomerDialog, RefusesBadFieldsOnTheFieldsThemselves) {
       {QString(121, 'a'), "", "", "A name has at most 120 characters.", "", ""},
       {"Hala", "call me", "", "", "Enter a phone number, such as 0100 123 4567.", ""},
       {"Hala", "", QString(2001, 'n'), "", "", "Notes have at most 2000 characters."},
+      // Limits count characters: an emoji is one, though it takes two UTF-16 units.
+      {QString("\U0001F600").repeated(120), "call me", "", "", "Enter a phone number, such as 0100 123 4567.", ""},
+      {QString("\U0001F600").repeated(121), "", "", "A name has at most 120 characters.", "", ""},
+      {"Hala", "call me", QString("\U0001F600").repeated(2000), "", "Enter a phone number, such as 0100 123 4567.", ""},
+      {"Hala", "", QString("\U0001F600").repeated(2001), "", "", "Notes have at most 2000 characters."},
   };
   for (const auto& c : cases) {
     m->setName(c.name);

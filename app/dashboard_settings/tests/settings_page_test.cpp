@@ -1654,6 +1654,17 @@ TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
       EXPECT_FALSE(steps[1].toMap().value("ok").toBool());
       EXPECT_FALSE(pass->report().value("classFlagged").toBool());
       EXPECT_FALSE(pass->report().value("classJson").toString().isEmpty());
+      // A call answered 2xx reads in the secondary colour; any other in the error colour.
+      for (int i = 0; i < steps.size(); ++i) {
+        QQuickItem* card = palvo::testing::find_item(view.root->window()->contentItem(), QStringLiteral("walletStep-%1").arg(i));
+        ASSERT_TRUE(card);
+        QQuickItem* status = palvo::testing::find_item(card, QStringLiteral("walletStepStatus"));
+        ASSERT_TRUE(status);
+        const char* role = steps[i].toMap().value("ok").toBool() ? "textSecondary" : "errorText";
+        EXPECT_EQ(status->property("color").value<QColor>().name(QColor::HexArgb).toStdString(),
+                  view.theme()->property(role).value<QColor>().name(QColor::HexArgb).toStdString())
+            << i;
+      }
       ASSERT_TRUE(in_window("walletPassClassToggle"));
       QMetaObject::invokeMethod(in_window("walletPassClassToggle"), "activated");
       view.pump();

@@ -20,7 +20,8 @@ DashDialog {
     }
     readonly property alias model: pass
 
-    // A figure: its label, ": " and the number; a flagged one in the danger colour.
+    // A figure: its label, ": " and the number, all in one colour; a flagged one
+    // in the danger colour.
     component Figure: Row {
         property string label
         property var value: 0
@@ -29,7 +30,7 @@ DashDialog {
         Text {
             anchors.baseline: figureNumber.baseline
             text: parent.label + ": "
-            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            font: Theme.body; color: parent.tone; textFormat: Text.PlainText
         }
         Text {
             id: figureNumber
@@ -183,7 +184,7 @@ DashDialog {
                             text: stepCard.modelData.status
                             font.family: Theme.mono.family; font.pixelSize: 12
                             font.weight: stepCard.modelData.ok ? Font.Normal : Font.DemiBold
-                            color: stepCard.modelData.ok ? Theme.textMuted : Theme.errorText
+                            color: stepCard.modelData.ok ? Theme.textSecondary : Theme.errorText
                             textFormat: Text.PlainText
                         }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
@@ -204,7 +205,7 @@ DashDialog {
                             width: stepBody.width - 24
                             text: stepCard.modelData.body
                             font.family: Theme.mono.family; font.pixelSize: 11
-                            color: Theme.textSecondary
+                            color: Theme.textPrimary
                             wrapMode: Text.WrapAnywhere
                             textFormat: Text.PlainText
                         }
