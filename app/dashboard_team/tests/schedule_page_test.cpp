@@ -178,8 +178,31 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       EXPECT_FALSE(day->property("moveFor").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-day-move-" + tag + ".png"));
-      QMetaObject::invokeMethod(editor, "close");
-      view.pump();
+      // The panel's close mark is the one way out on screen (no worded Close
+      // button beside the day's actions); Escape closes it as well.
+      auto* editor_item = qobject_cast<QQuickItem*>(editor->property("contentItem").value<QObject*>());
+      ASSERT_TRUE(editor_item);
+      QObject* close_mark = editor_item->findChild<QObject*>("day-close");
+      ASSERT_TRUE(close_mark);
+      const QString close_word = close_mark->property("label").toString();
+      EXPECT_FALSE(close_word.isEmpty());
+      for (QQuickItem* b : editor_item->findChildren<QQuickItem*>())
+        if (std::string(b->metaObject()->className()).find("DashButton") != std::string::npos)
+          EXPECT_NE(b->property("text").toString(), close_word) << tag.toStdString();
+      for (const bool by_escape : {false, true}) {
+        if (by_escape) {
+          QMetaObject::invokeMethod(editor, "openFor", Q_ARG(QVariant, id_of("A7")), Q_ARG(QVariant, QStringLiteral("2026-10-05")),
+                                    Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())));
+          view.pump();
+          ASSERT_TRUE(editor->property("visible").toBool());
+          QTest::keyClick(view.harness.window(), Qt::Key_Escape);
+        } else {
+          EXPECT_TRUE(close_mark->property("visible").toBool());
+          QMetaObject::invokeMethod(close_mark, "clicked");
+        }
+        view.pump();
+        EXPECT_FALSE(editor->property("visible").toBool()) << (by_escape ? "Escape" : "close mark") << " " << tag.toStdString();
+      }
 
       QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
       view.pump();

@@ -32,11 +32,15 @@ TeamDialogFrame {
             spacing: 16
             readonly property real inner: width - 48
 
-            Column {
+            Row {
                 width: content.inner
-                spacing: 4
-                Text { objectName: "day-title"; width: parent.width; text: day.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
-                Text { width: parent.width; wrapMode: Text.Wrap; text: day.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                Column {
+                    width: parent.width - 40
+                    spacing: 4
+                    Text { objectName: "day-title"; width: parent.width; text: day.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: day.subtitle; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
+                DashIconButton { objectName: "day-close"; icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: dialog.close() }
             }
             Rectangle {
                 objectName: "day-elsewhere"
@@ -180,7 +184,6 @@ TeamDialogFrame {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     DashButton { objectName: "day-off"; variant: Kit.Outline; text: Tr.lang.t("kelmo.dayOff"); enabled: !day.working; onClicked: dayOffConfirm.ask() }
-                    DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.close"); onClicked: dialog.close() }
                 }
             }
         }

@@ -79,8 +79,8 @@ MockResponse list_advances(MockRequest& r) {
   MockDb& db = *r.db;
   QueryOptions q;
   const auto org = r.org_id();
-  q.filters = {{"org_id", org ? Json(*org) : Json()},
-               {"employee_id", r.q("employee_id") ? Json(*r.q("employee_id")) : Json()}};
+  const auto employee = given_q(r, "employee_id");
+  q.filters = {{"org_id", org ? Json(*org) : Json()}, {"employee_id", employee ? Json(*employee) : Json()}};
   q.where = [&](const Row& row) { return team_sees_employee(r, db, text_of(row, "employee_id")); };
   Json out = Json::array();
   for (const Row* row : db.table("salary_advances").query(q, std::string("-created_at"))) out.push(advance_out(r, *row));
@@ -150,11 +150,12 @@ MockResponse review_advance(MockRequest& r) {
 
 MockResponse list_expenses(MockRequest& r) {
   r.require_any_cap({cap::hr_payroll_read, cap::hr_expense_advances_log});
-  const auto branch = r.q("branch_id");
+  const auto branch = given_q(r, "branch_id");
   if (branch && !persona_sees_branch(r.persona, *branch)) r.fail(MockResponse::denied(cap::hr_payroll_read));
   MockDb& db = *r.db;
   QueryOptions q;
-  q.filters = {{"employee_id", r.q("employee_id") ? Json(*r.q("employee_id")) : Json()},
+  const auto employee = given_q(r, "employee_id");
+  q.filters = {{"employee_id", employee ? Json(*employee) : Json()},
                {"branch_id", branch ? Json(*branch) : Json()}};
   q.where = [&](const Row& row) { return team_sees_employee(r, db, text_of(row, "employee_id")); };
   std::vector<Row*> rows = db.table("expense_advances").query(q);
@@ -224,7 +225,7 @@ Row& for_correction(const MockRequest& r, const std::string& id, const std::opti
 
 MockResponse clear_expense(MockRequest& r) {
   std::optional<std::string> reason;
-  if (auto q = r.q("reason")) {
+  if (auto q = given_q(r, "reason")) {
     Json t(*q);
     reason = trimmed(&t);
   }

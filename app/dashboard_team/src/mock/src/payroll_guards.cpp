@@ -92,6 +92,12 @@ std::string org_of(const MockRequest& r) {
   return *org;
 }
 
+std::optional<std::string> given_q(const MockRequest& r, const std::string& name) {
+  auto v = r.q(name);
+  if (v && v->empty()) return std::nullopt;
+  return v;
+}
+
 std::optional<bool> closed_at(MockDb& db, const std::string& org, const std::string& date) {
   std::optional<bool> result;
   for (const Row& p : db.table("payroll_periods").view()) {

@@ -30,6 +30,9 @@ bool everywhere_with(const MockRequest& r, const char* capability);
 bool everywhere(const MockRequest& r);
 void require_everywhere(const MockRequest& r, const char* capability);
 std::string org_of(const MockRequest& r);
+// A query parameter sent empty ("?from=") counts as not sent: the money
+// routes and the team reports read it as absent rather than as a value.
+std::optional<std::string> given_q(const MockRequest& r, const std::string& name);
 // None when no approved, paid or closed month holds the day; else whether it is paid.
 std::optional<bool> closed_at(MockDb& db, const std::string& org, const std::string& date);
 void assert_open(const MockRequest& r, const std::string& org, const std::string& date, const std::string& what);

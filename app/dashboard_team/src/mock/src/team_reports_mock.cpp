@@ -25,8 +25,8 @@ struct ReportQuery {
 using ReportScope = std::optional<std::vector<std::string>>;
 
 ReportQuery report_query(const MockRequest& r) {
-  const auto from = r.q("from");
-  const auto to = r.q("to");
+  const auto from = payroll::given_q(r, "from");
+  const auto to = payroll::given_q(r, "to");
   if (!from || !to)
     r.bad_request(std::string("Query deserialize error: missing field `") + (!from ? "from" : "to") + "`");
   // Only calendar days: a longer text would be compared as text against stored days.
@@ -36,7 +36,7 @@ ReportQuery report_query(const MockRequest& r) {
   if (!parses) r.bad_request("Query deserialize error: input contains invalid characters");
   const int64_t days = payroll::day_number(*to) - payroll::day_number(*from);
   if (days < 0 || days > 400) r.bad_request("The range must be 0–400 days");
-  return {r.q("branch_id"), *from, *to};
+  return {payroll::given_q(r, "branch_id"), *from, *to};
 }
 
 ReportScope report_scope(const MockRequest& r, const std::optional<std::string>& branch) {

@@ -90,15 +90,15 @@ void register_team_mocks(MockServer& server, MockDb& db) {
   register_team_read_mocks(server, db);
   register_team_setup_mocks(server, db);
   register_employees_mocks(server, db);
+  register_attendance_mocks(server, db);
   register_shifts_mocks(server, db);
   register_team_board_mocks(server, db);
+  register_approvals_mocks(server, db);
   register_roster_mocks(server, db);
+  register_request_filing_mocks(server, db);
   register_payroll_mocks(server, db);
   register_team_reports_mocks(server, db);
   register_rules_mocks(server, db);
-  register_attendance_mocks(server, db);
-  register_approvals_mocks(server, db);
-  register_request_filing_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

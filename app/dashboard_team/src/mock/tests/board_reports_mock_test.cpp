@@ -248,6 +248,9 @@ TEST_F(BoardDemo, ReportsCheckTheirRangeAndSumTheirRows) {
   const std::vector<Case> cases = {
       {{}, 400, "Bad request: Query deserialize error: missing field `from`"},
       {{{"from", "2026-10-01"}}, 400, "Bad request: Query deserialize error: missing field `to`"},
+      // Sent empty is not sent.
+      {{{"from", ""}, {"to", "2026-10-01"}}, 400, "Bad request: Query deserialize error: missing field `from`"},
+      {{{"from", "2026-10-01"}, {"to", ""}}, 400, "Bad request: Query deserialize error: missing field `to`"},
       {{{"from", "2026-10-01"}, {"to", "2026-10-01"}}, 200, ""},
       {{{"from", "2026-10-02"}, {"to", "2026-10-01"}}, 400, "Bad request: The range must be 0–400 days"},
       {{{"from", "2026-01-01"}, {"to", "2027-02-05"}}, 200, ""},

@@ -488,6 +488,24 @@ TEST_F(PayrollDemo, AdvancesStayWithinTheCapUnlessTheOwnerAllows) {
                          obj(std::string(R"({"employee_id":")") + a16 + R"(",)" + c.extra + "}"));
     EXPECT_EQ(e.code(), c.code) << c.extra << e.raw;
   }
+
+  // A filter sent empty filters nothing: the same list as without it.
+  struct Empty {
+    const char* path;
+    const char* key;
+    Persona as;
+  };
+  for (const Empty& c : {Empty{"/staff/payroll/advances", "employee_id", Persona::owner},
+                         Empty{"/staff/expense-advances", "employee_id", Persona::owner},
+                         Empty{"/staff/expense-advances", "branch_id", Persona::owner},
+                         Empty{"/staff/expense-advances", "branch_id", Persona::manager}}) {
+    const Reply all = call("GET", c.path, std::nullopt, {}, c.as);
+    const Reply blank = call("GET", c.path, std::nullopt, {{c.key, ""}}, c.as);
+    ASSERT_EQ(all.status, 200) << c.path << all.raw;
+    EXPECT_EQ(blank.status, 200) << c.path << " " << c.key << blank.raw;
+    EXPECT_FALSE(all.body.items().empty()) << c.path;
+    EXPECT_EQ(blank.raw, all.raw) << c.path << " " << c.key;
+  }
 }
 
 // ---- Attendance and pay rules -------------------------------------------------------------------------
