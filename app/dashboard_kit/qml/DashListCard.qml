@@ -17,18 +17,24 @@ Rectangle {
         id: column
         y: 1
         width: parent.width
-        // Rows stretch to the card; dividers sit under every row but the last.
+        // Rows stretch to the card; dividers sit under every shown row but the last.
         onChildrenChanged: Qt.callLater(card.layoutRows)
         Component.onCompleted: card.layoutRows()
     }
+    // The rows the column lays out. Like the column itself this passes over
+    // children that are hidden or have no height: a Repeater among the rows
+    // (before its own rows once its model arrives) or an empty Loader would
+    // otherwise take a divider of its own, doubling the card's top or bottom border.
+    readonly property var shownRows: Array.prototype.filter.call(column.children, row => row.visible && row.height > 0)
     Repeater {
         id: dividers
-        model: Math.max(0, column.children.length - 1)
+        model: Math.max(0, card.shownRows.length - 1)
         Rectangle {
             required property int index
+            readonly property Item above: card.shownRows[index] ?? null
             width: card.width; height: 1
             color: Theme.divider
-            y: column.children[index] ? column.y + column.children[index].y + column.children[index].height : 0
+            y: above ? column.y + above.y + above.height : 0
         }
     }
     function layoutRows() { for (let i = 0; i < column.children.length; ++i) column.children[i].width = Qt.binding(() => card.width) }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -123,6 +124,66 @@ TEST(DashListRowTest, TitlesStartAtTheRowsStartInEitherDirection) {
       EXPECT_GT(start.x(), row->width() / 2) << c.language << " " << c.title;
     } else {
       EXPECT_LT(start.x(), row->width() / 2) << c.language << " " << c.title;
+    }
+  }
+}
+
+// Down the middle of a list card a person sees its top border, one line
+// between each two rows and its bottom border, each a single pixel: rows made
+// by a Repeater (also one whose model arrives after the card is shown) or
+// hidden add no line of their own.
+TEST(DashListCardTest, LinesStandOnlyBetweenTheRowsShown) {
+  const struct {
+    const char* rows;
+    int later;  // model given to the Repeater "later" once the card is shown
+    int shown;
+  } cases[] = {
+      {R"(DashListRow { title: "A" } DashListRow { title: "B" } DashListRow { title: "C" })", -1, 3},
+      {R"(Repeater { model: 3; DashListRow { required property int index; title: "R" + index } })", -1, 3},
+      {R"(Repeater { objectName: "later"; DashListRow { required property int index; title: "R" + index } })", 3, 3},
+      {R"(Repeater { objectName: "later"; DashListRow { title: "R" } })", 1, 1},
+      {R"(DashListRow { title: "A" } Repeater { objectName: "later"; DashListRow { title: "R" } })", 2, 3},
+      {R"(DashListRow { title: "A" } DashListRow { title: "B"; visible: false } DashListRow { title: "C" })", -1, 2},
+  };
+  for (bool dark : {false, true}) {
+    for (const auto& c : cases) {
+      KitHarness h(QStringLiteral("en"), dark);
+      NoWarnings guard;
+      ASSERT_TRUE(h.load(QStringLiteral("DashListCard { objectName: \"card\"; x: 20; y: 20; width: 300; %1 }")
+                             .arg(QString::fromLatin1(c.rows)),
+                         340, 320));
+      QQuickItem* card = h.find("card");
+      ASSERT_NE(card, nullptr);
+      if (c.later >= 0) {
+        QObject* repeater = h.root->findChild<QObject*>(QStringLiteral("later"));
+        ASSERT_NE(repeater, nullptr);
+        settle(h);
+        repeater->setProperty("model", c.later);
+      }
+      settle(h);
+      const QImage img = h.harness.window()->grabWindow();
+      const QColor line = h.theme()->divider();
+      const QColor fill = h.theme()->surface();
+      const auto near_line = [&](QColor p) {
+        const auto d = [&](QColor q) {
+          return std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+        };
+        return d(line) < d(fill);
+      };
+      const int x = 20 + 150;
+      std::vector<int> heights;  // of each line met going down, in pixels
+      int run = 0;
+      for (int y = 20; y < 20 + static_cast<int>(card->height()); ++y) {
+        if (near_line(img.pixelColor(x, y))) {
+          ++run;
+        } else if (run > 0) {
+          heights.push_back(run);
+          run = 0;
+        }
+      }
+      if (run > 0) heights.push_back(run);
+      const std::vector<int> single(static_cast<std::size_t>(c.shown + 1), 1);
+      EXPECT_EQ(heights, single) << c.rows << (dark ? " dark" : " light");
     }
   }
 }
