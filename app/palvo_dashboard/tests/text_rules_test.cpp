@@ -868,7 +868,7 @@ const std::vector<Reviewed>& reviewed_numbers() {
        "rounds an axis step to twelve digits through text read back at once; never shown"},
       {"app/dashboard_reports/src/operations/ops_data.cpp", "snprintf \"%.12g\"",
        "rounds an axis step to twelve digits through text read back at once; never shown"},
-      {"app/dashboard_sell/src/orders/orders_models.cpp", "to_string(x)",
+      {"app/dashboard_sell/src/orders/orders_helpers.h", "to_string(x)",
        "the fallback of a std::to_chars into a buffer wide enough for every coordinate"},
       {"app/dashboard_settings/src/delivery/delivery_models.cpp", "QString::number(z.fee)",
        "a fee in integer piastres (the record's int64_t), shown only without a formatter"},
