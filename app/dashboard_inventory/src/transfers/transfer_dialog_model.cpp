@@ -1,4 +1,5 @@
-// The transfer dialog: the places, the lines and the stock at the source, the save, the dispatch and the receive at once.
+// The transfer dialog: the places, the lines and the stock at the source, the save, the dispatch
+// and the receive at once.
 
 #include "transfers/transfer_models.h"
 #include "transfers/transfer_helpers.h"

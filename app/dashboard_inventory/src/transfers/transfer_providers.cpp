@@ -1,4 +1,5 @@
-// The transfer screens' reads: the transfers, the received differences, the places and the replenishment.
+// The transfer screens' reads: the transfers, the received differences, the places and the
+// replenishment.
 
 #include "transfers/transfer_models.h"
 #include "transfers/transfer_helpers.h"

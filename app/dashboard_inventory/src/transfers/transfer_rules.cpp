@@ -1,4 +1,5 @@
-// A transfer's rules as the screens show them: a received line's check, the steps offered, the value in transit and the lines in one text.
+// A transfer's rules as the screens show them: a received line's check, the steps offered, the
+// value in transit and the lines in one text.
 
 #include "transfers/transfer_models.h"
 #include "transfers/transfer_helpers.h"

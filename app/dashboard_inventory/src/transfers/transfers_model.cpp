@@ -1,4 +1,5 @@
-// The transfers page: the tabs and direction, the list and the differences, the drawer, the export and the steps taken from a row.
+// The transfers page: the tabs and direction, the list and the differences, the drawer, the export
+// and the steps taken from a row.
 
 #include "transfers/transfer_models.h"
 #include "transfers/transfer_helpers.h"

@@ -1,4 +1,5 @@
-// The orders page: its filters, the paged list, the figures over the selection and the export of the shown orders.
+// The orders page: its filters, the paged list, the figures over the selection and the export of
+// the shown orders.
 
 #include "orders_models.h"
 #include "orders_helpers.h"

@@ -1,4 +1,5 @@
-// The reads the orders screens share: the paged list, the delivery figures, the menu, the branch, an order with its delivery, the catalogue and the customer.
+// The reads the orders screens share: the paged list, the delivery figures, the menu, the branch,
+// an order with its delivery, the catalogue and the customer.
 
 #include "orders_models.h"
 #include "orders_helpers.h"

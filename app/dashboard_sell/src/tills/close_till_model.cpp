@@ -1,4 +1,5 @@
-// The close-till dialog: the counted cash, the checks of the other payment methods, the variance and the close.
+// The close-till dialog: the counted cash, the checks of the other payment methods, the variance
+// and the close.
 
 #include "tills_models.h"
 #include "shared/sell_text.h"

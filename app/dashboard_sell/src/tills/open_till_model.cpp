@@ -1,4 +1,5 @@
-// The open-till dialog: the opening cash, the reason when it is not the suggested float, and the open.
+// The open-till dialog: the opening cash, the reason when it is not the suggested float, and the
+// open.
 
 #include "tills_models.h"
 #include "shared/sell_text.h"

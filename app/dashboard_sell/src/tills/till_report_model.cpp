@@ -1,4 +1,5 @@
-// The till report: the stock used per item, the report's cards, the close checks, the cash movements, the sales summary and the spot views.
+// The till report: the stock used per item, the report's cards, the close checks, the cash
+// movements, the sales summary and the spot views.
 
 #include "tills_models.h"
 #include "shared/sell_text.h"

@@ -1,4 +1,5 @@
-// The tills page: the list with its filters and row menu, the tills and bills open now at the branch, and the export.
+// The tills page: the list with its filters and row menu, the tills and bills open now at the
+// branch, and the export.
 
 #include "tills_models.h"
 #include "shared/sell_text.h"

@@ -1,4 +1,5 @@
-// The reads the tills screens share: every till of a query, the close preview, a till's report, summary, stock used and spot views, the open tills and bills, and the current till's pre-fill.
+// The reads the tills screens share: every till of a query, the close preview, a till's report,
+// summary, stock used and spot views, the open tills and bills, and the current till's pre-fill.
 
 #include "tills_models.h"
 #include "shared/sell_text.h"

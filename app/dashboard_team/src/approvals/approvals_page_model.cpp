@@ -1,4 +1,5 @@
-// The approvals page: its reads, sections and picks, one-click and bulk decisions, and the return to the page.
+// The approvals page: its reads, sections and picks, one-click and bulk decisions, and the return
+// to the page.
 
 #include "approvals_models.h"
 #include "approvals_helpers.h"

@@ -1,4 +1,5 @@
-// The pending items: every request, advance, pay line, swap, claim and punch that waits for a decision, written as the page's lines.
+// The pending items: every request, advance, pay line, swap, claim and punch that waits for a
+// decision, written as the page's lines.
 
 #include "approvals_models.h"
 #include "approvals_helpers.h"

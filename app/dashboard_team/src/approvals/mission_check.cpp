@@ -1,4 +1,5 @@
-// A mission's check before its approval: the days its person punched in, read ahead and asked for by both pages.
+// A mission's check before its approval: the days its person punched in, read ahead and asked for
+// by both pages.
 
 #include "approvals_models.h"
 #include "approvals_helpers.h"

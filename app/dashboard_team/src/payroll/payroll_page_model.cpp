@@ -1,4 +1,5 @@
-// The payroll page: its reads and tabs, the month's steps, figures and people, and the month's approval and reopening.
+// The payroll page: its reads and tabs, the month's steps, figures and people, and the month's
+// approval and reopening.
 
 #include "payroll_page_model.h"
 #include "payroll_helpers.h"

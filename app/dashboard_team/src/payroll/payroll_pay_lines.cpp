@@ -1,4 +1,5 @@
-// The pay lines tab: the bonuses and deductions, adding one, and approving, declining or stopping one.
+// The pay lines tab: the bonuses and deductions, adding one, and approving, declining or stopping
+// one.
 
 #include "payroll_page_model.h"
 #include "payroll_helpers.h"

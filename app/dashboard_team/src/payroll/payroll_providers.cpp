@@ -1,4 +1,5 @@
-// The payroll page's reads: the current month, the older slips, the advances, the expenses and the pay lines.
+// The payroll page's reads: the current month, the older slips, the advances, the expenses and the
+// pay lines.
 
 #include "payroll_page_model.h"
 #include "payroll_helpers.h"
