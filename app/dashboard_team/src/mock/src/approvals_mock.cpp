@@ -20,6 +20,7 @@ namespace palvo::app::mock {
 
 namespace {
 
+using payroll::cleaned;
 using payroll::coded_extras;
 
 [[noreturn]] void coded(const MockRequest& r, int status, const char* code, const std::string& message,
@@ -120,16 +121,6 @@ Json for_caller(const MockRequest& r, const Row& row) {
                                       .has_value());
   if (!member(row, "to_owner") || member(row, "to_owner")->is_null()) set_member(out, "to_owner", pending && is_decider(employee));
   return out;
-}
-
-std::optional<std::string> cleaned(const Json* v) {
-  const auto t = payroll::trimmed(v);
-  if (!t) return std::nullopt;
-  const bool meaningful = std::any_of(t->begin(), t->end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || u >= 0x80;
-  });
-  return meaningful ? t : std::nullopt;
 }
 
 std::optional<std::string> name_of_user(MockDb& db, const std::string& user) {

@@ -66,11 +66,43 @@ std::string attendance_lower(std::string t) {
   return t;
 }
 
-// The demo's branches all keep Cairo time; a branch without a zone does too.
-Instant at_local(const std::string& date, const std::string& time) {
+// The zone a branch keeps: its own, or Cairo when it names none. Written
+// out for the zones a branch can be given, so a schedule never depends on the
+// machine's zone files; a zone outside them keeps Cairo time.
+std::string zone_of(MockDb& db, const std::string& branch_id) {
+  const Row* branch = db.table("branches").find(branch_id);
+  const auto zone = branch ? text_of(*branch, "timezone") : std::nullopt;
+  return zone && !zone->empty() ? *zone : "Africa/Cairo";
+}
+
+// London keeps summer time from 01:00 UTC on March's last Sunday to 01:00 UTC
+// on October's.
+bool london_summer(Instant utc, int year) {
+  auto last_sunday = [&](int month) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-31", year, month);
+    const int64_t day = payroll::day_number(buf);
+    return day - (day + 4) % 7;  // 1970-01-01 was a Thursday
+  };
+  using std::chrono::days;
+  using std::chrono::hours;
+  const Instant start{std::chrono::sys_days(days(last_sunday(3))) + hours(1)};
+  const Instant end{std::chrono::sys_days(days(last_sunday(10))) + hours(1)};
+  return start <= utc && utc < end;
+}
+
+// The instant at which the wall clock of `zone` shows `time` ("HH:MM",
+// seconds ignored) on `date`.
+Instant at_local(const std::string& zone, const std::string& date, const std::string& time) {
   int y = 0, m = 0, d = 0, hh = 0, mm = 0;
   std::sscanf(date.c_str(), "%d-%d-%d", &y, &m, &d);
   std::sscanf(time.c_str(), "%d:%d", &hh, &mm);
+  static const std::map<std::string, int> fixed = {{"Asia/Dubai", 4},      {"Asia/Kuwait", 3}, {"Asia/Qatar", 3},
+                                                   {"Asia/Riyadh", 3},     {"Europe/Istanbul", 3}, {"UTC", 0}};
+  const Instant wall{std::chrono::sys_days(std::chrono::days(payroll::day_number(date))) + std::chrono::hours(hh) +
+                     std::chrono::minutes(mm)};
+  if (const auto f = fixed.find(zone); f != fixed.end()) return wall - std::chrono::hours(f->second);
+  if (zone == "Europe/London") return london_summer(wall - std::chrono::hours(1), y) ? wall - std::chrono::hours(1) : wall;
   return MockClock::from_cairo(y, m, d, hh, mm);
 }
 
@@ -303,8 +335,9 @@ void register_attendance_mocks(MockServer& server, MockDb& /*db*/) {
     const Row* shift = shift_id ? db.table("work_shifts").find(*shift_id) : nullptr;
     std::optional<Instant> start, end;
     if (shift) {
-      start = at_local(*date, text_of(*shift, "start_time").value_or("00:00"));
-      end = at_local(*date, text_of(*shift, "end_time").value_or("00:00"));
+      const std::string zone = zone_of(db, *branch_id);
+      start = at_local(zone, *date, text_of(*shift, "start_time").value_or("00:00"));
+      end = at_local(zone, *date, text_of(*shift, "end_time").value_or("00:00"));
       if (*end <= *start) *end += std::chrono::hours(24);
     }
     const Derived d = derive(in, out, start, end, shift);

@@ -68,8 +68,6 @@ Json out_of(MockDb& db, const Row& row) {
     copy(k);
   o.add("updated_at", db.now_iso());
   for (const char* k : {"waived_at", "overridden_at", "original_amount_piastres"}) copy(k);
-  if (!is_none(member(row, "override_reason"))) copy("override_reason");
-  if (!is_none(member(row, "waive_reason"))) copy("waive_reason");
   return o;
 }
 

@@ -2,6 +2,10 @@
 
 #include "palvo/capabilities.h"
 
+#include <QList>
+#include <QString>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -71,6 +75,14 @@ std::optional<std::string> trimmed(const Json* v) {
   const auto a = s.find_first_not_of(" \t\r\n\f\v");
   if (a == std::string::npos) return std::nullopt;
   return s.substr(a, s.find_last_not_of(" \t\r\n\f\v") - a + 1);
+}
+
+std::optional<std::string> cleaned(const Json* v) {
+  const auto t = trimmed(v);
+  if (!t) return std::nullopt;
+  const auto points = QString::fromUtf8(t->data(), static_cast<qsizetype>(t->size())).toUcs4();
+  const bool meaningful = std::any_of(points.begin(), points.end(), [](uint u) { return QChar::isLetterOrNumber(static_cast<char32_t>(u)); });
+  return meaningful ? t : std::nullopt;
 }
 
 bool in_window(const std::optional<std::string>& date, const std::string& start, const std::string& end) {

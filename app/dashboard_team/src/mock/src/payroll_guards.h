@@ -23,6 +23,9 @@ std::string next_day(const std::string& date);
 
 // A text without its surrounding blanks; none for a non-text or a blank one.
 std::optional<std::string> trimmed(const Json* v);
+// Trimmed, and kept only when it holds a letter or a digit of any script:
+// a note of dashes or ellipses says nothing.
+std::optional<std::string> cleaned(const Json* v);
 
 bool in_window(const std::optional<std::string>& date, const std::string& start, const std::string& end);
 // Holds the capability and is pinned to no branch.

@@ -29,17 +29,6 @@ const std::vector<std::string>& filing_kinds() {
   return all;
 }
 
-// Trimmed, and kept only when it holds a letter or a digit of any script.
-std::optional<std::string> filing_clean(const Json* v) {
-  const auto t = payroll::trimmed(v);
-  if (!t) return std::nullopt;
-  const bool meaningful = std::any_of(t->begin(), t->end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || u >= 0x80;
-  });
-  return meaningful ? t : std::nullopt;
-}
-
 std::string filing_hhmm(const Json& row, const char* key, const char* absent) {
   const auto t = text_of(row, key);
   return t ? t->substr(0, 5) : absent;
@@ -143,8 +132,8 @@ FilingShape filing_shape(const MockRequest& r, const Json& body, const std::stri
     if (a == b) bad("WINDOW_EMPTY", "The window must end after it starts");
     if (b < a) s.end_date = payroll::next_day(on);
   } else if (kind == "mission") {
-    const auto title = filing_clean(member(body, "title"));
-    const auto reason = filing_clean(member(body, "reason"));
+    const auto title = payroll::cleaned(member(body, "title"));
+    const auto reason = payroll::cleaned(member(body, "reason"));
     if (!title && !reason) bad("MISSION_TITLE_REQUIRED", "A mission needs a title or a note saying where you'll be");
     if (end < on) bad("END_BEFORE_START", "End date is before start date");
     s.end_date = end;
@@ -217,8 +206,8 @@ MockResponse file_request(MockRequest& r) {
   for (const char* k : {"from_time", "to_time", "work_shift_id", "attendance_record_id"}) row.add(k, filing_value(body, k));
   const Json* half_day = member(body, "is_half_day");
   row.add("is_half_day", half_day && half_day->is_bool() && half_day->as_bool());
-  const auto location = filing_clean(member(body, "location"));
-  const auto reason = filing_clean(member(body, "reason"));
+  const auto location = payroll::cleaned(member(body, "location"));
+  const auto reason = payroll::cleaned(member(body, "reason"));
   row.add("location", location ? Json(*location) : Json());
   row.add("reason", reason ? Json(*reason) : Json());
   if (kind != "correction") {

@@ -570,10 +570,12 @@ MockResponse create_assignment(MockRequest& r) {
   const Row& person = assignment_subject(r, employee_id);
   std::optional<int64_t> day;
   if (const Json* d = member(body, "day_of_week"); d != nullptr && !d->is_null()) {
+    // A number counts by its whole part, as the wire's integer would.
     const auto v = d->is_number() ? d->as_double() : std::nullopt;
-    if (!v || std::trunc(*v) != *v || *v < 0 || *v > 6)
+    const double whole_day = v ? std::trunc(*v) : -1;
+    if (!v || whole_day < 0 || whole_day > 6)
       r.bad_request("day_of_week must be 0 (Sunday) through 6 (Saturday)", std::string("DAY_OF_WEEK_INVALID"));
-    day = static_cast<int64_t>(*v);
+    day = static_cast<int64_t>(whole_day);
   }
   const Row& shift = block(r, text_of(body, "work_shift_id").value_or(""));
   const auto shift_branch = text_of(shift, "branch_id");

@@ -105,6 +105,55 @@ TEST_F(ApprovalsDemo, ARequestIsNeverDecidedByItsOwnPerson) {
   EXPECT_EQ(call("PATCH", "/staff/requests/nope/decision", decision("rejected")).code(), "REQUEST_NOT_FOUND");
 }
 
+TEST_F(ApprovalsDemo, EachDecisionMovesARequestOnlyWhereItsStatusAllows) {
+  const Reply list = call("GET", "/staff/requests", std::nullopt, {{"status", "pending"}});
+  const Json* leave = pending_request(list, "leave");
+  ASSERT_TRUE(leave);
+  const std::string id = text_of(*leave, "id").value();
+  auto with_note = [](const char* status, const char* note) {
+    Json b = decision(status, true);
+    b.add("note", note);
+    return b;
+  };
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* note;
+    int status;
+    std::string code, error;
+  };
+  const std::vector<Case> cases = {
+      {"pending", "approved", "ok", 200, "", ""},
+      {"pending", "rejected", "ok", 200, "", ""},
+      {"pending", "cancelled", "ok", 200, "", ""},
+      {"approved", "approved", "ok", 409, "REQUEST_ALREADY_DECIDED", "This request is already approved"},
+      {"approved", "rejected", "ok", 409, "REQUEST_ALREADY_DECIDED",
+       "An approved request cannot be rejected — cancel it instead"},
+      {"approved", "cancelled", "Plans changed", 200, "", ""},
+      {"approved", "cancelled", "٣", 200, "", ""},  // an Arabic-Indic three
+      // Dashes and an ellipsis hold no letter or digit: no reason was given.
+      {"approved", "cancelled", "— …", 400, "CANCEL_REASON_REQUIRED", "Say why this approved request is cancelled"},
+      {"rejected", "approved", "ok", 409, "REQUEST_ALREADY_DECIDED", "This request was already rejected and cannot be changed"},
+      {"rejected", "rejected", "ok", 409, "REQUEST_ALREADY_DECIDED", "This request is already rejected"},
+      {"rejected", "cancelled", "ok", 409, "REQUEST_ALREADY_DECIDED", "This request was already rejected and cannot be changed"},
+      {"cancelled", "approved", "ok", 409, "REQUEST_ALREADY_DECIDED", "This request was already cancelled and cannot be changed"},
+      {"cancelled", "rejected", "ok", 409, "REQUEST_ALREADY_DECIDED", "This request was already cancelled and cannot be changed"},
+      {"cancelled", "cancelled", "ok", 409, "REQUEST_ALREADY_DECIDED", "This request is already cancelled"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.from) + " -> " + c.to + " (" + c.note + ")";
+    set_member(*db->table("staff_requests").find(id), "status", Json(c.from));
+    const Reply r = call("PATCH", "/staff/requests/" + id + "/decision", with_note(c.to, c.note));
+    EXPECT_EQ(r.status, c.status) << what << ": " << r.error();
+    EXPECT_EQ(r.code(), c.code) << what;
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error) << what;
+      EXPECT_EQ(text_of(member(r.body, "vars") ? *member(r.body, "vars") : Json(), "status"), c.from) << what;
+    }
+    EXPECT_EQ(text_of(*db->table("staff_requests").find(id), "status"), c.status == 200 ? c.to : c.from) << what;
+  }
+}
+
 TEST_F(ApprovalsDemo, SwapsClaimsCoversAndOvertimeAreDecidedOnce) {
   const Reply swaps = call("GET", "/staff/swaps");
   ASSERT_EQ(swaps.status, 200);

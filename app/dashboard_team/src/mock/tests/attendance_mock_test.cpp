@@ -177,6 +177,46 @@ TEST_F(AttendanceDemo, StatusAndMinutesAreWorkedOutFromThePunches) {
   }
 }
 
+TEST_F(AttendanceDemo, TheScheduleFollowsTheBranchsOwnZone) {
+  // The day shift runs 09:00-17:00 on the branch's wall clock; a branch with
+  // no zone, or one outside the zones a branch can be given, keeps Cairo time.
+  struct Case {
+    std::optional<std::string> zone;
+    const char* date;
+    const char* start;
+    const char* end;
+  };
+  const std::vector<Case> cases = {
+      {"Africa/Cairo", "2026-11-02", "2026-11-02T07:00:00.000Z", "2026-11-02T15:00:00.000Z"},
+      {"Africa/Cairo", "2026-07-06", "2026-07-06T06:00:00.000Z", "2026-07-06T14:00:00.000Z"},
+      {"Asia/Dubai", "2026-11-03", "2026-11-03T05:00:00.000Z", "2026-11-03T13:00:00.000Z"},
+      {"Asia/Riyadh", "2026-11-04", "2026-11-04T06:00:00.000Z", "2026-11-04T14:00:00.000Z"},
+      {"Europe/Istanbul", "2026-07-07", "2026-07-07T06:00:00.000Z", "2026-07-07T14:00:00.000Z"},
+      {"Europe/London", "2026-11-05", "2026-11-05T09:00:00.000Z", "2026-11-05T17:00:00.000Z"},
+      {"Europe/London", "2026-07-08", "2026-07-08T08:00:00.000Z", "2026-07-08T16:00:00.000Z"},
+      {"Europe/London", "2026-03-29", "2026-03-29T08:00:00.000Z", "2026-03-29T16:00:00.000Z"},
+      {"Europe/London", "2026-03-28", "2026-03-28T09:00:00.000Z", "2026-03-28T17:00:00.000Z"},
+      {"UTC", "2026-11-06", "2026-11-06T09:00:00.000Z", "2026-11-06T17:00:00.000Z"},
+      {std::nullopt, "2026-11-09", "2026-11-09T07:00:00.000Z", "2026-11-09T15:00:00.000Z"},
+      {"Mars/Base", "2026-11-10", "2026-11-10T07:00:00.000Z", "2026-11-10T15:00:00.000Z"},
+  };
+  Row* row = db->table("branches").find(branch);
+  ASSERT_NE(row, nullptr);
+  for (const auto& c : cases) {
+    set_member(*row, "timezone", c.zone ? Json(*c.zone) : Json());
+    const Reply r = call("POST", "/staff/attendance", manual(c.date, "day", std::nullopt, std::nullopt));
+    ASSERT_EQ(r.status, 201) << c.date << ": " << r.error();
+    EXPECT_EQ(text_of(r.body, "scheduled_start_at"), c.start) << c.zone.value_or("none") << " " << c.date;
+    EXPECT_EQ(text_of(r.body, "scheduled_end_at"), c.end) << c.zone.value_or("none") << " " << c.date;
+  }
+  // Lateness is counted from that start: 07:10 UTC is 11:10 in Dubai.
+  set_member(*row, "timezone", Json("Asia/Dubai"));
+  const Reply late = call("POST", "/staff/attendance", manual("2026-11-11", "day", "2026-11-11T07:10:00.000Z", std::nullopt));
+  ASSERT_EQ(late.status, 201) << late.error();
+  EXPECT_EQ(int_of(late.body, "late_minutes"), 125);
+  EXPECT_EQ(text_of(late.body, "status"), "late");
+}
+
 TEST_F(AttendanceDemo, AManualRecordIsRefusedBeforeAnythingIsWritten) {
   // A payroll month of November for the café, approved (generated) or paid.
   Json period = Json::object();

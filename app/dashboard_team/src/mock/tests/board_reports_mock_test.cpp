@@ -341,6 +341,8 @@ TEST_F(BoardDemo, FilingARequestChecksEachKindsShape) {
       {"late arrival without time", req("late_arrival", "2026-10-24", {}), 400, "LATE_ARRIVAL_TIME_REQUIRED"},
       {"mission of punctuation", req("mission", "2026-10-24", {{"title", Json(" .. ")}, {"reason", Json("  ")}}), 400,
        "MISSION_TITLE_REQUIRED"},
+      {"mission of dashes", req("mission", "2026-10-24", {{"title", Json("— … ،")}}), 400, "MISSION_TITLE_REQUIRED"},
+      {"mission titled in Arabic", req("mission", "2026-11-02", {{"title", Json(" زيارة المورد ")}}), 201, ""},
       {"whole leave saying a half", req("leave", "2026-10-25", {{"leave_half", Json("second")}}), 400, "HALF_ONLY_FOR_HALF_DAY"},
       {"leave ending before it starts", req("leave", "2026-10-25", {{"end_date", Json("2026-10-24")}}), 400, "END_BEFORE_START"},
       {"unknown kind", req("holiday", "2026-10-25", {}), 400, "REQUEST_KIND_UNKNOWN"},

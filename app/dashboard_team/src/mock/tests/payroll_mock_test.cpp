@@ -401,7 +401,14 @@ TEST_F(PayrollDemo, DeductionCorrectionsKeepTheFirstAmount) {
   const Reply again = call("PATCH", base + "/override", obj(R"({"amount_piastres":4000,"reason":"Recount"})"));
   EXPECT_EQ(int_of(again.body, "original_amount_piastres"), 5000);
   EXPECT_EQ(int_of(again.body, "amount_piastres"), 4000);
-  EXPECT_EQ(text_of(again.body, "override_reason"), "Recount");
+  // The answer is the deduction line's own keys; the reason stays on the stored line.
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : again.body.members()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"id", "org_id", "employee_id", "employee_name", "amount_piastres",
+                                            "percent_of_base", "reason", "effective_date", "source", "status", "recurring",
+                                            "created_at", "updated_at", "waived_at", "overridden_at",
+                                            "original_amount_piastres"}));
+  EXPECT_EQ(text_of(*db->table("adjustments").find(id), "override_reason"), "Recount");
   ASSERT_EQ(call("PATCH", base + "/waive", obj(R"({"reason":"First time"})")).status, 200);
   EXPECT_EQ(call("PATCH", base + "/waive", obj(R"({"reason":"again"})")).error(),
             "Not found: Deduction not found, or already waived");

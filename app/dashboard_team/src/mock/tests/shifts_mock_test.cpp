@@ -287,6 +287,7 @@ TEST_F(ShiftsDemo, AssignmentChecksAndTheOverlapOfNeighbouringDays) {
       {"not on Saturday", weekdays, Json(6), "SHIFT_NOT_ON_DAY"},
       {"another branch", maadi, Json(), "SHIFT_OTHER_BRANCH"},
       {"unknown shift", "nope", Json(), "SHIFT_NOT_FOUND"},
+      {"day 6.9 counts as day 6", six, Json(6.9), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,6 +297,7 @@ TEST_F(ShiftsDemo, AssignmentChecksAndTheOverlapOfNeighbouringDays) {
     b.add("day_of_week", c.day);
     const Reply r = call("POST", "/staff/schedules", b);
     EXPECT_EQ(r.code(), c.code) << r.error();
+    if (r.status == 201) EXPECT_EQ(int_of(r.body, "day_of_week"), 6);
   }
   EXPECT_EQ(call("DELETE", "/staff/schedules/nope").code(), "ASSIGNMENT_NOT_FOUND");
 }
