@@ -528,6 +528,37 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
 }
 
 
+// The page title and the header's actions never cover each other: where they
+// do not fit side by side the actions move under the title.
+TEST(AdminUsersPage, TheTitleAndTheHeaderActionsNeverOverlap) {
+  for (const std::string lang : {"en", "ar"}) {
+    for (const int width : {390, 560, 1280}) {
+      AdminWorld w(lang);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(width, 900, "AdminUsersPage"));
+      view.pump();
+      auto* header = view.find("users-header");
+      auto* title = view.find("users-title");
+      auto* actions = view.find("users-actions");
+      ASSERT_TRUE(header && title && actions);
+      const std::string at = lang + " " + std::to_string(width);
+      ASSERT_TRUE(view.find("users-export") && view.find("users-export")->isVisible()) << at;
+      // The title's text stays inside its own box, and that box clears the actions.
+      EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5) << at;
+      const QRectF t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+      const QRectF a = actions->mapRectToScene(QRectF(0, 0, actions->width(), actions->height()));
+      const QRectF h = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+      EXPECT_FALSE(t.intersects(a)) << at;
+      EXPECT_GE(a.left(), h.left() - 0.5) << at;
+      EXPECT_LE(a.right(), h.right() + 0.5) << at;
+      EXPECT_LE(a.bottom(), h.bottom() + 0.5) << at;
+      if (width == 390) {
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/users-header-390-" + QString::fromStdString(lang) + ".png"));
+      }
+    }
+  }
+}
+
 // The platform's new account has an organisation select beside the role; at
 // a phone's width and at a desk's, in both languages, no text of the dialog
 // is cut while it has room.

@@ -556,6 +556,14 @@ TEST(MenuPage, PastedRowsCreateTheirItems) {
   EXPECT_FALSE(fine->isVisible());
   EXPECT_TRUE(unpriced->isVisible());
   EXPECT_EQ(unpriced->property("text").toString(), "The price is not a valid amount");
+  // A row without a description keeps its cells under the same columns as a full one.
+  for (int row : {1, 2}) {
+    QQuickItem* full = MenuView::find_prefix_in(in_dialog("pasteRow-0"), "pasteCell-2");
+    QQuickItem* shorter = MenuView::find_prefix_in(in_dialog(QStringLiteral("pasteRow-%1").arg(row)), "pasteCell-2");
+    ASSERT_TRUE(full && shorter) << row;
+    EXPECT_NEAR(full->mapToScene({0, 0}).x(), shorter->mapToScene({0, 0}).x(), 0.5) << row;
+    EXPECT_NEAR(full->width(), shorter->width(), 0.5) << row;
+  }
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/paste-rows-en.png"));
   QPointer<QObject> alive(dialog);
   QMetaObject::invokeMethod(dialog->findChild<QObject*>("pasteCreate"), "activated");

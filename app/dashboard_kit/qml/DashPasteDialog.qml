@@ -135,7 +135,10 @@ DashDialog {
                                                 required property var modelData
                                                 required property int index
                                                 readonly property bool ignored: index >= paste.mapping.length || paste.mapping[index] === "__ignore__"
-                                                width: cells.width / Math.max(1, previewRow.modelData.length)
+                                                objectName: "pasteCell-" + index
+                                                // Every row shares the pasted columns' widths, so a short row's
+                                                // cells stay under their own column.
+                                                width: cells.width / Math.max(1, paste.mapping.length, previewRow.modelData.length)
                                                 text: modelData
                                                 font.family: Theme.small.family
                                                 font.pixelSize: Theme.small.pixelSize

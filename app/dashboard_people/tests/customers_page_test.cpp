@@ -181,6 +181,11 @@ TEST(CustomersPages, CustomerDialogAndSheetActionsScreenshots) {
       ASSERT_TRUE(sheet->findChild<QQuickItem*>("customerEdit"));
       EXPECT_TRUE(sheet->findChild<QQuickItem*>("customerEdit")->isVisible());
       EXPECT_TRUE(sheet->findChild<QQuickItem*>("customerErase")->isVisible());
+      // The sheet's merge opens the picker of the customer to fold this one into.
+      auto* mergeInto = sheet->findChild<QQuickItem*>("customerMerge");
+      ASSERT_TRUE(mergeInto && mergeInto->isVisible());
+      EXPECT_EQ(mergeInto->property("text").toString(),
+                lang == "ar" ? QStringLiteral("دمج في عميل آخر") : QStringLiteral("Merge into another"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-new-" + tag + ".png"));
 
       // The edit dialog seeded from the customer, with the phone refused as another's.
@@ -274,6 +279,8 @@ TEST(CustomersPages, PlatformStaffSeeTheWalletButtonOnMembersRows) {
     button = view.find(QString::fromStdString("customer-wallet-" + member));
     EXPECT_EQ(button != nullptr && button->isVisible(), offered) << mock::persona_role(persona);
     if (offered) {
+      // Its hint names the dialog it opens, as the loyalty settings' own button does.
+      EXPECT_EQ(button->property("label").toString(), "Google Wallet pass");
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customers-platform.png"));
     }
   }

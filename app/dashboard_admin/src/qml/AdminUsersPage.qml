@@ -60,20 +60,28 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        Item {
+        // The actions stand beside the title while both fit on one line, and
+        // wrap under it otherwise and on phones, so the title never runs under them.
+        Flow {
+            id: header
+            objectName: "users-header"
             width: body.width
-            height: Math.max(titles.implicitHeight, headerActions.implicitHeight)
+            spacing: 16
+            // The title is measured by its advance: a wrapping text's implicit
+            // width would follow the width it is given.
+            readonly property bool stacked: Theme.isPhone(Window.window ? Window.window.width : width)
+                                            || Math.ceil(titleMetrics.advanceWidth) + spacing + headerActions.implicitWidth > width
+            TextMetrics { id: titleMetrics; font: Theme.pageTitle; text: pageTitle.text }
             Column {
                 id: titles
-                anchors.left: parent.left
-                width: parent.width - headerActions.width - 16
+                width: header.stacked ? header.width : header.width - headerActions.width - header.spacing
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("users.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { id: pageTitle; objectName: "users-title"; width: parent.width; text: Tr.lang.t("users.title"); font: Theme.pageTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("users.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
             Row {
                 id: headerActions
-                anchors.right: parent.right
+                objectName: "users-actions"
                 spacing: 8
                 DashExportButton {
                     objectName: "users-export"

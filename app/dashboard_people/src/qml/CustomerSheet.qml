@@ -102,7 +102,7 @@ DashSidePanel {
                     variant: Kit.Outline
                     size: Kit.Compact
                     icon.name: "pencil"
-                    text: Tr.lang.t("customers.edit")
+                    text: Tr.lang.t("common.edit")
                     onClicked: editDialog.show(model.customerId)
                 }
                 DashButton {
@@ -112,7 +112,7 @@ DashSidePanel {
                     variant: Kit.Outline
                     size: Kit.Compact
                     icon.name: "git-merge"
-                    text: Tr.lang.t("customers.merge")
+                    text: Tr.lang.t("customers.mergeInto")
                     onIntent: merge.warm()
                     onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
                 }
@@ -379,8 +379,8 @@ DashSidePanel {
                         spacing: 12
                         Repeater {
                             model: [["customers.order", recentOrders.refWidth, false], ["customers.branch", recentOrders.shareWidth, false],
-                                    ["customers.status", recentOrders.shareWidth, false], ["customers.total", recentOrders.totalWidth, true],
-                                    ["customers.date", recentOrders.dateWidth, true]]
+                                    ["common.status", recentOrders.shareWidth, false], ["common.total", recentOrders.totalWidth, true],
+                                    ["common.date", recentOrders.dateWidth, true]]
                             Text {
                                 required property var modelData
                                 width: modelData[1]

@@ -218,7 +218,7 @@ DashPageScaffold {
                 visible: parent.record.member === true
                 icon.name: "wallet"
                 variant: Kit.Ghost
-                label: Tr.lang.t("loyalty.walletPass")
+                label: Tr.lang.t("loyalty.googleObject")
                 onClicked: sheet.openWalletPassFor(parent.record.id, parent.record.name || "")
             }
         }

@@ -54,7 +54,7 @@ Column {
             variant: Kit.Outline
             size: Kit.Compact
             icon.name: "wallet"
-            text: Tr.lang.t("loyalty.walletPass")
+            text: Tr.lang.t("loyalty.googleObject")
             onClicked: section.walletRequested()
         }
         DashButton {

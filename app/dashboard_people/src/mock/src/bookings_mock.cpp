@@ -234,6 +234,8 @@ struct Maker {
     if (a.status == "completed") row.add("completed_at", iso(end - minutes(10)));
     if (a.status == "no_show") row.add("no_show_at", iso(start + minutes(20)));
     if (a.status == "cancelled") row.add("cancelled_at", iso(start - hours(5)));
+    // A seated party's first table carries the open ticket the sales seed put there.
+    if (a.status == "seated" && !labels.empty()) row.add("open_ticket_id", SellIds::ticket(a.branch, labels.front()));
     rows.push_back(std::move(row));
   }
 };

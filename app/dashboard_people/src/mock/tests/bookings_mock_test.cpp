@@ -79,6 +79,18 @@ TEST_F(BookingsDemo, TheDemoDayHoldsTheSevenFixedBookings) {
   EXPECT_EQ(list[5].find("table_labels")->items()[0].text(), "T3");
   EXPECT_EQ(list[6].find("table_labels")->items()[0].text(), "T1");
   EXPECT_EQ(t(*table("T1"), "status"), "seated");
+  // The seated party points at the open ticket on its table; no other booking has one.
+  for (int n = 1; n <= 7; ++n) {
+    const Row* b = db->table("bookings").find(booking_id(n));
+    ASSERT_NE(b, nullptr) << n;
+    const Json* ticket = member(*b, "open_ticket_id");
+    if (n == 2) {
+      ASSERT_NE(ticket, nullptr);
+      EXPECT_EQ(ticket->text(), SellIds::ticket("heliopolis", "T1"));
+    } else {
+      EXPECT_EQ(ticket, nullptr) << n;
+    }
+  }
   // The day before and after have bookings too; a malformed date is refused.
   EXPECT_FALSE(day("2026-10-07").body.items().empty());
   EXPECT_EQ(day("2026-10-8").status, 400);
