@@ -84,6 +84,15 @@ class FinancialFigures {
 // every persona but the platform's, and only then a branch the persona is not
 // assigned to; the all-branches id covers the live branches the persona sees.
 std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id);
+// The orders of those branches whose "created_at" reads as an instant within
+// [from, to], table order. The bounds hold to the whole millisecond (an order
+// a few microseconds past "to" is still in), and a row whose date does not
+// read is in no period, not even an open one.
+OrderSet report_orders(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
+                       std::optional<Instant> from, std::optional<Instant> to);
+// What the sold orders took by payment method, methods in first-seen order and
+// keyed as stored: a leg or order without a method counts under "null".
+Json report_revenue_by_method(const OrderSet& orders);
 // An organisation-wide report: the platform persona reads any organisation,
 // every other persona only its own (else 403 "Not your org").
 void report_require_org(const MockRequest& request, const std::optional<std::string>& org_id);
