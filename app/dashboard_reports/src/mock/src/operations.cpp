@@ -246,16 +246,14 @@ std::string ops_lower(std::string s) {
   return s;
 }
 
-// A branch's name as stored, else the seed's, else the id itself; never a refusal.
+// A branch's name as stored (a text, even an empty one), else the seed's, else
+// the empty text; never a refusal.
 std::string ops_branch_name(MockDb& db, const std::string& branch_id) {
   if (branch_id == kAllBranchesId) return "All branches";
   if (const Row* row = db.table("branches").find(branch_id)) {
-    if (auto name = text_of(*row, "name"); name && !name->empty()) return *name;
+    if (auto name = text_of(*row, "name")) return *name;
   }
-  for (const SeedBranch& b : seed_branches()) {
-    if (MockSeed::branch_id_of(b.key) == branch_id) return b.name_en;
-  }
-  return branch_id;
+  return ops_seed_branch_name(branch_id);
 }
 
 const SeedCategory* seed_category_of_item(const std::string& menu_item_id) {

@@ -430,6 +430,30 @@ TEST_F(ReportOrders, TakingsGoUnderTheMethodAsStoredAndATipIsCashByItsMethod) {
   }
 }
 
+TEST_F(ReportOrders, ABranchIsNamedAsStoredElseByTheSeedElseLeftBlank) {
+  const struct {
+    std::string branch;
+    std::optional<Json> name;  // none: the row has no "name"
+    std::string expected;
+  } cases[] = {
+      {kBranch, Json("Kitchen"), "Kitchen"},
+      {kBranch, Json(""), ""},
+      {kBranch, std::nullopt, ""},
+      {kBranch, Json(7), ""},
+      {SeedIds::maadi(), std::nullopt, "Maadi"},
+  };
+  for (const auto& c : cases) {
+    Row row = *db->table("branches").find(c.branch);
+    Row named = Json::object();
+    for (const auto& [k, v] : row.members())
+      if (k != "name") named.add(k, v);
+    if (c.name) named.add("name", *c.name);
+    db->table("branches").put(named);
+    EXPECT_EQ(ok("/reports/branches/" + c.branch + "/sales").find("branch_name")->text(), c.expected)
+        << c.branch << " " << (c.name ? json::write(*c.name) : "none");
+  }
+}
+
 TEST(OperationsRegistrar, AnAreaThatServesAReadFirstKeepsIt) {
   auto db = std::make_shared<MockDb>();
   MockServer server(db, Persona::owner);

@@ -151,6 +151,8 @@ Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders);
 // (by quantity, then revenue, then name); neither is cut to a limit.
 Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders);
 Json ops_addon_sales(MockDb& db, const OrderSet& orders);
+// The English name of the seeded branch with that id; the empty text when none has it.
+std::string ops_seed_branch_name(const std::string& branch_id);
 // One sold dine-in order at a floor table: the table (its id, label, section
 // and branch name), the order's takings, when it was closed (and its Cairo
 // hour "HH:00" and date), the party's size and the minutes it sat.
