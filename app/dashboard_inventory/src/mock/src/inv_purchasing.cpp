@@ -3,6 +3,7 @@
 // re-averages its cost), an order's receipts, and reorder suggestions.
 #include "inv_views.h"
 #include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/domain/inventory.h"
 
 #include <algorithm>
 #include <charconv>
@@ -58,31 +59,6 @@ std::string number_words(double v) {
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, fmt);
   std::string out = ec == std::errc() ? std::string(buf, end) : std::to_string(v);
   if (fmt == std::chars_format::fixed && out.find('.') == std::string::npos) out += ".0";
-  return out;
-}
-
-struct LineCosts {
-  int64_t line_cost = 0, unit_cost = 0;
-  double exact = 0;
-  std::string error;
-};
-// A purchase line's costs from its invoice total or, without one, its unit cost.
-LineCosts line_costs(std::optional<int64_t> total, std::optional<int64_t> unit, double quantity) {
-  LineCosts out;
-  const double q = round_places(quantity, 3);
-  if (total) {
-    if (*total < 0) return {0, 0, 0, "line_cost cannot be negative"};
-    if (q <= 0) return {0, 0, 0, "quantity_ordered must be greater than 0"};
-    out.line_cost = *total;
-    out.exact = round_places(static_cast<double>(*total) / q, 8);
-  } else if (unit) {
-    if (*unit < 0) return {0, 0, 0, "unit_cost cannot be negative"};
-    out.exact = static_cast<double>(*unit);
-    out.line_cost = static_cast<int64_t>(inv::half_away(q * static_cast<double>(*unit)));
-  } else {
-    return {0, 0, 0, "each line needs its cost: line_cost (the invoice total for the line)"};
-  }
-  out.unit_cost = static_cast<int64_t>(inv::half_away(out.exact));
   return out;
 }
 
@@ -180,8 +156,11 @@ void register_purchasing_mocks(MockServer& server) {
       const Json line = raw.is_object() ? raw : Json::object();
       const double qty = num(member(line, "quantity_ordered")).value_or(0);
       if (!(qty > 0)) r.bad_request("quantity_ordered must be greater than 0");
-      const LineCosts c = line_costs(whole(member(line, "line_cost")), whole(member(line, "unit_cost")), qty);
-      if (!c.error.empty()) r.bad_request(c.error);
+      // The same costing rule the dashboard's screens call: a given line total wins over a unit cost.
+      const palvo::rules::LineCosts c =
+          palvo::rules::line_costs(qty, whole(member(line, "line_cost")), whole(member(line, "unit_cost")));
+      // The rule names each refusal; an empty text is its word for a figure too large to cost.
+      if (c.error) r.bad_request(c.error->empty() ? "line_cost or unit_cost is too large" : *c.error);
       const auto ing_id = text_of(line, "org_ingredient_id");
       const Row* ing = ing_id ? r.db->table("org_ingredients").find(*ing_id) : nullptr;
       if (ing == nullptr || text_of(*ing, "org_id") != org) r.bad_request("Ingredient not found in this organization");
@@ -216,7 +195,7 @@ void register_purchasing_mocks(MockServer& server) {
       l.add("quantity_ordered", qty);
       l.add("quantity_received", 0.0);
       l.add("unit_cost", c.unit_cost);
-      l.add("unit_cost_exact", c.exact);
+      l.add("unit_cost_exact", c.unit_cost_exact);
       l.add("line_cost", c.line_cost);
       made.push_back(std::move(l));
     }

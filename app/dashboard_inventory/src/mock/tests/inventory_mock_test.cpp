@@ -493,6 +493,31 @@ TEST_F(InventoryDemo, PurchasingRefusalsWriteNothing) {
   EXPECT_FALSE(is_none(member(edited.body, "contact_name")));
 }
 
+TEST_F(InventoryDemo, APurchaseLineIsCostedInDecimalsAsTheScreensCostIt) {
+  const std::string orders = "/purchasing/branches/" + zamalek + "/orders";
+  const struct {
+    std::string costs;  // the line's quantity and cost members
+    int64_t line_cost, unit_cost;
+    double exact;
+  } cases[] = {
+      // 1.005 × 100 is 100.5 piastres exactly, which binary arithmetic reads as 100.4999…
+      {R"("quantity_ordered":1.005,"unit_cost":100)", 101, 100, 100},
+      {R"("quantity_ordered":2.5,"unit_cost":250)", 625, 250, 250},
+      {R"("quantity_ordered":3,"line_cost":1000)", 1000, 333, 333.33333333},
+      {R"("quantity_ordered":4,"line_cost":2000,"unit_cost":7)", 2000, 500, 500},
+  };
+  for (const auto& c : cases) {
+    const Reply made = call("POST", orders,
+                            R"({"supplier_id":null,"lines":[{"org_ingredient_id":")" + InvIds::ingredient("sugar") +
+                                R"(","purchase_unit":"g",)" + c.costs + "}]}");
+    ASSERT_EQ(made.status, 201) << c.costs << " " << made.error();
+    const Json& l = member(made.body, "lines")->items().front();
+    EXPECT_EQ(int_of(l, "line_cost"), c.line_cost) << c.costs;
+    EXPECT_EQ(int_of(l, "unit_cost"), c.unit_cost) << c.costs;
+    EXPECT_DOUBLE_EQ(num(l, "unit_cost_exact"), c.exact) << c.costs;
+  }
+}
+
 TEST_F(InventoryDemo, SeededTransfersAreNumberedAndReceived) {
   const Reply list = call("GET", "/inventory/branches/" + zamalek + "/transfers");
   ASSERT_EQ(list.status, 200);

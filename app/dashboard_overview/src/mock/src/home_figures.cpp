@@ -17,12 +17,15 @@ namespace palvo::app::mock {
 namespace {
 Json opt_instant(std::optional<Instant> t) { return t ? Json(iso(*t)) : Json(); }
 
-Instant created_at_of(const Row& row) {
+std::optional<Instant> created_at_of(const Row& row) {
   const Json* v = member(row, "created_at");
-  if (v != nullptr && v->is_string()) {
-    if (auto t = parse_iso(v->text())) return *t;
-  }
-  return Instant{};
+  if (v != nullptr && v->is_string()) return parse_iso(v->text());
+  return std::nullopt;
+}
+
+std::string stored_method(const Json& object, std::string_view key) {
+  const Json* v = member(object, key);
+  return v == nullptr || v->is_null() ? std::string("null") : text_form(*v);
 }
 
 // An ordered map keyed by text (insertion order kept).
@@ -52,7 +55,9 @@ OrderFacts OrderFacts::of(const Row& row) {
   OrderFacts f;
   f.id = text_of(row, "id").value_or("");
   f.branch_id = text_of(row, "branch_id").value_or("");
-  f.created_at = created_at_of(row);
+  const auto created = created_at_of(row);
+  f.created_at = created.value_or(Instant{});
+  f.dated = created.has_value();
   f.status = text_of(row, "status").value_or("");
   f.order_type = text_of(row, "order_type").value_or("");
   f.delivery_channel = text_of(row, "delivery_channel");
@@ -64,20 +69,24 @@ OrderFacts OrderFacts::of(const Row& row) {
   f.service_charge = int_of(row, "service_charge_amount");
   f.delivery_fee = int_of(row, "delivery_fee");
   f.tip = int_of(row, "tip_amount");
+  auto tip_method = text_of(row, "tip_payment_method");
+  if (!tip_method) tip_method = text_of(row, "payment_method");
+  f.cash_tip_by_method = tip_method == std::optional<std::string>("cash");
   if (const Json* flag = member(row, "tip_is_cash"); flag && flag->is_bool()) {
     f.cash_tip = flag->as_bool();
   } else {
-    auto method = text_of(row, "tip_payment_method");
-    if (!method) method = text_of(row, "payment_method");
-    f.cash_tip = method == std::optional<std::string>("cash");
+    f.cash_tip = f.cash_tip_by_method;
   }
   const Json* legs = member(row, "payment_legs");
   if (legs && legs->is_array() && !legs->items().empty()) {
     for (const auto& leg : legs->items()) {
-      if (leg.is_object()) f.by_method.emplace_back(text_of(leg, "method").value_or("cash"), int_of(leg, "amount"));
+      if (!leg.is_object()) continue;
+      f.by_method.emplace_back(text_of(leg, "method").value_or("cash"), int_of(leg, "amount"));
+      f.by_stored_method.emplace_back(stored_method(leg, "method"), int_of(leg, "amount"));
     }
   } else {
     f.by_method.emplace_back(text_of(row, "payment_method").value_or("cash"), f.total);
+    f.by_stored_method.emplace_back(stored_method(row, "payment_method"), f.total);
   }
   return f;
 }
@@ -464,7 +473,7 @@ Json OverviewFigures::delivery_sales(MockRequest& r) {
     const std::set<std::string> wanted(scope.begin(), scope.end());
     for (const Row& row : r.db->table("delivery_orders").view()) {
       if (wanted.count(text_of(row, "branch_id").value_or("")) == 0) continue;
-      const Instant at = created_at_of(row);
+      const Instant at = created_at_of(row).value_or(Instant{});
       if ((from && at < *from) || (to && at > *to)) continue;
       records.push_back({text_of(row, "channel").value_or("outside"), text_of(row, "status").value_or(""),
                          int_of(row, "delivery_fee"), int_of(row, "total")});

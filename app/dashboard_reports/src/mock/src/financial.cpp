@@ -155,6 +155,34 @@ double streak_pct(const std::vector<int64_t>& p) {
   return (static_cast<double>(p[n - 1]) - base) / base * 100;
 }
 
+OrderSet report_orders(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
+                       std::optional<Instant> from, std::optional<Instant> to) {
+  OrderSet out;
+  for (const OrderFacts* order : figures.orders_in(db, branch_ids, std::nullopt, std::nullopt)) {
+    if (!order->dated) continue;
+    // Whole milliseconds, an instant before the epoch going to the earlier one.
+    const int64_t at = epoch_ms(order->created_at);
+    if ((from && at < epoch_ms(*from)) || (to && at > epoch_ms(*to))) continue;
+    out.push_back(order);
+  }
+  return out;
+}
+
+Json report_revenue_by_method(const OrderSet& orders) {
+  std::vector<std::pair<std::string, int64_t>> by;
+  for (const OrderFacts* order : orders) {
+    if (!order->counted) continue;
+    for (const auto& leg : order->by_stored_method) {
+      auto it = std::find_if(by.begin(), by.end(), [&](const auto& e) { return e.first == leg.first; });
+      if (it == by.end()) it = by.insert(by.end(), {leg.first, 0});
+      it->second += leg.second;
+    }
+  }
+  Json out = Json::object();
+  for (const auto& [method, amount] : by) out.add(method, amount);
+  return out;
+}
+
 std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id) {
   if (branch_id != kAllBranches) {
     const Row* row = db.table("branches").find(branch_id);
@@ -214,7 +242,7 @@ std::vector<std::pair<Sku, SkuAgg>> FinancialFigures::sku_sales(MockDb& db, cons
                                                                  bool current) {
   std::vector<std::pair<Sku, SkuAgg>> out;
   std::map<Sku, size_t> at;
-  for (const OrderFacts* order : figures_->orders_in(db, branch_ids, from, to)) {
+  for (const OrderFacts* order : report_orders(*figures_, db, branch_ids, from, to)) {
     if (!order->counted) continue;
     for (const HomeLine& line : figures_->lines_of(order->id)) {
       Sku sku{line.menu_item_id, line.size_label};
@@ -679,7 +707,7 @@ template <typename SlotOf>
 static std::vector<Bucket> fold(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
                                 Instant from, Instant to, size_t slots, SlotOf slot_of) {
   std::vector<Bucket> buckets(slots);
-  for (const OrderFacts* order : figures.orders_in(db, branch_ids, from, to)) {
+  for (const OrderFacts* order : report_orders(figures, db, branch_ids, from, to)) {
     Bucket& b = buckets[slot_of(order->created_at)];
     if (order->status == "voided") {
       ++b.voided;
@@ -721,7 +749,7 @@ Json FinancialFigures::timeseries(MockDb& db, const std::vector<std::string>& br
   const std::string g = granularity == "hourly" || granularity == "monthly" ? granularity : "daily";
   // Periods on Cairo's wall clock; the key's text order is time order.
   std::map<std::string, OrderSet> periods;
-  for (const OrderFacts* order : figures_->orders_in(db, branch_ids, from, to))
+  for (const OrderFacts* order : report_orders(*figures_, db, branch_ids, from, to))
     periods[period_of(order->created_at, g, "Africa/Cairo", ZoneWall{})].push_back(order);
   return figures_->period_series(periods);
 }
@@ -729,7 +757,7 @@ Json FinancialFigures::timeseries(MockDb& db, const std::vector<std::string>& br
 Json FinancialFigures::channels(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
                                 std::optional<Instant> to) {
   std::vector<std::pair<std::string, std::pair<int64_t, int64_t>>> by_type;  // type -> (orders, revenue)
-  for (const OrderFacts* order : figures_->orders_in(db, branch_ids, from, to)) {
+  for (const OrderFacts* order : report_orders(*figures_, db, branch_ids, from, to)) {
     if (!order->counted) continue;
     auto it = std::find_if(by_type.begin(), by_type.end(), [&](const auto& e) { return e.first == order->order_type; });
     if (it == by_type.end()) it = by_type.insert(by_type.end(), {order->order_type, {0, 0}});

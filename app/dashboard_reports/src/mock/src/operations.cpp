@@ -246,16 +246,14 @@ std::string ops_lower(std::string s) {
   return s;
 }
 
-// A branch's name as stored, else the seed's, else the id itself; never a refusal.
+// A branch's name as stored (a text, even an empty one), else the seed's, else
+// the empty text; never a refusal.
 std::string ops_branch_name(MockDb& db, const std::string& branch_id) {
   if (branch_id == kAllBranchesId) return "All branches";
   if (const Row* row = db.table("branches").find(branch_id)) {
-    if (auto name = text_of(*row, "name"); name && !name->empty()) return *name;
+    if (auto name = text_of(*row, "name")) return *name;
   }
-  for (const SeedBranch& b : seed_branches()) {
-    if (MockSeed::branch_id_of(b.key) == branch_id) return b.name_en;
-  }
-  return branch_id;
+  return ops_seed_branch_name(branch_id);
 }
 
 const SeedCategory* seed_category_of_item(const std::string& menu_item_id) {
@@ -316,7 +314,7 @@ Json ops_branch_sales(OverviewFigures& figures, const std::string& branch_id, co
   for (const OrderFacts* order : orders) {
     if (!order->counted) continue;
     tips += order->tip;
-    if (order->cash_tip) cash_tips += order->tip;
+    if (order->cash_tip_by_method) cash_tips += order->tip;
     for (const HomeLine& line : figures.lines_of(order->id)) {
       // Left-out items leave only the items-sold count: they still rank and
       // still count in their category.
@@ -382,7 +380,7 @@ Json ops_branch_sales(OverviewFigures& figures, const std::string& branch_id, co
   if (from) out.add("from", iso(*from));
   out.add("gross_sales", s.revenue);
   out.add("refunded_amount", 0);
-  out.add("revenue_by_method", revenue_by_method(orders));
+  out.add("revenue_by_method", report_revenue_by_method(orders));
   out.add("service_charge_waived_amount", 0);
   out.add("service_charge_waived_count", 0);
   out.add("subtotal", s.subtotal);
@@ -406,7 +404,7 @@ Json ops_branch_comparison(const Row& branch, const OrderSet& orders) {
   for (const OrderFacts* order : orders) {
     if (!order->counted) continue;
     tips += order->tip;
-    if (order->cash_tip) cash_tips += order->tip;
+    if (order->cash_tip_by_method) cash_tips += order->tip;
   }
   Json b = Json::object();
   b.add("avg_order_value", s.orders > 0 ? s.revenue / s.orders : 0);
@@ -415,7 +413,7 @@ Json ops_branch_comparison(const Row& branch, const OrderSet& orders) {
   b.add("cash_tips", cash_tips);
   b.add("gross_sales", s.revenue);
   b.add("refunded_amount", 0);
-  b.add("revenue_by_method", revenue_by_method(orders));
+  b.add("revenue_by_method", report_revenue_by_method(orders));
   b.add("total_orders", s.orders);
   b.add("total_revenue", s.revenue);
   b.add("total_tips", tips);
@@ -561,7 +559,7 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
   // The orders of the request's branch (or of every branch it may see) over its "from" and "to".
   auto scoped = [figures](MockRequest& r) {
     const auto branches = report_branch_ids(r, *r.db, r.param("branch_id"));
-    return figures->orders_in(*r.db, branches, r.q_date_time("from"), r.q_date_time("to"));
+    return report_orders(*figures, *r.db, branches, r.q_date_time("from"), r.q_date_time("to"));
   };
 
   register_tables_metrics_mock(server);
@@ -575,7 +573,7 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
     const auto branches = report_branch_ids(r, *r.db, branch_id);
     const auto from = r.q_date_time("from");
     const auto to = r.q_date_time("to");
-    const auto orders = figures->orders_in(*r.db, branches, from, to);
+    const auto orders = report_orders(*figures, *r.db, branches, from, to);
     const int64_t limit = r.q_int("limit").value_or(20);
     return MockResponse::ok(ops_branch_sales(*figures, branch_id, name, excluded, from, limit, orders, to));
   });
@@ -613,7 +611,7 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
       // A persona pinned to some branches compares those alone, as every
       // all-branches report answers it: the others' sales are not theirs to see.
       if (!persona_sees_branch(r.persona, id)) continue;
-      rows.push_back(ops_branch_comparison(branch, figures->orders_in(*r.db, {id}, from, to)));
+      rows.push_back(ops_branch_comparison(branch, report_orders(*figures, *r.db, {id}, from, to)));
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const Json& a, const Json& b) { return int_of(a, "total_revenue") > int_of(b, "total_revenue"); });

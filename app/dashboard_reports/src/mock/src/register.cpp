@@ -232,9 +232,9 @@ void register_reports_demo(MockServer& server, MockDb& db) {
   register_tills_report_mocks(server, db);
   register_staff_pool_report_mocks(server, db);
   register_bundles_report_mocks(server, db);
-  register_discipline_mocks(server, db);
   register_loyalty_report_mocks(server, db);
   register_inventory_report_mocks(server, db);
+  register_discipline_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

@@ -16,6 +16,13 @@
 
 namespace palvo::app::mock {
 
+std::string ops_seed_branch_name(const std::string& branch_id) {
+  for (const auto& b : seed_branches()) {
+    if (MockSeed::branch_id_of(b.key) == branch_id) return b.name_en;
+  }
+  return "";
+}
+
 namespace {
 
 constexpr const char* kTablesAllBranches = "00000000-0000-0000-0000-000000000000";
@@ -58,13 +65,6 @@ double round_to(int digits, double x) {
   return std::round(x * factor) / factor;
 }
 
-std::string seed_branch_name(const std::string& branch_id) {
-  for (const auto& b : seed_branches()) {
-    if (MockSeed::branch_id_of(b.key) == branch_id) return b.name_en;
-  }
-  return "";
-}
-
 // The text form of a JSON value: a text as itself, anything else as written.
 std::string panel_text(const Json& v) {
   return v.is_string() ? v.text() : json::write(v);
@@ -93,7 +93,7 @@ std::vector<TableFact> ops_table_facts(MockDb& db, const std::vector<std::string
     f.table_id = MockSeed::floor_table_id(t.branch, t.label);
     f.table = t.label;
     f.section = t.section != nullptr && t.section_name != nullptr && *t.section_name != 0 ? t.section_name : "No section";
-    f.branch = seed_branch_name(MockSeed::branch_id_of(t.branch));
+    f.branch = ops_seed_branch_name(MockSeed::branch_id_of(t.branch));
     const Json* total = row.find("total_amount");
     f.revenue = total != nullptr && total->is_number() ? static_cast<int64_t>(total->as_double().value_or(0)) : 0;
     f.at = *at;
@@ -268,7 +268,7 @@ void register_tables_metrics_mock(MockServer& server) {
         const std::string id = text_of(row, "id").value_or("");
         if (!persona_sees_branch(r.persona, id)) continue;
         candidates.push_back(id);
-        names[id] = text_of(row, "name").value_or(seed_branch_name(id));
+        names[id] = text_of(row, "name").value_or(ops_seed_branch_name(id));
       }
     }
     const auto header = r.branch_header();
@@ -307,7 +307,7 @@ void register_tables_metrics_mock(MockServer& server) {
       else results.add(key, std::move(result));
     }
     Json branch_names = Json::array();
-    for (const auto& id : scope) branch_names.push(names.count(id) ? names[id] : seed_branch_name(id));
+    for (const auto& id : scope) branch_names.push(names.count(id) ? names[id] : ops_seed_branch_name(id));
     std::string label;
     if (one) label = names[scope.front()];
     else if (candidates.empty()) label = "No branches";

@@ -239,7 +239,7 @@ class TaliraDemo final : public TaliraScript {
 
   OrderSet sold(const Scope& s, const Period& p) {
     OrderSet out;
-    for (const OrderFacts* o : figures_.orders_in(db_, s.ids, p.from, p.to))
+    for (const OrderFacts* o : report_orders(figures_, db_, s.ids, p.from, p.to))
       if (o->counted) out.push_back(o);
     return out;
   }
@@ -449,7 +449,7 @@ class TaliraDemo final : public TaliraScript {
     const Period p = last_days(t, 30);
     std::vector<std::pair<std::string, int64_t>> totals;
     for (const auto* o : sold(s, p)) {
-      for (const auto& entry : o->by_method) {
+      for (const auto& entry : o->by_stored_method) {
         // Named apart: a lambda may not capture a structured binding in clang 14.
         const auto& method = entry.first;
         const auto& amount = entry.second;
@@ -547,7 +547,7 @@ class TaliraDemo final : public TaliraScript {
     int64_t all = 0;
     for (const auto& id : s.ids) {
       int64_t n = 0, amount = 0;
-      for (const auto* o : figures_.orders_in(db_, {id}, p.from, p.to)) {
+      for (const auto* o : report_orders(figures_, db_, {id}, p.from, p.to)) {
         if (o->status != "refunded") continue;
         ++n;
         amount += o->total;

@@ -336,6 +336,124 @@ TEST_F(Operations, OrderAndCustomerReadsFallBackToTheDemoTables) {
   EXPECT_NE(no_org.body.find("missing field `org_id`"), std::string::npos);
 }
 
+// A branch of the first organisation with no orders of its own, and one stored order of it.
+class ReportOrders : public Operations {
+ protected:
+  void SetUp() override {
+    Operations::SetUp();
+    Row b = Json::object();
+    b.add("id", kBranch);
+    b.add("org_id", SeedIds::cafe_org());
+    b.add("name", "Test kitchen");
+    b.add("deleted_at", Json());
+    db->table("branches").put(b);
+  }
+  // Stores the order (replacing the last one) from the JSON members given; a sold one unless they say otherwise.
+  void store(const std::string& members) {
+    const std::string status = members.find("\"status\"") == std::string::npos ? "\"status\":\"completed\"," : "";
+    auto parsed = json::parse("{\"id\":\"test-order\",\"branch_id\":\"" + std::string(kBranch) + "\"," + status +
+                              members + "}");
+    ASSERT_TRUE(parsed.ok()) << members;
+    db->table("orders").put(parsed.value());
+  }
+  Json sales(const Query& q = {}) { return ok("/reports/branches/" + std::string(kBranch) + "/sales", q); }
+  Json compared() {
+    const Json all = ok("/reports/orgs/" + SeedIds::cafe_org() + "/comparison");
+    for (const Json& b : all.find("branches")->items())
+      if (b.find("branch_id")->text() == kBranch) return b;
+    ADD_FAILURE() << "branch not compared";
+    return Json();
+  }
+  static constexpr const char* kBranch = "5b1e0000-0000-4000-8000-0000000000a1";
+};
+
+TEST_F(ReportOrders, APeriodHoldsToTheWholeMillisecondAndAnUndatedOrderIsInNone) {
+  struct Case {
+    const char* what;
+    std::string created;  // the "created_at" member, as JSON
+    Query bounds;
+    int64_t orders;
+  };
+  const std::vector<Case> cases = {
+      {"after the bound within its millisecond", "\"2026-03-01T10:00:00.000400Z\"",
+       {{"to", "2026-03-01T10:00:00.000Z"}}, 1},
+      {"before the bound within its millisecond", "\"2026-03-01T10:00:00.000100Z\"",
+       {{"from", "2026-03-01T10:00:00.000900Z"}}, 1},
+      {"one millisecond past", "\"2026-03-01T10:00:00.001Z\"", {{"to", "2026-03-01T10:00:00.000999Z"}}, 0},
+      {"on both bounds", "\"2026-03-01T10:00:00Z\"",
+       {{"from", "2026-03-01T10:00:00Z"}, {"to", "2026-03-01T10:00:00Z"}}, 1},
+      {"before the epoch, to the earlier millisecond", "\"1969-12-31T23:59:59.999500Z\"",
+       {{"to", "1969-12-31T23:59:59.999Z"}}, 1},
+      {"unreadable", "\"yesterday\"", {}, 0},
+      {"not a text", "1772359200", {}, 0},
+      {"null", "null", {}, 0},
+  };
+  for (const Case& c : cases) {
+    store("\"created_at\":" + c.created + ",\"total_amount\":1000");
+    EXPECT_EQ(sales(c.bounds).find("total_orders")->as_i64(), c.orders) << c.what;
+    if (c.bounds.empty()) EXPECT_EQ(compared().find("total_orders")->as_i64(), c.orders) << c.what;
+  }
+}
+
+TEST_F(ReportOrders, TakingsGoUnderTheMethodAsStoredAndATipIsCashByItsMethod) {
+  struct Case {
+    const char* what;
+    std::string members;
+    std::string by_method;  // "revenue_by_method" written out
+    int64_t orders, voided, cash_tips, tips;
+  };
+  const std::vector<Case> cases = {
+      {"two legs", R"("total_amount":8000,"payment_legs":[{"method":"card","amount":5000},{"method":"cash","amount":3000}])",
+       R"({"card":5000,"cash":3000})", 1, 0, 0, 0},
+      {"a leg without a method", R"("total_amount":5000,"payment_legs":[{"amount":5000}])", R"({"null":5000})", 1, 0, 0, 0},
+      {"no legs and no method", R"("total_amount":4000)", R"({"null":4000})", 1, 0, 0, 0},
+      {"empty legs", R"("total_amount":2500,"payment_legs":[],"payment_method":"wallet")", R"({"wallet":2500})", 1, 0, 0, 0},
+      {"a fraction and a leg that is no map",
+       R"("total_amount":1200,"payment_legs":[{"method":"card","amount":1200.9},"cash"])", R"({"card":1200})", 1, 0, 0, 0},
+      {"a tip flagged cash but paid by card",
+       R"("total_amount":1000,"payment_method":"cash","tip_amount":500,"tip_is_cash":true,"tip_payment_method":"card")",
+       R"({"cash":1000})", 1, 0, 0, 500},
+      {"a cash tip by the order's method", R"("total_amount":1000,"payment_method":"cash","tip_amount":300.7)",
+       R"({"cash":1000})", 1, 0, 300, 300},
+      {"refunded", R"("status":"refunded","total_amount":1000,"payment_method":"cash")", "{}", 0, 0, 0, 0},
+      {"voided", R"("status":"voided","total_amount":1000,"payment_method":"cash","tip_amount":200)", "{}", 0, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    store(R"("created_at":"2026-03-01T10:00:00Z",)" + c.members);
+    for (const Json& report : {sales(), compared()}) {
+      EXPECT_EQ(json::write(*report.find("revenue_by_method")), c.by_method) << c.what;
+      EXPECT_EQ(report.find("total_orders")->as_i64(), c.orders) << c.what;
+      EXPECT_EQ(report.find("voided_orders")->as_i64(), c.voided) << c.what;
+      EXPECT_EQ(report.find("cash_tips")->as_i64(), c.cash_tips) << c.what;
+      EXPECT_EQ(report.find("total_tips")->as_i64(), c.tips) << c.what;
+    }
+  }
+}
+
+TEST_F(ReportOrders, ABranchIsNamedAsStoredElseByTheSeedElseLeftBlank) {
+  const struct {
+    std::string branch;
+    std::optional<Json> name;  // none: the row has no "name"
+    std::string expected;
+  } cases[] = {
+      {kBranch, Json("Kitchen"), "Kitchen"},
+      {kBranch, Json(""), ""},
+      {kBranch, std::nullopt, ""},
+      {kBranch, Json(7), ""},
+      {SeedIds::maadi(), std::nullopt, "Maadi"},
+  };
+  for (const auto& c : cases) {
+    Row row = *db->table("branches").find(c.branch);
+    Row named = Json::object();
+    for (const auto& [k, v] : row.members())
+      if (k != "name") named.add(k, v);
+    if (c.name) named.add("name", *c.name);
+    db->table("branches").put(named);
+    EXPECT_EQ(ok("/reports/branches/" + c.branch + "/sales").find("branch_name")->text(), c.expected)
+        << c.branch << " " << (c.name ? json::write(*c.name) : "none");
+  }
+}
+
 TEST(OperationsRegistrar, AnAreaThatServesAReadFirstKeepsIt) {
   auto db = std::make_shared<MockDb>();
   MockServer server(db, Persona::owner);

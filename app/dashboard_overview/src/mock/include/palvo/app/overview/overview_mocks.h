@@ -48,6 +48,12 @@ struct OrderFacts {
   int64_t total = 0, subtotal = 0, discount = 0, tax = 0, service_charge = 0, delivery_fee = 0, tip = 0;
   bool cash_tip = false;
   std::vector<std::pair<std::string, int64_t>> by_method;  // payment legs, or the whole total
+  // What the reports read besides: whether "created_at" is a readable instant,
+  // the same legs keyed by the method as stored ("null" where none is), and
+  // whether the tip went by cash by its method alone.
+  bool dated = false;
+  std::vector<std::pair<std::string, int64_t>> by_stored_method;
+  bool cash_tip_by_method = false;
   static OrderFacts of(const Row& row);
 };
 using OrderSet = std::vector<const OrderFacts*>;

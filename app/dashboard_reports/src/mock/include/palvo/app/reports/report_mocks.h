@@ -84,6 +84,15 @@ class FinancialFigures {
 // every persona but the platform's, and only then a branch the persona is not
 // assigned to; the all-branches id covers the live branches the persona sees.
 std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& db, const std::string& branch_id);
+// The orders of those branches whose "created_at" reads as an instant within
+// [from, to], table order. The bounds hold to the whole millisecond (an order
+// a few microseconds past "to" is still in), and a row whose date does not
+// read is in no period, not even an open one.
+OrderSet report_orders(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
+                       std::optional<Instant> from, std::optional<Instant> to);
+// What the sold orders took by payment method, methods in first-seen order and
+// keyed as stored: a leg or order without a method counts under "null".
+Json report_revenue_by_method(const OrderSet& orders);
 // An organisation-wide report: the platform persona reads any organisation,
 // every other persona only its own (else 403 "Not your org").
 void report_require_org(const MockRequest& request, const std::optional<std::string>& org_id);
@@ -142,6 +151,8 @@ Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders);
 // (by quantity, then revenue, then name); neither is cut to a limit.
 Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders);
 Json ops_addon_sales(MockDb& db, const OrderSet& orders);
+// The English name of the seeded branch with that id; the empty text when none has it.
+std::string ops_seed_branch_name(const std::string& branch_id);
 // One sold dine-in order at a floor table: the table (its id, label, section
 // and branch name), the order's takings, when it was closed (and its Cairo
 // hour "HH:00" and date), the party's size and the minutes it sat.
