@@ -6,6 +6,7 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
+#include "palvo/testing/app/kept_files.h"
 #include "palvo/testing/app/native_rules.h"
 
 #include <gtest/gtest.h>
@@ -87,37 +88,10 @@ TEST(MenuExport, TypedFileNamesLoseSeparatorsAndControlCharacters) {
   }
 }
 
-class FakeExports final : public ExportGateway {
- public:
-  std::vector<WorkbookSpec> built;
-  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
-    built.push_back(spec);
-    return Future<QByteArray>::ready(QByteArray("PK"));
-  }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
-    return Future<std::vector<SheetData>>::ready({});
-  }
-};
-class FakeFiles final : public FileGateway {
- public:
-  std::vector<std::string> names;
-  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name,
-                                                const std::string&) override {
-    names.push_back(name);
-    return Future<std::optional<std::string>>::ready("/tmp/" + name);
-  }
-  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-  Future<std::optional<PickedFile>> pick_image() override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-};
-
 TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   MenuHarness h;
-  auto exports = std::make_shared<FakeExports>();
-  auto files = std::make_shared<FakeFiles>();
+  auto exports = std::make_shared<palvo::app::testing::StubWorkbooks>();
+  auto files = std::make_shared<palvo::app::testing::KeptFiles>();
   auto strings = load_dash_strings(qt_asset_reader(), {});
   h.c->override_value(tProvider, Translator(strings, "en"));
   h.c->override_value(
@@ -160,8 +134,8 @@ TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   ASSERT_EQ(exports->built.size(), 1u);
   EXPECT_EQ(exports->built[0].logo_url, "https://cdn.example/cafe.png");
   EXPECT_EQ(generating.size(), 1);
-  ASSERT_EQ(files->names.size(), 1u);
-  EXPECT_EQ(files->names[0].rfind("Palvo-Menu-", 0), 0u);
+  ASSERT_EQ(files->saved.size(), 1u);
+  EXPECT_EQ(files->saved[0].second.rfind("Palvo-Menu-", 0), 0u);
   EXPECT_EQ(toasts.size(), 2);
   EXPECT_EQ(toasts[1].at(0).toInt(), kSuccess) << toasts[1].at(1).toString().toStdString();
   EXPECT_FALSE(m->exporting());

@@ -28,6 +28,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/demo_world.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/kept_files.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
@@ -65,29 +66,8 @@ class SellView : public app::testing::PageView {
 };
 
 // Workbooks kept and files "saved" in memory, so the export runs to its end here.
-class MemoryWorkbooks final : public ExportGateway {
- public:
-  std::vector<WorkbookSpec> built;
-  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
-    built.push_back(spec);
-    return Future<QByteArray>::ready(QByteArray("PK"));
-  }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
-    return Future<std::vector<SheetData>>::ready({});
-  }
-};
-class MemoryFiles final : public FileGateway {
- public:
-  std::vector<std::string> saved;
-  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name, const std::string&) override {
-    saved.push_back(name);
-    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + name));
-  }
-  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
-};
+using MemoryWorkbooks = app::testing::StubWorkbooks;
+using MemoryFiles = app::testing::KeptFiles;
 
 inline QString shots_dir() { return app::testing::shots_dir_at(QStringLiteral(PALVO_SELL_SHOTS)); }
 

@@ -29,7 +29,11 @@ class KeptFiles final : public FileGateway {
 
 class StubWorkbooks final : public ExportGateway {
  public:
-  Future<QByteArray> build_xlsx(const WorkbookSpec&) override { return Future<QByteArray>::ready(QByteArray("PK")); }
+  std::vector<WorkbookSpec> built;  // every workbook asked for, in order
+  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
+    built.push_back(spec);
+    return Future<QByteArray>::ready(QByteArray("PK"));
+  }
   Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
     return Future<std::vector<SheetData>>::ready({});
   }
