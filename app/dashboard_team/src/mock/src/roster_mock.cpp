@@ -1130,15 +1130,20 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
         block.add("work_shift_id", str(shift, "id"));
         block.add("start_time", start ? Json(*start) : Json());
         block.add("end_time", end ? Json(*end) : Json());
-        block.add("branch_id", branch ? Json(*branch) : Json());
+        // Worked where asked, else where the shift belongs, else at the person's first branch.
+        auto at = branch ? branch : text_of(shift, "branch_id");
+        if (!at) at = Roster::home_branch(person);
+        block.add("branch_id", at ? Json(*at) : Json());
         blocks.push_back(std::move(block));
       }
     }
-    // The blocks at other branches stay as they are.
-    const auto home = Roster::home_branch(person);
-    for (const Json& b : roster->day_of(str(person, "id"), date)) {
-      const auto at = text_of(b, "branch_id");
-      if ((at ? at : home) != (branch ? branch : home)) blocks.push_back(b);
+    // An edit at one branch keeps the day's blocks elsewhere, unless the
+    // same shift was just given here; without a branch the list is the day.
+    if (branch) {
+      std::set<std::string> asked;
+      for (const Json& b : blocks) asked.insert(str(b, "work_shift_id"));
+      for (const Json& b : roster->day_of(str(person, "id"), date))
+        if (text_of(b, "branch_id") != branch && !asked.count(str(b, "work_shift_id"))) blocks.push_back(b);
     }
     roster->set_day(r, person, date, blocks);
     return MockResponse::ok(roster->day_view(person, date));
@@ -1148,8 +1153,23 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     r.require_cap(cap::hr_schedule_edit);
     Row& person = roster_subject(r, r.q("employee_id"));
     const std::string date = date_or_refuse(r, r.q("on_date"));
-    if (const auto branch = r.q("branch_id")) board(r, person, *branch);
-    roster->set_day(r, person, date, roster->pattern_of(str(person, "id"), date));
+    const auto branch = r.q("branch_id");
+    if (branch) board(r, person, *branch);
+    const std::string id = str(person, "id");
+    const std::vector<Json> current = roster->day_of(id, date);
+    std::vector<Json> pattern = roster->pattern_of(id, date);
+    // At one branch only that branch's blocks go back to the standing week.
+    std::vector<Json> day;
+    if (!branch) {
+      day = std::move(pattern);
+    } else {
+      for (const Json& b : current)
+        if (text_of(b, "branch_id") != branch) day.push_back(b);
+      for (Json& b : pattern)
+        if (text_of(b, "branch_id") == branch) day.push_back(std::move(b));
+    }
+    // A day already as asked is left alone (no changed mark either).
+    if (!Roster::same_blocks(day, current)) roster->set_day(r, person, date, day);
     return MockResponse::ok(roster->day_view(person, date));
   });
 
