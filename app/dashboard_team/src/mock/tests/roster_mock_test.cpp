@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -1078,6 +1079,31 @@ TEST_F(RosterDemo, ADayAtTwoBranchesEditedOrGivenBack) {
     }
     EXPECT_EQ(db->table("roster_changed").find(key) != nullptr, c.changed);
   }
+}
+
+// The schedule's routes, once each and in the order they are registered.
+TEST_F(RosterDemo, TheScheduleRoutesInTheirOrder) {
+  const std::vector<std::string> schedule{"GET /staff/roster",
+                                          "POST /staff/roster/publish",
+                                          "POST /staff/open-shifts",
+                                          "POST /staff/open-shifts/{id}/cancel",
+                                          "GET /staff/roster/suggestions",
+                                          "POST /staff/roster/suggestions/decide",
+                                          "GET /staff/roster/coverage",
+                                          "PUT /staff/roster/coverage",
+                                          "GET /staff/roster/fairness",
+                                          "GET /staff/roster/fairness/audits",
+                                          "PUT /staff/holidays/{date}",
+                                          "PUT /staff/schedules/days",
+                                          "DELETE /staff/schedules/days",
+                                          "PUT /staff/schedules/days/times",
+                                          "POST /staff/schedules/days/move",
+                                          "PUT /staff/employees/{employee_id}/preferences",
+                                          "GET /staff/employees/{employee_id}/preferences/log"};
+  std::vector<std::string> got;
+  for (const std::string& r : server->routes())
+    if (std::find(schedule.begin(), schedule.end(), r) != schedule.end()) got.push_back(r);
+  EXPECT_EQ(got, schedule);
 }
 
 }  // namespace
