@@ -928,6 +928,111 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     return MockResponse::empty();
   });
 
+  server.on("GET", "/staff/roster/suggestions", [roster](MockRequest& r) {
+    const std::string branch = branch_of(r, cap::hr_schedule_edit, r.q("branch_id"));
+    const std::string week = week_start(date_or_refuse(r, r.q("week_start")));
+    Json out = Json::array();
+    for (Json& g : roster->suggestions(r.org_id().value_or(""), branch, week, r.db->clock.today())) out.push(std::move(g));
+    return MockResponse::ok(out);
+  });
+
+  server.on("POST", "/staff/roster/suggestions/decide", [roster](MockRequest& r) {
+    const Json body = r.json();
+    const std::string branch = branch_of(r, cap::hr_schedule_edit, text_of(body, "branch_id"));
+    const std::string id = text_of(body, "id").value_or("");
+    const auto bar = id.find('|');
+    const std::string date = bar == std::string::npos ? std::string() : id.substr(bar + 1, id.find('|', bar + 1) - bar - 1);
+    if (!roster_is_date(date)) r.bad_request("Unknown suggestion");
+    std::optional<Json> found;
+    for (Json& g : roster->suggestions(r.org_id().value_or(""), branch, week_start(date), r.db->clock.today()))
+      if (str(g, "id") == id) found = std::move(g);
+    if (!found)
+      r.conflict("That suggestion no longer applies — refresh the suggestions.", std::string("SUGGESTION_STALE"));
+    const Json* accept = member(body, "accept");
+    const bool yes = accept != nullptr && accept->is_bool() && accept->as_bool();
+    if (yes) roster->apply(*found, branch, iso(r.now()));
+    Json row = Json::object();
+    row.add("id", branch + "|" + id);
+    row.add("branch_id", branch);
+    row.add("suggestion_id", id);
+    row.add("accept", yes);
+    row.add("by_default", *member(*found, "by_default"));
+    row.add("decided_at", iso(r.now()));
+    r.db->table("suggestion_decisions").put(row);
+    return MockResponse::empty();
+  });
+
+  // How many people a branch needs on the floor, by weekday and hour band.
+  server.on("GET", "/staff/roster/coverage", [roster](MockRequest& r) {
+    const std::string branch = branch_of(r, cap::hr_schedule_read, r.q("branch_id"));
+    auto need = [](const Json& row) {
+      Json n = Json::object();
+      for (const char* k : {"day_of_week", "band_start", "band_end", "staff", "department_id"}) {
+        const Json* v = member(row, k);
+        n.add(k, v ? *v : Json());
+      }
+      return n;
+    };
+    Json needs = Json::array();
+    for (const Row& row : r.db->table("coverage_needs").view())
+      if (str(row, "branch_id") == branch) needs.push(need(row));
+    // The profile the point of sale suggests: busier around lunch and the evening, more at the weekend.
+    static const int kProfile[] = {1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 2, 1};
+    Json derived = Json::array();
+    for (int d = 0; d < 7; ++d)
+      for (int h = 8; h <= 22; ++h) {
+        char a[16], b[16];
+        std::snprintf(a, sizeof a, "%02d:00:00", h);
+        std::snprintf(b, sizeof b, "%02d:00:00", h + 1);
+        Json n = Json::object();
+        n.add("day_of_week", d);
+        n.add("band_start", a);
+        n.add("band_end", b);
+        n.add("staff", kProfile[h - 8] + ((d >= 4 && h >= 19) ? 1 : 0));
+        n.add("department_id", Json());
+        derived.push(std::move(n));
+      }
+    const Row* rules = roster->settings(r.org_id().value_or(""));
+    const Json* per = rules ? member(*rules, "orders_per_staff") : nullptr;
+    Json out = Json::object();
+    out.add("source", needs.items().empty() ? "pos" : "grid");
+    out.add("needs", needs);
+    out.add("derived", derived);
+    out.add("orders_per_staff", per && per->is_number() ? static_cast<int64_t>(per->as_double().value_or(25)) : int64_t{25});
+    return MockResponse::ok(out);
+  });
+
+  server.on("PUT", "/staff/roster/coverage", [](MockRequest& r) {
+    const Json body = r.json();
+    const std::string branch = branch_of(r, cap::hr_schedule_edit, text_of(body, "branch_id"));
+    const Json* list = member(body, "needs");
+    const std::vector<Json> needs = list != nullptr && list->is_array() ? list->items() : std::vector<Json>{};
+    // Every need is checked before anything is written.
+    for (const Json& n : needs) {
+      const Json* staff = member(n, "staff");
+      const Json* day = member(n, "day_of_week");
+      const double count = staff && staff->is_number() ? std::trunc(staff->as_double().value_or(-1)) : -1;
+      const double weekday = day && day->is_number() ? std::trunc(day->as_double().value_or(-1)) : -1;
+      // A band has two different times; an end at or before its start is an
+      // overnight band that runs into the next day, and the schedule keeps it.
+      const bool band = !str(n, "band_start").empty() && !str(n, "band_end").empty() && str(n, "band_start") != str(n, "band_end");
+      if (count < 0 || weekday < 0 || weekday > 6 || !band) r.bad_request("Each need is a weekday, a band and a head count.");
+    }
+    r.db->table("coverage_needs").remove_where([&](const Row& row) { return str(row, "branch_id") == branch; });
+    for (const Json& n : needs) {
+      Json row = Json::object();
+      row.add("id", r.db->new_id("coverage_needs"));
+      row.add("org_id", r.org_id().value_or(""));
+      row.add("branch_id", branch);
+      for (const char* k : {"day_of_week", "band_start", "band_end", "staff", "department_id"}) {
+        const Json* v = member(n, k);
+        row.add(k, v ? *v : Json());
+      }
+      r.db->table("coverage_needs").insert(row, false);
+    }
+    return MockResponse::empty();
+  });
+
   // How evenly a month's nights fall on women and men, in all and by branch,
   // with how each branch decided the roster's suggestions over four weeks.
   server.on("GET", "/staff/roster/fairness", [roster](MockRequest& r) {
@@ -1007,109 +1112,24 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     return MockResponse::ok(out);
   });
 
-  // How many people a branch needs on the floor, by weekday and hour band.
-  server.on("GET", "/staff/roster/coverage", [roster](MockRequest& r) {
-    const std::string branch = branch_of(r, cap::hr_schedule_read, r.q("branch_id"));
-    auto need = [](const Json& row) {
-      Json n = Json::object();
-      for (const char* k : {"day_of_week", "band_start", "band_end", "staff", "department_id"}) {
-        const Json* v = member(row, k);
-        n.add(k, v ? *v : Json());
+  server.on("PUT", "/staff/holidays/{date}", [](MockRequest& r) {
+    const bool owner = [&] {
+      try {
+        r.require_cap(cap::hr_rules_edit);
+      } catch (const MockHttpError&) {
+        return false;
       }
-      return n;
-    };
-    Json needs = Json::array();
-    for (const Row& row : r.db->table("coverage_needs").view())
-      if (str(row, "branch_id") == branch) needs.push(need(row));
-    // The profile the point of sale suggests: busier around lunch and the evening, more at the weekend.
-    static const int kProfile[] = {1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 2, 1};
-    Json derived = Json::array();
-    for (int d = 0; d < 7; ++d)
-      for (int h = 8; h <= 22; ++h) {
-        char a[16], b[16];
-        std::snprintf(a, sizeof a, "%02d:00:00", h);
-        std::snprintf(b, sizeof b, "%02d:00:00", h + 1);
-        Json n = Json::object();
-        n.add("day_of_week", d);
-        n.add("band_start", a);
-        n.add("band_end", b);
-        n.add("staff", kProfile[h - 8] + ((d >= 4 && h >= 19) ? 1 : 0));
-        n.add("department_id", Json());
-        derived.push(std::move(n));
-      }
-    const Row* rules = roster->settings(r.org_id().value_or(""));
-    const Json* per = rules ? member(*rules, "orders_per_staff") : nullptr;
-    Json out = Json::object();
-    out.add("source", needs.items().empty() ? "pos" : "grid");
-    out.add("needs", needs);
-    out.add("derived", derived);
-    out.add("orders_per_staff", per && per->is_number() ? static_cast<int64_t>(per->as_double().value_or(25)) : int64_t{25});
-    return MockResponse::ok(out);
-  });
-
-  server.on("PUT", "/staff/roster/coverage", [](MockRequest& r) {
-    const Json body = r.json();
-    const std::string branch = branch_of(r, cap::hr_schedule_edit, text_of(body, "branch_id"));
-    const Json* list = member(body, "needs");
-    const std::vector<Json> needs = list != nullptr && list->is_array() ? list->items() : std::vector<Json>{};
-    // Every need is checked before anything is written.
-    for (const Json& n : needs) {
-      const Json* staff = member(n, "staff");
-      const Json* day = member(n, "day_of_week");
-      const double count = staff && staff->is_number() ? std::trunc(staff->as_double().value_or(-1)) : -1;
-      const double weekday = day && day->is_number() ? std::trunc(day->as_double().value_or(-1)) : -1;
-      // A band has two different times; an end at or before its start is an
-      // overnight band that runs into the next day, and the schedule keeps it.
-      const bool band = !str(n, "band_start").empty() && !str(n, "band_end").empty() && str(n, "band_start") != str(n, "band_end");
-      if (count < 0 || weekday < 0 || weekday > 6 || !band) r.bad_request("Each need is a weekday, a band and a head count.");
-    }
-    r.db->table("coverage_needs").remove_where([&](const Row& row) { return str(row, "branch_id") == branch; });
-    for (const Json& n : needs) {
-      Json row = Json::object();
-      row.add("id", r.db->new_id("coverage_needs"));
-      row.add("org_id", r.org_id().value_or(""));
-      row.add("branch_id", branch);
-      for (const char* k : {"day_of_week", "band_start", "band_end", "staff", "department_id"}) {
-        const Json* v = member(n, k);
-        row.add(k, v ? *v : Json());
-      }
-      r.db->table("coverage_needs").insert(row, false);
-    }
-    return MockResponse::empty();
-  });
-
-  server.on("GET", "/staff/roster/suggestions", [roster](MockRequest& r) {
-    const std::string branch = branch_of(r, cap::hr_schedule_edit, r.q("branch_id"));
-    const std::string week = week_start(date_or_refuse(r, r.q("week_start")));
-    Json out = Json::array();
-    for (Json& g : roster->suggestions(r.org_id().value_or(""), branch, week, r.db->clock.today())) out.push(std::move(g));
-    return MockResponse::ok(out);
-  });
-
-  server.on("POST", "/staff/roster/suggestions/decide", [roster](MockRequest& r) {
-    const Json body = r.json();
-    const std::string branch = branch_of(r, cap::hr_schedule_edit, text_of(body, "branch_id"));
-    const std::string id = text_of(body, "id").value_or("");
-    const auto bar = id.find('|');
-    const std::string date = bar == std::string::npos ? std::string() : id.substr(bar + 1, id.find('|', bar + 1) - bar - 1);
-    if (!roster_is_date(date)) r.bad_request("Unknown suggestion");
-    std::optional<Json> found;
-    for (Json& g : roster->suggestions(r.org_id().value_or(""), branch, week_start(date), r.db->clock.today()))
-      if (str(g, "id") == id) found = std::move(g);
-    if (!found)
-      r.conflict("That suggestion no longer applies — refresh the suggestions.", std::string("SUGGESTION_STALE"));
-    const Json* accept = member(body, "accept");
-    const bool yes = accept != nullptr && accept->is_bool() && accept->as_bool();
-    if (yes) roster->apply(*found, branch, iso(r.now()));
-    Json row = Json::object();
-    row.add("id", branch + "|" + id);
-    row.add("branch_id", branch);
-    row.add("suggestion_id", id);
-    row.add("accept", yes);
-    row.add("by_default", *member(*found, "by_default"));
-    row.add("decided_at", iso(r.now()));
-    r.db->table("suggestion_decisions").put(row);
-    return MockResponse::empty();
+      return !persona_branch_ids(r.persona).has_value();
+    }();
+    if (!owner) r.fail(MockResponse::error(403, "Only the owner decides public holidays.", roster_coded("OWNER_ONLY")));
+    const std::string decision = text_of(r.json(), "decision").value_or("");
+    if (decision != "holiday" && decision != "dismissed") r.bad_request("decision is holiday or dismissed");
+    Row* row = r.db->table("public_holidays").find(r.org_id().value_or("") + "|" + r.param("date"));
+    if (row == nullptr) r.not_found("No public holiday on that date.");
+    set_member(*row, "decision", Json(decision));
+    set_member(*row, "decided_by", Json(persona_user_id(r.persona)));
+    set_member(*row, "decided_at", Json(iso(r.now())));
+    return MockResponse::ok(Roster::holiday(*row));
   });
 
   // One person's day: its blocks replaced, given back to the standing week, or one block's times.
@@ -1130,15 +1150,20 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
         block.add("work_shift_id", str(shift, "id"));
         block.add("start_time", start ? Json(*start) : Json());
         block.add("end_time", end ? Json(*end) : Json());
-        block.add("branch_id", branch ? Json(*branch) : Json());
+        // Worked where asked, else where the shift belongs, else at the person's first branch.
+        auto at = branch ? branch : text_of(shift, "branch_id");
+        if (!at) at = Roster::home_branch(person);
+        block.add("branch_id", at ? Json(*at) : Json());
         blocks.push_back(std::move(block));
       }
     }
-    // The blocks at other branches stay as they are.
-    const auto home = Roster::home_branch(person);
-    for (const Json& b : roster->day_of(str(person, "id"), date)) {
-      const auto at = text_of(b, "branch_id");
-      if ((at ? at : home) != (branch ? branch : home)) blocks.push_back(b);
+    // An edit at one branch keeps the day's blocks elsewhere, unless the
+    // same shift was just given here; without a branch the list is the day.
+    if (branch) {
+      std::set<std::string> asked;
+      for (const Json& b : blocks) asked.insert(str(b, "work_shift_id"));
+      for (const Json& b : roster->day_of(str(person, "id"), date))
+        if (text_of(b, "branch_id") != branch && !asked.count(str(b, "work_shift_id"))) blocks.push_back(b);
     }
     roster->set_day(r, person, date, blocks);
     return MockResponse::ok(roster->day_view(person, date));
@@ -1148,8 +1173,23 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     r.require_cap(cap::hr_schedule_edit);
     Row& person = roster_subject(r, r.q("employee_id"));
     const std::string date = date_or_refuse(r, r.q("on_date"));
-    if (const auto branch = r.q("branch_id")) board(r, person, *branch);
-    roster->set_day(r, person, date, roster->pattern_of(str(person, "id"), date));
+    const auto branch = r.q("branch_id");
+    if (branch) board(r, person, *branch);
+    const std::string id = str(person, "id");
+    const std::vector<Json> current = roster->day_of(id, date);
+    std::vector<Json> pattern = roster->pattern_of(id, date);
+    // At one branch only that branch's blocks go back to the standing week.
+    std::vector<Json> day;
+    if (!branch) {
+      day = std::move(pattern);
+    } else {
+      for (const Json& b : current)
+        if (text_of(b, "branch_id") != branch) day.push_back(b);
+      for (Json& b : pattern)
+        if (text_of(b, "branch_id") == branch) day.push_back(std::move(b));
+    }
+    // A day already as asked is left alone (no changed mark either).
+    if (!Roster::same_blocks(day, current)) roster->set_day(r, person, date, day);
     return MockResponse::ok(roster->day_view(person, date));
   });
 
@@ -1270,26 +1310,6 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     Json out = Json::array();
     for (const Row* l : rows) out.push(*l);
     return MockResponse::ok(out);
-  });
-
-  server.on("PUT", "/staff/holidays/{date}", [](MockRequest& r) {
-    const bool owner = [&] {
-      try {
-        r.require_cap(cap::hr_rules_edit);
-      } catch (const MockHttpError&) {
-        return false;
-      }
-      return !persona_branch_ids(r.persona).has_value();
-    }();
-    if (!owner) r.fail(MockResponse::error(403, "Only the owner decides public holidays.", roster_coded("OWNER_ONLY")));
-    const std::string decision = text_of(r.json(), "decision").value_or("");
-    if (decision != "holiday" && decision != "dismissed") r.bad_request("decision is holiday or dismissed");
-    Row* row = r.db->table("public_holidays").find(r.org_id().value_or("") + "|" + r.param("date"));
-    if (row == nullptr) r.not_found("No public holiday on that date.");
-    set_member(*row, "decision", Json(decision));
-    set_member(*row, "decided_by", Json(persona_user_id(r.persona)));
-    set_member(*row, "decided_at", Json(iso(r.now())));
-    return MockResponse::ok(Roster::holiday(*row));
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -958,6 +959,151 @@ TEST_F(RosterDemo, TheStandingWeekFromAssignments) {
   EXPECT_TRUE(of(friday.body, "elsewhere", "A7").empty());
   // Dates are checked by their shape only.
   EXPECT_EQ(roster("2026-1-05", "2026-10-23").error(), "Bad request: Query deserialize error: a date is yyyy-mm-dd");
+}
+
+// A day of someone who works at two branches, edited at one of them, at
+// neither, or given back to the standing week (Wednesday: Early at Zamalek).
+TEST_F(RosterDemo, ADayAtTwoBranchesEditedOrGivenBack) {
+  const std::string a7 = SeedIds::employee("A7");
+  const std::string z = SeedIds::zamalek(), m = SeedIds::maadi();
+  Json branches = Json::array();
+  branches.push(z);
+  branches.push(m);
+  set_member(*db->table("employees").find(a7), "branch_ids", branches);
+  for (const auto& [id, start, end, at] : {std::tuple{"early", "06:00:00", "10:00:00", ""},
+                                           std::tuple{"late", "17:00:00", "21:00:00", ""},
+                                           std::tuple{"maadi-noon", "11:00:00", "15:00:00", "M"}}) {
+    Json shift = Json::object();
+    shift.add("id", id);
+    shift.add("org_id", SeedIds::cafe_org());
+    shift.add("name", id);
+    shift.add("start_time", start);
+    shift.add("end_time", end);
+    shift.add("branch_id", *at ? Json(m) : Json());
+    db->table("work_shifts").put(shift);
+  }
+  db->table("schedule_assignments").remove_where([&](const Row& a) { return text_of(a, "employee_id") == a7; });
+  Json a = Json::object();
+  a.add("id", db->new_id("schedule_assignments"));
+  a.add("employee_id", a7);
+  a.add("work_shift_id", "early");
+  a.add("branch_id", z);
+  a.add("day_of_week", 3);
+  a.add("effective_from", "2026-09-01");
+  db->table("schedule_assignments").insert(a, false);
+  // Blocks written "shift|start|end|Z or M"; "-" is no times.
+  auto block = [&](const std::string& text) {
+    std::vector<std::string> f;
+    for (size_t at = 0, bar; at <= text.size(); at = bar + 1) {
+      bar = std::min(text.find('|', at), text.size());
+      f.push_back(text.substr(at, bar - at));
+    }
+    Json b = Json::object();
+    b.add("work_shift_id", f[0]);
+    b.add("start_time", f[1] == "-" ? Json() : Json(f[1]));
+    b.add("end_time", f[2] == "-" ? Json() : Json(f[2]));
+    b.add("branch_id", f[3] == "Z" ? Json(z) : Json(m));
+    return b;
+  };
+  auto written = [&](const Json& b) {
+    auto part = [&](const char* k) { return text_of(b, k).value_or("-"); };
+    const std::string at = part("branch_id");
+    return part("work_shift_id") + "|" + part("start_time") + "|" + part("end_time") + "|" + (at == z ? "Z" : at == m ? "M" : at);
+  };
+  struct Case {
+    const char* what;
+    const char* date;
+    std::vector<std::string> stored;  // the day set before; empty: the standing week
+    const char* method;
+    const char* branch;  // "Z", "M" or none
+    std::vector<std::string> shifts;
+    std::optional<std::vector<std::string>> day;  // the day set after; none: the standing week
+    bool changed;
+  };
+  const std::vector<Case> cases{
+      {"the standing week's shift, no branch given", "2026-10-21", {}, "PUT", "", {"early"}, std::nullopt, false},
+      {"no branch: the list is the whole day", "2026-10-21", {"early|-|-|Z", "late|-|-|M"}, "PUT", "", {"maadi-noon"},
+       std::vector<std::string>{"maadi-noon|-|-|M"}, false},
+      {"nothing at Zamalek keeps Maadi", "2026-10-21", {"early|-|-|Z", "late|-|-|M"}, "PUT", "Z", {},
+       std::vector<std::string>{"late|-|-|M"}, false},
+      {"a shift moved to Maadi leaves Zamalek", "2026-10-21", {"early|-|-|Z", "late|-|-|Z"}, "PUT", "M", {"late"},
+       std::vector<std::string>{"late|-|-|M", "early|-|-|Z"}, false},
+      {"Maadi given back keeps Zamalek's own times", "2026-10-21", {"early|07:00:00|11:00:00|Z", "late|-|-|M"}, "DELETE", "M", {},
+       std::vector<std::string>{"early|07:00:00|11:00:00|Z"}, false},
+      {"all given back", "2026-10-21", {"late|-|-|M"}, "DELETE", "", {}, std::nullopt, false},
+      {"a published week's day as it is: nothing written", "2026-10-07", {}, "DELETE", "", {}, std::nullopt, false},
+      {"a published week's day edited is marked", "2026-10-07", {}, "PUT", "", {"late"}, std::vector<std::string>{"late|-|-|Z"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string key = a7 + "|" + c.date;
+    db->table("roster_day_sets").remove(key);
+    db->table("roster_changed").remove(key);
+    if (!c.stored.empty()) {
+      Json blocks = Json::array();
+      for (const std::string& b : c.stored) blocks.push(block(b));
+      Json row = Json::object();
+      row.add("id", key);
+      row.add("employee_id", a7);
+      row.add("on_date", c.date);
+      row.add("blocks", blocks);
+      db->table("roster_day_sets").put(row);
+    }
+    const std::string branch = *c.branch == 'Z' ? z : *c.branch == 'M' ? m : "";
+    Reply r;
+    if (std::string(c.method) == "PUT") {
+      Json list = Json::array();
+      for (const std::string& id : c.shifts) {
+        Json b = Json::object();
+        b.add("work_shift_id", id);
+        list.push(b);
+      }
+      Json body = Json::object();
+      body.add("employee_id", a7);
+      body.add("on_date", c.date);
+      if (!branch.empty()) body.add("branch_id", branch);
+      body.add("shifts", list);
+      r = call("PUT", "/staff/schedules/days", body);
+    } else {
+      r = call("DELETE", "/staff/schedules/days?employee_id=" + a7 + "&on_date=" + c.date + (branch.empty() ? "" : "&branch_id=" + branch));
+    }
+    EXPECT_EQ(r.status, 200) << r.error();
+    if (r.status != 200) continue;
+    EXPECT_EQ(member(r.body, "follows_pattern")->as_bool(), !c.day.has_value());
+    const Row* set = db->table("roster_day_sets").find(key);
+    EXPECT_EQ(set != nullptr, c.day.has_value());
+    if (set != nullptr) {
+      std::vector<std::string> got;
+      for (const Json& b : member(*set, "blocks")->items()) got.push_back(written(b));
+      EXPECT_EQ(got, *c.day);
+    }
+    EXPECT_EQ(db->table("roster_changed").find(key) != nullptr, c.changed);
+  }
+}
+
+// The schedule's routes, once each and in the order they are registered.
+TEST_F(RosterDemo, TheScheduleRoutesInTheirOrder) {
+  const std::vector<std::string> schedule{"GET /staff/roster",
+                                          "POST /staff/roster/publish",
+                                          "POST /staff/open-shifts",
+                                          "POST /staff/open-shifts/{id}/cancel",
+                                          "GET /staff/roster/suggestions",
+                                          "POST /staff/roster/suggestions/decide",
+                                          "GET /staff/roster/coverage",
+                                          "PUT /staff/roster/coverage",
+                                          "GET /staff/roster/fairness",
+                                          "GET /staff/roster/fairness/audits",
+                                          "PUT /staff/holidays/{date}",
+                                          "PUT /staff/schedules/days",
+                                          "DELETE /staff/schedules/days",
+                                          "PUT /staff/schedules/days/times",
+                                          "POST /staff/schedules/days/move",
+                                          "PUT /staff/employees/{employee_id}/preferences",
+                                          "GET /staff/employees/{employee_id}/preferences/log"};
+  std::vector<std::string> got;
+  for (const std::string& r : server->routes())
+    if (std::find(schedule.begin(), schedule.end(), r) != schedule.end()) got.push_back(r);
+  EXPECT_EQ(got, schedule);
 }
 
 }  // namespace
