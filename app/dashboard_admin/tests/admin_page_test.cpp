@@ -48,6 +48,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 namespace palvo::app::admin {
 namespace {
@@ -552,6 +553,20 @@ TEST(AdminUsersPage, TheTitleAndTheHeaderActionsNeverOverlap) {
       EXPECT_GE(a.left(), h.left() - 0.5) << at;
       EXPECT_LE(a.right(), h.right() + 0.5) << at;
       EXPECT_LE(a.bottom(), h.bottom() + 0.5) << at;
+      // The four figure cards stand four to a row on a desk and two on anything
+      // narrower, so their labels are never cut.
+      auto* figures = view.find("users-figures");
+      ASSERT_TRUE(figures) << at;
+      std::set<double> rows;
+      for (QQuickItem* card : figures->childItems()) {
+        rows.insert(card->y());
+        for (QQuickItem* item : card->findChildren<QQuickItem*>()) {
+          if (item->inherits("QQuickText") && item->isVisible()) {
+            EXPECT_FALSE(item->property("truncated").toBool()) << at << ": " << item->property("text").toString().toStdString();
+          }
+        }
+      }
+      EXPECT_EQ(rows.size(), width >= 1024 ? 1u : 2u) << at;
       if (width == 390) {
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/users-header-390-" + QString::fromStdString(lang) + ".png"));
       }

@@ -112,10 +112,12 @@ Flickable {
             heading: Tr.lang.t("access.pickOrg")
         }
         Flow {
+            objectName: "users-figures"
             visible: model.orgId.length > 0
             width: body.width
             spacing: 12
-            readonly property real cardWidth: (body.width - 36) / 4
+            readonly property int perRow: body.width >= 1024 ? 4 : 2
+            readonly property real cardWidth: (body.width - 12 * (perRow - 1)) / perRow
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.totalUsers"); value: model.total; loading: model.loading }
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.orgAdmins"); value: model.orgAdmins; loading: model.loading }
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.branchManagers"); value: model.branchManagers; loading: model.loading }
