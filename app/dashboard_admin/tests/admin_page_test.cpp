@@ -48,6 +48,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 namespace palvo::app::admin {
 namespace {
@@ -529,31 +530,56 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
 
 
 // The page title and the header's actions never cover each other: where they
-// do not fit side by side the actions move under the title.
+// do not fit side by side the actions move under the title. The branches page
+// has three actions and the organisations page is the platform's.
 TEST(AdminUsersPage, TheTitleAndTheHeaderActionsNeverOverlap) {
-  for (const std::string lang : {"en", "ar"}) {
-    for (const int width : {390, 560, 1280}) {
-      AdminWorld w(lang);
-      AdminView view(w);
-      ASSERT_TRUE(view.load(width, 900, "AdminUsersPage"));
-      view.pump();
-      auto* header = view.find("users-header");
-      auto* title = view.find("users-title");
-      auto* actions = view.find("users-actions");
-      ASSERT_TRUE(header && title && actions);
-      const std::string at = lang + " " + std::to_string(width);
-      ASSERT_TRUE(view.find("users-export") && view.find("users-export")->isVisible()) << at;
-      // The title's text stays inside its own box, and that box clears the actions.
-      EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5) << at;
-      const QRectF t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
-      const QRectF a = actions->mapRectToScene(QRectF(0, 0, actions->width(), actions->height()));
-      const QRectF h = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
-      EXPECT_FALSE(t.intersects(a)) << at;
-      EXPECT_GE(a.left(), h.left() - 0.5) << at;
-      EXPECT_LE(a.right(), h.right() + 0.5) << at;
-      EXPECT_LE(a.bottom(), h.bottom() + 0.5) << at;
-      if (width == 390) {
-        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/users-header-390-" + QString::fromStdString(lang) + ".png"));
+  struct Page {
+    const char* file;
+    QString prefix;
+    bool platform;
+  };
+  for (const Page& p : {Page{"AdminUsersPage", QStringLiteral("users"), false},
+                        Page{"AdminBranchesPage", QStringLiteral("branches"), false},
+                        Page{"AdminOrgsPage", QStringLiteral("orgs"), true}}) {
+    for (const std::string lang : {"en", "ar"}) {
+      for (const int width : {390, 560, 1280}) {
+        AdminWorld w(lang, p.platform);
+        AdminView view(w);
+        ASSERT_TRUE(view.load(width, 900, p.file));
+        view.pump();
+        auto* header = view.find(p.prefix + "-header");
+        auto* title = view.find(p.prefix + "-title");
+        auto* actions = view.find(p.prefix + "-actions");
+        ASSERT_TRUE(header && title && actions) << p.file;
+        const std::string at = p.prefix.toStdString() + " " + lang + " " + std::to_string(width);
+        ASSERT_TRUE(view.find(p.prefix + "-export") && view.find(p.prefix + "-export")->isVisible()) << at;
+        // The title's text stays inside its own box, and that box clears the actions.
+        EXPECT_LE(title->property("contentWidth").toDouble(), title->width() + 0.5) << at;
+        const QRectF t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        const QRectF a = actions->mapRectToScene(QRectF(0, 0, actions->width(), actions->height()));
+        const QRectF h = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+        EXPECT_FALSE(t.intersects(a)) << at;
+        EXPECT_GE(a.left(), h.left() - 0.5) << at;
+        EXPECT_LE(a.right(), h.right() + 0.5) << at;
+        EXPECT_LE(a.bottom(), h.bottom() + 0.5) << at;
+        if (width == 390) {
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + p.prefix + "-header-390-" + QString::fromStdString(lang) + ".png"));
+        }
+        if (p.prefix != QStringLiteral("users")) continue;
+        // The four figure cards stand four to a row on a desk and two on anything
+        // narrower, so their labels are never cut.
+        auto* figures = view.find("users-figures");
+        ASSERT_TRUE(figures) << at;
+        std::set<double> rows;
+        for (QQuickItem* card : figures->childItems()) {
+          rows.insert(card->y());
+          for (QQuickItem* item : card->findChildren<QQuickItem*>()) {
+            if (item->inherits("QQuickText") && item->isVisible()) {
+              EXPECT_FALSE(item->property("truncated").toBool()) << at << ": " << item->property("text").toString().toStdString();
+            }
+          }
+        }
+        EXPECT_EQ(rows.size(), width >= 1024 ? 1u : 2u) << at;
       }
     }
   }

@@ -36,45 +36,35 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        Item {
+        AdminPageHeader {
+            objectName: "branches-header"
+            namePrefix: "branches"
             width: body.width
-            height: Math.max(titles.implicitHeight, actions.implicitHeight)
-            Column {
-                id: titles
-                anchors.left: parent.left
-                width: parent.width - actions.width - 16
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("branches.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("branches.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            title: Tr.lang.t("branches.title")
+            subtitle: Tr.lang.t("branches.subtitle")
+            DashExportButton {
+                objectName: "branches-export"
+                visible: model.orgId.length > 0
+                enabled: model.total > 0
+                loading: model.exporting
+                onExcel: model.exportAll()
             }
-            Row {
-                id: actions
-                anchors.right: parent.right
-                spacing: 8
-                DashExportButton {
-                    objectName: "branches-export"
-                    visible: model.orgId.length > 0
-                    enabled: model.total > 0
-                    loading: model.exporting
-                    onExcel: model.exportAll()
-                }
-                DashButton {
-                    objectName: "branches-new-warehouse"
-                    visible: model.canCreate && model.orgId.length > 0
-                    variant: Kit.Outline
-                    icon.name: "warehouse"
-                    text: Tr.lang.t("branches.newWarehouse")
-                    onIntent: model.warm()
-                    onClicked: page.openBranch("", "warehouse")
-                }
-                DashButton {
-                    objectName: "branches-new"
-                    visible: model.canCreate && model.orgId.length > 0
-                    icon.name: "plus"
-                    text: Tr.lang.t("common.new")
-                    onIntent: model.warm()
-                    onClicked: page.openBranch("", "branch")
-                }
+            DashButton {
+                objectName: "branches-new-warehouse"
+                visible: model.canCreate && model.orgId.length > 0
+                variant: Kit.Outline
+                icon.name: "warehouse"
+                text: Tr.lang.t("branches.newWarehouse")
+                onIntent: model.warm()
+                onClicked: page.openBranch("", "warehouse")
+            }
+            DashButton {
+                objectName: "branches-new"
+                visible: model.canCreate && model.orgId.length > 0
+                icon.name: "plus"
+                text: Tr.lang.t("common.new")
+                onIntent: model.warm()
+                onClicked: page.openBranch("", "branch")
             }
         }
 

@@ -44,39 +44,29 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        Item {
+        AdminPageHeader {
+            objectName: "orgs-header"
+            namePrefix: "orgs"
             width: body.width
-            height: Math.max(orgTitles.implicitHeight, orgActions.implicitHeight)
-            Column {
-                id: orgTitles
-                anchors.left: parent.left
-                width: parent.width - orgActions.width - 16
-                spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("orgs.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("orgs.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            title: Tr.lang.t("orgs.title")
+            subtitle: Tr.lang.t("orgs.subtitle")
+            DashExportButton {
+                objectName: "orgs-export"
+                visible: model.platform
+                enabled: model.total > 0
+                loading: model.exporting
+                onExcel: model.exportAll()
+                // The workbook carries the brand's logo: read it ahead.
+                HoverHandler { onHoveredChanged: if (hovered) model.warmExport() }
             }
-            Row {
-                id: orgActions
-                anchors.right: parent.right
-                spacing: 8
-                DashExportButton {
-                    objectName: "orgs-export"
-                    visible: model.platform
-                    enabled: model.total > 0
-                    loading: model.exporting
-                    onExcel: model.exportAll()
-                    // The workbook carries the brand's logo: read it ahead.
-                    HoverHandler { onHoveredChanged: if (hovered) model.warmExport() }
-                }
-                DashButton {
-                    id: newOrg
-                    objectName: "orgs-new"
-                    visible: model.platform
-                    icon.name: "plus"
-                    text: Tr.lang.t("common.new")
-                    onIntent: model.warmEditor(true)
-                    onClicked: page.openOrg("new")
-                }
+            DashButton {
+                id: newOrg
+                objectName: "orgs-new"
+                visible: model.platform
+                icon.name: "plus"
+                text: Tr.lang.t("common.new")
+                onIntent: model.warmEditor(true)
+                onClicked: page.openOrg("new")
             }
         }
         Flow {

@@ -60,45 +60,27 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        // The actions stand beside the title while both fit on one line, and
-        // wrap under it otherwise and on phones, so the title never runs under them.
-        Flow {
-            id: header
+        AdminPageHeader {
             objectName: "users-header"
+            namePrefix: "users"
             width: body.width
-            spacing: 16
-            // The title is measured by its advance: a wrapping text's implicit
-            // width would follow the width it is given.
-            readonly property bool stacked: Theme.isPhone(Window.window ? Window.window.width : width)
-                                            || Math.ceil(titleMetrics.advanceWidth) + spacing + headerActions.implicitWidth > width
-            TextMetrics { id: titleMetrics; font: Theme.pageTitle; text: pageTitle.text }
-            Column {
-                id: titles
-                width: header.stacked ? header.width : header.width - headerActions.width - header.spacing
-                spacing: 4
-                Text { id: pageTitle; objectName: "users-title"; width: parent.width; text: Tr.lang.t("users.title"); font: Theme.pageTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-                Text { width: parent.width; text: Tr.lang.t("users.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            title: Tr.lang.t("users.title")
+            subtitle: Tr.lang.t("users.subtitle")
+            DashExportButton {
+                objectName: "users-export"
+                visible: model.orgId.length > 0
+                enabled: model.total > 0
+                loading: model.exporting
+                onExcel: model.exportAll()
             }
-            Row {
-                id: headerActions
-                objectName: "users-actions"
-                spacing: 8
-                DashExportButton {
-                    objectName: "users-export"
-                    visible: model.orgId.length > 0
-                    enabled: model.total > 0
-                    loading: model.exporting
-                    onExcel: model.exportAll()
-                }
-                DashButton {
-                    id: newUser
-                    objectName: "users-new"
-                    visible: model.orgId.length > 0
-                    icon.name: "plus"
-                    text: Tr.lang.t("common.new")
-                    onIntent: model.warmNew()
-                    onClicked: page.openUser("")
-                }
+            DashButton {
+                id: newUser
+                objectName: "users-new"
+                visible: model.orgId.length > 0
+                icon.name: "plus"
+                text: Tr.lang.t("common.new")
+                onIntent: model.warmNew()
+                onClicked: page.openUser("")
             }
         }
 
@@ -112,10 +94,12 @@ Flickable {
             heading: Tr.lang.t("access.pickOrg")
         }
         Flow {
+            objectName: "users-figures"
             visible: model.orgId.length > 0
             width: body.width
             spacing: 12
-            readonly property real cardWidth: (body.width - 36) / 4
+            readonly property int perRow: body.width >= 1024 ? 4 : 2
+            readonly property real cardWidth: (body.width - 12 * (perRow - 1)) / perRow
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.totalUsers"); value: model.total; loading: model.loading }
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.orgAdmins"); value: model.orgAdmins; loading: model.loading }
             DashStatCard { width: parent.cardWidth; label: Tr.lang.t("users.branchManagers"); value: model.branchManagers; loading: model.loading }
