@@ -9,6 +9,7 @@
 #include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/demo_areas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -18,7 +19,6 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/app/people/people_mocks.h"
 #include "palvo/app/settings/setup_mocks.h"
 #include <QQmlEngine>
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -112,7 +112,7 @@ struct SettingsWorld {
     mock::register_core_mocks(*server, *db);
     mock::register_setup_mocks(*server, *db);
     // The customers list the members pane reads for those who may see customers.
-    mock::register_people_mocks(*server, *db);
+    mock::register_customers_demo(*server, *db);
     SessionInfo s;
     s.user.id = "u1";
     s.user.name = "mona  adel";

@@ -8,7 +8,7 @@
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 #include "palvo/app/people/people_mocks.h"
 #include "palvo/capabilities.h"
 #include "palvo/utf8.h"
