@@ -315,9 +315,9 @@ TEST(TillsScenario, FollowsTheSeedsOwnInstant) {
   }
 }
 
-// The area's registrar: the floor's tables (with their next booking) keep
-// their route before the bookings' plainer copy, and a second registration
-// loads no seed twice.
+// The sales floor (the demo service joins the sales and people demos): the
+// floor's tables (with their next booking) keep their route before the
+// bookings' plainer copy, and a second registration loads no seed twice.
 TEST(SellRegistrar, FloorFirstAndNoSeedTwice) {
   auto db = std::make_shared<MockDb>();
   MockServer server(db, Persona::owner);
