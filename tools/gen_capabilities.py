@@ -12,6 +12,8 @@ import json
 import re
 import sys
 
+from capability_rows import cstr
+
 AREAS = {"settings", "staff", "menu", "inventory", "purchasing", "selling", "till", "reports", "kitchen",
          "floor", "customers", "delivery", "hr"}
 ACTIONS = {"", "create", "read", "update", "delete", "waive_service"}
@@ -20,20 +22,6 @@ ACTIONS = {"", "create", "read", "update", "delete", "waive_service"}
 def fail(msg):
     sys.stderr.write(f"gen_capabilities: {msg}\n")
     sys.exit(1)
-
-
-def cstr(s):
-    if s is None:
-        return "nullptr"
-    out = []
-    for b in s.encode("utf-8"):
-        if b in (0x22, 0x5C):
-            out.append("\\" + chr(b))
-        elif 0x20 <= b < 0x7F:
-            out.append(chr(b))
-        else:
-            out.append("\\%03o" % b)
-    return '"' + "".join(out) + '"'
 
 
 def main():

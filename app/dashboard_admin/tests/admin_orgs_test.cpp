@@ -5,11 +5,11 @@
 
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/mock/demo_areas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/notices.h"
-#include "palvo/app/settings/setup_mocks.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -38,7 +38,7 @@ struct OrgsWorld {
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
     // The logo's upload route is the brand settings' own.
-    mock::register_brand_appearance_mocks(*server, *db);
+    mock::register_brand_appearance_demo(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
     MyAuthz a;
     a.user_id = mock::persona_user_id(mock::Persona::platform);

@@ -135,7 +135,7 @@ TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   EXPECT_EQ(exports->built[0].logo_url, "https://cdn.example/cafe.png");
   EXPECT_EQ(generating.size(), 1);
   ASSERT_EQ(files->saved.size(), 1u);
-  EXPECT_EQ(files->saved[0].second.rfind("Palvo-Menu-", 0), 0u);
+  EXPECT_EQ(files->saved[0].name.rfind("Palvo-Menu-", 0), 0u);
   EXPECT_EQ(toasts.size(), 2);
   EXPECT_EQ(toasts[1].at(0).toInt(), kSuccess) << toasts[1].at(1).toString().toStdString();
   EXPECT_FALSE(m->exporting());

@@ -11,6 +11,7 @@
 #include "reports_world.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/testing/app/kept_files.h"
 #include "palvo/app/i18n/locale.h"
 #include "shared/report_notices.h"
 #include "palvo/app/services/brand.h"
@@ -105,35 +106,8 @@ class ExportNotices final : public ReportNotices {
   int next = 7;
 };
 
-class ExportWorkbooks final : public ExportGateway {
- public:
-  std::vector<WorkbookSpec> built;
-  bool fail = false;
-  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
-    built.push_back(spec);
-    if (fail) return Future<QByteArray>::failed(std::make_exception_ptr(std::runtime_error("disk full")));
-    return Future<QByteArray>::ready(QByteArray("PK-workbook"));
-  }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
-    return Future<std::vector<SheetData>>::ready({});
-  }
-};
-
-class ExportFiles final : public FileGateway {
- public:
-  std::vector<std::string> saved;
-  bool cancel = false;
-  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& file_name,
-                                                const std::string&) override {
-    if (cancel) return Future<std::optional<std::string>>::ready(std::nullopt);
-    saved.push_back(file_name);
-    return Future<std::optional<std::string>>::ready("/tmp/" + file_name);
-  }
-  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-  Future<std::optional<PickedFile>> pick_image() override { return Future<std::optional<PickedFile>>::ready(std::nullopt); }
-};
+using ExportWorkbooks = app::testing::StubWorkbooks;
+using ExportFiles = app::testing::KeptFiles;
 
 // A workbook export shows one busy notice that turns into the outcome (with
 // the organisation's logo in the workbook), a cancelled save takes it back,

@@ -12,6 +12,7 @@
 #include "shared/report_helpers.h"
 #include "financial/target_form.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/testing/app/kept_files.h"
 #include "reports_world.h"
 #include "shared/report_notices.h"
 
@@ -507,28 +508,8 @@ class FinNotices final : public ReportNotices {
   }
   void withdraw(int) override { seen.push_back("withdraw"); }
 };
-class FinWorkbooks final : public ExportGateway {
- public:
-  std::vector<WorkbookSpec> built;
-  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
-    built.push_back(spec);
-    return Future<QByteArray>::ready(QByteArray("PK-workbook"));
-  }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override { return Future<std::vector<SheetData>>::ready({}); }
-};
-class FinFiles final : public FileGateway {
- public:
-  std::vector<std::pair<std::string, QByteArray>> saved;
-  Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& name,
-                                                const std::string&) override {
-    saved.emplace_back(name, bytes);
-    return Future<std::optional<std::string>>::ready("/tmp/" + name);
-  }
-  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-  Future<std::optional<PickedFile>> pick_image() override { return Future<std::optional<PickedFile>>::ready(std::nullopt); }
-};
+using FinWorkbooks = app::testing::StubWorkbooks;
+using FinFiles = app::testing::KeptFiles;
 struct FinExports {
   std::shared_ptr<FinNotices> notices = std::make_shared<FinNotices>();
   std::shared_ptr<FinWorkbooks> workbooks = std::make_shared<FinWorkbooks>();
@@ -562,7 +543,7 @@ TEST(FinExports, TheLedgerWorkbookShowsItsBusyNoticeAndButtonButTheCsvNeither) {
   EXPECT_EQ(busy, (std::vector<bool>{true, false}));
   ASSERT_EQ(x.workbooks->built.size(), 1u);
   ASSERT_EQ(x.files->saved.size(), 1u);
-  EXPECT_EQ(x.files->saved[0].first.rfind("Palvo-" + model.text("insights.profitability.title"), 0), 0u);
+  EXPECT_EQ(x.files->saved[0].name.rfind("Palvo-" + model.text("insights.profitability.title"), 0), 0u);
 
   x.notices->seen.clear();
   busy.clear();
@@ -573,7 +554,7 @@ TEST(FinExports, TheLedgerWorkbookShowsItsBusyNoticeAndButtonButTheCsvNeither) {
   EXPECT_TRUE(busy.empty());
   ASSERT_EQ(x.files->saved.size(), 2u);
   // The filtered rows only, one line each after the header.
-  const QList<QByteArray> lines = x.files->saved[1].second.trimmed().split('\n');
+  const QList<QByteArray> lines = x.files->saved[1].bytes.trimmed().split('\n');
   EXPECT_EQ(lines.size(), model.shownCount() + 1);
 }
 

@@ -430,7 +430,7 @@ TEST(OrdersExport, RunReportsItsOutcomeAndClosesThePanel) {
   EXPECT_EQ(finished.count(), 1);
   ASSERT_EQ(workbooks->built.size(), 1u);
   ASSERT_EQ(files->saved.size(), 1u);
-  EXPECT_EQ(files->saved[0].second.find('/'), std::string::npos) << files->saved[0].second;
+  EXPECT_EQ(files->saved[0].name.find('/'), std::string::npos) << files->saved[0].name;
   ASSERT_FALSE(w.notices->seen.empty());
   EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Success);
   EXPECT_EQ(w.notices->seen.back().second.rfind("Exported ", 0), 0u) << w.notices->seen.back().second;
@@ -474,7 +474,7 @@ TEST(OrdersExport, ThePeriodIsNamedByItsBusinessDays) {
     EXPECT_NE(sheet.subtitle.find("07 Oct 2026 \u2192 07 Oct 2026"), std::string::npos) << sheet.subtitle;
   }
   ASSERT_EQ(files->saved.size(), 1u);
-  EXPECT_EQ(files->saved[0].second, m->suggestedName().toStdString() + "-2026-10-08.xlsx");
+  EXPECT_EQ(files->saved[0].name, m->suggestedName().toStdString() + "-2026-10-08.xlsx");
 }
 
 TEST(OrdersExport, WorkbookHoldsTheChosenSheetsInOrder) {

@@ -12,6 +12,7 @@
 #include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/demo_areas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -48,7 +49,7 @@ using app::testing::RecordedNotices;
 
 struct SellWorld : app::testing::DemoWorld {
   explicit SellWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en")
-      : DemoWorld([](mock::MockServer& server, mock::MockDb& db) { mock::register_sell_mocks(server, db); },
+      : DemoWorld([](mock::MockServer& server, mock::MockDb& db) { mock::register_sales_floor(server, db); },
                   {{"sell", {"packages/dashboard_sell/assets/i18n/en.json", "packages/dashboard_sell/assets/i18n/ar.json"}}},
                   persona, lang) {}
 };

@@ -9,6 +9,7 @@
 #include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/demo_areas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -18,7 +19,6 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/app/people/people_mocks.h"
 #include "palvo/app/settings/setup_mocks.h"
 #include <QQmlEngine>
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -26,6 +26,7 @@
 #include "palvo/qml_register/palvo_dashboard_settings.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/kept_files.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
@@ -41,31 +42,7 @@
 namespace palvo::app::settings::testing {
 
 // Keeps what the program saves or prints instead of asking where.
-class SavedFiles final : public FileGateway {
- public:
-  struct Saved {
-    QByteArray bytes;
-    std::string name, mime;
-  };
-  std::vector<Saved> saved;
-  Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& file_name,
-                                                const std::string& mime_type) override {
-    saved.push_back({bytes, file_name, mime_type});
-    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + file_name));
-  }
-  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
-    return Future<std::optional<PickedFile>>::ready(std::nullopt);
-  }
-  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
-  // What went to the print dialog, with its job name; refused while `printer_fails`.
-  std::vector<std::pair<QByteArray, std::string>> printed;
-  bool printer_fails = false;
-  Future<Done> print_pdf(const QByteArray& pdf, const std::string& job_name) override {
-    if (printer_fails) return Future<Done>::failed_with(std::runtime_error("the printer is offline"));
-    printed.emplace_back(pdf, job_name);
-    return Future<Done>::ready(Done{});
-  }
-};
+using SavedFiles = app::testing::KeptFiles;
 
 // The notices (toasts) the pages raise, kept in order.
 class SeenNotices final : public NoticeSink {
@@ -112,7 +89,7 @@ struct SettingsWorld {
     mock::register_core_mocks(*server, *db);
     mock::register_setup_mocks(*server, *db);
     // The customers list the members pane reads for those who may see customers.
-    mock::register_people_mocks(*server, *db);
+    mock::register_customers_demo(*server, *db);
     SessionInfo s;
     s.user.id = "u1";
     s.user.name = "mona  adel";
@@ -157,17 +134,7 @@ struct SettingsWorld {
 };
 
 // Keeps the workbook the exporter asks for (the native writer is not part of this test program).
-class KeptWorkbooks final : public ExportGateway {
- public:
-  std::vector<WorkbookSpec> built;
-  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
-    built.push_back(spec);
-    return Future<QByteArray>::ready(QByteArray("PK"));
-  }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
-    return Future<std::vector<SheetData>>::ready({});
-  }
-};
+using KeptWorkbooks = app::testing::StubWorkbooks;
 
 // The world's exporter writes into a KeptWorkbooks and saves through the world's files.
 inline std::shared_ptr<KeptWorkbooks> keep_workbooks(SettingsWorld& w, const std::string& lang = "en") {

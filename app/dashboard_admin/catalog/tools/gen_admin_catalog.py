@@ -9,10 +9,12 @@ may approve on the spot, and which role kinds hold a capability at a branch
 whatever their grants say.
 """
 import json
+import os
 import sys
 
-TIERS = ["core", "configurable", "advanced", "legacy"]
-SENSITIVITY = ["normal", "money", "pii", "admin"]
+# The catalogue rows' shared helpers live in the repository's tools folder.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), *[".."] * 4, "tools"))
+from capability_rows import SENSITIVITY, TIERS, cstr  # noqa: E402
 
 # Always on at a branch for these role kinds (never stored as a grant).
 BRANCH_ROLE_KINDS = {
@@ -39,20 +41,6 @@ APPROVAL = {
     "orders.discount.manual_percent", "orders.staff_drink.record", "hr.adjustments.create", "hr.advances.decide",
     "hr.overtime.approve", "hr.deductions.create", "orders.deals.apply",
 }
-
-
-def cstr(s):
-    if s is None:
-        return "nullptr"
-    out = []
-    for b in s.encode("utf-8"):
-        if b in (0x22, 0x5C):
-            out.append("\\" + chr(b))
-        elif 0x20 <= b < 0x7F:
-            out.append(chr(b))
-        else:
-            out.append("\\%03o" % b)
-    return '"' + "".join(out) + '"'
 
 
 def strings(items):

@@ -197,6 +197,25 @@ BuilderPlan heliopolis_plan(const std::string& address, bool first_version) {
   return plan;
 }
 
+// A station's screens and printers, one link row each, in the plan's order.
+void link_station_devices(MockDb& db, const std::string& station_id, const std::vector<std::string>& screen_ids,
+                          const std::vector<std::string>& printer_ids) {
+  for (const auto& id : screen_ids) {
+    Json r = Json::object();
+    r.add("id", db.new_id("kitchen_station_screens"));
+    r.add("station_id", station_id);
+    r.add("slot_id", id);
+    db.table("kitchen_station_screens").insert(r, false);
+  }
+  for (const auto& id : printer_ids) {
+    Json r = Json::object();
+    r.add("id", db.new_id("kitchen_station_printers"));
+    r.add("station_id", station_id);
+    r.add("printer_id", id);
+    db.table("kitchen_station_printers").insert(r, false);
+  }
+}
+
 void seed_heliopolis(MockDb& db) {
   const std::string branch_id = MockSeed::branch_id_of("heliopolis");
   Row* branch = db.table("branches").find(branch_id);
@@ -205,20 +224,7 @@ void seed_heliopolis(MockDb& db) {
   const BuilderPlan plan = heliopolis_plan(address, false);
   write_plan_pieces(db, SeedIds::cafe_org(), branch_id, plan);
   for (const auto& s : plan.sections) {
-    for (const auto& id : s.screen_ids) {
-      Json r = Json::object();
-      r.add("id", db.new_id("kitchen_station_screens"));
-      r.add("station_id", s.id);
-      r.add("slot_id", id);
-      db.table("kitchen_station_screens").insert(r, false);
-    }
-    for (const auto& id : s.printer_ids) {
-      Json r = Json::object();
-      r.add("id", db.new_id("kitchen_station_printers"));
-      r.add("station_id", s.id);
-      r.add("printer_id", id);
-      db.table("kitchen_station_printers").insert(r, false);
-    }
+    link_station_devices(db, s.id, s.screen_ids, s.printer_ids);
   }
   const Instant saved_at[] = {utc(2026, 9, 1, 9, 30), utc(2026, 9, 20, 10, 15)};
   for (int n = 1; n <= 2; ++n) {
@@ -640,20 +646,7 @@ void write_plan_sections(MockDb& db, const std::string& org_id, const std::strin
   db.table("kitchen_station_printers").remove_where(of_branch);
   db.table("category_station_routes").remove_where([&](const Row& r) { return text_of(r, "branch_id") == branch_id; });
   for (const auto& s : plan.sections) {
-    for (const auto& id : s.screen_ids) {
-      Json r = Json::object();
-      r.add("id", db.new_id("kitchen_station_screens"));
-      r.add("station_id", s.id);
-      r.add("slot_id", id);
-      db.table("kitchen_station_screens").insert(r, false);
-    }
-    for (const auto& id : s.printer_ids) {
-      Json r = Json::object();
-      r.add("id", db.new_id("kitchen_station_printers"));
-      r.add("station_id", s.id);
-      r.add("printer_id", id);
-      db.table("kitchen_station_printers").insert(r, false);
-    }
+    link_station_devices(db, s.id, s.screen_ids, s.printer_ids);
     for (const auto& id : s.category_ids) {
       Json r = Json::object();
       r.add("id", db.new_id("category_station_routes"));

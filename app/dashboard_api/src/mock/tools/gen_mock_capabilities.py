@@ -8,24 +8,12 @@ keeps the same keys, order, areas, tiers, sensitivities, default role kinds
 and labels.
 """
 import json
+import os
 import sys
 
-TIERS = ["core", "configurable", "advanced", "legacy"]
-SENSITIVITY = ["normal", "money", "pii", "admin"]
-
-
-def cstr(s):
-    if s is None:
-        return "nullptr"
-    out = []
-    for b in s.encode("utf-8"):
-        if b in (0x22, 0x5C):
-            out.append("\\" + chr(b))
-        elif 0x20 <= b < 0x7F:
-            out.append(chr(b))
-        else:
-            out.append("\\%03o" % b)
-    return '"' + "".join(out) + '"'
+# The catalogue rows' shared helpers live in the repository's tools folder.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), *[".."] * 5, "tools"))
+from capability_rows import SENSITIVITY, TIERS, cstr  # noqa: E402
 
 
 def main():

@@ -1,7 +1,8 @@
-// The bookings demo: the floor a branch books on, the seeded bookings of a week
-// around the demo day and each branch's booking rules, and the booking routes.
+// The bookings demo: the booking routes over the seeded bookings and each
+// branch's booking rules.
 
 #include "palvo/api/bookings_api.h"
+#include "palvo/app/mock/bookings_seed.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -10,7 +11,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>
@@ -29,8 +30,6 @@ using std::chrono::days;
 using std::chrono::hours;
 using std::chrono::minutes;
 
-const char* const kBranchKeys[] = {"heliopolis", "maadi", "new-cairo", "zamalek"};
-
 std::string bk_trim(std::string_view s) {
   const auto b = s.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return "";
@@ -41,28 +40,6 @@ std::string bk_trim(std::string_view s) {
 std::string bk_lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-Instant bk_instant(const Json& row, const char* key) {
-  const auto t = text_of(row, key);
-  const auto parsed = t ? parse_iso(*t) : std::nullopt;
-  return parsed.value_or(Instant{});
-}
-
-std::vector<std::string> texts_of(const Json& row, const char* key) {
-  std::vector<std::string> out;
-  const Json* v = member(row, key);
-  if (v == nullptr || !v->is_array()) return out;
-  for (const Json& x : v->items()) {
-    if (x.is_string()) out.push_back(x.text());
-  }
-  return out;
-}
-
-Json text_list(const std::vector<std::string>& xs) {
-  Json a = Json::array();
-  for (const auto& x : xs) a.push(x);
-  return a;
 }
 
 bool bool_of(const Json& row, const char* key) {
@@ -80,318 +57,22 @@ std::optional<std::pair<int, int>> hhmm(const std::optional<std::string>& text) 
   return std::make_pair(h, mi);
 }
 
-struct Ymd {
-  int y = 0, m = 0, d = 0;
-};
-
-// Four digits, two, two, and a date the calendar can read (a 30th of February rolls over).
-std::optional<Ymd> ymd(const std::string& text) {
-  static const std::regex pattern(R"(^(\d{4})-(\d{2})-(\d{2})$)");
-  std::smatch m;
-  if (!std::regex_match(text, m, pattern)) return std::nullopt;
-  const Ymd p{std::stoi(m[1].str()), std::stoi(m[2].str()), std::stoi(m[3].str())};
-  if (p.m < 1 || p.m > 12 || p.d < 1 || p.d > 31) return std::nullopt;
-  const auto sd = std::chrono::sys_days(std::chrono::year(p.y) / std::chrono::month(static_cast<unsigned>(p.m)) /
-                                        std::chrono::day(1)) +
-                  days(p.d - 1);
-  const std::chrono::year_month_day n(sd);
-  return Ymd{static_cast<int>(n.year()), static_cast<int>(static_cast<unsigned>(n.month())),
-             static_cast<int>(static_cast<unsigned>(n.day()))};
-}
-
-Ymd ymd_or_400(const MockRequest& r, const std::string& text) {
-  const auto p = ymd(text);
+BookingDate ymd_or_400(const MockRequest& r, const std::string& text) {
+  const auto p = read_booking_date(text);
   if (!p) r.bad_request("Query deserialize error: input contains invalid characters");
   return *p;
 }
 
-std::string day_offset(const std::string& today, int offset) {
-  const Ymd p = *ymd(today);
-  const auto sd = std::chrono::sys_days(std::chrono::year(p.y) / std::chrono::month(static_cast<unsigned>(p.m)) /
-                                        std::chrono::day(static_cast<unsigned>(p.d))) +
-                  days(offset);
-  const std::chrono::year_month_day n(sd);
-  return MockClock::cairo_date(utc(static_cast<int>(n.year()), static_cast<int>(static_cast<unsigned>(n.month())),
-                                   static_cast<int>(static_cast<unsigned>(n.day())), 12));
-}
-
-int weekday_of(const Ymd& p) {
+int weekday_of(const BookingDate& p) {
   return civil(utc(p.y, p.m, p.d)).weekday % 7;  // Sunday 0
-}
-
-// ---- The seed ----------------------------------------------------------------------------------------
-
-struct Maker {
-  const MockSeed& seed;
-  std::map<std::string, std::vector<std::pair<Instant, Instant>>> claims;
-  std::vector<Json> rows;
-
-  struct Args {
-    std::string branch, date;
-    int n = 0, hour = 0, minute = 0;
-    int64_t party = 2;
-    std::string status;
-    std::optional<int> customer;
-    std::string guest;
-    std::vector<std::string> labels;
-    bool needs_table = false;
-    int duration = 90;
-    std::optional<std::string> notes;
-    std::string source = "host";
-  };
-
-  std::string manager_of(const std::string& branch) const {
-    const std::string id = MockSeed::branch_id_of(branch);
-    for (const Json& e : seed.employees()) {
-      if (text_of(e, "role") != std::optional<std::string>("branch_manager")) continue;
-      const auto ids = texts_of(e, "branch_ids");
-      if (ids.size() == 1 && ids[0] == id) return text_of(e, "user_id").value_or("");
-    }
-    return "";
-  }
-
-  static std::string guest_phone(MockRandom& rng) {
-    static const std::vector<std::string> thirds = {"0", "1", "2", "5"};
-    std::string p = "01" + rng.pick(thirds);
-    for (int i = 0; i < 8; ++i) p += static_cast<char>('0' + rng.next_int(10));
-    return p;
-  }
-
-  void make(const Args& a, MockRandom* rng) {
-    const Ymd p = *ymd(a.date);
-    const Instant start = MockClock::from_cairo(p.y, p.m, p.d, a.hour, a.minute);
-    const Instant end = start + minutes(a.duration);
-    const Json* customer = nullptr;
-    if (a.customer && *a.customer < static_cast<int>(seed.customers().size()))
-      customer = &seed.customers()[static_cast<size_t>(*a.customer)];
-    const std::string name = customer ? text_of(*customer, "name").value_or("") : a.guest;
-    std::string phone = customer ? text_of(*customer, "phone").value_or("") : "";
-    if (phone.empty()) {
-      MockRandom own(fnv("g:" + std::to_string(a.n), kScopeSeed));
-      phone = guest_phone(rng ? *rng : own);
-    }
-    std::vector<std::string> labels = a.labels;
-    if (labels.empty() && !a.needs_table) {
-      struct Candidate {
-        std::string label;
-        int seats;
-        size_t order;
-      };
-      std::vector<Candidate> candidates;
-      size_t order = 0;
-      for (const SeedFloorTable& t : seed_floor_tables()) {
-        if (t.branch != a.branch || !t.active || t.retired) continue;
-        candidates.push_back({t.label, t.seats, order++});
-      }
-      std::stable_sort(candidates.begin(), candidates.end(),
-                       [](const Candidate& x, const Candidate& y) { return x.seats < y.seats; });
-      for (const auto& c : candidates) {
-        if (c.seats < a.party) continue;
-        const auto& held = claims[MockSeed::floor_table_id(a.branch, c.label)];
-        const bool clash = std::any_of(held.begin(), held.end(), [&](const auto& iv) {
-          return iv.first < end && start < iv.second;
-        });
-        if (!clash) {
-          labels = {c.label};
-          break;
-        }
-      }
-    }
-    std::vector<std::string> ids;
-    for (const auto& l : labels) ids.push_back(MockSeed::floor_table_id(a.branch, l));
-    const bool active = a.status == "confirmed" || a.status == "seated";
-    if (active) {
-      for (const auto& id : ids) claims[id].push_back({start, end});
-    }
-    Instant created = start - days(a.n % 4) - hours(26 + a.n % 5);
-    if (created > seed.now()) created = seed.now() - hours(1);
-
-    Json row = Json::object();
-    row.add("id", mock_uuid("booking:" + a.branch + ":" + a.date + ":" + std::to_string(a.n)));
-    row.add("branch_id", MockSeed::branch_id_of(a.branch));
-    if (customer) row.add("customer_id", text_of(*customer, "id").value_or(""));
-    row.add("guest_name", name);
-    row.add("guest_phone", phone_canonical(phone).value_or(phone));
-    row.add("locale", customer ? text_of(*customer, "locale").value_or("ar") : std::string("ar"));
-    row.add("party_size", a.party);
-    row.add("starts_at", iso(start));
-    row.add("ends_at", iso(end));
-    row.add("held_from", iso(start - minutes(30)));
-    row.add("status", a.status);
-    row.add("source", a.source);
-    row.add("phone_verified", a.source == "public");
-    row.add("table_ids", text_list(ids));
-    row.add("table_labels", text_list(labels));
-    row.add("needs_table", ids.empty());
-    if (a.notes) row.add("notes", *a.notes);
-    if (a.source == "host") {
-      const std::string by = manager_of(a.branch);
-      if (!by.empty()) row.add("created_by", by);
-    }
-    row.add("created_at", iso(created));
-    row.add("updated_at", iso(created));
-    if (a.status == "seated" || a.status == "completed") row.add("seated_at", iso(start + minutes(2)));
-    if (a.status == "completed") row.add("completed_at", iso(end - minutes(10)));
-    if (a.status == "no_show") row.add("no_show_at", iso(start + minutes(20)));
-    if (a.status == "cancelled") row.add("cancelled_at", iso(start - hours(5)));
-    // A seated party's first table carries the open ticket the sales seed put there.
-    if (a.status == "seated" && !labels.empty()) row.add("open_ticket_id", SellIds::ticket(a.branch, labels.front()));
-    rows.push_back(std::move(row));
-  }
-};
-
-std::vector<Json> seeded_bookings(const MockSeed& seed) {
-  Maker mk{seed, {}, {}};
-  const std::string today = MockClock::cairo_date(seed.now());
-  auto fixed = [&](int n, int h, int mi, int64_t party, const char* status, std::optional<int> customer,
-                   std::vector<std::string> labels, auto&& extra) {
-    Maker::Args a;
-    a.branch = "heliopolis";
-    a.date = today;
-    a.n = n;
-    a.hour = h;
-    a.minute = mi;
-    a.party = party;
-    a.status = status;
-    a.customer = customer;
-    a.labels = std::move(labels);
-    extra(a);
-    mk.make(a, nullptr);
-  };
-  auto none = [](Maker::Args&) {};
-  fixed(1, 9, 0, 2, "completed", 21, {"T4"}, [](Maker::Args& a) { a.duration = 60; });
-  fixed(2, 9, 30, 3, "seated", 0, {"T1"},
-        [](Maker::Args& a) { a.notes = "Birthday \xE2\x80\x94 bring the candle with the cake."; });
-  fixed(3, 9, 45, 2, "confirmed", 5, {"T3"}, none);
-  fixed(4, 10, 15, 4, "confirmed", 9, {"T6"}, [](Maker::Args& a) { a.source = "public"; });
-  fixed(5, 13, 0, 6, "confirmed", std::nullopt, {}, [](Maker::Args& a) {
-    a.guest = "Hany Mansour";
-    a.needs_table = true;
-    a.notes = "Business lunch, needs a quiet corner.";
-  });
-  fixed(6, 19, 30, 2, "confirmed", 14, {}, [](Maker::Args& a) {
-    a.source = "public";
-    a.notes = "Window seat if possible.";
-  });
-  fixed(7, 20, 0, 4, "cancelled", 30, {}, none);
-
-  const auto& first = seed_customer_first_names();
-  const auto& last = seed_customer_family_names();
-  const std::vector<std::string> past = {"completed", "no_show", "cancelled"};
-  const double past_w[] = {14, 3, 3};
-  const std::vector<int64_t> parties = {2, 3, 4, 5, 6};
-  const double party_w[] = {9, 4, 6, 2, 2};
-  for (const char* branch : kBranchKeys) {
-    for (int i = -3; i <= 3; ++i) {
-      if (i == 0 && std::string_view(branch) == "heliopolis") continue;
-      const std::string date = day_offset(today, i);
-      MockRandom rng(fnv("sell-bookings:" + std::string(branch) + ":" + date, kScopeSeed));
-      const int count = static_cast<int>(rng.next_int(3)) + (i < 0 ? 3 : 2);
-      std::set<int> taken;
-      for (int j = 1; j <= count; ++j) {
-        int d = 0;
-        do {
-          d = i == 0 ? 25 + static_cast<int>(rng.next_int(18)) : 24 + static_cast<int>(rng.next_int(19));
-        } while (taken.count(d));
-        taken.insert(d);
-        Maker::Args a;
-        a.branch = branch;
-        a.date = date;
-        a.n = j;
-        a.hour = d / 2;
-        a.minute = d % 2 ? 30 : 0;
-        a.status = i < 0 ? rng.weighted(past, past_w) : (rng.next_double() < 0.12 ? "cancelled" : "confirmed");
-        const bool known = rng.next_double() < 0.7;
-        a.party = rng.weighted(parties, party_w);
-        if (known) {
-          a.customer = static_cast<int>(rng.next_double() * 40);
-        } else {
-          a.guest = first[static_cast<size_t>(rng.next_int(30))] + " " + last[static_cast<size_t>(rng.next_int(22))];
-        }
-        a.source = rng.next_double() < 0.3 ? "public" : "host";
-        mk.make(a, &rng);
-      }
-    }
-  }
-  std::stable_sort(mk.rows.begin(), mk.rows.end(), [](const Json& a, const Json& b) {
-    return bk_instant(a, "starts_at") < bk_instant(b, "starts_at");
-  });
-  return mk.rows;
-}
-
-Json hours_list(const char* open, const char* close, bool late_friday) {
-  Json hours = Json::array();
-  for (int dow = 0; dow < 7; ++dow) {
-    Json h = Json::object();
-    h.add("dow", dow);
-    const bool friday = late_friday && dow == 5;
-    h.add("open", friday ? "13:00" : open);
-    h.add("close", friday ? "01:00" : close);
-    hours.push(std::move(h));
-  }
-  return hours;
-}
-
-std::vector<Json> seeded_settings() {
-  struct S {
-    const char* key;
-    bool enabled, otp;
-    int slot;
-    std::optional<int> no_show, reminder, covers;
-    std::vector<std::string> blackouts;
-  };
-  const std::vector<S> seeds = {{"heliopolis", true, true, 30, 20, 120, 16, {"2026-10-31"}},
-                                {"maadi", true, false, 30, std::nullopt, 120, std::nullopt, {}},
-                                {"new-cairo", true, false, 15, 20, std::nullopt, std::nullopt, {}},
-                                {"zamalek", false, false, 30, 20, 120, std::nullopt, {}}};
-  std::vector<Json> out;
-  for (const auto& s : seeds) {
-    Json r = Json::object();
-    r.add("branch_id", MockSeed::branch_id_of(s.key));
-    r.add("enabled", s.enabled);
-    r.add("require_otp", s.otp);
-    r.add("slot_minutes", s.slot);
-    r.add("default_duration_minutes", 90);
-    r.add("hold_minutes", 30);
-    r.add("horizon_days", 30);
-    r.add("lead_time_minutes", 60);
-    r.add("min_party", 1);
-    r.add("max_party", 8);
-    if (s.no_show) r.add("auto_no_show_minutes", *s.no_show);
-    if (s.reminder) r.add("reminder_lead_minutes", *s.reminder);
-    if (s.covers) r.add("max_covers_per_slot", *s.covers);
-    r.add("blackout_dates", text_list(s.blackouts));
-    r.add("hours", hours_list("09:00", "23:00", true));
-    out.push_back(std::move(r));
-  }
-  return out;
 }
 
 }  // namespace
 
-api::BookingSettings mock_default_booking_settings(const std::string& branch_id) {
-  Json r = Json::object();
-  r.add("branch_id", branch_id);
-  r.add("enabled", false);
-  r.add("require_otp", true);
-  r.add("slot_minutes", 30);
-  r.add("default_duration_minutes", 90);
-  r.add("hold_minutes", 15);
-  r.add("horizon_days", 30);
-  r.add("lead_time_minutes", 60);
-  r.add("min_party", 1);
-  r.add("max_party", 12);
-  r.add("auto_no_show_minutes", 30);
-  r.add("reminder_lead_minutes", 120);
-  r.add("blackout_dates", Json::array());
-  r.add("hours", hours_list("12:00", "23:00", false));
-  return api::BookingSettings::from_json(r);
-}
-
 std::vector<Instant> mock_slot_starts(const api::BookingSettings& s, const std::string& date) {
   std::vector<Instant> out;
   if (std::find(s.blackout_dates.begin(), s.blackout_dates.end(), date) != s.blackout_dates.end()) return out;
-  const auto p = ymd(date);
+  const auto p = read_booking_date(date);
   if (!p) return out;
   const int dow = weekday_of(*p);
   const api::HoursEntry* entry = nullptr;
@@ -450,26 +131,6 @@ std::optional<std::vector<std::string>> mock_best_fit(const std::vector<MockTabl
   return std::vector<std::string>{candidates[best->first].id, candidates[best->second].id};
 }
 
-std::vector<Json> mock_seeded_bookings(const MockSeed& seed) { return seeded_bookings(seed); }
-
-void mock_put_booking_settings(MockDb& db) {
-  // Another demo module may have stored the on/off switch of a branch first:
-  // its row keeps what it says and gains the rules it lacks.
-  MockTable& settings = db.table("booking_settings");
-  for (const Json& seeded : seeded_settings()) {
-    const auto branch = text_of(seeded, "branch_id");
-    Row* row = settings.first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
-    if (row == nullptr) {
-      settings.put(seeded);
-      continue;
-    }
-    for (const auto& [k, v] : seeded.members()) {
-      if (member(*row, k) == nullptr) row->add(k, v);
-    }
-  }
-  settings.reindex();
-}
-
 namespace {
 
 struct Bookings {
@@ -490,12 +151,12 @@ struct Bookings {
 
   Json& view(Json& row) const {
     std::vector<std::string> labels;
-    const auto ids = texts_of(row, "table_ids");
+    const auto ids = booking_texts(row, "table_ids");
     for (const auto& id : ids) {
       const Row* t = db->table("floor_tables").find(id);
       labels.push_back(t ? text_of(*t, "label").value_or("?") : "?");
     }
-    set_member(row, "table_labels", text_list(labels));
+    set_member(row, "table_labels", booking_text_list(labels));
     set_member(row, "needs_table", ids.empty());
     return row;
   }
@@ -543,7 +204,7 @@ struct Bookings {
       if (excluded && text_of(b, "id") == excluded) continue;
       const auto status = text_of(b, "status").value_or("");
       if (status != "confirmed" && status != "seated") continue;
-      for (const auto& t : texts_of(b, "table_ids")) out.push_back({t, bk_instant(b, "starts_at"), bk_instant(b, "ends_at")});
+      for (const auto& t : booking_texts(b, "table_ids")) out.push_back({t, booking_instant(b, "starts_at"), booking_instant(b, "ends_at")});
     }
     return out;
   }
@@ -585,13 +246,13 @@ struct Bookings {
       if (text_of(b, "branch_id") != std::optional<std::string>(branch)) continue;
       if (excluded && text_of(b, "id") == excluded) continue;
       const auto status = text_of(b, "status").value_or("");
-      if ((status == "confirmed" || status == "seated") && bk_instant(b, "starts_at") == start) n += int_of(b, "party_size");
+      if ((status == "confirmed" || status == "seated") && booking_instant(b, "starts_at") == start) n += int_of(b, "party_size");
     }
     return n;
   }
 
   void take(const MockRequest& r, const Row& booking) const {
-    for (const auto& id : texts_of(booking, "table_ids")) {
+    for (const auto& id : booking_texts(booking, "table_ids")) {
       Row* t = db->table("floor_tables").find(id);
       if (t == nullptr || text_of(*t, "status") == std::optional<std::string>("seated")) continue;
       set_member(*t, "status", "seated");
@@ -607,7 +268,7 @@ struct Bookings {
         if (auto id = text_of(t, "table_id")) ticketed.insert(*id);
       }
     }
-    for (const auto& id : texts_of(booking, "table_ids")) {
+    for (const auto& id : booking_texts(booking, "table_ids")) {
       Row* t = db->table("floor_tables").find(id);
       if (t == nullptr || text_of(*t, "status") != std::optional<std::string>("seated") || ticketed.count(id)) continue;
       set_member(*t, "status", "free");
@@ -649,7 +310,7 @@ void validate_settings(const MockRequest& r, const api::BookingSettings& s) {
     if (!hhmm(h.open) || !hhmm(h.close)) fail("hours.open / hours.close must be HH:MM");
   }
   for (const auto& d : s.blackout_dates) {
-    if (!ymd(d)) fail("blackout_dates: '" + d + "' is not YYYY-MM-DD");
+    if (!read_booking_date(d)) fail("blackout_dates: '" + d + "' is not YYYY-MM-DD");
   }
 }
 
@@ -707,7 +368,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
       slot.add("available", tables.has_value());
       slot.add("ends_at", iso(end));
       slot.add("starts_at", iso(start));
-      slot.add("table_ids", text_list(tables.value_or(std::vector<std::string>{})));
+      slot.add("table_ids", booking_text_list(tables.value_or(std::vector<std::string>{})));
       slots.push(std::move(slot));
     }
     Json out = Json::object();
@@ -726,7 +387,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     auto to = r.q_date_time("to");
     if (!from || !to) {
       const std::string date = r.q("date").value_or(MockClock::cairo_date(r.now()));
-      const Ymd p = ymd_or_400(r, date);
+      const BookingDate p = ymd_or_400(r, date);
       from = MockClock::from_cairo(p.y, p.m, p.d);
       to = MockClock::from_cairo(p.y, p.m, p.d + 1);
     }
@@ -735,7 +396,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     std::vector<Row*> hits;
     for (Row& b : h->db->table("bookings").rows()) {
       if (text_of(b, "branch_id") != std::optional<std::string>(branch)) continue;
-      if (!(bk_instant(b, "starts_at") < *to && bk_instant(b, "ends_at") > *from)) continue;
+      if (!(booking_instant(b, "starts_at") < *to && booking_instant(b, "ends_at") > *from)) continue;
       const auto st = text_of(b, "status").value_or("");
       if (active && st != "confirmed" && st != "seated") continue;
       if (status && st != *status) continue;
@@ -804,7 +465,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     row.add("phone_verified", false);
     row.add("section_id", body.section_id ? Json(*body.section_id) : Json());
     row.add("notes", notes.empty() ? Json() : Json(notes));
-    row.add("table_ids", text_list(tables));
+    row.add("table_ids", booking_text_list(tables));
     row.add("created_by", persona_user_id(r.persona));
     row.add("created_at", iso(now));
     row.add("updated_at", iso(now));
@@ -829,7 +490,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     const auto s = h->settings(branch);
     const int64_t party = body.party_size.value_or(int_of(b, "party_size"));
     if (party < 1) r.bad_request("party_size must be at least 1");
-    const Instant old_start = bk_instant(b, "starts_at"), old_end = bk_instant(b, "ends_at");
+    const Instant old_start = booking_instant(b, "starts_at"), old_end = booking_instant(b, "ends_at");
     const Instant start = body.starts_at.value_or(old_start);
     const int64_t duration = body.duration_minutes.value_or(
         std::chrono::duration_cast<minutes>(old_end - old_start).count());
@@ -839,7 +500,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     if (end <= now) r.bad_request("That time has already passed");
     const std::optional<std::string> section = body.section_id ? body.section_id : text_of(b, "section_id");
     const bool moved = start != old_start || end != old_end;
-    const auto current = texts_of(b, "table_ids");
+    const auto current = booking_texts(b, "table_ids");
     int64_t current_seats = 0;
     for (const auto& t : h->active_tables(branch)) {
       current_seats += t.seats * std::count(current.begin(), current.end(), t.id);
@@ -890,7 +551,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
       const std::string n = bk_trim(*body.notes);
       changes.add("notes", n.empty() ? Json() : Json(n));
     }
-    changes.add("table_ids", text_list(tables));
+    changes.add("table_ids", booking_text_list(tables));
     h->set(r, b, changes);
     return MockResponse::ok(h->view(b));
   });
@@ -937,7 +598,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     const Json body = r.json();
     if (const auto ids = list_member(body, "table_ids")) {
       h->validate_tables(r, text_of(b, "branch_id").value_or(""), *ids);
-      set_member(b, "table_ids", text_list(*ids));
+      set_member(b, "table_ids", booking_text_list(*ids));
     }
     h->take(r, b);
     Json changes = Json::object();

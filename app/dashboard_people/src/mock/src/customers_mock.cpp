@@ -8,7 +8,7 @@
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 #include "palvo/app/people/people_mocks.h"
 #include "palvo/capabilities.h"
 #include "palvo/utf8.h"
@@ -882,77 +882,12 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       return MockResponse::ok(settings_of(org, branch));
     });
   }
-  if (!server.handles("GET", "/loyalty/members/{id}")) {
-    server.on("GET", "/loyalty/members/{id}", [h, settings_of](MockRequest& r) {
-      const std::string org = h->org(r);
-      const auto branch = r.q("branch_id");
-      r.require_any_cap({cap::loyalty_read, cap::loyalty_members_list});
-      if (branch) r.require_branch(*branch);
-      Row* c = h->db->table("customers").find(r.param("id"));
-      if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
-        r.fail(MockResponse::not_found("Member not found"));
-      const std::string id = text_of(*c, "id").value_or("");
-      std::vector<const Json*> ledger;
-      int64_t lifetime_visits = 0, lifetime_points = 0;
-      for (const Row& e : h->db->table("loyalty_ledger").view()) {
-        if (text_of(e, "customer_id") != std::optional<std::string>(id)) continue;
-        ledger.push_back(&e);
-        const auto kind = text_of(e, "kind");
-        if (kind == std::optional<std::string>("earn") || kind == std::optional<std::string>("reverse_earn")) {
-          (text_of(e, "currency") == std::optional<std::string>("visits") ? lifetime_visits : lifetime_points) +=
-              int_of(e, "points");
-        }
-      }
-      std::stable_sort(ledger.begin(), ledger.end(), [](const Json* a, const Json* b) {
-        return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");
-      });
-      const Json settings = settings_of(org, branch);
-      const bool visits = text_of(settings, "mode") == std::optional<std::string>("visits");
-      const int64_t visits_balance = int_of(*c, "visits_balance"), points_balance = int_of(*c, "points_balance");
-      const int64_t balance = visits ? visits_balance : points_balance;
-      const Json* cost_v = settings.find("default_reward_cost");
-      const int64_t cost = std::max<int64_t>(cost_v && cost_v->is_number() ? int_of(settings, "default_reward_cost") : 1, 1);
-      const int64_t ready = balance > 0 ? balance / cost : 0;
-      const int64_t progress = balance > 0 ? balance % cost : 0;
-      std::string enrolled_at = text_of(*c, "created_at").value_or("");
-      if (const Row* m = h->db->table("loyalty_members").find(id)) enrolled_at = text_of(*m, "enrolled_at").value_or(enrolled_at);
-      Json member = Json::object();
-      member.add("balance", balance);
-      member.add("can_redeem", ready > 0);
-      member.add("enrolled_at", enrolled_at);
-      member.add("id", id);
-      member.add("lifetime_points", lifetime_points);
-      member.add("lifetime_visits", lifetime_visits);
-      member.add("locale", text_of(*c, "locale").value_or("ar"));
-      member.add("mode", visits ? "visits" : "points");
-      member.add("name", text_of(*c, "name").value_or(""));
-      member.add("next_reward_cost", cost);
-      member.add("org_id", org);
-      member.add("phone", text_of(*c, "phone").value_or(""));
-      member.add("points_balance", points_balance);
-      member.add("points_to_next_reward", cost - progress);
-      member.add("progress_to_next", progress);
-      member.add("rewards_ready", ready);
-      member.add("visits_balance", visits_balance);
-      Json entries = Json::array();
-      for (size_t i = 0; i < ledger.size() && i < 200; ++i) entries.push(api::LedgerEntry::from_json(*ledger[i]).to_json());
-      Json out = Json::object();
-      out.add("ledger", std::move(entries));
-      out.add("member", std::move(member));
-      return MockResponse::ok(out);
-    });
-  }
-  // A hand adjustment of a member's balance, unless the loyalty area serves it:
-  // a reason is required, the amount is a whole number that changes the
-  // balance, and a deduction never takes the balance below nothing.
-  if (!server.handles("POST", "/loyalty/adjust")) {
-    auto member_json = [h, settings_of](const Row* c, const std::string& org, const std::optional<std::string>& branch) {
+  // A member as the loyalty screens read it: balances, lifetime earnings and the next reward.
+  auto member_json = [h, settings_of](const Row* c, const std::string& org, const std::optional<std::string>& branch) {
     const std::string id = text_of(*c, "id").value_or("");
-    std::vector<const Json*> ledger;
     int64_t lifetime_visits = 0, lifetime_points = 0;
     for (const Row& e : h->db->table("loyalty_ledger").view()) {
       if (text_of(e, "customer_id") != std::optional<std::string>(id)) continue;
-      ledger.push_back(&e);
       const auto kind = text_of(e, "kind");
       if (kind == std::optional<std::string>("earn") || kind == std::optional<std::string>("reverse_earn")) {
         (text_of(e, "currency") == std::optional<std::string>("visits") ? lifetime_visits : lifetime_points) +=
@@ -987,8 +922,38 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     member.add("progress_to_next", progress);
     member.add("rewards_ready", ready);
     member.add("visits_balance", visits_balance);
-      return member;
-    };
+    return member;
+  };
+  if (!server.handles("GET", "/loyalty/members/{id}")) {
+    server.on("GET", "/loyalty/members/{id}", [h, member_json](MockRequest& r) {
+      const std::string org = h->org(r);
+      const auto branch = r.q("branch_id");
+      r.require_any_cap({cap::loyalty_read, cap::loyalty_members_list});
+      if (branch) r.require_branch(*branch);
+      Row* c = h->db->table("customers").find(r.param("id"));
+      if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
+        r.fail(MockResponse::not_found("Member not found"));
+      const std::string id = text_of(*c, "id").value_or("");
+      std::vector<const Json*> ledger;
+      for (const Row& e : h->db->table("loyalty_ledger").view()) {
+        if (text_of(e, "customer_id") == std::optional<std::string>(id)) ledger.push_back(&e);
+      }
+      std::stable_sort(ledger.begin(), ledger.end(), [](const Json* a, const Json* b) {
+        return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");
+      });
+      Json member = member_json(c, org, branch);
+      Json entries = Json::array();
+      for (size_t i = 0; i < ledger.size() && i < 200; ++i) entries.push(api::LedgerEntry::from_json(*ledger[i]).to_json());
+      Json out = Json::object();
+      out.add("ledger", std::move(entries));
+      out.add("member", std::move(member));
+      return MockResponse::ok(out);
+    });
+  }
+  // A hand adjustment of a member's balance, unless the loyalty area serves it:
+  // a reason is required, the amount is a whole number that changes the
+  // balance, and a deduction never takes the balance below nothing.
+  if (!server.handles("POST", "/loyalty/adjust")) {
     server.on("POST", "/loyalty/adjust", [h, settings_of, member_json](MockRequest& r) {
       const std::string org = h->org(r);
       r.require_cap("loyalty.points.adjust");

@@ -10,7 +10,7 @@
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 #include "palvo/capabilities.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 
 #include <gtest/gtest.h>
 

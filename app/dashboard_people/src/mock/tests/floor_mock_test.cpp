@@ -8,7 +8,7 @@
 #include "palvo/api/floor_transfers_api.h"
 #include "palvo/api/open_tickets_api.h"
 #include "palvo/app/people/people_mocks.h"
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 
 #include <gtest/gtest.h>
 

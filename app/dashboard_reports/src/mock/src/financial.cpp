@@ -155,7 +155,7 @@ double streak_pct(const std::vector<int64_t>& p) {
   return (static_cast<double>(p[n - 1]) - base) / base * 100;
 }
 
-OrderSet report_orders(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
+OrderSet report_orders(OrderFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
                        std::optional<Instant> from, std::optional<Instant> to) {
   OrderSet out;
   for (const OrderFacts* order : figures.orders_in(db, branch_ids, std::nullopt, std::nullopt)) {
@@ -704,7 +704,7 @@ int64_t wall_day(Instant at) {
 
 // Folds the orders of the window into the slot `slot_of` gives each order.
 template <typename SlotOf>
-static std::vector<Bucket> fold(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
+static std::vector<Bucket> fold(OrderFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
                                 Instant from, Instant to, size_t slots, SlotOf slot_of) {
   std::vector<Bucket> buckets(slots);
   for (const OrderFacts* order : report_orders(figures, db, branch_ids, from, to)) {

@@ -110,7 +110,7 @@ Json ops_teller_stats(MockDb& db, const OrderSet& orders) {
   return out;
 }
 
-Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders) {
+Json ops_waiter_stats(OrderFigures& figures, const OrderSet& orders) {
   struct Group {
     OpsWaiter waiter;
     int64_t orders = 0, revenue = 0, lines = 0, voided = 0;
@@ -154,7 +154,7 @@ Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders) {
   return out;
 }
 
-Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders) {
+Json ops_combined_items(OrderFigures& figures, const OrderSet& orders) {
   struct Agg {
     std::string id, name;
     int64_t quantity = 0;
@@ -299,7 +299,7 @@ std::set<std::string> ops_excluded_items(const MockRequest& r) {
   return out;
 }
 
-Json ops_branch_sales(OverviewFigures& figures, const std::string& branch_id, const std::string& branch_name,
+Json ops_branch_sales(OrderFigures& figures, const std::string& branch_id, const std::string& branch_name,
                       const std::set<std::string>& excluded, std::optional<Instant> from, int64_t limit,
                       const OrderSet& orders, std::optional<Instant> to) {
   const SalesTotals s = SalesTotals::of(orders);
@@ -553,7 +553,7 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
   if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
   if (!db.has_table("customers")) db.lazy_table("customers", [seed] { return seed->customers(); });
   if (!db.has_table("menu_items")) db.lazy_table("menu_items", [seed] { return seed->menu_items(); });
-  auto figures = std::make_shared<OverviewFigures>(*seed);
+  auto figures = std::make_shared<OrderFigures>(*seed);
   // One export count per server and database.
   auto throttle = std::make_shared<OpsExportThrottle>();
   // The orders of the request's branch (or of every branch it may see) over its "from" and "to".

@@ -91,7 +91,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
   load_core_tables(db);
   const MockSeed* seed = &db.seed();
   if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
-  auto fin = std::make_shared<FinancialFigures>(std::make_shared<OverviewFigures>(*seed));
+  auto fin = std::make_shared<FinancialFigures>(std::make_shared<OrderFigures>(*seed));
 
   api::insights_demo::menu_margin_ledger(
       server, [fin](MockRequest& r, const std::string& branch_id, const api::insights_demo::MenuMarginLedgerQuery& q) {

@@ -1211,7 +1211,7 @@ class TaliraDemo final : public TaliraScript {
 
   MockServer& server_;
   MockDb& db_;
-  OverviewFigures figures_;
+  OrderFigures figures_;
   std::vector<Row> seeded_conversations_, seeded_turns_;
   struct Scripted {
     std::vector<Json> frames;

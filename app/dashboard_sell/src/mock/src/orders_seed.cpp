@@ -10,7 +10,7 @@
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 #include "palvo/app/sell/sell_mocks.h"
 
 #include <algorithm>

@@ -6,9 +6,6 @@
 #include "tills_cash.h"
 
 #include "palvo/api/tills_api.h"
-#include "palvo/app/people/bookings_mocks.h"
-#include "palvo/app/people/people_mocks.h"
-#include "palvo/app/people/sell_seed.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -572,18 +569,6 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     }
     return MockResponse::empty();
   });
-}
-
-void register_sell_mocks(MockServer& server, MockDb& db) {
-  // The floor, its bookings and their rules first; then each screen's routes.
-  // The order decides which of two registrars keeps a route both can answer:
-  // the floor's tables (with their next booking) before the bookings' plainer copy.
-  load_sell_seed(db);
-  register_orders_mocks(server, db);
-  register_floor_mocks(server, db);
-  register_bookings_mocks(server, db);
-  register_tills_mocks(server, db);
-  register_people_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

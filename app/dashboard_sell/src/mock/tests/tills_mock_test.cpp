@@ -5,6 +5,7 @@
 #include "sell_demo_fixture.h"
 
 #include "palvo/api/tills_api.h"
+#include "palvo/app/mock/demo_areas.h"
 #include "palvo/app/mock/personas.h"
 
 #include <map>
@@ -310,18 +311,18 @@ TEST(TillsScenario, FollowsTheSeedsOwnInstant) {
     auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
     MockServer server(db, Persona::owner);
     register_core_mocks(server, *db);
-    EXPECT_NO_THROW(register_sell_mocks(server, *db));
+    EXPECT_NO_THROW(register_sales_floor(server, *db));
   }
 }
 
-// The area's registrar: the floor's tables (with their next booking) keep
-// their route before the bookings' plainer copy, and a second registration
-// loads no seed twice.
+// The sales floor (the demo service joins the sales and people demos): the
+// floor's tables (with their next booking) keep their route before the
+// bookings' plainer copy, and a second registration loads no seed twice.
 TEST(SellRegistrar, FloorFirstAndNoSeedTwice) {
   auto db = std::make_shared<MockDb>();
   MockServer server(db, Persona::owner);
   register_core_mocks(server, *db);
-  register_sell_mocks(server, *db);
+  register_sales_floor(server, *db);
   ApiRequest tables{"GET", "/floor/tables", {}, std::nullopt, {}, {}};
   tables.query.set("branch_id", {SeedIds::heliopolis()});
   const MockResponse first = server.dispatch(tables, Persona::owner);
@@ -336,7 +337,7 @@ TEST(SellRegistrar, FloorFirstAndNoSeedTwice) {
 
   std::map<std::string, size_t> before;
   for (const auto& name : db->table_names()) before[name] = db->table(name).length();
-  register_sell_mocks(server, *db);
+  register_sales_floor(server, *db);
   for (const auto& name : db->table_names()) {
     EXPECT_EQ(db->table(name).length(), before.count(name) ? before[name] : 0) << name;
   }

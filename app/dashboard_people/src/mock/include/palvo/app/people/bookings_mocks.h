@@ -11,6 +11,7 @@
 // One caller at a time, as the rest of the demo backend.
 
 #include "palvo/api/bookings_api.h"
+#include "palvo/app/mock/bookings_seed.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/seed.h"
 
@@ -28,8 +29,6 @@ struct MockTableEntry {
   std::optional<std::string> section;
 };
 
-// The rules of a branch that never saved its own: switched off, 12:00 to 23:00.
-api::BookingSettings mock_default_booking_settings(const std::string& branch_id);
 // The bookable starts of a day (Cairo wall time): none on a blackout date or a
 // day without hours; a closing time not after the opening one is the next day's.
 std::vector<Instant> mock_slot_starts(const api::BookingSettings& settings, const std::string& date);
@@ -38,11 +37,6 @@ std::vector<Instant> mock_slot_starts(const api::BookingSettings& settings, cons
 std::optional<std::vector<std::string>> mock_best_fit(const std::vector<MockTableEntry>& candidates, int64_t party,
                                                       const std::optional<std::string>& section);
 
-// The seeded bookings of the week around the seed's day, by start.
-std::vector<Json> mock_seeded_bookings(const MockSeed& seed);
-// Each branch's booking rules; a branch's row another demo module stored
-// first keeps what it says and gains the rules it lacks.
-void mock_put_booking_settings(MockDb& db);
 void register_bookings_mocks(MockServer& server, MockDb& db);
 // The floor's writes (sections, tables, layout saves with their version check),
 // the open tickets at the tables and the table transfers, with their seed.

@@ -5,7 +5,7 @@
 // computed on each request from the demo's orders and the seeded order lines.
 
 #include "palvo/app/mock/mock_server.h"
-#include "palvo/app/overview/overview_mocks.h"
+#include "palvo/app/mock/order_facts.h"
 
 #include <functional>
 #include <map>
@@ -48,8 +48,8 @@ Json fin_targets_of(MockDb& db, const std::string& org_id);
 
 class FinancialFigures {
  public:
-  explicit FinancialFigures(std::shared_ptr<OverviewFigures> figures) : figures_(std::move(figures)) {}
-  OverviewFigures& orders() { return *figures_; }
+  explicit FinancialFigures(std::shared_ptr<OrderFigures> figures) : figures_(std::move(figures)) {}
+  OrderFigures& orders() { return *figures_; }
 
   // Sales of each SKU over the window, in first-seen order; `current` prices at today's costs.
   std::vector<std::pair<Sku, SkuAgg>> sku_sales(MockDb& db, const std::vector<std::string>& branch_ids,
@@ -76,7 +76,7 @@ class FinancialFigures {
                 std::optional<Instant> to);
 
  private:
-  std::shared_ptr<OverviewFigures> figures_;
+  std::shared_ptr<OrderFigures> figures_;
 };
 
 // The branches a report request covers. A named branch that is missing or
@@ -88,7 +88,7 @@ std::vector<std::string> report_branch_ids(const MockRequest& request, MockDb& d
 // [from, to], table order. The bounds hold to the whole millisecond (an order
 // a few microseconds past "to" is still in), and a row whose date does not
 // read is in no period, not even an open one.
-OrderSet report_orders(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
+OrderSet report_orders(OrderFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
                        std::optional<Instant> from, std::optional<Instant> to);
 // What the sold orders took by payment method, methods in first-seen order and
 // keyed as stored: a leg or order without a method counts under "null".
@@ -146,10 +146,10 @@ std::optional<OpsWaiter> ops_waiter_of(const OrderFacts& order);
 // Tellers of the orders (grouped by the orders' teller, largest revenue first)
 // and waiters with how many sold orders a waiter could be credited with.
 Json ops_teller_stats(MockDb& db, const OrderSet& orders);
-Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders);
+Json ops_waiter_stats(OrderFigures& figures, const OrderSet& orders);
 // Every menu item sold in the orders (by quantity, then name) and every add-on
 // (by quantity, then revenue, then name); neither is cut to a limit.
-Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders);
+Json ops_combined_items(OrderFigures& figures, const OrderSet& orders);
 Json ops_addon_sales(MockDb& db, const OrderSet& orders);
 // The English name of the seeded branch with that id; the empty text when none has it.
 std::string ops_seed_branch_name(const std::string& branch_id);
@@ -211,7 +211,7 @@ std::set<std::string> ops_excluded_items(const MockRequest& r);
 // then revenue, then name (the first `limit`, held to 1..1000, as the top
 // items), and every ranked item in its seeded category, categories by name.
 // Excluded items leave only the items-sold count.
-Json ops_branch_sales(OverviewFigures& figures, const std::string& branch_id, const std::string& branch_name,
+Json ops_branch_sales(OrderFigures& figures, const std::string& branch_id, const std::string& branch_name,
                       const std::set<std::string>& excluded, std::optional<Instant> from, int64_t limit,
                       const OrderSet& orders, std::optional<Instant> to);
 // One branch of an organisation's comparison over its orders.

@@ -91,6 +91,5 @@ void register_orders_mocks(MockServer& server, MockDb& db,
 void register_tills_mocks(MockServer& server, MockDb& db);
 // The summary and deductions routes of one till; part of the tills routes.
 void register_till_reports_mocks(MockServer& server);
-void register_sell_mocks(MockServer& server, MockDb& db);
 
 }  // namespace palvo::app::mock

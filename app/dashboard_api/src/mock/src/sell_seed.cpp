@@ -1,13 +1,13 @@
 // The sales seed: the floor plan of the four branches, the tickets running at
 // their tables at the demo instant and the table transfers asked for.
 
-#include "palvo/app/people/sell_seed.h"
+#include "palvo/app/mock/sell_seed.h"
 
+#include "palvo/app/mock/bookings_seed.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/app/people/bookings_mocks.h"
 
 #include <algorithm>
 #include <chrono>

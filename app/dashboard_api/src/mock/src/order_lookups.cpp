@@ -1,6 +1,6 @@
-// The overview demo's view of the seed menu: item lookups, unit costs and the
-// menu's (item, size) catalogue; and its time helpers.
-#include "palvo/app/overview/overview_mocks.h"
+// The sales figures' view of the seed menu: item lookups, unit costs and the
+// menu's (item, size) catalogue; and their time helpers.
+#include "palvo/app/mock/order_facts.h"
 
 #include <cmath>
 #include <cstdio>
