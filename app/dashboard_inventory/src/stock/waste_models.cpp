@@ -22,10 +22,6 @@ const std::vector<std::string>& waste_reasons() {
   return r;
 }
 
-// The log of a branch route that stands for every branch the person sees.
-const std::string kEveryBranch = kAllBranches;
-
-
 }  // namespace
 
 // ---- waste log ---------------------------------------------------------------------------------------
@@ -37,7 +33,7 @@ WasteModel::WasteModel(QObject* parent)
              "sourceFilled", "device", "refundOf"},
             "id") {}
 
-std::string WasteModel::log_key() const { return branch().empty() ? kEveryBranch : branch(); }
+std::string WasteModel::log_key() const { return branch_or_every(branch()); }
 
 void WasteModel::reload() {
   log_read_ = {};

@@ -30,7 +30,6 @@ namespace palvo::app::inventory {
 namespace {
 
 const char* const kDash = "\xe2\x80\x94";
-const std::string kNoBranch = "00000000-0000-0000-0000-000000000000";
 
 }  // namespace
 
@@ -123,7 +122,7 @@ void TransfersModel::reload() {
     return;
   }
   const std::string status = tab_ == "all" ? "" : tab_;
-  list_key_ = (branch().empty() ? kNoBranch : branch()) + "|" + direction_ + "|" + status;
+  list_key_ = branch_or_every(branch()) + "|" + direction_ + "|" + status;
   watch(transfersProvider, list_key_, [this](const AsyncValue<std::vector<api::StockTransfer>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
@@ -206,7 +205,7 @@ void TransfersModel::exportExcel() {
   exporting_ = true;
   emit exportingChanged();
   emit listChanged();
-  const std::string branch_key = branch().empty() ? kNoBranch : branch();
+  const std::string branch_key = branch_or_every(branch());
   const std::optional<std::string> dir = direction_.empty() ? std::nullopt : std::optional<std::string>(direction_);
   std::optional<api::TransferStatus> status;
   if (tab_ != "all") status = api::TransferStatus::from_json(tab_);
@@ -311,7 +310,7 @@ void TransfersModel::warmList(const QString& tab, const QString& direction) {
   const std::string t = tab.toStdString();
   const std::string status = t == "all" ? "" : t;
   prefetch(*container(), transfersProvider,
-           (branch().empty() ? kNoBranch : branch()) + "|" + direction.toStdString() + "|" + status);
+           branch_or_every(branch()) + "|" + direction.toStdString() + "|" + status);
 }
 
 void TransfersModel::warmNew() {

@@ -8,6 +8,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/sales/error_text.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/state/container.h"
 #include "shared/sell_list_page.h"
 
@@ -20,10 +21,8 @@
 
 namespace palvo::app::sell {
 
-inline constexpr const char* kEveryBranch = "00000000-0000-0000-0000-000000000000";
-
 struct TillsQuery {
-  std::string branch_id;  // kEveryBranch for the whole organisation
+  std::string branch_id;  // kEveryBranchId for the whole organisation
   std::optional<std::string> status;
   std::optional<std::string> teller_id;
   std::optional<std::string> device_id;

@@ -143,7 +143,7 @@ TillsQuery TillsPageModel::query_with(const std::string& key, const std::string&
     return value;
   };
   TillsQuery k;
-  k.branch_id = branch().empty() ? kEveryBranch : branch();
+  k.branch_id = branch_or_every(branch());
   const auto status = filter("status");
   if (status == std::optional<std::string>("open") || status == std::optional<std::string>("closed") ||
       status == std::optional<std::string>("force_closed"))
