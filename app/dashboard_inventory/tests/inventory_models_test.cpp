@@ -3,6 +3,7 @@
 // counting end to end, and the ingredients and today figures.
 #include "counts/count_models.h"
 #include "inventory_harness.h"
+#include "shared/inventory_export.h"
 #include "shared/inventory_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/realtime.h"
@@ -2288,6 +2289,44 @@ TEST(Exports, TheStockWorkbooksHoldTheShownRows) {
   EXPECT_FALSE(empty->exporting());
   ASSERT_FALSE(w.notices->seen.empty());
   EXPECT_EQ(w.notices->seen.back().second, "Nothing to export");
+}
+
+// The lists exported page by page: a refused page read ends the export with
+// the screen's words for the refusal and writes nothing; a read stopped at the
+// row limit is told in the limit's own words.
+TEST(Exports, AWholeListExportTellsAFailedReadAndEnds) {
+  struct Case {
+    const char* name;
+    const char* list_path;
+    std::function<std::unique_ptr<ScreenModel>(StockWorld&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"waste", "/waste", [](StockWorld& w) -> std::unique_ptr<ScreenModel> { return w.make<WasteModel>(); }},
+      {"transfers", "/transfers",
+       [](StockWorld& w) -> std::unique_ptr<ScreenModel> { return w.make<TransfersModel>(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StockWorld w({"inventory.read", "inventory.waste.read", "inventory.transfers.read"});
+    const auto screen = c.make(w);
+    const size_t notices = w.notices->seen.size();
+    const size_t sent = w.transport->sent.size();
+    w.transport->fail_once = c.list_path;
+    ASSERT_TRUE(QMetaObject::invokeMethod(screen.get(), "exportExcel"));
+    w.settle();
+    EXPECT_FALSE(screen->property("exporting").toBool());
+    ASSERT_EQ(w.transport->sent.size(), sent + 1);  // the refused first page, nothing after it
+    ASSERT_EQ(w.notices->seen.size(), notices + 1);  // no workbook is announced
+    EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
+    const auto refused = std::make_exception_ptr(ApiException(403, std::nullopt, "Not allowed"));
+    EXPECT_EQ(w.notices->seen.back().second, screen->error_text(refused).toStdString());
+
+    const ExportTooLargeError too_large(kExportMaxRows + 1);
+    tell_export_read_failure(*screen, std::make_exception_ptr(too_large));
+    ASSERT_EQ(w.notices->seen.size(), notices + 2);
+    EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
+    EXPECT_EQ(w.notices->seen.back().second, too_large.message(w.c->read(tProvider)));
+  }
 }
 
 void make_warehouse(testing::StockWorld& w, const std::string& branch) {

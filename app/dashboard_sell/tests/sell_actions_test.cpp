@@ -57,6 +57,8 @@ std::vector<GuardClass> sell_table() {
           "toggleExcluded clearExcluded loadExcludeChoices openCustomer warmCustomer setType warmPage warmOrder warmExport "
           "retry",
           {{.method = "exportTo", .capability = "", .args = {QString("/tmp"), QString("orders.xlsx")}}}),
+      // The list pages' base: its address helper only answers.
+      guard_class<SellListPage>("locationWith", "", {}, {}),
       guard_class<TillReportModel>("", "retry warm"),
       guard_class<TillsPageModel>(
           "rowMenu followAddress locationWith", "retryOpenNow warmReport warmClose warmFilter retry",

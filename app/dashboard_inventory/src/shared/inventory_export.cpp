@@ -65,4 +65,10 @@ std::optional<QString> export_too_large_text(Container& c, const std::exception_
   }
 }
 
+void tell_export_read_failure(const ScreenModel& screen, const std::exception_ptr& error) {
+  const auto too_large = export_too_large_text(*screen.container(), error);
+  if (auto sink = notice_sink_for(&screen, screen.container()))
+    sink->notice(NoticeKind::Error, too_large ? *too_large : screen.error_text(error));
+}
+
 }  // namespace palvo::app::inventory

@@ -102,7 +102,7 @@ FutureProvider<std::vector<api::LowStockRow>> todayBranchLowStockProvider("today
 });
 
 std::string waste_range_key(const std::string& branch, int64_t from_ms, int64_t to_ms) {
-  return (branch.empty() ? std::string(kAllBranches) : branch) + "|" + std::to_string(from_ms) + "|" + std::to_string(to_ms);
+  return branch_or_every(branch) + "|" + std::to_string(from_ms) + "|" + std::to_string(to_ms);
 }
 
 FutureProvider<std::vector<api::WasteReportRow>> wasteReportProvider("wasteReportProvider", [](Ref& ref) {

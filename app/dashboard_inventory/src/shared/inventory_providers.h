@@ -6,6 +6,7 @@
 #include "palvo/api/purchasing_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/api/stocktakes_api.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/state/container.h"
 
 #include <string>
@@ -36,8 +37,6 @@ extern FutureProvider<std::vector<api::LowStockRow>> todayBranchLowStockProvider
 extern FutureProvider<std::vector<api::WasteReportRow>> wasteReportProvider;
 // "branch|from|to" in Unix ms; no branch stands for the whole organisation (the all-zero id).
 std::string waste_range_key(const std::string& branch, int64_t from_ms, int64_t to_ms);
-// The all-zero id that stands for the whole organisation where a read needs a branch.
-inline constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
 
 void warm_today(Container& container, const std::string& org_id, const std::string& branch_id);
 void warm_ingredients(Container& container, const std::string& org_id, const std::string& branch_id);

@@ -835,7 +835,7 @@ void warm_purchasing(Container& container, const std::string& org_id, const std:
   if (org_id.empty()) return;
   prefetch(container, inventorySuppliersProvider, org_id);
   prefetch(container, inventoryCatalogProvider, org_id);
-  prefetch(container, purchaseOrdersProvider, (branch_id.empty() ? std::string(kAllBranches) : branch_id) + "|");
+  prefetch(container, purchaseOrdersProvider, branch_or_every(branch_id) + "|");
 }
 
 // The order a receive button elsewhere (the today page) is about to open.

@@ -22,10 +22,6 @@ const std::vector<std::string>& waste_reasons() {
   return r;
 }
 
-// The log of a branch route that stands for every branch the person sees.
-const std::string kEveryBranch = kAllBranches;
-
-
 }  // namespace
 
 // ---- waste log ---------------------------------------------------------------------------------------
@@ -37,7 +33,7 @@ WasteModel::WasteModel(QObject* parent)
              "sourceFilled", "device", "refundOf"},
             "id") {}
 
-std::string WasteModel::log_key() const { return branch().empty() ? kEveryBranch : branch(); }
+std::string WasteModel::log_key() const { return branch_or_every(branch()); }
 
 void WasteModel::reload() {
   log_read_ = {};
@@ -137,43 +133,21 @@ void WasteModel::exportExcel() {
   if (exporting_ || !attached()) return;
   exporting_ = true;
   emit exportingChanged();
-  if (log_.empty()) {
-    // Nothing shown: the export says so without asking the service (the button is disabled then).
-    run_stock_export(
-        *container(), org(), workbook(log_), [g = guard()] { return g.alive(); },
-        this,
-        [this] {
-          exporting_ = false;
-          emit exportingChanged();
-        });
-    return;
-  }
-  const std::string key = log_key();
-  // Every page of the log, marked as an export so that the answer cache keeps none of them.
-  const auto api = api_with_headers(container()->read(transportProvider));
   const auto done = [this] {
     exporting_ = false;
     emit exportingChanged();
   };
-  fetch_all_pages<api::StockMovement>([api, key](int64_t offset, int limit) {
-    return api->inventory()
-        .list_waste(key, int64_t{limit}, offset)
-        .then([](const std::vector<api::StockMovement>& page) {
-          return ExportPage<api::StockMovement>{page, std::nullopt};
-        });
-  }).on_complete([this, g = guard(), done](const Future<std::vector<api::StockMovement>>& f) {
-    if (!g.alive()) return;
-    if (f.has_error()) {
-      if (const auto too_large = export_too_large_text(*container(), f.error())) {
-        notify(NoticeKind::Error, *too_large);
-      } else {
-        notify_error(f.error());
-      }
-      return done();
-    }
-    run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },
-                     this, done);
-  });
+  if (log_.empty()) {
+    // Nothing shown: the export says so without asking the service (the button is disabled then).
+    run_stock_export(*container(), org(), workbook(log_), [g = guard()] { return g.alive(); }, this, done);
+    return;
+  }
+  const std::string key = log_key();
+  // Every page of the log.
+  const auto api = api_with_headers(container()->read(transportProvider));
+  export_every_page<api::StockMovement>(
+      *this, [api, key](int64_t offset, int limit) { return api->inventory().list_waste(key, int64_t{limit}, offset); },
+      [this](const std::vector<api::StockMovement>& log) { return workbook(log); }, done);
 }
 
 void WasteModel::show(const std::vector<api::StockMovement>& log) {

@@ -30,7 +30,6 @@ namespace palvo::app::inventory {
 namespace {
 
 const char* const kDash = "\xe2\x80\x94";
-const std::string kNoBranch = "00000000-0000-0000-0000-000000000000";
 
 }  // namespace
 
@@ -123,7 +122,7 @@ void TransfersModel::reload() {
     return;
   }
   const std::string status = tab_ == "all" ? "" : tab_;
-  list_key_ = (branch().empty() ? kNoBranch : branch()) + "|" + direction_ + "|" + status;
+  list_key_ = branch_or_every(branch()) + "|" + direction_ + "|" + status;
   watch(transfersProvider, list_key_, [this](const AsyncValue<std::vector<api::StockTransfer>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
@@ -206,36 +205,22 @@ void TransfersModel::exportExcel() {
   exporting_ = true;
   emit exportingChanged();
   emit listChanged();
-  const std::string branch_key = branch().empty() ? kNoBranch : branch();
+  const std::string branch_key = branch_or_every(branch());
   const std::optional<std::string> dir = direction_.empty() ? std::nullopt : std::optional<std::string>(direction_);
   std::optional<api::TransferStatus> status;
   if (tab_ != "all") status = api::TransferStatus::from_json(tab_);
-  // Marked as an export, so that the answer cache keeps none of its pages.
   const auto api = api_with_headers(container()->read(transportProvider));
   const auto done = [this] {
     exporting_ = false;
     emit exportingChanged();
     emit listChanged();
   };
-  fetch_all_pages<api::StockTransfer>([api, branch_key, dir, status](int64_t offset, int limit) {
-    return api->inventory()
-        .list_transfers(branch_key, dir, status, limit, offset)
-        .then([](const std::vector<api::StockTransfer>& page) {
-          return ExportPage<api::StockTransfer>{page, std::nullopt};
-        });
-  }).on_complete([this, g = guard(), done](const Future<std::vector<api::StockTransfer>>& f) {
-    if (!g.alive()) return;
-    if (f.has_error()) {
-      if (const auto too_large = export_too_large_text(*container(), f.error())) {
-        notify(NoticeKind::Error, *too_large);
-      } else {
-        notify_error(f.error());
-      }
-      return done();
-    }
-    run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },
-                     this, done);
-  });
+  export_every_page<api::StockTransfer>(
+      *this,
+      [api, branch_key, dir, status](int64_t offset, int limit) {
+        return api->inventory().list_transfers(branch_key, dir, status, limit, offset);
+      },
+      [this](const std::vector<api::StockTransfer>& transfers) { return workbook(transfers); }, done);
 }
 
 ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& transfers) const {
@@ -311,7 +296,7 @@ void TransfersModel::warmList(const QString& tab, const QString& direction) {
   const std::string t = tab.toStdString();
   const std::string status = t == "all" ? "" : t;
   prefetch(*container(), transfersProvider,
-           (branch().empty() ? kNoBranch : branch()) + "|" + direction.toStdString() + "|" + status);
+           branch_or_every(branch()) + "|" + direction.toStdString() + "|" + status);
 }
 
 void TransfersModel::warmNew() {

@@ -4,6 +4,7 @@
 // lines, the void dialog and the export of the selection to a workbook.
 
 #include "order_lines.h"
+#include "shared/sell_list_page.h"
 #include "palvo/api/branches_api.h"
 #include "palvo/api/customers_api.h"
 #include "palvo/api/delivery_api.h"
@@ -14,7 +15,6 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/period.h"
-#include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
 
@@ -98,7 +98,7 @@ std::string export_period_dates(const DashFormat& format, const PeriodRange& per
 // The payment methods the filter offers, in order.
 const std::vector<std::string>& order_payment_methods();
 
-class OrdersPageModel : public ListScreenModel {
+class OrdersPageModel : public SellListPage {
   Q_OBJECT
   QML_ELEMENT
   // The till the list is narrowed to (from the address), "" for none.
@@ -156,9 +156,7 @@ class OrdersPageModel : public ListScreenModel {
   // Readies the branch the export panel names (the pointer rests on the export button).
   Q_INVOKABLE void warmExport();
   Q_INVOKABLE void retry();
-  // The address with query parameter `key` set to `value` ("" removes it; no
-  // "?" is left when nothing remains), and one parameter of an address.
-  Q_INVOKABLE QString locationWith(const QString& location, const QString& key, const QString& value) const;
+  // One parameter of an address.
   Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const;
   // Writes the selection (without paging) to a workbook at `path`; the file
   // name part is made safe first. Reports through the notices.

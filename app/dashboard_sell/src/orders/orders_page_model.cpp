@@ -51,7 +51,7 @@ const char* channel_card_key(const std::string& channel) {
 }  // namespace
 
 OrdersPageModel::OrdersPageModel(QObject* parent)
-    : ListScreenModel("sell.orders",
+    : SellListPage("sell.orders",
                       {{"status", "", {"completed", "voided"}},
                        {"payment", "", order_payment_methods()},
                        {"type", "", {"dine_in", "delivery"}},
@@ -60,11 +60,7 @@ OrdersPageModel::OrdersPageModel(QObject* parent)
                       {"id", "ref", "plainRef", "date", "customer", "customerId", "customerName", "channel", "channelLabel",
                        "teller", "waiter", "status", "statusLabel", "payment", "paymentLegs", "tax", "total", "canVoid",
                        "priceFlagged", "priceHint"},
-                      "id", parent) {
-  use_failure_words(&sell_error_text);
-  // Rows carry what the user may do with them: made again when the rights arrive or change.
-  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
-}
+                      parent) {}
 
 void OrdersPageModel::setTill(const QString& id) {
   if (id.toStdString() == till_) return;
@@ -117,7 +113,7 @@ OrdersQuery OrdersPageModel::query_at(int64_t page) const {
 }
 
 void OrdersPageModel::warmPage(int index) {
-  if (enabled() && container()) prefetch(*container(), ordersListProvider, query_at(index + 1));
+  warm_list(ordersListProvider, query_at(index + 1));
 }
 
 void OrdersPageModel::warmOrder(const QString& id) {
@@ -128,23 +124,12 @@ void OrdersPageModel::warmExport() {
   if (container() && enabled() && !branch().empty()) prefetch(*container(), ordersExportBranchProvider, branch());
 }
 
-QString OrdersPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
-  QUrl url(location);
-  QUrlQuery query(url);
-  query.removeAllQueryItems(key);
-  if (!value.isEmpty()) query.addQueryItem(key, value);
-  // A null text leaves no "?" behind.
-  url.setQuery(query.isEmpty() ? QString() : query.toString(QUrl::FullyEncoded));
-  return url.toString(QUrl::FullyEncoded);
-}
-
 QString OrdersPageModel::queryOf(const QString& location, const QString& key) const {
   return QUrlQuery(QUrl(location)).queryItemValue(key, QUrl::FullyDecoded);
 }
 
 void OrdersPageModel::retry() {
-  if (container()) container()->invalidate(ordersListProvider, query_at(page() + 1).key_text());
-  refresh_reads();
+  retry_list(ordersListProvider, query_at(page() + 1));
 }
 
 QStringList OrdersPageModel::excluded() const {

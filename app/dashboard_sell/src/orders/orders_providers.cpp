@@ -65,7 +65,7 @@ FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider("ordersListPr
 });
 
 std::string delivery_report_key(const std::string& branch_id, const std::string& from, const std::string& to) {
-  return (branch_id.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch_id) + "|" + from + "|" + to;
+  return branch_or_every(branch_id) + "|" + from + "|" + to;
 }
 
 FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider("ordersDeliveryProvider", [](Ref& ref) {

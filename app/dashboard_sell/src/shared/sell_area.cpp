@@ -51,7 +51,7 @@ AreaModule area_module() {
                 {"/tills", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;
                    TillsQuery k;
-                   k.branch_id = scope.branch_id.value_or(kEveryBranch);
+                   k.branch_id = scope.branch_id.value_or(kEveryBranchId);
                    prefetch(warm.container(), tillsListProvider, k);
                  }}};
   m.texts = area_text_files("dashboard_sell");

@@ -6,10 +6,11 @@
 #include "palvo/api/reports_api.h"
 #include "palvo/api/tills_api.h"
 #include "palvo/app/export/export_builder.h"
-#include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/sales/error_text.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/state/container.h"
+#include "shared/sell_list_page.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -20,10 +21,8 @@
 
 namespace palvo::app::sell {
 
-inline constexpr const char* kEveryBranch = "00000000-0000-0000-0000-000000000000";
-
 struct TillsQuery {
-  std::string branch_id;  // kEveryBranch for the whole organisation
+  std::string branch_id;  // kEveryBranchId for the whole organisation
   std::optional<std::string> status;
   std::optional<std::string> teller_id;
   std::optional<std::string> device_id;
@@ -85,7 +84,7 @@ std::optional<std::string> business_day_start(Container& c, const std::string& z
 ExcelConfig tills_workbook(const std::vector<api::Till>& tills, const std::function<std::string(const std::string&)>& text,
                            const std::string& file_base_name);
 
-class TillsPageModel : public ListScreenModel {
+class TillsPageModel : public SellListPage {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap figures READ figures NOTIFY figuresChanged)
@@ -138,9 +137,6 @@ class TillsPageModel : public ListScreenModel {
   // Takes the filters and the open report from an address ("status", "teller",
   // "device", "flagged", "today", "report"); returns the report's till or "".
   Q_INVOKABLE QString followAddress(const QString& location);
-  // The address with query parameter `key` set to `value` ("" removes it; no
-  // "?" is left when nothing remains).
-  Q_INVOKABLE QString locationWith(const QString& location, const QString& key, const QString& value) const;
   TillsQuery query() const;
   // The query with one filter changed ("" removes it).
   TillsQuery query_with(const std::string& key, const std::string& value) const;
@@ -157,6 +153,8 @@ class TillsPageModel : public ListScreenModel {
 
  protected:
   void reload() override;
+  // The open-till button follows the rights too.
+  void rights_changed() override { emit canOpenChanged(); }
 
  private:
   void show();

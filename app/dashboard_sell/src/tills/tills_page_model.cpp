@@ -7,6 +7,7 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/api_provider.h"
@@ -43,7 +44,7 @@ std::optional<std::string> business_day_start(Container& c, const std::string& z
 }
 
 TillsPageModel::TillsPageModel(QObject* parent)
-    : ListScreenModel("sell.tills",
+    : SellListPage("sell.tills",
                       {{"status", "", {"open", "closed", "force_closed"}},
                        {"teller", ""},
                        {"device", ""},
@@ -52,14 +53,7 @@ TillsPageModel::TillsPageModel(QObject* parent)
                       {"id", "teller", "device", "opened", "closed", "status", "statusLabel", "opening", "expected",
                        "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "badges", "mine", "open",
                        "tellerDates", "branchName", "deviceCode", "deviceLabel", "discrepancyZero"},
-                      "id", parent) {
-  use_failure_words(&sell_error_text);
-  // Rows carry what the user may do with them: made again when the rights arrive or change.
-  connect(this, &ScreenModel::permissionsChanged, this, [this] {
-    emit canOpenChanged();
-    refresh_reads();
-  });
-}
+                      parent) {}
 
 bool TillsPageModel::canOpen() const {
   // While the pre-fill loads or after it failed the button shows.
@@ -67,12 +61,11 @@ bool TillsPageModel::canOpen() const {
 }
 
 void TillsPageModel::warmFilter(const QString& key, const QString& value) {
-  if (container() && !org().empty()) prefetch(*container(), tillsListProvider, query_with(key.toStdString(), value.toStdString()));
+  warm_list(tillsListProvider, query_with(key.toStdString(), value.toStdString()));
 }
 
 void TillsPageModel::retry() {
-  if (container() && !org().empty()) container()->invalidate(tillsListProvider, query().key_text());
-  refresh_reads();
+  retry_list(tillsListProvider, query());
 }
 
 QVariantList TillsPageModel::rowMenu(const QString& id) const {
@@ -139,15 +132,6 @@ QString TillsPageModel::followAddress(const QString& location) {
   return value("report");
 }
 
-QString TillsPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
-  QUrl url(location);
-  QUrlQuery query(url);
-  query.removeAllQueryItems(key);
-  if (!value.isEmpty()) query.addQueryItem(key, value);
-  url.setQuery(query.isEmpty() ? QString() : query.toString(QUrl::FullyEncoded));
-  return url.toString(QUrl::FullyEncoded);
-}
-
 TillsQuery TillsPageModel::query() const {
   return query_with("", "");
 }
@@ -159,7 +143,7 @@ TillsQuery TillsPageModel::query_with(const std::string& key, const std::string&
     return value;
   };
   TillsQuery k;
-  k.branch_id = branch().empty() ? kEveryBranch : branch();
+  k.branch_id = branch_or_every(branch());
   const auto status = filter("status");
   if (status == std::optional<std::string>("open") || status == std::optional<std::string>("closed") ||
       status == std::optional<std::string>("force_closed"))

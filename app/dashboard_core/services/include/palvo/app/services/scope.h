@@ -37,6 +37,14 @@ struct OrgRecord {
   friend bool operator==(const OrgRecord&, const OrgRecord&) = default;
 };
 
+// The id that stands for every branch the person sees (the whole
+// organisation) where a read is keyed by a branch.
+inline constexpr const char* kEveryBranchId = "00000000-0000-0000-0000-000000000000";
+// The branch a read is keyed by: `branch_id`, or every branch when there is none.
+inline std::string branch_or_every(const std::string& branch_id) {
+  return branch_id.empty() ? std::string(kEveryBranchId) : branch_id;
+}
+
 struct ScopeState {
   std::optional<std::string> branch_id;
   std::string preset = "last30Days";                          // the preset's wire text, or "custom"
