@@ -21,8 +21,4 @@ namespace palvo::app::inventory {
 void run_stock_export(Container& c, const std::string& org_id, ExcelConfig config, std::function<bool()> alive,
                       const QObject* screen, std::function<void()> finished);
 
-// The words for a read of every page that stopped at the export's row limit;
-// nothing for any other failure, which the caller tells as it tells errors.
-std::optional<QString> export_too_large_text(Container& c, const std::exception_ptr& error);
-
 }  // namespace palvo::app::inventory

@@ -4,6 +4,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 
@@ -164,11 +165,7 @@ void WasteModel::exportExcel() {
   }).on_complete([this, g = guard(), done](const Future<std::vector<api::StockMovement>>& f) {
     if (!g.alive()) return;
     if (f.has_error()) {
-      if (const auto too_large = export_too_large_text(*container(), f.error())) {
-        notify(NoticeKind::Error, *too_large);
-      } else {
-        notify_error(f.error());
-      }
+      notify_export_failure(f.error(), container()->read(tProvider));
       return done();
     }
     run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },

@@ -226,11 +226,7 @@ void TransfersModel::exportExcel() {
   }).on_complete([this, g = guard(), done](const Future<std::vector<api::StockTransfer>>& f) {
     if (!g.alive()) return;
     if (f.has_error()) {
-      if (const auto too_large = export_too_large_text(*container(), f.error())) {
-        notify(NoticeKind::Error, *too_large);
-      } else {
-        notify_error(f.error());
-      }
+      notify_export_failure(f.error(), container()->read(tProvider));
       return done();
     }
     run_stock_export(*container(), org(), workbook(f.get()), [g] { return g.alive(); },
