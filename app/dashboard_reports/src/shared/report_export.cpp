@@ -31,15 +31,12 @@ void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::f
   const auto say = [sink](NoticeKind kind, const std::string& text) {
     if (sink) sink->keep(kind, QString::fromStdString(text));
   };
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = c->read(exporterProvider);
-    t = c->read(tProvider);
-  } catch (...) {
-    if (sink) sink->keep(NoticeKind::Error, screen.error_text(std::current_exception()));
-    return;
-  }
+  const auto tools = export_tools(*c, [sink, &screen](const std::exception_ptr& error) {
+    if (sink) sink->keep(NoticeKind::Error, screen.error_text(error));
+  });
+  if (!tools) return;
+  const std::shared_ptr<DashExporter> exporter = tools->exporter;
+  const std::optional<Translator> t = tools->t;
   const bool nothing =
       std::all_of(config.sheets.begin(), config.sheets.end(), [](const ExcelSheet& s) { return s.row_count() == 0; });
   if (!csv && nothing) {
