@@ -2292,8 +2292,8 @@ TEST(Exports, TheStockWorkbooksHoldTheShownRows) {
 }
 
 // The lists exported page by page: a refused page read ends the export with
-// the screen's words for the refusal and writes nothing; a read stopped at the
-// row limit is told in the limit's own words.
+// the screen's words for the refusal and writes nothing (a read stopped at the
+// row limit is told as every screen tells it, in the limit's own words).
 TEST(Exports, AWholeListExportTellsAFailedReadAndEnds) {
   struct Case {
     const char* name;
@@ -2320,12 +2320,6 @@ TEST(Exports, AWholeListExportTellsAFailedReadAndEnds) {
     EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
     const auto refused = std::make_exception_ptr(ApiException(403, std::nullopt, "Not allowed"));
     EXPECT_EQ(w.notices->seen.back().second, screen->error_text(refused).toStdString());
-
-    const ExportTooLargeError too_large(kExportMaxRows + 1);
-    tell_export_read_failure(*screen, std::make_exception_ptr(too_large));
-    ASSERT_EQ(w.notices->seen.size(), notices + 2);
-    EXPECT_EQ(w.notices->seen.back().first, NoticeKind::Error);
-    EXPECT_EQ(w.notices->seen.back().second, too_large.message(w.c->read(tProvider)));
   }
 }
 

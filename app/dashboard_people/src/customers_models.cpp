@@ -23,6 +23,7 @@
 #include "palvo/app/services/session.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -484,25 +485,16 @@ void CustomersPageModel::exportAll() {
           return exporter->export_to_excel(config);
         });
   });
-  run.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
-    if (!g.alive()) return;
+  ExportEnd end = export_end();
+  end.before = [this] {
     exporting_ = false;
     emit exportingChanged();
-    if (f.has_error()) {
-      try {
-        std::rethrow_exception(f.error());
-      } catch (const ExportTooLargeError& e) {
-        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
-      } catch (...) {
-        notify_error(f.error());
-      }
-      return;
-    }
-    const ExportOutcome& out = f.get();
-    if (const auto message = out.message(*t))
-      notify(out.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, QString::fromStdString(*message));
+  };
+  end.broke = [this, t](const std::exception_ptr& e) { notify_export_failure(e, *t); };
+  end.answered = [this](const ExportOutcome& out) {
     if (out.kind == ExportOutcome::Kind::Done && out.path) emit exported(QString::fromStdString(*out.path));
-  });
+  };
+  when_export_ends(run, t, std::move(end));
 }
 
 bool CustomersPageModel::canInspectWallet() const {

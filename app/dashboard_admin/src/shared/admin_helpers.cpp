@@ -9,6 +9,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/scaffold/export_run.h"
 #include "palvo/app/scaffold/routes.h"
 
 #include <array>
@@ -206,15 +207,8 @@ QString AdminUrl::scoped(const QString& path, const QString& location) const {
 // ---- Workbooks ----
 
 void run_admin_export(Container& c, const std::string& org_id, const AdminExport& run) {
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = c.read(exporterProvider);
-    t = c.read(tProvider);
-  } catch (...) {
-    run.fail(std::current_exception());
-    return;
-  }
+  const auto tools = export_tools(c, run.fail);
+  if (!tools) return;
   std::optional<std::string> logo;
   if (!org_id.empty()) {
     const auto& brand = c.read(publicBrandProvider, org_id);
@@ -222,19 +216,13 @@ void run_admin_export(Container& c, const std::string& org_id, const AdminExport
   }
   const ExcelConfig config = run.build(logo);
   run.busy(true);
-  if (run.announce) run.report(NoticeKind::Info, QString::fromStdString((*t)("excel.generating")));
-  exporter->export_to_excel(config).on_complete([run, t](const Future<ExportOutcome>& f) {
-    if (!run.alive()) return;
-    run.busy(false);
-    if (f.has_error()) {
-      run.fail(f.error());
-      return;
-    }
-    if (const auto message = f.get().message(*t)) {
-      run.report(f.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-                 QString::fromStdString(*message));
-    }
-  });
+  if (run.announce) run.report(NoticeKind::Info, QString::fromStdString(tools->t("excel.generating")));
+  ExportEnd end;
+  end.alive = run.alive;
+  end.before = [run] { run.busy(false); };
+  end.broke = run.fail;
+  end.say = run.report;
+  when_export_ends(tools->exporter->export_to_excel(config), tools->t, std::move(end));
 }
 
 }  // namespace palvo::app::admin

@@ -12,6 +12,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -110,24 +111,13 @@ void ItemsTabModel::exportMenu() {
       .on_complete([this, g = guard(), categories, addons,
                     finish](const Future<std::vector<api::MenuItemWithCosts>>& f) {
         if (!g.alive()) return;
-        std::shared_ptr<DashExporter> exporter;
-        std::optional<Translator> t;
-        try {
-          exporter = container()->read(exporterProvider);
-          t = container()->read(tProvider);
-        } catch (...) {
-          notify_error(std::current_exception());
+        const auto tools = export_tools(*container(), [this, finish](const std::exception_ptr& e) {
+          notify_error(e);
           finish();
-          return;
-        }
+        });
+        if (!tools) return;
         if (f.has_error()) {
-          try {
-            std::rethrow_exception(f.error());
-          } catch (const ExportTooLargeError& e) {
-            notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
-          } catch (...) {
-            notify_error(f.error());
-          }
+          notify_export_failure(f.error(), tools->t);
           finish();
           return;
         }
@@ -144,16 +134,9 @@ void ItemsTabModel::exportMenu() {
         const auto& brand = container()->read(publicBrandProvider, org());
         if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
         emit exportGenerating();
-        exporter->export_to_excel(config).on_complete([this, g, t, finish](const Future<ExportOutcome>& done) {
-          if (!g.alive()) return;
-          if (done.has_error()) {
-            notify_error(done.error());
-          } else if (const auto message = done.get().message(*t)) {
-            notify(done.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
-                   QString::fromStdString(*message));
-          }
-          finish();
-        });
+        ExportEnd end = export_end(finish);
+        end.nothing = NoticeKind::Success;
+        when_export_ends(tools->exporter->export_to_excel(config), tools->t, std::move(end));
       });
 }
 

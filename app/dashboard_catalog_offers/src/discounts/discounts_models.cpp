@@ -9,6 +9,7 @@
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/routes.h"
 #include "palvo/json.h"
+#include "palvo/app/scaffold/export_run.h"
 
 namespace palvo::app::offers {
 
@@ -144,15 +145,8 @@ void DiscountsPageModel::warmExport() {
 
 void DiscountsPageModel::exportList() {
   if (exporting_ || list_.empty() || !attached()) return;
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
+  const auto tools = export_tools(*container(), [this](const std::exception_ptr& e) { notify_error(e); });
+  if (!tools) return;
   exporting_ = true;
   emit exportingChanged();
   notify(NoticeKind::Info, qtext("excel.generating"));
@@ -176,17 +170,11 @@ void DiscountsPageModel::exportList() {
   config.sheets.push_back(ExcelSheet::of(title, title, columns, list_));
   const auto& brand = container()->read(publicBrandProvider, org());
   if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& done) {
-    if (done.has_error()) {
-      if (g.alive()) notify_error(done.error());
-    } else if (const auto message = done.get().message(*t); message && g.alive()) {
-      notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-             QString::fromStdString(*message));
-    }
-    if (!g.alive()) return;
+  ExportEnd end = export_end([this] {
     exporting_ = false;
     emit exportingChanged();
   });
+  when_export_ends(tools->exporter->export_to_excel(config), tools->t, std::move(end));
 }
 
 QString DiscountsPageModel::shownName(const QString& id) const {

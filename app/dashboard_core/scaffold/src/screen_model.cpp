@@ -1,5 +1,7 @@
 #include "palvo/app/scaffold/screen_model.h"
 
+#include "palvo/app/scaffold/export_run.h"
+
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
@@ -242,6 +244,23 @@ void ScreenModel::notify_success(const std::string& key, const Json& args) {
 
 void ScreenModel::notify_error(const std::exception_ptr& error) {
   notify(NoticeKind::Error, error_text(error));
+}
+
+ExportEnd ScreenModel::export_end(std::function<void()> after) {
+  ExportEnd end;
+  end.alive = [g = guard()] { return g.alive(); };
+  end.broke = [this](const std::exception_ptr& error) { notify_error(error); };
+  end.say = [this](NoticeKind kind, const QString& text) { notify(kind, text); };
+  end.after = std::move(after);
+  return end;
+}
+
+void ScreenModel::notify_export_failure(const std::exception_ptr& error, const Translator& t) {
+  if (const auto too_large = export_too_large_text(error, t)) {
+    notify(NoticeKind::Error, *too_large);
+  } else {
+    notify_error(error);
+  }
 }
 
 void ScreenModel::invalidate(const Invalidates& prefixes) const {

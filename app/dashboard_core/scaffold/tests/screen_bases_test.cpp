@@ -2,7 +2,9 @@
 // notices even after the screen closed), status derived from watched reads,
 // scope and language following, list state remembered per organisation, and
 // form saves in steps that resume where they stopped.
+#include "palvo/app/i18n/loading.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/export_run.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -119,6 +121,8 @@ class ThingScreen : public ScreenModel {
   }
   using ScreenModel::write;
   using ScreenModel::write_in_turn;
+  using ScreenModel::export_end;
+  using ScreenModel::notify_export_failure;
 };
 
 // A transport nothing reaches: the test's requests answer from its promises.
@@ -172,6 +176,35 @@ TEST(ScreenModel, AWriteThatOutlivesItsScreenStillInvalidatesAndReports) {
   EXPECT_EQ(rig.invalidated, (std::vector<std::vector<std::string>>{{"/things"}}));
   EXPECT_EQ(rig.sink->seen.size(), 1u);
   EXPECT_FALSE(touched);
+}
+
+TEST(ScreenModel, AnExportsEndIsToldInTheScreensNoticesOnlyWhileItIsShown) {
+  Rig rig;
+  const Translator t(load_dash_strings(qt_asset_reader(), {}), "en");
+  auto screen = std::make_unique<ThingScreen>();
+  screen->attach(rig.c);
+  int ended = 0;
+  ExportOutcome saved;
+  saved.kind = ExportOutcome::Kind::Done;
+  saved.rows = 2;
+  saved.path = "/tmp/things.xlsx";
+  when_export_ends(Future<ExportOutcome>::ready(saved), t, screen->export_end([&] { ++ended; }));
+  const auto unavailable = std::make_exception_ptr(ApiException(503, std::string("x"), "Down"));
+  when_export_ends(Future<ExportOutcome>::failed(unavailable), t, screen->export_end([&] { ++ended; }));
+  screen->notify_export_failure(std::make_exception_ptr(ExportTooLargeError(61'250)), t);
+  ASSERT_EQ(rig.sink->seen.size(), 3u);
+  EXPECT_EQ(rig.sink->seen[0], std::make_pair(NoticeKind::Success, std::string("Exported 2 rows")));
+  EXPECT_EQ(rig.sink->seen[1], std::make_pair(NoticeKind::Error, screen->error_text(unavailable).toStdString()));
+  EXPECT_EQ(rig.sink->seen[2].first, NoticeKind::Error);
+  EXPECT_NE(rig.sink->seen[2].second.find("61,250"), std::string::npos) << rig.sink->seen[2].second;
+  EXPECT_EQ(ended, 2);
+
+  Promise<ExportOutcome> late;
+  when_export_ends(late.future(), t, screen->export_end([&] { ++ended; }));
+  screen.reset();  // the page closed while the save dialog was open
+  late.complete(saved);
+  EXPECT_EQ(rig.sink->seen.size(), 3u);
+  EXPECT_EQ(ended, 2);
 }
 
 TEST(ScreenModel, WritesOfOneRecordGoOutInTurnAndWritesOfOthersSideBySide) {

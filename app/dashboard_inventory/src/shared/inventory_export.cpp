@@ -6,6 +6,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <algorithm>
 #include <exception>
@@ -40,35 +41,18 @@ void run_stock_export(Container& c, const std::string& org_id, ExcelConfig confi
   }
   const int toast = notices ? notices->begin(q(t("excel.generating"))) : -1;
   // The outcome goes to the busy notice itself, which outlives the screen.
-  exporter->export_to_excel(config).on_complete([t, q, notices, toast, alive, finished](const Future<ExportOutcome>& done) {
-    if (notices) {
-      if (done.has_error()) {
-        notices->settle(toast, NoticeKind::Error, q(t("excel.failed")));
-      } else if (const auto message = done.get().message(t)) {
-        notices->settle(toast, done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-                        q(*message));
-      } else {
-        notices->withdraw(toast);  // the save dialog was cancelled
-      }
-    }
+  ExportEnd end;
+  end.say = [notices, toast](NoticeKind kind, const QString& text) {
+    if (notices) notices->settle(toast, kind, text);
+  };
+  end.broke = [say = end.say, t, q](const std::exception_ptr&) { say(NoticeKind::Error, q(t("excel.failed"))); };
+  end.cancelled = [notices, toast] {
+    if (notices) notices->withdraw(toast);
+  };
+  end.after = [alive, finished] {
     if (alive()) finished();
-  });
-}
-
-std::optional<QString> export_too_large_text(Container& c, const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const ExportTooLargeError& e) {
-    return QString::fromStdString(e.message(c.read(tProvider)));
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-void tell_export_read_failure(const ScreenModel& screen, const std::exception_ptr& error) {
-  const auto too_large = export_too_large_text(*screen.container(), error);
-  if (auto sink = notice_sink_for(&screen, screen.container()))
-    sink->notice(NoticeKind::Error, too_large ? *too_large : screen.error_text(error));
+  };
+  when_export_ends(exporter->export_to_excel(config), t, std::move(end));
 }
 
 }  // namespace palvo::app::inventory

@@ -24,29 +24,16 @@ namespace palvo::app::inventory {
 void run_stock_export(Container& c, const std::string& org_id, ExcelConfig config, std::function<bool()> alive,
                       const QObject* screen, std::function<void()> finished);
 
-// The words for a read of every page that stopped at the export's row limit;
-// nothing for any other failure, which the caller tells as it tells errors.
-std::optional<QString> export_too_large_text(Container& c, const std::exception_ptr& error);
-
-// Tells a failed read of every page on `screen`: the row limit's words, or the
-// screen's words for any other failure.
-void tell_export_read_failure(const ScreenModel& screen, const std::exception_ptr& error);
-
-// The export of a whole list: reads every page `page` gives (through an api
-// whose reads are marked as an export, so that the answer cache keeps none of
-// them), then writes the workbook `build` makes of the rows (see
-// run_stock_export). A failed read is told (see tell_export_read_failure).
-// `finished` runs once the export ended, whatever the outcome, only while the
-// screen exists.
 template <typename T>
 void export_every_page(ScreenModel& screen, std::function<Future<std::vector<T>>(int64_t offset, int limit)> page,
-                       std::function<ExcelConfig(const std::vector<T>&)> build, std::function<void()> finished) {
+                       std::function<ExcelConfig(const std::vector<T>&)> build,
+                       std::function<void(const std::exception_ptr&)> failed, std::function<void()> finished) {
   fetch_all_pages<T>([page](int64_t offset, int limit) {
     return page(offset, limit).then([](const std::vector<T>& rows) { return ExportPage<T>{rows, std::nullopt}; });
-  }).on_complete([&screen, g = screen.guard(), build, finished](const Future<std::vector<T>>& f) {
+  }).on_complete([&screen, g = screen.guard(), build, failed, finished](const Future<std::vector<T>>& f) {
     if (!g.alive()) return;
     if (f.has_error()) {
-      tell_export_read_failure(screen, f.error());
+      failed(f.error());
       return finished();
     }
     run_stock_export(*screen.container(), screen.org(), build(f.get()), [g] { return g.alive(); }, &screen, finished);

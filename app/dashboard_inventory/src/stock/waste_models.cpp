@@ -4,6 +4,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 
@@ -147,7 +148,8 @@ void WasteModel::exportExcel() {
   const auto api = api_with_headers(container()->read(transportProvider));
   export_every_page<api::StockMovement>(
       *this, [api, key](int64_t offset, int limit) { return api->inventory().list_waste(key, int64_t{limit}, offset); },
-      [this](const std::vector<api::StockMovement>& log) { return workbook(log); }, done);
+      [this](const std::vector<api::StockMovement>& log) { return workbook(log); },
+      [this](const std::exception_ptr& error) { notify_export_failure(error, container()->read(tProvider)); }, done);
 }
 
 void WasteModel::show(const std::vector<api::StockMovement>& log) {

@@ -220,7 +220,8 @@ void TransfersModel::exportExcel() {
       [api, branch_key, dir, status](int64_t offset, int limit) {
         return api->inventory().list_transfers(branch_key, dir, status, limit, offset);
       },
-      [this](const std::vector<api::StockTransfer>& transfers) { return workbook(transfers); }, done);
+      [this](const std::vector<api::StockTransfer>& transfers) { return workbook(transfers); },
+      [this](const std::exception_ptr& error) { notify_export_failure(error, container()->read(tProvider)); }, done);
 }
 
 ExcelConfig TransfersModel::workbook(const std::vector<api::StockTransfer>& transfers) const {

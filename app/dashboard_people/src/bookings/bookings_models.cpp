@@ -17,6 +17,7 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -562,15 +563,13 @@ void BookingsPageModel::exportDay() {
   } catch (...) {
     run = Future<ExportOutcome>::failed(std::current_exception());
   }
-  run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
-    if (!g.alive()) return;
+  // The page's own words for each end, in place of the exporter's.
+  ExportEnd end = export_end();
+  end.before = [this] {
     exporting_ = false;
     emit exportingChanged();
-    if (f.has_error()) {
-      notify_error(f.error());
-      return;
-    }
-    const ExportOutcome& out = f.get();
+  };
+  end.answered = [this](const ExportOutcome& out) {
     if (out.kind == ExportOutcome::Kind::Failed) {
       notify_error(out.error);
     } else if (out.kind == ExportOutcome::Kind::Nothing) {
@@ -579,7 +578,8 @@ void BookingsPageModel::exportDay() {
       notify_success("bookings.exported", Json::object().add("count", out.rows));
       emit exported(qstr(*out.path));
     }
-  });
+  };
+  when_export_ends(run, std::nullopt, std::move(end));
 }
 
 void BookingsPageModel::seat(const QString& id) {

@@ -7,6 +7,7 @@
 #include "shared/report_notices.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,15 +31,12 @@ void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::f
   const auto say = [sink](NoticeKind kind, const std::string& text) {
     if (sink) sink->keep(kind, QString::fromStdString(text));
   };
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = c->read(exporterProvider);
-    t = c->read(tProvider);
-  } catch (...) {
-    if (sink) sink->keep(NoticeKind::Error, screen.error_text(std::current_exception()));
-    return;
-  }
+  const auto tools = export_tools(*c, [sink, &screen](const std::exception_ptr& error) {
+    if (sink) sink->keep(NoticeKind::Error, screen.error_text(error));
+  });
+  if (!tools) return;
+  const std::shared_ptr<DashExporter> exporter = tools->exporter;
+  const std::optional<Translator> t = tools->t;
   const bool nothing =
       std::all_of(config.sheets.begin(), config.sheets.end(), [](const ExcelSheet& s) { return s.row_count() == 0; });
   if (!csv && nothing) {
@@ -77,25 +75,21 @@ void run_report_export(ScreenModel& screen, ExcelConfig config, bool csv, std::f
   const int toast = sink ? sink->begin(QString::fromStdString((*t)("excel.generating"))) : -1;
   set_busy(true);
   // The outcome goes to the busy notice itself, which outlives the page.
-  exporter->export_to_excel(config).on_complete([sink, toast, t, set_busy](const Future<ExportOutcome>& done) {
-    set_busy(false);
-    if (!sink) return;
-    if (done.has_error()) {
-      ExportOutcome failed;
-      failed.kind = ExportOutcome::Kind::Failed;
-      failed.error = done.error();
-      sink->settle(toast, NoticeKind::Error, QString::fromStdString(failed.message(*t).value_or("")));
-      return;
-    }
-    const ExportOutcome& o = done.get();
-    const auto message = o.message(*t);
-    if (!message) {
-      sink->withdraw(toast);  // the save dialog was cancelled
-      return;
-    }
-    sink->settle(toast, o.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-                 QString::fromStdString(*message));
-  });
+  ExportEnd end;
+  end.before = [set_busy] { set_busy(false); };
+  end.say = [sink, toast](NoticeKind kind, const QString& text) {
+    if (sink) sink->settle(toast, kind, text);
+  };
+  end.broke = [say = end.say, t](const std::exception_ptr& error) {
+    ExportOutcome failed;
+    failed.kind = ExportOutcome::Kind::Failed;
+    failed.error = error;
+    say(NoticeKind::Error, QString::fromStdString(failed.message(*t).value_or("")));
+  };
+  end.cancelled = [sink, toast] {
+    if (sink) sink->withdraw(toast);
+  };
+  when_export_ends(exporter->export_to_excel(config), t, std::move(end));
 }
 
 }  // namespace palvo::app::reports

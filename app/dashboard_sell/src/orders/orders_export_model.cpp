@@ -23,6 +23,7 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -337,22 +338,15 @@ void OrdersExportModel::run() {
     config.logo_url = logo;
     const Translator t = container()->read(tProvider);
     emit generating();
-    exporter->export_to_excel(config).on_complete([this, g, t](const Future<ExportOutcome>& done) {
-      if (!g.alive()) return;
+    ExportEnd end = export_end();
+    end.before = [this] {
       busy_ = false;
       emit changed();
-      if (done.has_error()) {
-        // Outside the exporter: the panel stays open.
-        notify_error(done.error());
-        return;
-      }
-      // A completed run closes the panel whatever its outcome.
-      const ExportOutcome& out = done.get();
-      if (const auto message = out.message(t)) {
-        notify(out.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, q(*message));
-      }
-      emit finished();
-    });
+    };
+    // A completed run closes the panel whatever its outcome; a failure
+    // outside the exporter leaves it open.
+    end.answered = [this](const ExportOutcome&) { emit finished(); };
+    when_export_ends(exporter->export_to_excel(config), t, std::move(end));
   });
 }
 

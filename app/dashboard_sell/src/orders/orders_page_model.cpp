@@ -24,6 +24,7 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -355,22 +356,21 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
                                         e.data, tr, lang_code, base,
                                         {"order", "line_item", "payment", "deduction"}, money_text));
                                   });
-  run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
-    if (!g.alive()) return;
+  // The page's own words for a saved file or a failure, in place of the exporter's.
+  ExportEnd end = export_end();
+  end.before = [this] {
     exporting_ = false;
     emit exportingChanged();
-    if (f.has_error()) {
-      notify_error(f.error());
-      return;
-    }
-    const ExportOutcome& out = f.get();
+  };
+  end.answered = [this](const ExportOutcome& out) {
     if (out.kind == ExportOutcome::Kind::Failed) {
       notify_error(out.error);
     } else if (out.path) {
       notify_success("orders.exported");
       emit exported(QString::fromStdString(*out.path));
     }
-  });
+  };
+  when_export_ends(run, std::nullopt, std::move(end));
 }
 
 }  // namespace palvo::app::sell

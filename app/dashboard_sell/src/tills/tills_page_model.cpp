@@ -19,6 +19,7 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -312,22 +313,15 @@ void TillsPageModel::exportTo(const QString& file_name) {
   emit generating();
   const Translator t = container()->read(tProvider);
   auto exporter = container()->read(exporterProvider);
-  Future<ExportOutcome> run = exporter->export_to_excel(config);
-  run.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
-    if (!g.alive()) return;
+  ExportEnd end = export_end();
+  end.before = [this] {
     exporting_ = false;
     emit exportingChanged();
-    if (f.has_error()) {
-      notify_error(f.error());
-      return;
-    }
-    // The exporter's own words: the rows written, nothing to write, or its failure.
-    const ExportOutcome& out = f.get();
-    if (const auto message = out.message(t)) {
-      notify(out.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, q(*message));
-    }
+  };
+  end.answered = [this](const ExportOutcome& out) {
     if (out.path) emit exported(QString::fromStdString(*out.path));
-  });
+  };
+  when_export_ends(exporter->export_to_excel(config), t, std::move(end));
 }
 
 void TillsPageModel::show() {

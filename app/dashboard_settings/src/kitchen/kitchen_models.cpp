@@ -10,6 +10,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/prefetch.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include <QString>
 
@@ -520,13 +521,7 @@ void KitchenRoutingModel::exportRouting() {
       emit routingChanged();
     };
     if (f.has_error()) {
-      try {
-        std::rethrow_exception(f.error());
-      } catch (const ExportTooLargeError& e) {
-        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
-      } catch (...) {
-        notify_error(f.error());
-      }
+      notify_export_failure(f.error(), *t);
       finish();
       return;
     }
@@ -574,15 +569,7 @@ void KitchenRoutingModel::exportRouting() {
     const auto& brand = container()->read(publicBrandProvider, org());
     if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
     notify(NoticeKind::Info, qtext("excel.generating"));
-    exporter->export_to_excel(config).on_complete(guarded([this, t, finish](const Future<ExportOutcome>& done) {
-      if (done.has_error()) {
-        notify_error(done.error());
-      } else if (const auto message = done.get().message(*t)) {
-        notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-               QString::fromStdString(*message));
-      }
-      finish();
-    }));
+    when_export_ends(exporter->export_to_excel(config), t, export_end(finish));
   }));
 }
 

@@ -10,6 +10,7 @@
 #include "palvo/app/services/area_openers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/scaffold/export_run.h"
 
 #include "loyalty_program_model.h"
 #include "palvo/app/format/dash_format.h"
@@ -290,53 +291,56 @@ void LoyaltyMembersModel::read_list(const ListKey& key, bool ahead) {
       }));
 }
 
+template <typename Row>
+void LoyaltyMembersModel::export_rows(const Future<std::vector<Row>>& read, ExportTools tools,
+                                      const std::optional<std::string>& q,
+                                      std::function<std::vector<ExcelColumn<Row>>()> columns) {
+  read.on_complete(guarded([this, tools, q, columns](const Future<std::vector<Row>>& f) {
+    const auto finish = [this] {
+      exporting_ = false;
+      emit exportingChanged();
+    };
+    if (f.has_error()) {
+      notify_export_failure(f.error(), tools.t);
+      finish();
+      return;
+    }
+    const auto& rows = f.get();
+    if (rows.empty()) {
+      notify(NoticeKind::Error, QString::fromStdString(*ExportOutcome{}.message(tools.t)));
+      finish();
+      return;
+    }
+    notify(NoticeKind::Info, qtext("excel.generating"));
+    ExcelConfig config;
+    config.file_base_name = "Palvo-Loyalty-Members";
+    const std::string title = text("loyalty.members");
+    config.sheets.push_back(ExcelSheet::of(title, title, columns(), rows, {}, false, q));
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+    when_export_ends(tools.exporter->export_to_excel(config), tools.t, export_end(finish));
+  }));
+}
+
 void LoyaltyMembersModel::exportMembers() {
   if (exporting_ || !attached() || org().empty()) return;
   if (source() == "customers") return export_customers();
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
+  auto tools = export_tools(*container(), [this](const std::exception_ptr& e) { notify_error(e); });
+  if (!tools) return;
   std::optional<std::string> branch_id, q;
   if (!branch().empty()) branch_id = branch();
   if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
   exporting_ = true;
   emit exportingChanged();
   auto api_ptr = this->api_ptr();
-  fetch_all_pages<api::MemberView>([api_ptr, branch_id, q](int64_t offset, int limit) {
+  auto read = fetch_all_pages<api::MemberView>([api_ptr, branch_id, q](int64_t offset, int limit) {
     return api_ptr->loyalty().list_loyalty_members(limit, branch_id, q, offset).then([](api::MembersPage&& page) {
       return ExportPage<api::MemberView>{std::move(page.members), page.total};
     });
-  }).on_complete(guarded([this, exporter, t, q](const Future<std::vector<api::MemberView>>& f) {
-    const auto finish = [this] {
-      exporting_ = false;
-      emit exportingChanged();
-    };
-    if (f.has_error()) {
-      try {
-        std::rethrow_exception(f.error());
-      } catch (const ExportTooLargeError& e) {
-        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
-      } catch (...) {
-        notify_error(f.error());
-      }
-      finish();
-      return;
-    }
-    const auto& rows = f.get();
-    if (rows.empty()) {
-      notify(NoticeKind::Error, QString::fromStdString(*ExportOutcome{}.message(*t)));
-      finish();
-      return;
-    }
-    notify(NoticeKind::Info, qtext("excel.generating"));
+  });
+  export_rows<api::MemberView>(read, std::move(*tools), q, [this] {
     const std::string points = text("loyalty.balanceUnitPoints"), visits = text("loyalty.balanceUnitVisits");
-    const std::vector<ExcelColumn<api::MemberView>> columns = {
+    return std::vector<ExcelColumn<api::MemberView>>{
         {text("common.name"), [](const api::MemberView& m) { return LooseValue(m.name); }, ExcelColumnType::Text, 28},
         {text("customers.phone"), [](const api::MemberView& m) { return LooseValue(member_phone_display(m.phone)); },
          ExcelColumnType::Text, 18},
@@ -349,34 +353,12 @@ void LoyaltyMembersModel::exportMembers() {
          ExcelColumnType::Integer, 12},
         {text("loyalty.joined"), [](const api::MemberView& m) { return LooseValue(m.enrolled_at); },
          ExcelColumnType::Date, 14}};
-    ExcelConfig config;
-    config.file_base_name = "Palvo-Loyalty-Members";
-    const std::string title = text("loyalty.members");
-    config.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, false, q));
-    const auto& brand = container()->read(publicBrandProvider, org());
-    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-    exporter->export_to_excel(config).on_complete(guarded([this, t, finish](const Future<ExportOutcome>& done) {
-      if (done.has_error()) {
-        notify_error(done.error());
-      } else if (const auto message = done.get().message(*t)) {
-        notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-               QString::fromStdString(*message));
-      }
-      finish();
-    }));
-  }));
+  });
 }
 
 void LoyaltyMembersModel::export_customers() {
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
+  auto tools = export_tools(*container(), [this](const std::exception_ptr& e) { notify_error(e); });
+  if (!tools) return;
   std::optional<std::string> q, filter;
   if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
   if (!source_filter_.isEmpty()) filter = source_filter_.toStdString();
@@ -384,33 +366,12 @@ void LoyaltyMembersModel::export_customers() {
   exporting_ = true;
   emit exportingChanged();
   auto api_ptr = this->api_ptr();
-  fetch_all_pages<api::Customer>([api_ptr, q, filter](int64_t offset, int limit) {
+  auto read = fetch_all_pages<api::Customer>([api_ptr, q, filter](int64_t offset, int limit) {
     return api_ptr->customers().list_customers(limit, q, true, filter, offset).then([](std::vector<api::Customer>&& rows) {
       return ExportPage<api::Customer>{std::move(rows), std::nullopt};
     });
-  }).on_complete(guarded([this, exporter, t, q, mode](const Future<std::vector<api::Customer>>& f) {
-    const auto finish = [this] {
-      exporting_ = false;
-      emit exportingChanged();
-    };
-    if (f.has_error()) {
-      try {
-        std::rethrow_exception(f.error());
-      } catch (const ExportTooLargeError& e) {
-        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
-      } catch (...) {
-        notify_error(f.error());
-      }
-      finish();
-      return;
-    }
-    const auto& rows = f.get();
-    if (rows.empty()) {
-      notify(NoticeKind::Error, QString::fromStdString(*ExportOutcome{}.message(*t)));
-      finish();
-      return;
-    }
-    notify(NoticeKind::Info, qtext("excel.generating"));
+  });
+  export_rows<api::Customer>(read, std::move(*tools), q, [this, mode] {
     std::vector<ExcelColumn<api::Customer>> columns = {
         {text("common.name"), [](const api::Customer& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26},
         {text("customers.phone"), [](const api::Customer& c) { return LooseValue(member_phone_display(c.phone.value_or(""))); },
@@ -443,22 +404,8 @@ void LoyaltyMembersModel::export_customers() {
     columns.push_back({text("customers.lastVisit"),
                        [](const api::Customer& c) { return c.last_order_at ? LooseValue(*c.last_order_at) : LooseValue(); },
                        ExcelColumnType::Date, 14});
-    ExcelConfig config;
-    config.file_base_name = "Palvo-Loyalty-Members";
-    const std::string title = text("loyalty.members");
-    config.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, false, q));
-    const auto& brand = container()->read(publicBrandProvider, org());
-    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
-    exporter->export_to_excel(config).on_complete(guarded([this, t, finish](const Future<ExportOutcome>& done) {
-      if (done.has_error()) {
-        notify_error(done.error());
-      } else if (const auto message = done.get().message(*t)) {
-        notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
-               QString::fromStdString(*message));
-      }
-      finish();
-    }));
-  }));
+    return columns;
+  });
 }
 
 void LoyaltyMembersModel::reload() {

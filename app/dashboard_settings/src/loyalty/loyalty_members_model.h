@@ -6,6 +6,7 @@
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/export_run.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
@@ -131,6 +132,11 @@ class LoyaltyMembersModel : public ScreenModel {
   }
   QVariantList customer_rows() const;
   void export_customers();
+  // Both lists are read whole and then written the same way: the read's
+  // failure or emptiness told, else one sheet of `columns` over its rows.
+  template <typename Row>
+  void export_rows(const Future<std::vector<Row>>& read, ExportTools tools, const std::optional<std::string>& q,
+                   std::function<std::vector<ExcelColumn<Row>>()> columns);
   // The list's key: its length, search and source filter.
   struct ListKey {
     int limit = 0;

@@ -14,6 +14,7 @@
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
 #include "palvo/json.h"
+#include "palvo/app/scaffold/export_run.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 
@@ -433,16 +434,9 @@ void AttendancePageModel::exportRecords() {
       return;
     }
     notify(NoticeKind::Info, q(generating));
-    exporter->export_to_excel(attendance_workbook(tr, f.get(), k, logo))
-        .on_complete([this, g2 = guard(), t, finish](const Future<ExportOutcome>& done) {
-          if (!g2.alive()) return;
-          if (done.has_error()) {
-            notify_error(done.error());
-          } else if (const auto message = t ? done.get().message(*t) : std::nullopt) {
-            notify(done.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success, q(*message));
-          }
-          finish();
-        });
+    ExportEnd end = export_end(finish);
+    end.nothing = NoticeKind::Success;
+    when_export_ends(exporter->export_to_excel(attendance_workbook(tr, f.get(), k, logo)), t, std::move(end));
   });
 }
 

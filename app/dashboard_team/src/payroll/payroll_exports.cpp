@@ -17,6 +17,7 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
+#include "palvo/app/scaffold/export_run.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 #include "palvo/app/services/permissions.h"
@@ -109,28 +110,17 @@ void PayrollPageModel::exportLists() {
     notify(NoticeKind::Error, qtext("excel.nothingToExport"));
     return;
   }
-  std::shared_ptr<DashExporter> exporter;
-  std::optional<Translator> t;
-  try {
-    exporter = container()->read(exporterProvider);
-    t = container()->read(tProvider);
-  } catch (...) {
-    notify_error(std::current_exception());
-    return;
-  }
+  const auto tools = export_tools(*container(), [this](const std::exception_ptr& e) { notify_error(e); });
+  if (!tools) return;
   exporting_ = true;
   emit exportingChanged();
   notify(NoticeKind::Info, qtext("excel.generating"));
-  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& done) {
-    if (!g.alive()) return;
-    if (done.has_error()) {
-      notify_error(done.error());
-    } else if (const auto message = done.get().message(*t)) {
-      notify(done.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success, q(*message));
-    }
+  ExportEnd end = export_end([this] {
     exporting_ = false;
     emit exportingChanged();
   });
+  end.nothing = NoticeKind::Success;
+  when_export_ends(tools->exporter->export_to_excel(config), tools->t, std::move(end));
 }
 
 }  // namespace palvo::app::team

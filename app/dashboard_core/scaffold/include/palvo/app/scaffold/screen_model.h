@@ -42,6 +42,8 @@ namespace palvo::app {
 
 class RealtimeBus;
 class Words;
+struct ExportEnd;
+class Translator;
 
 // What a successful write reports; `key` empty means nothing is reported.
 struct WriteNotice {
@@ -192,6 +194,13 @@ class ScreenModel : public ViewModel {
   void notify(NoticeKind kind, const QString& text);
   void notify_success(const std::string& key = "common.savedChanges", const Json& args = Json::object());
   void notify_error(const std::exception_ptr& error);
+  // The end of an export run told as this screen tells its notices (see
+  // export_run.h): nothing once the screen is gone, a broken run in its own
+  // failure words; `after` ends its busy state.
+  ExportEnd export_end(std::function<void()> after = {});
+  // A failed read for an export: a run refused for its size in the
+  // exporter's words, any other failure as notify_error() tells it.
+  void notify_export_failure(const std::exception_ptr& error, const Translator& t);
 
   // The write routine (see the header). `then` runs only while the screen is
   // shown; `failed` too. Nothing is invalidated after a failure.
