@@ -1,8 +1,8 @@
 // The modifier group draft, its checks and wire mappings, the grid and label
 // models, as plain functions (the native rounding rule through the bridge).
 #include "palvo/app/bridge/bridge.h"
-#include "palvo/app/catalog_menu/group_model.h"
-#include "palvo/app/catalog_menu/label_model.h"
+#include "palvo/app/catalog/group_model.h"
+#include "palvo/app/catalog/label_model.h"
 
 #include <gtest/gtest.h>
 

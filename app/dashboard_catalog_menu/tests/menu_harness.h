@@ -3,7 +3,7 @@
 // translation tables and a recording notice sink, for the menu's providers
 // and view-models.
 
-#include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog/menu_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/scaffold/area_module.h"

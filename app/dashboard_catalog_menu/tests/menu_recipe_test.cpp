@@ -7,7 +7,7 @@
 #include "items/recipe_builder_model.h"
 #include "menu_harness.h"
 #include "palvo/app/bridge/bridge.h"
-#include "shared/recipe_rows.h"
+#include "palvo/app/catalog/recipe_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/bridge/bridge.h"

@@ -1,5 +1,5 @@
 // The menu's number and text functions, from the cases their rules name.
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/services/words.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "onb_world.h"
 
 #include "palvo/app/bridge/bridge.h"
-#include "palvo/app/catalog_menu/grid_model.h"
+#include "palvo/app/catalog/grid_model.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ std::string add_ingredient(OnbWorld& w, const std::string& name, const std::stri
 }
 
 int64_t addons_count(OnbWorld& w) {
-  const Json status = mock::onboarding_status(*w.db, w.org);
+  // The status as the demo service answers it.
+  const Json status = json::parse(w.server->dispatch({.method = "GET", .path = "/orgs/" + w.org + "/onboarding"}, w.server->persona).body).value();
   for (const Json& s : status.find("steps")->items()) {
     if (mock::text_of(s, "key") == std::optional<std::string>("addons")) return mock::member(s, "count")->as_i64().value_or(-1);
   }

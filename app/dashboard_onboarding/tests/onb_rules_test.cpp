@@ -5,7 +5,7 @@
 #include "onb_steps.h"
 
 #include "palvo/app/bridge/bridge.h"
-#include "palvo/app/catalog_menu/recipe_rules.h"
+#include "palvo/app/catalog/recipe_rules.h"
 
 #include <gtest/gtest.h>
 

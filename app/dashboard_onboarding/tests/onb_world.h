@@ -1,18 +1,17 @@
 #pragma once
-// A container over the real demo handlers (the administration's onboarding
-// status, the menu, the setup and the inventory demos) signed in as the
-// administrator of an organisation that is still onboarding, with the area's
-// tables and a sink that keeps the toasts; and the view that loads the page
-// offscreen over it.
+// A container over the real demo handlers (every area's, as the demo service
+// serves them: the onboarding status, the menu, the setup and the inventory
+// among them) signed in as the administrator of an organisation that is still
+// onboarding, with every area's openers (the steps open the menu's and the
+// administration's dialogs through them), the tables of the areas it shows and
+// a sink that keeps the toasts; and the view that loads the page offscreen over it.
 
-#include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/bridge/bridge.h"
-#include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
-#include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/demo_modules.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_server.h"
 #include "palvo/app/mock/personas.h"
@@ -23,13 +22,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/app/settings/setup_mocks.h"
-#include "palvo/qml_register/palvo_app_scaffold.h"
-#include "palvo/qml_register/palvo_dashboard_admin.h"
-#include "palvo/qml_register/palvo_dashboard_catalog_menu.h"
-#include "palvo/qml_register/palvo_dashboard_kit.h"
-#include "palvo/qml_register/palvo_dashboard_onboarding.h"
-#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/every_area.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
@@ -114,10 +107,7 @@ struct OnbWorld {
     if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server->persona = persona;
     mock::register_core_mocks(*server, *db);
-    mock::register_admin_mocks(*server, *db);
-    mock::register_catalog_menu_mocks(*server, *db);
-    mock::register_setup_mocks(*server, *db);
-    mock::register_inventory_mocks(*server, *db);
+    mock::register_demo_modules(*server, *db);
     SessionInfo s;
     s.user.id = mock::persona_user_id(persona);
     s.user.name = "Admin";
@@ -145,6 +135,7 @@ struct OnbWorld {
     c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
     c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    app::testing::install_every_area(c);
     c.notifier(localeProvider).set(lang);
     settle();
   }
@@ -174,11 +165,7 @@ struct OnbWorld {
 class OnbView : public app::testing::PageView {
  public:
   explicit OnbView(OnbWorld& w)
-      : PageView(w.container, [&w] { w.clock.run_pending(); },
-                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
-                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_catalog_menu,
-                  palvo::qml::register_palvo_dashboard_admin,
-                  palvo::qml::register_palvo_dashboard_onboarding}) {}
+      : PageView(w.container, [&w] { w.clock.run_pending(); }, {app::testing::register_every_area_qml}) {}
   QQuickItem* open(int width = 1280, int height = 1000) {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Onboarding",
                                   "DashOverlayMirroring {} OnboardingPage { anchors.fill: parent }"),

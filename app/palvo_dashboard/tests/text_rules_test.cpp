@@ -447,7 +447,7 @@ const std::vector<Reviewed>& reviewed_cuts() {
       {"app/dashboard_team/src/mock/src/team_scope.cpp", "created->substr(0, 10)", kWireDate},
       {"app/dashboard_team/src/payroll/payroll_expenses.cpp", "day.substr(0, 7)", kWireMonth},
       {"core/palvo-core/http/src/http_client.cpp", "url.substr(0, 8)", "compared with \"https://\", ASCII case folded"},
-      {"app/dashboard_catalog_menu/src/shared/menu_text.cpp", "text.substr(0, n)",
+      {"app/dashboard_core/catalog/src/menu_text.cpp", "text.substr(0, n)",
        "the digits of a number literal read so far (n counts ASCII digits, signs and points)"},
       {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(keep))", kDigits},
       {"app/dashboard_core/format/src/number.cpp", "digits.substr(0, static_cast<size_t>(exponent))", kDigits},

@@ -5,7 +5,10 @@
 #include "review/review_model.h"
 #include "shared/access_data.h"
 
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
 
 namespace palvo::app::admin {
 
@@ -39,6 +42,17 @@ AreaModule area_module() {
   m.texts = area_text_files("dashboard_admin");
   m.capabilities = {"staff.permissions.read", "staff.roles.manage", "staff.users.read", "staff.users.create",
                     "staff.users.edit",       "staff.users.delete", "staff.permissions.edit", "branches.create", "branches.edit", "branches.delete", "org.settings.edit", "approvals.review", "kitchen.stations.read", "kitchen.stations.edit"};
+  // Other areas open the branch and account dialogs in place (the onboarding's
+  // branch and team steps). The account dialog offers the platform the
+  // organisations to create it in.
+  m.install = [](Container& c) {
+    add_area_openers(c, [](AreaOpeners& o) {
+      o.branch_dialog = SetupDialogOpener{"qrc:/qt/qml/Palvo/Admin/AdminBranchDialog.qml", nullptr};
+      o.user_dialog = SetupDialogOpener{"qrc:/qt/qml/Palvo/Admin/AdminUserDialog.qml", [](Container& at, const std::string&) {
+                                          if (at.read(authzProvider).platform()) prefetch(at, orgsProvider);
+                                        }};
+    });
+  };
   return m;
 }
 

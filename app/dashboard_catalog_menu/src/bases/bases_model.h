@@ -7,7 +7,7 @@
 
 #include "bases/modeling_models.h"
 
-#include "palvo/app/catalog_menu/label_model.h"
+#include "palvo/app/catalog/label_model.h"
 
 #include <QVariantList>
 #include <QVariantMap>

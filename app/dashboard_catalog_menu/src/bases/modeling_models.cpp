@@ -1,8 +1,8 @@
 #include "bases/modeling_models.h"
 #include "shared/menu_controls.h"
-#include "shared/menu_trim.h"
+#include "palvo/app/catalog/menu_trim.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 
 namespace palvo::app::menu {

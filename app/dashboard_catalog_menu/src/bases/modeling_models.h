@@ -6,7 +6,7 @@
 
 #include "shared/menu_screen_model.h"
 
-#include "palvo/app/catalog_menu/grid_model.h"
+#include "palvo/app/catalog/grid_model.h"
 
 #include <QVariantList>
 #include <QVariantMap>

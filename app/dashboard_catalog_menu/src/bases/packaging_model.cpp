@@ -1,8 +1,8 @@
 #include "bases/packaging_model.h"
 #include "shared/menu_controls.h"
-#include "shared/menu_trim.h"
+#include "palvo/app/catalog/menu_trim.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 

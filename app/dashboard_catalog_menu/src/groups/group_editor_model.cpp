@@ -1,7 +1,7 @@
 #include "groups/group_editor_model.h"
 #include "groups/group_usage_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/services/query_cache.h"
 
 namespace palvo::app::menu {

@@ -7,7 +7,7 @@
 
 #include "shared/menu_screen_model.h"
 
-#include "palvo/app/catalog_menu/group_draft_editor.h"
+#include "palvo/app/catalog/group_draft_editor.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "groups/group_usage_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 

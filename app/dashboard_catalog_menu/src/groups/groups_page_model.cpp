@@ -1,8 +1,8 @@
 #include "groups/groups_page_model.h"
 #include "groups/group_usage_model.h"
 
-#include "palvo/app/catalog_menu/group_model.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/group_model.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"

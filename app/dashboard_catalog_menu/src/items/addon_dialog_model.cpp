@@ -1,6 +1,6 @@
 #include "addon_dialog_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include <QVariantMap>
 

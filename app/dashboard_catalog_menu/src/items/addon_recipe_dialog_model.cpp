@@ -1,6 +1,6 @@
 #include "addon_recipe_dialog_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include "items/recipe_builder_model.h"
 

@@ -1,6 +1,6 @@
 #include "categories_tab_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "shared/menu_controls.h"
 #include "shared/menu_search.h"
 

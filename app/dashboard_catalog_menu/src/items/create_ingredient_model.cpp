@@ -1,7 +1,7 @@
 #include "create_ingredient_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
-#include "shared/recipe_rows.h"
+#include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/catalog/recipe_rules.h"
 
 #include <QVariantMap>
 

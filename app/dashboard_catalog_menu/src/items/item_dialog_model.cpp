@@ -2,7 +2,7 @@
 
 #include "palvo/api/uploads_api.h"
 #include "palvo/app/bridge/rules.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/picture.h"
 

@@ -1,6 +1,6 @@
 #include "items_bulk.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "items_export.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 namespace palvo::app::menu {
 

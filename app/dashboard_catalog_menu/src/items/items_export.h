@@ -4,7 +4,7 @@
 // the add-on items, as three sheets.
 
 #include "palvo/api/menu_api.h"
-#include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog/menu_providers.h"
 #include "palvo/app/export/export_builder.h"
 
 #include <functional>

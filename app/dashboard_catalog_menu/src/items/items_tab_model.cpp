@@ -3,7 +3,7 @@
 #include "items_bulk.h"
 #include "items_export.h"
 #include "shared/menu_controls.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"

@@ -1,6 +1,6 @@
 #include "recipe_builder_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "shared/menu_controls.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"

@@ -10,7 +10,7 @@
 // host answers with finishSave().
 
 #include "shared/menu_screen_model.h"
-#include "shared/recipe_rows.h"
+#include "palvo/app/catalog/recipe_rules.h"
 
 #include <QStringList>
 #include <QVariantList>

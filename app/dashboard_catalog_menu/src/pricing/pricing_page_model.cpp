@@ -6,7 +6,7 @@
 #include "palvo/app/services/words.h"
 #include "palvo/app/scaffold/notices.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/services/query_cache.h"
 #include "shared/menu_controls.h"
 

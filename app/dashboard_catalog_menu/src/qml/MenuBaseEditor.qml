@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Catalog
 import Palvo.Menu
 
 // Creates a recipe base or edits one: its names, whether it is active, and

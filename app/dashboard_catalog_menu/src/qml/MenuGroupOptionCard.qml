@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Catalog
 import Palvo.Menu
 
 // One option of the group editor: names, extra price, active and default

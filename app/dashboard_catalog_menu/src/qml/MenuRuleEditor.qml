@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Catalog
 import Palvo.Menu
 
 // Creates a packaging rule or edits one: its name, which sizes it matches

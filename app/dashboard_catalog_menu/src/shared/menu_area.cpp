@@ -1,6 +1,8 @@
 #include "palvo/app/catalog_menu/menu_area.h"
 
-#include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog/menu_providers.h"
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/services/prefetch.h"
 
 namespace palvo::app::menu {
 
@@ -25,6 +27,16 @@ AreaModule area_module() {
                     "menu.categories.edit",   "menu.categories.delete", "menu.addons.edit",
                     "recipes.read",           "recipes.edit",           "inventory.items.create", "menu.packaging_rules.apply",
                     "menu.combos.edit"};
+  // Other areas open the item dialog in place (the onboarding's item steps);
+  // its recipe editor picks from the ingredient catalogue.
+  m.install = [](Container& c) {
+    add_area_openers(c, [](AreaOpeners& o) {
+      o.item_dialog = SetupDialogOpener{"qrc:/qt/qml/Palvo/Menu/MenuItemDialog.qml",
+                                        [](Container& at, const std::string& org_id) {
+                                          dash_warm(at, ingredientCatalogProvider, org_id);
+                                        }};
+    });
+  };
   return m;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The menu's text rules for its QML controls.
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@
 
 #include "shared/menu_caps.h"
 
-#include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog/menu_providers.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"

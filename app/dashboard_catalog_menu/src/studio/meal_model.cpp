@@ -1,7 +1,7 @@
 #include "studio/meal_model.h"
 
 #include "palvo/app/bridge/rules.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/scaffold/area_module.h"

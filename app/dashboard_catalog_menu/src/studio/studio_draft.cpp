@@ -1,6 +1,6 @@
 #include "studio/studio_draft.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/json.h"
 
 #include <algorithm>

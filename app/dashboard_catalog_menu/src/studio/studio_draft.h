@@ -7,7 +7,7 @@
 
 #include "palvo/api/menu_api.h"
 #include "palvo/api/recipes_api.h"
-#include "palvo/app/catalog_menu/grid_model.h"
+#include "palvo/app/catalog/grid_model.h"
 
 #include <cstdint>
 #include <map>

@@ -4,11 +4,11 @@
 
 #include "items/item_dialog_model.h"
 #include "shared/menu_controls.h"
-#include "shared/recipe_rows.h"
+#include "palvo/app/catalog/recipe_rules.h"
 #include "studio/step_animation.h"
 
 #include "palvo/api/uploads_api.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/listmem/list_memory.h"

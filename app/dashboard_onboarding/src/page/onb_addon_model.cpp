@@ -4,8 +4,8 @@
 #include "onb_steps.h"
 
 #include "palvo/api/menu_api.h"
-#include "palvo/app/catalog_menu/menu_providers.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_providers.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include <cmath>
 

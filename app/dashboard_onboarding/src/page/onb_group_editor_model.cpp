@@ -2,8 +2,8 @@
 
 #include "onb_providers.h"
 
-#include "palvo/app/catalog_menu/menu_providers.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_providers.h"
+#include "palvo/app/catalog/menu_text.h"
 
 namespace palvo::app::onboarding {
 

@@ -6,7 +6,7 @@
 // per-size grid starts with the all-sizes column and the labels the user
 // adds). It only creates.
 
-#include "palvo/app/catalog_menu/group_draft_editor.h"
+#include "palvo/app/catalog/group_draft_editor.h"
 
 #include <vector>
 

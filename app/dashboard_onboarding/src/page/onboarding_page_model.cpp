@@ -2,9 +2,10 @@
 
 #include "onb_providers.h"
 
-#include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog/menu_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/query_cache.h"
@@ -232,14 +233,13 @@ void OnboardingPageModel::warm(const QString& stepKey, bool form) {
   } else if (key == "menu_items" || key == "recipes") {
     dash_warm(c, menu::menuCategoriesProvider, org());
     if (key == "recipes") prefetch(c, menu::menuCatalogProvider, menu::CatalogQuery{.org_id = org()});
-    if (form) dash_warm(c, menu::ingredientCatalogProvider, org());
+    if (form) warm_setup_dialog(c, c.read(areaOpenersProvider).item_dialog, org());
   } else if (key == "ingredients" && form) {
     dash_warm(c, menu::ingredientCategoriesProvider, org());
   } else if (key == "addons" && form) {
     prefetch(c, menu::modifierGroupsProvider, menu::GroupListKey{.org_id = org()});
-  } else if (key == "team" && form && c.read(authzProvider).platform()) {
-    // The new account's dialog offers the platform the organisations to create it in.
-    prefetch(c, orgsProvider);
+  } else if (key == "team" && form) {
+    warm_setup_dialog(c, c.read(areaOpenersProvider).user_dialog, org());
   }
 }
 
@@ -250,6 +250,21 @@ void OnboardingPageModel::warmHome() {
   if (!hooks) return;
   if (const RoutePrefetchHook* hook = hooks->find("/")) (*hook)(DashPrefetcher(c), prefetch_scope(c));
 }
+
+namespace {
+
+QString dialog_of(Container* c, std::optional<SetupDialogOpener> AreaOpeners::*which) {
+  if (c == nullptr) return {};
+  const AreaOpeners openers = c->read(areaOpenersProvider);
+  const auto& opener = openers.*which;
+  return opener ? QString::fromStdString(opener->dialog) : QString();
+}
+
+}  // namespace
+
+QString OnboardingPageModel::itemDialog() const { return dialog_of(container(), &AreaOpeners::item_dialog); }
+QString OnboardingPageModel::branchDialog() const { return dialog_of(container(), &AreaOpeners::branch_dialog); }
+QString OnboardingPageModel::userDialog() const { return dialog_of(container(), &AreaOpeners::user_dialog); }
 
 QVariantMap OnboardingPageModel::item_price_messages() {
   return {{"notANumber", QStringLiteral("onboarding.form.notANumber")},

@@ -60,6 +60,12 @@ class OnboardingPageModel : public ScreenModel {
   // The onboarding's words for the item dialog's price checks (a price that is
   // not a number, a negative one), which the menu's dialog does not make.
   Q_PROPERTY(QVariantMap itemPriceMessages READ itemPriceMessages CONSTANT)
+  // The other areas' dialogs the steps open in place: the menu's item dialog,
+  // the administration's branch and account dialogs (their QML addresses; ""
+  // when the program has none, and the step then offers no form).
+  Q_PROPERTY(QString itemDialog READ itemDialog NOTIFY attachedChanged)
+  Q_PROPERTY(QString branchDialog READ branchDialog NOTIFY attachedChanged)
+  Q_PROPERTY(QString userDialog READ userDialog NOTIFY attachedChanged)
 
  public:
   explicit OnboardingPageModel(QObject* parent = nullptr);
@@ -98,6 +104,9 @@ class OnboardingPageModel : public ScreenModel {
   Q_INVOKABLE void retryItems();
   QVariantMap itemPriceMessages() const { return item_price_messages(); }
   static QVariantMap item_price_messages();
+  QString itemDialog() const;
+  QString branchDialog() const;
+  QString userDialog() const;
   // How many items the recipes step lists.
   static constexpr int kRecipeItems = 8;
 

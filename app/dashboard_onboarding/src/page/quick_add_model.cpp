@@ -7,8 +7,8 @@
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/payment_methods_api.h"
-#include "palvo/app/catalog_menu/menu_providers.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_providers.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/kit/kit_inputs.h"
 
 #include <algorithm>

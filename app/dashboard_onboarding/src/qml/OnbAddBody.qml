@@ -2,8 +2,6 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
-import Palvo.Admin
-import Palvo.Menu
 import Palvo.Onboarding
 
 // A step that adds things one at a time: what it holds, and the button that
@@ -15,7 +13,13 @@ Column {
     readonly property int count: model ? model.currentCount : 0
     // The menu items step needs a category first.
     readonly property bool needsCategory: stepKey === "menu_items"
-    readonly property bool hasForm: ["branch", "payment_methods", "ingredients", "categories", "menu_items", "addons", "team"].indexOf(stepKey) >= 0
+    // The branch, menu items and team steps open the other areas' own dialogs:
+    // without them in the program, those steps offer no form.
+    readonly property bool formThere: stepKey === "branch" ? model.branchDialog.length > 0
+                                    : stepKey === "menu_items" ? model.itemDialog.length > 0
+                                    : stepKey === "team" ? model.userDialog.length > 0 : true
+    readonly property bool hasForm: formThere
+                                    && ["branch", "payment_methods", "ingredients", "categories", "menu_items", "addons", "team"].indexOf(stepKey) >= 0
     spacing: 12
 
     OnbDashedNote {
@@ -59,8 +63,8 @@ Column {
         text: Tr.lang.t("onboarding.steps." + body.stepKey + (body.count < 1 ? ".cta" : ".addAnother"))
         enabled: !body.needsCategory || (body.model.categoriesLoaded && body.model.categoryCount > 0)
         onIntent: body.model.warm(body.stepKey, true)
-        onClicked: body.stepKey === "addons" ? addonDialog.open() : body.stepKey === "team" ? userDialog.open()
-                 : body.stepKey === "branch" ? branchDialog.open()
+        onClicked: body.stepKey === "addons" ? addonDialog.open() : body.stepKey === "team" ? userDialog.item.open()
+                 : body.stepKey === "branch" ? branchDialog.item.open()
                  : body.stepKey === "menu_items" ? itemDialog.item.open() : dialog.open()
     }
 
@@ -70,17 +74,21 @@ Column {
         onFinished: body.model.refreshStatus()
     }
     // The menu items step: the menu's own item dialog (sizes, a recipe per
-    // size, image and add-ons), the same form the menu page creates items with.
+    // size, image and add-ons), the same form the menu page creates items with
     // (made on the menu items step only: its form reads the menu's lists).
     Loader {
         id: itemDialog
         objectName: "onbItemDialog"
         active: body.stepKey === "menu_items"
-        sourceComponent: MenuItemDialog {
-            priceMessages: body.model.itemPriceMessages
-            followErrors: true
-            anyDecimals: true
-            onFinished: body.model.refreshStatus()
+        source: body.model.itemDialog
+        onLoaded: {
+            item.priceMessages = body.model.itemPriceMessages
+            item.followErrors = true
+            item.anyDecimals = true
+        }
+        Connections {
+            target: itemDialog.item
+            function onFinished() { body.model.refreshStatus() }
         }
     }
     OnbAddonDialog {
@@ -89,15 +97,23 @@ Column {
     }
     // The branch step: a new branch in the administration's own dialog (its
     // time zone, phone, till settings, printer and location).
-    AdminBranchDialog {
+    Loader {
         id: branchDialog
-        subject: ({ kind: "branch" })
-        onClosed: body.model.refreshStatus()
+        source: body.model.branchDialog
+        onLoaded: item.subject = { kind: "branch" }
+        Connections {
+            target: branchDialog.item
+            function onClosed() { body.model.refreshStatus() }
+        }
     }
     // The team step: a new account, in the administration's own dialog.
-    AdminUserDialog {
+    Loader {
         id: userDialog
-        subject: ({})
-        onClosed: body.model.refreshStatus()
+        source: body.model.userDialog
+        onLoaded: item.subject = {}
+        Connections {
+            target: userDialog.item
+            function onClosed() { body.model.refreshStatus() }
+        }
     }
 }

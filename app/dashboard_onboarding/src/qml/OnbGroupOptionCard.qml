@@ -2,7 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
-import Palvo.Menu
+import Palvo.Catalog
 import Palvo.Onboarding
 
 // One option of the onboarding's group editor: names, extra price, active and

@@ -2,7 +2,6 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
-import Palvo.Menu
 import Palvo.Onboarding
 
 // The current step: its title and description, its body, and Back and
@@ -152,23 +151,32 @@ DashCard {
                                 anchors.verticalCenter: parent.verticalCenter
                                 variant: Kit.Outline; size: Kit.Compact
                                 text: Tr.lang.t("onboarding.steps.recipes.addFor")
+                                // The menu's item dialog, when the program has it.
+                                enabled: recipeDialog.status === Loader.Ready
                                 onIntent: panel.model.warm("recipes", true)
                                 onClicked: {
-                                    recipeDialog.itemId = itemRow.item.id
-                                    recipeDialog.open()
+                                    recipeDialog.item.itemId = itemRow.item.id
+                                    recipeDialog.item.open()
                                 }
                             }
                         }
                     }
                 }
             }
-            // The item as stored, its recipe per size among the rest.
-            MenuItemDialog {
+            // The item as stored, its recipe per size among the rest: the
+            // menu's item dialog.
+            Loader {
                 id: recipeDialog
-                priceMessages: panel.model.itemPriceMessages
-                followErrors: true
-                anyDecimals: true
-                onFinished: panel.model.refreshStatus()
+                source: panel.model.itemDialog
+                onLoaded: {
+                    item.priceMessages = panel.model.itemPriceMessages
+                    item.followErrors = true
+                    item.anyDecimals = true
+                }
+                Connections {
+                    target: recipeDialog.item
+                    function onFinished() { panel.model.refreshStatus() }
+                }
             }
         }
     }

@@ -10,8 +10,6 @@
 
 #include <QUrl>
 
-#include <any>
-#include <functional>
 
 namespace palvo::app::sell {
 
@@ -57,15 +55,8 @@ AreaModule area_module() {
   m.texts = area_text_files("dashboard_sell");
   m.capabilities = {"orders.read", "orders.void", "till.read", "till.open", "till.operate", "till.force_close"};
   // Other areas open and warm an order's sheet through the application's openers.
-  // Installed over the openers boot set before (read first, they would keep their old value).
   m.install = [](Container& c) {
-    const auto* before = c.override_for(areaOpenersProvider);
-    std::function<std::any(Ref&)> earlier = before ? *before : nullptr;
-    c.override_with(areaOpenersProvider, [earlier](Ref& ref) {
-      AreaOpeners openers = earlier ? std::any_cast<AreaOpeners>(earlier(ref)) : AreaOpeners{};
-      openers.order_sheet = order_sheet_opener();
-      return openers;
-    });
+    add_area_openers(c, [](AreaOpeners& openers) { openers.order_sheet = order_sheet_opener(); });
   };
   return m;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // How one feature area opens another area's sheet or dialog without depending
-// on it: the customer sheet, the order sheet and the add-employee dialog, each
-// an "open" action and a "warm" action (the reads it shows, started ahead).
-// Empty unless boot installs them; a caller offers the action only when its
-// opener is there.
+// on it: the customer sheet, the order sheet, the add-employee dialog and the
+// setup dialogs (a menu item, a branch, an account), each an "open" action (or
+// the dialog's QML address) and a "warm" action (the reads it shows, started
+// ahead). Empty unless boot or the owning area's install sets them; a caller
+// offers the action only when its opener is there.
 
 #include "palvo/app/state/container.h"
 
@@ -32,12 +33,32 @@ struct AddEmployeeOpener {
   std::function<void(Container&)> warm;
 };
 
+// A dialog that sets up part of an organisation: its QML address (the screen
+// that offers it loads it in place, over itself) and the reads it shows
+// first, started ahead for that organisation (none when it reads nothing ahead).
+struct SetupDialogOpener {
+  std::string dialog;
+  std::function<void(Container&, const std::string& org_id)> warm;
+};
+
 struct AreaOpeners {
   std::optional<CustomerSheetOpener> customer_sheet;
   std::optional<OrderSheetOpener> order_sheet;
   std::optional<AddEmployeeOpener> add_employee;
+  // The menu's item dialog: a new item, or the one `itemId` names.
+  std::optional<SetupDialogOpener> item_dialog;
+  // The administration's branch dialog and account dialog (`subject` says which record).
+  std::optional<SetupDialogOpener> branch_dialog;
+  std::optional<SetupDialogOpener> user_dialog;
 };
 
 extern Provider<AreaOpeners> areaOpenersProvider;
+
+// An area's install: sets its own openers over those set before it (read
+// before, the openers would keep their old value).
+void add_area_openers(Container& container, std::function<void(AreaOpeners&)> add);
+
+// Starts the reads of a setup dialog ahead, when there is one.
+void warm_setup_dialog(Container& container, const std::optional<SetupDialogOpener>& opener, const std::string& org_id);
 
 }  // namespace palvo::app

@@ -1,6 +1,6 @@
-#include "recipe_rows.h"
+#include "palvo/app/catalog/recipe_rules.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 // edits made meanwhile are left for the next save.
 
 #include "palvo/api/dashboard_api.h"
-#include "palvo/app/catalog_menu/group_model.h"
+#include "palvo/app/catalog/group_model.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/menu_text.h"
 
 #include "palvo/app/format/number.h"
 #include "palvo/app/services/words.h"

@@ -1,8 +1,8 @@
-#include "palvo/app/catalog_menu/group_model.h"
+#include "palvo/app/catalog/group_model.h"
 
-#include "palvo/app/catalog_menu/label_model.h"
-#include "palvo/app/catalog_menu/menu_text.h"
-#include "shared/menu_trim.h"
+#include "palvo/app/catalog/label_model.h"
+#include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/catalog/menu_trim.h"
 
 #include <algorithm>
 #include <cctype>

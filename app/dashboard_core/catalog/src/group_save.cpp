@@ -1,7 +1,7 @@
-#include "palvo/app/catalog_menu/group_save.h"
+#include "palvo/app/catalog/group_save.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
-#include "shared/menu_trim.h"
+#include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/catalog/menu_trim.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,11 @@
-#include "palvo/app/catalog_menu/group_draft_editor.h"
+#include "palvo/app/catalog/group_draft_editor.h"
 
-#include "shared/menu_controls.h"
-#include "shared/menu_trim.h"
+#include "palvo/app/catalog/ingredient_grid.h"
+#include "palvo/app/catalog/menu_trim.h"
 
-#include "palvo/app/catalog_menu/label_model.h"
-#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/catalog/label_model.h"
+#include "palvo/app/catalog/menu_providers.h"
+#include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 
 #include <set>

@@ -1,8 +1,8 @@
-#include "palvo/app/catalog_menu/grid_model.h"
+#include "palvo/app/catalog/grid_model.h"
 
 #include "palvo/app/bridge/rules.h"
-#include "palvo/app/catalog_menu/menu_text.h"
-#include "shared/menu_trim.h"
+#include "palvo/app/catalog/menu_text.h"
+#include "palvo/app/catalog/menu_trim.h"
 #include "palvo/json.h"
 
 #include <algorithm>

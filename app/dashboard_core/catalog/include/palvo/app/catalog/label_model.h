@@ -4,7 +4,7 @@
 // size label, and back. Shared by every editor that describes quantities that
 // may differ by size (recipe bases, modifier options, packaging rules).
 
-#include "palvo/app/catalog_menu/grid_model.h"
+#include "palvo/app/catalog/grid_model.h"
 
 #include <optional>
 #include <string>

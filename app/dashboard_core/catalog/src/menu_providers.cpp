@@ -1,4 +1,4 @@
-#include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/catalog/menu_providers.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"

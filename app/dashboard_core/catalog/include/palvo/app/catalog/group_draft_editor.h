@@ -9,8 +9,8 @@
 // A save retried after a failed step resumes with what the failed attempt
 // created: never a second group, never a second option.
 
-#include "palvo/app/catalog_menu/group_model.h"
-#include "palvo/app/catalog_menu/group_save.h"
+#include "palvo/app/catalog/group_model.h"
+#include "palvo/app/catalog/group_save.h"
 #include "palvo/app/scaffold/form_model.h"
 
 #include <QVariantList>
