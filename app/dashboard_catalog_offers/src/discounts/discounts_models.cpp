@@ -6,15 +6,13 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/prefetch.h"
-#include "palvo/app/listmem/list_memory.h"
-#include "palvo/app/scaffold/routes.h"
 #include "palvo/json.h"
 
 namespace palvo::app::offers {
 
 namespace {
 
-constexpr int kDiscountsPageSize = 10;
+constexpr size_t kDiscountsPageSize = 10;
 const Invalidates kDiscountPrefixes = {api::discounts_prefixes::discounts};
 
 }  // namespace
@@ -22,7 +20,7 @@ const Invalidates kDiscountPrefixes = {api::discounts_prefixes::discounts};
 // ---- The page ------------------------------------------------------------------------------------
 
 DiscountsPageModel::DiscountsPageModel(QObject* parent)
-    : ListScreenModel("offers.discounts", {},
+    : EditListScreenModel("/discounts", "offers.discounts", {},
                       {"id", "name", "kind", "kindText", "value", "active", "statusText", "icon"}, "id", parent) {
   use_failure_words(discount_error_text);
 }
@@ -35,17 +33,6 @@ int DiscountsPageModel::percentageCount() const {
 }
 int DiscountsPageModel::fixedCount() const {
   return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& d) { return d.dtype == "fixed"; }));
-}
-
-void DiscountsPageModel::attached_once(Container& container) {
-  ListScreenModel::attached_once(container);
-  keep(container.listen(
-      routerLocationProvider, std::string(),
-      [this](const std::string& location) {
-        location_ = location;
-        sync_edit();
-      },
-      true));
 }
 
 void DiscountsPageModel::reload() {
@@ -83,11 +70,9 @@ void DiscountsPageModel::rebuild() {
   for (const auto& d : list_) {
     if (discount_matches(d, search_text())) hits.push_back(&d);
   }
-  const int pages = std::max(1, static_cast<int>((hits.size() + kDiscountsPageSize - 1) / kDiscountsPageSize));
-  const int shown = std::min(page(), pages - 1);
+  const PageSpan span = page_span(hits.size(), kDiscountsPageSize);
   std::vector<QVariantMap> rows;
-  for (size_t i = static_cast<size_t>(shown) * kDiscountsPageSize;
-       i < hits.size() && i < static_cast<size_t>(shown + 1) * kDiscountsPageSize; ++i) {
+  for (size_t i = span.first; i < span.last; ++i) {
     const auto& d = *hits[i];
     const bool pct = d.dtype == "percentage";
     rows.push_back({{"id", QString::fromStdString(d.id)},
@@ -99,7 +84,7 @@ void DiscountsPageModel::rebuild() {
                     {"statusText", qtext(d.is_active ? "common.active" : "common.inactive")},
                     {"icon", pct ? QStringLiteral("percent") : QStringLiteral("banknote")}});
   }
-  show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
+  show_page(std::move(rows), static_cast<int64_t>(hits.size()), span.pages);
 }
 
 const api::Discount* DiscountsPageModel::find(const std::string& id) const {
@@ -110,7 +95,7 @@ const api::Discount* DiscountsPageModel::find(const std::string& id) const {
 }
 
 void DiscountsPageModel::sync_edit() {
-  const auto edit = Location::parse(location_).param("edit").value_or("");
+  const auto edit = edit_param().value_or("");
   std::string next;
   if (edit == "new") {
     next = edit;
@@ -120,22 +105,6 @@ void DiscountsPageModel::sync_edit() {
   if (next == editing_) return;
   editing_ = next;
   emit editingChanged();
-}
-
-void DiscountsPageModel::setEdit(const QString& value) {
-  if (!attached()) return;
-  Location at = Location::parse(location_.empty() ? "/discounts" : location_);
-  Query kept;
-  for (const auto& item : at.query) {
-    if (item.first != "edit") kept.push_back(item);
-  }
-  if (!value.isEmpty()) kept.emplace_back("edit", value.toStdString());
-  at.query = kept;
-  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
-    // No router (a page shown on its own): follow the value directly.
-    location_ = at.str(false);
-    sync_edit();
-  }
 }
 
 void DiscountsPageModel::warmExport() {

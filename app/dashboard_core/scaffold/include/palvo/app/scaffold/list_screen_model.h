@@ -90,6 +90,15 @@ class ListScreenModel : public ScreenModel {
   // share a memory key each name their own values; the memory keeps the
   // values the others wrote. Call before the model is attached.
   void remember_as(std::string search, std::string page, std::map<std::string, std::string> filters);
+  // The records [first, last) the page shows when `count` are listed
+  // `per_page` to a page (a page past the end shows the last), and how many
+  // pages there are (at least one).
+  struct PageSpan {
+    size_t first = 0;
+    size_t last = 0;
+    int64_t pages = 1;
+  };
+  PageSpan page_span(size_t count, size_t per_page) const;
   // The page's rows and counts, from the records the read gave.
   void show_page(std::vector<QVariantMap> rows, int64_t total, int64_t page_count);
   // Counts only (the rows kept elsewhere).
