@@ -191,7 +191,7 @@ void DiscountsPageModel::remove(const QString& qid) {
 
 void DiscountDialogModel::setDiscountId(const QString& id) {
   id_ = id.toStdString();
-  seed_.clear();
+  forget_copy();
   show_errors_ = false;
   clear_edited();
   fill(nullptr);
@@ -250,14 +250,10 @@ void DiscountDialogModel::reload() {
   // A newer stored version replaces what is shown, typed changes included.
   follow(discountsProvider, org(), [this](const AsyncValue<std::vector<api::Discount>>& v) {
     if (!v.has_value() || v.is_loading()) return;
-    for (const auto& d : *v.value) {
-      if (d.id != id_) continue;
-      const std::string fingerprint = json::write(d.to_json());
-      if (fingerprint == seed_) return;
-      seed_ = fingerprint;
+    if (const auto* d = fresher_copy(*v.value, id_)) {
       show_errors_ = false;
       clear_edited();
-      fill(&d);
+      fill(d);
     }
   });
 }

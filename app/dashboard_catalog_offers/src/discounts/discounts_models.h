@@ -125,7 +125,6 @@ class DiscountDialogModel : public FormModel {
  private:
   void fill(const api::Discount* d);
   std::string id_;
-  std::string seed_;
   std::string name_, name_ar_, dtype_ = "percentage", value_ = "0";
   bool active_ = true;
   bool show_errors_ = false;

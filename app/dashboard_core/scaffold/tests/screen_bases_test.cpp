@@ -407,6 +407,8 @@ TEST(ListScreenModel, AFilterDroppedWhileItsReadsAreMadeIsReadAgainWithout) {
 class ThingForm : public FormModel {
  public:
   using FormModel::FormModel;
+  using FormModel::forget_copy;
+  using FormModel::fresher_copy;
   std::optional<std::string> created;
   std::vector<std::string> sent;
   std::map<std::string, Promise<Done>> calls;
@@ -505,6 +507,28 @@ TEST(ListScreenModel, APageSpanHoldsAPagePastTheEndToTheLast) {
     EXPECT_EQ(span.last, c.last) << c.count << " at page " << c.page;
     EXPECT_EQ(span.pages, c.pages) << c.count << " at page " << c.page;
   }
+}
+
+// A stored record as the forms' lists hold them.
+struct Kept {
+  std::string id;
+  std::string name;
+  Json to_json() const { return Json::object().add("id", id).add("name", name); }
+};
+
+TEST(FormModel, OnlyAStoredCopyUnlikeTheOneLastTakenRefillsTheForm) {
+  ThingForm form;
+  const std::vector<Kept> first = {{"a", "Latte"}, {"b", "Mocha"}};
+  const Kept* taken = form.fresher_copy(first, "b");
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken, &first[1]);
+  EXPECT_EQ(form.fresher_copy(first, "b"), nullptr);  // the same copy again
+  EXPECT_EQ(form.fresher_copy(std::vector<Kept>{{"a", "Latte"}, {"b", "Mocha"}}, "b"), nullptr);
+  const std::vector<Kept> renamed = {{"b", "Flat white"}};
+  EXPECT_NE(form.fresher_copy(renamed, "b"), nullptr);
+  EXPECT_EQ(form.fresher_copy(renamed, "c"), nullptr);  // not in the list
+  form.forget_copy();  // another record opened: the same copy is new to it
+  EXPECT_NE(form.fresher_copy(renamed, "b"), nullptr);
 }
 
 TEST(FormModel, AFailedStepIsResumedWithWhatEarlierStepsCreated) {

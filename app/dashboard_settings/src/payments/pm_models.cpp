@@ -18,8 +18,6 @@ namespace {
 
 constexpr size_t kPmPageSize = 10;
 
-QString fingerprint(const api::OrgPaymentMethod& m) { return qs(json::write(m.to_json())); }
-
 bool hex_colour(const std::string& c) { return !c.empty() && c[0] == '#'; }
 
 }  // namespace
@@ -186,7 +184,7 @@ void PaymentMethodsPageModel::exportList() {
 
 void PaymentMethodDialogModel::setMethodId(const QString& id) {
   id_ = id.toStdString();
-  seen_.clear();
+  forget_copy();
   attempted_ = false;
   clear_errors();
   clear_edited();
@@ -218,13 +216,7 @@ void PaymentMethodDialogModel::reload() {
   // A fresher copy of the method refills the form until the user changes something.
   follow(paymentMethodsProvider, org(), [this](const AsyncValue<std::vector<api::OrgPaymentMethod>>& v) {
     if (!v.has_value() || v.is_loading() || FormModel::edited()) return;
-    for (const auto& m : *v.value) {
-      if (m.id != id_) continue;
-      const std::string print = fingerprint(m).toStdString();
-      if (print == seen_) return;
-      seen_ = print;
-      seed(&m);
-    }
+    if (const auto* m = fresher_copy(*v.value, id_)) seed(m);
   });
 }
 

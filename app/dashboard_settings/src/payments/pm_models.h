@@ -132,7 +132,6 @@ class PaymentMethodDialogModel : public FormModel {
   void check();
 
   std::string id_;
-  std::string seen_;
   bool attempted_ = false;
   std::string name_, label_en_, label_ar_, icon_ = "money", color_ = "#10B981";
   bool cash_ = false, active_ = true, visible_ = true;
