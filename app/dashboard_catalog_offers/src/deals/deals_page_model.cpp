@@ -100,11 +100,7 @@ void DealsPageModel::reload() {
       if (a.sort != b.sort) return a.sort < b.sort;
       return a.name < b.name;
     });
-    Json all = Json::array();
-    for (const auto& d : sorted) all.push(d.to_json());
-    const std::string text = json::write(all);
-    const bool changed = fingerprint_ && *fingerprint_ != text;
-    fingerprint_ = text;
+    const bool changed = records_changed(sorted);
     deals_ = std::move(sorted);
     if (!loaded_) {
       loaded_ = true;

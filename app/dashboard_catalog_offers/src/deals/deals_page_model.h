@@ -63,7 +63,6 @@ class DealsPageModel : public EditListScreenModel {
   std::string when_text(const api::DealRule& deal) const;
 
   std::vector<api::DealRule> deals_;
-  std::optional<std::string> fingerprint_;
   std::map<std::string, std::string> item_names_, category_names_, branch_names_;
   bool loaded_ = false;
   std::string editing_;

@@ -46,12 +46,7 @@ void DiscountsPageModel::reload() {
 }
 
 void DiscountsPageModel::take(const std::vector<api::Discount>& list) {
-  Json all = Json::array();
-  for (const auto& d : list) all.push(d.to_json());
-  const std::string text = json::write(all);
-  // Any change of the data, from here or elsewhere, goes back to the first page.
-  const bool changed = last_text_ && *last_text_ != text;
-  last_text_ = text;
+  const bool changed = records_changed(list);
   list_ = list;
   loaded_ = !org().empty();
   emit_once_read(&DiscountsPageModel::countsChanged);

@@ -72,7 +72,6 @@ class DiscountsPageModel : public EditListScreenModel {
   const api::Discount* find(const std::string& id) const;
 
   std::vector<api::Discount> list_;
-  std::optional<std::string> last_text_;
   bool loaded_ = false;
   std::set<std::string> busy_;
   bool exporting_ = false;

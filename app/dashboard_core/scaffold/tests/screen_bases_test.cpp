@@ -462,6 +462,7 @@ class EditedThings : public EditListScreenModel {
   }
   using EditListScreenModel::close_edit;
   using EditListScreenModel::page_span;
+  using EditListScreenModel::records_changed;
   using EditListScreenModel::set_edit;
 };
 
@@ -515,6 +516,16 @@ struct Kept {
   std::string name;
   Json to_json() const { return Json::object().add("id", id).add("name", name); }
 };
+
+TEST(ListScreenModel, RecordsChangeOnlyFromTheSecondListOnAndOnlyWhenTheyDiffer) {
+  EditedThings list;
+  const std::vector<Kept> one = {{"a", "Latte"}};
+  EXPECT_FALSE(list.records_changed(one));
+  EXPECT_FALSE(list.records_changed(one));
+  EXPECT_TRUE(list.records_changed(std::vector<Kept>{{"a", "Flat white"}}));
+  EXPECT_TRUE(list.records_changed(std::vector<Kept>{}));
+  EXPECT_FALSE(list.records_changed(std::vector<Kept>{}));
+}
 
 TEST(FormModel, OnlyAStoredCopyUnlikeTheOneLastTakenRefillsTheForm) {
   ThingForm form;
