@@ -122,7 +122,7 @@ void DealsPageModel::sync_edit() {
   std::string next;
   if (edit == "new") {
     if (canEdit()) next = edit;
-  } else if (!edit.empty() && std::any_of(deals_.begin(), deals_.end(), [&](const auto& d) { return d.id == edit; })) {
+  } else if (!edit.empty() && record_by_id(deals_, edit)) {
     next = edit;
   }
   if (next == editing_) return;
@@ -190,10 +190,8 @@ void DealsPageModel::rebuild() {
 }
 
 QString DealsPageModel::shownName(const QString& id) const {
-  for (const auto& d : deals_) {
-    if (d.id == id.toStdString()) return QString::fromStdString(translated_name(d.name, d.name_translations, lang()));
-  }
-  return {};
+  const auto* d = record_by_id(deals_, id.toStdString());
+  return d ? QString::fromStdString(translated_name(d->name, d->name_translations, lang())) : QString();
 }
 
 void DealsPageModel::remove(const QString& qid) {

@@ -82,19 +82,12 @@ void DiscountsPageModel::rebuild() {
   show_page(std::move(rows), static_cast<int64_t>(hits.size()), span.pages);
 }
 
-const api::Discount* DiscountsPageModel::find(const std::string& id) const {
-  for (const auto& d : list_) {
-    if (d.id == id) return &d;
-  }
-  return nullptr;
-}
-
 void DiscountsPageModel::sync_edit() {
   const auto edit = edit_param().value_or("");
   std::string next;
   if (edit == "new") {
     next = edit;
-  } else if (!edit.empty() && find(edit)) {
+  } else if (!edit.empty() && record_by_id(list_, edit)) {
     next = edit;
   }
   if (next == editing_) return;
@@ -154,13 +147,13 @@ void DiscountsPageModel::exportList() {
 }
 
 QString DiscountsPageModel::shownName(const QString& id) const {
-  const auto* d = find(id.toStdString());
+  const auto* d = record_by_id(list_, id.toStdString());
   return d ? QString::fromStdString(translated_name(d->name, d->name_translations, lang())) : QString();
 }
 
 void DiscountsPageModel::toggle(const QString& qid) {
   const std::string id = qid.toStdString();
-  const auto* d = find(id);
+  const auto* d = record_by_id(list_, id);
   if (!d || busy_.count(id) || !canEdit()) return;
   busy_.insert(id);
   emit busyChanged();
@@ -177,7 +170,7 @@ void DiscountsPageModel::toggle(const QString& qid) {
 
 void DiscountsPageModel::remove(const QString& qid) {
   const std::string id = qid.toStdString();
-  if (!find(id) || !canDelete()) return;
+  if (!record_by_id(list_, id) || !canDelete()) return;
   write<Done>([id](api::DashboardApi& a) { return a.discounts().delete_discount(id); }, kDiscountPrefixes, {},
               WriteNotice{"discounts.deletedToast"});
 }

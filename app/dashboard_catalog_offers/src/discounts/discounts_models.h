@@ -69,7 +69,6 @@ class DiscountsPageModel : public EditListScreenModel {
  private:
   void take(const std::vector<api::Discount>& list);
   void rebuild();
-  const api::Discount* find(const std::string& id) const;
 
   std::vector<api::Discount> list_;
   bool loaded_ = false;

@@ -89,13 +89,6 @@ void PaymentMethodsPageModel::rebuild() {
   show_page(std::move(rows), static_cast<int64_t>(hits.size()), span.pages);
 }
 
-const api::OrgPaymentMethod* PaymentMethodsPageModel::find(const std::string& id) const {
-  for (const auto& m : list_) {
-    if (m.id == id) return &m;
-  }
-  return nullptr;
-}
-
 void PaymentMethodsPageModel::sync_edit() {
   const auto edit = edit_param().value_or("");
   std::string next;
@@ -103,7 +96,7 @@ void PaymentMethodsPageModel::sync_edit() {
   // decides on the save, and its refusal shows as the dialog's toast.
   if (!org().empty() && edit == "new") {
     next = edit;
-  } else if (!org().empty() && !edit.empty() && edit != "new" && find(edit)) {
+  } else if (!org().empty() && !edit.empty() && edit != "new" && record_by_id(list_, edit)) {
     next = edit;
   }
   if (next == editing_) return;
@@ -113,7 +106,7 @@ void PaymentMethodsPageModel::sync_edit() {
 
 void PaymentMethodsPageModel::toggle(const QString& qid) {
   const std::string id = qid.toStdString();
-  const auto* m = find(id);
+  const auto* m = record_by_id(list_, id);
   if (!m) return;
   const bool active = m->is_active;
   write<api::OrgPaymentMethod>(

@@ -67,7 +67,6 @@ class PaymentMethodsPageModel : public EditListScreenModel {
  private:
   void take(const std::vector<api::OrgPaymentMethod>& list);
   void rebuild();
-  const api::OrgPaymentMethod* find(const std::string& id) const;
 
   std::vector<api::OrgPaymentMethod> list_;
   bool loaded_ = false;

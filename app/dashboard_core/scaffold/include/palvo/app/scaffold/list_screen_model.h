@@ -100,6 +100,14 @@ class ListScreenModel : public ScreenModel {
     int64_t pages = 1;
   };
   PageSpan page_span(size_t count, size_t per_page) const;
+  // The record of `records` whose id is `id`; none when it is not listed.
+  template <typename Record>
+  static const Record* record_by_id(const std::vector<Record>& records, const std::string& id) {
+    for (const auto& r : records) {
+      if (r.id == id) return &r;
+    }
+    return nullptr;
+  }
   // Whether `records` differ from those this was last given (never the first
   // time): a list that pages what it holds goes back to the first page on any
   // change of its data, from here or elsewhere.
