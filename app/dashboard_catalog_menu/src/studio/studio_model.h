@@ -11,6 +11,7 @@
 #include "studio/studio_draft.h"
 #include "shared/menu_screen_model.h"
 
+#include "palvo/app/export/picture_choice.h"
 #include "palvo/app/state/clock.h"
 
 #include <QVariantList>
@@ -326,6 +327,8 @@ class StudioModel : public MenuScreenModel {
   bool branch_may_change(const std::string& next) override;
 
  private:
+  // Shows a checked picture: the one picked, or why it was refused.
+  bool take_image(PictureCheck check);
   static QString q(const std::string& s) { return QString::fromStdString(s); }
   // `path` with the query of the router's current location.
   std::string keeping_query(const std::string& path) const;
@@ -363,11 +366,7 @@ class StudioModel : public MenuScreenModel {
   std::vector<StepDraft> steps_;
   Pristine pristine_;
 
-  struct Picture {
-    std::string file_name, bytes, content_type;
-    QString data_url;
-  };
-  std::optional<Picture> picked_;
+  std::optional<ChosenPicture> picked_;
   bool remove_image_ = false;
   std::string image_error_;
 

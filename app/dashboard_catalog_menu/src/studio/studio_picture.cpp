@@ -10,19 +10,23 @@
 #include "palvo/api/uploads_api.h"
 #include "palvo/app/catalog/menu_text.h"
 #include "palvo/app/display/display_providers.h"
-#include "palvo/app/export/gateways.h"
+#include "palvo/app/export/picture_choice.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/json.h"
-#include "palvo/picture.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 namespace palvo::app::menu {
+
+namespace {
+const PictureRules kStudioPicture{.max_bytes = ItemDialogModel::kMaxImageBytes,
+                                  .too_large = "menu.imageTooLarge",
+                                  .unreadable = "menu.imageUnreadable",
+                                  .not_supported = "menu.imageNotSupported",
+                                  .unnamed = ""};
+}  // namespace
 
 QString StudioModel::imageUrl() const {
   if (!record_ || remove_image_) return {};
@@ -41,61 +45,26 @@ bool StudioModel::canRemoveImage() const {
 
 void StudioModel::chooseImage() {
   if (!attached() || !canEditItem()) return;
-  std::shared_ptr<FileGateway> files;
-  try {
-    files = container()->read(fileGatewayProvider);
-  } catch (const std::exception&) {
-    files = nullptr;  // no picker in this build: nothing changes
-  }
-  if (!files) return;
-  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
-    if (picked.has_error()) {
-      image_error_ = "menu.imageUnreadable";
-      changed();
-      return;
-    }
-    const auto& file = picked.get();
-    if (file) set_image(file->name, file->bytes.toStdString());
-  }));
+  choose_picture(
+      *container(), guarded([this](const std::string& name, std::string bytes) { set_image(name, std::move(bytes)); }),
+      guarded([this] { take_image({std::nullopt, kStudioPicture.unreadable}); }));
 }
 
-bool StudioModel::pickImage(const QString& path) {
-  QFile file(path);
-  if (QFileInfo(path).size() > ItemDialogModel::kMaxImageBytes) {
-    image_error_ = "menu.imageTooLarge";
-    changed();
-    return false;
-  }
-  if (!file.open(QIODevice::ReadOnly)) {
-    image_error_ = "menu.imageUnreadable";
-    changed();
-    return false;
-  }
-  const QByteArray bytes = file.read(ItemDialogModel::kMaxImageBytes + 1);
-  return set_image(QFileInfo(path).fileName().toStdString(), bytes.toStdString());
-}
+bool StudioModel::pickImage(const QString& path) { return take_image(read_picture(path, kStudioPicture)); }
 
 bool StudioModel::set_image(const std::string& file_name, std::string bytes) {
-  image_error_.clear();
-  // The content type comes from the bytes, never from the name.
-  const auto type = palvo::picture_type(bytes);
-  if (static_cast<int64_t>(bytes.size()) > ItemDialogModel::kMaxImageBytes) {
-    image_error_ = "menu.imageTooLarge";
-  } else if (bytes.empty()) {
-    image_error_ = "menu.imageUnreadable";
-  } else if (!type) {
-    image_error_ = "menu.imageNotSupported";
+  return take_image(check_picture(file_name, std::move(bytes), kStudioPicture));
+}
+
+bool StudioModel::take_image(PictureCheck check) {
+  image_error_ = check.refusal;
+  const bool taken = check.picture.has_value();
+  if (taken) {
+    picked_ = std::move(check.picture);
+    remove_image_ = false;
   }
-  if (!image_error_.empty()) {
-    changed();
-    return false;
-  }
-  const QString url = QStringLiteral("data:%1;base64,%2")
-                          .arg(q(*type), QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()));
-  picked_ = Picture{safe_file_name(file_name), std::move(bytes), *type, url};
-  remove_image_ = false;
   changed();
-  return true;
+  return taken;
 }
 
 void StudioModel::removeImage() {

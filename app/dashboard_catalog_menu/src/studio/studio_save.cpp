@@ -54,7 +54,7 @@ void StudioModel::save() {
   }
   const bool item_fields = itemFieldsDirty();
   const bool remove_image = remove_image_;
-  const std::optional<Picture> picture = picked_;
+  const std::optional<ChosenPicture> picture = picked_;
   const bool sizes_dirty = sizesOnlyDirty();
   const std::vector<std::string> recipe_keys = recipeDirtyKeys();
   const bool steps_dirty = stepsDirty();

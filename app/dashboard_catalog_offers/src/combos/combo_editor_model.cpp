@@ -2,7 +2,7 @@
 
 #include "palvo/api/uploads_api.h"
 #include "palvo/app/bridge/rules.h"
-#include "palvo/app/export/gateways.h"
+#include "palvo/app/export/picture_choice.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
@@ -86,56 +86,38 @@ QString ComboEditorModel::pageTitle() const {
   return qtext(isNew() ? "combos.new" : "combos.untitled");
 }
 
+namespace {
+const PictureRules kComboPicture{.max_bytes = kMaxPictureBytes,
+                                 .too_large = "combos.imageTooLarge",
+                                 .unreadable = "combos.imageUnreadable",
+                                 .not_supported = "combos.imageNotSupported",
+                                 .unnamed = "image"};
+}  // namespace
+
 void ComboEditorModel::chooseImage() {
   if (!attached() || !canEdit()) return;
-  std::shared_ptr<FileGateway> files;
-  try {
-    files = container()->read(fileGatewayProvider);
-  } catch (const std::exception&) {
-    files = nullptr;  // no picker in this build: nothing changes
-  }
-  if (!files) return;
-  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
-    if (picked.has_error()) {
-      image_error_ = "combos.imageUnreadable";
-      emit draftChanged();
-      return;
-    }
-    if (const auto& file = picked.get()) set_image(file->name, file->bytes.toStdString());
-  }));
+  choose_picture(
+      *container(), guarded([this](const std::string& name, std::string bytes) { set_image(name, std::move(bytes)); }),
+      guarded([this] { take_image({std::nullopt, kComboPicture.unreadable}); }));
 }
 
 bool ComboEditorModel::pickImage(const QString& path) {
-  if (QFileInfo(path).size() > kMaxPictureBytes) return set_image("", std::string(kMaxPictureBytes + 1, '\0'));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return set_image("", std::string());
-  return set_image(QFileInfo(path).fileName().toStdString(), file.read(kMaxPictureBytes + 1).toStdString());
+  if (!canEdit()) return false;
+  return take_image(read_picture(path, kComboPicture));
 }
 
 // A refused file leaves a picture picked before in place.
 bool ComboEditorModel::set_image(const std::string& file_name, std::string bytes) {
   if (!canEdit()) return false;
-  image_error_.clear();
-  const auto type = palvo::picture_type(bytes);
-  if (static_cast<int64_t>(bytes.size()) > kMaxPictureBytes) {
-    image_error_ = "combos.imageTooLarge";
-  } else if (bytes.empty()) {
-    image_error_ = "combos.imageUnreadable";
-  } else if (!type) {
-    image_error_ = "combos.imageNotSupported";
-  }
-  if (image_error_.empty()) {
-    // The name goes into the upload's part header: no quotes or line breaks.
-    std::string name;
-    for (char ch : file_name) {
-      if (ch != '"' && ch != '\r' && ch != '\n') name += ch;
-    }
-    const QString url = QStringLiteral("data:%1;base64,%2")
-                            .arg(QString::fromStdString(*type), QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()));
-    image_ = Picture{name.empty() ? std::string("image") : name, std::move(bytes), *type, url};
-  }
+  return take_image(check_picture(file_name, std::move(bytes), kComboPicture));
+}
+
+bool ComboEditorModel::take_image(PictureCheck check) {
+  image_error_ = check.refusal;
+  const bool taken = check.picture.has_value();
+  if (taken) image_ = std::move(check.picture);
   emit draftChanged();
-  return image_error_.empty();
+  return taken;
 }
 
 void ComboEditorModel::clearImage() {

@@ -6,6 +6,7 @@
 
 #include "combos/combo_form.h"
 #include "palvo/app/catalog_offers/offers_data.h"
+#include "palvo/app/export/picture_choice.h"
 #include "palvo/app/scaffold/form_model.h"
 
 #include <QVariantList>
@@ -188,6 +189,8 @@ class ComboEditorModel : public FormModel {
   void attached_once(Container& container) override;
 
  private:
+  // Shows a checked picture: the one picked, or why it was refused.
+  bool take_image(PictureCheck check);
   void changed();
   void follow_economics();
   void show_economics(const api::ComboEconomics& e);
@@ -216,11 +219,7 @@ class ComboEditorModel : public FormModel {
   QString econ_error_;
   std::string gate_ = "loading";
   QString gate_error_;
-  struct Picture {
-    std::string file_name, bytes, content_type;
-    QString data_url;  // made once when picked: the editor's every edit reads it again
-  };
-  std::optional<Picture> image_;
+  std::optional<ChosenPicture> image_;
   std::string image_error_, image_url_;
 };
 

@@ -23,7 +23,7 @@ const char* state_name(BranchState s) {
 
 void DealDialogModel::setDealId(const QString& id) {
   id_ = id.toStdString();
-  seed_.clear();
+  forget_copy();
   show_errors_ = false;
   sort_ = 0;
   clear_edited();
@@ -231,16 +231,12 @@ void DealDialogModel::reload() {
     if (!v.has_value() || v.is_loading()) return;
     deal_count_ = v.value->size();
     if (isNew()) return;
-    for (const auto& d : *v.value) {
-      if (d.id != id_) continue;
-      const std::string fingerprint = json::write(d.to_json());
-      if (fingerprint == seed_) return;
-      seed_ = fingerprint;
-      sort_ = d.sort;
+    if (const auto* d = fresher_copy(*v.value, id_)) {
+      sort_ = d->sort;
       show_errors_ = false;
       clear_edited();
       restart_steps();
-      fill(&d);
+      fill(d);
     }
   });
 }

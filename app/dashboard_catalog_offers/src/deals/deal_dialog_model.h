@@ -126,7 +126,6 @@ class DealDialogModel : public FormModel {
   void rebuild_options();
 
   std::string id_;
-  std::string seed_;
   DealDraft v_;
   std::vector<std::pair<std::string, BranchState>> initial_branches_;
   bool show_errors_ = false;

@@ -2,7 +2,6 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/number.h"
-#include "palvo/app/scaffold/routes.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -62,7 +61,7 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
 }
 
 DealsPageModel::DealsPageModel(QObject* parent)
-    : ListScreenModel("menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "exceptionsText", "active", "exceptions"},
+    : EditListScreenModel("/menu/deals", "menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "exceptionsText", "active", "exceptions"},
                       "id", parent) {
   use_failure_words(deal_error_text);
   // "new" waits for the permissions as an id waits for the list.
@@ -101,11 +100,7 @@ void DealsPageModel::reload() {
       if (a.sort != b.sort) return a.sort < b.sort;
       return a.name < b.name;
     });
-    Json all = Json::array();
-    for (const auto& d : sorted) all.push(d.to_json());
-    const std::string text = json::write(all);
-    const bool changed = fingerprint_ && *fingerprint_ != text;
-    fingerprint_ = text;
+    const bool changed = records_changed(sorted);
     deals_ = std::move(sorted);
     if (!loaded_) {
       loaded_ = true;
@@ -120,46 +115,19 @@ void DealsPageModel::reload() {
   });
 }
 
-void DealsPageModel::attached_once(Container& container) {
-  ListScreenModel::attached_once(container);
-  keep(container.listen(
-      routerLocationProvider, std::string(),
-      [this](const std::string& location) {
-        location_ = location;
-        sync_edit();
-      },
-      true));
-}
-
 // "new" opens for an editor at once; an id opens once the list holds that
 // deal (read-only for a reader); anything else shows the list alone.
 void DealsPageModel::sync_edit() {
-  const auto edit = Location::parse(location_).param("edit").value_or("");
+  const auto edit = edit_param().value_or("");
   std::string next;
   if (edit == "new") {
     if (canEdit()) next = edit;
-  } else if (!edit.empty() && std::any_of(deals_.begin(), deals_.end(), [&](const auto& d) { return d.id == edit; })) {
+  } else if (!edit.empty() && record_by_id(deals_, edit)) {
     next = edit;
   }
   if (next == editing_) return;
   editing_ = next;
   emit_once_read(&DealsPageModel::editingChanged);
-}
-
-void DealsPageModel::setEdit(const QString& value) {
-  if (!attached()) return;
-  Location at = Location::parse(location_.empty() ? "/menu/deals" : location_);
-  Query kept;
-  for (const auto& item : at.query) {
-    if (item.first != "edit") kept.push_back(item);
-  }
-  if (!value.isEmpty()) kept.emplace_back("edit", value.toStdString());
-  at.query = kept;
-  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
-    // No router (a page shown on its own): follow the value directly.
-    location_ = at.str(false);
-    sync_edit();
-  }
 }
 
 std::string DealsPageModel::pool_text(const std::vector<api::DealPoolEntry>& entries) const {
@@ -196,10 +164,9 @@ void DealsPageModel::rebuild() {
   if (!attached()) return;
   const DashFormat format = container()->read(formatProvider);
   auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
-  const size_t pages = std::max<size_t>(1, (deals_.size() + kDealsPageSize - 1) / kDealsPageSize);
-  const size_t shown = std::min(static_cast<size_t>(page()), pages - 1);
+  const PageSpan span = page_span(deals_.size(), kDealsPageSize);
   std::vector<QVariantMap> rows;
-  for (size_t i = shown * kDealsPageSize; i < deals_.size() && i < (shown + 1) * kDealsPageSize; ++i) {
+  for (size_t i = span.first; i < span.last; ++i) {
     const auto& d = deals_[i];
     std::string pool = pool_text(d.pool);
     if (!d.reward_pool.empty()) pool += " → " + pool_text(d.reward_pool);
@@ -219,14 +186,12 @@ void DealsPageModel::rebuild() {
                     {"active", d.is_active},
                     {"exceptions", static_cast<int>(d.branch_overrides.size())}});
   }
-  show_page(std::move(rows), static_cast<int64_t>(deals_.size()), static_cast<int64_t>(pages));
+  show_page(std::move(rows), static_cast<int64_t>(deals_.size()), span.pages);
 }
 
 QString DealsPageModel::shownName(const QString& id) const {
-  for (const auto& d : deals_) {
-    if (d.id == id.toStdString()) return QString::fromStdString(translated_name(d.name, d.name_translations, lang()));
-  }
-  return {};
+  const auto* d = record_by_id(deals_, id.toStdString());
+  return d ? QString::fromStdString(translated_name(d->name, d->name_translations, lang())) : QString();
 }
 
 void DealsPageModel::remove(const QString& qid) {

@@ -4,7 +4,7 @@
 // (with the branches that switch it on their own), and the delete of a deal.
 
 #include "palvo/app/catalog_offers/offers_data.h"
-#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/edit_list_screen_model.h"
 
 #include <map>
 
@@ -28,7 +28,7 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
 std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
                            const DashFormat& format, const api::DealRule& deal);
 
-class DealsPageModel : public ListScreenModel {
+class DealsPageModel : public EditListScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
@@ -43,7 +43,7 @@ class DealsPageModel : public ListScreenModel {
   bool loaded() const { return loaded_; }
   QString editing() const { return QString::fromStdString(editing_); }
   // Puts "edit" into the address ("" removes it); the dialog follows the address.
-  Q_INVOKABLE void setEdit(const QString& value);
+  Q_INVOKABLE void setEdit(const QString& value) { set_edit(value.toStdString()); }
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE QString shownName(const QString& id) const;
   Q_INVOKABLE void retry() { invalidate(Invalidates{api::menu_paths::list_deals}); }
@@ -54,21 +54,18 @@ class DealsPageModel : public ListScreenModel {
 
  protected:
   void reload() override;
-  void attached_once(Container& container) override;
   void query_changed() override { rebuild(); }
+  void sync_edit() override;
 
  private:
   void rebuild();
-  void sync_edit();
   std::string pool_text(const std::vector<api::DealPoolEntry>& entries) const;
   std::string when_text(const api::DealRule& deal) const;
 
   std::vector<api::DealRule> deals_;
-  std::optional<std::string> fingerprint_;
   std::map<std::string, std::string> item_names_, category_names_, branch_names_;
   bool loaded_ = false;
   std::string editing_;
-  std::string location_;
 };
 
 }  // namespace palvo::app::offers

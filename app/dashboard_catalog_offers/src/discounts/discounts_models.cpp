@@ -6,8 +6,6 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/prefetch.h"
-#include "palvo/app/listmem/list_memory.h"
-#include "palvo/app/scaffold/routes.h"
 #include "palvo/json.h"
 #include "palvo/app/scaffold/export_run.h"
 
@@ -15,7 +13,7 @@ namespace palvo::app::offers {
 
 namespace {
 
-constexpr int kDiscountsPageSize = 10;
+constexpr size_t kDiscountsPageSize = 10;
 const Invalidates kDiscountPrefixes = {api::discounts_prefixes::discounts};
 
 }  // namespace
@@ -23,7 +21,7 @@ const Invalidates kDiscountPrefixes = {api::discounts_prefixes::discounts};
 // ---- The page ------------------------------------------------------------------------------------
 
 DiscountsPageModel::DiscountsPageModel(QObject* parent)
-    : ListScreenModel("offers.discounts", {},
+    : EditListScreenModel("/discounts", "offers.discounts", {},
                       {"id", "name", "kind", "kindText", "value", "active", "statusText", "icon"}, "id", parent) {
   use_failure_words(discount_error_text);
 }
@@ -38,17 +36,6 @@ int DiscountsPageModel::fixedCount() const {
   return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& d) { return d.dtype == "fixed"; }));
 }
 
-void DiscountsPageModel::attached_once(Container& container) {
-  ListScreenModel::attached_once(container);
-  keep(container.listen(
-      routerLocationProvider, std::string(),
-      [this](const std::string& location) {
-        location_ = location;
-        sync_edit();
-      },
-      true));
-}
-
 void DiscountsPageModel::reload() {
   if (org().empty()) {
     take({});
@@ -60,12 +47,7 @@ void DiscountsPageModel::reload() {
 }
 
 void DiscountsPageModel::take(const std::vector<api::Discount>& list) {
-  Json all = Json::array();
-  for (const auto& d : list) all.push(d.to_json());
-  const std::string text = json::write(all);
-  // Any change of the data, from here or elsewhere, goes back to the first page.
-  const bool changed = last_text_ && *last_text_ != text;
-  last_text_ = text;
+  const bool changed = records_changed(list);
   list_ = list;
   loaded_ = !org().empty();
   emit_once_read(&DiscountsPageModel::countsChanged);
@@ -84,11 +66,9 @@ void DiscountsPageModel::rebuild() {
   for (const auto& d : list_) {
     if (discount_matches(d, search_text())) hits.push_back(&d);
   }
-  const int pages = std::max(1, static_cast<int>((hits.size() + kDiscountsPageSize - 1) / kDiscountsPageSize));
-  const int shown = std::min(page(), pages - 1);
+  const PageSpan span = page_span(hits.size(), kDiscountsPageSize);
   std::vector<QVariantMap> rows;
-  for (size_t i = static_cast<size_t>(shown) * kDiscountsPageSize;
-       i < hits.size() && i < static_cast<size_t>(shown + 1) * kDiscountsPageSize; ++i) {
+  for (size_t i = span.first; i < span.last; ++i) {
     const auto& d = *hits[i];
     const bool pct = d.dtype == "percentage";
     rows.push_back({{"id", QString::fromStdString(d.id)},
@@ -100,43 +80,20 @@ void DiscountsPageModel::rebuild() {
                     {"statusText", qtext(d.is_active ? "common.active" : "common.inactive")},
                     {"icon", pct ? QStringLiteral("percent") : QStringLiteral("banknote")}});
   }
-  show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
-}
-
-const api::Discount* DiscountsPageModel::find(const std::string& id) const {
-  for (const auto& d : list_) {
-    if (d.id == id) return &d;
-  }
-  return nullptr;
+  show_page(std::move(rows), static_cast<int64_t>(hits.size()), span.pages);
 }
 
 void DiscountsPageModel::sync_edit() {
-  const auto edit = Location::parse(location_).param("edit").value_or("");
+  const auto edit = edit_param().value_or("");
   std::string next;
   if (edit == "new") {
     next = edit;
-  } else if (!edit.empty() && find(edit)) {
+  } else if (!edit.empty() && record_by_id(list_, edit)) {
     next = edit;
   }
   if (next == editing_) return;
   editing_ = next;
   emit editingChanged();
-}
-
-void DiscountsPageModel::setEdit(const QString& value) {
-  if (!attached()) return;
-  Location at = Location::parse(location_.empty() ? "/discounts" : location_);
-  Query kept;
-  for (const auto& item : at.query) {
-    if (item.first != "edit") kept.push_back(item);
-  }
-  if (!value.isEmpty()) kept.emplace_back("edit", value.toStdString());
-  at.query = kept;
-  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
-    // No router (a page shown on its own): follow the value directly.
-    location_ = at.str(false);
-    sync_edit();
-  }
 }
 
 void DiscountsPageModel::warmExport() {
@@ -178,13 +135,13 @@ void DiscountsPageModel::exportList() {
 }
 
 QString DiscountsPageModel::shownName(const QString& id) const {
-  const auto* d = find(id.toStdString());
+  const auto* d = record_by_id(list_, id.toStdString());
   return d ? QString::fromStdString(translated_name(d->name, d->name_translations, lang())) : QString();
 }
 
 void DiscountsPageModel::toggle(const QString& qid) {
   const std::string id = qid.toStdString();
-  const auto* d = find(id);
+  const auto* d = record_by_id(list_, id);
   if (!d || busy_.count(id) || !canEdit()) return;
   busy_.insert(id);
   emit busyChanged();
@@ -201,7 +158,7 @@ void DiscountsPageModel::toggle(const QString& qid) {
 
 void DiscountsPageModel::remove(const QString& qid) {
   const std::string id = qid.toStdString();
-  if (!find(id) || !canDelete()) return;
+  if (!record_by_id(list_, id) || !canDelete()) return;
   write<Done>([id](api::DashboardApi& a) { return a.discounts().delete_discount(id); }, kDiscountPrefixes, {},
               WriteNotice{"discounts.deletedToast"});
 }
@@ -210,7 +167,7 @@ void DiscountsPageModel::remove(const QString& qid) {
 
 void DiscountDialogModel::setDiscountId(const QString& id) {
   id_ = id.toStdString();
-  seed_.clear();
+  forget_copy();
   show_errors_ = false;
   clear_edited();
   fill(nullptr);
@@ -269,14 +226,10 @@ void DiscountDialogModel::reload() {
   // A newer stored version replaces what is shown, typed changes included.
   follow(discountsProvider, org(), [this](const AsyncValue<std::vector<api::Discount>>& v) {
     if (!v.has_value() || v.is_loading()) return;
-    for (const auto& d : *v.value) {
-      if (d.id != id_) continue;
-      const std::string fingerprint = json::write(d.to_json());
-      if (fingerprint == seed_) return;
-      seed_ = fingerprint;
+    if (const auto* d = fresher_copy(*v.value, id_)) {
       show_errors_ = false;
       clear_edited();
-      fill(&d);
+      fill(d);
     }
   });
 }

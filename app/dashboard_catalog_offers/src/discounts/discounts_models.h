@@ -6,13 +6,13 @@
 
 #include "palvo/app/catalog_offers/offers_data.h"
 #include "palvo/app/scaffold/form_model.h"
-#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/edit_list_screen_model.h"
 
 #include <set>
 
 namespace palvo::app::offers {
 
-class DiscountsPageModel : public ListScreenModel {
+class DiscountsPageModel : public EditListScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int totalCount READ totalCount NOTIFY countsChanged)
@@ -42,7 +42,7 @@ class DiscountsPageModel : public ListScreenModel {
   bool exporting() const { return exporting_; }
 
   // Puts "edit" into the address ("" removes it).
-  Q_INVOKABLE void setEdit(const QString& value);
+  Q_INVOKABLE void setEdit(const QString& value) { set_edit(value.toStdString()); }
   Q_INVOKABLE void toggle(const QString& id);
   Q_INVOKABLE void retry() { invalidate(Invalidates{api::discounts_prefixes::discounts}); }
   Q_INVOKABLE void remove(const QString& id);
@@ -63,22 +63,18 @@ class DiscountsPageModel : public ListScreenModel {
 
  protected:
   void reload() override;
-  void attached_once(Container& container) override;
   void query_changed() override { rebuild(); }
+  void sync_edit() override;
 
  private:
   void take(const std::vector<api::Discount>& list);
   void rebuild();
-  void sync_edit();
-  const api::Discount* find(const std::string& id) const;
 
   std::vector<api::Discount> list_;
-  std::optional<std::string> last_text_;
   bool loaded_ = false;
   std::set<std::string> busy_;
   bool exporting_ = false;
   std::string editing_;
-  std::string location_;
 };
 
 class DiscountDialogModel : public FormModel {
@@ -127,7 +123,6 @@ class DiscountDialogModel : public FormModel {
  private:
   void fill(const api::Discount* d);
   std::string id_;
-  std::string seed_;
   std::string name_, name_ar_, dtype_ = "percentage", value_ = "0";
   bool active_ = true;
   bool show_errors_ = false;

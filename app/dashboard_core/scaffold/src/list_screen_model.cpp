@@ -83,6 +83,12 @@ void ListScreenModel::drop_filter(const std::string& name) {
   setFilter(QString::fromStdString(name), QString());
 }
 
+ListScreenModel::PageSpan ListScreenModel::page_span(size_t count, size_t per_page) const {
+  const size_t pages = std::max<size_t>(1, (count + per_page - 1) / per_page);
+  const size_t shown = std::min(static_cast<size_t>(page_), pages - 1);
+  return {shown * per_page, std::min(count, (shown + 1) * per_page), static_cast<int64_t>(pages)};
+}
+
 void ListScreenModel::remember_as(std::string search, std::string page, std::map<std::string, std::string> filters) {
   search_memo_ = std::move(search);
   page_memo_ = std::move(page);

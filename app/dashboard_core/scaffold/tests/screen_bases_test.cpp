@@ -4,6 +4,7 @@
 // form saves in steps that resume where they stopped.
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/edit_list_screen_model.h"
 #include "palvo/app/scaffold/export_run.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/list_screen_model.h"
@@ -439,6 +440,8 @@ TEST(ListScreenModel, AFilterDroppedWhileItsReadsAreMadeIsReadAgainWithout) {
 class ThingForm : public FormModel {
  public:
   using FormModel::FormModel;
+  using FormModel::forget_copy;
+  using FormModel::fresher_copy;
   std::optional<std::string> created;
   std::vector<std::string> sent;
   std::map<std::string, Promise<Done>> calls;
@@ -478,6 +481,99 @@ class ThingForm : public FormModel {
     return p.future();
   }
 };
+
+// A list whose dialog the address opens; it opens whatever "edit" holds.
+class EditedThings : public EditListScreenModel {
+ public:
+  EditedThings() : EditListScreenModel("/things?sort=name", "", {}, {"id"}, "id") {}
+  std::string opens;
+  std::vector<std::string> seen;
+  void reload() override {}
+  void sync_edit() override {
+    opens = edit_param().value_or("-");
+    seen.push_back(opens);
+  }
+  using EditListScreenModel::close_edit;
+  using EditListScreenModel::page_span;
+  using EditListScreenModel::records_changed;
+  using EditListScreenModel::set_edit;
+};
+
+TEST(EditListScreenModel, TheAddressOpensTheDialogAndKeepsItsOtherParameters) {
+  Rig rig;
+  std::vector<std::string> went;
+  rig.c->notifier(routerLocationProvider).set_navigator(&went, [&](const std::string& to) {
+    went.push_back(to);
+    rig.c->notifier(routerLocationProvider).set(to);
+  });
+  EditedThings list;
+  list.set_edit("new");  // not attached: nothing moves
+  EXPECT_TRUE(went.empty());
+  list.attach(rig.c);
+  list.set_edit("new");
+  list.set_edit("d7");
+  list.close_edit();
+  list.close_edit();  // already gone from the address: nothing moves
+  EXPECT_EQ(went, (std::vector<std::string>{"/things?sort=name&edit=new", "/things?sort=name&edit=d7", "/things?sort=name"}));
+  EXPECT_EQ(list.seen, (std::vector<std::string>{"-", "new", "d7", "-"}));
+
+  // With no router the screen follows the value it set.
+  rig.c->notifier(routerLocationProvider).clear_navigator(&went);
+  list.set_edit("d9");
+  EXPECT_EQ(list.opens, "d9");
+  EXPECT_EQ(went.size(), 3u);
+}
+
+TEST(ListScreenModel, APageSpanHoldsAPagePastTheEndToTheLast) {
+  Rig rig;
+  EditedThings list;
+  list.attach(rig.c);
+  struct Case {
+    size_t count;
+    int page;
+    size_t first, last;
+    int64_t pages;
+  };
+  for (const Case& c : std::vector<Case>{{0, 0, 0, 0, 1}, {10, 0, 0, 10, 1}, {11, 1, 10, 11, 2}, {25, 7, 20, 25, 3}}) {
+    list.setPage(c.page);
+    const auto span = list.page_span(c.count, 10);
+    EXPECT_EQ(span.first, c.first) << c.count << " at page " << c.page;
+    EXPECT_EQ(span.last, c.last) << c.count << " at page " << c.page;
+    EXPECT_EQ(span.pages, c.pages) << c.count << " at page " << c.page;
+  }
+}
+
+// A stored record as the forms' lists hold them.
+struct Kept {
+  std::string id;
+  std::string name;
+  Json to_json() const { return Json::object().add("id", id).add("name", name); }
+};
+
+TEST(ListScreenModel, RecordsChangeOnlyFromTheSecondListOnAndOnlyWhenTheyDiffer) {
+  EditedThings list;
+  const std::vector<Kept> one = {{"a", "Latte"}};
+  EXPECT_FALSE(list.records_changed(one));
+  EXPECT_FALSE(list.records_changed(one));
+  EXPECT_TRUE(list.records_changed(std::vector<Kept>{{"a", "Flat white"}}));
+  EXPECT_TRUE(list.records_changed(std::vector<Kept>{}));
+  EXPECT_FALSE(list.records_changed(std::vector<Kept>{}));
+}
+
+TEST(FormModel, OnlyAStoredCopyUnlikeTheOneLastTakenRefillsTheForm) {
+  ThingForm form;
+  const std::vector<Kept> first = {{"a", "Latte"}, {"b", "Mocha"}};
+  const Kept* taken = form.fresher_copy(first, "b");
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken, &first[1]);
+  EXPECT_EQ(form.fresher_copy(first, "b"), nullptr);  // the same copy again
+  EXPECT_EQ(form.fresher_copy(std::vector<Kept>{{"a", "Latte"}, {"b", "Mocha"}}, "b"), nullptr);
+  const std::vector<Kept> renamed = {{"b", "Flat white"}};
+  EXPECT_NE(form.fresher_copy(renamed, "b"), nullptr);
+  EXPECT_EQ(form.fresher_copy(renamed, "c"), nullptr);  // not in the list
+  form.forget_copy();  // another record opened: the same copy is new to it
+  EXPECT_NE(form.fresher_copy(renamed, "b"), nullptr);
+}
 
 TEST(FormModel, AFailedStepIsResumedWithWhatEarlierStepsCreated) {
   Rig rig;

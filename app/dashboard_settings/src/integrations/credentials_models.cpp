@@ -5,8 +5,6 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/text_cut.h"
-#include "palvo/app/listmem/list_memory.h"
-#include "palvo/app/scaffold/routes.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -23,7 +21,7 @@ namespace palvo::app::settings {
 
 namespace {
 
-constexpr int kCredentialsPageSize = 10;
+constexpr size_t kCredentialsPageSize = 10;
 const char* kPath = "/integrations/credentials";
 std::string stamp_of(const Json& record, const char* key) {
   const Json* v = record.find(key);
@@ -96,7 +94,7 @@ void hand_over(Container* container, Future<api::CredentialWithSecret> call, boo
 // ---- The page --------------------------------------------------------------------------------
 
 IntegrationsPageModel::IntegrationsPageModel(QObject* parent)
-    : ListScreenModel("", {}, {"id", "name", "username", "branch", "lastUsed", "used", "active", "statusText"}, "id",
+    : EditListScreenModel("/settings/integrations", "", {}, {"id", "name", "username", "branch", "lastUsed", "used", "active", "statusText"}, "id",
                       parent) {
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     if (!loaded_ && mayRead()) refresh_reads();
@@ -105,48 +103,17 @@ IntegrationsPageModel::IntegrationsPageModel(QObject* parent)
   connect(this, &ScreenModel::scopeChanged, this, [this] { sync_edit(); });
 }
 
-void IntegrationsPageModel::attached_once(Container& container) {
-  ListScreenModel::attached_once(container);
-  keep(container.listen(
-      routerLocationProvider, std::string(),
-      [this](const std::string& location) {
-        location_ = location;
-        sync_edit();
-      },
-      true));
-}
-
 void IntegrationsPageModel::sync_edit() {
   // The address opens the dialog only for platform staff with an organisation in scope;
   // for anyone else "edit=new" opens nothing and stays in the address.
-  const bool next = !org().empty() && canManage() && Location::parse(location_).param("edit") == "new";
+  const bool next = !org().empty() && canManage() && edit_param() == "new";
   if (next == issuing_) return;
   issuing_ = next;
   emit issuingChanged();
 }
 
-void IntegrationsPageModel::set_edit(const std::string& value) {
-  if (!attached()) return;
-  Location at = Location::parse(location_.empty() ? "/settings/integrations" : location_);
-  Query kept;
-  for (const auto& item : at.query) {
-    if (item.first != "edit") kept.push_back(item);
-  }
-  if (!value.empty()) kept.emplace_back("edit", value);
-  at.query = kept;
-  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
-    // No router (a page shown on its own): follow the value directly.
-    location_ = at.str(false);
-    sync_edit();
-  }
-}
-
 void IntegrationsPageModel::issue() {
   if (canManage()) set_edit("new");
-}
-
-void IntegrationsPageModel::dialogClosed() {
-  if (Location::parse(location_).param("edit")) set_edit("");
 }
 
 void IntegrationsPageModel::warmBranches() {
@@ -204,13 +171,10 @@ void IntegrationsPageModel::rebuild() {
                     {"active", !c.revoked_at},
                     {"statusText", qtext(c.revoked_at ? "integrations.revokedStatus" : "common.active")}});
   }
-  const int pages = std::max(1, static_cast<int>((hits.size() + kCredentialsPageSize - 1) / kCredentialsPageSize));
-  const int shown = std::min(page(), pages - 1);
-  std::vector<QVariantMap> rows;
-  for (size_t i = static_cast<size_t>(shown) * kCredentialsPageSize; i < hits.size() && i < static_cast<size_t>(shown + 1) * kCredentialsPageSize; ++i) {
-    rows.push_back(hits[i]);
-  }
-  show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
+  const PageSpan span = page_span(hits.size(), kCredentialsPageSize);
+  std::vector<QVariantMap> rows(hits.begin() + static_cast<std::ptrdiff_t>(span.first),
+                                hits.begin() + static_cast<std::ptrdiff_t>(span.last));
+  show_page(std::move(rows), static_cast<int64_t>(hits.size()), span.pages);
   emit_once_read(&IntegrationsPageModel::credentialsChanged);
 }
 

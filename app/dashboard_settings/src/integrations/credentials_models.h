@@ -10,7 +10,7 @@
 
 #include "palvo/api/integrations_api.h"
 #include "palvo/app/scaffold/form_model.h"
-#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/edit_list_screen_model.h"
 #include "palvo/app/services/scope.h"
 
 #include <QByteArray>
@@ -45,7 +45,7 @@ class HandoffBox {
 };
 extern Provider<std::shared_ptr<HandoffBox>> handoffBoxProvider;
 
-class IntegrationsPageModel : public ListScreenModel {
+class IntegrationsPageModel : public EditListScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool mayRead READ mayRead NOTIFY permissionsChanged)
@@ -76,7 +76,7 @@ class IntegrationsPageModel : public ListScreenModel {
   // Puts "edit=new" into the address; the address opens the dialog.
   Q_INVOKABLE void issue();
   // The dialog closed: "edit" leaves the address when it is still there.
-  Q_INVOKABLE void dialogClosed();
+  Q_INVOKABLE void dialogClosed() { close_edit(); }
   // Reads the organisation's branches ahead of the issue dialog.
   Q_INVOKABLE void warmBranches();
 
@@ -86,17 +86,14 @@ class IntegrationsPageModel : public ListScreenModel {
 
  protected:
   void reload() override;
-  void attached_once(Container& container) override;
   void query_changed() override { rebuild(); }
+  void sync_edit() override;
 
  private:
   void rebuild();
-  void sync_edit();
-  void set_edit(const std::string& value);
   std::vector<api::CredentialSummary> list_;
   bool loaded_ = false;
   bool issuing_ = false;
-  std::string location_;
 };
 
 class CredentialDialogModel : public FormModel {

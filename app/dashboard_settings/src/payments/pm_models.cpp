@@ -5,8 +5,6 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/locale.h"
-#include "palvo/app/listmem/list_memory.h"
-#include "palvo/app/scaffold/routes.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
@@ -19,9 +17,7 @@ namespace palvo::app::settings {
 
 namespace {
 
-constexpr int kPmPageSize = 10;
-
-QString fingerprint(const api::OrgPaymentMethod& m) { return qs(json::write(m.to_json())); }
+constexpr size_t kPmPageSize = 10;
 
 bool hex_colour(const std::string& c) { return !c.empty() && c[0] == '#'; }
 
@@ -30,7 +26,7 @@ bool hex_colour(const std::string& c) { return !c.empty() && c[0] == '#'; }
 // ---- The page ------------------------------------------------------------------------------------
 
 PaymentMethodsPageModel::PaymentMethodsPageModel(QObject* parent)
-    : ListScreenModel("", {},
+    : EditListScreenModel("/settings/payment-methods", "", {},
                       {"id", "name", "label", "system", "color", "glyph", "cash", "typeText", "visible", "partnersText", "active",
                        "statusText"},
                       "id", parent) {
@@ -44,17 +40,6 @@ int PaymentMethodsPageModel::activeCount() const {
 int PaymentMethodsPageModel::systemCount() const {
   return static_cast<int>(
       std::count_if(list_.begin(), list_.end(), [](const auto& m) { return is_system_method(m.name); }));
-}
-
-void PaymentMethodsPageModel::attached_once(Container& container) {
-  ListScreenModel::attached_once(container);
-  keep(container.listen(
-      routerLocationProvider, std::string(),
-      [this](const std::string& location) {
-        location_ = location;
-        sync_edit();
-      },
-      true));
 }
 
 void PaymentMethodsPageModel::reload() {
@@ -85,11 +70,9 @@ void PaymentMethodsPageModel::rebuild() {
   for (const auto& m : list_) {
     if (needle.isEmpty() || qs(m.name).toLower().contains(needle)) hits.push_back(&m);
   }
-  const int pages = std::max(1, static_cast<int>((hits.size() + kPmPageSize - 1) / kPmPageSize));
-  const int shown = std::min(page(), pages - 1);
+  const PageSpan span = page_span(hits.size(), kPmPageSize);
   std::vector<QVariantMap> rows;
-  for (size_t i = static_cast<size_t>(shown) * kPmPageSize;
-       i < hits.size() && i < static_cast<size_t>(shown + 1) * kPmPageSize; ++i) {
+  for (size_t i = span.first; i < span.last; ++i) {
     const auto& m = *hits[i];
     rows.push_back({{"id", qs(m.id)},
                     {"name", qs(m.name)},
@@ -104,24 +87,17 @@ void PaymentMethodsPageModel::rebuild() {
                     {"active", m.is_active},
                     {"statusText", qtext(m.is_active ? "common.active" : "common.inactive")}});
   }
-  show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
-}
-
-const api::OrgPaymentMethod* PaymentMethodsPageModel::find(const std::string& id) const {
-  for (const auto& m : list_) {
-    if (m.id == id) return &m;
-  }
-  return nullptr;
+  show_page(std::move(rows), static_cast<int64_t>(hits.size()), span.pages);
 }
 
 void PaymentMethodsPageModel::sync_edit() {
-  const auto edit = Location::parse(location_).param("edit").value_or("");
+  const auto edit = edit_param().value_or("");
   std::string next;
   // The address opens the editor for anyone who reaches the page: the service
   // decides on the save, and its refusal shows as the dialog's toast.
   if (!org().empty() && edit == "new") {
     next = edit;
-  } else if (!org().empty() && !edit.empty() && edit != "new" && find(edit)) {
+  } else if (!org().empty() && !edit.empty() && edit != "new" && record_by_id(list_, edit)) {
     next = edit;
   }
   if (next == editing_) return;
@@ -129,29 +105,9 @@ void PaymentMethodsPageModel::sync_edit() {
   emit_once_read(&PaymentMethodsPageModel::editingChanged);
 }
 
-void PaymentMethodsPageModel::setEdit(const QString& value) {
-  if (!attached()) return;
-  Location at = Location::parse(location_.empty() ? "/settings/payment-methods" : location_);
-  Query kept;
-  for (const auto& item : at.query) {
-    if (item.first != "edit") kept.push_back(item);
-  }
-  if (!value.isEmpty()) kept.emplace_back("edit", value.toStdString());
-  at.query = kept;
-  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
-    // No router (a page shown on its own): follow the value directly.
-    location_ = at.str(false);
-    sync_edit();
-  }
-}
-
-void PaymentMethodsPageModel::dialogClosed() {
-  if (Location::parse(location_).param("edit")) setEdit("");
-}
-
 void PaymentMethodsPageModel::toggle(const QString& qid) {
   const std::string id = qid.toStdString();
-  const auto* m = find(id);
+  const auto* m = record_by_id(list_, id);
   if (!m) return;
   const bool active = m->is_active;
   write<api::OrgPaymentMethod>(
@@ -209,7 +165,7 @@ void PaymentMethodsPageModel::exportList() {
 
 void PaymentMethodDialogModel::setMethodId(const QString& id) {
   id_ = id.toStdString();
-  seen_.clear();
+  forget_copy();
   attempted_ = false;
   clear_errors();
   clear_edited();
@@ -241,13 +197,7 @@ void PaymentMethodDialogModel::reload() {
   // A fresher copy of the method refills the form until the user changes something.
   follow(paymentMethodsProvider, org(), [this](const AsyncValue<std::vector<api::OrgPaymentMethod>>& v) {
     if (!v.has_value() || v.is_loading() || FormModel::edited()) return;
-    for (const auto& m : *v.value) {
-      if (m.id != id_) continue;
-      const std::string print = fingerprint(m).toStdString();
-      if (print == seen_) return;
-      seen_ = print;
-      seed(&m);
-    }
+    if (const auto* m = fresher_copy(*v.value, id_)) seed(m);
   });
 }
 

@@ -8,7 +8,7 @@
 #include "payments/pm_data.h"
 
 #include "palvo/app/scaffold/form_model.h"
-#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/edit_list_screen_model.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -17,7 +17,7 @@
 
 namespace palvo::app::settings {
 
-class PaymentMethodsPageModel : public ListScreenModel {
+class PaymentMethodsPageModel : public EditListScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(int totalCount READ totalCount NOTIFY countsChanged)
@@ -43,9 +43,9 @@ class PaymentMethodsPageModel : public ListScreenModel {
   bool exporting() const { return exporting_; }
 
   // Puts "edit" into the address ("" removes it); the address opens the dialog.
-  Q_INVOKABLE void setEdit(const QString& value);
+  Q_INVOKABLE void setEdit(const QString& value) { set_edit(value.toStdString()); }
   // The dialog closed: "edit" leaves the address when it is still there.
-  Q_INVOKABLE void dialogClosed();
+  Q_INVOKABLE void dialogClosed() { close_edit(); }
   Q_INVOKABLE void toggle(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void exportList();
@@ -61,20 +61,17 @@ class PaymentMethodsPageModel : public ListScreenModel {
 
  protected:
   void reload() override;
-  void attached_once(Container& container) override;
   void query_changed() override { rebuild(); }
+  void sync_edit() override;
 
  private:
   void take(const std::vector<api::OrgPaymentMethod>& list);
   void rebuild();
-  void sync_edit();
-  const api::OrgPaymentMethod* find(const std::string& id) const;
 
   std::vector<api::OrgPaymentMethod> list_;
   bool loaded_ = false;
   bool exporting_ = false;
   std::string editing_;
-  std::string location_;
 };
 
 class PaymentMethodDialogModel : public FormModel {
@@ -134,7 +131,6 @@ class PaymentMethodDialogModel : public FormModel {
   void check();
 
   std::string id_;
-  std::string seen_;
   bool attempted_ = false;
   std::string name_, label_en_, label_ar_, icon_ = "money", color_ = "#10B981";
   bool cash_ = false, active_ = true, visible_ = true;

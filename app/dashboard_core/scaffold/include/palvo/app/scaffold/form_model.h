@@ -14,6 +14,7 @@
 // the outcome is still reported.
 
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/json.h"
 
 #include <QVariantMap>
 
@@ -96,6 +97,22 @@ class FormModel : public ScreenModel {
   // Forgets where a failed save stopped: the next save starts from the first step.
   void restart_steps() { resume_.clear(); }
 
+  // The record `id` of a list the form follows, when it is not the copy the
+  // form was last filled from (none when it is missing or the same). The copy
+  // is remembered; forget_copy() makes the next one new (another record opened).
+  template <typename Record>
+  const Record* fresher_copy(const std::vector<Record>& records, const std::string& id) {
+    for (const auto& r : records) {
+      if (r.id != id) continue;
+      std::string print = json::write(r.to_json());
+      if (print == copy_) return nullptr;
+      copy_ = std::move(print);
+      return &r;
+    }
+    return nullptr;
+  }
+  void forget_copy() { copy_.clear(); }
+
  private:
   struct Run;
   void run_from(std::shared_ptr<Run> run, size_t index);
@@ -107,6 +124,7 @@ class FormModel : public ScreenModel {
   std::map<std::string, std::string> errors_;
   std::map<std::string, Json> error_values_;  // the values of the errors that have any
   std::string resume_;
+  std::string copy_;  // the record the form was last filled from, as written
 };
 
 }  // namespace palvo::app

@@ -12,6 +12,7 @@
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/json.h"
 
 #include <QVariantMap>
 
@@ -90,6 +91,35 @@ class ListScreenModel : public ScreenModel {
   // share a memory key each name their own values; the memory keeps the
   // values the others wrote. Call before the model is attached.
   void remember_as(std::string search, std::string page, std::map<std::string, std::string> filters);
+  // The records [first, last) the page shows when `count` are listed
+  // `per_page` to a page (a page past the end shows the last), and how many
+  // pages there are (at least one).
+  struct PageSpan {
+    size_t first = 0;
+    size_t last = 0;
+    int64_t pages = 1;
+  };
+  PageSpan page_span(size_t count, size_t per_page) const;
+  // The record of `records` whose id is `id`; none when it is not listed.
+  template <typename Record>
+  static const Record* record_by_id(const std::vector<Record>& records, const std::string& id) {
+    for (const auto& r : records) {
+      if (r.id == id) return &r;
+    }
+    return nullptr;
+  }
+  // Whether `records` differ from those this was last given (never the first
+  // time): a list that pages what it holds goes back to the first page on any
+  // change of its data, from here or elsewhere.
+  template <typename Record>
+  bool records_changed(const std::vector<Record>& records) {
+    Json all = Json::array();
+    for (const auto& r : records) all.push(r.to_json());
+    std::string print = json::write(all);
+    const bool changed = records_print_ && *records_print_ != print;
+    records_print_ = std::move(print);
+    return changed;
+  }
   // The page's rows and counts, from the records the read gave.
   void show_page(std::vector<QVariantMap> rows, int64_t total, int64_t page_count);
   // Counts only (the rows kept elsewhere).
@@ -113,6 +143,7 @@ class ListScreenModel : public ScreenModel {
   int page_ = 0;
   int64_t total_ = 0;
   int64_t page_count_ = 0;
+  std::optional<std::string> records_print_;
   std::unique_ptr<RememberedState> remembered_;
 };
 
