@@ -505,11 +505,21 @@ int main(int argc, char** argv) {
             std::printf("  walk %d, %s added %.1f MiB\n", walk + 1, grew[i].second.toUtf8().constData(), grew[i].first);
           // What of it the script engine's garbage and the allocator's free
           // lists hold: the memory once both are cleared.
+          // Each step apart: the allocator's free lists returned first, then the
+          // script garbage collected (and what it let go returned too).
+          const double untouched = resident_mib();
+          const auto heap_in_use = [] { return static_cast<double>(mallinfo2().uordblks) / (1 << 20); };
+          const double in_use = heap_in_use();
+          malloc_trim(0);
+          const double trimmed = resident_mib();
           app.harness.engine().collectGarbage();
           QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+          const double collected = resident_mib();
           malloc_trim(0);
-          std::printf("  walk %d: resident memory %.1f MiB with the script garbage collected and freed memory returned\n",
-                      walk + 1, resident_mib());
+          std::printf("  walk %d: resident memory %.1f MiB (the allocator's heap in use %.1f); %.1f with freed memory "
+                      "returned; %.1f with the script garbage collected too, %.1f with what that freed returned "
+                      "(heap in use %.1f)\n",
+                      walk + 1, untouched, in_use, trimmed, collected, resident_mib(), heap_in_use());
           // What the window holds: items and view-models by their class, the most numerous first.
           std::map<std::string, int> held;
           std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
@@ -532,8 +542,12 @@ int main(int argc, char** argv) {
         }
         if (memory) {
           memory->push_back(resident_mib());
-          std::printf("after walk %d of %zu pages: resident memory %.1f MiB\n", walk + 1, walk_paths.size(),
-                      memory->back());
+          // What the allocator holds: in use, and freed but kept (returned only when asked).
+          const struct mallinfo2 heap = mallinfo2();
+          std::printf("after walk %d of %zu pages: resident memory %.1f MiB (the allocator: %.1f MiB in use, %.1f "
+                      "freed and kept)\n",
+                      walk + 1, walk_paths.size(), memory->back(), static_cast<double>(heap.uordblks) / (1 << 20),
+                      static_cast<double>(heap.fordblks) / (1 << 20));
           const auto sizes = table_sizes(service);
           for (const auto& [name, rows] : sizes) {
             const auto before = seen_sizes.find(name);

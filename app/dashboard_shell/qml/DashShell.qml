@@ -63,11 +63,15 @@ Rectangle {
     Rectangle {
         id: main
         color: Theme.background
+        // Both sides on the frame, the sidebar's room as a margin: anchored to
+        // the sidebar's edge, a change of direction moved one side before the
+        // other and the page was laid out for a moment at no width at all.
         anchors {
             top: parent.top
             bottom: frame.phone ? bottomBar.top : parent.bottom
             right: parent.right
-            left: frame.phone ? parent.left : sidebar.right
+            left: parent.left
+            leftMargin: frame.phone ? 0 : sidebar.width
         }
         DashHeader {
             id: header

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "palvo/api/authz_api.h"
 #include "palvo/api/orgs_api.h"
@@ -314,6 +315,37 @@ TEST(ShellQml, TheWindowTitleFollowsTheLanguage) {
   w.c.notifier(localeProvider).set("en");
   view.pump();
   EXPECT_EQ(window->title(), "Palvo POS");
+}
+
+// A change of language moves the page beside the sidebar to the other side in
+// one step: the page keeps its width throughout (laid out for a moment at no
+// width, every page took its phone layout and back again), and stands beside
+// the sidebar on the side the language puts it.
+TEST(ShellQml, TheLanguageSwitchMovesThePageWithoutNarrowingIt) {
+  World w(std::nullopt, false);
+  w.c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+  w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
+  ShellView view(w);
+  ASSERT_TRUE(view.load(1300, 820));
+  w.c.notifier(sessionProvider).sign_in("owner@cafe.example", "pw");
+  view.pump();
+  QQuickItem* host = view.find("pageHost");
+  QQuickItem* sidebar = view.find("sidebar");
+  ASSERT_TRUE(host && sidebar);
+  const double width = host->width();
+  ASSERT_EQ(width, 1300 - sidebar->width());
+  std::vector<double> widths;
+  QObject::connect(host, &QQuickItem::widthChanged, [&] { widths.push_back(host->width()); });
+  for (const char* lang : {"ar", "en"}) {
+    w.c.notifier(localeProvider).set(lang);
+    view.pump();
+    const bool arabic = std::string(lang) == "ar";
+    EXPECT_EQ(host->mapToScene(QPointF(0, 0)).x(), arabic ? 0 : sidebar->width()) << lang;
+    EXPECT_EQ(sidebar->mapToScene(QPointF(0, 0)).x(), arabic ? 1300 - sidebar->width() : 0) << lang;
+    EXPECT_EQ(host->width(), width) << lang;
+  }
+  EXPECT_EQ(widths, std::vector<double>{}) << "the page's width changed on the way";
 }
 
 // At a phone's width (the host window narrows to it) the sign-in shows its

@@ -63,24 +63,32 @@ Rectangle {
                                 font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                                 elide: Text.ElideRight; maximumLineCount: 1
                             }
-                            DashBadge {
-                                visible: frame.card.type === "history"
-                                label: line.modelData.action || ""
+                            // The parts of one kind of card only: made on the rows that show them.
+                            Loader {
+                                active: frame.card.type === "history"
+                                visible: active
+                                sourceComponent: DashBadge { label: line.modelData.action || "" }
                             }
-                            Text {
-                                visible: frame.card.type === "entries"
-                                text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
-                                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                            Loader {
+                                active: frame.card.type === "entries"
+                                visible: active
+                                sourceComponent: Text {
+                                    text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
+                                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                                }
                             }
-                            Text {
-                                visible: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
-                                text: line.modelData.bps || ""
-                                font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                            Loader {
+                                active: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
+                                visible: active
+                                sourceComponent: Text {
+                                    text: line.modelData.bps || ""
+                                    font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                                }
                             }
-                            DashBadge {
-                                visible: frame.card.type === "entries" && line.modelData.flagged === true
-                                label: Tr.lang.t("reports.legal.flagged")
-                                tone: Theme.Danger
+                            Loader {
+                                active: frame.card.type === "entries" && line.modelData.flagged === true
+                                visible: active
+                                sourceComponent: DashBadge { label: Tr.lang.t("reports.legal.flagged"); tone: Theme.Danger }
                             }
                         }
                         Text {
@@ -90,13 +98,17 @@ Rectangle {
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignLeft
                         }
-                        Text {
-                            visible: frame.card.type === "history" && (line.modelData.reason || "").length > 0
+                        Loader {
+                            active: frame.card.type === "history" && (line.modelData.reason || "").length > 0
+                            visible: active
                             width: parent.width
-                            text: line.modelData.reason || ""
-                            font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                            sourceComponent: Text {
+                                width: parent.width
+                                text: line.modelData.reason || ""
+                                font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                            }
                         }
                     }
                     Text {
