@@ -45,17 +45,6 @@ bool is_owner(Container* c) {
   }
 }
 
-std::optional<DashFormat> format_in(Container* c) {
-  if (c == nullptr) return std::nullopt;
-  // The program's formats read the zone rules set at boot; without them the
-  // wire time's hours and minutes are shown as they are.
-  try {
-    return c->read(formatProvider);
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 QVariant number_value(const std::optional<double>& v) {
   if (!v) return QVariant::fromValue(nullptr);
   return *v;
