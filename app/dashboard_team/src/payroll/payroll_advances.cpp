@@ -119,9 +119,7 @@ QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QVariant& a
   auto words = team_words(container());
   write<api::SalaryAdvance>(
       track<api::SalaryAdvance>("review", [=](api::DashboardApi& a) {
-        return a.staff().review_advance(body, advance).recover([words](std::exception_ptr error) -> api::SalaryAdvance {
-          throw_worded(error, words, payroll::ReasonFor::none, false);
-        });
+        return pay_worded(a.staff().review_advance(body, advance), words, payroll::ReasonFor::none, false);
       }),
       {"/staff"}, [this](const api::SalaryAdvance&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
   return {};

@@ -271,6 +271,13 @@ class PayrollPageModel : public ScreenModel {
           });
     };
   }
+  // A dialog's write that needs a reason (declining or stopping a pay line,
+  // waiving a deduction or taking the waiver back): refused with the form's or
+  // the reason's problem, else sent once ("lineReason"). With `worded_as` its
+  // failure reads in the payroll's own words for that reason.
+  template <typename T>
+  QVariantMap send_with_reason(bool allowed, const QString& reason, std::optional<payroll::ReasonFor> worded_as,
+                               std::function<Future<T>(api::DashboardApi&, const std::string&)> send, const char* notice);
   // A background read of what the page already shows failed: one toast.
   std::string money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;
