@@ -31,6 +31,17 @@
 
 namespace palvo::app::team {
 
+namespace {
+
+// A waiver's body: the same for a deduction waived and for a waiver taken back.
+api::WaiveDeductionRequest waiver_with(const std::string& why) {
+  api::WaiveDeductionRequest body;
+  body.reason = why;
+  return body;
+}
+
+}  // namespace
+
 QVariantMap PayrollPageModel::overrideDeduction(const QString& id, const QVariant& amount, const QString& reason) {
   if (!canCorrect()) return {{"form", qtext("errors.unauthorized")}};
   const auto typed = payroll::dialog_money(amount, true);
@@ -55,11 +66,7 @@ QVariantMap PayrollPageModel::waiveDeduction(const QString& id, const QString& r
   const std::string line = id.toStdString();
   return send_with_reason<api::PayrollAdjustment>(
       canCorrect(), reason, std::nullopt,
-      [line](api::DashboardApi& a, const std::string& why) {
-        api::WaiveDeductionRequest body;
-        body.reason = why;
-        return a.staff().waive_deduction(body, line);
-      },
+      [line](api::DashboardApi& a, const std::string& why) { return a.staff().waive_deduction(waiver_with(why), line); },
       "kelmo.waived");
 }
 
@@ -67,11 +74,7 @@ QVariantMap PayrollPageModel::unwaiveDeduction(const QString& id, const QString&
   const std::string line = id.toStdString();
   return send_with_reason<api::PayrollAdjustment>(
       canCorrect(), reason, std::nullopt,
-      [line](api::DashboardApi& a, const std::string& why) {
-        api::WaiveDeductionRequest body;
-        body.reason = why;
-        return a.staff().unwaive_deduction(body, line);
-      },
+      [line](api::DashboardApi& a, const std::string& why) { return a.staff().unwaive_deduction(waiver_with(why), line); },
       "kelmo.unwaived");
 }
 
