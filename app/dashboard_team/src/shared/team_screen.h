@@ -13,7 +13,6 @@
 #include <QVariantMap>
 
 #include <exception>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -75,8 +74,9 @@ void take_json_entry(const QVariantMap& entry, Take&& take) {
   }
 }
 
-// A form's problems by field, as QML shows them.
-inline QVariantMap field_problems(const std::map<std::string, std::string>& problems) {
+// A form's problems by field (pairs of field and message), as QML shows them.
+template <typename Problems>
+QVariantMap field_problems(const Problems& problems) {
   QVariantMap out;
   for (const auto& [field, message] : problems) out.insert(q(field), q(message));
   return out;

@@ -11,6 +11,7 @@
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "../shared/team_screen.h"
 #include "../shared/time_range.h"
 
 #include <algorithm>
@@ -89,10 +90,7 @@ void WorkShiftsPageModel::reload() {
 }
 
 void WorkShiftsPageModel::resumed() {
-  if (container() == nullptr || !loaded_at_ms_) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *loaded_at_ms_ < 30'000) return;
-  loaded_at_ms_ = now;
+  if (!due_on_return(container(), loaded_at_ms_)) return;
   container()->invalidate(staffWorkShiftsProvider, std::string());
 }
 
@@ -343,11 +341,8 @@ void WorkShiftDialogModel::setMoreOpen(bool v) {
 }
 
 QVariantMap WorkShiftDialogModel::problems() const {
-  QVariantMap out;
-  if (!tried_) return out;
-  for (const auto& [key, message] : shift_problems(v_, [this](const std::string& k) { return text(k); }))
-    out.insert(q(key), q(message));
-  return out;
+  if (!tried_) return {};
+  return field_problems(shift_problems(v_, [this](const std::string& k) { return text(k); }));
 }
 
 void WorkShiftDialogModel::setText(const QString& field, const QString& value) {

@@ -10,6 +10,7 @@
 #include "../payroll/payroll_page_model.h"
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
+#include "../shared/team_screen.h"
 
 #include <QMetaObject>
 
@@ -28,17 +29,6 @@ Json board_args(std::initializer_list<std::pair<const char*, Json>> pairs) {
 std::string board_ltr(const std::string& s) { return "\u2066" + s + "\u2069"; }
 
 std::string board_failure(const std::exception_ptr& error, Container* c) { return team_error_text(error, c); }
-
-template <typename T>
-std::optional<T> board_parse_record(const QVariantMap& m) {
-  const auto parsed = json::parse(m.value("json").toString().toStdString());
-  if (!parsed.ok()) return std::nullopt;
-  try {
-    return T::from_json(parsed.value());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
 
 }  // namespace team_board_view
 
@@ -267,10 +257,7 @@ void TeamBoardModel::poll(bool active) {
 }
 
 void TeamBoardModel::resumed() {
-  if (container() == nullptr || !refreshed_at_ms_ || !can("hr.attendance.read")) return;
-  const int64_t ms = container()->clock().now_ms();
-  if (ms - *refreshed_at_ms_ < 30'000) return;
-  refreshed_at_ms_ = ms;
+  if (!can("hr.attendance.read") || !due_on_return(container(), refreshed_at_ms_)) return;
   container()->invalidate(teamPresenceProvider, branch_key().key_text());
   container()->invalidate(teamFlagsProvider, branch_key().key_text());
   container()->invalidate(staffActiveEmployeesProvider);
@@ -281,14 +268,14 @@ void TeamBoardModel::resumed() {
 QVariantMap TeamBoardModel::flagOf(const QString& id) const {
   if (flags_)
     for (const auto& f : *flags_)
-      if (bq(f.id) == id) return QVariantMap{{"json", bq(json::write(f.to_json()))}};
+      if (bq(f.id) == id) return json_entry(f);
   return {};
 }
 
 QVariantMap TeamBoardModel::rowOf(const QString& employeeId) const {
   if (presence_)
     for (const auto& r : presence_->rows)
-      if (bq(r.employee_id) == employeeId) return QVariantMap{{"json", bq(json::write(r.to_json()))}};
+      if (bq(r.employee_id) == employeeId) return json_entry(r);
   return {};
 }
 
@@ -332,7 +319,7 @@ void FlagDialogModel::open_flag(const api::AttendanceFlag& flag) {
 }
 
 void FlagDialogModel::openFor(const QVariantMap& flag) {
-  if (const auto f = board_parse_record<api::AttendanceFlag>(flag)) open_flag(*f);
+  take_json_entry<api::AttendanceFlag>(flag, [this](const api::AttendanceFlag& f) { open_flag(f); });
 }
 
 QString FlagDialogModel::title() const {
@@ -479,7 +466,7 @@ void PunchDialogModel::open_row(const api::PresenceRow& row) {
 }
 
 void PunchDialogModel::openFor(const QVariantMap& row) {
-  if (const auto r = board_parse_record<api::PresenceRow>(row)) open_row(*r);
+  take_json_entry<api::PresenceRow>(row, [this](const api::PresenceRow& r) { open_row(r); });
 }
 
 QString PunchDialogModel::title() const {

@@ -48,16 +48,11 @@ int64_t reports_sum(const auto& rows, auto value) {
 using namespace team_reports_view;
 
 StaffReportsModel::StaffReportsModel(QObject* parent)
-    : ScreenModel(parent),
+    : TeamScreen(parent),
       first_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)),
       second_rows_(new RecordListModel({"key", "c0", "c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"}, "key", this)) {
   use_failure_words_of(team_failure_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
-}
-
-std::string StaffReportsModel::today_iso() const {
-  if (today_override_) return *today_override_;
-  return business_today(container());
 }
 
 std::pair<std::string, std::string> StaffReportsModel::range() const {
@@ -413,10 +408,7 @@ void StaffReportsModel::refetch() {
 }
 
 void StaffReportsModel::resumed() {
-  if (container() == nullptr || !refreshed_at_ms_ || !shown_tab() || backwards()) return;
-  const int64_t now = container()->clock().now_ms();
-  if (now - *refreshed_at_ms_ < 30'000) return;
-  refreshed_at_ms_ = now;
+  if (!shown_tab() || backwards() || !due_on_return(container(), refreshed_at_ms_)) return;
   invalidate_current();
 }
 
