@@ -6,6 +6,7 @@
 // month is refused. Every check runs before the first write.
 
 #include "payroll_guards.h"
+#include "request_deciders.h"
 
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
@@ -22,6 +23,9 @@ namespace {
 
 using payroll::cleaned;
 using payroll::coded_extras;
+using requests::is_decider;
+using requests::is_own;
+using requests::outranks;
 
 [[noreturn]] void coded(const MockRequest& r, int status, const char* code, const std::string& message,
                         std::optional<Json> vars = std::nullopt) {
@@ -80,24 +84,6 @@ void require_open(const MockRequest& r, const std::string& first, const std::str
 }
 
 // ---- Requests: who decides ----------------------------------------------------------------------
-
-bool is_own(const MockRequest& r, const Row* employee) {
-  return employee != nullptr && text_of(*employee, "user_id") == persona_user_id(r.persona);
-}
-
-bool is_decider(const Row* employee) {
-  if (employee == nullptr) return false;
-  const auto user = text_of(*employee, "user_id");
-  if (!user) return false;
-  if (const auto p = persona_by_user_id(*user)) return persona_can(*p, cap::hr_leave_edit);
-  const auto role = text_of(*employee, "role");
-  return role == "org_admin" || role == "branch_manager";
-}
-
-bool outranks(const MockRequest& r, const Row* employee) {
-  const bool top = r.persona == Persona::owner || r.persona == Persona::kelmoOnly || r.persona == Persona::platform;
-  return top && (employee == nullptr || text_of(*employee, "role") != "org_admin");
-}
 
 bool may_decide(const MockRequest& r, const Row& request, const Row* employee) {
   const auto id = text_of(request, "employee_id");

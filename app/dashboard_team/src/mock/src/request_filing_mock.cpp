@@ -6,6 +6,7 @@
 // Every check runs before the first write.
 
 #include "payroll_guards.h"
+#include "request_deciders.h"
 
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
@@ -57,38 +58,20 @@ std::optional<bool> filing_span_closed(MockDb& db, const std::string& org, const
   return out;
 }
 
-bool filing_is_own(const MockRequest& r, const Row* employee) {
-  return employee != nullptr && text_of(*employee, "user_id") == persona_user_id(r.persona);
-}
-
-bool filing_is_decider(const Row* employee) {
-  if (employee == nullptr) return false;
-  const auto user = text_of(*employee, "user_id");
-  if (!user) return false;
-  if (const auto p = persona_by_user_id(*user)) return persona_can(*p, cap::hr_leave_edit);
-  const auto role = text_of(*employee, "role");
-  return role == "org_admin" || role == "branch_manager";
-}
-
-bool filing_outranks(const MockRequest& r, const Row* employee) {
-  const bool top = r.persona == Persona::owner || r.persona == Persona::kelmoOnly || r.persona == Persona::platform;
-  return top && (employee == nullptr || text_of(*employee, "role") != "org_admin");
-}
-
 Json filing_for_caller(const MockRequest& r, const Row& row) {
   Json out = payroll::wire(row);
   const auto employee_id = text_of(row, "employee_id");
   const Row* employee = team_employee_row(*r.db, employee_id);
   const bool pending = text_of(row, "status") == "pending";
-  const bool own = filing_is_own(r, employee);
+  const bool own = requests::is_own(r, employee);
   const bool may = !own && persona_can(r.persona, cap::hr_leave_edit) && team_sees_employee(r, *r.db, employee_id) &&
-                   (!filing_is_decider(employee) || filing_outranks(r, employee));
+                   (!requests::is_decider(employee) || requests::outranks(r, employee));
   set_member(out, "is_own", own);
   set_member(out, "can_decide", pending && may);
   const std::string on = text_of(row, "on_date").value_or("");
   set_member(out, "month_closed",
              filing_span_closed(*r.db, text_of(row, "org_id").value_or(""), on, text_of(row, "end_date").value_or(on)).has_value());
-  set_member(out, "to_owner", pending && filing_is_decider(employee));
+  set_member(out, "to_owner", pending && requests::is_decider(employee));
   return out;
 }
 
@@ -167,7 +150,7 @@ MockResponse file_request(MockRequest& r) {
   const Json* on_value = member(body, "on_date");
   if (on_value == nullptr || !on_value->is_string()) r.bad_request("Json deserialize error: missing field `on_date`");
   const std::string on = on_value->text();
-  const bool self_approved = filing_is_own(r, employee) && persona_can(r.persona, cap::hr_requests_self_approve);
+  const bool self_approved = requests::is_own(r, employee) && persona_can(r.persona, cap::hr_requests_self_approve);
   const Json* paid = member(body, "is_paid");
   const bool paid_given = paid != nullptr && paid->is_bool();
   if (self_approved && kind == "leave" && !paid_given)
