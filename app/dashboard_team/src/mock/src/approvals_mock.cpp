@@ -6,7 +6,7 @@
 // month is refused. Every check runs before the first write.
 
 #include "payroll_guards.h"
-#include "request_deciders.h"
+#include "request_rules.h"
 
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
@@ -26,6 +26,8 @@ using payroll::coded_extras;
 using requests::is_decider;
 using requests::is_own;
 using requests::outranks;
+using requests::require_open;
+using requests::span_closed;
 
 [[noreturn]] void coded(const MockRequest& r, int status, const char* code, const std::string& message,
                         std::optional<Json> vars = std::nullopt) {
@@ -55,32 +57,6 @@ std::set<std::string> mine(const MockRequest& r) {
 bool approve_of(const MockRequest& r) {
   const Json* a = member(r.json(), "approve");
   return a != nullptr && a->is_bool() && a->as_bool();
-}
-
-// An approved or paid payroll month over [first, last]: none when open, else whether paid.
-std::optional<bool> span_closed(MockDb& db, const std::string& org, const std::string& first, const std::string& last) {
-  std::optional<bool> out;
-  for (const Row& p : db.table("payroll_periods").view()) {
-    if (text_of(p, "org_id") != org) continue;
-    const std::string status = text_of(p, "status").value_or("");
-    if (status != "generated" && status != "paid" && status != "closed") continue;
-    if (text_of(p, "start_date").value_or("") > last || text_of(p, "end_date").value_or("") < first) continue;
-    out = (out && *out) || status != "generated";
-  }
-  return out;
-}
-
-void require_open(const MockRequest& r, const std::string& first, const std::string& last, const std::string& subject) {
-  const auto closed = span_closed(*r.db, r.org_id().value_or(""), first, last);
-  if (!closed) return;
-  Json vars = Json::object();
-  vars.add("date", first);
-  vars.add("paid", *closed);
-  coded(r, 409, "PERIOD_CLOSED",
-        *closed ? "That month is paid — " + subject + " dated " + first + " can't change it. Add it to the next open month instead."
-                : "That month's payroll is approved — " + subject + " dated " + first +
-                      " can't change it. Reopen it first, or add it to the next open month.",
-        vars);
 }
 
 // ---- Requests: who decides ----------------------------------------------------------------------

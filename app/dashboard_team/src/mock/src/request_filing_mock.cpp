@@ -6,7 +6,7 @@
 // Every check runs before the first write.
 
 #include "payroll_guards.h"
-#include "request_deciders.h"
+#include "request_rules.h"
 
 #include "palvo/app/team/team_mocks.h"
 #include "palvo/capabilities.h"
@@ -45,18 +45,6 @@ FilingWindow filing_window(const Json& row) {
           text_of(row, "end_date").value_or(on) + " " + filing_hhmm(row, "to_time", "24:00")};
 }
 
-// An approved or paid payroll month over [first, last]: none when open, else whether paid.
-std::optional<bool> filing_span_closed(MockDb& db, const std::string& org, const std::string& first, const std::string& last) {
-  std::optional<bool> out;
-  for (const Row& p : db.table("payroll_periods").view()) {
-    if (text_of(p, "org_id") != org) continue;
-    const std::string status = text_of(p, "status").value_or("");
-    if (status != "generated" && status != "paid" && status != "closed") continue;
-    if (text_of(p, "start_date").value_or("") > last || text_of(p, "end_date").value_or("") < first) continue;
-    out = (out && *out) || status != "generated";
-  }
-  return out;
-}
 
 Json filing_for_caller(const MockRequest& r, const Row& row) {
   Json out = payroll::wire(row);
@@ -70,7 +58,7 @@ Json filing_for_caller(const MockRequest& r, const Row& row) {
   set_member(out, "can_decide", pending && may);
   const std::string on = text_of(row, "on_date").value_or("");
   set_member(out, "month_closed",
-             filing_span_closed(*r.db, text_of(row, "org_id").value_or(""), on, text_of(row, "end_date").value_or(on)).has_value());
+             requests::span_closed(*r.db, text_of(row, "org_id").value_or(""), on, text_of(row, "end_date").value_or(on)).has_value());
   set_member(out, "to_owner", pending && requests::is_decider(employee));
   return out;
 }
@@ -166,16 +154,7 @@ MockResponse file_request(MockRequest& r) {
   }
   const FilingShape shape = filing_shape(r, body, kind, on);
   const std::string last = shape.end_date.is_string() ? shape.end_date.text() : on;
-  if (const auto closed = filing_span_closed(db, org, on, last)) {
-    Json vars = Json::object();
-    vars.add("date", on);
-    vars.add("paid", *closed);
-    filing_refuse(r, 409, "PERIOD_CLOSED",
-                  *closed ? "That month is paid — this change dated " + on + " can't change it. Add it to the next open month instead."
-                          : "That month's payroll is approved — this change dated " + on +
-                                " can't change it. Reopen it first, or add it to the next open month.",
-                  vars);
-  }
+  requests::require_open(r, on, last, "this change");
   Json row = Json::object();
   row.add("org_id", text_of(*employee, "org_id").value_or(org));
   row.add("employee_id", employee_id);
