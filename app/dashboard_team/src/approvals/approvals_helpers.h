@@ -9,6 +9,7 @@
 #include "palvo/app/format/dash_format.h"
 #include "palvo/json.h"
 #include "../shared/team_calls.h"
+#include "../shared/team_strings.h"
 
 #include <functional>
 #include <initializer_list>
@@ -57,12 +58,6 @@ inline std::string joined(const std::vector<std::string>& parts) {
     if (p.empty()) continue;
     out += (out.empty() ? "" : " · ") + p;
   }
-  return out;
-}
-
-inline Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
-  Json out = Json::object();
-  for (const auto& [k, v] : kv) out.add(k, v);
   return out;
 }
 

@@ -34,12 +34,6 @@ std::optional<std::string> opt(const QString& s) {
 constexpr const char* kAttendanceMemoryKey = "team.attendance";
 constexpr const char* kAttendancePath = "/staff/attendance";
 
-Json arg(const char* key, Json value) {
-  Json out = Json::object();
-  out.add(key, std::move(value));
-  return out;
-}
-
 std::string error_message(const std::exception_ptr& error, Container* c) { return team_error_text(error, c); }
 
 }  // namespace
@@ -271,15 +265,15 @@ QVariantMap AttendancePageModel::row_of(const api::AttendanceRecord& r) const {
   const auto tf = text_fn();
   std::string distance;
   if (r.check_in_distance_meters)
-    distance = text("staff.metres", arg("n", fmt_number(std::round(*r.check_in_distance_meters))));
+    distance = text("staff.metres", args({{"n", fmt_number(std::round(*r.check_in_distance_meters))}}));
   std::string late, early;
   if (r.late_minutes > 0) {
     late = fmt_hours(lang(), r.late_minutes);
-    if (r.scheduled_start_at) late += " · " + text("kelmoOps.lateAfter", arg("time", fmt_time(r.scheduled_start_at, zone)));
+    if (r.scheduled_start_at) late += " · " + text("kelmoOps.lateAfter", args({{"time", fmt_time(r.scheduled_start_at, zone)}}));
   }
   if (r.early_leave_minutes > 0) {
     early = fmt_hours(lang(), r.early_leave_minutes);
-    if (r.scheduled_end_at) early += " · " + text("kelmoOps.earlyBefore", arg("time", fmt_time(r.scheduled_end_at, zone)));
+    if (r.scheduled_end_at) early += " · " + text("kelmoOps.earlyBefore", args({{"time", fmt_time(r.scheduled_end_at, zone)}}));
   }
   const auto coverer = record_coverer(list(), r);
   const bool auto_closed = r.check_out_method == std::optional<std::string>("auto");
@@ -294,7 +288,7 @@ QVariantMap AttendancePageModel::row_of(const api::AttendanceRecord& r) const {
       {"statusText", q(attendance_status_text(tf, r.status))},
       {"statusTone", q(attendance_status_tone(r.status))},
       {"monthClosed", month_closed},
-      {"coveredBy", coverer ? q(text("kelmo.coveredBy", arg("name", *coverer))) : QString()},
+      {"coveredBy", coverer ? q(text("kelmo.coveredBy", args({{"name", *coverer}}))) : QString()},
       {"inTime", q(fmt_date_time(r.check_in_at, zone))},
       {"inMethod", q(punch_method_text(tf, r.check_in_method))},
       {"inDistance", q(distance)},

@@ -5,13 +5,24 @@
 
 #include "team_trim.h"
 
+#include "palvo/json.h"
+
 #include <QtCore/QString>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace palvo::app::team {
 
 // A UTF-8 text as the QString a view-model hands to QML.
 inline QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The placeholders of a text, by name.
+inline Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
+  Json out = Json::object();
+  for (const auto& [k, v] : kv) out.add(k, v);
+  return out;
+}
 
 }  // namespace palvo::app::team

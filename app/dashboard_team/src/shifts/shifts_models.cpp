@@ -30,12 +30,6 @@ FutureFamily<OrgKey, std::vector<api::ScheduleAssignment>> shiftsRosterProvider(
 namespace {
 
 
-Json shift_arg(const char* key, Json value) {
-  Json out = Json::object();
-  out.add(key, std::move(value));
-  return out;
-}
-
 bool is_owner(Container* c) {
   if (c == nullptr) return false;
   try {
@@ -114,8 +108,8 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
   if (s.crosses_midnight || ends_next_day(hhmm(s.start_time), hhmm(s.end_time))) parts.push_back(text("inputs.endsNextDay"));
-  parts.push_back(text("staff.graceBadge", shift_arg("n", s.grace_minutes)));
-  parts.push_back(text("staff.otBadge", shift_arg("n", js_number(s.overtime_multiplier))));
+  parts.push_back(text("staff.graceBadge", args({{"n", s.grace_minutes}})));
+  parts.push_back(text("staff.otBadge", args({{"n", js_number(s.overtime_multiplier)}})));
   std::string branch;
   if (!s.branch_id) {
     branch = text("staff.wholeBusiness");
@@ -132,7 +126,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
     names.push_back(text(k));
   parts.push_back(summarize_days(days, lang(), names, text("staff.everyDay"), text("inputs.noDays")));
   if (s.day_times && !s.day_times->empty())
-    parts.push_back(text("staff.ownTimesOn", shift_arg("count", static_cast<int64_t>(s.day_times->size()))));
+    parts.push_back(text("staff.ownTimesOn", args({{"count", static_cast<int64_t>(s.day_times->size())}})));
   // In Arabic a right-to-left mark first keeps the line right to left, since it starts with the times.
   std::string subtitle = lang() == "ar" ? "\u200F" : "";
   bool first = true;
@@ -325,7 +319,7 @@ QString WorkShiftDialogModel::dayTimesSummary() const {
     names += (names.empty() ? "" : text("common.listSeparator")) + text(day_name_key(d));
   }
   if (names.empty()) return qtext("staff.dayTimesNone");
-  return qtext("staff.dayTimesSome", shift_arg("days", names));
+  return qtext("staff.dayTimesSome", args({{"days", names}}));
 }
 
 void WorkShiftDialogModel::setDayTimesOpen(bool v) {
