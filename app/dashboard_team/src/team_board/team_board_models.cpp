@@ -18,8 +18,6 @@ namespace palvo::app::team {
 
 namespace team_board_view {
 
-std::string board_ltr(const std::string& s) { return "\u2066" + s + "\u2069"; }
-
 std::string board_failure(const std::exception_ptr& error, Container* c) { return team_error_text(error, c); }
 
 }  // namespace team_board_view
@@ -185,7 +183,7 @@ std::string TeamBoardModel::fmt_time(const std::optional<DateTime>& at) const {
 
 QString TeamBoardModel::presenceTitle() const {
   std::string t = text("kelmo.rightNow");
-  if (presence_ && !presence_->business_date.empty()) t += " · " + board_ltr(presence_->business_date);
+  if (presence_ && !presence_->business_date.empty()) t += " · " + ltr_isolate(presence_->business_date);
   return q(t);
 }
 

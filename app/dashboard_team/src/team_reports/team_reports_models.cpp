@@ -22,10 +22,6 @@ namespace team_reports_view {
 
 constexpr const char* kReportsMemoryKey = "team.reports";
 
-QString rq(const std::string& s) { return QString::fromStdString(s); }
-
-std::string reports_ltr(const std::string& s) { return "\u2066" + s + "\u2069"; }
-
 // The pay period holding `today` for a period start day (taken into 1..28).
 std::pair<std::string, std::string> reports_this_period(const std::string& today, int64_t start_day) {
   const QDate t = QDate::fromString(QString::fromStdString(today), Qt::ISODate);
@@ -77,7 +73,7 @@ QVariantList StaffReportsModel::tabs() const {
       {"attendance", "kelmo.rAttendance"}, {"labour", "kelmo.rLabour"}, {"payroll", "kelmo.rPayroll"}, {"advances", "kelmo.salaryAdvances"}};
   QVariantList out;
   for (const auto& t : report_tabs(can("hr.attendance.read"), can("hr.payroll.read")))
-    out.append(QVariantMap{{"value", rq(t)}, {"label", qtext(labels.at(t))}});
+    out.append(QVariantMap{{"value", q(t)}, {"label", qtext(labels.at(t))}});
   return out;
 }
 
@@ -144,7 +140,7 @@ void StaffReportsModel::reload() {
     show_refresh_failure(this, container(), read_watch_, e, value, retrying);
     has_value_ = has_value_ || value;
     failed_ = error && !retrying;
-    read_error_ = failed_ ? rq(team_error_text(e, container())) : QString();
+    read_error_ = failed_ ? q(team_error_text(e, container())) : QString();
     read_loading_ = loading;
     if (value && !loading && container() != nullptr) refreshed_at_ms_ = container()->clock().now_ms();
     rebuild();
@@ -275,7 +271,7 @@ QVariantList StaffReportsModel::cards() const {
   auto number = [&](int64_t v) { return f ? f->fmt_number(static_cast<double>(v)) : std::to_string(v); };
   auto money = [&](int64_t v) { return f ? f->fmt_money(static_cast<double>(v)) : std::to_string(v); };
   auto card = [&](const char* label, const std::string& value) {
-    return QVariantMap{{"label", qtext(label)}, {"text", rq(dash ? "—" : value)}, {"loading", waits}};
+    return QVariantMap{{"label", qtext(label)}, {"text", q(dash ? "—" : value)}, {"loading", waits}};
   };
   if (*tab == "attendance") {
     out = {card("kelmo.people", number(static_cast<int64_t>(attendance_.size()))),
@@ -286,7 +282,7 @@ QVariantList StaffReportsModel::cards() const {
     const int64_t sales = reports_sum(labour_, [](const auto& d) { return d.sales_piastres; });
     const int64_t labour = reports_sum(labour_, [](const auto& d) { return d.labour_piastres; });
     out = {card("kelmo.rSales", money(sales)), card("kelmo.rLabourCost", money(labour)),
-           card("kelmo.rShare", reports_ltr(labour_share(labour, sales)))};
+           card("kelmo.rShare", ltr_isolate(labour_share(labour, sales)))};
   } else if (*tab == "payroll") {
     out = {card("kelmo.totalNet", money(reports_sum(payroll_, [](const auto& p) { return p.net_piastres; }))),
            card("kelmo.overtime", money(reports_sum(payroll_, [](const auto& p) { return p.overtime_piastres; }))),
@@ -306,10 +302,10 @@ QVariantList StaffReportsModel::tables() const {
     for (size_t i = 0; i < t.columns.size(); ++i) {
       const auto& c = t.columns[i];
       const double w = i < t.widths.size() && t.widths[i] > 0 ? t.widths[i] : (c.money ? 160 : 120);
-      columns.append(QVariantMap{{"id", QString("c%1").arg(i)}, {"label", rq(c.label)}, {"numeric", c.money || c.numeric},
+      columns.append(QVariantMap{{"id", QString("c%1").arg(i)}, {"label", q(c.label)}, {"numeric", c.money || c.numeric},
                                  {"minWidth", w}, {"flex", 1}, {"searchable", false}});
     }
-    out.append(QVariantMap{{"name", rq(t.name)}, {"heading", rq(t.heading)}, {"emptyText", qtext(t.empty_key)},
+    out.append(QVariantMap{{"name", q(t.name)}, {"heading", q(t.heading)}, {"emptyText", qtext(t.empty_key)},
                            {"columns", columns}, {"count", static_cast<int>(t.rows.size())}});
   }
   return out;
@@ -323,14 +319,14 @@ void StaffReportsModel::rebuild() {
     std::vector<QVariantMap> rows;
     if (t)
       for (size_t r = 0; r < t->rows.size(); ++r) {
-        QVariantMap m{{"key", rq(t->keys[r])}};
+        QVariantMap m{{"key", q(t->keys[r])}};
         for (size_t i = 0; i < t->columns.size() && i < 10; ++i) {
           const ReportValue& v = t->rows[r][i];
           std::string shown;
           if (std::holds_alternative<std::string>(v)) shown = std::get<std::string>(v);
           else if (t->columns[i].money) shown = f ? f->fmt_money(std::get<double>(v)) : report_number(std::get<double>(v) / 100.0);
           else shown = f ? f->fmt_number(std::get<double>(v)) : report_number(std::get<double>(v));
-          m.insert(QString("c%1").arg(i), rq(shown));
+          m.insert(QString("c%1").arg(i), q(shown));
         }
         rows.push_back(std::move(m));
       }
